@@ -1,0 +1,28 @@
+// Helpers for the test programs.
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+// Fixes what would otherwise come from the machine (user language, time zone).
+void PinEnvironment();
+
+// A fresh folder below the system temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace testsupport
