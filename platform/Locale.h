@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Core.h"
 
@@ -18,5 +19,33 @@ void SetUserDefaultLanguage(LangId lang);
 // Locale comparison of two UTF-16 strings in the user's language (or lang when not 0):
 // below 0, 0 or above 0.
 int CompareWide(const WideString& a, const WideString& b, bool ignoreCase, LangId lang = 0);
+
+// Language of a POSIX locale name such as "ru_RU.UTF-8", "sr_RS@latin" or "de"; a language
+// without a country gets its default sublanguage. "C", "POSIX", the empty name and unknown
+// names give English (US).
+LangId LanguageFromPosixLocale(const std::string& name);
+
+// The locale name of a language ("de_DE", "sr_Latn_RS"); empty when unknown.
+std::string LocaleNameOf(LangId lang);
+
+// The Windows ANSI code page of a language (1252 Western, 1250 Central European, 1251
+// Cyrillic, 932 Japanese, ...); 0 for a language that has none (Unicode-only) or is unknown.
+int LanguageAnsiCodePage(LangId lang);
+
+// The ANSI code page of the user's language, 1252 when that language has none.
+int SystemAnsiCodePage();
+
+// The name of a language in the user's language, e.g. "German (Germany)"; empty when unknown.
+WideString LanguageDisplayName(LangId lang);
+
+// Upper and lower case of UTF-16 text in a language (0: the user's), one unit for one unit:
+// the simple case mapping of each character, with the dotted and dotless i of Turkish and
+// Azeri. Characters whose case has another length (German sharp s) stay as they are.
+WideString UpperCaseWide(const WideString& text, LangId lang = 0);
+WideString LowerCaseWide(const WideString& text, LangId lang = 0);
+
+// The decimal and thousands separators of the user's language.
+WideChar DecimalSeparator();
+WideChar ThousandSeparator();
 
 }  // namespace platform

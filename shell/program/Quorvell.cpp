@@ -3,11 +3,23 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <vector>
 
+#include "foundation/CommandLine.h"
+#include "foundation/FormatRecords.h"
+#include "foundation/Unicode.h"
+#include "platform/Locale.h"
 #include "platform/qt/Application.h"
+#include "resources/ProgramResources.h"
 
 int main(int argc, char** argv) {
   platform::Application app(argc, argv);
+  resources::RegisterProgramResources();
+  InitDefaultCodePage();
+  InitFormatRecords(platform::UserDefaultLanguage());
+  SetCommandLineParams(std::vector<AnsiString>(argv + 1, argv + argc));
+  ParseCommandLine();
+
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Quorvell"));
   window.resize(800, 600);

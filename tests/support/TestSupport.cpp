@@ -1,5 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include "platform/Locale.h"
+#include "platform/Registry.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,11 @@ namespace testsupport {
 void PinEnvironment() {
   setenv("TZ", "UTC", 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#ifdef QV_FONTCONFIG_FILE
+  setenv("FONTCONFIG_FILE", QV_FONTCONFIG_FILE, 1);  // only the project's fonts
+#endif
+  platform::SetUserDefaultLanguage(0x0409);  // English (US)
+  platform::UseInMemoryRegistry();           // never the user's real settings
 }
 
 TempDir::TempDir() {

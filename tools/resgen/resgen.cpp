@@ -1,0 +1,284 @@
+// resgen: compiles the resource folder into a C++ source that holds the program's resource
+// table (see resources/README.md for the layout).
+//
+//   resgen <resource folder> <output .cpp>     the table
+//   resgen --keys <source .keys> <output>      one keyed string table, as raw bytes
+//
+// Every file <folder>/<TYPE>/<NAME>[.ext] becomes the resource NAME of type TYPE (both upper
+// case); a file <NAME>.keys is a keyed string table written as "key<TAB>text" lines and is
+// compiled into the binary table. Any fault in the folder stops the build with a message.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Failure(path.string() + ": cannot be read");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Windows-1252 for the code points 0x80..0x9F (0 where the code page has no character).
+constexpr char32_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+int ToCp1252(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+  for (int i = 0; i < 32; ++i)
+    if (kCp1252High[i] == c) return 0x80 + i;
+  return -1;
+}
+
+// Decodes one UTF-8 sequence at text[pos]; -1 when it is malformed.
+long DecodeUtf8(const std::string& text, std::size_t& pos) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char b = byte(pos);
+  int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+  if (extra < 0 || pos + static_cast<std::size_t>(extra) >= text.size()) return -1;
+  long c = extra == 0 ? b : b & (0x3F >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    unsigned char n = byte(pos + i);
+    if ((n & 0xC0) != 0x80) return -1;
+    c = (c << 6) | (n & 0x3F);
+  }
+  static const long kMin[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
+  pos += static_cast<std::size_t>(extra) + 1;
+  return c;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The text of a source line in the program's code page (Windows-1252), escapes resolved.
+std::string EncodeText(const std::string& text, const std::string& where) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (text[pos] == '\\') {
+      if (pos + 1 >= text.size()) throw Failure(where + ": '\\' at the end of the line");
+      char e = text[pos + 1];
+      pos += 2;
+      switch (e) {
+        case '\\': out += '\\'; break;
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 'x': {
+          int hi = pos < text.size() ? HexDigit(text[pos]) : -1;
+          int lo = pos + 1 < text.size() ? HexDigit(text[pos + 1]) : -1;
+          if (hi < 0 || lo < 0) throw Failure(where + ": \\x needs two hexadecimal digits");
+          out += static_cast<char>(hi * 16 + lo);
+          pos += 2;
+          break;
+        }
+        default: throw Failure(where + ": unknown escape \\" + std::string(1, e));
+      }
+      continue;
+    }
+    long c = DecodeUtf8(text, pos);
+    if (c < 0) throw Failure(where + ": the text is not valid UTF-8");
+    int b = ToCp1252(static_cast<char32_t>(c));
+    if (b < 0) throw Failure(where + ": a character has no Windows-1252 form (use \\xHH)");
+    out += static_cast<char>(b);
+  }
+  return out;
+}
+
+std::int32_t ParseKey(const std::string& s, const std::string& where) {
+  bool negative = !s.empty() && s[0] == '-';
+  std::string digits = negative ? s.substr(1) : s;
+  bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+  if (hex) digits = digits.substr(2);
+  if (digits.empty()) throw Failure(where + ": missing key");
+  unsigned long long value = 0;
+  for (char c : digits) {
+    int d = hex ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+    if (d < 0) throw Failure(where + ": bad key \"" + s + "\"");
+    value = value * (hex ? 16 : 10) + static_cast<unsigned>(d);
+    if (value > 0xFFFFFFFFull) throw Failure(where + ": key out of range");
+  }
+  // Hexadecimal keys give the bit pattern (0xFFFFFFFF is -1); decimal ones must fit.
+  if (hex && !negative) return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  long long v = negative ? -static_cast<long long>(value) : static_cast<long long>(value);
+  if (v < INT32_MIN || v > INT32_MAX) throw Failure(where + ": key out of range");
+  return static_cast<std::int32_t>(v);
+}
+
+void PutU32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// "key<TAB>text" lines (a key alone gives an empty text; blank lines and lines starting with
+// '#' are skipped) into the binary table, entries in ascending key order.
+std::string CompileKeyedTable(const std::string& source, const std::string& file) {
+  std::map<std::int32_t, std::string> entries;
+  std::size_t lineNo = 0;
+  std::size_t start = 0;
+  while (start < source.size()) {
+    std::size_t end = source.find('\n', start);
+    if (end == std::string::npos) end = source.size();
+    std::string line = source.substr(start, end - start);
+    start = end + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::string where = file + ":" + std::to_string(lineNo);
+    std::size_t tab = line.find('\t');
+    std::int32_t key = ParseKey(line.substr(0, tab), where);
+    std::string text = tab == std::string::npos ? "" : EncodeText(line.substr(tab + 1), where);
+    if (text.size() > 255) throw Failure(where + ": the text is longer than 255 bytes");
+    if (!entries.emplace(key, text).second)
+      throw Failure(where + ": key " + std::to_string(key) + " appears twice");
+  }
+  std::string out;
+  PutU32(out, static_cast<std::uint32_t>(entries.size()));
+  for (const auto& [key, text] : entries) PutU32(out, static_cast<std::uint32_t>(key));
+  std::uint64_t offset = 4 + 8 * static_cast<std::uint64_t>(entries.size());
+  std::string texts;
+  for (const auto& [key, text] : entries) {
+    if (offset + text.size() > 0xFFFFFF) throw Failure(file + ": the table exceeds 16 MB");
+    PutU32(out, static_cast<std::uint32_t>(offset << 8 | text.size()));
+    offset += text.size();
+    texts += text;
+  }
+  return out + texts;
+}
+
+std::string UpperName(const std::string& s, const std::string& what, const fs::path& path) {
+  if (s.empty()) throw Failure(path.string() + ": empty " + what);
+  std::string out;
+  for (char c : s) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-';
+    if (!ok) throw Failure(path.string() + ": a " + what + " may hold only A-Z, 0-9, '_', '-'");
+    out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return out;
+}
+
+struct Resource {
+  std::string Type;
+  std::string Name;
+  std::string Bytes;
+  fs::path Source;
+};
+
+std::vector<Resource> CollectResources(const fs::path& root) {
+  std::map<std::pair<std::string, std::string>, Resource> found;
+  std::vector<fs::path> typeDirs;
+  for (const auto& entry : fs::directory_iterator(root))
+    if (entry.is_directory() && entry.path().filename().string()[0] != '.')
+      typeDirs.push_back(entry.path());
+  for (const fs::path& dir : typeDirs) {
+    std::string type = UpperName(dir.filename().string(), "type", dir);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      std::string file = entry.path().filename().string();
+      if (file[0] == '.') continue;
+      if (!entry.is_regular_file())
+        throw Failure(entry.path().string() + ": resources are files directly in a type folder");
+      std::size_t dot = file.find('.');
+      std::string name = UpperName(file.substr(0, dot), "name", entry.path());
+      std::string ext = dot == std::string::npos ? "" : file.substr(dot + 1);
+      std::string bytes = ReadAll(entry.path());
+      if (ext == "keys") bytes = CompileKeyedTable(bytes, entry.path().string());
+      auto [it, fresh] = found.try_emplace({type, name}, Resource{type, name, bytes, entry.path()});
+      if (!fresh)
+        throw Failure(entry.path().string() + ": the resource " + type + "/" + name +
+                      " is also given by " + it->second.Source.string());
+    }
+  }
+  std::vector<Resource> out;
+  for (auto& [key, r] : found) out.push_back(std::move(r));
+  return out;
+}
+
+std::string GenerateSource(const std::vector<Resource>& resources) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out =
+      "// Generated by tools/resgen from the files under resources/; do not edit.\n"
+      "#include <cstdint>\n\n"
+      "#include \"platform/Resources.h\"\n"
+      "#include \"resources/ProgramResources.h\"\n\n"
+      "namespace {\n\n";
+  for (std::size_t i = 0; i < resources.size(); ++i) {
+    const std::string& bytes = resources[i].Bytes;
+    out += "// " + resources[i].Type + "/" + resources[i].Name + "\n";
+    out += "alignas(4) const std::uint8_t kData" + std::to_string(i) + "[] = {";
+    if (bytes.empty()) out += "0";
+    for (std::size_t j = 0; j < bytes.size(); ++j) {
+      if (j % 16 == 0) out += "\n   ";
+      auto b = static_cast<unsigned char>(bytes[j]);
+      out += " 0x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+      out += ',';
+    }
+    out += "\n};\n\n";
+  }
+  out += "const platform::TResourceEntry kEntries[] = {\n";
+  for (std::size_t i = 0; i < resources.size(); ++i)
+    out += "    {\"" + resources[i].Type + "\", \"" + resources[i].Name + "\", kData" +
+           std::to_string(i) + ", " + std::to_string(resources[i].Bytes.size()) + "u},\n";
+  if (resources.empty()) out += "    {\"\", \"\", nullptr, 0u},\n";
+  out += "};\n\n}  // namespace\n\nnamespace resources {\n\n";
+  out += "void RegisterProgramResources() {\n";
+  out += "  platform::RegisterResources(kEntries, " + std::to_string(resources.size()) + ");\n";
+  out += "}\n\n}  // namespace resources\n";
+  return out;
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  fs::path tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw Failure(tmp.string() + ": cannot be written");
+  }
+  fs::rename(tmp, path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "--keys") {
+      WriteAll(args[2], CompileKeyedTable(ReadAll(args[1]), args[1]));
+      return 0;
+    }
+    if (args.size() != 2) {
+      std::fprintf(stderr, "usage: resgen <resource folder> <output.cpp>\n"
+                           "       resgen --keys <table.keys> <output>\n");
+      return 2;
+    }
+    WriteAll(args[1], GenerateSource(CollectResources(args[0])));
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "resgen: %s\n", e.what());
+    return 1;
+  }
+}
