@@ -84,6 +84,11 @@ void InitFormatRecords(platform::LangId defaultLanguage) {
   gPlainParFormatWidow = MakePlainParFormatWidow();
 }
 
+void SetDefaultFormatFonts(std::int32_t documentFont, std::int32_t boldFont) {
+  gDefaultCharFormat.Font = documentFont;
+  gBoldCharFormat.Font = boldFont;
+}
+
 void SetFontFaceHook(TFontFaceOf hook) { gFontFaceOf = hook ? hook : &IdentityFace; }
 
 bool FontsShareFace(std::int32_t fontA, std::int32_t fontB) {

@@ -176,6 +176,8 @@ extern const TParFormat& PlainParFormat;     // indents and alignment NotSet: RT
 extern const TParFormat& PlainParFormatWidow;  // PlainParFormat with WidowControl 1
 
 void InitFormatRecords(platform::LangId defaultLanguage);
+// The font manager's start-up: the fonts of DefaultCharFormat and BoldCharFormat.
+void SetDefaultFormatFonts(std::int32_t documentFont, std::int32_t boldFont);
 
 // "Two fonts share a face": the font manager replaces this hook with one that maps a font
 // table index to its face identifier (one face in several character sets has one identifier).
