@@ -1,0 +1,48 @@
+// What the document model asks of the document dispatcher (the owner of the open documents,
+// the active document and side-by-side viewing). The document-management code registers its
+// implementation at start-up; until then a do-nothing implementation answers: no document is
+// open or active, nothing is shown side by side.
+#pragma once
+
+#include "platform/Core.h"
+
+class TDoc;
+
+class IDocManagerServices {
+ public:
+  virtual ~IDocManagerServices() = default;
+
+  // The document is being changed: the dispatcher records it and increments its change
+  // nesting.
+  virtual void BeginDocChange(TDoc* /*doc*/) {}
+  // Decrements the change nesting.
+  virtual void EndDocChange() {}
+
+  // An open document has this file name (compared without regard to case after expanding it).
+  virtual bool IsDocOpen(const AnsiString& /*fileName*/) { return false; }
+  // The file's folder begins with the templates folder (without regard to case).
+  virtual bool IsInTemplatesFolder(const AnsiString& /*fileName*/) { return false; }
+  // The folder new documents are named in, with a trailing separator; empty: the current
+  // folder.
+  virtual AnsiString InitialDocumentFolder() { return AnsiString(); }
+
+  // The document of the active document window, or nullptr.
+  virtual TDoc* GetActiveDoc() { return nullptr; }
+  // A document is being freed: the dispatcher drops every reference it holds to it (the
+  // active-document reference first of all).
+  virtual void DocDestroyed(TDoc* /*doc*/) {}
+  // The document is one of the dispatcher's open documents (not a hidden scratch copy).
+  virtual bool IsDispatcherDoc(TDoc* /*doc*/) { return false; }
+
+  // Side-by-side viewing: the other document of the pair when the dispatcher shows two
+  // documents side by side with synchronous scrolling on and doc is one of them; else nullptr.
+  virtual TDoc* SyncScrollPartner(TDoc* /*doc*/) { return nullptr; }
+
+  // Marks (or clears) a print preview change in progress.
+  virtual void SetPreviewChangeInProgress(bool /*on*/) {}
+};
+
+// The registered services, or the do-nothing ones.
+IDocManagerServices& DocManagerServices();
+// Registers the services (nullptr: the do-nothing ones). Returns the previous registration.
+IDocManagerServices* SetDocManagerServices(IDocManagerServices* services);

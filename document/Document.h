@@ -1,0 +1,388 @@
+// TDoc: one open document in memory: its paragraphs of all four stories, sections, state
+// flags, view state, caret and selection, and the objects it owns. One TDoc exists per open
+// document; hidden documents serve as scratch copies (previews, clipboard conversion,
+// templates).
+//
+// Stories: all paragraphs stand in one list in story order: main text (0), footnotes (1),
+// endnotes (2), headers and footers (3). StoryCounts gives each story's paragraph count; a
+// paragraph's index in the list is its global index (TPar::Index, TDocPosition::Par). A new
+// document has one main-text paragraph and empty note and header/footer stories; the story
+// functions accept empty stories.
+//
+// Ownership: the document owns what its lists hold. Objects of the subsystems whose types are
+// not known here (fields, lists, pictures, operations, pages, the style sheet) are held as
+// TOwnedPtr, whose deleter the creating code supplies (MakeOwned), so that this header needs
+// only their declarations. Content tags refer to sections, pictures and objects, fields and
+// lists by 32-bit handles of the document's registries (document/Handles.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/DocView.h"
+#include "document/Fragment.h"
+#include "document/Handles.h"
+#include "document/Paragraph.h"
+#include "document/Positions.h"
+#include "document/Section.h"
+#include "foundation/FormatRecords.h"
+#include "foundation/Memory.h"
+#include "foundation/Units.h"
+#include "platform/Core.h"
+
+class TField;
+class TAutoList;
+class TDocObject;
+class TOperation;
+class TPage;
+class TStyleList;
+class TDocForm;
+
+// An owning pointer to an object whose type may be incomplete where it is freed: the deleter
+// is bound where the object is created.
+template <typename T>
+struct TOwnedDeleter {
+  void (*Free)(T*) = nullptr;
+  void operator()(T* p) const {
+    if (p != nullptr && Free != nullptr) Free(p);
+  }
+};
+template <typename T>
+using TOwnedPtr = std::unique_ptr<T, TOwnedDeleter<T>>;
+template <typename T>
+TOwnedPtr<T> MakeOwned(T* p) {
+  return TOwnedPtr<T>(p, TOwnedDeleter<T>{[](T* q) { delete q; }});
+}
+
+// Date and time: days since 30 December 1899, the fraction the time of day (local time).
+using TDateTime = double;
+TDateTime DateTimeNow();
+
+struct TDocProps {
+  WideString Title;
+  WideString Subject;
+  WideString Author;
+  WideString Operator;
+  WideString Keywords;
+  WideString Comments;
+  TDateTime Created = 0;
+  TDateTime Revised = 0;
+  TDateTime Printed = 0;
+  std::int32_t FileSize = 0;
+};
+
+// Stories.
+inline constexpr int stMain = 0;
+inline constexpr int stFootnotes = 1;
+inline constexpr int stEndnotes = 2;
+inline constexpr int stHeadersFooters = 3;
+inline constexpr int StoryCount = 4;
+
+// State flags: 132 byte-sized flags addressed by code. The ones the model relies on:
+inline constexpr int StateFlagCount = 132;
+inline constexpr int dsCreating = 0;             // the document is being constructed
+inline constexpr int dsRendering = 3;            // printing/preview output: all stories active,
+                                                 // zoom not recomputed from the zoom mode
+inline constexpr int dsRefreshScrollBars = 7;    // at the next idle moment
+inline constexpr int dsScrollCaretArea = 9;      // at the next idle moment
+inline constexpr int dsScrollPartner = 10;       // scroll the side-by-side partner anyway
+inline constexpr int dsDisplayEnabled = 11;      // painting and ruler updates happen
+inline constexpr int dsKeyboardScroll = 12;      // keep a third of the free height
+inline constexpr int dsQuietScroll = 13;         // change the scroll position only
+inline constexpr int dsKeepClientArea = 14;      // no client-area recompute during a zoom
+inline constexpr int dsNoZoomRedraw = 15;        // no redraw after a zoom change
+inline constexpr int dsQuietClearSelection = 16;
+inline constexpr int dsNoScrollClamp = 17;
+inline constexpr int dsNoWindowUpdates = 19;     // zoom changes stop after the metrics
+inline constexpr int dsScrollToCaretPage = 20;   // after the zoom change
+inline constexpr int dsPaginationIncomplete = 21;
+inline constexpr int dsSectionIndexStale = 23;
+inline constexpr int dsColumnWidthsStale = 24;
+inline constexpr int dsCaretUnplaced = 30;       // set for new documents; every caret placement clears it
+inline constexpr int dsNoCaretScroll = 32;
+inline constexpr int dsUntitled = 45;
+inline constexpr int dsUntouchedNew = 46;
+inline constexpr int dsHidden = 56;
+inline constexpr int dsOwnsWindow = 57;
+inline constexpr int dsFromTemplate = 63;
+inline constexpr int dsSafeCopyOpen = 64;
+inline constexpr int dsFieldPositionsStale = 83;
+inline constexpr int dsFieldsUnsorted = 84;
+inline constexpr int dsUpdatingPageFields = 85;
+inline constexpr int dsClippyBank = 93;
+inline constexpr int dsExecuting = 100;
+inline constexpr int dsDocMapStale = 115;
+inline constexpr int dsWindowGoesWithDoc = 118;  // the window is destroyed with the document
+
+class TDoc {
+ public:
+  // TDoc.Create: an empty document (one paragraph without content, one section with the
+  // defaults). A document that is not hidden asks the layout services for its window.
+  explicit TDoc(bool hidden);
+  ~TDoc();
+  TDoc(const TDoc&) = delete;
+  TDoc& operator=(const TDoc&) = delete;
+
+  // Turns a freshly created (or loaded-from-template) document into a new untitled one.
+  void InitAsNewDocument();
+
+  // ---- stories and paragraphs
+  std::int32_t ParCount() const { return static_cast<std::int32_t>(Pars.size()); }
+  TPar* Par(std::int32_t index) const;  // nullptr outside 0..ParCount()-1
+  // Story 0..3 holding the paragraph; an index past all stories gives 3.
+  int StoryOf(std::int32_t parIndex) const;
+  // Global index of the story's first paragraph (sum of the counts before it).
+  std::int32_t StoryStart(int story) const;
+  // Global index of its last paragraph (StoryStart - 1 for an empty story).
+  std::int32_t StoryEnd(int story) const;
+  // Inserts a paragraph into a story at a global index (StoryStart(story) ..
+  // StoryEnd(story) + 1) and renumbers the paragraphs after it. Returns the paragraph.
+  TPar* InsertPar(int story, std::int32_t index, std::unique_ptr<TPar> par);
+  // Appends a paragraph at the end of a story.
+  TPar* AppendPar(int story, std::unique_ptr<TPar> par);
+  // A new paragraph of this document with DefaultParFormat and empty content, appended to
+  // the story.
+  TPar* AppendNewPar(int story);
+  // Removes count paragraphs from index on (cut to the paragraphs that exist; a stretch may
+  // cross stories) and returns them; the story counts follow.
+  std::vector<std::unique_ptr<TPar>> RemovePars(std::int32_t index, std::int32_t count);
+  // Renumbers TPar::Index from index on.
+  void RenumberPars(std::int32_t from = 0);
+
+  // False with flag 3 or in print preview; otherwise true for header/footer paragraphs while
+  // no header or footer is edited, and for all other paragraphs while one is.
+  bool IsParInactive(std::int32_t parIndex) const;
+
+  // ---- sections
+  // Adds a section (registered for tags) at the end of Sections; marks the index stale.
+  TSection* AddSection(std::unique_ptr<TSection> section);
+  TSection* InsertSection(std::int32_t index, std::unique_ptr<TSection> section);
+  // Takes a section out of Sections (nullptr for a bad index). Its handle stays registered,
+  // so tags that name it still resolve while a sub-operation holds it; whoever frees it
+  // unregisters it (SectionHandles.UnregisterObject).
+  std::unique_ptr<TSection> RemoveSection(std::int32_t index);
+  // The section of a handle (content tag 25), nullptr for 0 and unknown handles.
+  TSection* ResolveSection(std::int32_t handle) const { return SectionHandles.Resolve(handle); }
+  std::int32_t SectionHandleOf(const TSection* section) const {
+    return SectionHandles.HandleOf(section);
+  }
+  std::int32_t SectionCount() const { return static_cast<std::int32_t>(Sections.size()); }
+
+  // With flag 23: assigns every section its index and paragraphs from the section breaks of
+  // the main story, rebuilds SortedSections and the largest page extent; clears the flag.
+  void UpdateSectionIndex();
+  // The section a paragraph belongs to (header/footer paragraphs: the last section).
+  TSection* SectionOf(std::int32_t parIndex);
+  // The first section of the run joined by continuous breaks that holds the paragraph.
+  TSection* PageSetupSectionOf(std::int32_t parIndex);
+  // The page-setup section of a page (the last section when no page holds a line).
+  TSection* PageSetupSectionOfPage(std::int32_t pageIndex);
+  // The first section of the page-setup group of a section.
+  TSection* PageSetupSectionOfSection(TSection* section) const;
+  void GetCaretPageSetup(TPageSetup& out);
+  // The sections from that of the range's start to that of its end, in order.
+  std::vector<TSection*> GetSectionsOf(const TDocRange& range);
+  // The sections touched by any range, each once, in order of first appearance.
+  std::vector<TSection*> GetSectionsOfFragment(const TCompoundFragment& fragment);
+  void GetSelectionSectionFormat(TSectionFormat& out);
+  // Refreshes the section index and copies MaxPageExtent.
+  void GetMaxPageExtent(TMaxPageExtent& out);
+  // MaxPageExtent over every page-setup group.
+  void ComputeMaxPageExtent();
+
+  // ---- state flags
+  bool Flag(int code) const {
+    QV_ASSERT(code >= 0 && code < StateFlagCount);
+    return StateFlags[static_cast<std::size_t>(code)] != 0;
+  }
+  void SetFlag(int code, bool on) {
+    QV_ASSERT(code >= 0 && code < StateFlagCount);
+    StateFlags[static_cast<std::size_t>(code)] = on ? 1 : 0;
+  }
+  // Push the code with its current value, then set (clear) the flag.
+  void PushFlagOn(int code);
+  void PushFlagOff(int code);
+  void PopFlag() { PopFlags(1); }
+  // Restores count pushed values, most recent first; popping more than was pushed stops at
+  // the bottom of the stack.
+  void PopFlags(std::int32_t count);
+  std::int32_t FlagStackDepth() const { return static_cast<std::int32_t>(FlagStack.size()); }
+
+  // ---- changes, saving state, names
+  void BeginChange();
+  void EndChange();
+  void SetModified(bool modified);
+  bool NeedsSaving() const;
+  bool IsTemplateFile() const;
+  bool IsHidden() const { return Flag(dsHidden); }
+  // "DocNN.ext" in the initial document folder, not the name of an open document.
+  void MakeUntitledFileName(AnsiString& out);
+  // A file name from the first sentence of the main text (defaultName when there is none).
+  void SuggestFileName(const AnsiString& defaultName, bool raw, AnsiString& out);
+  // The default extension of the document's format, without the dot ("rtf").
+  AnsiString DefaultExtension() const;
+
+  // ---- view state, zoom and unit conversion (DocView.cpp)
+  void SetZoom(std::int32_t percent) { ChangeZoom(percent, nullptr); }
+  void ChangeZoom(std::int32_t percent, const TZoomAnchor* anchor);
+  std::int32_t ComputeModeZoom();
+  void SetZoomSettings(const TZoomSettings& settings);
+  void RestoreViewSettings();
+  void ApplyPreviewViewSettings();
+  void SetViewMode(std::uint8_t mode);
+  void SetPreviewMode(bool on);
+  void UpdatePixelMetrics();
+  void ScrollTo(TPoint point);
+  void ClampScrollPosition(TPoint& point);
+  // The zoom values the layout unit conversions take.
+  TLayoutZoom LayoutZoom() const;
+
+  std::int32_t TwipsToPixelsY(std::int32_t twips) const;
+  std::int32_t TwipsToPixelsX(std::int32_t twips) const;
+  std::int32_t TwipsToScreenPixels(std::int32_t twips) const;
+  std::int32_t ScaledTwipsToPixelsY(std::int32_t twips, std::int32_t percent) const;
+  std::int32_t ScaledTwipsToPixelsX(std::int32_t twips, std::int32_t percent) const;
+  std::int32_t ScaledTwipsToScreenPixels(std::int32_t twips, std::int32_t percent) const;
+  std::int32_t ScreenPixelsToTwips(std::int32_t pixels) const;
+  std::int32_t PixelsToTwipsY(std::int32_t pixels) const;
+  std::int32_t ScaleByZoom(std::int32_t value) const;
+  std::int32_t ScaleByZoomY(std::int32_t value) const;
+  std::int32_t FontSizeToHeight(std::int32_t halfPoints) const;
+  std::int32_t FontSizeToZoomedHeight(std::int32_t halfPoints) const;
+
+  // ---- fields (in the order of the document object)
+  std::uint8_t Modified = 0;
+  TZoomSettings SavedViewZoom;
+  TPoint SavedScroll;
+  std::vector<std::int32_t> FlagStack;
+  TMemory PageRects;
+  AnsiString SafeCopyName;
+  int SafeCopyHandle = -1;
+  std::int32_t DocNumber = 0;
+  std::vector<std::unique_ptr<TPar>> Pars;
+  std::vector<TOwnedPtr<TDocObject>> Pictures;
+  std::array<std::int32_t, StoryCount> StoryCounts{};
+  std::vector<TOwnedPtr<TPage>> Pages;
+  std::uint8_t ViewMode = vmPrintLayout;
+  std::uint8_t PreviewMode = 0;
+  std::uint8_t SavedViewMode = vmPrintLayout;
+  std::int32_t Zoom = 100;
+  AnsiString FileName;
+  int FileHandle = -1;
+  std::int32_t Format = 0;  // TDocFormat
+  TDocForm* Window = nullptr;
+  TDocProps Props;
+  TOwnedPtr<TStyleList> Styles;
+  std::int32_t ZoomY = 100;
+  std::int32_t ZoomedDpiY = 96;
+  std::int32_t ZoomedDpiX = 96;
+  std::int32_t ScreenDpi = 96;
+  TCharFormat DefaultCharFmt;
+  std::int32_t DefaultLanguage = 0;
+  std::uint8_t AutoHyphenate = 0;
+  std::uint8_t HyphenateCaps = 1;
+  std::int32_t HyphenationZone = 360;
+  std::int32_t HyphenationLimit = 0;
+  TRect DocExtent;
+  TScrollOrigin ScrollOrigin;
+  std::uint8_t ZoomMode = zmNone;
+  TMaxPageExtent MaxPageExtent;
+  TDocPosition Caret;
+  TCompoundFragment Selection;  // at most MaxSelectionRanges ranges
+  TParFormat SelParFormat;
+  TCharFormat SelCharFormat;
+  TDocPosition Anchor;
+  std::array<std::uint8_t, StateFlagCount> StateFlags{};
+  TRect UpdateRegion;  // the region to repaint, kept as its bounding rectangle
+  std::vector<std::unique_ptr<TPostActions>> PostActionStack;
+  std::unique_ptr<TPostActions> SparePostActions[2];
+  TMemory RepaintLines;
+  std::vector<TOwnedPtr<TOperation>> UndoHistory;
+  std::int32_t UndoIndex = -1;
+  std::int32_t SavedMarker = -1;
+  std::int32_t SafeCopyMarker = NotSet;
+  std::int32_t BackupMarker = NotSet;
+  TPostActions PostActions;
+  TPostActions PendingPostActions;
+  TOwnedPtr<TOperation> CurrentOperation;
+  std::vector<TOperation*> OperationNesting;
+  std::int32_t DefaultTab = 720;
+  std::vector<std::unique_ptr<TSection>> Sections;
+  std::vector<TSection*> SortedSections;
+  TCharFormat FootnoteMarkFormat;
+  TCharFormat EndnoteMarkFormat;
+  std::vector<TOwnedPtr<TField>> Fields;
+  std::vector<TField*> LinkHistory;
+  std::int32_t LinkHistoryIndex = -1;
+  std::vector<std::pair<AnsiString, TField*>> BookmarkNames;  // sorted by name
+  TSection* PageFieldSection = nullptr;
+  std::int32_t PageFieldNumber = 0;
+  std::vector<TOwnedPtr<TAutoList>> Lists;
+  TCharFormat CharFormatBefore;
+  TCharFormat CharFormatAfter;
+  TCharFormat TypingFormat;
+  TField* EditedHeaderFooter = nullptr;
+  std::int32_t EditedPage = 0;
+  TDocPosition SavedCaret;
+  TCompoundFragment FindFragment;
+  std::int32_t EditingTime = 0;
+  std::int32_t TypingCount = 0;
+  // Layout's working state: its zoomed measuring pass is running.
+  std::uint8_t ZoomedMeasuring = 0;
+
+  // Handles that content tags and streams hold (never reused while the document lives).
+  THandleRegistry<TSection> SectionHandles;  // tag 25
+  THandleRegistry<TDocObject> ObjectHandles; // tags 28 and 29
+  THandleRegistry<TField> FieldHandles;      // tags 30 and 31
+  THandleRegistry<TAutoList> ListHandles;    // TParFormat::List
+
+ private:
+  void FreeContents();
+  void RefitColumnWidths();
+};
+
+// A state flag pushed on (or off) for the life of the guard.
+class TFlagScope {
+ public:
+  TFlagScope(TDoc& doc, int code, bool on) : doc_(doc) {
+    if (on)
+      doc.PushFlagOn(code);
+    else
+      doc.PushFlagOff(code);
+  }
+  ~TFlagScope() { doc_.PopFlag(); }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  TDoc& doc_;
+};
+
+// BeginChange for the life of the guard, EndChange at its end.
+class TDocChangeScope {
+ public:
+  explicit TDocChangeScope(TDoc& doc) : doc_(doc) { doc.BeginChange(); }
+  ~TDocChangeScope() { doc_.EndChange(); }
+  TDocChangeScope(const TDocChangeScope&) = delete;
+  TDocChangeScope& operator=(const TDocChangeScope&) = delete;
+
+ private:
+  TDoc& doc_;
+};
+
+// The number the last document got (DocNumber); the first document of a run is 1.
+std::int32_t LastDocNumber();
+
+// Hooks of subsystems built on the document core. Each defaults to a simple rule and is
+// replaced at start-up by the subsystem that owns it; nullptr restores the default.
+//
+// The paragraph a note paragraph (story 1 or 2) takes its section from: that of its note
+// reference. Default: the last main-text paragraph.
+using TNoteReferenceParOf = std::int32_t (*)(TDoc& doc, std::int32_t notePar);
+void SetNoteReferenceParHook(TNoteReferenceParOf hook);
+// The 8-bit text of the first sentence of a paragraph (with its closing marks). Default:
+// the plain text up to the first sentence end followed by a blank, or up to the end mark.
+using TFirstSentenceOf = AnsiString (*)(TDoc& doc, std::int32_t parIndex);
+void SetFirstSentenceHook(TFirstSentenceOf hook);

@@ -1,0 +1,96 @@
+// What the document model asks of layout and pagination: the lines a paragraph is broken
+// into, the line builder that fills them, and the pages they are placed on. Layout registers
+// its implementation at start-up; until then (and in tests that register none) the plain
+// services answer: every paragraph becomes one line without widths, and there are no pages.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/FormatRecords.h"
+
+class TDoc;
+class TPar;
+class TPage;
+class TLine;
+
+// Where a laid-out line sits on its page. Pagination fills it; a paragraph that is laid out
+// again with the same line breaks copies the saved placement into its new lines.
+struct TLineOnPageInfo {
+  TPage* Page = nullptr;  // nullptr: not placed on a page
+  std::int32_t Column = 0;
+  std::int32_t Top = 0;     // placement values kept by pagination
+  std::int32_t Bottom = 0;
+
+  // Copies the placement into a newly built line.
+  void ApplyTo(TLine& line) const;
+};
+
+// The line builder's shared state while one paragraph is broken into lines.
+struct TLayoutState {
+  TPar* Par = nullptr;
+  std::int32_t ContentOffset = 0;    // where the next line starts consuming content
+  std::int32_t CharIndex = 0;        // the character index at ContentOffset
+  TCharFormat Format;                // layout character format in effect there
+  std::int32_t PendingVertical = 0;  // vertical offset carried into the next line
+};
+
+// One laid-out line of a paragraph; the paragraph owns its lines. Layout derives its own line
+// type; this base consumes the rest of the paragraph in one line and measures nothing.
+class TLine {
+ public:
+  // width: the line width in 1/8 screen pixels; index: the line's index in the paragraph.
+  TLine(TPar& par, std::int32_t width, std::int32_t index);
+  virtual ~TLine();
+  TLine(const TLine&) = delete;
+  TLine& operator=(const TLine&) = delete;
+
+  TPar* Par;
+  std::int32_t Width;
+  std::int32_t Index;
+  std::int32_t ContentOffset = 0;  // content offset where the line starts
+  TCharFormat StartFormat;         // layout character format in effect at ContentOffset
+  std::int32_t FirstChar = 0;      // first character of the line
+  std::int32_t CharCount = 0;      // characters in the line
+  std::vector<std::int32_t> CharX;  // x of each character's left edge at 100 % zoom
+  TLineOnPageInfo Placement;
+
+  // Consumes content from the shared state and fills the line up to its width: advances the
+  // state's ContentOffset and CharIndex, applies the attribute tags it passes to its Format
+  // and sets CharCount. Must consume at least one item while content is left. (The paragraph
+  // sets ContentOffset, FirstChar and StartFormat before it calls Build.)
+  virtual void Build(TLayoutState& state);
+  // Alignment, justification, conversion to zoomed pixels, the list label's layout.
+  virtual void Finish() {}
+  // x after the first count characters (the line's left edge plus their widths).
+  virtual std::int32_t GetCharX(std::int32_t count) const;
+  // The line's last character is a column, line or page break.
+  bool EndsWithBreak() const;
+  bool IsPlacedOnPage() const { return Placement.Page != nullptr; }
+};
+
+class ILayoutServices {
+ public:
+  virtual ~ILayoutServices() = default;
+
+  // A new, empty line for the paragraph (the plain services: a TLine).
+  virtual std::unique_ptr<TLine> CreateLine(TPar& par, std::int32_t width, std::int32_t index);
+  // Before lines are built: makes the paragraph's tab table current, converts the state's
+  // font size and pending vertical value to layout units and selects its font.
+  virtual void PrepareParagraph(TPar& /*par*/, TLayoutState& /*state*/) {}
+  // A width in twips as 1/8 screen pixels (the plain services: 96 pixels per inch).
+  virtual std::int32_t TwipsToLineUnits(const TDoc* doc, std::int32_t twips);
+
+  // Pages built so far, and of each the paragraphs of its lines in order.
+  virtual std::int32_t PageCount(const TDoc& /*doc*/) { return 0; }
+  virtual std::int32_t PageLineCount(const TDoc& /*doc*/, std::int32_t /*page*/) { return 0; }
+  virtual std::int32_t PageLinePar(const TDoc& /*doc*/, std::int32_t /*page*/, std::int32_t /*line*/) {
+    return -1;
+  }
+};
+
+// The registered services, or the plain ones.
+ILayoutServices& LayoutServices();
+// Registers the services (nullptr: the plain ones again). Returns the previous registration.
+ILayoutServices* SetLayoutServices(ILayoutServices* services);

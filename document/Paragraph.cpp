@@ -1,0 +1,442 @@
+#include "document/Paragraph.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "document/Document.h"
+#include "document/EditServices.h"
+#include "document/LanguageServices.h"
+#include "document/Section.h"
+#include "foundation/CharClasses.h"
+#include "foundation/Fonts.h"
+#include "foundation/Unicode.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+// The one place the paragraph asks the font table: the character set of a font index.
+// -1 when there is no font manager or the index is not in the table.
+std::int32_t CharsetOfFont(std::int32_t font) {
+  const TFontManager* fonts = FontManager();
+  if (fonts == nullptr || font < 0 || font >= fonts->FontCount()) return -1;
+  return fonts->Font(font).Charset;
+}
+
+bool IsSymbolFont(std::int32_t font) { return CharsetOfFont(font) == platform::SYMBOL_CHARSET; }
+
+// The code page text runs in the font are written in: symbol fonts read as 1252, and so does
+// every code page below 1250.
+int CodePageOfFont(std::int32_t font) {
+  const std::int32_t charset = CharsetOfFont(font);
+  int codePage = DefaultCodePage;
+  if (charset == platform::SYMBOL_CHARSET) {
+    codePage = 1252;
+  } else if (charset >= 0) {
+    codePage = platform::CodePageOfCharset(charset);
+  }
+  return codePage < 1250 ? 1252 : codePage;
+}
+
+// One UTF-16 unit per byte of a text run.
+void AppendRunAsWide(const std::uint8_t* run, std::int32_t length, int codePage, WideString& out) {
+  const std::string_view bytes(reinterpret_cast<const char*>(run), static_cast<std::size_t>(length));
+  WideString converted;
+  if (platform::MultiByteToWide(codePage, bytes, converted) &&
+      converted.size() == static_cast<std::size_t>(length)) {
+    out += converted;
+    return;
+  }
+  // A multi-byte code page (or a failed conversion) would break the one-unit-per-character
+  // correspondence: convert byte by byte.
+  for (std::int32_t i = 0; i < length; ++i) {
+    WideString one;
+    if (platform::MultiByteToWide(codePage, bytes.substr(static_cast<std::size_t>(i), 1), one) &&
+        one.size() == 1) {
+      out += one;
+    } else {
+      out += u'\uFFFD';
+    }
+  }
+}
+
+}  // namespace
+
+TPar::TPar(TDoc* doc) : Doc(doc) {}
+
+TPar::~TPar() { FreeLines(); }
+
+void TPar::SetContent(const std::uint8_t* data, std::int32_t size) {
+  Content.AssignBlock(data, size);
+  RebuildPlainText();
+}
+
+void TPar::RebuildPlainText() {
+  BuildPlainText(Content, PlainText);
+  MarkChanged();
+}
+
+void TPar::NormalizeTags() {
+  if ((flags_ & pflNormalForm) != 0) return;
+  ClearFlagBits(pflIndividualChars | pflWideTextValid | pflWordListValid | pflVertOffset);
+  TDoc* doc = Doc;
+  TNormalizeContext context;
+  context.FieldKind = [doc](std::int32_t field) { return EditServices().FieldKind(doc, field); };
+  context.IsSymbolFont = [](std::int32_t font) { return IsSymbolFont(font); };
+  context.IsSymbolField = [doc](std::int32_t field) { return EditServices().IsSymbolField(doc, field); };
+  const TNormalizeResult result = NormalizeContent(Content, context);
+  if (result.IndividualChars) SetFlagBits(pflIndividualChars);
+  if (result.VertOffset) SetFlagBits(pflVertOffset);
+  SetFlagBits(pflNormalForm);
+}
+
+void TPar::BuildWideText() {
+  NormalizeTags();
+  if ((flags_ & pflWideTextValid) != 0) return;
+  wideText_.clear();
+  wideText_.reserve(static_cast<std::size_t>(PlainText.Size()));
+  std::int32_t font = DefaultCharFormat.Font;
+  for (TContentCursor c(Content); !c.AtEnd(); c.Next()) {
+    if (c.IsText()) {
+      AppendRunAsWide(c.RunData(), c.RunLength(), CodePageOfFont(font), wideText_);
+    } else if (c.IsAttributeTag()) {
+      if (c.Code() == cfFont) font = c.Value();
+    } else if (c.IsCharacterTag()) {
+      const int unit = WideUnitOf(c.Code(), c.Value());
+      // The reserved codes have no UTF-16 form; a stand-in keeps one unit per character.
+      wideText_ += unit >= 0 ? static_cast<char16_t>(unit) : u'\uFFFD';
+    }
+  }
+  SetFlagBits(pflWideTextValid);
+}
+
+const WideString& TPar::WideText() {
+  BuildWideText();
+  return wideText_;
+}
+
+// ---- layout
+
+void TPar::FreeLines() {
+  while (!lines_.empty()) lines_.pop_back();  // last first
+}
+
+void TPar::AppendLine(std::unique_ptr<TLine> line) {
+  if (line != nullptr) lines_.push_back(std::move(line));
+}
+
+TLine* TPar::Line(std::int32_t index) const {
+  if (index < 0 || index >= LineCount()) return nullptr;
+  return lines_[static_cast<std::size_t>(index)].get();
+}
+
+void TPar::Reformat(bool layOut, std::int32_t availableWidth) {
+  FreeLines();
+  if (!layOut) {
+    ClearFlagBits(pflLinesValid | pflNormalForm);
+    return;
+  }
+  NormalizeTags();
+  const std::int64_t width = static_cast<std::int64_t>(availableWidth) - Format.RightIndent;
+  const auto twips = static_cast<std::int32_t>(std::clamp<std::int64_t>(width, INT32_MIN, INT32_MAX));
+  FormatLines(0, LayoutServices().TwipsToLineUnits(Doc, twips));
+  SetFlagBits(pflLinesValid);
+}
+
+void TPar::FormatLines(std::int32_t firstLine, std::int32_t lineWidth) {
+  ILayoutServices& layout = LayoutServices();
+  TLayoutState state;
+  state.Par = this;
+  if (firstLine <= 0 || firstLine >= LineCount()) {
+    firstLine = 0;  // no such line: from the beginning
+    state.Format = DefaultCharFormat;
+  } else {
+    const TLine& from = *lines_[static_cast<std::size_t>(firstLine)];
+    state.Format = from.StartFormat;
+    state.ContentOffset = from.ContentOffset;
+    state.CharIndex = from.FirstChar;
+  }
+  layout.PrepareParagraph(*this, state);
+  while (LineCount() > firstLine) lines_.pop_back();
+
+  while (state.ContentOffset < Content.Size()) {
+    std::unique_ptr<TLine> line = layout.CreateLine(*this, lineWidth, LineCount());
+    if (line == nullptr) break;
+    line->ContentOffset = state.ContentOffset;
+    line->FirstChar = state.CharIndex;
+    line->StartFormat = state.Format;
+    const std::int32_t before = state.ContentOffset;
+    line->Build(state);
+    lines_.push_back(std::move(line));
+    if (state.ContentOffset <= before) break;  // a builder that consumes nothing would loop
+  }
+  for (std::int32_t i = LineCount() - 1; i >= firstLine; --i) lines_[static_cast<std::size_t>(i)]->Finish();
+}
+
+std::int32_t TPar::LineOfOffset(std::int32_t offset, std::int32_t lineHint, bool preferPrevious) const {
+  if (lines_.empty()) return 0;
+  std::int32_t low = 0;
+  std::int32_t high = LineCount() - 1;
+  std::int32_t mid = 0;
+  while (low <= high) {
+    mid = low + (high - low) / 2;
+    const TLine& line = *lines_[static_cast<std::size_t>(mid)];
+    if (offset < line.FirstChar) {
+      high = mid - 1;
+    } else if (static_cast<std::int64_t>(offset) >= static_cast<std::int64_t>(line.FirstChar) + line.CharCount) {
+      low = mid + 1;
+    } else {
+      if (line.FirstChar == offset && mid > lineHint && mid > 0) {
+        const TLine& previous = *lines_[static_cast<std::size_t>(mid - 1)];
+        if (preferPrevious || !previous.EndsWithBreak()) return mid - 1;
+      }
+      return mid;
+    }
+  }
+  return mid;
+}
+
+bool TPar::IsLaidOutOnPages() const {
+  return (flags_ & pflLinesValid) != 0 && !lines_.empty() && lines_.back()->IsPlacedOnPage();
+}
+
+// ---- content walking
+
+std::int32_t TPar::ContentOffsetOf(std::int32_t charIndex) const {
+  const std::int32_t count = CharCount();
+  // An empty paragraph has no character to point at: its content starts at 0.
+  if (count <= 0) return 0;
+  std::int32_t needed = std::clamp(charIndex, 0, count - 1);
+  TContentCursor c(Content);
+  for (;;) {
+    c.SkipNonCharacterTags();
+    if (c.AtEnd()) break;
+    if (c.IsText()) {
+      if (needed < c.RunLength()) {
+        c.SkipText(needed);
+        return c.Offset();
+      }
+      needed -= c.RunLength();
+    } else {
+      if (needed == 0) return c.Offset();
+      --needed;
+    }
+    c.Next();
+  }
+  return c.Offset();
+}
+
+void TPar::GetStartCharFormat(TCharFormat& format) const {
+  format = DefaultCharFormat;
+  for (TContentCursor c(Content); !c.AtEnd() && !c.IsCharacter(); c.Next()) c.ApplyTo(format);
+}
+
+void TPar::GetCharFormatAt(std::int32_t charIndex, TCharFormat& format) const {
+  format = DefaultCharFormat;
+  const std::int32_t target = ContentOffsetOf(charIndex);
+  for (TContentCursor c(Content); !c.AtEnd() && c.Offset() < target; c.Next()) c.ApplyTo(format);
+}
+
+std::int32_t TPar::SectionBreakHandle() const {
+  TContentCursor c(Content);
+  c.Seek(Content.Size());
+  while (c.Prev()) {
+    if (c.IsExtentTag()) continue;
+    if (c.IsTag() && c.Code() == tcSectionBreak) return c.Value();
+    return 0;
+  }
+  return 0;
+}
+
+TSection* TPar::GetSectionBreak() const {
+  const std::int32_t handle = SectionBreakHandle();
+  if (handle == 0 || Doc == nullptr) return nullptr;
+  return Doc->ResolveSection(handle);
+}
+
+bool TPar::HasNoteMark() const {
+  return PlainText.Size() > 0 &&
+         std::memchr(PlainText.Data(), pcNoteNumber, static_cast<std::size_t>(PlainText.Size())) != nullptr;
+}
+
+std::vector<std::int32_t> TPar::GetIndividualCharIndices() const {
+  std::vector<std::int32_t> indices;
+  if ((flags_ & pflIndividualChars) == 0) return indices;
+  bool symbolFont = IsSymbolFont(DefaultCharFormat.Font);
+  std::vector<std::int32_t> openSymbolFields;
+  std::int32_t index = 0;
+  for (TContentCursor c(Content); !c.AtEnd(); c.Next()) {
+    if (c.IsText()) {
+      const bool all = symbolFont || !openSymbolFields.empty();
+      for (std::int32_t i = 0; i < c.RunLength(); ++i, ++index) {
+        if (all) indices.push_back(index);
+      }
+    } else if (c.IsCharacterTag()) {
+      if (c.Code() == tcWideChar || !openSymbolFields.empty()) indices.push_back(index);
+      ++index;
+    } else if (c.IsAttributeTag()) {
+      if (c.Code() == cfFont) symbolFont = IsSymbolFont(c.Value());
+    } else if (c.Code() == tcExtentStart) {
+      if (EditServices().IsSymbolField(Doc, c.Value())) openSymbolFields.push_back(c.Value());
+    } else if (c.Code() == tcExtentEnd) {
+      auto found = std::find(openSymbolFields.begin(), openSymbolFields.end(), c.Value());
+      if (found != openSymbolFields.end()) openSymbolFields.erase(found);
+    }
+  }
+  return indices;
+}
+
+bool TPar::IsWordDelimiterAt(std::uint8_t c, std::int32_t offset) const {
+  if (IsWordSeparator(c)) return true;
+  TCharFormat format;
+  GetCharFormatAt(offset, format);
+  ILanguageServices& language = LanguageServices();
+  return language.IsApostropheChar(c, format.Language) && language.IsElisionLanguage(format.Language);
+}
+
+// ---- snapshots
+
+void TPar::SaveState(TParSnapshot& snapshot) {
+  snapshot.Lines = std::move(lines_);
+  lines_.clear();
+  snapshot.Content.Assign(Content);
+  snapshot.PlainText.Assign(PlainText);
+  snapshot.WideText = wideText_;
+  snapshot.Flags = flags_;
+  ClearFlagBits(pflLinesValid);
+}
+
+void TPar::RestoreState(TParSnapshot& snapshot) {
+  FreeLines();
+  lines_ = std::move(snapshot.Lines);
+  snapshot.Lines.clear();
+  Content.Assign(snapshot.Content);
+  PlainText.Assign(snapshot.PlainText);
+  wideText_ = std::move(snapshot.WideText);
+  snapshot.WideText.clear();
+  snapshot.Content.Clear();
+  snapshot.PlainText.Clear();
+  flags_ = snapshot.Flags;
+  // The word list is not part of the snapshot: it is rebuilt for the restored text.
+  ClearFlagBits(pflWordListValid);
+}
+
+// ---- spelling marks
+
+const TSpellMark& TPar::SpellMark(std::int32_t index) const {
+  QV_ASSERT(index >= 0 && index < SpellMarkCount());
+  return spellMarks_[static_cast<std::size_t>(index)];
+}
+
+void TPar::ResetSpellMarksIfStale() {
+  const std::int32_t generation = LanguageServices().SpellcheckGeneration();
+  if (SpellStamp == generation) return;
+  SpellStamp = generation;
+  CheckedFrom = 0;
+  CheckedTo = 0;
+  spellMarks_.clear();
+  spellMarks_.shrink_to_fit();
+  HasMisspellings = 0;
+  HasUnknownLanguage = 0;
+}
+
+void TPar::ExtendCheckedSpan(std::int32_t from, std::int32_t to) {
+  ResetSpellMarksIfStale();
+  if (CheckedFrom == 0 && CheckedTo == 0) {
+    CheckedFrom = from;
+    CheckedTo = to;
+  } else if (from <= CheckedTo && to >= CheckedFrom) {
+    CheckedFrom = std::min(CheckedFrom, from);
+    CheckedTo = std::max(CheckedTo, to);
+  }
+}
+
+void TPar::AddSpellMark(std::int32_t start, std::int32_t end, std::int32_t color) {
+  ResetSpellMarksIfStale();
+  for (const TSpellMark& mark : spellMarks_) {
+    if (mark.Start == start && mark.End == end) return;
+  }
+  spellMarks_.reserve(spellMarks_.size() + 1);
+  spellMarks_.push_back(TSpellMark{start, end, color});
+  if (color == SpellColorNoChecker) {
+    HasUnknownLanguage = 1;
+  } else {
+    HasMisspellings = 1;
+  }
+}
+
+bool TPar::IsSpellChecked(std::int32_t from, std::int32_t to) const {
+  if (SpellStamp != LanguageServices().SpellcheckGeneration()) return false;
+  if (CheckedFrom == 0 && CheckedTo == 0) return false;  // nothing checked yet
+  return from >= CheckedFrom && to <= CheckedTo;
+}
+
+// ---- lists and notes
+
+bool TPar::IsNumbered() const {
+  if (Format.List == 0 || Format.List == NotSet) return false;
+  TListLevelInfo info;
+  return EditServices().GetListLevel(Doc, Format.List, Format.ListLevel, info) && info.Numbered;
+}
+
+void TPar::GetListNumberText(WideString& text) const {
+  text.clear();
+  if (Format.List == 0 || Format.List == NotSet) return;
+  TListLevelInfo info;
+  if (!EditServices().GetListLevel(Doc, Format.List, Format.ListLevel, info) || !info.Numbered) return;
+  if (ListLabel != nullptr) {
+    text = ListLabel->WideText();
+    if ((info.Follower == lfTab || info.Follower == lfSpace) && !text.empty()) text.pop_back();
+  }
+  if (CharCount() > 1 && info.Follower != lfNone) text += u' ';
+}
+
+bool TPar::UpdateNoteNumbers(std::int32_t firstLine, std::int32_t& nextFootnote, std::int32_t& nextEndnote) {
+  const TLine* line = Line(firstLine);
+  TContentCursor c(Content, line != nullptr ? std::clamp(line->ContentOffset, 0, Content.Size()) : 0);
+  // Back over the non-character tags in front of the line: a note reference starting right
+  // before its first character belongs to it.
+  for (;;) {
+    TContentCursor back = c;
+    if (!back.Prev() || !back.IsTag() || back.IsCharacterTag()) break;
+    c = back;
+  }
+  IEditServices& edit = EditServices();
+  TSection* section = nullptr;
+  bool sectionKnown = false;
+  bool changed = false;
+  for (; !c.AtEnd(); c.Next()) {
+    if (!c.IsTag() || c.Code() != tcExtentStart) continue;
+    const std::int32_t field = c.Value();
+    bool endnote = false;
+    if (edit.FieldKind(Doc, field) != fkNoteReference || !edit.IsAutoNumberedNote(Doc, field, endnote)) continue;
+    if (!sectionKnown) {
+      section = Doc != nullptr ? Doc->SectionOf(Index) : nullptr;
+      sectionKnown = true;
+    }
+    std::int32_t& counter = endnote ? nextEndnote : nextFootnote;
+    if (edit.SetNoteNumber(Doc, field, section, counter)) changed = true;
+    ++counter;
+  }
+  return changed;
+}
+
+bool TPar::UpdateNoteNumberMarks(std::int32_t noteReference) {
+  IEditServices& edit = EditServices();
+  bool endnote = false;
+  if (!edit.IsAutoNumberedNote(Doc, noteReference, endnote)) return false;
+  AnsiString text;
+  edit.GetNoteNumberText(Doc, noteReference, text);
+  bool changed = false;
+  for (TContentCursor c(Content); !c.AtEnd(); c.Next()) {
+    if (!c.IsTag() || c.Code() != tcExtentStart) continue;
+    const std::int32_t field = c.Value();
+    if (edit.FieldKind(Doc, field) != fkNoteNumberMark) continue;
+    AnsiString current;
+    edit.GetNoteNumberText(Doc, field, current);
+    if (current != text) {
+      edit.SetNoteNumberText(Doc, field, text);
+      changed = true;
+    }
+  }
+  return changed;
+}

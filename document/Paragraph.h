@@ -1,0 +1,171 @@
+// One paragraph of a document: its format, its content stream with the plain-text array and
+// the UTF-16 text beside it, its laid-out lines, its spelling marks and its list label.
+//
+// Content is the one source of truth. Whoever changes Content (and PlainText with it) calls
+// Reformat (or MarkChanged), which drops the lines and the normal-form flag; the caches
+// (normal form, UTF-16 text) are rebuilt on demand behind the flag bits.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/LayoutServices.h"
+#include "foundation/Content.h"
+#include "foundation/FormatRecords.h"
+#include "foundation/Memory.h"
+#include "platform/Core.h"
+
+class TDoc;
+class TSection;
+
+// Paragraph flag bits.
+inline constexpr std::uint8_t pflLinesValid = 0x01;
+inline constexpr std::uint8_t pflNormalForm = 0x02;
+inline constexpr std::uint8_t pflIndividualChars = 0x08;  // symbol-font text, SYMBOL field, UTF-16
+inline constexpr std::uint8_t pflWideTextValid = 0x10;
+inline constexpr std::uint8_t pflWordListValid = 0x20;
+inline constexpr std::uint8_t pflVertOffset = 0x40;
+
+// Wavy-underline colours of spelling marks.
+inline constexpr std::int32_t SpellColorMisspelled = 0x0000FF;  // red
+inline constexpr std::int32_t SpellColorNoChecker = 0x800000;   // navy: language without spellchecker
+
+struct TSpellMark {
+  std::int32_t Start = 0;  // character offsets
+  std::int32_t End = 0;
+  std::int32_t Color = 0;
+};
+
+using TLineList = std::vector<std::unique_ptr<TLine>>;
+
+// What SaveState hands out and RestoreState takes back.
+struct TParSnapshot {
+  TLineList Lines;  // taken over from the paragraph
+  TMemory Content;
+  TMemory PlainText;
+  WideString WideText;  // the UTF-16 cache, so that a restored flag 0x10 stays true
+  std::uint8_t Flags = 0;
+};
+
+// The word and phrase list of a paragraph; the overused-words code derives its list from this.
+class TParWords {
+ public:
+  virtual ~TParWords() = default;
+};
+
+class TPar {
+ public:
+  explicit TPar(TDoc* doc);
+  ~TPar();
+  TPar(const TPar&) = delete;
+  TPar& operator=(const TPar&) = delete;
+
+  TDoc* Doc;
+  std::int32_t Index = 0;  // in the document's paragraph list (all stories)
+  TParFormat Format = DefaultParFormat;
+  std::int32_t SpaceBeforeInEffect = 0;  // twips, as pagination resolved them
+  std::int32_t SpaceAfterInEffect = 0;
+  TMemory Content;    // the content stream
+  TMemory PlainText;  // one byte per character
+
+  // List numbering (filled by the list-numbering code).
+  std::int32_t ListLevelInUse = 0;
+  std::int32_t ListNumber = 0;
+  std::unique_ptr<TPar> ListLabel;  // the laid-out number: UTF-16 tags + follower
+  // Label paragraphs only.
+  std::int32_t LabelShift = 0;
+  std::int32_t BulletRaise = 0;
+  std::int32_t BulletRaise2 = 0;
+  std::uint8_t LabelAlignment = 0;  // 0 left, 1 centre, 2 right
+  TPar* LabelOwner = nullptr;
+
+  std::unique_ptr<TParWords> Words;  // word and phrase list
+
+  // --- flags and text ---
+  std::uint8_t Flags() const { return flags_; }
+  void SetFlagBits(std::uint8_t bits) { flags_ |= bits; }
+  void ClearFlagBits(std::uint8_t bits) { flags_ &= static_cast<std::uint8_t>(~bits); }
+  std::int32_t CharCount() const { return PlainText.Size(); }
+  // Replaces the content (a copy of the bytes), rebuilds the plain text, marks the change.
+  void SetContent(const std::uint8_t* data, std::int32_t size);
+  void SetContent(const TMemory& content) { SetContent(content.Data(), content.Size()); }
+  // Rebuilds PlainText from Content and marks the change.
+  void RebuildPlainText();
+  // Content changed: lines dropped, flags 0x01 and 0x02 cleared (Reformat without layout).
+  void MarkChanged() { Reformat(false, 0); }
+
+  // Normal form unless already in it; recomputes flags 0x08 and 0x40; clears 0x10 and 0x20.
+  void NormalizeTags();
+  // Normal form, then the UTF-16 text (one unit per character) unless it is valid.
+  void BuildWideText();
+  // The UTF-16 text (built on demand).
+  const WideString& WideText();
+
+  // --- layout ---
+  // Frees all lines; with layOut: normal form and lines built from line 0 in availableWidth
+  // (twips) less the right indent, flag 0x01 set; without: flags 0x01 and 0x02 cleared.
+  void Reformat(bool layOut, std::int32_t availableWidth);
+  // Builds lines from firstLine on (line width in 1/8 screen pixels).
+  void FormatLines(std::int32_t firstLine, std::int32_t lineWidth);
+  std::int32_t LineCount() const { return static_cast<std::int32_t>(lines_.size()); }
+  TLine* Line(std::int32_t index) const;  // nullptr out of range
+  const TLineList& Lines() const { return lines_; }
+  // Appends a line the caller built (layout code and tests).
+  void AppendLine(std::unique_ptr<TLine> line);
+  void FreeLines();
+  // The line holding the character offset; hint and preferPrevious choose at a boundary.
+  std::int32_t LineOfOffset(std::int32_t offset, std::int32_t lineHint, bool preferPrevious) const;
+  // Lines valid and the last line placed on a page.
+  bool IsLaidOutOnPages() const;
+
+  // --- content walking ---
+  // Byte offset in Content where the character starts (index clamped to the characters).
+  std::int32_t ContentOffsetOf(std::int32_t charIndex) const;
+  // DefaultCharFormat with the attribute tags before the first character applied.
+  void GetStartCharFormat(TCharFormat& format) const;
+  // The character format in effect at the character (attribute tags before it applied).
+  void GetCharFormatAt(std::int32_t charIndex, TCharFormat& format) const;
+  // Handle of the section whose break ends this paragraph, 0 when none.
+  std::int32_t SectionBreakHandle() const;
+  // That section, resolved through the document; nullptr when none.
+  TSection* GetSectionBreak() const;
+  // The plain text holds an automatic note number.
+  bool HasNoteMark() const;
+  // Characters drawn one by one; empty when flag 0x08 is clear.
+  std::vector<std::int32_t> GetIndividualCharIndices() const;
+  // The byte is a word separator, or an apostrophe in French or Italian text at the offset.
+  bool IsWordDelimiterAt(std::uint8_t c, std::int32_t offset) const;
+
+  // --- snapshots ---
+  void SaveState(TParSnapshot& snapshot);
+  void RestoreState(TParSnapshot& snapshot);
+
+  // --- spelling marks ---
+  std::int32_t SpellStamp = 0;
+  std::int32_t CheckedFrom = 0;
+  std::int32_t CheckedTo = 0;
+  std::uint8_t HasMisspellings = 0;
+  std::uint8_t HasUnknownLanguage = 0;
+  std::int32_t SpellMarkCount() const { return static_cast<std::int32_t>(spellMarks_.size()); }
+  const TSpellMark& SpellMark(std::int32_t index) const;
+  void ResetSpellMarksIfStale();
+  void ExtendCheckedSpan(std::int32_t from, std::int32_t to);
+  void AddSpellMark(std::int32_t start, std::int32_t end, std::int32_t color);
+  bool IsSpellChecked(std::int32_t from, std::int32_t to) const;
+
+  // --- lists and notes ---
+  bool IsNumbered() const;
+  void GetListNumberText(WideString& text) const;
+  // Renumbers automatic note references from the line on; true when a number text changed.
+  bool UpdateNoteNumbers(std::int32_t firstLine, std::int32_t& nextFootnote, std::int32_t& nextEndnote);
+  // Gives every note-number mark started here the reference's number text; true when one
+  // changed.
+  bool UpdateNoteNumberMarks(std::int32_t noteReference);
+
+ private:
+  std::uint8_t flags_ = 0;
+  TLineList lines_;
+  WideString wideText_;
+  std::vector<TSpellMark> spellMarks_;
+};

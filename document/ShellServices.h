@@ -1,0 +1,22 @@
+// What the document model asks of the application shell (main window, command manager).
+// The shell registers its implementation at start-up; until then, and in tests that register
+// none, a do-nothing implementation answers.
+#pragma once
+
+class IShellServices {
+ public:
+  virtual ~IShellServices() = default;
+
+  // Marks menus, toolbars and the status bar for refreshing at the next idle moment.
+  virtual void RequestUIUpdate() {}
+  // Refreshes menus, toolbars and the status bar at once.
+  virtual void UpdateUI() {}
+  // The application is shutting down (document windows are freed with their documents).
+  virtual bool IsTerminating() { return false; }
+};
+
+// The registered shell services, or the do-nothing ones.
+IShellServices& ShellServices();
+// Registers the services (nullptr: the do-nothing ones again). Returns the previous
+// registration (nullptr when none was registered).
+IShellServices* SetShellServices(IShellServices* services);
