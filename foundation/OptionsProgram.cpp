@@ -179,7 +179,10 @@ AnsiString UnescapeReloadName(const AnsiString& stored) {
 
 AnsiString JoinDocsToReload(const std::vector<AnsiString>& portableNames) {
   AnsiString value;
-  for (const auto& name : portableNames) value += ";" + EscapeReloadName(name);
+  for (const auto& name : portableNames) {
+    value += ';';
+    value += EscapeReloadName(name);
+  }
   return value;
 }
 
