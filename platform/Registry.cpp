@@ -525,7 +525,8 @@ std::optional<AnsiString> TRegistry::ReadString(const AnsiString& Name) {
   return it->second.Text;
 }
 
-bool TRegistry::WriteInteger(const AnsiString& Name, std::int32_t Value) {
+bool TRegistry::WriteValue(const AnsiString& Name, TRegDataType Type, std::int32_t Integer,
+                           const AnsiString& Text) {
   State& s = Global();
   std::lock_guard lock(s.Mutex);
   if (Name.size() > MaxValueNameLength) return false;
@@ -533,26 +534,19 @@ bool TRegistry::WriteInteger(const AnsiString& Name, std::int32_t Value) {
   RegKey* k = FindPath(r.Tree, Current_);
   if (!k) return false;
   RegValue& v = k->Values[Name];
-  v.Type = TRegDataType::rdInteger;
-  v.Integer = Value;
-  v.Text.clear();
+  v.Type = Type;
+  v.Integer = Integer;
+  v.Text = Text;
   r.Dirty = true;
   return true;
 }
 
+bool TRegistry::WriteInteger(const AnsiString& Name, std::int32_t Value) {
+  return WriteValue(Name, TRegDataType::rdInteger, Value, AnsiString());
+}
+
 bool TRegistry::WriteString(const AnsiString& Name, const AnsiString& Value) {
-  State& s = Global();
-  std::lock_guard lock(s.Mutex);
-  if (Name.size() > MaxValueNameLength) return false;
-  RootStore& r = s.Root(Root_);
-  RegKey* k = FindPath(r.Tree, Current_);
-  if (!k) return false;
-  RegValue& v = k->Values[Name];
-  v.Type = TRegDataType::rdString;
-  v.Integer = 0;
-  v.Text = Value;
-  r.Dirty = true;
-  return true;
+  return WriteValue(Name, TRegDataType::rdString, 0, Value);
 }
 
 bool TRegistry::DeleteValue(const AnsiString& Name) {

@@ -78,6 +78,7 @@ class TRegistry {
 
  private:
   std::vector<AnsiString> Resolve(const AnsiString& Key) const;
+  bool WriteValue(const AnsiString& Name, TRegDataType Type, std::int32_t Integer, const AnsiString& Text);
 
   HKEY Root_;
   bool Open_ = false;
