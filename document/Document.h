@@ -36,6 +36,8 @@ class TField;
 class TAutoList;
 class TDocObject;
 class TOperation;
+class TSubOperation;
+struct TOpParams;
 class TPage;
 class TStyleList;
 class TDocForm;
@@ -251,6 +253,139 @@ class TDoc {
   std::int32_t ScaleByZoomY(std::int32_t value) const;
   std::int32_t FontSizeToHeight(std::int32_t halfPoints) const;
   std::int32_t FontSizeToZoomedHeight(std::int32_t halfPoints) const;
+
+  // ==== formats at a position, selection and caret (CharFormatAt.cpp, Selection.cpp,
+  // Caret.cpp; services in CharFormatAt.h and Caret.h) ====
+  // -- formats at a position
+  // The format at a position: the attributes of the character before it (at offset 0 the
+  // first character), then, unless flag 81, the field-edge rules.
+  void GetCharFormatAt(const TDocPosition& position, TCharFormat& out);
+  void GetCharFormatAtOffset(TPar& par, std::int32_t offset, TCharFormat& out);
+  std::int32_t GetLanguageAt(std::int32_t parIndex, std::int32_t offset);
+  std::int32_t IsItalicAt(std::int32_t parIndex, std::int32_t offset);
+  // Paragraph fields that differ over the range's paragraphs become NotSet; without merge the
+  // first paragraph's format is the start.
+  void GetRangeParFormat(const TDocRange& range, TParFormat& format, bool merge);
+  // The format at the range's start merged over every attribute inside the range.
+  void GetRangeCharFormat(const TDocRange& range, TCharFormat& format, bool merge);
+  // Some attribute of the range differs from the format (recompute after a shrink).
+  bool RangeChangesCharFormat(const TDocRange& range, const TCharFormat& format);
+  void UpdateSelectionFormat();
+  // CharFormatBefore, CharFormatAfter and TypingFormat for a position (the caret or another).
+  void UpdateTypingFormat(const TDocPosition& position, bool atPosition);
+  void SaveRangeEdgeFormats(const TDocRange& range);
+  std::int32_t ApplyLineSpacing(std::int32_t height, std::int32_t naturalHeight,
+                                const TParFormat& format) const;
+
+  // -- selection
+  // The one way the selection changes; flags: 1 no UI refresh request, 2 replace (and no
+  // comparison with the old selection), 4 add a range, 8 keep overlaps / no comparison,
+  // 16 add the range first. Paragraph indices and offsets are clamped to the document.
+  void SetSelection(std::int32_t startPar, std::int32_t startOffset, std::int32_t endPar,
+                    std::int32_t endOffset, std::uint8_t flags);
+  bool HasSelection() const { return !Selection.IsCaretOnly(); }
+  bool HasSingleRangeSelection() const {
+    return Selection.Count() == 1 && !IsRangeEmpty(Selection.First());
+  }
+  bool IsPositionSelected(const TDocPosition& position) const;
+  bool IsSelectionContiguous() const;
+  void JoinAdjacentRanges(TCompoundFragment& fragment) const;
+  void ClearSelection(std::uint8_t flags);
+  void SelectAll();
+  void PutCaretAtSelectionStart();
+  void GoToSelection();
+  void InvertFragment(TCompoundFragment& fragment);
+  bool IsSingleObjectRange(const TDocRange& range) const;
+  bool IsSingleObjectSelected() const;
+  std::uint8_t GetSelectionStory() const;  // 255: ranges in different stories
+  bool IsSelectionInNotes() const;
+  // Objects of the selected picture and object characters, with their paragraphs.
+  bool SelectionHasObjects(std::vector<std::pair<TDocObject*, std::int32_t>>* list);
+  TDocObject* GetObjectAt(std::int32_t parIndex, std::int32_t offset) const;
+  bool SelectionHasHeading();
+  bool IsWholeWordRange(const TDocRange& range) const;
+  bool IsWholeWordFragment(const TCompoundFragment& fragment) const;
+  bool RangeHasSpecialCharacters(const TDocRange& range) const;
+  // A copy of the selection, or an empty range at offset 0 of the caret's paragraph.
+  std::unique_ptr<TCompoundFragment> CreateSelectionFragment() const;
+  void GetDocumentRange(TDocRange& out) const;
+  void GetMainTextRange(TDocRange& out) const;
+  void GetEditedHeaderFooterRange(TDocRange& out) const;
+  void GetCaretStoryRange(TDocRange& out) const;
+  void GetTextAndNotesRange(TDocRange& out) const;
+  void RepaintRange(const TDocRange& range);
+  void RepaintSelectionChange(const TDocRange& oldRange);
+  bool IsMouseTracking();
+  bool IsMouseDragHidingCaret();
+
+  // -- caret (every caret change goes through these three)
+  // flags: 1 only recompute the coordinates when nothing changed, 2 no step-back before
+  // breaks, 4 also clear the selection.
+  void PlaceCaret(const TDocPosition& position, std::uint8_t flags);
+  void SetCaret(std::int32_t parIndex, std::int32_t offset, std::int32_t lineHint, std::uint8_t flags);
+  void MoveCaretTo(const TDocPosition& position, bool collapse, std::uint16_t key);
+  void MoveSystemCaret();
+  void GetNavigationRange(TDocRange& out) const;
+  void GetPrevWordStart(const TDocPosition& from, TDocPosition& to);
+  void GetNextWordStart(const TDocPosition& from, TDocPosition& to);
+
+  std::int32_t CaretX = 0;  // view pixels, computed by layout
+  std::int32_t CaretY = 0;
+  // Side-panel items last chosen (bookmark, list, style, section); forgotten on every caret
+  // or selection change outside panel navigation.
+  const void* PanelBookmark = nullptr;
+  const void* PanelList = nullptr;
+  const void* PanelStyle = nullptr;
+  const void* PanelSection = nullptr;
+  struct TPendingSpellWord {
+    std::int32_t Par = 0;
+    std::int32_t Start = 0;
+    std::int32_t Length = 0;
+    std::uint8_t Pending = 0;
+  } PendingSpellWord;
+  std::uint8_t FindInSelection = 0;
+  std::uint8_t SelectionIsMatch = 0;
+  std::uint8_t OverusedWordMark = 0;
+  TCharFormat EdgeFormatStart;
+  TCharFormat EdgeFormatEnd;
+  // ==== end of formats, selection and caret ====
+
+  // ==== operations, undo history, dispatcher and post actions (Operation.cpp,
+  // Dispatcher.cpp, PostActions.cpp; types in Operation.h, Dispatcher.h, PostActions.h) ====
+  // CurrentOperation (below) never owns: the opener of an operation owns it until it commits
+  // or frees it; the history owns committed operations.
+  void BeginOperation(TOperation* operation);  // nullptr: the following changes go unrecorded
+  // Appends to the current operation; with none open the sub-operation is freed at once.
+  void AddSubOperation(std::unique_ptr<TSubOperation> subOperation);
+  void EndOperation();
+  // Takes the operation: an empty one is freed, any other enters the history.
+  void CommitOperation(std::unique_ptr<TOperation> operation);
+  std::int32_t GetLastOperationSerial() const;
+  std::int32_t GetRedoSerial() const;
+  bool CanUndo() const { return UndoIndex >= 0; }
+  bool CanRedo() const { return UndoIndex < static_cast<std::int32_t>(UndoHistory.size()) - 1; }
+  TOperation* HistoryOperation(std::int32_t index) const;  // nullptr outside the history
+  void Undo(bool reformat);
+  void Redo();
+  void UndoAll();
+  void RedoAll();
+  void ClearUndoHistory();
+  void ClearRedoHistory();
+  void MergePostActions();
+  void PushPostActions();
+  void PopPostActions();
+  // Runs an opcode as one undoable operation; params must be the opcode's record (or nullptr
+  // for opcodes without parameters).
+  void ExecuteOperation(std::uint8_t opcode, const TOpParams* params);
+  void GoToLastEdit();
+  void RequestReformatFrom(std::int32_t parIndex);
+  void ApplyPostActions();
+
+  std::int32_t KeptMarksHandover = NotSet;
+  std::uint8_t UndoNameOverride = 255;
+  // Fields a freed sub-operation held while the link history still names them.
+  std::vector<TOwnedPtr<TField>> RetainedFields;
+  // ==== end of operations ====
 
   // ---- fields (in the order of the document object)
   std::uint8_t Modified = 0;

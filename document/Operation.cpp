@@ -1,0 +1,408 @@
+#include "document/Operation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "document/Dispatcher.h"
+#include "document/OperationBodies.h"
+#include "document/PostActions.h"
+#include "document/ShellServices.h"
+#include "foundation/Options.h"
+
+namespace {
+
+std::int32_t SerialCounter = 0;
+
+bool GroupUndoOn() {
+  const TOptions* o = Options();
+  return o == nullptr || o->Edit.GroupUndo;
+}
+
+void FreeOperation(TOperation* operation) { delete operation; }
+
+TOwnedPtr<TOperation> OwnOperation(std::unique_ptr<TOperation> operation) {
+  return TOwnedPtr<TOperation>(operation.release(), TOwnedDeleter<TOperation>{FreeOperation});
+}
+
+// A reference that does not own (CurrentOperation only names the top of the nesting).
+TOwnedPtr<TOperation> NotOwned(TOperation* operation) {
+  return TOwnedPtr<TOperation>(operation, TOwnedDeleter<TOperation>{});
+}
+
+// Frees the history entries [from, to), last first.
+void FreeHistoryRange(TDoc& doc, std::size_t from, std::size_t to) {
+  for (std::size_t i = to; i-- > from;) doc.UndoHistory[i].reset();
+  doc.UndoHistory.erase(doc.UndoHistory.begin() + static_cast<std::ptrdiff_t>(from),
+                        doc.UndoHistory.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+bool CaretsAdjacent(const TOperation& a, const TOperation& b) {
+  return a.CaretAfter.Par == b.CaretAfter.Par && std::abs(a.CaretAfter.Offset - b.CaretAfter.Offset) <= 1;
+}
+
+AnsiString ProgressText(const char* pattern, std::uint8_t undoName);
+
+}  // namespace
+
+std::int32_t LastOperationSerial() { return SerialCounter; }
+
+// ---------------------------------------------------------------------------------------------
+// TOperation
+
+TOperation::TOperation(TDoc& doc, std::uint8_t undoName)
+    : Serial(++SerialCounter), Doc(&doc), UndoName(undoName), SelectionBefore(doc.Selection),
+      CaretBefore(doc.Caret) {
+  if (doc.EditedHeaderFooter != nullptr) {
+    HeaderFooterBefore = doc.EditedHeaderFooter;
+    FieldTextsBefore = std::make_unique<TWideStringList>();
+    OperationServices().CollectFieldTexts(doc, HeaderFooterBefore, *FieldTextsBefore);
+  }
+}
+
+TOperation::~TOperation() {
+  if (Linked != nullptr) {
+    Linked->Linked = nullptr;
+    Linked = nullptr;
+  }
+  while (!SubOperations.empty()) SubOperations.pop_back();
+}
+
+void TOperation::Link(TOperation& a, TOperation& b) {
+  a.Linked = &b;
+  b.Linked = &a;
+}
+
+void TOperation::CaptureHeaderFooterAfter() {
+  if (Doc->EditedHeaderFooter == nullptr) return;
+  HeaderFooterAfter = Doc->EditedHeaderFooter;
+  FieldTextsAfter = std::make_unique<TWideStringList>();
+  OperationServices().CollectFieldTexts(*Doc, HeaderFooterAfter, *FieldTextsAfter);
+}
+
+void TOperation::RestoreFieldTexts(const std::unique_ptr<TWideStringList>& texts, TField* container) {
+  if (texts == nullptr) return;
+  TDoc& doc = *Doc;
+  const TDocPosition caret = doc.Caret;
+  OperationServices().RestoreFieldTexts(doc, container, *texts);
+  doc.Caret = caret;
+}
+
+void TOperation::Run(bool undo) {
+  TDoc& doc = *Doc;
+  const TCompoundFragment selection(doc.Selection);
+  RestoreFieldTexts(undo ? FieldTextsAfter : FieldTextsBefore, undo ? HeaderFooterAfter : HeaderFooterBefore);
+
+  const bool progress = IsLarge() && !OperationServices().MainWindowShowsProgress();
+  if (progress)
+    OperationServices().BeginProgress(ProgressText(undo ? "Undoing %s ..." : "Redoing %s ...", UndoName),
+                                      static_cast<std::int32_t>(SubOperations.size()));
+  const std::size_t n = SubOperations.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    TSubOperation& sub = *SubOperations[undo ? n - 1 - i : i];
+    const TDocPosition caret = doc.Caret;
+    const bool outside = doc.StoryOf(caret.Par) != stHeadersFooters;
+    if (undo)
+      sub.Undo();
+    else
+      sub.Redo();
+    if (outside && doc.StoryOf(doc.Caret.Par) == stHeadersFooters) doc.Caret = caret;
+    if (progress) OperationServices().StepProgress();
+  }
+  if (progress) OperationServices().EndProgress();
+
+  TPostActions& pending = doc.PendingPostActions;
+  if (undo && !selection.IsCaretOnly()) {
+    const std::int32_t lastEnd = selection.Last().End.Par;
+    if ((pending.ReformatFromPar != NotSet && pending.ReformatFromPar > lastEnd) ||
+        (pending.ReformatFromPar == NotSet && doc.RepaintLines.Size() > 0))
+      pending.ReformatAll = 1;
+  }
+  pending.Selection.Assign(undo ? SelectionBefore : SelectionAfter);
+  pending.Caret = undo ? CaretBefore : CaretAfter;
+  doc.MergePostActions();
+
+  if (Linked == nullptr || doc.Flag(dsLinkedStepRunning)) return;
+  TDoc& other = *Linked->Doc;
+  if (undo) {
+    if (other.UndoIndex >= 0 && other.HistoryOperation(other.UndoIndex) == Linked) {
+      other.SetFlag(dsLinkedStepRunning, true);
+      other.Undo(true);
+      other.SetFlag(dsLinkedStepRunning, false);
+      OperationServices().ActivateDocumentLater(ActivateAfterUndo);
+    }
+  } else if (other.HistoryOperation(other.UndoIndex + 1) == Linked) {
+    other.SetFlag(dsLinkedStepRunning, true);
+    other.Redo();
+    other.SetFlag(dsLinkedStepRunning, false);
+    OperationServices().ActivateDocumentLater(ActivateAfterRedo);
+  }
+}
+
+void TOperation::Undo() { Run(true); }
+
+void TOperation::Redo() { Run(false); }
+
+// ---------------------------------------------------------------------------------------------
+// Opening, filling and committing
+
+void TDoc::BeginOperation(TOperation* operation) {
+  OperationNesting.push_back(operation);
+  CurrentOperation = NotOwned(operation);
+}
+
+void TDoc::AddSubOperation(std::unique_ptr<TSubOperation> subOperation) {
+  if (subOperation == nullptr) return;
+  if (CurrentOperation == nullptr) return;  // freed here: the change stays, it cannot be undone
+  CurrentOperation->SubOperations.push_back(std::move(subOperation));
+}
+
+void TDoc::EndOperation() {
+  QV_ASSERT(!OperationNesting.empty());
+  if (!OperationNesting.empty()) OperationNesting.pop_back();
+  CurrentOperation = NotOwned(OperationNesting.empty() ? nullptr : OperationNesting.back());
+}
+
+void TDoc::CommitOperation(std::unique_ptr<TOperation> operation) {
+  if (operation == nullptr || operation->IsEmpty()) return;
+  SetModified(true);
+  operation->SelectionAfter.Assign(Selection);
+  operation->CaretAfter = Caret;
+  operation->ScrollToCaret = Flag(dsNoCaretScroll) ? 0 : 1;
+  for (std::int32_t* marker : {&SavedMarker, &SafeCopyMarker, &BackupMarker})
+    if (*marker != NotSet && *marker > UndoIndex) *marker = NotSet;
+  FreeHistoryRange(*this, static_cast<std::size_t>(UndoIndex + 1), UndoHistory.size());
+  UndoHistory.push_back(OwnOperation(std::move(operation)));
+  ++UndoIndex;
+  SetFlag(dsSafeCopyStale, true);
+  SetFlag(dsFieldPositionsStale, true);
+  SetFlag(dsCaretUnplaced, false);
+  ShellServices().RequestUIUpdate();
+}
+
+TOperation* TDoc::HistoryOperation(std::int32_t index) const {
+  if (index < 0 || index >= static_cast<std::int32_t>(UndoHistory.size())) return nullptr;
+  return UndoHistory[static_cast<std::size_t>(index)].get();
+}
+
+std::int32_t TDoc::GetLastOperationSerial() const {
+  return UndoHistory.empty() ? 0 : UndoHistory.back()->Serial;
+}
+
+std::int32_t TDoc::GetRedoSerial() const {
+  const TOperation* next = HistoryOperation(UndoIndex + 1);
+  return next != nullptr ? next->Serial : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo and redo
+
+namespace {
+
+// Flags and state after a walk over the history.
+void FinishStep(TDoc& doc, bool setModified, bool updateUI) {
+  if (setModified) doc.SetModified(doc.UndoIndex != doc.SavedMarker);
+  if (updateUI && !doc.Flag(dsLinkedStepRunning)) ShellServices().UpdateUI();
+  doc.SetFlag(dsSafeCopyStale, doc.UndoIndex != doc.SafeCopyMarker);
+  doc.SetFlag(dsFieldPositionsStale, true);
+  doc.SetFlag(dsCaretUnplaced, false);
+  OperationServices().RestartBackgroundSpellcheck(doc);
+}
+
+void ApplyWithScrollRule(TDoc& doc, const TOperation* last) {
+  const bool noScroll = last != nullptr && last->ScrollToCaret != 1;
+  if (noScroll) doc.PushFlagOn(dsNoCaretScroll);
+  doc.ApplyPostActions();
+  if (noScroll) doc.PopFlag();
+}
+
+}  // namespace
+
+void TDoc::Undo(bool reformat) {
+  TDocChangeScope change(*this);
+  SetFlag(dsUndoRunning, true);
+  SetFlag(dsUndoRedoRunning, true);
+  std::int32_t undone = 0;
+  std::int32_t blanks = 0;
+  TOperation* last = nullptr;
+  bool lastTyped = false;
+  while (UndoIndex >= 0) {
+    TOperation* o = HistoryOperation(UndoIndex);
+    o->Undo();
+    --UndoIndex;
+    ++undone;
+    if (o->TypedBlank != 0) ++blanks;
+    last = o;
+    lastTyped = o->TypedChar != 0 || o->TypedBlank != 0;
+    if (UndoIndex < 0) break;
+    const TOperation* p = HistoryOperation(UndoIndex);
+    bool more = false;
+    if (GroupUndoOn() && p->TypingGroup == o->TypingGroup && CaretsAdjacent(*p, *o)) {
+      more = (p->TypedChar != 0 && o->TypedChar != 0) ||
+             (p->TypedChar != 0 && o->TypedBlank != 0 && undone == 1 && blanks == 1) ||
+             (p->TypedBlank != 0 && o->TypedChar != 0 && blanks == 0);
+    }
+    if (!more && o->UndoWithPrevious == 0) break;
+  }
+  if (undone == 1 && lastTyped) SetFlag(dsSingleTypingStep, true);
+  if (reformat) ApplyWithScrollRule(*this, last);
+  SetFlag(dsUndoRunning, false);
+  SetFlag(dsUndoRedoRunning, false);
+  SetFlag(dsSingleTypingStep, false);
+  FinishStep(*this, reformat, reformat);
+}
+
+void TDoc::Redo() {
+  TDocChangeScope change(*this);
+  SetFlag(dsUndoRedoRunning, true);
+  std::int32_t redone = 0;
+  std::int32_t blanks = 0;
+  TOperation* last = nullptr;
+  bool lastTyped = false;
+  while (CanRedo()) {
+    TOperation* o = HistoryOperation(UndoIndex + 1);
+    o->Redo();
+    ++UndoIndex;
+    ++redone;
+    if (o->TypedBlank != 0) ++blanks;
+    last = o;
+    lastTyped = o->TypedChar != 0 || o->TypedBlank != 0;
+    const TOperation* n = HistoryOperation(UndoIndex + 1);
+    if (n == nullptr) break;
+    bool more = false;
+    if (GroupUndoOn() && o->TypingGroup == n->TypingGroup && CaretsAdjacent(*o, *n)) {
+      more = (o->TypedChar != 0 && n->TypedChar != 0) ||
+             (o->TypedChar != 0 && n->TypedBlank != 0 && blanks == 0) ||
+             (o->TypedBlank != 0 && n->TypedChar != 0 && redone == 1 && blanks == 1);
+    }
+    if (!more && n->UndoWithPrevious == 0) break;
+  }
+  if (redone == 1 && lastTyped) SetFlag(dsSingleTypingStep, true);
+  ApplyWithScrollRule(*this, last);
+  SetFlag(dsUndoRedoRunning, false);
+  SetFlag(dsSingleTypingStep, false);
+  FinishStep(*this, true, true);
+}
+
+void TDoc::UndoAll() {
+  TDocChangeScope change(*this);
+  SetFlag(dsUndoRunning, true);
+  SetFlag(dsUndoRedoRunning, true);
+  TOperation* last = nullptr;
+  for (; UndoIndex >= 0; --UndoIndex) {
+    last = HistoryOperation(UndoIndex);
+    last->Undo();
+  }
+  UndoIndex = -1;
+  ApplyWithScrollRule(*this, last);
+  SetFlag(dsUndoRunning, false);
+  SetFlag(dsUndoRedoRunning, false);
+  FinishStep(*this, true, true);
+}
+
+void TDoc::RedoAll() {
+  TDocChangeScope change(*this);
+  SetFlag(dsUndoRedoRunning, true);
+  TOperation* last = nullptr;
+  while (CanRedo()) {
+    last = HistoryOperation(UndoIndex + 1);
+    last->Redo();
+    ++UndoIndex;
+  }
+  ApplyWithScrollRule(*this, last);
+  SetFlag(dsUndoRedoRunning, false);
+  FinishStep(*this, true, true);
+}
+
+void TDoc::ClearUndoHistory() {
+  for (std::int32_t* marker : {&SavedMarker, &SafeCopyMarker, &BackupMarker}) {
+    if (*marker == NotSet) continue;
+    *marker = *marker > UndoIndex ? *marker - UndoIndex - 1 : NotSet;
+  }
+  FreeHistoryRange(*this, 0, static_cast<std::size_t>(UndoIndex + 1));
+  UndoIndex = -1;
+  ShellServices().RequestUIUpdate();
+}
+
+void TDoc::ClearRedoHistory() {
+  for (std::int32_t* marker : {&SavedMarker, &SafeCopyMarker, &BackupMarker})
+    if (*marker != NotSet && *marker > UndoIndex) *marker = NotSet;
+  FreeHistoryRange(*this, static_cast<std::size_t>(UndoIndex + 1), UndoHistory.size());
+  ShellServices().RequestUIUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Post actions
+
+void TDoc::MergePostActions() {
+  if (CurrentOperation == nullptr && !OperationNesting.empty()) return;
+  TPostActions& a = PostActions;
+  const TPostActions& p = PendingPostActions;
+  bool all = a.ReformatAll != 0 || p.ReformatAll != 0;
+  if (!all && a.ReformatFromPar != NotSet && p.ReformatFromPar != NotSet &&
+      StoryOf(a.ReformatFromPar) != StoryOf(p.ReformatFromPar))
+    all = true;
+  if (all) {
+    a.ReformatAll = 1;
+    a.ReformatFromPar = NotSet;
+  } else if (p.ReformatFromPar != NotSet) {
+    if (a.ReformatFromPar == NotSet || p.ReformatFromPar < a.ReformatFromPar) {
+      a.ReformatFromPar = p.ReformatFromPar;
+      a.ReformatFromPage = p.ReformatFromPage;
+    }
+    if (StoryOf(a.ReformatFromPar) == stHeadersFooters) {
+      TDocPosition at;
+      MakePosition(a.ReformatFromPar, 0, at);
+      if (TField* container = OperationServices().FindFieldAt(*this, at, nullptr, 255, fkHeaderFooter)) {
+        const std::int32_t page = OperationServices().FirstPageOfHeaderFooter(*this, container);
+        if (page != NotSet) a.ReformatFromPage = a.ReformatFromPage == NotSet ? page : std::min(a.ReformatFromPage, page);
+      }
+      a.ReformatAll = 1;
+    }
+  }
+  a.Selection.Assign(p.Selection);
+  a.Caret = p.Caret;
+  if (a.ReformatFromPar != NotSet && !a.Selection.IsCaretOnly() && a.Selection.First().Start.Par < a.ReformatFromPar) {
+    a.ReformatAll = 1;
+    a.ReformatFromPar = NotSet;
+  }
+}
+
+void TDoc::PushPostActions() {
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<TPostActions> copy;
+    const std::size_t spare = PostActionStack.size() + static_cast<std::size_t>(i);
+    if (spare < 2 && SparePostActions[spare] != nullptr)
+      copy = std::move(SparePostActions[spare]);
+    else
+      copy = std::make_unique<TPostActions>();
+    copy->Assign(i == 0 ? PostActions : PendingPostActions);
+    PostActionStack.push_back(std::move(copy));
+  }
+}
+
+void TDoc::PopPostActions() {
+  if (PostActionStack.size() < 2) return;
+  std::unique_ptr<TPostActions> pending = std::move(PostActionStack.back());
+  PostActionStack.pop_back();
+  std::unique_ptr<TPostActions> actions = std::move(PostActionStack.back());
+  PostActionStack.pop_back();
+  PendingPostActions.Assign(*pending);
+  PostActions.Assign(*actions);
+  // The first pair goes back to the spare places; later pairs are freed here.
+  if (PostActionStack.empty()) {
+    SparePostActions[0] = std::move(actions);
+    SparePostActions[1] = std::move(pending);
+  }
+}
+
+namespace {
+
+AnsiString ProgressText(const char* pattern, std::uint8_t undoName) {
+  const AnsiString name = UndoNameText(undoName);
+  const AnsiString p(pattern);
+  const std::size_t at = p.find("%s");
+  return at == AnsiString::npos ? p : p.substr(0, at) + name + p.substr(at + 2);
+}
+
+}  // namespace

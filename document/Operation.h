@@ -1,0 +1,66 @@
+// Operations: one undoable user action each, the ordered list of sub-operations it recorded,
+// with the selection and caret before and after it and the name the Undo and Redo commands
+// show. The document's history (TDoc::UndoHistory, UndoIndex) and the markers of the saved,
+// safe-copied and backed-up states are kept by TDoc (Operation.cpp).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/SubOperation.h"
+#include "foundation/WideStringList.h"
+
+// Document state flags of the undo history.
+inline constexpr int dsSingleTypingStep = 34;
+inline constexpr int dsSafeCopyStale = 67;
+
+// More sub-operations than this show progress while undone or redone.
+inline constexpr std::int32_t LargeOperationLimit = 49;
+
+class TOperation {
+ public:
+  // Serial from the program-wide counter; selection and caret before taken from the document.
+  TOperation(TDoc& doc, std::uint8_t undoName);
+  ~TOperation();
+  TOperation(const TOperation&) = delete;
+  TOperation& operator=(const TOperation&) = delete;
+
+  bool IsEmpty() const { return SubOperations.empty(); }
+  bool IsLarge() const { return static_cast<std::int32_t>(SubOperations.size()) > LargeOperationLimit; }
+  // While a header or footer is edited: the container and its updatable field texts now.
+  void CaptureHeaderFooterAfter();
+  void Undo();
+  void Redo();
+  // Links two operations of different documents (each side's destructor clears the other's).
+  static void Link(TOperation& a, TOperation& b);
+
+  std::unique_ptr<TWideStringList> FieldTextsBefore;
+  std::unique_ptr<TWideStringList> FieldTextsAfter;
+  TField* HeaderFooterBefore = nullptr;
+  TField* HeaderFooterAfter = nullptr;
+  std::int32_t Serial = 0;
+  std::uint8_t TypedChar = 0;
+  std::uint8_t TypedBlank = 0;
+  std::uint8_t TypingGroup = 0;  // 0 typing, 1 deleting single characters
+  std::uint8_t UndoWithPrevious = 0;
+  std::vector<std::unique_ptr<TSubOperation>> SubOperations;
+  TDoc* Doc;
+  std::uint8_t UndoName;
+  TCompoundFragment SelectionBefore;
+  TCompoundFragment SelectionAfter;
+  TDocPosition CaretBefore;
+  TDocPosition CaretAfter;
+  std::uint8_t ScrollToCaret = 1;
+  TOperation* Linked = nullptr;
+  TDoc* ActivateAfterUndo = nullptr;
+  TDoc* ActivateAfterRedo = nullptr;
+
+ private:
+  void RestoreFieldTexts(const std::unique_ptr<TWideStringList>& texts, TField* container);
+  void Run(bool undo);
+};
+
+// The program-wide serial of the last operation created (0 before the first).
+std::int32_t LastOperationSerial();

@@ -1,0 +1,481 @@
+#include <algorithm>
+
+#include "document/Caret.h"
+#include "document/CharFormatAt.h"
+#include "document/Document.h"
+#include "document/EditServices.h"
+#include "document/ShellServices.h"
+#include "foundation/CharClasses.h"
+#include "foundation/Content.h"
+#include "foundation/Styles.h"
+
+namespace {
+
+constexpr std::int32_t MaxSelectionRangeCount = 32767;
+
+std::int32_t ParLength(const TDoc& doc, std::int32_t index) {
+  const TPar* par = doc.Par(index);
+  return par != nullptr ? par->CharCount() : 0;
+}
+
+// Paragraph index and offset brought inside the document.
+void ClampPosition(const TDoc& doc, std::int32_t& par, std::int32_t& offset) {
+  par = std::clamp(par, 0, std::max(0, doc.ParCount() - 1));
+  offset = std::clamp(offset, 0, ParLength(doc, par));
+}
+
+// The range-end rules of the selection: a start after its paragraph's mark moves to the next
+// paragraph, an end at offset 0 back to the end of the previous one, and an end before the
+// start becomes the start.
+void NormalizeEnds(const TDoc& doc, TDocPosition& start, TDocPosition& end) {
+  if (start.Offset >= ParLength(doc, start.Par) && start.Par < doc.ParCount() - 1) {
+    start.Par += 1;
+    start.Offset = 0;
+  }
+  if (end.Offset == 0 && end.Par > 0) {
+    end.Par -= 1;
+    end.Offset = ParLength(doc, end.Par);
+  }
+  if (PositionBefore(end, start)) end = start;
+}
+
+std::uint8_t PlainCharAt(const TDoc& doc, std::int32_t par, std::int32_t offset) {
+  const TPar* p = doc.Par(par);
+  if (p == nullptr || offset < 0 || offset >= p->CharCount()) return 0;
+  return p->PlainText.Data()[offset];
+}
+
+TDocPosition At(std::int32_t par, std::int32_t offset) { return TDocPosition{par, offset, 0, 0}; }
+
+}  // namespace
+
+// ---- setting the selection
+
+void TDoc::SetSelection(std::int32_t startPar, std::int32_t startOffset, std::int32_t endPar,
+                        std::int32_t endOffset, std::uint8_t flags) {
+  if (ParCount() == 0) return;
+  TCompoundFragment old;
+  if ((flags & (2 | 8)) == 0) old.Assign(Selection);
+
+  // Indices from callers are not trusted: both ends are brought into the document.
+  ClampPosition(*this, startPar, startOffset);
+  ClampPosition(*this, endPar, endOffset);
+  TDocPosition start = At(startPar, startOffset);
+  TDocPosition end = At(endPar, endOffset);
+  if (!(HasSelection() && (SamePosition(Anchor, start) || SamePosition(Anchor, end)))) {
+    Anchor.Par = start.Par;
+    Anchor.Offset = start.Offset;
+  }
+  if (PositionBefore(end, start)) std::swap(start, end);
+  NormalizeEnds(*this, start, end);
+
+  Selection.BlockSelection = 0;
+  TDocRange added;
+  added.Start = start;
+  added.Start.Line = LastLineHint;
+  added.End = end;
+  added.End.Line = 0;
+  const bool addMode = (flags & 4) != 0 && (flags & 2) == 0;
+  if (addMode) {
+    const bool emptyNew = IsRangeEmpty(added);
+    if ((flags & 8) == 0) {
+      for (std::int32_t i = Selection.Count() - 1; i >= 0; --i) {
+        const TDocRange& r = *Selection.GetRange(i);
+        bool remove = IntersectRanges(nullptr, r, added);
+        if (!remove && emptyNew)
+          remove = !PositionBefore(added.Start, r.Start) && !PositionBefore(r.End, added.Start);
+        if (remove) {
+          if (Selection.Count() == 1) {
+            Selection.Clear();  // the last range goes: the cleared state
+            break;
+          }
+          Selection.DeleteRange(i);
+        }
+      }
+    }
+    std::int32_t index = Selection.Count();
+    if ((flags & 16) != 0 && (Selection.Count() > 1 || !IsRangeEmpty(Selection.First()))) index = 0;
+    if ((flags & 8) == 0) {
+      index = Selection.Count();
+      for (std::int32_t i = 0; i < Selection.Count(); ++i) {
+        if (!PositionBefore(Selection.GetRange(i)->Start, added.End)) {
+          index = i;
+          break;
+        }
+      }
+    }
+    if (Selection.Count() < MaxSelectionRangeCount && !emptyNew) Selection.InsertRange(index, added);
+    if (Selection.Count() > 1 && IsRangeEmpty(Selection.First())) Selection.DeleteRange(0);
+  } else {
+    Selection.SetCount(1);
+    Selection.First() = added;
+  }
+  if (Selection.IsCaretOnly()) Selection.Clear();
+
+  if (!Flag(dsQuietClearSelection)) {
+    if (old.Count() > 1 || Selection.Count() > 1) {
+      TDocRange span;
+      span.Start = PositionBefore(Selection.First().Start, old.First().Start) ? Selection.First().Start
+                                                                              : old.First().Start;
+      span.End = PositionBefore(old.Last().End, Selection.Last().End) ? Selection.Last().End : old.Last().End;
+      RepaintRange(span);
+    } else {
+      TDocRange oldRange = old.First();
+      const TDocRange& now = Selection.First();
+      if (!IsRangeEmpty(oldRange) && !IsRangeEmpty(now) && IsSingleObjectRange(oldRange) &&
+          !PositionBefore(oldRange.Start, now.Start) && !PositionBefore(now.End, oldRange.End))
+        oldRange = TDocRange{};
+      RepaintSelectionChange(oldRange);
+    }
+  }
+
+  if (HasSelection() && old.Count() == 1 && Selection.Count() == 1 &&
+      (IsRangeEmpty(old.First()) || !SamePosition(old.First().Start, Selection.First().Start) ||
+       !SamePosition(old.First().End, Selection.First().End))) {
+    const TDocRange was = old.First();
+    const TDocRange now = Selection.First();
+    const bool startMoved = !SamePosition(was.Start, now.Start);
+    const bool endMoved = !SamePosition(was.End, now.End);
+    auto fresh = [&] {
+      GetRangeParFormat(now, SelParFormat, false);
+      GetRangeCharFormat(now, SelCharFormat, false);
+    };
+    auto mergeIn = [&](const TDocPosition& a, const TDocPosition& b) {
+      const TDocRange part{a, b};
+      GetRangeParFormat(part, SelParFormat, true);
+      GetRangeCharFormat(part, SelCharFormat, true);
+    };
+    auto shrink = [&](const TDocPosition& a, const TDocPosition& b) {
+      GetRangeParFormat(now, SelParFormat, false);
+      if (RangeChangesCharFormat(TDocRange{a, b}, SelCharFormat)) GetRangeCharFormat(now, SelCharFormat, false);
+    };
+    if (IsRangeEmpty(was) || (startMoved && endMoved)) {
+      fresh();
+    } else if (startMoved) {
+      if (PositionBefore(now.Start, was.Start))
+        mergeIn(now.Start, was.Start);
+      else
+        shrink(was.Start, now.Start);
+    } else if (PositionBefore(now.End, was.End)) {
+      shrink(now.End, was.End);
+    } else {
+      mergeIn(was.End, now.End);
+    }
+    if (!Flag(dsFindSelecting)) {
+      FindInSelection = 0;
+      SelectionIsMatch = 0;
+    }
+    OverusedWordMark = 0;
+  } else if ((flags & 8) == 0) {
+    UpdateSelectionFormat();
+  }
+
+  if ((flags & 1) == 0) ShellServices().RequestUIUpdate();
+  CaretServices().SelectionChanged(*this);
+  if (!Flag(dsPanelNavigation)) {
+    PanelBookmark = nullptr;
+    PanelList = nullptr;
+    PanelStyle = nullptr;
+    PanelSection = nullptr;
+  }
+}
+
+void TDoc::ClearSelection(std::uint8_t flags) {
+  if (HasSelection()) SetSelection(0, 0, 0, 0, flags);
+}
+
+void TDoc::SelectAll() {
+  TDocRange story;
+  GetCaretStoryRange(story);
+  SetSelection(story.Start.Par, story.Start.Offset, story.End.Par, story.End.Offset, 0);
+}
+
+void TDoc::PutCaretAtSelectionStart() {
+  const TDocPosition start = Selection.First().Start;
+  Anchor.Par = start.Par;
+  Anchor.Offset = start.Offset;
+  SetCaret(start.Par, start.Offset, LastLineHint, 0);
+}
+
+void TDoc::GoToSelection() {
+  ICaretServices& services = CaretServices();
+  services.CompletePagination(*this);
+  std::vector<TDocRange> hidden;
+  for (std::int32_t i = 0; i < Selection.Count(); ++i)
+    if (!services.IsRangeVisible(*this, *Selection.GetRange(i))) hidden.push_back(*Selection.GetRange(i));
+  if (hidden.empty()) return;
+  for (const TDocRange& r : hidden) {
+    bool below = false;
+    {
+      TFlagScope noClamp(*this, dsNoScrollClamp, true);
+      TDocPosition probe = r.Start;
+      services.LocatePosition(*this, probe, false);
+      Caret = probe;
+      services.UpdateCaretShape(*this);
+      services.UpdateCaretPosition(*this);
+      below = !services.IsCaretInView(*this) && CaretY > ScrollOrigin.Y;
+    }
+    if (below) {
+      SetCaret(r.End.Par, r.End.Offset, LastLineHint, 0);
+      return;
+    }
+  }
+  SetCaret(hidden.front().Start.Par, hidden.front().Start.Offset, 0, 0);
+}
+
+// ---- queries
+
+bool TDoc::IsPositionSelected(const TDocPosition& position) const {
+  return IsPositionInFragment(position, Selection);
+}
+
+void TDoc::JoinAdjacentRanges(TCompoundFragment& fragment) const {
+  for (std::int32_t i = fragment.Count() - 1; i >= 1; --i) {
+    const TDocRange later = *fragment.GetRange(i);
+    TDocRange& earlier = *fragment.GetRange(i - 1);
+    if (later.Start.Offset == 0 && later.Start.Par == earlier.End.Par + 1 &&
+        earlier.End.Offset >= ParLength(*this, earlier.End.Par) &&
+        StoryOf(later.Start.Par) == StoryOf(earlier.Start.Par)) {
+      earlier.End = later.End;
+      fragment.DeleteRange(i);
+    }
+  }
+}
+
+bool TDoc::IsSelectionContiguous() const {
+  TCompoundFragment copy(Selection);
+  JoinAdjacentRanges(copy);
+  return copy.Count() == 1;
+}
+
+bool TDoc::IsSingleObjectRange(const TDocRange& range) const {
+  if (IsRangeEmpty(range) || range.Start.Par != range.End.Par || range.End.Offset - range.Start.Offset != 1)
+    return false;
+  const std::uint8_t c = PlainCharAt(*this, range.Start.Par, range.Start.Offset);
+  return c == pcPicture || c == pcObject;
+}
+
+bool TDoc::IsSingleObjectSelected() const {
+  return HasSingleRangeSelection() && IsSingleObjectRange(Selection.First());
+}
+
+std::uint8_t TDoc::GetSelectionStory() const {
+  if (!HasSelection()) return static_cast<std::uint8_t>(StoryOf(Caret.Par));
+  const int story = StoryOf(Selection.First().Start.Par);
+  for (std::int32_t i = 1; i < Selection.Count(); ++i)
+    if (StoryOf(Selection.GetRange(i)->Start.Par) != story) return 255;
+  return static_cast<std::uint8_t>(story);
+}
+
+bool TDoc::IsSelectionInNotes() const {
+  auto inNotes = [this](std::int32_t par) {
+    const int story = StoryOf(par);
+    return story == stFootnotes || story == stEndnotes;
+  };
+  if (!HasSelection()) return inNotes(Caret.Par);
+  for (std::int32_t i = 0; i < Selection.Count(); ++i)
+    if (inNotes(Selection.GetRange(i)->Start.Par)) return true;
+  return false;
+}
+
+TDocObject* TDoc::GetObjectAt(std::int32_t parIndex, std::int32_t offset) const {
+  const TPar* par = Par(parIndex);
+  if (par == nullptr || offset < 0 || offset >= par->CharCount()) return nullptr;
+  TContentCursor c(par->Content, par->ContentOffsetOf(offset));
+  if (!c.IsTag() || (c.Code() != tcPicture && c.Code() != tcObject)) return nullptr;
+  return ObjectHandles.Resolve(c.Value());
+}
+
+bool TDoc::SelectionHasObjects(std::vector<std::pair<TDocObject*, std::int32_t>>* list) {
+  if (list != nullptr) list->clear();
+  bool found = false;
+  for (std::int32_t i = 0; i < Selection.Count(); ++i) {
+    const TDocRange r = *Selection.GetRange(i);
+    for (std::int32_t p = std::max(0, r.Start.Par); p <= r.End.Par && p < ParCount(); ++p) {
+      const TPar& par = *Par(p);
+      const std::int32_t from = p == r.Start.Par ? std::max(0, r.Start.Offset) : 0;
+      const std::int32_t to = p == r.End.Par ? std::min(r.End.Offset, par.CharCount()) : par.CharCount();
+      for (std::int32_t o = from; o < to; ++o) {
+        const std::uint8_t c = par.PlainText.Data()[o];
+        if (c != pcPicture && c != pcObject) continue;
+        found = true;
+        if (list == nullptr) return true;
+        if (TDocObject* object = GetObjectAt(p, o)) list->emplace_back(object, p);
+      }
+    }
+  }
+  return found;
+}
+
+bool TDoc::SelectionHasHeading() {
+  if (Styles == nullptr) return false;
+  const std::unique_ptr<TCompoundFragment> fragment = CreateSelectionFragment();
+  for (std::int32_t i = 0; i < fragment->Count(); ++i) {
+    const TDocRange& r = *fragment->GetRange(i);
+    for (std::int32_t p = std::max(0, r.Start.Par); p <= r.End.Par && p < ParCount(); ++p) {
+      const std::int32_t style = Par(p)->Format.ParStyle;
+      if (Styles->ValidIndex(style) && (*Styles)[style].IsHeading()) return true;
+    }
+  }
+  return false;
+}
+
+bool TDoc::IsWholeWordRange(const TDocRange& range) const {
+  if (IsRangeEmpty(range) || IsSingleObjectRange(range)) return false;
+  for (const TDocPosition& end : {range.Start, range.End}) {
+    if (end.Offset == 0 || end.Offset >= ParLength(*this, end.Par)) continue;
+    if (!IsWordSeparator(PlainCharAt(*this, end.Par, end.Offset - 1)) &&
+        !IsWordSeparator(PlainCharAt(*this, end.Par, end.Offset)))
+      return false;
+  }
+  return true;
+}
+
+bool TDoc::IsWholeWordFragment(const TCompoundFragment& fragment) const {
+  for (std::int32_t i = 0; i < fragment.Count(); ++i)
+    if (!IsWholeWordRange(*fragment.GetRange(i))) return false;
+  return true;
+}
+
+bool TDoc::RangeHasSpecialCharacters(const TDocRange& range) const {
+  for (std::int32_t p = std::max(0, range.Start.Par); p <= range.End.Par && p < ParCount(); ++p) {
+    const TPar& par = *Par(p);
+    const std::int32_t from = p == range.Start.Par ? std::max(0, range.Start.Offset) : 0;
+    const std::int32_t to = p == range.End.Par ? std::min(range.End.Offset, par.CharCount()) : par.CharCount();
+    for (std::int32_t o = from; o < to; ++o)
+      if (par.PlainText.Data()[o] < 32) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<TCompoundFragment> TDoc::CreateSelectionFragment() const {
+  auto fragment = std::make_unique<TCompoundFragment>();
+  if (HasSelection())
+    fragment->Assign(Selection);
+  else
+    fragment->SetSingleRange(Caret.Par, 0, Caret.Par, 0);
+  return fragment;
+}
+
+// ---- standard ranges
+
+void TDoc::GetDocumentRange(TDocRange& out) const {
+  out = TDocRange{};
+  out.End.Par = std::max(0, ParCount() - 1);
+  out.End.Offset = ParLength(*this, out.End.Par);
+}
+
+void TDoc::GetMainTextRange(TDocRange& out) const {
+  out = TDocRange{};
+  out.End.Par = std::max(0, StoryEnd(stMain));
+  out.End.Offset = ParLength(*this, out.End.Par);
+}
+
+void TDoc::GetEditedHeaderFooterRange(TDocRange& out) const {
+  out = TDocRange{};
+  if (EditedHeaderFooter != nullptr)
+    CaretServices().GetFieldRange(const_cast<TDoc&>(*this), EditedHeaderFooter, out);
+}
+
+void TDoc::GetCaretStoryRange(TDocRange& out) const {
+  if (EditedHeaderFooter != nullptr) {
+    GetEditedHeaderFooterRange(out);
+    return;
+  }
+  const int story = StoryOf(Caret.Par);
+  out = TDocRange{};
+  out.Start.Par = std::max(0, StoryStart(story));
+  out.End.Par = std::max(out.Start.Par, StoryEnd(story));
+  out.End.Offset = ParLength(*this, out.End.Par);
+}
+
+void TDoc::GetTextAndNotesRange(TDocRange& out) const {
+  if (EditedHeaderFooter != nullptr) {
+    GetEditedHeaderFooterRange(out);
+    return;
+  }
+  out = TDocRange{};
+  out.End.Par = std::max(0, StoryEnd(stEndnotes));
+  out.End.Offset = ParLength(*this, out.End.Par);
+}
+
+void TDoc::InvertFragment(TCompoundFragment& fragment) {
+  TDocRange all;
+  GetTextAndNotesRange(all);
+  TCompoundFragment gaps;
+  gaps.SetCount(0);
+  TDocPosition from = all.Start;
+  auto addGap = [&](TDocPosition a, TDocPosition b) {
+    ClampPosition(*this, a.Par, a.Offset);
+    ClampPosition(*this, b.Par, b.Offset);
+    NormalizeEnds(*this, a, b);
+    gaps.InsertRange(gaps.Count(), TDocRange{At(a.Par, a.Offset), At(b.Par, b.Offset)});
+  };
+  for (std::int32_t i = 0; i < fragment.Count(); ++i) {
+    addGap(from, fragment.GetRange(i)->Start);
+    from = fragment.GetRange(i)->End;
+  }
+  addGap(from, all.End);
+  for (std::int32_t i = gaps.Count() - 1; i >= 0 && gaps.Count() > 1; --i)
+    if (IsRangeEmpty(*gaps.GetRange(i))) gaps.DeleteRange(i);
+  fragment.Assign(gaps);
+}
+
+// ---- repainting
+
+void TDoc::RepaintRange(const TDocRange& range) {
+  TDocRange r = range;
+  if (r.Start.Offset >= ParLength(*this, r.Start.Par) && r.Start.Par < StoryEnd(stMain)) {
+    r.Start.Par += 1;
+    r.Start.Offset = 0;
+  }
+  if (!PositionBefore(r.Start, r.End)) return;
+  ICaretServices& services = CaretServices();
+  services.BeginPaint(*this);
+  const std::int32_t firstPage = services.FirstVisiblePage(*this);
+  const std::int32_t lastPage = services.LastVisiblePage(*this);
+  bool caretHidden = false;
+  for (std::int32_t p = std::max(0, r.Start.Par); p <= r.End.Par && p < ParCount(); ++p) {
+    TPar& par = *Par(p);
+    if ((par.Flags() & pflLinesValid) == 0) break;
+    std::int32_t firstLine = 0;
+    std::int32_t lastLine = par.LineCount() - 1;
+    if (p == r.Start.Par) firstLine = par.LineOfOffset(r.Start.Offset, LastLineHint, false);
+    if (p == r.End.Par) lastLine = par.LineOfOffset(r.End.Offset, 0, true);
+    for (std::int32_t l = firstLine; l <= lastLine; ++l) {
+      const TLine* line = par.Line(l);
+      if (line == nullptr) continue;
+      TDocPosition at = At(p, line->FirstChar);
+      at.Line = l;
+      services.LocatePosition(*this, at, false);
+      at.Line = l;
+      if (at.Page < firstPage || at.Page > lastPage) continue;
+      bool hidden = false;
+      services.DrawLine(*this, at, hidden);
+      caretHidden = caretHidden || hidden;
+    }
+  }
+  services.EndPaint(*this);
+  if (caretHidden && Flag(dsDisplayEnabled)) services.RequestCaretShow(*this);
+  SetFlag(dsLinesRepainted, true);
+}
+
+void TDoc::RepaintSelectionChange(const TDocRange& oldRange) {
+  TDocRange bounds;
+  Selection.GetBounds(bounds);
+  TDocRange a;
+  TDocRange b;
+  const int n = RangeSymmetricDifference(oldRange, bounds, a, b);
+  if (n >= 1) RepaintRange(a);
+  if (n >= 2) RepaintRange(b);
+}
+
+bool TDoc::IsMouseTracking() {
+  ICaretServices& services = CaretServices();
+  return (services.TrackingState(*this) & TrackingModes) != 0 || services.IsRulerDragged(*this);
+}
+
+bool TDoc::IsMouseDragHidingCaret() {
+  ICaretServices& services = CaretServices();
+  return (services.TrackingState(*this) & CaretHidingTrackingModes) != 0 || services.IsRulerDragged(*this);
+}

@@ -1,0 +1,214 @@
+// Random text insertions, deletions and replacements through the sub-operations, each as one
+// operation: undoing all of them gives back the first document byte for byte (contents in
+// normal form, formats, plain text), redoing all of them the last.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/Operation.h"
+#include "document/SubOperation.h"
+#include "foundation/Content.h"
+
+namespace {
+
+std::string Bytes(const TMemory& m) {
+  return std::string(reinterpret_cast<const char*>(m.Data()), static_cast<std::size_t>(m.Size()));
+}
+
+// The normal form holds each attribute at most once between two characters, in no fixed order;
+// the canonical form puts those tags in code order, so equal formats give equal bytes.
+std::string Canonical(const TMemory& content) {
+  std::string out;
+  std::vector<std::string> group;
+  auto flush = [&] {
+    std::stable_sort(group.begin(), group.end(), [](const std::string& a, const std::string& b) { return a[1] < b[1]; });
+    for (const auto& t : group) out += t;
+    group.clear();
+  };
+  TContentCursor c(content);
+  for (; !c.AtEnd(); c.Next()) {
+    const std::string item(reinterpret_cast<const char*>(c.Data() + c.Offset()), static_cast<std::size_t>(c.ItemLength()));
+    if (c.IsAttributeTag()) {
+      group.push_back(item);
+    } else {
+      flush();
+      out += item;
+    }
+  }
+  flush();
+  return out;
+}
+
+std::vector<std::string> Snapshot(TDoc& doc) {
+  std::vector<std::string> out;
+  for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
+    TPar& par = *doc.Par(p);
+    par.NormalizeTags();
+    std::uint8_t record[ParFormatRecordSize];
+    WriteParFormatRecord(record, par.Format);
+    out.push_back(Canonical(par.Content) + "#" + std::string(reinterpret_cast<char*>(record), sizeof record) + "#" +
+                  Bytes(par.PlainText));
+  }
+  out.push_back(std::to_string(doc.StoryCounts[stMain]));
+  return out;
+}
+
+class Generator {
+ public:
+  explicit Generator(unsigned seed) : rng_(seed) {}
+  int Next(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+  // Text with a few attribute tags, an occasional tab and, now and then, a field's two marks.
+  void AppendRun(TMemory& out) {
+    const int n = Next(0, 6);
+    for (int i = 0; i < n; ++i) {
+      const int what = Next(0, 9);
+      if (what == 0) AppendTag(out, cfBold, Next(0, 1));
+      else if (what == 1) AppendTag(out, cfItalic, Next(0, 1));
+      else if (what == 2) AppendTag(out, tcSpecialChar, pcTab);
+      else if (what == 3) {
+        const int handle = 100 + Next(0, 50);
+        AppendTag(out, tcExtentStart, handle);
+        out.AppendByte(static_cast<std::uint8_t>('a' + Next(0, 25)));
+        AppendTag(out, tcExtentEnd, handle);
+      } else {
+        out.AppendByte(static_cast<std::uint8_t>('a' + Next(0, 25)));
+      }
+    }
+  }
+
+  TMemory Paragraph() {
+    TMemory c;
+    AppendRun(c);
+    AppendRun(c);
+    AppendTag(c, tcSpecialChar, pcParEnd);
+    return c;
+  }
+
+  // An insertion stream with breaks breaks; each break carries a format record or not.
+  TMemory Stream(int breaks) {
+    TMemory s;
+    AppendRun(s);
+    for (int b = 0; b < breaks; ++b) {
+      AppendTag(s, tcSpecialChar, pcParEnd);
+      TParFormat f = DefaultParFormat;
+      f.LeftIndent = 20 * Next(0, 5);
+      AppendStreamBreak(s, Next(0, 1) != 0 ? &f : nullptr);
+      AppendRun(s);
+    }
+    // Like the streams the bodies build, it ends with a character (or a break): attribute tags
+    // at its very end would change the text after the insertion point.
+    s.AppendByte(static_cast<std::uint8_t>('a' + Next(0, 25)));
+    return s;
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
+std::unique_ptr<TDoc> RandomDoc(Generator& g, int pars) {
+  auto doc = std::make_unique<TDoc>(true);
+  doc->Par(0)->SetContent(g.Paragraph());
+  for (int i = 1; i < pars; ++i) {
+    TPar* p = doc->AppendNewPar(stMain);
+    p->Format.LeftIndent = 20 * g.Next(0, 5);
+    p->SetContent(g.Paragraph());
+  }
+  return doc;
+}
+
+void RandomPosition(Generator& g, TDoc& doc, std::int32_t& par, std::int32_t& offset) {
+  par = g.Next(0, doc.ParCount() - 1);
+  offset = g.Next(0, std::max(doc.Par(par)->CharCount() - 1, 0));
+}
+
+void Insert(Generator& g, TDoc& doc) {
+  std::int32_t par = 0, offset = 0;
+  RandomPosition(g, doc, par, offset);
+  const int breaks = g.Next(0, 3) == 0 ? g.Next(1, 2) : 0;
+  auto op = std::make_unique<TInsDelOperation>(doc, 0);
+  op->StartPar = par;
+  op->StartOffset = offset;
+  op->Stream = g.Stream(breaks);
+  // As the insertion bodies do, the stream gives the text after it its format back.
+  TCharFormat after;
+  doc.Par(par)->GetCharFormatAt(std::max(offset - 1, 0), after);
+  for (int f = 0; f < CharFormatFieldCount; ++f) AppendTag(op->Stream, static_cast<std::uint8_t>(f), after[f]);
+  op->BreakCount = breaks;
+  op->Redo();
+  doc.AddSubOperation(std::move(op));
+}
+
+// A range that ends before the end mark of its last paragraph.
+bool Delete(Generator& g, TDoc& doc) {
+  std::int32_t sp = 0, so = 0;
+  RandomPosition(g, doc, sp, so);
+  std::int32_t ep = std::min(doc.ParCount() - 1, sp + (g.Next(0, 3) == 0 ? g.Next(1, 2) : 0));
+  std::int32_t eo = g.Next(0, std::max(doc.Par(ep)->CharCount() - 1, 0));
+  if (ep == sp) {
+    if (eo <= so) {
+      if (so >= doc.Par(sp)->CharCount() - 1) return false;
+      eo = g.Next(so + 1, doc.Par(sp)->CharCount() - 1);
+    }
+  }
+  auto op = std::make_unique<TInsDelOperation>(doc, 1);
+  op->StartPar = sp;
+  op->StartOffset = so;
+  op->EndPar = ep;
+  op->EndOffset = eo;
+  op->BreakCount = ep - sp;
+  op->Redo();
+  doc.AddSubOperation(std::move(op));
+  return true;
+}
+
+void RunRandomEdits(unsigned seed, int steps, bool stepwise) {
+  Generator g(seed);
+  auto doc = RandomDoc(g, 8);
+  const auto first = Snapshot(*doc);
+  std::vector<std::vector<std::string>> states;
+  for (int i = 0; i < steps; ++i) {
+    auto operation = std::make_unique<TOperation>(*doc, 0);
+    doc->BeginOperation(operation.get());
+    const int kind = g.Next(0, 2);
+    if (kind == 0 || doc->ParCount() < 2) Insert(g, *doc);
+    if (kind == 1) Delete(g, *doc);
+    if (kind == 2 && Delete(g, *doc)) Insert(g, *doc);  // a replacement
+    doc->EndOperation();
+    const bool recorded = !operation->IsEmpty();
+    doc->CommitOperation(std::move(operation));
+    if (stepwise && recorded) states.push_back(Snapshot(*doc));
+  }
+  const auto last = Snapshot(*doc);
+  ASSERT_GT(doc->UndoIndex, steps / 2);
+  if (stepwise) {
+    for (std::int32_t i = doc->UndoIndex; i >= 0; --i) {
+      ASSERT_EQ(Snapshot(*doc), states[static_cast<std::size_t>(i)]) << "before undo " << i;
+      doc->Undo(true);
+    }
+    ASSERT_EQ(Snapshot(*doc), first);
+    while (doc->CanRedo()) doc->Redo();
+  } else {
+    doc->UndoAll();
+    ASSERT_EQ(Snapshot(*doc), first) << "seed " << seed;
+    doc->RedoAll();
+  }
+  ASSERT_EQ(Snapshot(*doc), last) << "seed " << seed;
+  doc->UndoAll();
+  ASSERT_EQ(Snapshot(*doc), first) << "seed " << seed;
+}
+
+TEST(UndoProperty, UndoAllGivesBackTheFirstDocumentRedoAllTheLast) {
+  for (unsigned seed = 1; seed <= 6; ++seed) RunRandomEdits(seed, 1000, false);
+}
+
+TEST(UndoProperty, EveryUndoStepRestoresTheStateBeforeIt) {
+  for (unsigned seed = 11; seed <= 13; ++seed) RunRandomEdits(seed, 300, true);
+}
+
+}  // namespace
