@@ -13,14 +13,14 @@ namespace {
 
 // Content from a small notation: text, "[b1]" an attribute tag (bold 1), "{s5}" an extent start
 // of field handle 5, "{e5}" its end, "|" a paragraph end mark.
-TMemory Content(const std::string& spec) {
+TMemory Content(const std::string& pattern) {
   TMemory c;
-  for (std::size_t i = 0; i < spec.size(); ++i) {
-    const char ch = spec[i];
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char ch = pattern[i];
     if (ch == '[' || ch == '{') {
-      const std::size_t close = spec.find(ch == '[' ? ']' : '}', i);
-      const char kind = spec[i + 1];
-      const int value = std::stoi(spec.substr(i + 2, close - i - 2));
+      const std::size_t close = pattern.find(ch == '[' ? ']' : '}', i);
+      const char kind = pattern[i + 1];
+      const int value = std::stoi(pattern.substr(i + 2, close - i - 2));
       if (ch == '[') AppendTag(c, kind == 'b' ? cfBold : cfItalic, value);
       else AppendTag(c, kind == 's' ? tcExtentStart : tcExtentEnd, value);
       i = close;
