@@ -1,5 +1,7 @@
 #include "document/Document.h"
 
+#include "foundation/Styles.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "foundation/Constant.h"
 #include "foundation/Content.h"
 #include "foundation/Options.h"
+#include "foundation/Styles.h"
 #include "foundation/Unicode.h"
 #include "platform/Fonts.h"
 
@@ -127,6 +130,7 @@ TDoc::TDoc(bool hidden) {
 
   PageRects.SetSize(800);
   std::memset(PageRects.Data(), 0, 800);
+  Styles = MakeOwned(new TStyleList(this));
 
   DefaultCharFmt = DefaultCharFormat;
   ClearCharFormat(FootnoteMarkFormat);
@@ -237,10 +241,9 @@ void TDoc::InitAsNewDocument() {
   }
 
   DocWindowServices().ResetPages(*this);
-  // The caret stays where it is, brought onto an existing character.
-  Caret.Par = std::clamp(Caret.Par, 0, std::max(0, ParCount() - 1));
-  if (const TPar* p = Par(Caret.Par))
-    Caret.Offset = std::clamp(Caret.Offset, 0, std::max(0, p->CharCount() - 1));
+  if (const TStyleManager* styles = StyleManager()) styles->EnsureNormalStyle(*Styles);
+  // The caret stays at its paragraph and offset, placed anew (no caret scrolling meanwhile).
+  SetCaret(Caret.Par, Caret.Offset, 0, 0);
 
   for (int code : {dsScrollCaretArea, dsDisplayEnabled, dsCaretUnplaced, dsRefreshScrollBars,
                    dsUntitled, dsUntouchedNew})

@@ -13,6 +13,7 @@
 #include "document/LayoutServices.h"
 #include "document/ShellServices.h"
 #include "foundation/Options.h"
+#include "foundation/Styles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -559,6 +560,22 @@ TEST(DocumentTest, InitAsNewDocumentGivesTheFirstParagraphItsMark) {
   SetText(*other.Par(0), "abc");
   other.InitAsNewDocument();
   EXPECT_EQ(other.Par(0)->CharCount(), 4);
+}
+
+TEST(DocumentTest, NewDocumentHasTheNormalStyleAndAPlacedCaret) {
+  TDoc bare(true);
+  ASSERT_NE(bare.Styles, nullptr);
+  EXPECT_EQ(bare.Styles->Count(), 0);
+
+  CreateStyleManager();
+  TDoc doc(true);
+  doc.Caret = {0, 7, 0, 0};  // beyond the paragraph: brought back onto it
+  doc.InitAsNewDocument();
+  ASSERT_GE(doc.Styles->Count(), 1);
+  EXPECT_EQ((*doc.Styles)[0].BuiltInIndex, bsNormal);
+  EXPECT_EQ(doc.Caret.Par, 0);
+  EXPECT_EQ(doc.Caret.Offset, 0);
+  FreeStyleManager();
 }
 
 TEST(DocumentTest, NeedsSaving) {
