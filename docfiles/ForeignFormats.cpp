@@ -1,0 +1,62 @@
+#include "docfiles/ForeignFormats.h"
+
+#include <array>
+
+#include "docfiles/RtfReader.h"
+
+namespace {
+
+std::array<TDocReader, dfPlainText + 1>& Readers() {
+  static std::array<TDocReader, dfPlainText + 1> readers{};
+  static bool initialised = false;
+  if (!initialised) {
+    initialised = true;
+    readers[dfRtf] = ReadRtf;
+  }
+  return readers;
+}
+
+std::array<TDocFormatTest, dfPlainText + 1> Tests{};
+std::vector<TForeignRelease> Releases;
+
+}  // namespace
+
+TDocReader FindDocReader(TDocFormat format) {
+  if (format > dfPlainText) format = dfPlainText;
+  if (format < 0) return nullptr;
+  return Readers()[static_cast<std::size_t>(format)];
+}
+
+TDocReader RegisterDocReader(TDocFormat format, TDocReader reader) {
+  if (format < 0 || format > dfPlainText) return nullptr;
+  TDocReader& slot = Readers()[static_cast<std::size_t>(format)];
+  TDocReader old = slot;
+  slot = reader;
+  return old;
+}
+
+TDocFormatTest RegisterDocFormatTest(TDocFormat format, TDocFormatTest test) {
+  if (format != dfWordDoc && format != dfWordDocx && format != dfOdt) return nullptr;
+  TDocFormatTest old = Tests[static_cast<std::size_t>(format)];
+  Tests[static_cast<std::size_t>(format)] = test;
+  return old;
+}
+
+TDocFormatTest FindDocFormatTest(TDocFormat format) {
+  if (format != dfWordDoc && format != dfWordDocx && format != dfOdt) return nullptr;
+  return Tests[static_cast<std::size_t>(format)];
+}
+
+void RegisterForeignRelease(TForeignRelease release) {
+  if (release != nullptr) Releases.push_back(release);
+}
+
+void ReleaseForeignState(TDocLoadContext& context) {
+  for (TForeignRelease release : Releases) release(context);
+}
+
+void ResetDocReaders() {
+  Readers().fill(nullptr);
+  Readers()[dfRtf] = ReadRtf;
+  Tests.fill(nullptr);
+}

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "docfiles/DocSave.h"
+#include "document/Document.h"
+#include "foundation/Content.h"
+#include "foundation/Fonts.h"
+#include "foundation/MessageBox.h"
+#include "foundation/Options.h"
+#include "foundation/Styles.h"
+#include "foundation/TabTables.h"
+#include "platform/Dialogs.h"
+#include "platform/FakeFonts.h"
+#include "platform/FileWrite.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class Presenter : public platform::IMessageDialogPresenter {
+ public:
+  std::vector<AnsiString> Texts;
+  std::function<std::uint16_t(const AnsiString&)> Answer;  // modal result
+  platform::TMessageDialogAnswer ShowMessageDialog(const platform::TMessageDialogDescription& d) override {
+    Texts.push_back(d.Text);
+    platform::TMessageDialogAnswer a;
+    a.ModalResult = Answer ? Answer(d.Text) : mrCancel;
+    for (std::size_t i = 0; i < d.Buttons.size(); ++i)
+      if (d.Buttons[i].ModalResult == a.ModalResult) a.Button = static_cast<int>(i);
+    return a;
+  }
+  void ShowPlainMessage(const AnsiString& text, const AnsiString&) override { Texts.push_back(text); }
+};
+
+std::vector<std::string> FolderEntries(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(path.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+class DocSaveTest : public ::testing::Test {
+ protected:
+  platform::TFakeFontBackend backend;
+  Presenter presenter;
+  testsupport::TempDir dir;
+  std::unique_ptr<TDoc> doc;
+  std::string path;
+  const std::string original = "{\\rtf1 the old file, which must survive}";
+
+  void SetUp() override {
+    platform::SetFontBackend(&backend);
+    CreateFontManager();
+    CreateTabManager();
+    CreateStyleManager();
+    TOptions& o = CreateOptions(TOptionsEnvironment{});
+    o.LoadSave.SuperCmpctSave = false;
+    o.Edit.UndoAfterSave = true;
+    platform::SetMessageDialogPresenter(&presenter);
+    doc = std::make_unique<TDoc>(true);
+    TMemory text;
+    const std::string s = "Some text of the document";
+    text.AppendBlock(s.data(), static_cast<std::int32_t>(s.size()));
+    AppendTag(text, tcSpecialChar, pcParEnd);
+    doc->Par(0)->SetContent(text);
+    path = dir.File("doc.rtf");
+    testsupport::WriteFile(path, original);
+    ::chmod(path.c_str(), 0640);
+    doc->FileName = path;
+    doc->FileHandle = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ::flock(doc->FileHandle, LOCK_EX | LOCK_NB);
+    doc->SetModified(true);
+  }
+  void TearDown() override {
+    platform::SetFileWriteHook({});
+    doc.reset();
+    platform::SetMessageDialogPresenter(nullptr);
+    FreeOptions();
+    FreeStyleManager();
+    FreeTabManager();
+    FreeFontManager();
+    platform::SetFontBackend(nullptr);
+  }
+
+  int Save(std::int32_t flags = 0, TDocFormat format = dfRtf) {
+    TDocSavingOptions o;
+    o.Range = WholeDocumentRange(*doc);
+    o.Format = format;
+    o.Flags = flags;
+    return SaveToFile(*doc, o);
+  }
+  void ExpectOriginalKept() {
+    EXPECT_EQ(testsupport::ReadFile(path), original);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"doc.rtf"});
+    EXPECT_TRUE(doc->NeedsSaving());
+  }
+};
+
+TEST_F(DocSaveTest, SaveReplacesTheFileKeepsItsModeAndTakesTheLock) {
+  const int oldHandle = doc->FileHandle;
+  ASSERT_EQ(Save(), srSaved);
+  const std::string written = testsupport::ReadFile(path);
+  EXPECT_EQ(written.rfind("{\\rtf1\\ansi", 0), 0u);
+  EXPECT_NE(written.find("Some text of the document\\par"), std::string::npos);
+  EXPECT_FALSE(doc->NeedsSaving());
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"doc.rtf"});
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // The document holds the new file, locked against other writers.
+  ASSERT_GE(doc->FileHandle, 0);
+  EXPECT_NE(::fcntl(oldHandle, F_GETFD), 0);  // closed (or reused by the new handle)
+  struct stat held {};
+  ASSERT_EQ(::fstat(doc->FileHandle, &held), 0);
+  EXPECT_EQ(held.st_ino, st.st_ino);
+  const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+  // Saving again gives the same bytes.
+  doc->Props.Revised = 0;
+  doc->Props.Created = 0;
+  ASSERT_EQ(Save(sfCopy), srSaved);
+  const std::string first = testsupport::ReadFile(path);
+  ASSERT_EQ(Save(sfCopy), srSaved);
+  EXPECT_EQ(testsupport::ReadFile(path), first);
+}
+
+TEST_F(DocSaveTest, WriteFailureAnsweredCancelKeepsTheOldFile) {
+  platform::SetFileWriteHook([](int, const void*, std::size_t, std::int64_t) -> long {
+    errno = ENOSPC;
+    return -1;
+  });
+  const AnsiString nameBefore = doc->FileName;
+  EXPECT_EQ(Save(), srNotSaved);
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_EQ(presenter.Texts[0], "Error writing file \"" + path + "\".");
+  ExpectOriginalKept();
+  EXPECT_EQ(doc->FileName, nameBefore);
+}
+
+TEST_F(DocSaveTest, RetryWritesTheSameBytesAgain) {
+  int calls = 0;
+  platform::SetFileWriteHook([&](int fd, const void* data, std::size_t count, std::int64_t offset) -> long {
+    if (++calls == 1) {
+      // A short write, then a failure: the retry must write the whole block again.
+      const long put = ::pwrite(fd, data, count / 2, offset);
+      (void)put;
+      errno = EIO;
+      return -1;
+    }
+    return ::pwrite(fd, data, count, offset);
+  });
+  presenter.Answer = [](const AnsiString&) { return std::uint16_t(mrRetry); };
+  ASSERT_EQ(Save(), srSaved);
+  EXPECT_EQ(presenter.Texts.size(), 1u);
+  platform::SetFileWriteHook({});
+  TMemory memory;
+  ASSERT_EQ(SaveDocumentToMemory(*doc, memory), srSaved);
+  const std::string written = testsupport::ReadFile(path);
+  EXPECT_EQ(written.rfind("{\\rtf1\\ansi", 0), 0u);
+  EXPECT_EQ(written.back(), '}');
+}
+
+// A file-size limit stands in for a full disk: the save runs in a child process so that the
+// limit does not reach the test program.
+TEST_F(DocSaveTest, FullDiskKeepsTheOldFile) {
+  // A document far larger than the limit.
+  TMemory text;
+  for (int i = 0; i < 20000; ++i) text.AppendBlock("0123456789", 10);
+  AppendTag(text, tcSpecialChar, pcParEnd);
+  doc->Par(0)->SetContent(text);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 100000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(Save() == srNotSaved && doc->NeedsSaving() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(testsupport::ReadFile(path), original);
+  EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"doc.rtf"});
+}
+
+TEST_F(DocSaveTest, CopyLeavesTheDocumentState) {
+  doc->Props.Revised = 12345;
+  doc->Format = dfPlainText;
+  ASSERT_EQ(Save(sfCopy), srSaved);
+  EXPECT_TRUE(doc->NeedsSaving());
+  EXPECT_EQ(doc->Props.Revised, 12345);
+  EXPECT_EQ(doc->Format, dfPlainText);
+  EXPECT_EQ(doc->FileName, path);
+}
+
+TEST_F(DocSaveTest, EncryptedWithoutEncryptionIsNotWrittenInTheClear) {
+  EXPECT_EQ(Save(0, dfEncrypted), srNotSaved);
+  ExpectOriginalKept();
+  // To memory the same document is plain RTF.
+  TMemory memory;
+  EXPECT_EQ(SaveDocumentToMemory(*doc, memory, dfEncrypted), srSaved);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory.Data()), 11), "{\\rtf1\\ansi");
+}
+
+TEST_F(DocSaveTest, FailedEncryptedCheckKeepsTheOldFile) {
+  struct Encryption : ISaveServices {
+    bool CanEncrypt() override { return true; }
+    bool BuildEncryptedHeader(TDoc&, std::uint8_t* header) override {
+      for (int i = 0; i < 42; ++i) header[i] = static_cast<std::uint8_t>(i);
+      return true;
+    }
+    void Encrypt(std::uint8_t* bytes, std::int32_t count) override {
+      for (std::int32_t i = 0; i < count; ++i) bytes[i] ^= 0x5A;
+    }
+    bool VerifyEncryptedFile(TDoc&, int) override { return false; }
+  } encryption;
+  SetSaveServices(&encryption);
+  EXPECT_EQ(Save(0, dfEncrypted), srNotSaved);
+  SetSaveServices(nullptr);
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_EQ(presenter.Texts[0].rfind("CRC check failed. The \"" + path + "\" file might be corrupted.", 0), 0u);
+  ExpectOriginalKept();
+}
+
+TEST_F(DocSaveTest, FormatLossQuestion) {
+  // One format throughout: nothing is lost in plain text.
+  EXPECT_EQ(CollectFormatLosses(*doc, nullptr, dfPlainText), "");
+  EXPECT_FALSE(CheckFormatLoss(*doc, nullptr, dfPlainText));
+  EXPECT_TRUE(presenter.Texts.empty());
+
+  TMemory text;
+  text.AppendBlock("a", 1);
+  AppendTag(text, cfBold, 1);
+  text.AppendBlock("b", 1);
+  AppendTag(text, tcWideChar, 0x20AC);
+  AppendTag(text, tcSpecialChar, pcParEnd);
+  doc->Par(0)->SetContent(text);
+  EXPECT_EQ(CollectFormatLosses(*doc, nullptr, dfPlainText),
+            "\rThe following formatting will be lost:\r\r\n* Font formatting.\r\n* UNICODE characters that cannot be "
+            "converted to ANSI.");
+  presenter.Answer = [](const AnsiString&) { return std::uint16_t(mrYes); };
+  EXPECT_FALSE(CheckFormatLoss(*doc, nullptr, dfPlainText));
+  EXPECT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_FALSE(CheckFormatLoss(*doc, nullptr, dfPlainText));  // asked once per document
+  EXPECT_EQ(presenter.Texts.size(), 1u);
+
+  TMemory highlight;
+  AppendTag(highlight, cfHighlight, 0x00FFFF);
+  highlight.AppendBlock("y", 1);
+  AppendTag(highlight, tcSpecialChar, pcParEnd);
+  doc->Par(0)->SetContent(highlight);
+  EXPECT_EQ(CollectFormatLosses(*doc, nullptr, dfWordDoc), "");
+  AppendTag(highlight, cfHighlight, 0x030201);
+  doc->Par(0)->SetContent(highlight);
+  TMemory odd;
+  AppendTag(odd, cfHighlight, 0x030201);
+  odd.AppendBlock("y", 1);
+  AppendTag(odd, tcSpecialChar, pcParEnd);
+  doc->Par(0)->SetContent(odd);
+  EXPECT_EQ(CollectFormatLosses(*doc, nullptr, dfWordDoc),
+            "\rThe following formatting will be lost:\r\r\n* Advanced highlight colors.");
+  EXPECT_EQ(CollectFormatLosses(*doc, nullptr, dfRtf), "");
+
+  presenter.Texts.clear();
+  EXPECT_TRUE(CheckFormatLoss(*doc, nullptr, dfWrite));
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_NE(presenter.Texts[0].find("\"Windows Write\" format"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// Documents survive a save and a load: every RTF sample loads, saves and loads again into the
+// same model, and other programs read what we write.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "docfiles/DocLoad.h"
+#include "docfiles/DocSave.h"
+#include "document/Document.h"
+#include "foundation/Content.h"
+#include "foundation/Fonts.h"
+#include "foundation/Options.h"
+#include "foundation/Styles.h"
+#include "foundation/TabTables.h"
+#include "platform/FakeFonts.h"
+#include "tests/support/TestSupport.h"
+
+#if __has_include("docfiles/RtfReader.h")
+#define QV_HAVE_RTF_READER 1
+#endif
+
+namespace {
+
+class RoundTripTest : public ::testing::Test {
+ protected:
+  platform::TFakeFontBackend backend;
+  void SetUp() override {
+    platform::SetFontBackend(&backend);
+    CreateFontManager();
+    CreateTabManager();
+    CreateStyleManager();
+    CreateOptions(TOptionsEnvironment{}).LoadSave.SuperCmpctSave = false;
+  }
+  void TearDown() override {
+    FreeOptions();
+    FreeStyleManager();
+    FreeTabManager();
+    FreeFontManager();
+    platform::SetFontBackend(nullptr);
+  }
+};
+
+std::string Str(const TMemory& m) {
+  return std::string(reinterpret_cast<const char*>(m.Data()), static_cast<std::size_t>(m.Size()));
+}
+
+std::string Describe(const TCharFormat& f);
+
+// A paragraph's characters with the character format each one has (the order of attribute
+// tags at one place does not matter) and the values of tags that hold handles (which differ
+// between two documents) left out.
+std::string ComparableContent(const TPar& par) {
+  std::string out;
+  std::string last;
+  TCharFormat format = DefaultCharFormat;
+  for (TContentCursor c(par.Content); !c.AtEnd(); c.Next()) {
+    if (c.IsAttributeTag()) {
+      c.ApplyTo(format);
+      continue;
+    }
+    if (c.IsCharacter()) {
+      const std::string described = Describe(format);
+      if (described != last) out += "[" + described + "]";
+      last = described;
+    }
+    if (c.IsText()) {
+      out.append(reinterpret_cast<const char*>(c.RunData()), static_cast<std::size_t>(c.RunLength()));
+      continue;
+    }
+    const int code = c.Code();
+    const bool handle = code == tcSectionBreak || code == tcPicture || code == tcObject || IsExtentCode(code);
+    out += "<" + std::to_string(code) + ":" + (handle ? std::string("h") : std::to_string(c.Value())) + ">";
+  }
+  return out;
+}
+
+std::string Describe(const TParFormat& f) {
+  std::string s;
+  for (int i = 0; i < ParFormatFieldCount; ++i)
+    s += std::to_string(i == pfList ? (f.List != 0 && f.List != NotSet ? 1 : 0) : f[i]) + ",";
+  return s;
+}
+
+std::string Describe(const TCharFormat& f) {
+  std::string s;
+  for (int i = 0; i < CharFormatFieldCount; ++i) s += std::to_string(f[i]) + ",";
+  return s;
+}
+
+void ExpectSameModel(TDoc& a, TDoc& b, const std::string& name) {
+  ASSERT_EQ(a.ParCount(), b.ParCount()) << name;
+  for (int s = 0; s < StoryCount; ++s) EXPECT_EQ(a.StoryCounts[s], b.StoryCounts[s]) << name << " story " << s;
+  for (std::int32_t p = 0; p < a.ParCount(); ++p) {
+    a.Par(p)->NormalizeTags();
+    b.Par(p)->NormalizeTags();
+    EXPECT_EQ(ComparableContent(*a.Par(p)), ComparableContent(*b.Par(p))) << name << " paragraph " << p;
+    // The outline level of a paragraph in a built-in heading style is not written: it follows
+    // from the style, which the post-load fix-ups apply (not built yet), so it is left out here.
+    TParFormat fa = a.Par(p)->Format, fb = b.Par(p)->Format;
+    if (a.Styles && a.Styles->ValidIndex(fa.ParStyle) && (*a.Styles)[fa.ParStyle].IsHeading())
+      fa.OutlineLevel = fb.OutlineLevel = 0;
+    EXPECT_EQ(Describe(fa), Describe(fb)) << name << " paragraph " << p;
+  }
+  ASSERT_EQ(a.SectionCount(), b.SectionCount()) << name;
+  for (std::int32_t s = 0; s < a.SectionCount(); ++s) {
+    const TSection& x = *a.Sections[static_cast<std::size_t>(s)];
+    const TSection& y = *b.Sections[static_cast<std::size_t>(s)];
+    EXPECT_EQ(x.Format.BreakKind, y.Format.BreakKind) << name;
+    EXPECT_EQ(x.Format.ColumnCount, y.Format.ColumnCount) << name;
+    EXPECT_EQ(x.PageSetup.PageWidth, y.PageSetup.PageWidth) << name;
+    EXPECT_EQ(x.PageSetup.PageHeight, y.PageSetup.PageHeight) << name;
+    EXPECT_EQ(x.PageSetup.MarginLeft, y.PageSetup.MarginLeft) << name;
+    EXPECT_EQ(x.PageSetup.MarginRight, y.PageSetup.MarginRight) << name;
+    EXPECT_EQ(x.PageSetup.MarginTop, y.PageSetup.MarginTop) << name;
+    EXPECT_EQ(x.PageSetup.MarginBottom, y.PageSetup.MarginBottom) << name;
+  }
+  ASSERT_EQ(a.Styles != nullptr, b.Styles != nullptr);
+  if (a.Styles) {
+    ASSERT_EQ(a.Styles->Count(), b.Styles->Count()) << name;
+    for (int i = 0; i < a.Styles->Count(); ++i) {
+      EXPECT_EQ((*a.Styles)[i].Name, (*b.Styles)[i].Name) << name;
+      EXPECT_EQ(Describe((*a.Styles)[i].CharFormat), Describe((*b.Styles)[i].CharFormat)) << name << " style " << i;
+      EXPECT_EQ(Describe((*a.Styles)[i].ParFormat), Describe((*b.Styles)[i].ParFormat)) << name << " style " << i;
+    }
+  }
+  EXPECT_EQ(Describe(a.DefaultCharFmt), Describe(b.DefaultCharFmt)) << name;
+}
+
+TEST_F(RoundTripTest, EverySampleSurvivesSaveAndLoad) {
+#ifndef QV_HAVE_RTF_READER
+  GTEST_SKIP() << "the RTF reader (docfiles/RtfReader.h) is not built yet";
+#else
+  const std::string folder = QV_TEST_DATA_DIR "/rtf";
+  std::vector<std::string> files;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() > 4 && n.substr(n.size() - 4) == ".rtf") files.push_back(n);
+    }
+    ::closedir(d);
+  }
+  ASSERT_FALSE(files.empty());
+  for (const std::string& n : files) {
+    TDoc first(true);
+    ASSERT_TRUE(LoadFile(first, folder + "/" + n, dfRtf)) << n;
+    TMemory saved;
+    ASSERT_EQ(SaveDocumentToMemory(first, saved), srSaved) << n;
+    TDoc second(true);
+    ASSERT_TRUE(LoadMemory(second, saved.Data(), static_cast<std::size_t>(saved.Size()), dfRtf, true)) << n;
+    ExpectSameModel(first, second, n);
+    // Saving twice gives the same bytes.
+    TMemory again;
+    ASSERT_EQ(SaveDocumentToMemory(first, again), srSaved) << n;
+    EXPECT_EQ(Str(again), Str(saved)) << n;
+  }
+#endif
+}
+
+// LibreOffice converts what we write to text; the text must be ours.
+TEST_F(RoundTripTest, LibreOfficeReadsOurRtf) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed; the interchange check is skipped";
+  testsupport::TempDir dir;
+  TDoc doc(true);
+  const char* lines[] = {"First paragraph with {braces} and a back\\slash", "Caf\xE9 cr\xE8me", "Third"};
+  bool first = true;
+  for (const char* line : lines) {
+    TPar* par = first ? doc.Par(0) : doc.AppendNewPar(stMain);
+    first = false;
+    TMemory content;
+    AppendTag(content, cfBold, 1);
+    content.AppendBlock(line, static_cast<std::int32_t>(std::strlen(line)));
+    AppendTag(content, cfBold, 0);
+    AppendTag(content, tcSpecialChar, pcParEnd);
+    par->SetContent(content);
+  }
+  const std::string rtf = dir.File("out.rtf");
+  ASSERT_EQ(SaveDocumentToFile(doc, rtf), srSaved);
+  const std::string command = "cd '" + dir.Path() + "' && HOME='" + dir.Path() +
+                              "' timeout 180 soffice --headless -env:UserInstallation=file://" + dir.Path() +
+                              "/profile --convert-to 'txt:Text (encoded):UTF8' --outdir '" + dir.Path() +
+                              "' out.rtf >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string text = testsupport::ReadFile(dir.File("out.txt"));
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  std::string cleaned;
+  for (char c : text)
+    if (c != '\r') cleaned += c;
+  EXPECT_EQ(cleaned, "First paragraph with {braces} and a back\\slash\nCaf\xC3\xA9 cr\xC3\xA8me\nThird\n");
+}
+
+}  // namespace
