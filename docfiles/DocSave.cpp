@@ -7,6 +7,7 @@
 #include <new>
 #include <unistd.h>
 
+#include "docfiles/RtfLists.h"  // lists: levels of the used lists
 #include "docfiles/RtfWriter.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
@@ -275,10 +276,10 @@ void PrepareWriterTables(TSaveContext& ctx) {
     const std::int32_t handle = doc.ListHandles.HandleOf(list.get());
     if (handle == 0) continue;
     if (!allLists && std::find(usedLists.begin(), usedLists.end(), handle) == usedLists.end()) continue;
-    const int levels = SaveServices().ListLevelCount(doc, handle);
+    const int levels = SavedListLevelCount(doc, handle);
     for (int level = levels - 1; level >= 0; --level) {
       TSavedListLevel info;
-      if (!SaveServices().DescribeListLevel(doc, handle, level, info)) continue;
+      if (!DescribeSavedListLevel(doc, handle, level, info)) continue;
       ctx.MarkFontUsed(info.CharFormat.Font);
       ctx.AddColor(info.CharFormat.TextColor);
       ctx.AddColor(info.CharFormat.UnderlineColor);

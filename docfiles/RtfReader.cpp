@@ -1,5 +1,7 @@
 #include "docfiles/RtfReader.h"
 
+#include "docfiles/RtfLists.h"  // lists: \ls, list tables, \pn
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -610,7 +612,8 @@ void TRtfReader::HandleControlWord(const TRtfToken& t, const TRtfFormatTarget* g
     case kw_nosupersub: setChar(cfSuperSub, 0); break;
     case kw_plain:
       for (int f = 0; f < cfLanguage; ++f) setChar(f, ctx_.DefaultCharFormat[f]);
-      setChar(cfLanguage, doc.DefaultLanguage != 0 ? doc.DefaultLanguage : ctx_.DefaultCharFormat.Language);
+      // The language of \deflang (the default character format's).
+      setChar(cfLanguage, doc.DefaultCharFmt.Language);
       break;
 
     // ---- paragraph
@@ -659,9 +662,12 @@ void TRtfReader::HandleControlWord(const TRtfToken& t, const TRtfFormatTarget* g
       break;
     case kw_ls:
       // In the style sheet the number is kept and resolved after loading. Elsewhere it names
-      // the list of a list override: until lists are read, no override is known and the
-      // paragraph's list stays as it is.
-      if ((Flags & rfInStyleSheet) != 0) pf.List = n;
+      // the list of a list override; a number no override defined leaves the list as it is.
+      if ((Flags & rfInStyleSheet) != 0) {
+        pf.List = n;
+      } else if (const std::int32_t list = FindRtfOverrideList(doc, n); list != 0) {  // lists
+        pf.List = list;
+      }
       break;
     case kw_ilvl: pf.ListLevel = std::clamp(n, 0, 8); break;
 
@@ -795,13 +801,20 @@ void TRtfReader::HandleControlWord(const TRtfToken& t, const TRtfFormatTarget* g
     case kw_ftnalt: Flags |= rfAltNote; break;
 
     // ---- document settings
+    // \deflang is the language of the default character format, which the writer writes back
+    // as \deflang; the document's own language (DefaultLanguage, 0 for none) travels as
+    // \deflangcoding, written only when it is set. Taking \deflang as DefaultLanguage would
+    // give every loaded file a language of its own and add \deflangcoding to its next save.
     case kw_deflang: {
       const std::int32_t language = NormalizeLanguageId(n);
-      doc.DefaultLanguage = language;
+      doc.DefaultCharFmt.Language = language;
       if (body) SetCharField(cfLanguage, language); else cf.Language = language;
       break;
     }
-    case kw_deflangcoding: CodingLanguage = n; break;
+    case kw_deflangcoding:
+      CodingLanguage = n;
+      doc.DefaultLanguage = n;
+      break;
     case kw_deftab: doc.DefaultTab = n < 1 ? 720 : n; break;
     case kw_widowctrl:
       WidowControl = true;
@@ -845,6 +858,11 @@ bool ReadRtf(TDocLoadContext& context) {
       skip -= take;
     }
   }
+  RegisterRtfListHandlers();  // lists
   TRtfReader reader(context);
-  return reader.Run();
+  const bool read = reader.Run();
+  // lists: style lists named by \ls numbers, and lists made by \pn
+  ResolveRtfStyleLists(context);
+  ConvertOldNumbering(context);
+  return read;
 }

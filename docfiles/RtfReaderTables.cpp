@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "docfiles/RtfReader.h"
+#include "docfiles/RtfLists.h"  // lists: \pn in styles
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/Styles.h"
@@ -364,8 +365,10 @@ void TRtfReader::ReadStyleEntry(int entryDepth) {
             if (w.Kind == rtkGroupOpen) scan_.SkipGroup();
             else if (w.Kind == rtkWord) HandleControlWord(w, &target);
           }
+        } else if (p.Kind == rtkWord && p.Code == kw_pn) {
+          scan_.Next();
+          ReadRtfOldNumbering(*this, style->ParFormat);  // lists: \pn in a style makes a list
         } else {
-          // \pn in a style makes a list: read by the list code when it exists.
           scan_.SkipGroup();
         }
         break;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "docfiles/RTF.h"
+#include "docfiles/RtfLists.h"  // lists: the levels of the list tables
 #include "document/Paragraph.h"
 #include "document/Section.h"
 #include "foundation/Content.h"
@@ -585,14 +586,14 @@ void TRtfWriter::WriteListTables() {
   InListTable = true;
   WriteRtfString("{\\*");
   WriteKeyword(kw_listtable);
-  ISaveServices& services = SaveServices();
+  // The levels come from the document's lists (docfiles/RtfLists.h).
   // Picture bullets first, list by list and level by level.
   listPictures_.clear();
   for (std::int32_t list : ctx_.UsedLists) {
-    const int levels = services.ListLevelCount(doc_, list);
+    const int levels = SavedListLevelCount(doc_, list);
     for (int level = 0; level < levels; ++level) {
       TSavedListLevel info;
-      if (services.DescribeListLevel(doc_, list, level, info) && info.Picture != 0) listPictures_.push_back(info.Picture);
+      if (DescribeSavedListLevel(doc_, list, level, info) && info.Picture != 0) listPictures_.push_back(info.Picture);
     }
   }
   if (!listPictures_.empty()) {
@@ -610,13 +611,13 @@ void TRtfWriter::WriteListTables() {
     CompactPictures = compact;
   }
   for (std::int32_t list : ctx_.UsedLists) {
-    const int levels = services.ListLevelCount(doc_, list);
+    const int levels = SavedListLevelCount(doc_, list);
     WriteRtfString("{");
     WriteKeyword(kw_list);
     if (levels == 1) WriteKeyword(kw_listsimple);
     for (int level = 0; level < levels; ++level) {
       TSavedListLevel info;
-      if (!services.DescribeListLevel(doc_, list, level, info)) continue;
+      if (!DescribeSavedListLevel(doc_, list, level, info)) continue;
       std::int32_t pictureIndex = -1;
       if (info.Picture != 0) {
         auto found = std::find(listPictures_.begin(), listPictures_.end(), info.Picture);
@@ -862,9 +863,9 @@ void TRtfWriter::WriteListLabel(TPar& par, std::int32_t p) {
   if (label->CharCount() > 0 && label->PlainText[0] == pcPicture) {
     // A picture bullet shows the first character of the level text instead.
     TSavedListLevel level;
-    const int levels = SaveServices().ListLevelCount(doc_, par.Format.List);
+    const int levels = SavedListLevelCount(doc_, par.Format.List);
     const int index = levels == 1 ? 0 : par.Format.ListLevel;
-    if (SaveServices().DescribeListLevel(doc_, par.Format.List, index, level) && !level.Text.empty()) {
+    if (DescribeSavedListLevel(doc_, par.Format.List, index, level) && !level.Text.empty()) {
       original.Assign(label->Content);
       TMemory changed;
       changed.Assign(label->Content);

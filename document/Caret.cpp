@@ -83,19 +83,15 @@ bool ICaretServices::GetFieldRange(TDoc& doc, const TField* field, TDocRange& ra
   if (handle == 0) return false;
   bool started = false;
   for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
-    const TPar& par = *doc.Par(p);
-    std::int32_t index = 0;
-    for (TContentCursor c(par.Content); !c.AtEnd(); c.Next()) {
-      if (c.IsCharacter()) {
-        index += c.CharCount();
-      } else if (c.IsExtentTag() && c.Value() == handle) {
-        if (c.Code() == tcExtentStart && !started) {
-          range.Start = TDocPosition{p, index, 0, 0};
-          started = true;
-        } else if (c.Code() == tcExtentEnd && started) {
-          range.End = TDocPosition{p, index, 0, 0};
-          return true;
-        }
+    for (const TParExtent& e : ListParExtents(doc, *doc.Par(p))) {
+      if (e.Field != handle) continue;
+      if (!started && e.Start != ExtentBefore) {
+        range.Start = TDocPosition{p, e.Start, 0, 0};
+        started = true;
+      }
+      if (started && e.End != ExtentAfter) {
+        range.End = TDocPosition{p, e.End, 0, 0};
+        return true;
       }
     }
   }

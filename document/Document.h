@@ -306,6 +306,25 @@ class TDoc {
   bool IsWholeWordRange(const TDocRange& range) const;
   bool IsWholeWordFragment(const TCompoundFragment& fragment) const;
   bool RangeHasSpecialCharacters(const TDocRange& range) const;
+  // Notes and fields across paragraphs, found through their extent tags (kinds from the edit
+  // services). A range that starts or ends in a note story holds the final paragraph mark
+  // (the last character) of a note text.
+  bool RangeIncludesNoteEndMark(const TDocRange& range) const;
+  // The same for the selection, when some range starts or ends in a note story.
+  bool SelectionIncludesNoteEndMark() const;
+  // The range's start is the last character of the innermost note text holding it.
+  bool IsAtNoteTextEnd(const TDocRange& range) const;
+  // A note text: its field handle and its range (after its start tag to after its end tag).
+  struct TNoteTextExtent {
+    std::int32_t Field = 0;
+    TDocRange Range;
+  };
+  // The note texts of the footnote (1) or endnote (2) story in order: the one holding the
+  // story's first paragraph, then the one holding the paragraph after its end, and so on.
+  void ListNoteTexts(std::vector<TNoteTextExtent>& list, int story) const;
+  // Some extent over more than one paragraph overlaps the range and starts or ends within
+  // the range's paragraphs (sorting those paragraphs would cut it).
+  bool RangeHasMultiParagraphFieldEdge(const TDocRange& range) const;
   // A copy of the selection, or an empty range at offset 0 of the caret's paragraph.
   std::unique_ptr<TCompoundFragment> CreateSelectionFragment() const;
   void GetDocumentRange(TDocRange& out) const;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "document/Caret.h"
 #include "document/CharFormatAt.h"
@@ -46,6 +47,72 @@ std::uint8_t PlainCharAt(const TDoc& doc, std::int32_t par, std::int32_t offset)
 }
 
 TDocPosition At(std::int32_t par, std::int32_t offset) { return TDocPosition{par, offset, 0, 0}; }
+
+bool InNoteStory(const TDoc& doc, std::int32_t par) {
+  const int story = doc.StoryOf(par);
+  return story == stFootnotes || story == stEndnotes;
+}
+
+bool StartsOrEndsInNotes(const TDoc& doc, const TDocRange& range) {
+  return InNoteStory(doc, range.Start.Par) || InNoteStory(doc, range.End.Par);
+}
+
+// Of the paragraph's extents of one kind holding the character, the innermost (the latest
+// start, then the earliest end); nullptr when none.
+const TParExtent* InnermostOfKindAt(const std::vector<TParExtent>& extents, int kind, std::int32_t charIndex) {
+  const TParExtent* best = nullptr;
+  for (const TParExtent& e : extents) {
+    if (e.Kind != kind || !(e.Start <= charIndex && charIndex < e.End)) continue;
+    if (best == nullptr || e.Start > best->Start || (e.Start == best->Start && e.End < best->End)) best = &e;
+  }
+  return best;
+}
+
+// Where the extent of a field that goes on past paragraph from ends: the first end tag of
+// the field in the paragraphs after it, up to paragraph last. False when none is there.
+bool FindExtentEnd(const TDoc& doc, std::int32_t field, std::int32_t from, std::int32_t last, TDocPosition& end) {
+  for (std::int32_t p = from + 1; p <= last; ++p) {
+    for (const TParExtent& e : ListParExtents(doc, *doc.Par(p))) {
+      if (e.Field == field && e.End != ExtentAfter) {
+        end = At(p, e.End);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Where the extent of a field that began before paragraph from starts: the nearest start
+// tag of the field in the paragraphs before it, down to paragraph first.
+bool FindExtentStart(const TDoc& doc, std::int32_t field, std::int32_t from, std::int32_t first,
+                     TDocPosition& start) {
+  for (std::int32_t p = from - 1; p >= first; --p) {
+    const std::vector<TParExtent> extents = ListParExtents(doc, *doc.Par(p));
+    for (auto e = extents.rbegin(); e != extents.rend(); ++e) {
+      if (e->Field == field && e->Start != ExtentBefore) {
+        start = At(p, e->Start);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Some note text whose end tag lies in the range's paragraphs has its last character (the
+// final paragraph mark) inside the range. Only paragraphs of the note stories are looked at.
+bool NoteEndMarkInRange(const TDoc& doc, const TDocRange& range) {
+  const std::int32_t first = std::max({0, range.Start.Par, doc.StoryStart(stFootnotes)});
+  const std::int32_t last = std::min({range.End.Par, doc.StoryEnd(stEndnotes), doc.ParCount() - 1});
+  for (std::int32_t p = first; p <= last; ++p) {
+    for (const TParExtent& e : ListParExtents(doc, *doc.Par(p))) {
+      if (e.Kind != fkNoteText || e.End == ExtentAfter || e.End <= 0) continue;
+      if (e.Start != ExtentBefore && e.Start >= e.End) continue;  // holds no character here
+      const TDocPosition mark = At(p, e.End - 1);
+      if (!PositionBefore(mark, range.Start) && PositionBefore(mark, range.End)) return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -204,23 +271,32 @@ void TDoc::GoToSelection() {
   for (std::int32_t i = 0; i < Selection.Count(); ++i)
     if (!services.IsRangeVisible(*this, *Selection.GetRange(i))) hidden.push_back(*Selection.GetRange(i));
   if (hidden.empty()) return;
-  for (const TDocRange& r : hidden) {
-    bool below = false;
-    {
-      TFlagScope noClamp(*this, dsNoScrollClamp, true);
+  // Each hidden range's start is tried as a caret position: measured and located without
+  // clamping the scroll position. The caret is put back before it is set for real, so the
+  // only caret change is the SetCaret at the end.
+  const TDocPosition savedCaret = Caret;
+  const std::int32_t viewBottom = ScrollOrigin.Y + DocWindowServices().ViewHeight(*this);
+  const TDocRange* target = nullptr;
+  {
+    TFlagScope noClamp(*this, dsNoScrollClamp, true);
+    for (const TDocRange& r : hidden) {
       TDocPosition probe = r.Start;
+      ClampPosition(*this, probe.Par, probe.Offset);
       services.LocatePosition(*this, probe, false);
       Caret = probe;
       services.UpdateCaretShape(*this);
       services.UpdateCaretPosition(*this);
-      below = !services.IsCaretInView(*this) && CaretY > ScrollOrigin.Y;
-    }
-    if (below) {
-      SetCaret(r.End.Par, r.End.Offset, LastLineHint, 0);
-      return;
+      if (CaretY >= viewBottom) {
+        target = &r;
+        break;
+      }
     }
   }
-  SetCaret(hidden.front().Start.Par, hidden.front().Start.Offset, 0, 0);
+  Caret = savedCaret;
+  if (target != nullptr)
+    SetCaret(target->End.Par, target->End.Offset, LastLineHint, 0);
+  else
+    SetCaret(hidden.front().Start.Par, hidden.front().Start.Offset, 0, 0);
 }
 
 // ---- queries
@@ -344,6 +420,89 @@ bool TDoc::RangeHasSpecialCharacters(const TDocRange& range) const {
     const std::int32_t to = p == range.End.Par ? std::min(range.End.Offset, par.CharCount()) : par.CharCount();
     for (std::int32_t o = from; o < to; ++o)
       if (par.PlainText.Data()[o] < 32) return true;
+  }
+  return false;
+}
+
+// ---- notes and fields across paragraphs
+
+bool TDoc::RangeIncludesNoteEndMark(const TDocRange& range) const {
+  return StartsOrEndsInNotes(*this, range) && NoteEndMarkInRange(*this, range);
+}
+
+bool TDoc::SelectionIncludesNoteEndMark() const {
+  bool inNotes = false;
+  for (std::int32_t i = 0; i < Selection.Count() && !inNotes; ++i)
+    inNotes = StartsOrEndsInNotes(*this, *Selection.GetRange(i));
+  if (!inNotes) return false;
+  for (std::int32_t i = 0; i < Selection.Count(); ++i)
+    if (NoteEndMarkInRange(*this, *Selection.GetRange(i))) return true;
+  return false;
+}
+
+bool TDoc::IsAtNoteTextEnd(const TDocRange& range) const {
+  const bool hasNotes = StoryEnd(stFootnotes) >= StoryStart(stFootnotes) ||
+                        StoryEnd(stEndnotes) >= StoryStart(stEndnotes);
+  const TPar* par = Par(range.Start.Par);
+  if (!hasNotes || par == nullptr) return false;
+  const std::int32_t offset = std::clamp(range.Start.Offset, 0, par->CharCount());
+  // A note text that goes on past this paragraph does not end here; one that holds the
+  // whole paragraph without a tag in it is never the innermost of those listed here.
+  const std::vector<TParExtent> extents = ListParExtents(*this, *par);
+  const TParExtent* note = InnermostOfKindAt(extents, fkNoteText, offset);
+  return note != nullptr && note->End != ExtentAfter && note->End == offset + 1;
+}
+
+void TDoc::ListNoteTexts(std::vector<TNoteTextExtent>& list, int story) const {
+  list.clear();
+  if (story != stFootnotes && story != stEndnotes) return;
+  const std::int32_t first = StoryStart(story);
+  const std::int32_t last = std::min(StoryEnd(story), ParCount() - 1);
+  std::int32_t p = first;
+  while (p <= last) {
+    const std::vector<TParExtent> extents = ListParExtents(*this, *Par(p));
+    const TParExtent* note = InnermostOfKindAt(extents, fkNoteText, 0);
+    if (note == nullptr) break;  // a paragraph outside every note text ends the list
+    TNoteTextExtent entry;
+    entry.Field = note->Field;
+    entry.Range.Start = At(p, note->Start);
+    if (note->Start == ExtentBefore && !FindExtentStart(*this, note->Field, p, first, entry.Range.Start))
+      entry.Range.Start = At(first, 0);
+    std::int32_t endPar = p;
+    if (note->End != ExtentAfter) {
+      entry.Range.End = At(p, note->End);
+    } else if (FindExtentEnd(*this, note->Field, p, last, entry.Range.End)) {
+      endPar = entry.Range.End.Par;
+    } else {
+      endPar = last;  // no end tag in the story: the note text runs to its end
+      entry.Range.End = At(last, ParLength(*this, last));
+    }
+    list.push_back(entry);
+    p = endPar + 1;
+  }
+}
+
+bool TDoc::RangeHasMultiParagraphFieldEdge(const TDocRange& range) const {
+  if (ParCount() == 0) return false;
+  TDocPosition start = range.Start;
+  TDocPosition end = range.End;
+  ClampPosition(*this, start.Par, start.Offset);
+  ClampPosition(*this, end.Par, end.Offset);
+  if (PositionBefore(end, start)) std::swap(start, end);
+  const bool empty = SamePosition(start, end);
+  for (std::int32_t p = start.Par; p <= end.Par; ++p) {
+    for (const TParExtent& e : ListParExtents(*this, *Par(p))) {
+      // Only extents with a tag in this paragraph and the other end in another one; the
+      // far end only has to be known as "before" or "after" this paragraph.
+      if (e.Start != ExtentBefore && e.End != ExtentAfter) continue;
+      const TDocPosition fieldStart = At(p, e.Start);  // ExtentBefore: before every offset
+      const TDocPosition fieldEnd = At(p, e.End);      // ExtentAfter: after every offset
+      const bool overlaps =
+          empty ? !PositionBefore(start, fieldStart) && PositionBefore(start, fieldEnd)
+                : PositionBefore(PositionBefore(start, fieldStart) ? fieldStart : start,
+                                 PositionBefore(fieldEnd, end) ? fieldEnd : end);
+      if (overlaps) return true;
+    }
   }
   return false;
 }

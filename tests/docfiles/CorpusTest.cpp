@@ -127,7 +127,7 @@ TEST_F(CorpusTest, EveryFileLoadsOrIsRefusedCleanly) {
     presenter_.Texts.clear();
     TDoc doc(true);
     TDocOpeningOptions options;
-    options.FileName = path;
+    options.FileName = testsupport::PrivateCopy(path);
     options.WholeDocument = true;
     options.NoCopyQuestion = true;
     const bool loaded = Load(doc, options);
@@ -264,7 +264,7 @@ TEST_F(CorpusTest, PandocFilesCarryTheirText) {
     SCOPED_TRACE(path);
     TDoc doc(true);
     TDocOpeningOptions options;
-    options.FileName = path;
+    options.FileName = testsupport::PrivateCopy(path);
     options.WholeDocument = true;
     options.NoCopyQuestion = true;
     ASSERT_TRUE(Load(doc, options));
@@ -279,7 +279,7 @@ TEST_F(CorpusTest, PandocFilesCarryTheirText) {
 TEST_F(CorpusTest, PlainSampleCarriesItsLines) {
   if (!HaveRtfReader()) GTEST_SKIP() << "the RTF reader is not part of this build yet: text checks skipped";
   TDoc doc(true);
-  ASSERT_TRUE(LoadFile(doc, DataDir + "/lo-plain.rtf"));
+  ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(DataDir + "/lo-plain.rtf")));
   EXPECT_EQ(doc.Format, dfRtf);
   const std::u16string text = SqueezedText(doc);
   std::size_t from = 0;

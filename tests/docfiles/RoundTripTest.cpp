@@ -12,6 +12,7 @@
 #include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
 #include "document/Document.h"
+#include "document/Lists.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/Options.h"
@@ -92,6 +93,21 @@ std::string Describe(const TCharFormat& f) {
   return s;
 }
 
+// The list definition a paragraph refers to (its used levels), "none" without one.
+std::string DescribeList(const TDoc& doc, std::int32_t handle) {
+  const TAutoList* list = ResolveList(doc, handle);
+  if (list == nullptr) return "none";
+  std::string s = list->Simple ? "simple" : "multi";
+  for (int i = 0; i < list->UsedLevelCount(); ++i) {
+    const TListLevel& l = list->Levels[static_cast<std::size_t>(i)];
+    s += "|" + std::to_string(l.Start) + "," + std::to_string(l.NumberFormat) + "," + std::to_string(l.Alignment) +
+         "," + std::to_string(l.Follow) + "," + std::to_string(l.NoRestart) + "," + std::to_string(l.Legal) + ",";
+    for (char16_t c : l.Text) s += std::to_string(c) + ".";
+    s += "," + Describe(l.CharFormat) + "," + Describe(l.ParFormat);
+  }
+  return s;
+}
+
 void ExpectSameModel(TDoc& a, TDoc& b, const std::string& name) {
   ASSERT_EQ(a.ParCount(), b.ParCount()) << name;
   for (int s = 0; s < StoryCount; ++s) EXPECT_EQ(a.StoryCounts[s], b.StoryCounts[s]) << name << " story " << s;
@@ -105,6 +121,7 @@ void ExpectSameModel(TDoc& a, TDoc& b, const std::string& name) {
     if (a.Styles && a.Styles->ValidIndex(fa.ParStyle) && (*a.Styles)[fa.ParStyle].IsHeading())
       fa.OutlineLevel = fb.OutlineLevel = 0;
     EXPECT_EQ(Describe(fa), Describe(fb)) << name << " paragraph " << p;
+    EXPECT_EQ(DescribeList(a, fa.List), DescribeList(b, fb.List)) << name << " paragraph " << p;
   }
   ASSERT_EQ(a.SectionCount(), b.SectionCount()) << name;
   for (std::int32_t s = 0; s < a.SectionCount(); ++s) {
@@ -147,7 +164,7 @@ TEST_F(RoundTripTest, EverySampleSurvivesSaveAndLoad) {
   ASSERT_FALSE(files.empty());
   for (const std::string& n : files) {
     TDoc first(true);
-    ASSERT_TRUE(LoadFile(first, folder + "/" + n, dfRtf)) << n;
+    ASSERT_TRUE(LoadFile(first, testsupport::PrivateCopy(folder + "/" + n), dfRtf)) << n;
     TMemory saved;
     ASSERT_EQ(SaveDocumentToMemory(first, saved), srSaved) << n;
     TDoc second(true);

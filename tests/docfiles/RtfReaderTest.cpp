@@ -272,7 +272,10 @@ TEST_F(RtfReaderTest, TabStopsBecomeSharedTables) {
 
 TEST_F(RtfReaderTest, DocumentSettings) {
   auto doc = Load("{\\rtf1\\deflang1031\\deftab0\\viewscale150\\viewzk2\\hyphauto\\hyphhotz200 x}");
-  EXPECT_EQ(doc->DefaultLanguage, 1031);
+  // \deflang is the default character format's language; the document's own language
+  // (DefaultLanguage) comes from \deflangcoding only.
+  EXPECT_EQ(doc->DefaultCharFmt.Language, 1031);
+  EXPECT_EQ(doc->DefaultLanguage, 0);
   EXPECT_EQ(FormatAt(doc->Par(0), 0).Language, 1031);
   EXPECT_EQ(doc->DefaultTab, 720);
   EXPECT_EQ(doc->Zoom, 150);
@@ -282,6 +285,8 @@ TEST_F(RtfReaderTest, DocumentSettings) {
   // \plain gives the document's default language back.
   doc = Load("{\\rtf1\\deflang1031 \\lang1036\\plain x}");
   EXPECT_EQ(FormatAt(doc->Par(0), 0).Language, 1031);
+  doc = Load("{\\rtf1\\deflang1033\\deflangcoding1049 x}");
+  EXPECT_EQ(doc->DefaultLanguage, 1049);
 }
 
 TEST_F(RtfReaderTest, DestinationsAreReadOrSkippedWhole) {
@@ -409,7 +414,7 @@ TEST_F(RtfReaderTest, FilesOfOtherProgramsKeepTheirFormatting) {
   for (const char* name : {"lo-formatting.rtf", "pandoc-formatting.rtf"}) {
     SCOPED_TRACE(name);
     TDoc doc(true);
-    ASSERT_TRUE(LoadFile(doc, dir + name, dfRtf, true));
+    ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(dir + name), dfRtf, true));
     TCharFormat f;
     ASSERT_NE(find(doc, "bold words", f), nullptr);
     EXPECT_EQ(f.Bold, 1);
@@ -421,7 +426,7 @@ TEST_F(RtfReaderTest, FilesOfOtherProgramsKeepTheirFormatting) {
   if (FILE* probe = std::fopen(pandoc.c_str(), "rb")) {
     std::fclose(probe);
     TDoc doc(true);
-    ASSERT_TRUE(LoadFile(doc, pandoc, dfRtf, true));
+    ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(pandoc), dfRtf, true));
     const struct {
       const char* text;
       int field;
@@ -438,7 +443,7 @@ TEST_F(RtfReaderTest, FilesOfOtherProgramsKeepTheirFormatting) {
     EXPECT_EQ(doc.Props.Operator, u"John MacFarlane");
   }
   TDoc lo(true);
-  ASSERT_TRUE(LoadFile(lo, dir + "lo-formatting.rtf", dfRtf, true));
+  ASSERT_TRUE(LoadFile(lo, testsupport::PrivateCopy(dir + "lo-formatting.rtf"), dfRtf, true));
   TCharFormat f;
   ASSERT_NE(find(lo, "underlined words", f), nullptr);
   EXPECT_EQ(f.Underline, 1);

@@ -1,6 +1,6 @@
 // A small document for the format, selection and caret tests: mixed formats, a hyperlink,
-// a note reference, nested fields at a paragraph start, a page break, a picture, and
-// paragraphs in every story; with recording stand-ins for the services the code asks.
+// a note reference, nested fields at a paragraph start, a page break, a picture, note texts
+// and paragraphs in every story; with recording stand-ins for the services the code asks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "document/Caret.h"
 #include "document/CharFormatAt.h"
+#include "document/DocView.h"
 #include "document/Document.h"
 #include "document/EditServices.h"
 #include "document/ShellServices.h"
@@ -49,6 +50,9 @@ inline constexpr std::int32_t fOuter = 3;      // hyperlink at the start of para
 inline constexpr std::int32_t fInner = 4;      // hyperlink inside fOuter
 inline constexpr std::int32_t fBookmark = 5;   // bookmark in paragraph 3
 inline constexpr std::int32_t fSymbol = 6;     // SYMBOL field in paragraph 3
+inline constexpr std::int32_t fFootText1 = 7;  // note text of the footnote paragraph 7
+inline constexpr std::int32_t fFootText2 = 8;  // note text of the footnote paragraph 8
+inline constexpr std::int32_t fEndText = 9;    // note text of the endnote paragraph 9
 
 struct TFakeEdit : IEditServices {
   std::map<std::int32_t, int> Kinds;
@@ -83,6 +87,24 @@ struct TFakeCaret : ICaretServices {
   std::vector<std::pair<std::int32_t, std::int32_t>> DrawnLines;  // paragraph, line
   std::vector<TDocRange> Urls;
   TPoint Origin{5, 7};
+  // With a view height, a range is visible when its start or end paragraph's caret line
+  // (CaretY = paragraph * 20) lies in the view; without one everything is visible.
+  std::int32_t ViewHeight = 0;
+  int Paginations = 0;
+  std::vector<std::int32_t> LocateHints;  // Line on entry of every LocatePosition
+
+  void LocatePosition(TDoc& doc, TDocPosition& position, bool preferPrevious) override {
+    LocateHints.push_back(position.Line);
+    ICaretServices::LocatePosition(doc, position, preferPrevious);
+  }
+  void CompletePagination(TDoc&) override { ++Paginations; }
+  bool IsRangeVisible(TDoc& doc, const TDocRange& range) override {
+    if (ViewHeight == 0) return true;
+    auto inView = [&](std::int32_t par) {
+      return par * 20 >= doc.ScrollOrigin.Y && par * 20 < doc.ScrollOrigin.Y + ViewHeight;
+    };
+    return inView(range.Start.Par) || inView(range.End.Par);
+  }
 
   platform::ISystemCaret* SystemCaret(TDoc&) override { return HasWindow ? &Caret : nullptr; }
   TPoint TextAreaOrigin(TDoc&) override { return Origin; }
@@ -121,6 +143,12 @@ struct TFakeCaret : ICaretServices {
   }
 };
 
+// The document window's view area, for code that asks its height.
+struct TFakeWindow : IDocWindowServices {
+  std::int32_t Height = 0;
+  std::int32_t ViewHeight(const TDoc&) override { return Height; }
+};
+
 struct TCountingShell : IShellServices {
   int Requests = 0;
   void RequestUIUpdate() override { ++Requests; }
@@ -134,9 +162,9 @@ inline constexpr std::int32_t pWords = 3;    // "a, b don't go www.ex.com/p now"
 inline constexpr std::int32_t pBreak = 4;    // "abc" page break "def"
 inline constexpr std::int32_t pPicture = 5;  // "pic" picture
 inline constexpr std::int32_t pHighlight = 6;  // "hi" highlighted, "lo"
-inline constexpr std::int32_t pFootnote = 7;
-inline constexpr std::int32_t pFootnote2 = 8;
-inline constexpr std::int32_t pEndnote = 9;
+inline constexpr std::int32_t pFootnote = 7;   // [note text "note one" mark]
+inline constexpr std::int32_t pFootnote2 = 8;  // [note text "note two" mark]
+inline constexpr std::int32_t pEndnote = 9;    // [note text "end" mark]
 inline constexpr std::int32_t pHeader = 10;
 
 inline constexpr std::int32_t Red = 0x0000FF;
@@ -149,7 +177,8 @@ class TCaretFixture : public ::testing::Test {
     previousTyping_ = SetTypingFormatServices(&Typing);
     previousCaret_ = SetCaretServices(&Services);
     previousShell_ = SetShellServices(&Shell);
-    Edit.Kinds = {{fNote, fkNoteReference}, {fBookmark, fkBookmark}};
+    Edit.Kinds = {{fNote, fkNoteReference}, {fBookmark, fkBookmark}, {fFootText1, fkNoteText},
+                  {fFootText2, fkNoteText}, {fEndText, fkNoteText}};
     Typing.Types = {{fLink, FieldTypeHyperlink}, {fOuter, FieldTypeHyperlink}, {fInner, FieldTypeHyperlink}};
 
     Doc = std::make_unique<TDoc>(true);
@@ -173,9 +202,10 @@ class TCaretFixture : public ::testing::Test {
     TContent()
         .Attr(cfHighlight, Yellow).Text("hi").Attr(cfHighlight, NoHighlight).Text("lo").Mark()
         .SetInto(*Doc->AppendNewPar(stMain));
-    TContent().Text("note one").Mark().SetInto(*Doc->AppendNewPar(stFootnotes));
-    TContent().Text("note two").Mark().SetInto(*Doc->AppendNewPar(stFootnotes));
-    TContent().Text("end").Mark().SetInto(*Doc->AppendNewPar(stEndnotes));
+    // A note text holds its paragraphs; its end tag follows the final paragraph mark.
+    TContent().Start(fFootText1).Text("note one").Mark().End(fFootText1).SetInto(*Doc->AppendNewPar(stFootnotes));
+    TContent().Start(fFootText2).Text("note two").Mark().End(fFootText2).SetInto(*Doc->AppendNewPar(stFootnotes));
+    TContent().Start(fEndText).Text("end").Mark().End(fEndText).SetInto(*Doc->AppendNewPar(stEndnotes));
     TContent().Text("head").Mark().SetInto(*Doc->AppendNewPar(stHeadersFooters));
     for (std::int32_t i = 0; i < Doc->ParCount(); ++i) Doc->Par(i)->NormalizeTags();
   }

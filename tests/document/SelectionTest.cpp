@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/document/CaretFixture.h"
 
 namespace {
@@ -195,6 +197,25 @@ TEST_F(SelectionTest, StandardRangesOfTheStories) {
   ExpectRange(copy->First(), pFootnote2, 0, pFootnote2, 0, "caret paragraph");
 }
 
+TEST_F(SelectionTest, EditedHeaderRangeComesFromItsContainerTags) {
+  // The container is only ever named by its handle here, so any address stands in for it;
+  // the fixture's tags use handles up to fEndText, which the first registrations take.
+  alignas(16) static unsigned char objects[fEndText + 1][16];
+  for (std::int32_t i = 0; i < fEndText; ++i) Doc->FieldHandles.Register(reinterpret_cast<TField*>(objects[i]));
+  TField* header = reinterpret_cast<TField*>(objects[fEndText]);
+  const std::int32_t handle = Doc->FieldHandles.Register(header);
+  ASSERT_GT(handle, fEndText);
+  TContent().Start(handle).Text("head").Mark().End(handle).SetInto(*Doc->Par(pHeader));
+  Doc->EditedHeaderFooter = header;
+  TDocRange r;
+  Doc->GetEditedHeaderFooterRange(r);
+  ExpectRange(r, pHeader, 0, pHeader, Len(pHeader), "edited header");
+  Doc->GetCaretStoryRange(r);
+  ExpectRange(r, pHeader, 0, pHeader, Len(pHeader), "caret story while editing it");
+  Doc->EditedHeaderFooter = nullptr;
+  Doc->FieldHandles.UnregisterObject(header);
+}
+
 TEST_F(SelectionTest, InvertingGivesTheGapsInTextAndNotes) {
   TCompoundFragment f;
   f.SetSingleRange(pFormats, 2, pFormats, 4);
@@ -232,6 +253,217 @@ TEST_F(SelectionTest, PanelItemsAreForgottenOutsidePanelNavigation) {
   EXPECT_EQ(Doc->PanelStyle, &item);
   Doc->SetSelection(0, 1, 0, 3, 0);
   EXPECT_EQ(Doc->PanelStyle, nullptr);
+}
+
+// ---- notes and fields across paragraphs
+
+// Footnote paragraphs 7 and 8 as one note text; with an end tag or without one (a damaged
+// note text that runs on to the end of its story).
+void JoinFootnotes(TDoc& doc, bool withEnd) {
+  TContent().Start(fFootText1).Text("note one").Mark().SetInto(*doc.Par(pFootnote));
+  TContent c;
+  c.Text("note two").Mark();
+  if (withEnd) c.End(fFootText1);
+  c.SetInto(*doc.Par(pFootnote2));
+}
+
+TEST_F(SelectionTest, RangesHoldingTheFinalMarkOfANoteText) {
+  struct TCase {
+    TDocRange R;
+    bool Includes;
+    const char* What;
+  };
+  // "note one" + mark (9 characters), "note two" + mark, endnote "end" + mark.
+  const TCase cases[] = {
+      {Range(pFootnote, 0, pFootnote, 8), false, "up to the mark"},
+      {Range(pFootnote, 2, pFootnote, 9), true, "over the mark"},
+      {Range(pFootnote, 8, pFootnote2, 2), true, "from the mark into the next note"},
+      {Range(pEndnote, 3, pEndnote, 4), true, "the endnote's mark alone"},
+      {Range(pEndnote, 3, pEndnote, 3), false, "empty at the mark"},
+      {Range(pHighlight, 0, pFootnote, 9), true, "ends in a note story"},
+      {Range(pEndnote, 0, pHeader, 2), true, "starts in a note story"},
+      {Range(pFormats, 0, pHighlight, Len(pHighlight)), false, "main text"},
+      {Range(pFormats, 0, pHeader, 2), false, "over the notes, but neither end in them"},
+      {Range(pNote, 3, pNote, 5), false, "over the note reference"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Doc->RangeIncludesNoteEndMark(c.R), c.Includes) << c.What;
+
+  // A note text over two paragraphs: the first paragraph's mark is not its last character.
+  JoinFootnotes(*Doc, true);
+  EXPECT_FALSE(Doc->RangeIncludesNoteEndMark(Range(pFootnote, 0, pFootnote, 9)));
+  EXPECT_TRUE(Doc->RangeIncludesNoteEndMark(Range(pFootnote, 0, pFootnote2, 9)));
+}
+
+TEST_F(SelectionTest, SelectionHoldingTheFinalMarkOfANoteText) {
+  struct TRangeSpec {
+    TDocRange R;
+    std::uint8_t Flags;
+  };
+  struct TCase {
+    std::vector<TRangeSpec> Ranges;
+    bool Includes;
+    const char* What;
+  };
+  const TCase cases[] = {
+      {{{Range(pFormats, 0, pFormats, Len(pFormats)), 0}}, false, "main text only"},
+      {{{Range(pFormats, 0, pFormats, 2), 0}, {Range(pFootnote2, 5, pFootnote2, 9), 4}}, true,
+       "a second range over a footnote's mark"},
+      {{{Range(pFootnote, 1, pFootnote, 3), 0}, {Range(pEndnote, 0, pEndnote, 2), 4}}, false,
+       "ranges in notes short of the marks"},
+      // The second range covers the marks but starts and ends outside the notes: it counts
+      // because the other range lies in a note story.
+      {{{Range(pFootnote, 1, pFootnote, 3), 0}, {Range(pFormats, 0, pHeader, 2), 4 | 8}}, true,
+       "every range is tested once one lies in the notes"},
+      {{{Range(pFormats, 0, pHeader, 2), 0}}, false, "one range around the notes"},
+  };
+  for (const TCase& c : cases) {
+    for (const TRangeSpec& r : c.Ranges)
+      Doc->SetSelection(r.R.Start.Par, r.R.Start.Offset, r.R.End.Par, r.R.End.Offset, r.Flags);
+    ASSERT_EQ(Doc->Selection.Count(), static_cast<std::int32_t>(c.Ranges.size())) << c.What;
+    EXPECT_EQ(Doc->SelectionIncludesNoteEndMark(), c.Includes) << c.What;
+  }
+}
+
+TEST_F(SelectionTest, StartAtTheLastCharacterOfANoteText) {
+  struct TCase {
+    bool Joined;  // footnotes 7 and 8 one note text
+    std::int32_t Par, Offset;
+    bool AtEnd;
+    const char* What;
+  };
+  const TCase cases[] = {
+      {false, pFootnote, 8, true, "before the footnote's mark"},
+      {false, pFootnote, 7, false, "one character earlier"},
+      {false, pFootnote, 9, false, "after the mark"},
+      {false, pEndnote, 3, true, "before the endnote's mark"},
+      {false, pNote, 3, false, "at the note reference in the text"},
+      {false, pFormats, Len(pFormats) - 1, false, "a main-text mark"},
+      {true, pFootnote, 8, false, "a mark inside a note text over two paragraphs"},
+      {true, pFootnote2, 8, true, "its final mark"},
+  };
+  for (const TCase& c : cases) {
+    if (c.Joined) JoinFootnotes(*Doc, true);
+    EXPECT_EQ(Doc->IsAtNoteTextEnd(Range(c.Par, c.Offset, c.Par, c.Offset + 1)), c.AtEnd) << c.What;
+  }
+
+  // Without footnotes or endnotes nothing is a note's end.
+  TDoc plain(true);
+  TContent().Start(fFootText1).Text("x").Mark().End(fFootText1).SetInto(*plain.Par(0));
+  EXPECT_FALSE(plain.IsAtNoteTextEnd(Range(0, 1, 0, 2)));
+}
+
+TEST_F(SelectionTest, NoteTextsOfAStoryInOrder) {
+  struct TExpected {
+    std::int32_t Field;
+    std::int32_t Sp, So, Ep, Eo;
+  };
+  struct TCase {
+    int Shape;  // 0 as built, 1 footnotes joined, 2 joined without an end tag
+    int Story;
+    std::vector<TExpected> Notes;
+    const char* What;
+  };
+  const std::int32_t n = 9;  // "note one" / "note two" with their marks
+  const TCase cases[] = {
+      {0, stFootnotes, {{fFootText1, pFootnote, 0, pFootnote, n}, {fFootText2, pFootnote2, 0, pFootnote2, n}},
+       "two footnotes"},
+      {0, stEndnotes, {{fEndText, pEndnote, 0, pEndnote, 4}}, "one endnote"},
+      {0, stMain, {}, "no note story"},
+      {1, stFootnotes, {{fFootText1, pFootnote, 0, pFootnote2, n}}, "one note over two paragraphs"},
+      {2, stFootnotes, {{fFootText1, pFootnote, 0, pFootnote2, n}}, "no end tag: to the story's end"},
+  };
+  for (const TCase& c : cases) {
+    if (c.Shape > 0) JoinFootnotes(*Doc, c.Shape == 1);
+    std::vector<TDoc::TNoteTextExtent> list(3);  // cleared first
+    Doc->ListNoteTexts(list, c.Story);
+    ASSERT_EQ(list.size(), c.Notes.size()) << c.What;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(list[i].Field, c.Notes[i].Field) << c.What;
+      ExpectRange(list[i].Range, c.Notes[i].Sp, c.Notes[i].So, c.Notes[i].Ep, c.Notes[i].Eo, c.What);
+    }
+  }
+}
+
+TEST_F(SelectionTest, FieldsCutAtParagraphsOfARange) {
+  // A bookmark from pWords offset 2 to after "p" of pPicture; pBreak lies wholly inside it.
+  TContent().Text("a,").Start(fBookmark).Text(" b don't go www.ex.com/p now").Mark().SetInto(*Doc->Par(pWords));
+  TContent().Text("p").End(fBookmark).Text("ic").Picture(1).Mark().SetInto(*Doc->Par(pPicture));
+  struct TCase {
+    TDocRange R;
+    bool Cuts;
+    const char* What;
+  };
+  const TCase cases[] = {
+      {Range(pFormats, 0, pNested, 3), false, "fields within one paragraph"},
+      {Range(pWords, 0, pWords, 1), false, "before the bookmark starts"},
+      {Range(pWords, 0, pWords, 3), true, "over its start"},
+      {Range(pPicture, 0, pPicture, 1), true, "over its end"},
+      {Range(pPicture, 1, pPicture, 3), false, "after its end"},
+      {Range(pBreak, 0, pBreak, 2), false, "inside it, no paragraph with an edge"},
+      {Range(pNote, 0, pHighlight, 1), true, "around it"},
+      {Range(pWords, 5, pWords, 5), true, "a caret inside it in its first paragraph"},
+      {Range(pWords, 1, pWords, 1), false, "a caret before it"},
+      {Range(pFootnote, 0, pEndnote, 4), false, "notes of one paragraph each"},
+      {Range(-5, 0, 4000, 0), true, "ends outside the document are clamped"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Doc->RangeHasMultiParagraphFieldEdge(c.R), c.Cuts) << c.What;
+
+  JoinFootnotes(*Doc, true);
+  EXPECT_TRUE(Doc->RangeHasMultiParagraphFieldEdge(Range(pFootnote2, 0, pFootnote2, 2)));
+}
+
+// The caret service puts paragraph p at y = 20 p; the view is 100 pixels high from y = 100,
+// so paragraphs 5 to 9 are visible.
+TEST_F(SelectionTest, GoingToTheSelectionPicksTheFirstHiddenRangeBelowTheView) {
+  TFakeWindow window;
+  window.Height = 100;
+  IDocWindowServices* previous = SetDocWindowServices(&window);
+  struct TCase {
+    std::vector<TDocRange> Ranges;
+    bool Moves;
+    std::int32_t Par, Offset, Hint;
+    const char* What;
+  };
+  const TCase cases[] = {
+      {{Range(pPicture, 0, pPicture, 2)}, false, 0, 0, 0, "everything visible: the caret stays"},
+      {{Range(pFormats, 1, pFormats, 3), Range(pPicture, 0, pPicture, 2)}, true, pFormats, 1, 0,
+       "only a range above the view: its start"},
+      {{Range(pNote, 1, pNote, 3), Range(pWords, 0, pWords, 2)}, true, pNote, 1, 0,
+       "two above: the first one's start"},
+      {{Range(pFormats, 1, pFormats, 3), Range(pFootnote2, 1, pFootnote2, 3), Range(pHeader, 1, pHeader, 3)},
+       true, pHeader, 3, LastLineHint, "the first hidden range below the view: its end"},
+  };
+  for (const TCase& c : cases) {
+    Doc->SetSelection(0, 0, 0, 0, 2);
+    for (std::size_t i = 0; i < c.Ranges.size(); ++i) {
+      const TDocRange& r = c.Ranges[i];
+      Doc->SetSelection(r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset, i == 0 ? 0 : 4);
+    }
+    ASSERT_EQ(Doc->Selection.Count(), static_cast<std::int32_t>(c.Ranges.size())) << c.What;
+    const TCompoundFragment before(Doc->Selection);
+    Doc->SetCaret(pBreak, 2, 0, 0);
+    Doc->ScrollOrigin.Y = 100;
+    Services.ViewHeight = 100;
+    Services.LocateHints.clear();
+    Services.Paginations = 0;
+
+    Doc->GoToSelection();
+    Services.ViewHeight = 0;
+    EXPECT_EQ(Services.Paginations, 1) << c.What;
+    EXPECT_TRUE(Doc->Selection.Equals(before)) << c.What;
+    if (c.Moves) {
+      EXPECT_EQ(Doc->Caret.Par, c.Par) << c.What;
+      EXPECT_EQ(Doc->Caret.Offset, c.Offset) << c.What;
+      ASSERT_FALSE(Services.LocateHints.empty()) << c.What;
+      EXPECT_EQ(Services.LocateHints.back(), c.Hint) << c.What;
+      EXPECT_EQ(Doc->CaretY, c.Par * 20) << c.What;  // measured again at the new caret
+    } else {
+      EXPECT_EQ(Doc->Caret.Par, pBreak) << c.What;
+      EXPECT_EQ(Doc->Caret.Offset, 2) << c.What;
+      EXPECT_TRUE(Services.LocateHints.empty()) << c.What;
+    }
+  }
+  SetDocWindowServices(previous);
 }
 
 }  // namespace

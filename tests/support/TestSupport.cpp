@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -30,6 +31,17 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+std::string PrivateCopy(const std::string& path) {
+  static TempDir* folder = new TempDir();  // left for the system to clean: files may stay open
+  static std::map<std::string, std::string> copies;
+  auto it = copies.find(path);
+  if (it != copies.end()) return it->second;
+  const std::string copy = folder->File(std::to_string(copies.size()) + "-" +
+                                        std::filesystem::path(path).filename().string());
+  std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+  return copies[path] = copy;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -23,6 +23,11 @@ class TempDir {
 };
 
 std::string ReadFile(const std::string& path);
+
+// A copy of the file in a folder of this test program, made once per path. Documents are
+// opened with an exclusive lock, so test programs running side by side must not open the
+// same data file.
+std::string PrivateCopy(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
 }  // namespace testsupport

@@ -1,0 +1,440 @@
+#include "document/Lists.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/Paragraph.h"
+#include "foundation/Content.h"
+#include "foundation/StrUtils.h"
+
+namespace {
+
+TAutoList* AddSimpleList(TDoc& doc, std::int32_t format, WideString text, std::int32_t& handle) {
+  auto list = NewAutoList();
+  list->Simple = true;
+  list->Levels[0].NumberFormat = format;
+  list->Levels[0].Text = std::move(text);
+  TAutoList* raw = list.get();
+  handle = AddList(doc, std::move(list));
+  return raw;
+}
+
+// The characters of a label paragraph's UTF-16 tags, the follower shown as \t or ' '.
+std::u16string LabelText(const TPar& label) {
+  std::u16string out;
+  for (TContentCursor c(label.Content); !c.AtEnd(); c.Next()) {
+    if (c.IsText()) out.append(c.RunData(), c.RunData() + c.RunLength());
+    if (c.IsTag() && c.Code() == tcWideChar) out += static_cast<char16_t>(c.Value());
+    if (c.IsTag() && c.Code() == tcSpecialChar && c.Value() == pcTab) out += u'\t';
+  }
+  return out;
+}
+
+void SetText(TPar& par, const std::string& text) {
+  TMemory c;
+  c.AppendBlock(text.data(), static_cast<std::int32_t>(text.size()));
+  AppendTag(c, tcSpecialChar, pcParEnd);
+  par.SetContent(c);
+}
+
+TPar* AddPar(TDoc& doc, int story, std::int32_t list, std::int32_t level) {
+  TPar* p = doc.AppendNewPar(story);
+  SetText(*p, "x");
+  p->Format.List = list;
+  p->Format.ListLevel = level;
+  return p;
+}
+
+}  // namespace
+
+TEST(ListsTest, NewListHasNineUnsetLevels) {
+  TAutoList list;
+  EXPECT_FALSE(list.Simple);
+  for (const TListLevel& level : list.Levels) {
+    EXPECT_EQ(level.Start, 1);
+    EXPECT_EQ(level.NumberFormat, 0);
+    EXPECT_TRUE(IsCharFormatUnset(level.CharFormat));
+    EXPECT_TRUE(IsParFormatUnset(level.ParFormat));
+    EXPECT_EQ(level.Picture, nullptr);
+    EXPECT_TRUE(level.Text.empty());
+  }
+  EXPECT_TRUE(list.OverrideNumbers.empty());
+  EXPECT_TRUE(list.NumberedPars.empty());
+}
+
+TEST(ListsTest, KindsAndLevelsOfSimpleAndMultilevelLists) {
+  TAutoList bullets;
+  bullets.Simple = true;
+  bullets.Levels[0].NumberFormat = nfBullet;
+  bullets.Levels[5].NumberFormat = nfDecimal;  // unused in a simple list
+  EXPECT_TRUE(bullets.IsBulletLevel(5));
+  EXPECT_FALSE(bullets.IsNumberedLevel(5));
+  EXPECT_EQ(bullets.GetKind(), lkBulleted);
+  EXPECT_TRUE(bullets.IsBulletsOnly());
+
+  bullets.Levels[0].NumberFormat = nfNone;  // "no number" counts as numbering
+  EXPECT_EQ(bullets.GetKind(), lkNumbered);
+  EXPECT_FALSE(bullets.IsBulletsOnly());
+
+  TAutoList multi;
+  for (TListLevel& level : multi.Levels) level.NumberFormat = nfBullet;
+  EXPECT_EQ(multi.GetKind(), lkMultilevel);
+  EXPECT_TRUE(multi.IsBulletsOnly());
+  multi.Levels[8].NumberFormat = nfLowerRoman;
+  EXPECT_FALSE(multi.IsBulletsOnly());
+  EXPECT_TRUE(multi.IsNumberedLevel(8));
+}
+
+TEST(ListsTest, NumberFormatClasses) {
+  EXPECT_FALSE(IsBulletNumberFormat(0));
+  EXPECT_FALSE(IsBulletNumberFormat(22));
+  EXPECT_TRUE(IsBulletNumberFormat(23));
+  EXPECT_TRUE(IsBulletNumberFormat(254));
+  EXPECT_FALSE(IsBulletNumberFormat(255));
+  EXPECT_TRUE(IsNumberingNumberFormat(255));
+}
+
+TEST(ListsTest, AssignCopiesLevelsOnlyAndSameAsComparesUsedLevels) {
+  TAutoList a;
+  a.Levels[2].Text = u"\x02.";
+  a.Levels[2].CharFormat.Bold = 1;
+  a.Levels[3].Start = 7;
+  a.ListId = 99;
+  a.OverrideNumbers = {1, 2};
+  TAutoList b;
+  b.Assign(a);
+  EXPECT_EQ(b.ListId, 0);
+  EXPECT_TRUE(b.OverrideNumbers.empty());
+  EXPECT_TRUE(b.SameAs(a, false));
+
+  b.Levels[3].Start = 1;
+  EXPECT_FALSE(b.SameAs(a, false));
+  EXPECT_TRUE(b.SameAs(a, true));
+
+  // Old-style numbering fields take no part.
+  b.Levels[4].TextBefore = "(";
+  b.Levels[4].IncludePrevious = 1;
+  b.Levels[4].PictureNumber = 3;
+  EXPECT_TRUE(b.SameAs(a, true));
+
+  b.Levels[8].Legal = 1;
+  EXPECT_FALSE(b.SameAs(a, true));
+
+  // A simple list compares level 0 only; Simple itself must match.
+  a.Simple = true;
+  EXPECT_FALSE(b.SameAs(a, true));
+  b.Simple = true;
+  EXPECT_TRUE(b.SameAs(a, true));
+  b.Levels[0].CharFormat.Italic = 1;
+  EXPECT_FALSE(b.SameAs(a, true));
+}
+
+namespace {
+// Stand-ins for picture objects: the hook compares what they point at.
+struct FakePicture {
+  std::string bytes;
+};
+bool FakePicturesEqual(TDocObject* a, TDocObject* b) {
+  return reinterpret_cast<FakePicture*>(a)->bytes == reinterpret_cast<FakePicture*>(b)->bytes;
+}
+TDocObject* lastCloned = nullptr;
+TDocObject* FakeClone(TDoc&, TDocObject* source) {
+  lastCloned = source;
+  static FakePicture copy;
+  copy = *reinterpret_cast<FakePicture*>(source);
+  return reinterpret_cast<TDocObject*>(&copy);
+}
+}  // namespace
+
+TEST(ListsTest, PictureBulletsCompareAndCopy) {
+  FakePicture p1{"png-bytes"}, p2{"png-bytes"}, p3{"other"};
+  auto* o1 = reinterpret_cast<TDocObject*>(&p1);
+  auto* o2 = reinterpret_cast<TDocObject*>(&p2);
+  auto* o3 = reinterpret_cast<TDocObject*>(&p3);
+  EXPECT_TRUE(LevelPicturesEqual(nullptr, nullptr));
+  EXPECT_FALSE(LevelPicturesEqual(o1, nullptr));
+  EXPECT_TRUE(LevelPicturesEqual(o1, o1));
+  EXPECT_FALSE(LevelPicturesEqual(o1, o2));  // no hook: only the same object
+
+  SetPicturesEqualHook(FakePicturesEqual);
+  TAutoList a, b;
+  a.Levels[1].Picture = o1;
+  b.Levels[1].Picture = o2;
+  EXPECT_TRUE(a.SameAs(b, false));
+  b.Levels[1].Picture = o3;
+  EXPECT_FALSE(a.SameAs(b, false));
+  SetPicturesEqualHook(nullptr);
+
+  // Copying into another document never keeps a reference to the source's picture.
+  TDoc target(true);
+  TAutoList copy;
+  copy.CopyInto(a, target);
+  EXPECT_EQ(copy.Levels[1].Picture, nullptr);
+  SetClonePictureHook(FakeClone);
+  copy.CopyInto(a, target);
+  EXPECT_EQ(lastCloned, o1);
+  ASSERT_NE(copy.Levels[1].Picture, nullptr);
+  EXPECT_NE(copy.Levels[1].Picture, o1);
+  // Unused levels of a simple list are not copied pictures of.
+  a.Simple = true;
+  lastCloned = nullptr;
+  copy.CopyInto(a, target);
+  EXPECT_EQ(lastCloned, nullptr);
+  EXPECT_EQ(copy.Levels[1].Picture, nullptr);
+  SetClonePictureHook(nullptr);
+}
+
+TEST(ListsTest, FormatNumberStyles) {
+  struct Case {
+    std::int32_t value, style;
+    const char* text;
+  } cases[] = {
+      {0, 0, "0"},   {-12, 0, "-12"}, {27, 1, "aa"}, {28, 2, "BB"}, {14, 3, "xiv"},
+      {14, 4, "XIV"}, {9, 7, "IX"},   {0, 3, ""},    {0, 1, ""},    {-3, 2, ""},
+  };
+  for (const Case& c : cases) {
+    AnsiString text = "junk";
+    FormatNumber(c.value, c.style, text);
+    EXPECT_EQ(text, c.text) << c.value << " style " << c.style;
+  }
+}
+
+TEST(ListsTest, FormatListNumberFormatsAndSymbols) {
+  struct Case {
+    std::int32_t value, format;
+    const char* text;
+  } cases[] = {
+      {3, 9, "\x87"},      {6, 9, "\x86\x86"}, {28, 3, "BB"},      {14, 2, "xiv"},
+      {14, 1, "XIV"},      {27, 4, "aa"},      {5, 0, "5"},        {1, 23, "*"},
+      {4, 255, "\xA7"},    {5, 9, "**"},       {8, 9, "\xA7\xA7"}, {0, 9, ""},
+      {-4, 9, ""},
+  };
+  for (const Case& c : cases) {
+    AnsiString text = "junk";
+    FormatListNumber(c.value, c.format, text);
+    EXPECT_EQ(text, c.text) << c.value << " format " << c.format;
+  }
+  // A number from a damaged file (a note start of two billion) gives a bounded text.
+  AnsiString text;
+  FormatListNumber(2000000000, 9, text);
+  EXPECT_EQ(text.size(), static_cast<std::size_t>(MaxSymbolRepeat));
+}
+
+TEST(ListsTest, FormatLevelNumberCoversParagraphFormats) {
+  WideString text;
+  FormatLevelNumber(3, nfDecimalZero, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"03");
+  FormatLevelNumber(12, nfDecimalZero, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"12");
+  FormatLevelNumber(2, nfOrdinal, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"2nd");
+  FormatLevelNumber(3, nfCardinalText, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"Three");
+  FormatLevelNumber(4, nfLowerLetter, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"d");
+  FormatLevelNumber(4, 14, LANG_ENGLISH, text);  // other numbering formats: decimal
+  EXPECT_EQ(text, u"4");
+  FormatLevelNumber(4, nfBullet, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"");
+  FormatLevelNumber(4, nfNone, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"");
+}
+
+TEST(ListsTest, LevelNumberPositionsInLevelOrder) {
+  AnsiString positions;
+  BuildLevelNumberPositions(WideString{0, u'.', 1, u'.'}, positions);
+  EXPECT_EQ(positions, AnsiString("\x01\x03"));
+  // Listed in level order, a repeated placeholder once.
+  BuildLevelNumberPositions(WideString{u'(', 2, u')', 0, 2}, positions);
+  EXPECT_EQ(positions, AnsiString("\x04\x02"));
+  BuildLevelNumberPositions(u"\x2022", positions);
+  EXPECT_TRUE(positions.empty());
+}
+
+TEST(ListsTest, DetectTypedListNumberRecognises) {
+  struct Case {
+    const char* prefix;
+    std::vector<std::int32_t> formats, values;
+    WideString levelText;
+  } cases[] = {
+      {"1.", {0}, {1}, WideString{0, u'.'}},
+      {"12)", {0, 22}, {12, 12}, WideString{0, u')'}},
+      {"05.", {22}, {5}, WideString{0, u'.'}},
+      {"(iv)", {2}, {4}, WideString{u'(', 0, u')'}},
+      {"B.", {3}, {2}, WideString{0, u'.'}},
+      {"(a)", {4}, {1}, WideString{u'(', 0, u')'}},
+      {"i.", {2, 4}, {1, 9}, WideString{0, u'.'}},
+      {"C)", {1, 3}, {100, 3}, WideString{0, u')'}},
+      {"bb.", {4}, {28}, WideString{0, u'.'}},
+      {"XiV.", {1}, {14}, WideString{0, u'.'}},
+      {"-3.", {0, 22}, {-3, -3}, WideString{0, u'.'}},
+  };
+  for (const Case& c : cases) {
+    WideString levelText;
+    std::vector<std::int32_t> formats, values;
+    ASSERT_TRUE(DetectTypedListNumber(c.prefix, levelText, formats, values)) << c.prefix;
+    EXPECT_EQ(formats, c.formats) << c.prefix;
+    EXPECT_EQ(values, c.values) << c.prefix;
+    EXPECT_EQ(levelText, c.levelText) << c.prefix;
+  }
+}
+
+TEST(ListsTest, DetectTypedListNumberRejectsAndLeavesOutputsAlone) {
+  for (const char* prefix :
+       {"x", "1", "(1.", "ab.", ".", "()", "1a.", "-.", "+.", "99999999999.", "(.", "a b.", "ä."}) {
+    WideString levelText = u"keep";
+    std::vector<std::int32_t> formats{7}, values{8};
+    EXPECT_FALSE(DetectTypedListNumber(prefix, levelText, formats, values)) << prefix;
+    EXPECT_EQ(levelText, u"keep");
+    EXPECT_EQ(formats, std::vector<std::int32_t>{7});
+    EXPECT_EQ(values, std::vector<std::int32_t>{8});
+  }
+}
+
+TEST(ListsTest, DocumentListsResolveByHandle) {
+  TDoc doc(true);
+  std::int32_t handle = 0;
+  TAutoList* list = AddSimpleList(doc, nfBullet, u"\x2022", handle);
+  ASSERT_NE(handle, 0);
+  EXPECT_EQ(ResolveList(doc, handle), list);
+  EXPECT_EQ(ResolveList(doc, 0), nullptr);
+  EXPECT_EQ(ResolveList(doc, NotSet), nullptr);
+  EXPECT_EQ(ResolveList(doc, handle + 1), nullptr);
+  EXPECT_EQ(ResolveListLevel(doc, handle, 6), &list->Levels[0]);
+  EXPECT_EQ(ResolveListLevel(doc, handle, NotSet), &list->Levels[0]);
+  EXPECT_EQ(AddList(doc, nullptr), 0);
+
+  TListLevelInfo info;
+  list->Levels[0].Follow = lfSpace;
+  ASSERT_TRUE(GetListLevelInfo(doc, handle, 3, info));
+  EXPECT_FALSE(info.Numbered);
+  EXPECT_EQ(info.Follower, lfSpace);
+  EXPECT_FALSE(GetListLevelInfo(doc, 12345, 0, info));
+}
+
+TEST(ListsTest, LevelTextReplacesPlaceholders) {
+  TAutoList list;
+  list.Levels[0].NumberFormat = nfUpperRoman;
+  list.Levels[1].NumberFormat = nfLowerLetter;
+  list.Levels[2].NumberFormat = nfDecimal;
+  list.Levels[2].Text = WideString{0, u'.', 1, u'.', 2, u')'};
+  list.Levels[3].NumberFormat = nfBullet;
+  list.Levels[3].Text = WideString{u'\x2022', 0};
+  std::array<std::int32_t, ListLevelCount> numbers{2, 3, 4, 1, 1, 1, 1, 1, 1};
+  WideString text;
+  BuildLevelText(list, 2, numbers, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"II.c.4)");
+  list.Levels[2].Legal = 1;
+  BuildLevelText(list, 2, numbers, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"2.3.4)");
+  BuildLevelText(list, 3, numbers, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"\x2022");
+  list.Levels[0].NumberFormat = nfNone;
+  list.Levels[2].Legal = 0;
+  BuildLevelText(list, 2, numbers, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u".c.4)");
+}
+
+TEST(ListsTest, UpdateListNumbersCountsRestartsAndBuildsLabels) {
+  TDoc doc(true);
+  auto multi = NewAutoList();
+  multi->Levels[0].Text = WideString{0, u'.'};
+  multi->Levels[0].Follow = lfTab;
+  multi->Levels[1].NumberFormat = nfLowerLetter;
+  multi->Levels[1].Text = WideString{0, u'.', 1};
+  multi->Levels[1].Follow = lfSpace;
+  multi->Levels[1].Alignment = 2;
+  multi->Levels[1].CharFormat.Bold = 1;
+  multi->Levels[2].Start = 5;
+  multi->Levels[2].NoRestart = 1;
+  multi->Levels[2].Text = WideString{2};
+  multi->Levels[2].Follow = lfNone;
+  TAutoList* raw = multi.get();
+  const std::int32_t h = AddList(doc, std::move(multi));
+
+  SetText(*doc.Par(0), "x");
+  doc.Par(0)->Format.List = h;  // 1.
+  AddPar(doc, stMain, h, 1);    // 1.a
+  AddPar(doc, stMain, h, 2);    // 5
+  AddPar(doc, stMain, 0, 0);    // not in the list; numbering continues after it
+  AddPar(doc, stMain, h, 1);    // 1.b
+  AddPar(doc, stMain, h, 0);    // 2.
+  AddPar(doc, stMain, h, 1);    // 2.a (restarted)
+  AddPar(doc, stMain, h, 2);    // 6 (no restart)
+  AddPar(doc, stFootnotes, h, 0);  // a new story starts at 1 again
+
+  std::vector<std::int32_t> changed;
+  UpdateListNumbers(doc, &changed);
+  const std::vector<std::u16string> labels = {u"1.\t", u"1.a ", u"5", u"", u"1.b ",
+                                              u"2.\t", u"2.a ", u"6", u"1.\t"};
+  const std::vector<std::int32_t> numbers = {1, 1, 5, 0, 2, 2, 1, 6, 1};
+  ASSERT_EQ(doc.ParCount(), 9);
+  for (std::int32_t i = 0; i < 9; ++i) {
+    TPar* p = doc.Par(i);
+    EXPECT_EQ(p->ListNumber, numbers[static_cast<std::size_t>(i)]) << i;
+    if (i == 3) {
+      EXPECT_EQ(p->ListLabel, nullptr);
+      continue;
+    }
+    ASSERT_NE(p->ListLabel, nullptr) << i;
+    EXPECT_EQ(LabelText(*p->ListLabel), labels[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(p->ListLabel->LabelOwner, p);
+    EXPECT_TRUE(p->ListLabel->Flags() & ListLabelParFlag);
+  }
+  EXPECT_EQ(changed, (std::vector<std::int32_t>{0, 1, 2, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(raw->NumberedCount, 8);
+  EXPECT_EQ(raw->NumberedPars[3], doc.Par(4));
+
+  // The level's character format over the paragraph's; its alignment on the label.
+  TPar& label = *doc.Par(1)->ListLabel;
+  TCharFormat format;
+  label.GetStartCharFormat(format);
+  EXPECT_EQ(format.Bold, 1);
+  EXPECT_EQ(label.LabelAlignment, 2);
+  EXPECT_EQ(label.Format.Alignment, 0);
+
+  // Paragraph text API sees the number without the tab follower, with one space.
+  WideString text;
+  struct Services : IEditServices {
+    bool GetListLevel(const TDoc* d, std::int32_t list, std::int32_t level, TListLevelInfo& info) override {
+      return GetListLevelInfo(*d, list, level, info);
+    }
+  } services;
+  IEditServices* previous = SetEditServices(&services);
+  doc.Par(0)->GetListNumberText(text);
+  SetEditServices(previous);
+  EXPECT_EQ(text, u"1. ");
+
+  // A second run changes nothing; leaving the list drops the label.
+  changed.clear();
+  UpdateListNumbers(doc, &changed);
+  EXPECT_TRUE(changed.empty());
+  EXPECT_EQ(raw->NumberedCount, 8);
+  doc.Par(2)->Format.List = 0;
+  UpdateListNumbers(doc, &changed);
+  EXPECT_EQ(doc.Par(2)->ListLabel, nullptr);
+  EXPECT_EQ(doc.Par(7)->ListNumber, 5);  // the level-2 count continues from its start
+  EXPECT_EQ(changed, (std::vector<std::int32_t>{2, 7}));
+}
+
+TEST(ListsTest, UpdateListNumbersSimpleListAndDamagedLevels) {
+  TDoc doc(true);
+  std::int32_t h = 0;
+  AddSimpleList(doc, nfUpperLetter, WideString{u'(', 0, u')'}, h);
+  SetText(*doc.Par(0), "x");
+  doc.Par(0)->Format.List = h;
+  doc.Par(0)->Format.ListLevel = 4;  // a simple list uses level 0 whatever is asked
+  AddPar(doc, stMain, h, NotSet);
+  AddPar(doc, stMain, h, 77);
+  AddPar(doc, stMain, 4242, 0);  // unknown handle: no list
+  UpdateListNumbers(doc);
+  EXPECT_EQ(LabelText(*doc.Par(0)->ListLabel), u"(A)\t");
+  EXPECT_EQ(LabelText(*doc.Par(1)->ListLabel), u"(B)\t");
+  EXPECT_EQ(LabelText(*doc.Par(2)->ListLabel), u"(C)\t");
+  EXPECT_EQ(doc.Par(2)->ListLevelInUse, 0);
+  EXPECT_EQ(doc.Par(3)->ListLabel, nullptr);
+}
