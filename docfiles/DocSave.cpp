@@ -500,6 +500,21 @@ int RunWriter(TSaveContext& ctx) {
   }
 }
 
+// The writer with the document's own view settings in place of full-screen ones; any exception
+// it lets through is a failed save.
+int RunWriterInDocumentView(TSaveContext& ctx, bool fullScreen) {
+  TDoc& doc = ctx.Doc;
+  if (fullScreen) doc.RestoreViewSettings();
+  int result;
+  try {
+    result = RunWriter(ctx);
+  } catch (...) {
+    result = srNotSaved;
+  }
+  if (fullScreen) SaveServices().ApplyFullScreenViewSettings(doc);
+  return result;
+}
+
 // One write of the file: a new file beside the target, the writer, the flush to disk and the
 // check. 0 when the new file is ready to replace the target; 2 when the save failed for good;
 // 1 when a step after the writer failed and the user asked to try again.
@@ -511,15 +526,7 @@ int WriteReplacement(TSaveContext& ctx, platform::TReplacementFile& file, const 
   if (error != 0) return ShowMessageBox(retryText, mkError, mbsRetryCancel) == mrRetry ? 1 : srNotSaved;
   ctx.AttachFile(file.Handle(), target);
   ctx.Colors.clear();
-  if (fullScreen) doc.RestoreViewSettings();
-  int result;
-  try {
-    result = RunWriter(ctx);
-  } catch (...) {
-    result = srNotSaved;
-  }
-  if (fullScreen) SaveServices().ApplyFullScreenViewSettings(doc);
-  if (result != srSaved) return srNotSaved;
+  if (RunWriterInDocumentView(ctx, fullScreen) != srSaved) return srNotSaved;
   error = file.Sync();
   if (error != 0) return ShowMessageBox(retryText, mkError, mbsRetryCancel) == mrRetry ? 1 : srNotSaved;
   if (ctx.Options.Format == dfEncrypted && !SaveServices().VerifyEncryptedFile(doc, file.Handle())) {
@@ -546,17 +553,7 @@ int SaveToFile(TDoc& doc, TDocSavingOptions& options) {
   const bool batch = SaveServices().BatchConversion();
   const bool fullScreen = SaveServices().IsFullScreen(doc);
 
-  if (o.ToMemory != 0) {
-    if (fullScreen) doc.RestoreViewSettings();
-    int result;
-    try {
-      result = RunWriter(ctx);
-    } catch (...) {
-      result = srNotSaved;
-    }
-    if (fullScreen) SaveServices().ApplyFullScreenViewSettings(doc);
-    return result;
-  }
+  if (o.ToMemory != 0) return RunWriterInDocumentView(ctx, fullScreen);
 
   const TDateTime revisedBefore = doc.Props.Revised;
   if (!doc.Flag(dsWritingSafeCopy) && (o.Flags & sfCopy) == 0) doc.Props.Revised = DateTimeNow();

@@ -58,16 +58,10 @@ template <typename Word, typename Group>
 void ReadGroupParts(TRtfReader& reader, Word onWord, Group onGroup) {
   TRtfScanner& scan = reader.Scanner();
   const int base = scan.Depth();
-  for (;;) {
-    const TRtfToken& t = scan.Next();
-    if (t.Kind == rtkEof) return;
-    if (t.Kind == rtkGroupClose) {
-      if (t.Depth < base) return;
-      continue;
-    }
-    if (t.Kind == rtkWord) {
-      onWord(t);
-    } else if (t.Kind == rtkGroupOpen) {
+  for (const TRtfToken* t; scan.NextInGroup(base, t);) {
+    if (t->Kind == rtkWord) {
+      onWord(*t);
+    } else if (t->Kind == rtkGroupOpen) {
       const TRtfToken& p = scan.Peek();
       onGroup(p.Kind == rtkWord ? p.Code : -1);
     }
@@ -99,27 +93,20 @@ void ReadLevelText(TRtfReader& reader, WideString& out) {
     }
   };
   const int base = scan.Depth();
-  for (;;) {
-    const TRtfToken& t = scan.Next();
-    if (t.Kind == rtkEof) break;
-    if (t.Kind == rtkGroupClose) {
-      if (t.Depth < base) break;
-      continue;
-    }
-    switch (t.Kind) {
+  for (const TRtfToken* t; scan.NextAtGroupLevel(base, t);) {
+    switch (t->Kind) {
       case rtkText:
         // Raw line ends are not text.
-        for (int i = 0; i < t.Length; ++i)
-          if (static_cast<std::uint8_t>(t.Data[i]) >= 32) addBytes(t.Data + i, 1);
+        for (int i = 0; i < t->Length; ++i)
+          if (static_cast<std::uint8_t>(t->Data[i]) >= 32) addBytes(t->Data + i, 1);
         break;
-      case rtkHex: addBytes(t.Data, t.Length); break;  // \'00..\'08 are the placeholders
+      case rtkHex: addBytes(t->Data, t->Length); break;  // \'00..\'08 are the placeholders
       case rtkChar: {
-        const char c = static_cast<char>(t.Char);
+        const char c = static_cast<char>(t->Char);
         addBytes(&c, 1);
         break;
       }
-      case rtkUnicode: add(t.Unicode); break;
-      case rtkGroupOpen: scan.SkipGroup(); break;
+      case rtkUnicode: add(t->Unicode); break;
       default: break;
     }
   }

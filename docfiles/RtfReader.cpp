@@ -254,18 +254,12 @@ void TRtfReader::ReadInfoText(int code) {
 void TRtfReader::ReadUpr() {
   const int base = scan_.Depth();
   bool first = true;
-  for (;;) {
-    const TRtfToken& t = scan_.Next();
-    if (t.Kind == rtkEof) return;
-    if (t.Kind == rtkGroupClose) {
-      if (t.Depth < base) return;
-      continue;
-    }
-    if (t.Kind != rtkGroupOpen) continue;
+  for (const TRtfToken* t; scan_.NextInGroup(base, t);) {
+    if (t->Kind != rtkGroupOpen) continue;
     if (first) {
       first = false;
       scan_.SkipGroup();  // the 8-bit form
-    } else if (!TryDestination(t.Ignorable)) {
+    } else if (!TryDestination(t->Ignorable)) {
       scan_.SkipGroup();
     }
   }
@@ -274,17 +268,11 @@ void TRtfReader::ReadUpr() {
 void TRtfReader::ReadUd() {
   PushGroupState();
   const int base = scan_.Depth();
-  for (;;) {
-    const TRtfToken& t = scan_.Next();
-    if (t.Kind == rtkEof) break;
-    if (t.Kind == rtkGroupClose) {
-      if (t.Depth < base) break;
-      continue;
-    }
-    if (t.Kind == rtkWord) {
-      HandleControlWord(t);
-    } else if (t.Kind == rtkGroupOpen) {
-      if (!TryDestination(t.Ignorable)) scan_.SkipGroup();
+  for (const TRtfToken* t; scan_.NextInGroup(base, t);) {
+    if (t->Kind == rtkWord) {
+      HandleControlWord(*t);
+    } else if (t->Kind == rtkGroupOpen) {
+      if (!TryDestination(t->Ignorable)) scan_.SkipGroup();
     }
   }
   while (!stack_.empty() && stack_.back().Depth >= base) PopGroupState();

@@ -192,28 +192,18 @@ void TRtfReader::ReadColorTable() {
   ColorTable.clear();
   std::uint32_t red = 0, green = 0, blue = 0;
   bool empty = true;
-  for (;;) {
-    const TRtfToken& t = scan_.Next();
-    if (t.Kind == rtkEof) return;
-    if (t.Kind == rtkGroupClose) {
-      if (t.Depth < tableDepth) return;
-      continue;
-    }
-    if (t.Kind == rtkGroupOpen) {
-      scan_.SkipGroup();
-      continue;
-    }
-    if (t.Kind == rtkWord) {
-      const std::uint32_t low = static_cast<std::uint32_t>(t.Param) & 0xFFu;
-      if (t.Code == kw_red) red = low;
-      else if (t.Code == kw_green) green = low;
-      else if (t.Code == kw_blue) blue = low;
+  for (const TRtfToken* t; scan_.NextAtGroupLevel(tableDepth, t);) {
+    if (t->Kind == rtkWord) {
+      const std::uint32_t low = static_cast<std::uint32_t>(t->Param) & 0xFFu;
+      if (t->Code == kw_red) red = low;
+      else if (t->Code == kw_green) green = low;
+      else if (t->Code == kw_blue) blue = low;
       empty = false;
       continue;
     }
-    if (t.Kind == rtkText) {
-      for (int i = 0; i < t.Length; ++i) {
-        if (t.Data[i] != ';') continue;
+    if (t->Kind == rtkText) {
+      for (int i = 0; i < t->Length; ++i) {
+        if (t->Data[i] != ';') continue;
         ColorTable.push_back(empty ? AutoColor : static_cast<std::int32_t>(red | (green << 8) | (blue << 16)));
         red = green = blue = 0;
         empty = true;
@@ -251,16 +241,10 @@ void TRtfReader::ReadStyleSheet() {
   list->Add(std::move(normal));
 
   const int sheetDepth = scan_.Depth();
-  for (;;) {
-    const TRtfToken& t = scan_.Next();
-    if (t.Kind == rtkEof) break;
-    if (t.Kind == rtkGroupClose) {
-      if (t.Depth < sheetDepth) break;
-      continue;
-    }
-    if (t.Kind == rtkGroupOpen) {
-      if (t.Depth == sheetDepth + 1)
-        ReadStyleEntry(t.Depth);
+  for (const TRtfToken* t; scan_.NextInGroup(sheetDepth, t);) {
+    if (t->Kind == rtkGroupOpen) {
+      if (t->Depth == sheetDepth + 1)
+        ReadStyleEntry(t->Depth);
       else
         scan_.SkipGroup();
     }
@@ -325,15 +309,10 @@ void TRtfReader::ReadStyleEntry(int entryDepth) {
     named = true;
   };
 
-  for (bool done = false; !done;) {
-    const TRtfToken& t = scan_.Next();
+  bool done = false;  // the name was read, up to the entry's closing brace
+  for (const TRtfToken* next; !done && scan_.NextInGroup(entryDepth, next);) {
+    const TRtfToken& t = *next;
     switch (t.Kind) {
-      case rtkEof:
-        done = true;
-        break;
-      case rtkGroupClose:
-        if (t.Depth < entryDepth) done = true;
-        break;
       case rtkGroupOpen: {
         if (!t.Ignorable) {
           // A nested group starts the name.
@@ -355,16 +334,8 @@ void TRtfReader::ReadStyleEntry(int entryDepth) {
           ClearParFormat(style->ParFormat);
           style->ParFormat.ParStyle = parStyle;
           const int depth = scan_.Depth();
-          for (;;) {
-            const TRtfToken& w = scan_.Next();
-            if (w.Kind == rtkEof) break;
-            if (w.Kind == rtkGroupClose) {
-              if (w.Depth < depth) break;
-              continue;
-            }
-            if (w.Kind == rtkGroupOpen) scan_.SkipGroup();
-            else if (w.Kind == rtkWord) HandleControlWord(w, &target);
-          }
+          for (const TRtfToken* w; scan_.NextAtGroupLevel(depth, w);)
+            if (w->Kind == rtkWord) HandleControlWord(*w, &target);
         } else if (p.Kind == rtkWord && p.Code == kw_pn) {
           scan_.Next();
           ReadRtfOldNumbering(*this, style->ParFormat);  // lists: \pn in a style makes a list
@@ -405,6 +376,8 @@ void TRtfReader::ReadStyleEntry(int entryDepth) {
       }
       case rtkSymbol:
       case rtkBinary:
+      case rtkEof:         // never: NextInGroup ends the walk there
+      case rtkGroupClose:  // only of nested groups
         break;
     }
   }
@@ -455,23 +428,15 @@ void TRtfReader::ReadStyleHotKey() {
   std::int32_t modifiers = 0;
   std::int32_t key = 0;
   const int depth = scan_.Depth();
-  for (;;) {
-    const TRtfToken& t = scan_.Next();
-    if (t.Kind == rtkEof) break;
-    if (t.Kind == rtkGroupClose) {
-      if (t.Depth < depth) break;
-      continue;
-    }
-    if (t.Kind == rtkGroupOpen) {
-      scan_.SkipGroup();
-    } else if (t.Kind == rtkWord) {
-      if (t.Code == kw_shift) modifiers |= 1;
-      else if (t.Code == kw_alt) modifiers |= 2;
-      else if (t.Code == kw_ctrl) modifiers |= 4;
-      else if (t.Code == kw_fn) key = std::clamp(t.Param, 1, 24) + 111;  // F1..F24
-    } else if (t.Kind == rtkText || t.Kind == rtkHex) {
-      for (int i = 0; i < t.Length; ++i)
-        if (static_cast<std::uint8_t>(t.Data[i]) >= 32) key = static_cast<std::uint8_t>(t.Data[i]);
+  for (const TRtfToken* t; scan_.NextAtGroupLevel(depth, t);) {
+    if (t->Kind == rtkWord) {
+      if (t->Code == kw_shift) modifiers |= 1;
+      else if (t->Code == kw_alt) modifiers |= 2;
+      else if (t->Code == kw_ctrl) modifiers |= 4;
+      else if (t->Code == kw_fn) key = std::clamp(t->Param, 1, 24) + 111;  // F1..F24
+    } else if (t->Kind == rtkText || t->Kind == rtkHex) {
+      for (int i = 0; i < t->Length; ++i)
+        if (static_cast<std::uint8_t>(t->Data[i]) >= 32) key = static_cast<std::uint8_t>(t->Data[i]);
     }
   }
   // Modifier flags above the key code (in 0..255).
@@ -484,25 +449,15 @@ void TRtfReader::ReadStyleHotKey() {
 TDateTime TRtfReader::ReadDate() {
   std::fill(std::begin(DateParts), std::end(DateParts), 0);
   const int depth = scan_.Depth();
-  for (;;) {
-    const TRtfToken& t = scan_.Next();
-    if (t.Kind == rtkEof) break;
-    if (t.Kind == rtkGroupClose) {
-      if (t.Depth < depth) break;
-      continue;
-    }
-    if (t.Kind == rtkGroupOpen) {
-      scan_.SkipGroup();
-      continue;
-    }
-    if (t.Kind != rtkWord) continue;
-    switch (t.Code) {
-      case kw_yr: DateParts[0] = t.Param; break;
-      case kw_mo: DateParts[1] = t.Param; break;
-      case kw_dy: DateParts[2] = t.Param; break;
-      case kw_hr: DateParts[3] = t.Param; break;
-      case kw_min: DateParts[4] = t.Param; break;
-      case kw_sec: DateParts[5] = t.Param; break;
+  for (const TRtfToken* t; scan_.NextAtGroupLevel(depth, t);) {
+    if (t->Kind != rtkWord) continue;
+    switch (t->Code) {
+      case kw_yr: DateParts[0] = t->Param; break;
+      case kw_mo: DateParts[1] = t->Param; break;
+      case kw_dy: DateParts[2] = t->Param; break;
+      case kw_hr: DateParts[3] = t->Param; break;
+      case kw_min: DateParts[4] = t->Param; break;
+      case kw_sec: DateParts[5] = t->Param; break;
       default: break;
     }
   }

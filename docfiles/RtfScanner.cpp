@@ -210,6 +210,27 @@ void TRtfScanner::SkipGroup() {
   ReturnedDepth_ = Depth_;
 }
 
+bool TRtfScanner::NextInGroup(int depth, const TRtfToken*& token) {
+  for (;;) {
+    const TRtfToken& t = Next();
+    if (t.Kind == rtkEof) return false;
+    if (t.Kind == rtkGroupClose) {
+      if (t.Depth < depth) return false;
+      continue;
+    }
+    token = &t;
+    return true;
+  }
+}
+
+bool TRtfScanner::NextAtGroupLevel(int depth, const TRtfToken*& token) {
+  while (NextInGroup(depth, token)) {
+    if (token->Kind != rtkGroupOpen) return true;
+    SkipGroup();
+  }
+  return false;
+}
+
 void TRtfScanner::Scan(TRtfToken& t) {
   t = TRtfToken();
   for (;;) {

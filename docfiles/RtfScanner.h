@@ -161,6 +161,16 @@ class TRtfScanner {
   // brace; after a rtkGroupOpen that is the whole group. Does nothing outside any group.
   void SkipGroup();
 
+  // Walking the rest of one group: Depth is Depth() taken inside the group before the walk.
+  // NextInGroup sets Token to the next token of the group and is true; it is false at the end
+  // of the data or once the group's closing brace is taken. The closing braces of nested groups
+  // are passed over; their openings come out (the caller reads or skips each nested group).
+  //   const int depth = scan.Depth();
+  //   for (const TRtfToken* t; scan.NextInGroup(depth, t);) ...
+  bool NextInGroup(int depth, const TRtfToken*& token);
+  // The same, with every nested group passed over whole: only the group's own tokens come out.
+  bool NextAtGroupLevel(int depth, const TRtfToken*& token);
+
   // The group depth as of the last token taken.
   int Depth() const { return ReturnedDepth_; }
   // The \uc value in effect at the current depth (1 until a \uc says otherwise).

@@ -408,13 +408,11 @@ void TInsDelOperation::InsertAcrossParagraphs() {
   auto partBytes = [&](const TStreamPart& part) { return Stream.Data() + part.Begin; };
   auto partLength = [](const TStreamPart& part) { return part.End - part.Begin; };
   auto story = static_cast<std::size_t>(std::clamp<int>(Story, 0, StoryCount - 1));
-
-  if (StartPar >= doc.ParCount()) {
-    StartPar = doc.ParCount();
-    doc.RequestReformatFrom(StartPar - 1);
-    TParFormat previous = doc.ParCount() > 0 ? doc.Pars.back()->Format : DefaultParFormat;
+  // New paragraphs of parts [from, to): a part without a format of its own takes the one of the
+  // paragraph before it (Previous for the first).
+  auto newPars = [&](std::int32_t from, std::int32_t to, TParFormat previous) {
     std::vector<std::unique_ptr<TPar>> fresh;
-    for (std::int32_t i = 0; i < BreakCount; ++i) {
+    for (std::int32_t i = from; i < to; ++i) {
       const TStreamPart& part = parts[static_cast<std::size_t>(i)];
       auto par = std::make_unique<TPar>(&doc);
       par->Format = part.HasFormat ? part.Format : previous;
@@ -422,6 +420,14 @@ void TInsDelOperation::InsertAcrossParagraphs() {
       par->SetContent(partBytes(part), partLength(part));
       fresh.push_back(std::move(par));
     }
+    return fresh;
+  };
+
+  if (StartPar >= doc.ParCount()) {
+    StartPar = doc.ParCount();
+    doc.RequestReformatFrom(StartPar - 1);
+    std::vector<std::unique_ptr<TPar>> fresh =
+        newPars(0, BreakCount, doc.ParCount() > 0 ? doc.Pars.back()->Format : DefaultParFormat);
     doc.Pars.insert(doc.Pars.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
     EndPar = doc.ParCount();
     EndOffset = 0;
@@ -472,16 +478,7 @@ void TInsDelOperation::InsertAcrossParagraphs() {
     first->RebuildPlainText();
     CharCount = 0;
 
-    std::vector<std::unique_ptr<TPar>> fresh;
-    TParFormat previous = first->Format;
-    for (std::int32_t i = 1; i < BreakCount; ++i) {
-      const TStreamPart& part = parts[static_cast<std::size_t>(i)];
-      auto par = std::make_unique<TPar>(&doc);
-      par->Format = part.HasFormat ? part.Format : previous;
-      previous = par->Format;
-      par->SetContent(partBytes(part), partLength(part));
-      fresh.push_back(std::move(par));
-    }
+    std::vector<std::unique_ptr<TPar>> fresh = newPars(1, BreakCount, first->Format);
     // The last paragraph: the last part, then the text that followed the insertion point.
     const TStreamPart& last = parts.back();
     auto lastPar = std::make_unique<TPar>(&doc);

@@ -33,6 +33,12 @@ bool PointsInto(const void* p, const std::uint8_t* block, std::int32_t size) {
   return addr >= start && addr < start + static_cast<std::uintptr_t>(size);
 }
 
+// A copy of Count bytes at Source, for a block of the buffer itself that may move while it grows.
+std::vector<std::uint8_t> CopyOfBlock(const void* source, std::int32_t count) {
+  const auto* bytes = static_cast<const std::uint8_t*>(source);
+  return std::vector<std::uint8_t>(bytes, bytes + count);
+}
+
 // Closes a file descriptor when it goes out of scope.
 struct FileHandle {
   int fd;
@@ -143,9 +149,8 @@ void TMemory::AppendBlock(const void* source, std::int32_t count) {
     return;
   }
   if (PointsInto(source, data_, size_)) {
-    // Appending part of this buffer to itself: the block may move while growing.
-    std::vector<std::uint8_t> copy(static_cast<const std::uint8_t*>(source),
-                                   static_cast<const std::uint8_t*>(source) + count);
+    // Appending part of this buffer to itself.
+    const std::vector<std::uint8_t> copy = CopyOfBlock(source, count);
     AppendBlock(copy.data(), count);
     return;
   }
@@ -161,8 +166,7 @@ void TMemory::InsertBlock(const void* source, std::int32_t offset, std::int32_t 
     return;
   }
   if (PointsInto(source, data_, size_)) {
-    std::vector<std::uint8_t> copy(static_cast<const std::uint8_t*>(source),
-                                   static_cast<const std::uint8_t*>(source) + count);
+    const std::vector<std::uint8_t> copy = CopyOfBlock(source, count);
     InsertBlock(copy.data(), offset, count);
     return;
   }

@@ -247,6 +247,24 @@ std::size_t RoundUp256(std::size_t n) { return (n + 255) & ~std::size_t(255); }
 // zlib counts in 32 bits: large blocks are fed in pieces.
 constexpr std::size_t ZPiece = std::size_t(1) << 30;
 
+// Gives zlib the next piece of the InSize bytes at In once it has taken the last one; InLeft
+// counts the bytes not yet given.
+void FeedInput(z_stream& z, const void* In, std::size_t InSize, std::size_t& inLeft) {
+  if (z.avail_in != 0 || inLeft == 0) return;
+  const std::size_t n = std::min(inLeft, ZPiece);
+  z.next_in = const_cast<Bytef*>(static_cast<const std::uint8_t*>(In) + (InSize - inLeft));
+  z.avail_in = static_cast<uInt>(n);
+  inLeft -= n;
+}
+
+// Lets zlib write into Out after its first Done bytes (at most one piece); the room given.
+std::size_t OfferOutput(z_stream& z, std::vector<std::uint8_t>& Out, std::size_t done) {
+  const std::size_t space = std::min(Out.size() - done, ZPiece);
+  z.next_out = Out.data() + done;
+  z.avail_out = static_cast<uInt>(space);
+  return space;
+}
+
 }  // namespace
 
 void CompressBuffer(const void* In, std::size_t InSize, std::vector<std::uint8_t>& Out, int Level) {
@@ -260,19 +278,11 @@ void CompressBuffer(const void* In, std::size_t InSize, std::vector<std::uint8_t
   } end{z};
   try {
     Out.resize(RoundUp256(InSize + InSize / 10 + 12));
-    const auto* in = static_cast<const std::uint8_t*>(In);
     std::size_t inLeft = InSize, done = 0;
     for (;;) {
-      if (z.avail_in == 0 && inLeft > 0) {
-        std::size_t n = std::min(inLeft, ZPiece);
-        z.next_in = const_cast<Bytef*>(in + (InSize - inLeft));
-        z.avail_in = static_cast<uInt>(n);
-        inLeft -= n;
-      }
+      FeedInput(z, In, InSize, inLeft);
       if (done == Out.size()) Out.resize(Out.size() + 256);
-      std::size_t space = std::min(Out.size() - done, ZPiece);
-      z.next_out = Out.data() + done;
-      z.avail_out = static_cast<uInt>(space);
+      const std::size_t space = OfferOutput(z, Out, done);
       int r = deflate(&z, inLeft > 0 ? Z_NO_FLUSH : Z_FINISH);
       done += space - z.avail_out;
       if (r == Z_STREAM_END) break;
@@ -300,24 +310,16 @@ void DecompressBuffer(const void* In, std::size_t InSize, std::vector<std::uint8
     // One byte more than the limit allows tells a stream that is too long.
     const std::size_t cap = MaxOutput == SIZE_MAX ? MaxOutput : MaxOutput + 1;
     Out.resize(std::max<std::size_t>(std::min(ExpectedSize ? ExpectedSize : step, cap), 1));
-    const auto* in = static_cast<const std::uint8_t*>(In);
     std::size_t inLeft = InSize, done = 0;
     for (;;) {
-      if (z.avail_in == 0 && inLeft > 0) {
-        std::size_t n = std::min(inLeft, ZPiece);
-        z.next_in = const_cast<Bytef*>(in + (InSize - inLeft));
-        z.avail_in = static_cast<uInt>(n);
-        inLeft -= n;
-      }
+      FeedInput(z, In, InSize, inLeft);
       if (done == Out.size()) {
         if (done > MaxOutput) throw EZDecompressionError("the data inflates beyond its limit");
         // Grow by the rounded input size, or by half of what is there when that is more,
         // so that highly compressed data does not cost a copy of everything per step.
         Out.resize(std::min(done + std::max(step, done / 2), cap));
       }
-      std::size_t space = std::min(Out.size() - done, ZPiece);
-      z.next_out = Out.data() + done;
-      z.avail_out = static_cast<uInt>(space);
+      const std::size_t space = OfferOutput(z, Out, done);
       int r = inflate(&z, Z_NO_FLUSH);
       done += space - z.avail_out;
       if (r == Z_STREAM_END) break;

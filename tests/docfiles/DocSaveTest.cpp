@@ -25,6 +25,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FakeFonts.h"
 #include "platform/FileWrite.h"
+#include "tests/support/DocTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -56,7 +57,8 @@ std::vector<std::string> FolderEntries(const std::string& path) {
 
 class DocSaveTest : public ::testing::Test {
  protected:
-  platform::TFakeFontBackend backend;
+  testsupport::ScopedFormatManagers managers;
+  testsupport::ScopedOptions options;
   Presenter presenter;
   testsupport::TempDir dir;
   std::unique_ptr<TDoc> doc;
@@ -64,13 +66,7 @@ class DocSaveTest : public ::testing::Test {
   const std::string original = "{\\rtf1 the old file, which must survive}";
 
   void SetUp() override {
-    platform::SetFontBackend(&backend);
-    CreateFontManager();
-    CreateTabManager();
-    CreateStyleManager();
-    TOptions& o = CreateOptions(TOptionsEnvironment{});
-    o.LoadSave.SuperCmpctSave = false;
-    o.Edit.UndoAfterSave = true;
+    options.Get().Edit.UndoAfterSave = true;
     platform::SetMessageDialogPresenter(&presenter);
     doc = std::make_unique<TDoc>(true);
     TMemory text;
@@ -90,11 +86,6 @@ class DocSaveTest : public ::testing::Test {
     platform::SetFileWriteHook({});
     doc.reset();
     platform::SetMessageDialogPresenter(nullptr);
-    FreeOptions();
-    FreeStyleManager();
-    FreeTabManager();
-    FreeFontManager();
-    platform::SetFontBackend(nullptr);
   }
 
   int Save(std::int32_t flags = 0, TDocFormat format = dfRtf) {

@@ -19,6 +19,7 @@
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 #include "platform/FakeFonts.h"
+#include "tests/support/DocTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #if __has_include("docfiles/RtfReader.h")
@@ -29,26 +30,11 @@ namespace {
 
 class RoundTripTest : public ::testing::Test {
  protected:
-  platform::TFakeFontBackend backend;
-  void SetUp() override {
-    platform::SetFontBackend(&backend);
-    CreateFontManager();
-    CreateTabManager();
-    CreateStyleManager();
-    CreateOptions(TOptionsEnvironment{}).LoadSave.SuperCmpctSave = false;
-  }
-  void TearDown() override {
-    FreeOptions();
-    FreeStyleManager();
-    FreeTabManager();
-    FreeFontManager();
-    platform::SetFontBackend(nullptr);
-  }
+  testsupport::ScopedFormatManagers managers_;
+  testsupport::ScopedOptions options_;
 };
 
-std::string Str(const TMemory& m) {
-  return std::string(reinterpret_cast<const char*>(m.Data()), static_cast<std::size_t>(m.Size()));
-}
+using testsupport::Bytes;
 
 std::string Describe(const TCharFormat& f);
 
@@ -173,7 +159,7 @@ TEST_F(RoundTripTest, EverySampleSurvivesSaveAndLoad) {
     // Saving twice gives the same bytes.
     TMemory again;
     ASSERT_EQ(SaveDocumentToMemory(first, again), srSaved) << n;
-    EXPECT_EQ(Str(again), Str(saved)) << n;
+    EXPECT_EQ(Bytes(again), Bytes(saved)) << n;
   }
 #endif
 }

@@ -15,26 +15,13 @@
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 #include "platform/FakeFonts.h"
+#include "tests/support/DocTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 class RtfListsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetFontBackend(&fonts_);
-    CreateFontManager();
-    CreateStyleManager();
-    CreateTabManager();
-    CreateOptions(TOptionsEnvironment{}).LoadSave.SuperCmpctSave = false;
-  }
-  void TearDown() override {
-    FreeOptions();
-    FreeTabManager();
-    FreeStyleManager();
-    FreeFontManager();
-    platform::SetFontBackend(nullptr);
-  }
   std::unique_ptr<TDoc> Load(const std::string& rtf) {
     auto doc = std::make_unique<TDoc>(true);
     EXPECT_TRUE(LoadMemory(*doc, rtf.data(), rtf.size(), dfRtf, true));
@@ -48,13 +35,14 @@ class RtfListsTest : public ::testing::Test {
   static std::string Save(TDoc& doc) {
     TMemory out;
     EXPECT_EQ(SaveDocumentToMemory(doc, out), srSaved);
-    return std::string(reinterpret_cast<const char*>(out.Data()), static_cast<std::size_t>(out.Size()));
+    return testsupport::Bytes(out);
   }
-  platform::TFakeFontBackend fonts_;
+  testsupport::ScopedFormatManagers managers_;
+  testsupport::ScopedOptions options_;
 };
 
 std::string Plain(const TPar* par) {
-  return std::string(reinterpret_cast<const char*>(par->PlainText.Data()), static_cast<std::size_t>(par->PlainText.Size()));
+  return testsupport::Bytes(par->PlainText);
 }
 
 // The first paragraph whose text holds text; nullptr when none does.

@@ -13,25 +13,13 @@
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 #include "platform/FakeFonts.h"
+#include "tests/support/DocTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 class RtfReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetFontBackend(&fonts_);
-    CreateFontManager();
-    CreateStyleManager();
-    CreateTabManager();
-  }
-  void TearDown() override {
-    FreeTabManager();
-    FreeStyleManager();
-    FreeFontManager();
-    platform::SetFontBackend(nullptr);
-  }
-
   // Loads the RTF as a fragment (a last paragraph without a mark keeps none).
   std::unique_ptr<TDoc> Load(const std::string& rtf, bool whole = false) {
     auto doc = std::make_unique<TDoc>(true);
@@ -39,7 +27,7 @@ class RtfReaderTest : public ::testing::Test {
     return doc;
   }
 
-  platform::TFakeFontBackend fonts_;
+  testsupport::ScopedFormatManagers managers_;
 };
 
 // The plain text of a paragraph with the bytes below 32 written as <n>.

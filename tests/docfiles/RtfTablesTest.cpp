@@ -14,24 +14,12 @@
 #include "foundation/TabTables.h"
 #include "platform/CodePage.h"
 #include "platform/FakeFonts.h"
+#include "tests/support/DocTestSupport.h"
 
 namespace {
 
 class RtfTablesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetFontBackend(&fonts_);
-    CreateFontManager();
-    CreateStyleManager();
-    CreateTabManager();
-  }
-  void TearDown() override {
-    FreeTabManager();
-    FreeStyleManager();
-    FreeFontManager();
-    platform::SetFontBackend(nullptr);
-  }
-
   // Runs the reader alone over the text, so that its state can be looked at afterwards.
   struct TRun {
     TRun(const std::string& rtf, bool trusted = false)
@@ -53,7 +41,7 @@ class RtfTablesTest : public ::testing::Test {
 
   const TRegFont& FontOf(std::int32_t index) { return FontManager()->Font(index); }
 
-  platform::TFakeFontBackend fonts_;
+  testsupport::ScopedFormatManagers managers_;
 };
 
 TCharFormat FormatAt(const TPar* par, std::int32_t index) {

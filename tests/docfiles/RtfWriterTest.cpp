@@ -14,23 +14,13 @@
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 #include "platform/FakeFonts.h"
+#include "tests/support/DocTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// Content of one paragraph, built item by item.
-struct Content {
-  TMemory bytes;
-  Content& Text(const std::string& s) {
-    bytes.AppendBlock(s.data(), static_cast<std::int32_t>(s.size()));
-    return *this;
-  }
-  Content& Tag(std::uint8_t code, std::int32_t value) {
-    AppendTag(bytes, code, value);
-    return *this;
-  }
-  Content& ParEnd() { return Tag(tcSpecialChar, pcParEnd); }
-};
+using Content = testsupport::ContentBuilder;
+using testsupport::Bytes;
 
 // Fields and notes described by the test.
 class FakeModel : public ISaveServices {
@@ -55,19 +45,13 @@ class FakeModel : public ISaveServices {
 // and tab and style managers, and a hidden document with one Normal style.
 class RtfWriterTest : public ::testing::Test {
  protected:
-  platform::TFakeFontBackend backend;
+  testsupport::ScopedFormatManagers managers;
+  testsupport::ScopedOptions options;
   std::unique_ptr<TDoc> doc;
   FakeModel model;
 
   void SetUp() override {
-    platform::SetFontBackend(&backend);
-    CreateFontManager();
-    CreateTabManager();
-    CreateStyleManager();
-    TOptionsEnvironment env;
-    TOptions& o = CreateOptions(env);
-    o.LoadSave.SuperCmpctSave = false;
-    o.General.UsrName.clear();
+    options.Get().General.UsrName.clear();
     SetSaveServices(&model);
     doc = std::make_unique<TDoc>(true);
     doc->Styles = MakeOwned(new TStyleList(doc.get()));
@@ -79,11 +63,6 @@ class RtfWriterTest : public ::testing::Test {
   void TearDown() override {
     doc.reset();
     SetSaveServices(nullptr);
-    FreeOptions();
-    FreeStyleManager();
-    FreeTabManager();
-    FreeFontManager();
-    platform::SetFontBackend(nullptr);
   }
 
   // The main text's paragraphs (replacing the document's first one).
@@ -103,7 +82,7 @@ class RtfWriterTest : public ::testing::Test {
     o.Target = &target;
     o.Range = range != nullptr ? *range : WholeDocumentRange(*doc);
     EXPECT_EQ(SaveToFile(*doc, o), srSaved);
-    return std::string(reinterpret_cast<const char*>(target.Data()), static_cast<std::size_t>(target.Size()));
+    return Bytes(target);
   }
 
   // The body after the document settings (from the paragraph reset on).
@@ -179,7 +158,7 @@ TEST_F(RtfWriterTest, CharacterAttributeWords) {
   for (const Case& c : cases) {
     target.Clear();
     w.WriteCharAttribute(c.field, c.value);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(target.Data()), static_cast<std::size_t>(target.Size())), c.out)
+    EXPECT_EQ(Bytes(target), c.out)
         << c.field << " " << c.value;
   }
 }

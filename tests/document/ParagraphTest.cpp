@@ -14,23 +14,11 @@
 #include "document/Section.h"
 #include "foundation/Content.h"
 #include "foundation/Unicode.h"
+#include "tests/support/DocTestSupport.h"
 
 namespace {
 
-// Content built item by item: text runs and tags.
-struct Content {
-  TMemory bytes;
-  Content& Text(const std::string& s) {
-    bytes.AppendBlock(s.data(), static_cast<std::int32_t>(s.size()));
-    return *this;
-  }
-  Content& Tag(std::uint8_t code, std::int32_t value) {
-    AppendTag(bytes, code, value);
-    return *this;
-  }
-  Content& Special(std::uint8_t plain) { return Tag(tcSpecialChar, plain); }
-  Content& End() { return Special(pcParEnd); }
-};
+using Content = testsupport::ContentBuilder;
 
 std::unique_ptr<TPar> MakePar(Content& c, TDoc* doc = nullptr) {
   auto par = std::make_unique<TPar>(doc);
@@ -38,10 +26,7 @@ std::unique_ptr<TPar> MakePar(Content& c, TDoc* doc = nullptr) {
   return par;
 }
 
-std::string Plain(const TPar& par) {
-  return std::string(reinterpret_cast<const char*>(par.PlainText.Data()),
-                     static_cast<std::size_t>(par.PlainText.Size()));
-}
+std::string Plain(const TPar& par) { return testsupport::Bytes(par.PlainText); }
 
 // Registers services for the lifetime of the object.
 template <typename I, I* (*Set)(I*)>
@@ -142,7 +127,7 @@ TEST(ParagraphTest, NewParagraphIsEmpty) {
 TEST(ParagraphTest, ContentOffsetOfSkipsTagsInFront) {
   // bold | "ab" | tab | font | "cd" | end
   Content c;
-  c.Tag(cfBold, 1).Text("ab").Special(pcTab).Tag(cfFont, 3).Text("cd").End();
+  c.Tag(cfBold, 1).Text("ab").Special(pcTab).Tag(cfFont, 3).Text("cd").ParEnd();
   auto par = MakePar(c);
   ASSERT_EQ(Plain(*par), std::string("ab\tcd\x02"));
   const struct {
@@ -154,7 +139,7 @@ TEST(ParagraphTest, ContentOffsetOfSkipsTagsInFront) {
 
 TEST(ParagraphTest, StartFormatAndFormatAtOffset) {
   Content c;
-  c.Tag(cfBold, 1).Tag(tcExtentStart, 4).Tag(cfItalic, 1).Text("a").Tag(cfBold, 0).Text("b").End();
+  c.Tag(cfBold, 1).Tag(tcExtentStart, 4).Tag(cfItalic, 1).Text("a").Tag(cfBold, 0).Text("b").ParEnd();
   auto par = MakePar(c);
   TCharFormat f;
   par->GetStartCharFormat(f);
@@ -167,7 +152,7 @@ TEST(ParagraphTest, StartFormatAndFormatAtOffset) {
 
 TEST(ParagraphTest, LineOfOffsetAtWrappedLineStart) {
   Content c;
-  c.Text("abcdef").End();
+  c.Text("abcdef").ParEnd();
   auto par = MakePar(c);
   AddLine(*par, 0, 3);
   AddLine(*par, 3, 4);
@@ -178,7 +163,7 @@ TEST(ParagraphTest, LineOfOffsetAtWrappedLineStart) {
   EXPECT_EQ(par->LineOfOffset(50, 0, false), 1);  // past the end: the last line probed
 
   Content b;
-  b.Text("ab").Special(pcLineBreak).Text("def").End();
+  b.Text("ab").Special(pcLineBreak).Text("def").ParEnd();
   auto broken = MakePar(b);
   AddLine(*broken, 0, 3);
   AddLine(*broken, 3, 4);
@@ -191,7 +176,7 @@ TEST(ParagraphTest, ReformatBuildsLinesThroughTheLayoutServices) {
   FixedLayout layout;
   ScopedLayout scoped(&layout);
   Content c;
-  c.Tag(cfBold, 1).Text("abcd").Tag(cfBold, 0).Text("efg").End();
+  c.Tag(cfBold, 1).Text("abcd").Tag(cfBold, 0).Text("efg").ParEnd();
   auto par = MakePar(c);
   par->Format.RightIndent = 1440;
   par->Reformat(true, 4320);
@@ -224,7 +209,7 @@ TEST(ParagraphTest, ReformatBuildsLinesThroughTheLayoutServices) {
 
 TEST(ParagraphTest, PlainServicesMakeOneLineAndStuckBuildersStop) {
   Content c;
-  c.Text("abc").Tag(cfBold, 1).Text("d").End();
+  c.Text("abc").Tag(cfBold, 1).Text("d").ParEnd();
   auto par = MakePar(c);
   par->Reformat(true, 8640);
   ASSERT_EQ(par->LineCount(), 1);
@@ -248,7 +233,7 @@ TEST(ParagraphTest, NormalFormAndWideText) {
   const std::int32_t savedCodePage = DefaultCodePage;
   DefaultCodePage = 1252;
   Content c;
-  c.Tag(cfBold, 1).Tag(tcExtentStart, 9).Text("a\x80").Tag(tcWideChar, 0x263A).Tag(tcReserved26, 0).End();
+  c.Tag(cfBold, 1).Tag(tcExtentStart, 9).Text("a\x80").Tag(tcWideChar, 0x263A).Tag(tcReserved26, 0).ParEnd();
   auto par = MakePar(c);
   par->BuildWideText();
   // The extent tag moved in front of the attribute tag.
@@ -264,7 +249,7 @@ TEST(ParagraphTest, NormalFormAndWideText) {
 
   // A change clears the caches; the next read rebuilds them.
   Content d;
-  d.Text("xy").End();
+  d.Text("xy").ParEnd();
   par->SetContent(d.bytes);
   EXPECT_EQ(par->Flags() & pflNormalForm, 0);
   EXPECT_EQ(par->WideText(), std::u16string(u"xy\u0002"));
@@ -285,7 +270,7 @@ TEST(ParagraphTest, SectionBreakAndNoteMark) {
   EXPECT_EQ(par->GetSectionBreak(), section);
 
   Content e;
-  e.Text("ab").Special(pcNoteNumber).End();
+  e.Text("ab").Special(pcNoteNumber).ParEnd();
   auto plain = MakePar(e, &doc);
   EXPECT_EQ(plain->GetSectionBreak(), nullptr);
   EXPECT_TRUE(plain->HasNoteMark());
@@ -297,7 +282,7 @@ TEST(ParagraphTest, SectionBreakAndNoteMark) {
 
 TEST(ParagraphTest, SnapshotRoundTrip) {
   Content c;
-  c.Text("abcdef").End();
+  c.Text("abcdef").ParEnd();
   auto par = MakePar(c);
   par->Reformat(true, 8640);
   par->BuildWideText();
@@ -313,7 +298,7 @@ TEST(ParagraphTest, SnapshotRoundTrip) {
   EXPECT_EQ(snapshot.Flags, flags);
 
   Content d;
-  d.Text("changed").End();
+  d.Text("changed").ParEnd();
   par->SetContent(d.bytes);
   par->Reformat(true, 8640);
   EXPECT_EQ(par->WideText(), u"changed\u0002");
@@ -369,7 +354,7 @@ TEST(ParagraphTest, SpellMarks) {
 
 TEST(ParagraphTest, WordDelimitersFollowTheLanguage) {
   Content c;
-  c.Tag(cfLanguage, 0x040C).Text("l'a").Tag(cfLanguage, 0x0409).Text("b'c").End();
+  c.Tag(cfLanguage, 0x040C).Text("l'a").Tag(cfLanguage, 0x0409).Text("b'c").ParEnd();
   auto par = MakePar(c);
   EXPECT_TRUE(par->IsWordDelimiterAt(' ', 0));
   EXPECT_TRUE(par->IsWordDelimiterAt('\'', 1));   // French: elision
@@ -427,7 +412,7 @@ TEST(ParagraphTest, NoteNumbersAndMarks) {
   Content c;
   c.Tag(tcExtentStart, 4).Tag(tcExtentStart, 1).Special(pcNoteNumber).Tag(tcExtentEnd, 1).Text("ab")
       .Tag(tcExtentStart, 2).Special(pcNoteNumber).Tag(tcExtentEnd, 2)
-      .Tag(tcExtentStart, 3).Special(pcNoteNumber).Tag(tcExtentEnd, 3).Tag(tcExtentEnd, 4).End();
+      .Tag(tcExtentStart, 3).Special(pcNoteNumber).Tag(tcExtentEnd, 3).Tag(tcExtentEnd, 4).ParEnd();
   auto par = MakePar(c);
   std::int32_t footnote = 5;
   std::int32_t endnote = 1;
@@ -456,7 +441,7 @@ TEST(ParagraphTest, NoteNumbersAndMarks) {
   edit.texts[11] = "5";
   Content n;
   n.Tag(tcExtentStart, 10).Special(pcNoteNumber).Tag(tcExtentEnd, 10).Text("x")
-      .Tag(tcExtentStart, 11).Special(pcNoteNumber).Tag(tcExtentEnd, 11).End();
+      .Tag(tcExtentStart, 11).Special(pcNoteNumber).Tag(tcExtentEnd, 11).ParEnd();
   auto note = MakePar(n);
   EXPECT_TRUE(note->UpdateNoteNumberMarks(1));
   EXPECT_EQ(edit.texts[10], "5");
@@ -468,7 +453,7 @@ TEST(ParagraphTest, ListNumberText) {
   FakeEdit edit;
   ScopedEdit scoped(&edit);
   Content c;
-  c.Text("item").End();
+  c.Text("item").ParEnd();
   auto par = MakePar(c);
   WideString text;
   par->GetListNumberText(text);
@@ -491,7 +476,7 @@ TEST(ParagraphTest, ListNumberText) {
   EXPECT_EQ(text, u"1.\t");
 
   Content empty;
-  empty.End();
+  empty.ParEnd();
   par->SetContent(empty.bytes);  // only the end mark: no space after the number
   edit.level.Follower = lfSpace;
   par->GetListNumberText(text);
@@ -500,7 +485,7 @@ TEST(ParagraphTest, ListNumberText) {
 
 TEST(ParagraphTest, DamagedContentIsWalkedSafely) {
   Content c;
-  c.Text("ab").End();
+  c.Text("ab").ParEnd();
   c.bytes.AppendBlock("\x00\x17", 2);  // a tag cut short
   auto par = MakePar(c);
   EXPECT_EQ(par->CharCount(), 3);

@@ -8,6 +8,7 @@
 
 #include "document/Document.h"
 #include "foundation/Content.h"
+#include "tests/support/DocTestSupport.h"
 
 namespace {
 
@@ -40,43 +41,15 @@ std::unique_ptr<TDoc> Doc(const std::vector<std::string>& pars) {
   return doc;
 }
 
-std::string Bytes(const TMemory& m) { return std::string(reinterpret_cast<const char*>(m.Data()), static_cast<std::size_t>(m.Size())); }
+using testsupport::Bytes;
 
 std::string Plain(TDoc& doc, std::int32_t p) { return Bytes(doc.Par(p)->PlainText); }
 
 // Every paragraph's normal-form content and format.
-std::vector<std::string> Snapshot(TDoc& doc) {
-  std::vector<std::string> out;
-  for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
-    TPar& par = *doc.Par(p);
-    par.NormalizeTags();
-    std::uint8_t record[ParFormatRecordSize];
-    WriteParFormatRecord(record, par.Format);
-    out.push_back(Bytes(par.Content) + "#" + std::string(reinterpret_cast<char*>(record), sizeof record) + "#" +
-                  Bytes(par.PlainText));
-  }
-  return out;
-}
+std::vector<std::string> Snapshot(TDoc& doc) { return testsupport::ParSnapshot(doc); }
 
-std::unique_ptr<TInsDelOperation> Deletion(TDoc& doc, std::int32_t sp, std::int32_t so, std::int32_t ep, std::int32_t eo) {
-  auto op = std::make_unique<TInsDelOperation>(doc, 1);
-  op->StartPar = sp;
-  op->StartOffset = so;
-  op->EndPar = ep;
-  op->EndOffset = eo;
-  op->BreakCount = ep - sp;
-  return op;
-}
-
-std::unique_ptr<TInsDelOperation> Insertion(TDoc& doc, std::int32_t p, std::int32_t o, const TMemory& stream,
-                                            std::int32_t breaks) {
-  auto op = std::make_unique<TInsDelOperation>(doc, 0);
-  op->StartPar = p;
-  op->StartOffset = o;
-  op->Stream.Assign(stream);
-  op->BreakCount = breaks;
-  return op;
-}
+using testsupport::Deletion;
+using testsupport::Insertion;
 
 TEST(InsertionStream, SplitsAtBreaksWithFormatRecords) {
   TMemory s = Content("ab[b1]c");

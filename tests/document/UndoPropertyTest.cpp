@@ -13,12 +13,9 @@
 #include "document/Operation.h"
 #include "document/SubOperation.h"
 #include "foundation/Content.h"
+#include "tests/support/DocTestSupport.h"
 
 namespace {
-
-std::string Bytes(const TMemory& m) {
-  return std::string(reinterpret_cast<const char*>(m.Data()), static_cast<std::size_t>(m.Size()));
-}
 
 // The normal form holds each attribute at most once between two characters, in no fixed order;
 // the canonical form puts those tags in code order, so equal formats give equal bytes.
@@ -45,15 +42,7 @@ std::string Canonical(const TMemory& content) {
 }
 
 std::vector<std::string> Snapshot(TDoc& doc) {
-  std::vector<std::string> out;
-  for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
-    TPar& par = *doc.Par(p);
-    par.NormalizeTags();
-    std::uint8_t record[ParFormatRecordSize];
-    WriteParFormatRecord(record, par.Format);
-    out.push_back(Canonical(par.Content) + "#" + std::string(reinterpret_cast<char*>(record), sizeof record) + "#" +
-                  Bytes(par.PlainText));
-  }
+  std::vector<std::string> out = testsupport::ParSnapshot(doc, Canonical);
   out.push_back(std::to_string(doc.StoryCounts[stMain]));
   return out;
 }
@@ -131,15 +120,11 @@ void Insert(Generator& g, TDoc& doc) {
   std::int32_t par = 0, offset = 0;
   RandomPosition(g, doc, par, offset);
   const int breaks = g.Next(0, 3) == 0 ? g.Next(1, 2) : 0;
-  auto op = std::make_unique<TInsDelOperation>(doc, 0);
-  op->StartPar = par;
-  op->StartOffset = offset;
-  op->Stream = g.Stream(breaks);
+  auto op = testsupport::Insertion(doc, par, offset, g.Stream(breaks), breaks);
   // As the insertion bodies do, the stream gives the text after it its format back.
   TCharFormat after;
   doc.Par(par)->GetCharFormatAt(std::max(offset - 1, 0), after);
   for (int f = 0; f < CharFormatFieldCount; ++f) AppendTag(op->Stream, static_cast<std::uint8_t>(f), after[f]);
-  op->BreakCount = breaks;
   op->Redo();
   doc.AddSubOperation(std::move(op));
 }
@@ -156,12 +141,7 @@ bool Delete(Generator& g, TDoc& doc) {
       eo = g.Next(so + 1, doc.Par(sp)->CharCount() - 1);
     }
   }
-  auto op = std::make_unique<TInsDelOperation>(doc, 1);
-  op->StartPar = sp;
-  op->StartOffset = so;
-  op->EndPar = ep;
-  op->EndOffset = eo;
-  op->BreakCount = ep - sp;
+  auto op = testsupport::Deletion(doc, sp, so, ep, eo);
   op->Redo();
   doc.AddSubOperation(std::move(op));
   return true;
