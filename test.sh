@@ -6,7 +6,7 @@
 #   ./test.sh --quick      the plain build only
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh  # installs the missing Debian packages with apt-get
 
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
