@@ -198,7 +198,7 @@ void TDoc::FreeContents() {
   PostActions.Reset();
   PendingPostActions.Reset();
   OperationNesting.clear();
-  CurrentOperation.reset();
+  CurrentOperation = nullptr;
   UndoHistory.clear();
   RepaintLines.Clear();
   UpdateRegion = TRect{};

@@ -460,7 +460,7 @@ class TDoc {
   std::int32_t BackupMarker = NotSet;
   TPostActions PostActions;
   TPostActions PendingPostActions;
-  TOwnedPtr<TOperation> CurrentOperation;
+  TOperation* CurrentOperation = nullptr;  // not owned: names the top of the nesting
   std::vector<TOperation*> OperationNesting;
   std::int32_t DefaultTab = 720;
   std::vector<std::unique_ptr<TSection>> Sections;

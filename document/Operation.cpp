@@ -25,11 +25,6 @@ TOwnedPtr<TOperation> OwnOperation(std::unique_ptr<TOperation> operation) {
   return TOwnedPtr<TOperation>(operation.release(), TOwnedDeleter<TOperation>{FreeOperation});
 }
 
-// A reference that does not own (CurrentOperation only names the top of the nesting).
-TOwnedPtr<TOperation> NotOwned(TOperation* operation) {
-  return TOwnedPtr<TOperation>(operation, TOwnedDeleter<TOperation>{});
-}
-
 // Frees the history entries [from, to), last first.
 void FreeHistoryRange(TDoc& doc, std::size_t from, std::size_t to) {
   for (std::size_t i = to; i-- > from;) doc.UndoHistory[i].reset();
@@ -148,7 +143,7 @@ void TOperation::Redo() { Run(false); }
 
 void TDoc::BeginOperation(TOperation* operation) {
   OperationNesting.push_back(operation);
-  CurrentOperation = NotOwned(operation);
+  CurrentOperation = operation;
 }
 
 void TDoc::AddSubOperation(std::unique_ptr<TSubOperation> subOperation) {
@@ -160,7 +155,7 @@ void TDoc::AddSubOperation(std::unique_ptr<TSubOperation> subOperation) {
 void TDoc::EndOperation() {
   QV_ASSERT(!OperationNesting.empty());
   if (!OperationNesting.empty()) OperationNesting.pop_back();
-  CurrentOperation = NotOwned(OperationNesting.empty() ? nullptr : OperationNesting.back());
+  CurrentOperation = OperationNesting.empty() ? nullptr : OperationNesting.back();
 }
 
 void TDoc::CommitOperation(std::unique_ptr<TOperation> operation) {
