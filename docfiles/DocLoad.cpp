@@ -728,3 +728,5 @@ void CloseOpenExtents(TDocLoadContext& context) {
   context.OpenExtents.clear();
   std::erase_if(doc.Fields, [](const TOwnedPtr<TField>& f) { return f == nullptr; });
 }
+
+bool TDoc::Load(TDocOpeningOptions& options) { return ::Load(*this, options); }

@@ -652,3 +652,5 @@ int SaveDocumentToMemory(TDoc& doc, TMemory& target, TDocFormat format) {
   o.Format = format;
   return SaveToFile(doc, o);
 }
+
+int TDoc::SaveToFile(TDocSavingOptions& options) { return ::SaveToFile(*this, options); }

@@ -41,6 +41,8 @@ struct TOpParams;
 class TPage;
 class TStyleList;
 class TDocForm;
+struct TDocOpeningOptions;
+struct TDocSavingOptions;
 
 // An owning pointer to an object whose type may be incomplete where it is freed: the deleter
 // is bound where the object is created.
@@ -129,6 +131,10 @@ class TDoc {
 
   // Turns a freshly created (or loaded-from-template) document into a new untitled one.
   void InitAsNewDocument();
+  // Loading and saving live with the document files (docfiles/DocLoad.cpp, DocSave.cpp):
+  // programs that call them link that library.
+  bool Load(TDocOpeningOptions& options);
+  int SaveToFile(TDocSavingOptions& options);  // 0 saved, 2 not saved
 
   // ---- stories and paragraphs
   std::int32_t ParCount() const { return static_cast<std::int32_t>(Pars.size()); }

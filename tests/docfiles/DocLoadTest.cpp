@@ -188,7 +188,7 @@ TEST_F(DocLoadTest, DetectionOfFiles) {
     TDoc doc(true);
     TDocOpeningOptions options;
     options.FileName = Write(c.name, c.bytes);
-    const bool loaded = Load(doc, options);
+    const bool loaded = doc.Load(options);
     const bool asked = Contains(presenter_.Texts, "does not seem to be a valid text document");
     EXPECT_EQ(asked, c.question);
     if (c.question) {  // answered No

@@ -93,7 +93,7 @@ class DocSaveTest : public ::testing::Test {
     o.Range = WholeDocumentRange(*doc);
     o.Format = format;
     o.Flags = flags;
-    return SaveToFile(*doc, o);
+    return doc->SaveToFile(o);
   }
   void ExpectOriginalKept() {
     EXPECT_EQ(testsupport::ReadFile(path), original);
