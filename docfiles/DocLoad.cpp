@@ -17,6 +17,7 @@
 #include "docfiles/ForeignFormats.h"
 #include "docfiles/FormatDetect.h"
 #include "document/DocManagerServices.h"
+#include "document/DocView.h"
 #include "foundation/Content.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
@@ -394,7 +395,9 @@ void PlaceLoadedCaret(TDocLoadContext& ctx) {
   ctx.CaretChar = chr;
 
   if (doc.IsHidden()) {
+    DocWindowServices().ResetPages(doc);
     doc.SetFlag(dsNoWindowUpdates, true);
+    doc.SetZoom(doc.Zoom);
     doc.Caret.Par = par;
     doc.Caret.Offset = chr;
     return;
@@ -409,9 +412,15 @@ void PlaceLoadedCaret(TDocLoadContext& ctx) {
     doc.PendingPostActions = TPostActions();
   }
   for (auto& section : doc.Sections) ClampPageSetup(section->PageSetup);
+  DocWindowServices().ResetPages(doc);
   if (ctx.Options.OpenDialogPreview) return;
-  doc.Caret.Par = par;
-  doc.Caret.Offset = chr;
+  doc.SetZoom(doc.Zoom);
+  if (par == 0 && chr == 0) {
+    TFlagScope noScroll(doc, dsNoCaretScroll, true);
+    doc.SetCaret(par, chr, 0, 0);
+  } else {
+    doc.SetCaret(par, chr, 0, 0);
+  }
   doc.SetFlag(dsCaretUnplaced, false);
   for (int code : {dsRefreshScrollBars, dsScrollCaretArea, dsDisplayEnabled}) doc.SetFlag(code, true);
   for (int code : {dsQuietScroll, dsKeepClientArea, dsNoZoomRedraw, dsNoWindowUpdates}) doc.SetFlag(code, false);

@@ -479,6 +479,16 @@ TEST_F(DocLoadTest, CaretIsRestoredOnlyWhenAsked) {
     ASSERT_TRUE(LoadMemory(doc, far.data(), far.size(), dfPlainText, true));
     EXPECT_EQ(doc.Caret.Par, 1);  // the last paragraph of text and notes
   }
+  {
+    // A document with a window gets its caret through the caret placement.
+    TDoc doc(false);
+    ASSERT_TRUE(LoadMemory(doc, text.data(), text.size(), dfPlainText, true));
+    EXPECT_EQ(doc.Caret.Par, 1);
+    EXPECT_EQ(doc.Caret.Offset, 2);
+    EXPECT_FALSE(doc.Flag(dsCaretUnplaced));
+    EXPECT_TRUE(doc.Flag(dsDisplayEnabled));
+    EXPECT_FALSE(doc.Flag(dsNoCaretScroll));
+  }
   FreeOptions();
 }
 
