@@ -17,9 +17,7 @@
 #include <string>
 
 #include "docfiles/DocLoad.h"
-#include "foundation/Fonts.h"
-#include "foundation/Styles.h"
-#include "foundation/TabTables.h"
+#include "foundation/FormattingManagers.h"
 #include "platform/FakeFonts.h"
 
 namespace {
@@ -40,13 +38,7 @@ std::string BenchFile(int megabytes) {
 
 void SetUpOnce() {
   static platform::TFakeFontBackend fonts;
-  static bool done = false;
-  if (done) return;
-  done = true;
-  platform::SetFontBackend(&fonts);
-  CreateFontManager();
-  CreateStyleManager();
-  CreateTabManager();
+  static TFormattingManagersScope managers(fonts);
 }
 
 double PeakRssMegabytes() {

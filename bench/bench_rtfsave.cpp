@@ -12,10 +12,8 @@
 #include "docfiles/DocSave.h"
 #include "document/Document.h"
 #include "foundation/Content.h"
-#include "foundation/Fonts.h"
+#include "foundation/FormattingManagers.h"
 #include "foundation/Options.h"
-#include "foundation/Styles.h"
-#include "foundation/TabTables.h"
 #include "platform/FakeFonts.h"
 
 namespace {
@@ -44,10 +42,7 @@ std::unique_ptr<TDoc> BuildDocument(std::int64_t bytes) {
 
 void BM_SaveRtf(benchmark::State& state) {
   platform::TFakeFontBackend backend;
-  platform::SetFontBackend(&backend);
-  CreateFontManager();
-  CreateTabManager();
-  CreateStyleManager();
+  TFormattingManagersScope managers(backend);
   CreateOptions(TOptionsEnvironment{});
   {
     auto doc = BuildDocument(state.range(0) << 20);
@@ -61,10 +56,6 @@ void BM_SaveRtf(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * written);
   }
   FreeOptions();
-  FreeStyleManager();
-  FreeTabManager();
-  FreeFontManager();
-  platform::SetFontBackend(nullptr);
 }
 BENCHMARK(BM_SaveRtf)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 

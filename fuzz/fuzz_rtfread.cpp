@@ -6,9 +6,7 @@
 #include "docfiles/DocLoad.h"
 #include "docfiles/RtfReader.h"
 #include "foundation/Content.h"
-#include "foundation/Fonts.h"
-#include "foundation/Styles.h"
-#include "foundation/TabTables.h"
+#include "foundation/FormattingManagers.h"
 #include "platform/FakeFonts.h"
 
 namespace {
@@ -19,13 +17,7 @@ void Check(bool ok) {
 
 void SetUpOnce() {
   static platform::TFakeFontBackend fonts;
-  static bool done = false;
-  if (done) return;
-  done = true;
-  platform::SetFontBackend(&fonts);
-  CreateFontManager();
-  CreateStyleManager();
-  CreateTabManager();
+  static TFormattingManagersScope managers(fonts);
 }
 
 }  // namespace

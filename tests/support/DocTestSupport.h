@@ -12,11 +12,9 @@
 #include "document/Document.h"
 #include "document/SubOperation.h"
 #include "foundation/Content.h"
-#include "foundation/Fonts.h"
+#include "foundation/FormattingManagers.h"
 #include "foundation/Memory.h"
 #include "foundation/Options.h"
-#include "foundation/Styles.h"
-#include "foundation/TabTables.h"
 #include "platform/FakeFonts.h"
 
 namespace testsupport {
@@ -43,24 +41,14 @@ struct ContentBuilder {
 // A fake font backend with the font, tab and style managers, for the life of the object.
 class ScopedFormatManagers {
  public:
-  ScopedFormatManagers() {
-    platform::SetFontBackend(&fonts_);
-    CreateFontManager();
-    CreateTabManager();
-    CreateStyleManager();
-  }
-  ~ScopedFormatManagers() {
-    FreeStyleManager();
-    FreeTabManager();
-    FreeFontManager();
-    platform::SetFontBackend(nullptr);
-  }
+  ScopedFormatManagers() = default;
   ScopedFormatManagers(const ScopedFormatManagers&) = delete;
   ScopedFormatManagers& operator=(const ScopedFormatManagers&) = delete;
   platform::TFakeFontBackend& Fonts() { return fonts_; }
 
  private:
   platform::TFakeFontBackend fonts_;
+  TFormattingManagersScope managers_{fonts_};
 };
 
 // The options of a default environment, saving documents in full rather than super-compact,

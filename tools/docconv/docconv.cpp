@@ -13,10 +13,9 @@
 
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
-#include "foundation/Fonts.h"
+#include "foundation/FormattingManagers.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
-#include "foundation/Styles.h"
 #include "platform/Dialogs.h"
 #include "platform/FakeFonts.h"
 
@@ -106,13 +105,11 @@ int main(int argc, char** argv) {
   TConsolePresenter presenter;
   platform::SetMessageDialogPresenter(&presenter);
   platform::TFakeFontBackend fonts;
-  platform::SetFontBackend(&fonts);
   CreateOptions(TOptionsEnvironment{});
-  CreateFontManager();
-  CreateStyleManager();
 
   int status = 0;
   {
+    TFormattingManagersScope managers(fonts);
     TDoc doc(true);
     TDocOpeningOptions options;
     options.Source = dsFile;
@@ -132,10 +129,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  FreeStyleManager();
-  FreeFontManager();
   FreeOptions();
-  platform::SetFontBackend(nullptr);
   platform::SetMessageDialogPresenter(nullptr);
   return status;
 }
