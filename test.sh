@@ -4,13 +4,14 @@
 # their seed corpora. Exits non-zero when anything fails.
 #   ./test.sh              everything
 #   ./test.sh --quick      the plain build only
+#   QV_JOBS=N ./test.sh    build and test with N jobs (default: all cores)
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh  # installs the missing Debian packages with apt-get
+scripts/setup.sh --tests  # installs the missing Debian packages with apt-get
 
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
-jobs=$(nproc)
+jobs=${QV_JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
 
 build_and_test() {

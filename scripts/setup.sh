@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks for building, running and testing.
 # Does nothing when everything is present.
+#   scripts/setup.sh          what building and running need
+#   scripts/setup.sh --tests  also the peers and tools the tests check against
 set -euo pipefail
 
 packages=(
@@ -10,7 +12,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core fonts-crosextra-carlito fonts-crosextra-caladea
+  libxkbcommon-dev xkb-data
 )
+if [ "${1:-}" = "--tests" ]; then
+  # Peers that read back what we write, and tools that make and check fixtures.
+  packages+=(libreoffice-writer-nogui imagemagick python3 python3-html5lib unzip zip xvfb xauth)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
