@@ -16,9 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "docfiles/DocLoad.h"
-#include "foundation/FormattingManagers.h"
-#include "platform/FakeFonts.h"
 
 namespace {
 
@@ -36,11 +35,6 @@ std::string BenchFile(int megabytes) {
   return file.string();
 }
 
-void SetUpOnce() {
-  static platform::TFakeFontBackend fonts;
-  static TFormattingManagersScope managers(fonts);
-}
-
 double PeakRssMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -48,7 +42,7 @@ double PeakRssMegabytes() {
 }
 
 void BM_LoadRtf(benchmark::State& state) {
-  SetUpOnce();
+  bench::ProcessRoot();
   const int megabytes = static_cast<int>(state.range(0));
   const std::string path = BenchFile(megabytes);
   if (path.empty()) {

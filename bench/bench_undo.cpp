@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Operation.h"
@@ -33,6 +34,7 @@ void InsertTypedText(TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
 }
 
 std::unique_ptr<TDoc> BuildDocument() {
+  bench::ProcessRoot();
   auto doc = std::make_unique<TDoc>(false);
   TMemory c;
   c.AppendBlock("some text in a paragraph", 24);

@@ -28,9 +28,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Services
 
-ILoadServices DefaultLoadServices;
-ILoadServices* RegisteredLoadServices = nullptr;
-
 AnsiString FormatMessage(const char* pattern, const AnsiString& arg) {
   AnsiString out(pattern);
   const std::size_t at = out.find("%s");
@@ -541,16 +538,6 @@ void ILoadServices::RunFixups(TDocLoadContext& context) {
   TDoc& doc = context.Doc;
   if (doc.Styles == nullptr) doc.Styles = MakeOwned(new TStyleList(&doc));
   manager->EnsureNormalStyle(*doc.Styles);
-}
-
-ILoadServices& LoadServices() {
-  return RegisteredLoadServices != nullptr ? *RegisteredLoadServices : DefaultLoadServices;
-}
-
-ILoadServices* SetLoadServices(ILoadServices* services) {
-  ILoadServices* old = RegisteredLoadServices;
-  RegisteredLoadServices = services;
-  return old;
 }
 
 TDocLoadContext::TDocLoadContext(TDoc& doc, TDocOpeningOptions& options)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/FormatRecords.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 class TPar;
@@ -54,9 +55,10 @@ class ITypingFormatServices {
   virtual void ApplyKeyboardLanguage(TDoc& /*doc*/, TCharFormat& /*format*/) {}
 };
 
-ITypingFormatServices& TypingFormatServices();
-// nullptr: the plain services again. Returns the previous registration.
-ITypingFormatServices* SetTypingFormatServices(ITypingFormatServices* services);
+// The registered services, or the plain ones.
+inline platform::TServiceSlot<ITypingFormatServices> TypingFormatServicesSlot{
+    "typing format services", platform::PlainService};
+inline ITypingFormatServices& TypingFormatServices() { return TypingFormatServicesSlot.Get(); }
 
 // An extent (field, bookmark, note, header/footer) as one paragraph sees it, in character
 // offsets: Start is the character after the start tag (ExtentBefore when it starts in an

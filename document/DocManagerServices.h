@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 
@@ -42,7 +43,7 @@ class IDocManagerServices {
   virtual void SetPreviewChangeInProgress(bool /*on*/) {}
 };
 
-// The registered services, or the do-nothing ones.
-IDocManagerServices& DocManagerServices();
-// Registers the services (nullptr: the do-nothing ones). Returns the previous registration.
-IDocManagerServices* SetDocManagerServices(IDocManagerServices* services);
+// The registered services, or the plain ones.
+inline platform::TServiceSlot<IDocManagerServices> DocManagerServicesSlot{
+    "document manager services", platform::PlainService};
+inline IDocManagerServices& DocManagerServices() { return DocManagerServicesSlot.Get(); }

@@ -22,17 +22,3 @@ bool ILanguageServices::IsElisionLanguage(std::int32_t language) {
   return primary == 12 || primary == 16;
 }
 
-namespace {
-ILanguageServices plainLanguageServices;
-ILanguageServices* registeredLanguageServices = nullptr;
-}  // namespace
-
-ILanguageServices& LanguageServices() {
-  return registeredLanguageServices != nullptr ? *registeredLanguageServices : plainLanguageServices;
-}
-
-ILanguageServices* SetLanguageServices(ILanguageServices* services) {
-  ILanguageServices* previous = registeredLanguageServices;
-  registeredLanguageServices = services;
-  return previous;
-}

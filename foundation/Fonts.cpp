@@ -583,7 +583,12 @@ void TFontManager::Refresh() {
   if (OnRefresh) OnRefresh();
 }
 
-TFontManager* FontManager() { return gFontManager; }
+TFontManager* FontManager() {
+  QV_ASSERT(gFontManager != nullptr && "font manager used before it was set up");
+  return gFontManager;
+}
+
+bool FontManagerCreated() { return gFontManager != nullptr; }
 
 TFontManager& CreateFontManager(TFontManagerSetup setup) {
   FreeFontManager();

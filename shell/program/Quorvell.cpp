@@ -3,13 +3,17 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "foundation/CommandLine.h"
 #include "foundation/FormatRecords.h"
+#include "foundation/ProcessRoot.h"
 #include "foundation/Unicode.h"
 #include "platform/Locale.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/MessageDialog.h"
+#include "platform/qt/QtFonts.h"
 #include "resources/ProgramResources.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +23,15 @@ int main(int argc, char** argv) {
   InitFormatRecords(platform::UserDefaultLanguage());
   SetCommandLineParams(std::vector<AnsiString>(argv + 1, argv + argc));
   ParseCommandLine();
+
+  // The process-wide state: fonts on Qt, message boxes as Qt dialogs, the options and the
+  // shared managers, taken down in the reverse order when main returns.
+  platform::TQtFontBackend fonts;
+  platform::QtMessageDialogPresenter dialogs;
+  TProcessSetup setup;
+  setup.Fonts = &fonts;
+  setup.Dialogs = &dialogs;
+  TProcessRoot root(std::move(setup));
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Quorvell"));

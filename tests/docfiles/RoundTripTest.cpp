@@ -30,8 +30,7 @@ namespace {
 
 class RoundTripTest : public ::testing::Test {
  protected:
-  testsupport::ScopedFormatManagers managers_;
-  testsupport::ScopedOptions options_;
+  TOptions& options_ = testsupport::FullSaveOptions();
 };
 
 using testsupport::Bytes;

@@ -27,7 +27,6 @@ class RtfReaderTest : public ::testing::Test {
     return doc;
   }
 
-  testsupport::ScopedFormatManagers managers_;
 };
 
 // The plain text of a paragraph with the bytes below 32 written as <n>.

@@ -41,7 +41,6 @@ class RtfTablesTest : public ::testing::Test {
 
   const TRegFont& FontOf(std::int32_t index) { return FontManager()->Font(index); }
 
-  testsupport::ScopedFormatManagers managers_;
 };
 
 TCharFormat FormatAt(const TPar* par, std::int32_t index) {

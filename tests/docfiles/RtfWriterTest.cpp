@@ -45,14 +45,13 @@ class FakeModel : public ISaveServices {
 // and tab and style managers, and a hidden document with one Normal style.
 class RtfWriterTest : public ::testing::Test {
  protected:
-  testsupport::ScopedFormatManagers managers;
-  testsupport::ScopedOptions options;
-  std::unique_ptr<TDoc> doc;
+  TOptions& options = testsupport::FullSaveOptions();
   FakeModel model;
+  platform::TScopedService<ISaveServices> modelScope{SaveServicesSlot, model};
+  std::unique_ptr<TDoc> doc;
 
   void SetUp() override {
-    options.Get().General.UsrName.clear();
-    SetSaveServices(&model);
+    options.General.UsrName.clear();
     doc = std::make_unique<TDoc>(true);
     doc->Styles = MakeOwned(new TStyleList(doc.get()));
     TStyle& normal = doc->Styles->AddNew();
@@ -60,10 +59,7 @@ class RtfWriterTest : public ::testing::Test {
     normal.BuiltInIndex = 0;
     doc->Props = TDocProps{};
   }
-  void TearDown() override {
-    doc.reset();
-    SetSaveServices(nullptr);
-  }
+  void TearDown() override { doc.reset(); }
 
   // The main text's paragraphs (replacing the document's first one).
   void SetParagraphs(std::initializer_list<Content*> pars) {

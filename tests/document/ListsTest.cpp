@@ -404,9 +404,10 @@ TEST(ListsTest, UpdateListNumbersCountsRestartsAndBuildsLabels) {
       return GetListLevelInfo(*d, list, level, info);
     }
   } services;
-  IEditServices* previous = SetEditServices(&services);
-  doc.Par(0)->GetListNumberText(text);
-  SetEditServices(previous);
+  {
+    platform::TScopedService scoped(EditServicesSlot, services);
+    doc.Par(0)->GetListNumberText(text);
+  }
   EXPECT_EQ(text, u"1. ");
 
   // A second run changes nothing; leaving the list drops the label.

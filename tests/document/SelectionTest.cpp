@@ -417,7 +417,7 @@ TEST_F(SelectionTest, FieldsCutAtParagraphsOfARange) {
 TEST_F(SelectionTest, GoingToTheSelectionPicksTheFirstHiddenRangeBelowTheView) {
   TFakeWindow window;
   window.Height = 100;
-  IDocWindowServices* previous = SetDocWindowServices(&window);
+  platform::TScopedService scoped(DocWindowServicesSlot, window);
   struct TCase {
     std::vector<TDocRange> Ranges;
     bool Moves;
@@ -463,7 +463,6 @@ TEST_F(SelectionTest, GoingToTheSelectionPicksTheFirstHiddenRangeBelowTheView) {
       EXPECT_TRUE(Services.LocateHints.empty()) << c.What;
     }
   }
-  SetDocWindowServices(previous);
 }
 
 }  // namespace

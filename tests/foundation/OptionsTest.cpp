@@ -299,12 +299,10 @@ TEST(OptionsState, SmallStoredForms) {
 }
 
 TEST(OptionsInstance, CreateAndFree) {
-  EXPECT_EQ(Options(), nullptr);
   TOptions& o = CreateOptions(Env());
   EXPECT_EQ(Options(), &o);
   EXPECT_EQ(o.General.UsrName, "Ada");
   FreeOptions();
-  EXPECT_EQ(Options(), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "foundation/Fonts.h"
+#include "foundation/ProcessRoot.h"
 #include "platform/CodePage.h"
 #include "tests/support/TestSupport.h"
 
@@ -76,12 +77,17 @@ class TFontFile {
 class QtFontsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { EnsureGuiApplication(); }
-  void SetUp() override {
-    ASSERT_NE(std::getenv("FONTCONFIG_FILE"), nullptr);
-    backend = &platform::InstallQtFontBackend();
+  void SetUp() override { ASSERT_NE(std::getenv("FONTCONFIG_FILE"), nullptr); }
+
+  // The programs' set-up: the Qt backend under the process root.
+  static TProcessSetup OnQt(platform::TQtFontBackend& fonts) {
+    TProcessSetup setup;
+    setup.Fonts = &fonts;
+    return setup;
   }
-  void TearDown() override { platform::SetFontBackend(nullptr); }
-  platform::TQtFontBackend* backend = nullptr;
+  platform::TQtFontBackend qtFonts;
+  TProcessRoot root{OnQt(qtFonts)};
+  platform::TQtFontBackend* backend = &qtFonts;
 };
 
 TEST_F(QtFontsTest, OnlyTheProjectsFontsAreEnumerated) {
