@@ -10,11 +10,7 @@ namespace bench {
 
 inline TProcessRoot& ProcessRoot() {
   static platform::TFakeFontBackend fonts;
-  static TProcessRoot root([] {
-    TProcessSetup setup;
-    setup.Fonts = &fonts;
-    return setup;
-  }());
+  static TProcessRoot root(fonts);
   return root;
 }
 

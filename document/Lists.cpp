@@ -38,9 +38,6 @@ void TAutoList::Assign(const TAutoList& source) {
 
 namespace {
 
-TPicturesEqualHook picturesEqualHook = nullptr;
-TClonePictureHook clonePictureHook = nullptr;
-
 bool SameLevel(const TListLevel& a, const TListLevel& b, bool ignoreStart) {
   if (!ignoreStart && a.Start != b.Start) return false;
   return a.NumberFormat == b.NumberFormat && a.CharFormat == b.CharFormat &&
@@ -51,13 +48,10 @@ bool SameLevel(const TListLevel& a, const TListLevel& b, bool ignoreStart) {
 
 }  // namespace
 
-void SetPicturesEqualHook(TPicturesEqualHook hook) { picturesEqualHook = hook; }
-void SetClonePictureHook(TClonePictureHook hook) { clonePictureHook = hook; }
-
 bool LevelPicturesEqual(TDocObject* a, TDocObject* b) {
   if (a == nullptr || b == nullptr) return a == b;
   if (a == b) return true;
-  return picturesEqualHook != nullptr && picturesEqualHook(a, b);
+  return ListPictureServices().PicturesEqual(a, b);
 }
 
 void TAutoList::CopyInto(const TAutoList& source, TDoc& target) {
@@ -65,7 +59,7 @@ void TAutoList::CopyInto(const TAutoList& source, TDoc& target) {
   for (int i = 0; i < UsedLevelCount(); ++i) {
     TListLevel& level = Levels[static_cast<std::size_t>(i)];
     if (level.Picture == nullptr) continue;
-    level.Picture = clonePictureHook != nullptr ? clonePictureHook(target, level.Picture) : nullptr;
+    level.Picture = ListPictureServices().ClonePicture(target, level.Picture);
   }
   // Levels that are not used keep no reference into the source document either.
   for (int i = UsedLevelCount(); i < ListLevelCount; ++i) Levels[static_cast<std::size_t>(i)].Picture = nullptr;

@@ -26,6 +26,14 @@ TProcessRoot::TProcessRoot(TProcessSetup setup) {
   }
 }
 
+TProcessRoot::TProcessRoot(platform::TFontBackend& fonts, platform::IMessageDialogPresenter* dialogs)
+    : TProcessRoot([&] {
+        TProcessSetup setup;
+        setup.Fonts = &fonts;
+        setup.Dialogs = dialogs;
+        return setup;
+      }()) {}
+
 TProcessRoot::~TProcessRoot() { TearDown(); }
 
 void TProcessRoot::TearDown() {

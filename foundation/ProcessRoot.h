@@ -33,6 +33,8 @@ struct TProcessSetup {
 class TProcessRoot {
  public:
   explicit TProcessRoot(TProcessSetup setup);
+  // Default options and font manager on a font backend, with or without a presenter.
+  explicit TProcessRoot(platform::TFontBackend& fonts, platform::IMessageDialogPresenter* dialogs = nullptr);
   ~TProcessRoot();
   TProcessRoot(const TProcessRoot&) = delete;
   TProcessRoot& operator=(const TProcessRoot&) = delete;

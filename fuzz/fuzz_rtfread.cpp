@@ -17,11 +17,7 @@ void Check(bool ok) {
 
 void SetUpOnce() {
   static platform::TFakeFontBackend fonts;
-  static TProcessRoot root([] {
-    TProcessSetup setup;
-    setup.Fonts = &fonts;
-    return setup;
-  }());
+  static TProcessRoot root(fonts);
 }
 
 }  // namespace

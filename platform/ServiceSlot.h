@@ -72,7 +72,8 @@ class TServiceSlot {
 template <class T>
 class TScopedService {
  public:
-  TScopedService(TServiceSlot<T>& slot, std::type_identity_t<T>& service) : slot_(slot), previous_(slot.Register(&service)) {}
+  TScopedService(TServiceSlot<T>& slot, std::type_identity_t<T>& service)
+      : slot_(slot), previous_(slot.Register(&service)) {}
   ~TScopedService() { slot_.Register(previous_); }
   TScopedService(const TScopedService&) = delete;
   TScopedService& operator=(const TScopedService&) = delete;

@@ -3,7 +3,6 @@
 #include <QTimer>
 
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 #include "foundation/CommandLine.h"
@@ -28,10 +27,7 @@ int main(int argc, char** argv) {
   // shared managers, taken down in the reverse order when main returns.
   platform::TQtFontBackend fonts;
   platform::QtMessageDialogPresenter dialogs;
-  TProcessSetup setup;
-  setup.Fonts = &fonts;
-  setup.Dialogs = &dialogs;
-  TProcessRoot root(std::move(setup));
+  TProcessRoot root(fonts, &dialogs);
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Quorvell"));

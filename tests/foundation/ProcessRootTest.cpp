@@ -12,12 +12,6 @@
 
 namespace {
 
-TProcessSetup OnFakeFonts(platform::TFakeFontBackend& fonts) {
-  TProcessSetup setup;
-  setup.Fonts = &fonts;
-  return setup;
-}
-
 struct INamed {
   virtual ~INamed() = default;
   virtual std::string Name() { return "plain"; }
@@ -32,7 +26,7 @@ platform::TServiceSlot<INamed> NamedSlot{"named service", platform::PlainService
 TEST(ProcessRoot, SetsUpTheFontsOptionsAndManagersAndTakesThemDownAgain) {
   platform::TFakeFontBackend fonts;
   {
-    TProcessRoot root(OnFakeFonts(fonts));
+    TProcessRoot root(fonts);
     EXPECT_EQ(&platform::FontBackend(), &fonts);
     EXPECT_EQ(Options(), &root.Options());
     ASSERT_TRUE(FontManagerCreated());
@@ -53,7 +47,7 @@ TEST(ProcessRoot, ServicesAreUnregisteredInTheReverseOrder) {
   platform::TScopedService outside(NamedSlot, before);
   platform::TFakeFontBackend fonts;
   {
-    TProcessRoot root(OnFakeFonts(fonts));
+    TProcessRoot root(fonts);
     root.Register(NamedSlot, first);
     root.Register(NamedSlot, second);
     EXPECT_EQ(NamedSlot.Get().Name(), "second");

@@ -80,13 +80,8 @@ class QtFontsTest : public testing::Test {
   void SetUp() override { ASSERT_NE(std::getenv("FONTCONFIG_FILE"), nullptr); }
 
   // The programs' set-up: the Qt backend under the process root.
-  static TProcessSetup OnQt(platform::TQtFontBackend& fonts) {
-    TProcessSetup setup;
-    setup.Fonts = &fonts;
-    return setup;
-  }
   platform::TQtFontBackend qtFonts;
-  TProcessRoot root{OnQt(qtFonts)};
+  TProcessRoot root{qtFonts};
   platform::TQtFontBackend* backend = &qtFonts;
 };
 

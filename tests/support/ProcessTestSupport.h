@@ -14,7 +14,7 @@ class ScopedProcessRoot {
  public:
   // presenter: the message boxes' presenter for the scope (nullptr: none).
   explicit ScopedProcessRoot(platform::IMessageDialogPresenter* presenter = nullptr)
-      : root_(Setup(fonts_, presenter)) {}
+      : root_(fonts_, presenter) {}
   ScopedProcessRoot(const ScopedProcessRoot&) = delete;
   ScopedProcessRoot& operator=(const ScopedProcessRoot&) = delete;
 
@@ -23,13 +23,6 @@ class ScopedProcessRoot {
   TProcessRoot& Root() { return root_; }
 
  private:
-  static TProcessSetup Setup(platform::TFakeFontBackend& fonts, platform::IMessageDialogPresenter* presenter) {
-    TProcessSetup setup;
-    setup.Fonts = &fonts;
-    setup.Dialogs = presenter;
-    return setup;
-  }
-
   platform::TFakeFontBackend fonts_;
   TProcessRoot root_;
 };

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
@@ -106,10 +105,7 @@ int main(int argc, char** argv) {
   // Converting needs font names and character sets, not real metrics: the fake backend keeps
   // the tool free of a display and of the machine's fonts.
   platform::TFakeFontBackend fonts;
-  TProcessSetup setup;
-  setup.Fonts = &fonts;
-  setup.Dialogs = &presenter;
-  TProcessRoot root(std::move(setup));
+  TProcessRoot root(fonts, &presenter);
 
   TDoc doc(true);
   TDocOpeningOptions options;
