@@ -4,9 +4,9 @@
 //
 // A backend supplies them: the Qt one (platform/qt/QtFonts.h) in the programs, the fake one
 // (platform/FakeFonts.h) where it is chosen explicitly (tests, benchmarks, fuzz targets, tools);
-// there is no default. Metrics come from the font's design data (design units
-// scaled to the requested pixels per em), never from hinted screen metrics, so that they do
-// not change with the rasteriser.
+// there is no default. Metrics come from the font's design data (design units scaled to the
+// requested pixels per em), never from hinted screen metrics, so that they do not change with
+// the rasteriser.
 #pragma once
 
 #include <cstdint>
