@@ -104,6 +104,9 @@ inline constexpr int dsScrollToCaretPage = 20;   // after the zoom change
 inline constexpr int dsPaginationIncomplete = 21;
 inline constexpr int dsSectionIndexStale = 23;
 inline constexpr int dsColumnWidthsStale = 24;
+inline constexpr int dsCaretFormatPending = 28;  // the caret's format is pending (a font command
+                                                 // without selection, typing a paragraph break)
+inline constexpr int dsKeepSelCharFormat = 29;   // typing just set SelCharFormat
 inline constexpr int dsCaretUnplaced = 30;       // set for new documents; every caret placement clears it
 inline constexpr int dsNoCaretScroll = 32;
 inline constexpr int dsUntitled = 45;

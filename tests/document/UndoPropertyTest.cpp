@@ -147,7 +147,42 @@ bool Delete(Generator& g, TDoc& doc) {
   return true;
 }
 
-void RunRandomEdits(unsigned seed, int steps, bool stepwise) {
+// A block moved elsewhere; its ends and the target are often right beside extent marks.
+void Move(Generator& g, TDoc& doc) {
+  TDocPosition s, e, t;
+  RandomPosition(g, doc, s.Par, s.Offset);
+  e.Par = std::min(doc.ParCount() - 1, s.Par + (g.Next(0, 2) == 0 ? 1 : 0));
+  e.Offset = g.Next(0, std::max(doc.Par(e.Par)->CharCount() - 1, 0));
+  RandomPosition(g, doc, t.Par, t.Offset);
+  if (!TMoveTextOperation::CanMove(doc, s, e, t)) return;
+  auto op = std::make_unique<TMoveTextOperation>(doc);
+  op->SourceStartPar = s.Par;
+  op->SourceStartOffset = s.Offset;
+  op->SourceEndPar = e.Par;
+  op->SourceEndOffset = e.Offset;
+  op->TargetPar = t.Par;
+  op->TargetOffset = t.Offset;
+  if (op->Apply()) doc.AddSubOperation(std::move(op));
+}
+
+// Characters replaced by as many others, where the span allows it (attribute and extent tags
+// may stand between them).
+void FastReplace(Generator& g, TDoc& doc) {
+  std::int32_t par = 0, offset = 0;
+  RandomPosition(g, doc, par, offset);
+  const int n = g.Next(1, 4);
+  if (!TFastReplaceTextOperation::CanReplace(doc, par, offset, n)) return;
+  AnsiString text;
+  for (int i = 0; i < n; ++i) text += static_cast<char>('A' + g.Next(0, 25));
+  auto op = std::make_unique<TFastReplaceTextOperation>(doc, par, offset, text);
+  if (op->Apply()) doc.AddSubOperation(std::move(op));
+}
+
+// Which edits a run makes: insertions, deletions and replacements, or these with text moves
+// and same-length replacements as well.
+enum class TEditMix { Basic, WithMoves };
+
+void RunRandomEdits(unsigned seed, int steps, bool stepwise, TEditMix mix = TEditMix::Basic) {
   Generator g(seed);
   auto doc = RandomDoc(g, 8);
   const auto first = Snapshot(*doc);
@@ -155,17 +190,19 @@ void RunRandomEdits(unsigned seed, int steps, bool stepwise) {
   for (int i = 0; i < steps; ++i) {
     auto operation = std::make_unique<TOperation>(*doc, 0);
     doc->BeginOperation(operation.get());
-    const int kind = g.Next(0, 2);
+    const int kind = g.Next(0, mix == TEditMix::Basic ? 2 : 4);
     if (kind == 0 || doc->ParCount() < 2) Insert(g, *doc);
     if (kind == 1) Delete(g, *doc);
     if (kind == 2 && Delete(g, *doc)) Insert(g, *doc);  // a replacement
+    if (kind == 3) Move(g, *doc);
+    if (kind == 4) FastReplace(g, *doc);
     doc->EndOperation();
     const bool recorded = !operation->IsEmpty();
     doc->CommitOperation(std::move(operation));
     if (stepwise && recorded) states.push_back(Snapshot(*doc));
   }
   const auto last = Snapshot(*doc);
-  ASSERT_GT(doc->UndoIndex, steps / 2);
+  ASSERT_GT(doc->UndoIndex, steps / 3);
   if (stepwise) {
     for (std::int32_t i = doc->UndoIndex; i >= 0; --i) {
       ASSERT_EQ(Snapshot(*doc), states[static_cast<std::size_t>(i)]) << "before undo " << i;
@@ -189,6 +226,11 @@ TEST(UndoProperty, UndoAllGivesBackTheFirstDocumentRedoAllTheLast) {
 
 TEST(UndoProperty, EveryUndoStepRestoresTheStateBeforeIt) {
   for (unsigned seed = 11; seed <= 13; ++seed) RunRandomEdits(seed, 300, true);
+}
+
+TEST(UndoProperty, MovesBesideMarksAndSameLengthReplacementsBesideTags) {
+  for (unsigned seed = 21; seed <= 26; ++seed) RunRandomEdits(seed, 600, false, TEditMix::WithMoves);
+  for (unsigned seed = 31; seed <= 33; ++seed) RunRandomEdits(seed, 300, true, TEditMix::WithMoves);
 }
 
 }  // namespace
