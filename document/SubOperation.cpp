@@ -429,8 +429,8 @@ void TInsDelOperation::InsertAcrossParagraphs() {
     StartPar = doc.ParCount();
     doc.RequestReformatFrom(StartPar - 1);
     std::vector<std::unique_ptr<TPar>> fresh =
-        newPars(0, BreakCount, doc.ParCount() > 0 ? doc.Pars.back()->Format : DefaultParFormat);
-    doc.Pars.insert(doc.Pars.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+        newPars(0, BreakCount, doc.ParCount() > 0 ? doc.Par(doc.ParCount() - 1)->Format : DefaultParFormat);
+    doc.InsertParsAt(doc.ParCount(), std::move(fresh));
     EndPar = doc.ParCount();
     EndOffset = 0;
     CharCount = 0;
@@ -491,8 +491,7 @@ void TInsDelOperation::InsertAcrossParagraphs() {
     BuildPlainText(partBytes(last), partLength(last), lastPlain);
     lastPar->RebuildPlainText();
     fresh.push_back(std::move(lastPar));
-    doc.Pars.insert(doc.Pars.begin() + StartPar + 1, std::make_move_iterator(fresh.begin()),
-                    std::make_move_iterator(fresh.end()));
+    doc.InsertParsAt(StartPar + 1, std::move(fresh));
 
     if (!doc.Flag(dsUndoRedoRunning) && lastPlain.Size() == 0) {
       doc.SelCharFormat = doc.TypingFormat;
@@ -578,7 +577,7 @@ void TInsDelOperation::DeleteAcrossParagraphs() {
 
   if (EndPar == doc.ParCount()) {
     for (std::int32_t p = StartPar; p < EndPar; ++p) appendWhole(*doc.Par(p));
-    doc.Pars.erase(doc.Pars.begin() + StartPar, doc.Pars.end());
+    doc.ErasePars(StartPar, doc.ParCount() - StartPar);
     CharCount = 0;
   } else {
     TPar* first = doc.Par(StartPar);
@@ -628,7 +627,7 @@ void TInsDelOperation::DeleteAcrossParagraphs() {
     first->PlainText.AssignBlock(plain.Data(), plain.Size());
     first->Format = last->Format;
 
-    doc.Pars.erase(doc.Pars.begin() + StartPar + 1, doc.Pars.begin() + StartPar + 1 + BreakCount);
+    doc.ErasePars(StartPar + 1, BreakCount);
     first->MarkChanged();
     ResetParagraphSpellState(*first);
   }

@@ -128,7 +128,7 @@ TEST(InsDel, DeletingAcrossThreeParagraphsJoinsAndUndoRestoresFormats) {
   op->Undo();
   ASSERT_EQ(doc->ParCount(), 3);
   EXPECT_EQ(Snapshot(*doc), before);
-  EXPECT_EQ(doc->Par(2)->Index, 2);
+  EXPECT_EQ(doc->Par(2)->Index(), 2);
 }
 
 TEST(InsDel, JoinKeepsAnExtentMarkAtTheStartOfTheNextParagraph) {
