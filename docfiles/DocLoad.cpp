@@ -333,15 +333,15 @@ void CompleteDocument(TDocLoadContext& ctx) {
 
   // The paragraph the reader filled last is the main story's last one.
   const std::int32_t mainCount = wordFormat ? doc.StoryCounts[stMain] : doc.ParCount();
-  if (!wordFormat || ctx.CurrentPar == nullptr || ctx.CurrentPar->Index >= mainCount)
+  if (!wordFormat || ctx.CurrentPar == nullptr || ctx.CurrentPar->Index() >= mainCount)
     ctx.CurrentPar = mainCount > 0 ? doc.Par(mainCount - 1) : nullptr;
   if (ctx.CurrentPar == nullptr) return;
 
   // The empty paragraph opened by a final paragraph mark is dropped.
   if (!wordFormat && ctx.CurrentPar->CharCount() == 0 && doc.ParCount() > 1) {
-    TPar* before = doc.Par(ctx.CurrentPar->Index - 1);
+    TPar* before = doc.Par(ctx.CurrentPar->Index() - 1);
     if (before != nullptr && !EndsWithPlainCode(before, pcSectionBreak)) {
-      doc.RemovePars(ctx.CurrentPar->Index, 1);
+      doc.RemovePars(ctx.CurrentPar->Index(), 1);
       ctx.CurrentPar = before;
     }
   }

@@ -15,8 +15,6 @@ class TDoc;
 class TPar;
 
 // Document state flags of the caret, the selection and the formats.
-inline constexpr int dsCaretFormatPending = 28;  // a font command without selection set it
-inline constexpr int dsKeepSelCharFormat = 29;   // typing just set SelCharFormat
 inline constexpr int dsKeepCaretShape = 31;
 inline constexpr int dsScrollWithMargin = 34;    // caret scrolling keeps a horizontal margin
 inline constexpr int dsNavigateNotes = 35;       // word movement spans main text and notes

@@ -235,7 +235,7 @@ void RunAfterEffects(TDoc& doc, std::uint8_t opcode, const TOpParams* params, co
     case ocFormatFont:
     case ocStepCharAttribute:
     case ocResetToStyle:
-      if (doc.Flag(dsPendingCaretFormat)) {
+      if (doc.Flag(dsCaretFormatPending)) {
         DocWindowServices().RecreateCaret(doc);
         ShellServices().RequestUIUpdate();
       }

@@ -366,7 +366,7 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars) {
     if (list != nullptr) list->NumberedCount = 0;
 
   std::unordered_map<const TAutoList*, TListCounters> counters;
-  const auto parCount = static_cast<std::int32_t>(doc.Pars.size());
+  const std::int32_t parCount = doc.ParCount();
   TMemory content;
   WideString text;
 
@@ -383,7 +383,7 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars) {
         storyEnd = parCount;
     }
 
-    TPar* par = doc.Pars[static_cast<std::size_t>(p)].get();
+    TPar* par = doc.Par(p);
     if (par == nullptr) continue;
     TAutoList* list = ResolveList(doc, par->Format.List);
     if (list == nullptr) {
@@ -443,7 +443,6 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars) {
     labelFormat.Alignment = 0;
     if (!(label.Format == labelFormat) || label.LabelAlignment != level.Alignment) changed = true;
     label.Format = labelFormat;
-    label.Index = par->Index;
     label.LabelAlignment = level.Alignment <= 2 ? level.Alignment : 0;
     label.LabelOwner = par;
     label.LabelShift = 0;

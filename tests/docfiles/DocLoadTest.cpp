@@ -325,7 +325,7 @@ TEST_F(DocLoadTest, SideStoriesAreAppendedInOrder) {
   EXPECT_EQ(Text(doc, 1), "main2|");
   EXPECT_EQ(Text(doc, 2), "note1|");
   EXPECT_EQ(Text(doc, 3), "note2|");
-  for (std::int32_t i = 0; i < doc.ParCount(); ++i) EXPECT_EQ(doc.Par(i)->Index, i);
+  for (std::int32_t i = 0; i < doc.ParCount(); ++i) EXPECT_EQ(doc.Par(i)->Index(), i);
 }
 
 TEST_F(DocLoadTest, ReaderFailures) {

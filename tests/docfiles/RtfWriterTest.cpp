@@ -292,7 +292,7 @@ TEST_F(RtfWriterTest, FootnoteTextFollowsItsMark) {
   note.Tag(tcExtentStart, text).Text("note").ParEnd().Tag(tcExtentEnd, text);
   np->SetContent(note.bytes);
   TDocRange nr;
-  MakeRange(np->Index, 0, np->Index, np->CharCount(), nr);
+  MakeRange(np->Index(), 0, np->Index(), np->CharCount(), nr);
   model.Ranges[text] = nr;
   TDocRange whole;
   MakeRange(0, 0, 0, doc->Par(0)->CharCount(), whole);

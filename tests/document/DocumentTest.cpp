@@ -202,7 +202,7 @@ TEST(DocumentTest, StoriesAddressParagraphs) {
   EXPECT_EQ(doc2->StoryEnd(stHeadersFooters), 9);
   EXPECT_EQ(doc2->StoryOf(3), stFootnotes);
   EXPECT_EQ(doc2->StoryOf(5), stEndnotes);
-  for (std::int32_t i = 0; i < doc2->ParCount(); ++i) EXPECT_EQ(doc2->Par(i)->Index, i);
+  for (std::int32_t i = 0; i < doc2->ParCount(); ++i) EXPECT_EQ(doc2->Par(i)->Index(), i);
   EXPECT_EQ(doc2->Par(-1), nullptr);
   EXPECT_EQ(doc2->Par(10), nullptr);
 }
@@ -211,14 +211,14 @@ TEST(DocumentTest, InsertAndRemoveKeepIndexesAndCounts) {
   auto doc = DocWithCounts(2, 1, 0, 2);
   auto par = std::make_unique<TPar>(doc.get());
   TPar* inserted = doc->InsertPar(stFootnotes, 2, std::move(par));  // before the footnote
-  EXPECT_EQ(inserted->Index, 2);
+  EXPECT_EQ(inserted->Index(), 2);
   EXPECT_EQ(doc->StoryCounts, (std::array<std::int32_t, 4>{2, 2, 0, 2}));
 
   // A stretch over the end of the footnotes into the headers.
   auto removed = doc->RemovePars(3, 2);
   EXPECT_EQ(removed.size(), 2u);
   EXPECT_EQ(doc->StoryCounts, (std::array<std::int32_t, 4>{2, 1, 0, 1}));
-  for (std::int32_t i = 0; i < doc->ParCount(); ++i) EXPECT_EQ(doc->Par(i)->Index, i);
+  for (std::int32_t i = 0; i < doc->ParCount(); ++i) EXPECT_EQ(doc->Par(i)->Index(), i);
   // Out-of-range requests are cut to what exists.
   EXPECT_EQ(doc->RemovePars(3, 100).size(), 1u);
   EXPECT_EQ(doc->RemovePars(50, 1).size(), 0u);
