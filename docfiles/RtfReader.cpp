@@ -241,7 +241,7 @@ void TRtfReader::ReadInfoGroup() {
   const int base = scan_.Depth();
   for (const TRtfToken* t; scan_.NextInGroup(base, t);) {
     if (t->Kind == rtkWord) {
-      if (t->Code != kw_sect) HandleControlWord(*t);
+      if (t->Code != kw_sect && t->Code != kw_chftn) HandleControlWord(*t);
     } else if (t->Kind == rtkGroupOpen) {
       if (!TryDestination(t->Ignorable)) scan_.SkipGroup();
     }

@@ -266,6 +266,7 @@ TEST_F(RtfReaderTest, DoubleByteAndMacintoshTextLoadAsWritten) {
       {"10007 characters given as \\u", Fixture("mac-unicode.rtf"), u"\u041a\u043e\u043c|"},
       {"10007 bytes and a bullet", "{\\rtf1\\mac\\ansicpg10007{\\fonttbl\\f0\\fnil\\fcharset77 Arial;}\\f0 \\'8a\\'ee\\'ec \\bullet}",
        u"\u041a\u043e\u043c \u2022"},
+      {"10029 bytes", "{\\rtf1\\mac\\ansicpg10029{\\fonttbl\\f0\\fnil\\fcharset77 Arial;}\\f0 \\'8b\\'e4}", u"\u010d\u0161"},
       {"10000 bytes and a euro given as \\u", "{\\rtf1\\mac caf\\'8e \\u8364?}", u"caf\u00e9 \u20ac"},
   };
   for (const Case& c : cases) {
