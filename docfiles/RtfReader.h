@@ -91,8 +91,7 @@ class TRtfReader {
   void ReadGroupText(AnsiString* ansi, WideString* wide);
   // Applies one word to the target (the body when target is nullptr).
   void HandleControlWord(const TRtfToken& word, const TRtfFormatTarget* target = nullptr);
-  // Text of the current paragraph.
-  // Bytes that are already in the code page of the current font.
+  // Text of the current paragraph: bytes that are already in the code page of the current font.
   void AppendText(const char* bytes, int count);
   // Bytes as the file gives them: translated from the Macintosh character set where the
   // document and the font ask for it, special bytes (tab, 0x96, 0x97, 0xA0) becoming special

@@ -60,16 +60,14 @@ std::int32_t ModelCharset(std::int32_t charset) {
 // family matches ("Arial Narrow Bold" finds Arial). The name keeps one word more than the
 // family's, as the font manager keeps it when it shortens a name once.
 std::int32_t FindFontShortening(TFontManager& fm, const AnsiString& name, std::int32_t charset) {
-  AnsiString candidate = name;
-  for (;;) {
-    if (fm.IndexOfFamily(candidate) >= 0) break;
+  for (AnsiString candidate = name;;) {
     const std::size_t blank = candidate.rfind(' ');
-    if (blank == AnsiString::npos || blank == 0) return fm.FindOrAddFont(name, charset, true);
+    if (fm.IndexOfFamily(candidate) >= 0 || blank == AnsiString::npos || blank == 0) break;
     const AnsiString shorter = candidate.substr(0, blank);
     if (fm.IndexOfFamily(shorter) >= 0) return fm.FindOrAddFont(candidate, charset, true);
     candidate = shorter;
   }
-  return fm.FindOrAddFont(candidate, charset, true);
+  return fm.FindOrAddFont(name, charset, true);
 }
 
 int DaysInMonth(int y, int m) {

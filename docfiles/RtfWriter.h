@@ -110,8 +110,9 @@ class TRtfWriter {
   void WriteParEnd();
   // The two bytes of a double-byte character as escapes (nothing with SuppressText).
   void WriteDoubleByteChar(const std::uint8_t* bytes);
-  // The formats a reader assumes after \pard and \sN: the style's effective paragraph format
-  // over the defaults (the style number itself left at its default, so that it is written).
+  // The base a paragraph's format is written against after \pard: every field of now that
+  // differs from the defaults (where our reader starts) or from its style's effective format
+  // (where other readers start) differs from it, the style number included.
   TParFormat StyleBaseFormat(const TParFormat& now) const;
   void WriteParagraphObject(TPar& par, std::int32_t p, std::int32_t start, std::int32_t end);
   void WriteListLabel(TPar& par, std::int32_t p);
