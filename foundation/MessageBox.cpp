@@ -138,7 +138,6 @@ struct TBoxState {
 };
 TBoxState Box;
 
-
 int OpenBoxes = 0;  // dialogs being shown
 std::deque<TQueuedMessage> Queue;
 

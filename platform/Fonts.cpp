@@ -35,7 +35,6 @@ std::int64_t RoundDiv(std::int64_t num, std::int64_t den) {
 int ScreenPixelsPerInch() { return gScreenPpi; }
 void SetScreenPixelsPerInch(int ppi) { gScreenPpi = ppi > 0 ? ppi : 96; }
 
-
 int AddFontChangeListener(TFontChangeListener listener) {
   TListeners& l = Listeners();
   int id = l.nextId++;
