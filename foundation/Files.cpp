@@ -80,7 +80,7 @@ AnsiString GroupDigits(std::uint64_t value) {
   AnsiString out;
   const std::size_t lead = digits.size() % 3;
   for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (i - lead) % 3 == 0) out += ' ';
+    if (i != 0 && i >= lead && (i - lead) % 3 == 0) out += ' ';
     out += digits[i];
   }
   return out;

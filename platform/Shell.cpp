@@ -161,8 +161,8 @@ TDriveType DriveTypeOfFileSystem(const AnsiString& fs) {
   static const char* const remote[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p",
                                        "fuse.sshfs", "sshfs", "davfs", "fuse.davfs", "ceph", "glusterfs",
                                        "fuse.glusterfs", "lustre", "gfs2", "ocfs2"};
-  static const char* const virtualFs[] = {"tmpfs", "ramfs", "proc", "sysfs", "devtmpfs", "devpts", "overlay",
-                                          "squashfs", "cgroup", "cgroup2", "debugfs", "securityfs", "tracefs",
+  static const char* const virtualFs[] = {"tmpfs", "ramfs", "proc", "sysfs", "devtmpfs", "devpts",
+                                          "cgroup", "cgroup2", "debugfs", "securityfs", "tracefs",
                                           "configfs", "fusectl", "pstore", "bpf", "mqueue", "hugetlbfs",
                                           "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs"};
   for (const char* name : remote)
