@@ -60,6 +60,12 @@ TEST_F(TempFilesTest, UnsafeFolderFallsBackToTheCacheFolder) {
       {"link to a folder", [&] { ASSERT_EQ(::symlink(elsewhere.c_str(), name.c_str()), 0); }},
       {"folder open to others", [&] { ASSERT_EQ(::mkdir(name.c_str(), 0700), 0); ::chmod(name.c_str(), 0777); }},
       {"plain file", [&] { WriteFile(name, "x"); }},
+      {"another user's folder",
+       [&] {
+         ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
+         if (::geteuid() == 0) ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+         else ::chmod(name.c_str(), 0750);  // not root: cannot give it away, open it instead
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
