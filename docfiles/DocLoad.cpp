@@ -20,6 +20,7 @@
 #include "document/DocView.h"
 #include "foundation/Content.h"
 #include "foundation/Files.h"
+#include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "platform/Locale.h"
@@ -126,42 +127,7 @@ TOpenOutcome OpenRegular(const AnsiString& name, bool readWrite, int& fd, int& e
 
 // Copies a file into the empty temporary file reserved for it.
 bool CopyIntoTempFile(const AnsiString& from, const AnsiString& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return false;
-  struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
-    return false;
-  }
-  const int out = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
-  char block[65536];
-  for (;;) {
-    const ssize_t got = ::read(in, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    ssize_t done = 0;
-    while (done < got) {
-      const ssize_t put = ::write(out, block + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        ok = false;
-        break;
-      }
-      done += put;
-    }
-    if (!ok) break;
-  }
-  ::close(in);
-  if (::close(out) != 0) ok = false;
+  const bool ok = CopyFileInto(from, to, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   if (!ok) ::unlink(to.c_str());
   return ok;
 }

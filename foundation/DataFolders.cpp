@@ -68,6 +68,20 @@ std::size_t Depth(const AnsiString& root) {
 
 }  // namespace
 
+AnsiString GetSpecialFolder(int csidl) {
+  AnsiString folder;
+  switch (csidl & ~CsidlFlagCreate) {
+    case CsidlPersonal: folder = platform::UserDocumentsFolder(); break;
+    case CsidlDesktopDirectory: folder = platform::UserDesktopFolder(); break;
+    case CsidlAppData: folder = platform::UserConfigHome(); break;
+    case CsidlLocalAppData:
+    case CsidlCommonAppData: folder = platform::UserDataHome(); break;
+    default: return AnsiString();
+  }
+  if ((csidl & CsidlFlagCreate) != 0 && !CreateFolderPath(folder)) return AnsiString();
+  return WithTrailingPathDelim(folder);
+}
+
 AnsiString GetDataFolder(std::uint8_t kind) {
   if (kind >= DataFolderKindCount) return AnsiString();
   if (!Known[kind]) {

@@ -26,6 +26,17 @@ enum TDataFolderKind : std::uint8_t {
 };
 inline constexpr std::uint8_t DataFolderKindCount = 6;
 
+// The shell's folders by the numbers the program asks for them with; CsidlFlagCreate added
+// creates a missing folder. The folder has a trailing "/"; empty for other numbers or when it
+// cannot be made.
+inline constexpr int CsidlPersonal = 0x05;          // the documents folder
+inline constexpr int CsidlDesktopDirectory = 0x10;
+inline constexpr int CsidlAppData = 0x1A;           // $XDG_CONFIG_HOME
+inline constexpr int CsidlLocalAppData = 0x1C;      // $XDG_DATA_HOME
+inline constexpr int CsidlCommonAppData = 0x23;     // $XDG_DATA_HOME: no all-users folder a user may write
+inline constexpr int CsidlFlagCreate = 0x8000;
+AnsiString GetSpecialFolder(int csidl);
+
 // The data folder of a kind with a trailing "/": computed on first use, kept, created with its
 // missing parents; empty for kinds above 5.
 AnsiString GetDataFolder(std::uint8_t kind);

@@ -53,16 +53,6 @@ bool BeginsWith(const AnsiString& s, const char* prefix) {
   return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-// Days from 1 January 1970 for a civil date (proleptic Gregorian).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 constexpr std::int64_t UnixEpochInDays = 25569;  // 1 January 1970 as a day number
 constexpr std::int64_t DaysBeforeDay0 = 693594;  // day 1 of year 1 counts as day 1
 
@@ -70,8 +60,11 @@ TDateTime LocalDateTime(std::time_t t, bool twoSeconds) {
   std::tm tm {};
   localtime_r(&t, &tm);
   if (twoSeconds) tm.tm_sec &= ~1;
-  const std::int64_t days = DaysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
-                                          static_cast<unsigned>(tm.tm_mday)) + UnixEpochInDays;
+  std::tm midnight {};
+  midnight.tm_year = tm.tm_year;
+  midnight.tm_mon = tm.tm_mon;
+  midnight.tm_mday = tm.tm_mday;
+  const std::int64_t days = static_cast<std::int64_t>(timegm(&midnight)) / 86400 + UnixEpochInDays;
   return static_cast<double>(days) + (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) / 86400.0;
 }
 

@@ -95,42 +95,6 @@ std::int64_t RoundUp(std::int64_t size, std::int64_t unit) {
   return (size / unit + 1) * unit;
 }
 
-bool CopyFile(const AnsiString& from, const AnsiString& to, bool overwrite) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return false;
-  struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
-    return false;
-  }
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
-  const int out = ::open(to.c_str(), flags, st.st_mode & 0777);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
-  char block[65536];
-  for (;;) {
-    const ssize_t got = ::read(in, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    for (ssize_t done = 0; ok && done < got;) {
-      const ssize_t put = ::write(out, block + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) ok = false;
-      else done += put;
-    }
-    if (!ok) break;
-  }
-  ::close(in);
-  if (::close(out) != 0) ok = false;
-  return ok;
-}
-
 void ListTree(const AnsiString& folder, std::set<AnsiString>& paths) {
   for (const TEntry& e : ListFolder(folder)) {
     const AnsiString path = Join(folder, e.Name);
@@ -162,12 +126,46 @@ void CopyTree(const AnsiString& source, const AnsiString& dest, bool overwrite, 
       if (::lstat(to.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
       CopyTree(from, to, overwrite, copyList, destId);
     } else if (IsRegularFile(from)) {
-      CopyFile(from, to, overwrite);
+      CopyFileInto(from, to, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL));
     }
   }
 }
 
 }  // namespace
+
+bool CopyFileData(int in, int out) {
+  char block[65536];
+  for (;;) {
+    const ssize_t got = ::read(in, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out, block + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      done += put;
+    }
+  }
+}
+
+bool CopyFileInto(const AnsiString& from, const AnsiString& to, int openFlags) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return false;
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  const int out = ::open(to.c_str(), openFlags, st.st_mode & 0777);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = CopyFileData(in, out);
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  return ok;
+}
 
 void AddTrailingPathDelim(AnsiString& path) {
   if (!path.empty() && path.back() != PathDelim) path += PathDelim;

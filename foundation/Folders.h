@@ -11,6 +11,12 @@
 
 #include "platform/Core.h"
 
+// Copies what is left to read from one open file to another; false on a read or write error.
+bool CopyFileData(int in, int out);
+// Copies a regular file (FIFOs and devices are refused without blocking) to a target opened
+// with OpenFlags; a new target takes the source's permission bits.
+bool CopyFileInto(const AnsiString& from, const AnsiString& to, int openFlags);
+
 // Appends "/" to a non-empty path that does not end with one.
 void AddTrailingPathDelim(AnsiString& path);
 AnsiString WithTrailingPathDelim(AnsiString path);

@@ -32,11 +32,11 @@ AnsiString XdgFolder(const char* variable, const char* fallback) {
   return UserHomeFolder() + fallback;
 }
 
-// The value of XDG_DOCUMENTS_DIR in user-dirs.dirs: "$HOME/rest" or an absolute path.
-AnsiString DocumentsFromUserDirs() {
+// The value of a variable in user-dirs.dirs: "$HOME/rest" or an absolute path.
+AnsiString FromUserDirs(const std::string& variable) {
   std::ifstream in(UserConfigHome() + "/user-dirs.dirs");
   std::string line;
-  const std::string_view key = "XDG_DOCUMENTS_DIR=";
+  const std::string key = variable + "=";
   while (std::getline(in, line)) {
     if (line.compare(0, key.size(), key) != 0) continue;
     std::string value = line.substr(key.size());
@@ -98,12 +98,16 @@ AnsiString UserDataHome() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); 
 AnsiString UserConfigHome() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
 AnsiString UserCacheHome() { return XdgFolder("XDG_CACHE_HOME", "/.cache"); }
 
-AnsiString UserDocumentsFolder() {
-  AnsiString value = Env("XDG_DOCUMENTS_DIR");
+AnsiString UserDirectory(const char* kind, const char* fallback) {
+  const std::string variable = std::string("XDG_") + kind + "_DIR";
+  AnsiString value = Env(variable.c_str());
   if (!value.empty() && value[0] == PathDelim) return StripTrailingDelims(value);
-  value = DocumentsFromUserDirs();
-  return value.empty() ? UserHomeFolder() + "/Documents" : value;
+  value = FromUserDirs(variable);
+  return value.empty() ? UserHomeFolder() + "/" + fallback : value;
 }
+
+AnsiString UserDocumentsFolder() { return UserDirectory("DOCUMENTS", "Documents"); }
+AnsiString UserDesktopFolder() { return UserDirectory("DESKTOP", "Desktop"); }
 
 AnsiString UserName() {
   if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr) return pw->pw_name;

@@ -18,11 +18,12 @@ inline constexpr const char* ProgramFolderName = "Quorvell";
 
 // The user's folders by the XDG rules, without a trailing "/": the variable when it is set to
 // an absolute path, else the default below $HOME. Documents: $XDG_DOCUMENTS_DIR, else the
-// entry of user-dirs.dirs in the config folder, else $HOME/Documents.
+// entry of user-dirs.dirs in the config folder, else $HOME/Documents; the desktop likewise.
 AnsiString UserDataHome();
 AnsiString UserConfigHome();
 AnsiString UserCacheHome();
 AnsiString UserDocumentsFolder();
+AnsiString UserDesktopFolder();
 AnsiString UserHomeFolder();
 
 // The login name of the user the process runs as; empty when unknown.

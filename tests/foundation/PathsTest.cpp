@@ -159,6 +159,11 @@ TEST_F(PortableTest, DataFoldersInNormalMode) {
     }
   }
   EXPECT_FALSE(PortableMode());
+
+  EXPECT_EQ(GetSpecialFolder(CsidlPersonal), h + "/docs/");
+  EXPECT_EQ(GetSpecialFolder(CsidlAppData), h + "/config/");
+  EXPECT_EQ(GetSpecialFolder(CsidlCommonAppData | CsidlFlagCreate), h + "/data/");
+  EXPECT_EQ(GetSpecialFolder(0x7FFF), "");
 }
 
 TEST_F(PortableTest, RemovableVolumeMeansPortableMode) {
