@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -22,6 +23,12 @@ namespace platform {
 namespace {
 
 constexpr const char* InstancePrefix = "instance-";
+
+// The addresses this process listens on.
+std::set<AnsiString>& OwnAddresses() {
+  static std::set<AnsiString> addresses;
+  return addresses;
+}
 
 QString ToQString(const AnsiString& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -99,6 +106,7 @@ bool THandOverServer::Listen(const AnsiString& address, bool worldAccess) {
   }
   connect(Server_, &QLocalServer::newConnection, this, &THandOverServer::OnNewConnection);
   Address_ = address;
+  OwnAddresses().insert(address);
   return true;
 }
 
@@ -107,6 +115,7 @@ void THandOverServer::Close() {
   Server_->close();  // removes the socket file
   delete Server_;
   Server_ = nullptr;
+  OwnAddresses().erase(Address_);
   Address_.clear();
 }
 
@@ -152,8 +161,7 @@ void THandOverServer::OnNewConnection() {
 
 // --- Channel ---
 
-TLocalSocketChannel::TLocalSocketChannel(AnsiString folder, AnsiString own)
-    : Folder_(std::move(folder)), Own_(std::move(own)) {}
+TLocalSocketChannel::TLocalSocketChannel(AnsiString folder) : Folder_(std::move(folder)) {}
 
 AnsiString TLocalSocketChannel::Folder() const { return Folder_.empty() ? PrivateRuntimeFolder() : Folder_; }
 
@@ -167,7 +175,7 @@ std::vector<AnsiString> TLocalSocketChannel::ListInstances() {
     const AnsiString name = e->d_name;
     if (name.compare(0, std::char_traits<char>::length(InstancePrefix), InstancePrefix) != 0) continue;
     const AnsiString path = folder + "/" + name;
-    if (path != Own_ && IsOurSocket(path)) list.push_back(path);
+    if (OwnAddresses().count(path) == 0 && IsOurSocket(path)) list.push_back(path);
   }
   ::closedir(dir);
   std::sort(list.begin(), list.end());

@@ -45,13 +45,12 @@ class THandOverServer final : public QObject {
   int PeerTimeoutMs_ = 5000;
 };
 
-// The sender's channel: lists the instances in the runtime folder and talks to them with
-// blocking calls bounded by the time-out.
+// The sender's channel: lists the instances in the runtime folder (never the servers of this
+// process) and talks to them with blocking calls bounded by the time-out.
 class TLocalSocketChannel final : public IInstanceChannel {
  public:
-  // Folder: where the instances listen; empty for the runtime folder. Own: this process's
-  // own server, never listed.
-  explicit TLocalSocketChannel(AnsiString folder = AnsiString(), AnsiString own = AnsiString());
+  // Folder: where the instances listen; empty for the runtime folder.
+  explicit TLocalSocketChannel(AnsiString folder = AnsiString());
 
   std::vector<AnsiString> ListInstances() override;
   TSendOutcome Send(const AnsiString& instance, std::uint8_t code, const AnsiString& name, int timeoutMs,
@@ -61,7 +60,6 @@ class TLocalSocketChannel final : public IInstanceChannel {
  private:
   AnsiString Folder() const;
   AnsiString Folder_;
-  AnsiString Own_;
 };
 
 }  // namespace platform

@@ -173,7 +173,7 @@ TEST_F(HandOverE2ETest, BadPeersAreDroppedWithoutHoldingUpOthers) {
   EXPECT_EQ(handler_.Seen.size(), 4u);
 }
 
-TEST_F(HandOverE2ETest, ChannelSkipsItsOwnServerAndRemovesDeadOnes) {
+TEST_F(HandOverE2ETest, ChannelSkipsOwnServersAndRemovesDeadOnes) {
   // The socket of an instance that died: bound, never listened on.
   const AnsiString dead = runtime_.Path() + "/Quorvell/instance-0";
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -183,16 +183,14 @@ TEST_F(HandOverE2ETest, ChannelSkipsItsOwnServerAndRemovesDeadOnes) {
   ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   ::close(fd);
 
-  platform::TLocalSocketChannel channel(AnsiString(), server_.Address());
+  platform::TLocalSocketChannel channel;  // never lists this process's own server
   EXPECT_THAT(channel.ListInstances(), ElementsAre(dead));
   platform::SetInstanceChannel(&channel);
   EXPECT_FALSE(AnotherInstanceRunning());
   platform::SetInstanceChannel(nullptr);
   struct stat st {};
   EXPECT_NE(::lstat(dead.c_str(), &st), 0);  // removed on the way
-
-  platform::TLocalSocketChannel other;  // from another process's point of view
-  EXPECT_THAT(other.ListInstances(), ElementsAre(server_.Address()));
+  EXPECT_TRUE(channel.ListInstances().empty());
 }
 
 // As root: a child switched to another user id reaches no instance.
