@@ -18,6 +18,7 @@
 #include "foundation/Folders.h"
 #include "foundation/HandOver.h"
 #include "foundation/Options.h"
+#include "foundation/Unicode.h"
 #include "platform/AtomicFile.h"
 #include "platform/Locale.h"
 
@@ -231,6 +232,10 @@ void PopCurrentFolder() {
 }
 
 // --- Paths and file queries ---
+
+bool SameTextIgnoreCase(const AnsiString& a, const AnsiString& b) {
+  return platform::CompareWide(AnsiToWide(a), AnsiToWide(b), true) == 0;
+}
 
 AnsiString RemoveFileExt(const AnsiString& fileName) {
   const std::size_t dot = fileName.find_last_of("./");

@@ -68,6 +68,10 @@ void PushCurrentFolder();
 // Makes the folder pushed last current again; nothing when none is pushed.
 void PopCurrentFolder();
 
+// Whether two texts (in DefaultCodePage) are equal by the user locale's comparison with case
+// ignored. Not for file names: names that differ in letter case are two files.
+bool SameTextIgnoreCase(const AnsiString& a, const AnsiString& b);
+
 // The name without its extension (the last "." of the last path part and what follows).
 AnsiString RemoveFileExt(const AnsiString& fileName);
 // The path made absolute against the current folder, "." and ".." folded.

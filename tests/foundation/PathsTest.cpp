@@ -46,6 +46,8 @@ TEST(FileQueriesTest, SizesNamesAndTimes) {
   EXPECT_EQ(ExtractFileName(file), "report.final.rtf");
   EXPECT_EQ(ExtractFilePath(file), dir.Path() + "/");
   EXPECT_EQ(ExpandToLongPath("/a/./b/../c"), "/a/c");
+  EXPECT_TRUE(SameTextIgnoreCase("Stra\xDF" "e", "STRA\xDF" "E"));  // Windows-1252
+  EXPECT_FALSE(SameTextIgnoreCase("abc", "abd"));
 
   // A DOS time stamp: two-second steps, in local time (UTC in tests).
   struct timespec times[2] = {{0, UTIME_OMIT}, {1700000001, 0}};  // 2023-11-14 22:13:21
