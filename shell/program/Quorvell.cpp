@@ -10,11 +10,13 @@
 #include "foundation/Unicode.h"
 #include "platform/Locale.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/QtDesktop.h"
 #include "resources/ProgramResources.h"
 
 int main(int argc, char** argv) {
   platform::Application app(argc, argv);
   resources::RegisterProgramResources();
+  platform::InstallQtDesktopServices();
   InitDefaultCodePage();
   InitFormatRecords(platform::UserDefaultLanguage());
   SetCommandLineParams(std::vector<AnsiString>(argv + 1, argv + argc));
