@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/Constant.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/Options.h"
 #include "platform/SystemColors.h"
 
@@ -116,7 +117,7 @@ void TColorManager::ApplyScheme() {
 }
 
 void TColorManager::GetColorName(TColorRef color, AnsiString& name) {
-  if (color == AutoColor) {
+  if (color == static_cast<TColorRef>(AutoColor)) {
     name = "Auto";
     return;
   }

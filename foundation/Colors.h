@@ -12,7 +12,6 @@
 #include "platform/Core.h"
 
 inline constexpr int ColorSlotCount = 13;
-inline constexpr TColorRef AutoColor = 0xFF000000;
 
 enum TColorSlot : int {
   csAutoText = 0,
