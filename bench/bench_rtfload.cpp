@@ -16,24 +16,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchDocuments.h"
 #include "bench/BenchSupport.h"
 #include "docfiles/DocLoad.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string BenchFile(int megabytes) {
-  const char* tmp = std::getenv("TMPDIR");
-  const fs::path dir = tmp != nullptr && *tmp != '\0' ? fs::path(tmp) : fs::path("/tmp");
-  const fs::path file = dir / ("quorvell-bench-" + std::to_string(megabytes) + "mb.rtf");
-  if (!fs::exists(file)) {
-    const fs::path script = fs::path(__FILE__).parent_path() / "make_big_rtf.py";
-    const std::string command = "python3 '" + script.string() + "' '" + file.string() + "' " + std::to_string(megabytes);
-    if (std::system(command.c_str()) != 0) return std::string();
-  }
-  return file.string();
-}
 
 double PeakRssMegabytes() {
   rusage usage{};
@@ -44,7 +33,7 @@ double PeakRssMegabytes() {
 void BM_LoadRtf(benchmark::State& state) {
   bench::ProcessRoot();
   const int megabytes = static_cast<int>(state.range(0));
-  const std::string path = BenchFile(megabytes);
+  const std::string path = BigRtfFile(megabytes);
   if (path.empty()) {
     state.SkipWithError("cannot write the benchmark document (python3 bench/make_big_rtf.py)");
     return;

@@ -198,6 +198,8 @@ AnsiString FormatTwips(int twips, TMeasurementUnit unit) {
 }
 AnsiString FormatTwips(int twips) { return FormatTwips(twips, g_measurements); }
 
+AnsiString FormatGeneralNumber(long long hundredths) { return FormatHundredthsGeneral(hundredths); }
+
 int PixelsToLayoutX(int value, const TLayoutZoom* doc) {
   return PixelsToLayout(value, doc, doc ? doc->ZoomX : 100);
 }

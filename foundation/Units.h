@@ -52,6 +52,10 @@ AnsiString GetUnitSuffix();
 AnsiString FormatTwips(int twips, TMeasurementUnit unit);
 AnsiString FormatTwips(int twips);
 
+// A value given in hundredths, in the general number form of FormatTwips: up to 5
+// significant digits, no trailing zeros ("10.5", "0.25").
+AnsiString FormatGeneralNumber(long long hundredths);
+
 // Layout units: the layout code measures positions in eighths of a screen pixel, except
 // while a document runs its zoomed measuring pass, when it converts with the document's
 // zoom percentages instead. The document passes the values below; nullptr stands for no

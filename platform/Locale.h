@@ -44,6 +44,9 @@ WideString LanguageDisplayName(LangId lang);
 WideString UpperCaseWide(const WideString& text, LangId lang = 0);
 WideString LowerCaseWide(const WideString& text, LangId lang = 0);
 
+// Whether a UTF-16 unit is a letter (the Unicode alphabetic property).
+bool IsLetterWide(WideChar c);
+
 // The decimal and thousands separators of the user's language.
 WideChar DecimalSeparator();
 WideChar ThousandSeparator();
