@@ -33,6 +33,7 @@
 #include "platform/Core.h"
 
 class TField;
+class TFieldTypeSet;
 class TAutoList;
 class TDocObject;
 class TOperation;
@@ -412,6 +413,25 @@ class TDoc {
   std::vector<TOwnedPtr<TField>> RetainedFields;
   // ==== end of operations ====
 
+  // ==== fields and bookmarks (Fields.cpp; types in Fields.h) ====
+  // With flag 83: the start and end of every field from its tags (a full rescan, or the
+  // paragraphs RescanFirst..RescanLast when RescanFirst is set), then flag 83 cleared.
+  TDoc& UpdateFieldPositions();
+  // Positions brought up to date, then the field's start and end (after its end tag).
+  void GetFieldRange(const TField& field, TDocRange& range);
+  // Indexes into the sorted Fields of the fields that may overlap the range (-1, -1: none).
+  void FindFieldSpan(const TDocRange& range, std::int32_t& first, std::int32_t& last);
+  // The innermost field holding the position (Start <= position < End) of the type (255 any)
+  // and kind (255: every kind but bookmark, note text and header/footer container), whose type
+  // is not excluded; its range when range is given.
+  TField* FindFieldAt(const TDocPosition& position, TDocRange* range, const TFieldTypeSet& excluded,
+                      std::uint8_t fieldType, std::uint8_t kind);
+  // A bookmark of that name (without regard to case) is in the document or in extra.
+  bool BookmarkExists(const AnsiString& name, const std::vector<TField*>* extra);
+  std::int32_t RescanFirst = NotSet;
+  std::int32_t RescanLast = NotSet;
+  // ==== end of fields ====
+
   // ---- fields (in the order of the document object)
   std::uint8_t Modified = 0;
   TZoomSettings SavedViewZoom;
@@ -476,7 +496,7 @@ class TDoc {
   std::vector<TOwnedPtr<TField>> Fields;
   std::vector<TField*> LinkHistory;
   std::int32_t LinkHistoryIndex = -1;
-  std::vector<std::pair<AnsiString, TField*>> BookmarkNames;  // sorted by name
+  std::vector<std::pair<AnsiString, TField*>> BookmarkNames;  // document order; by name with BkmkSort 0
   TSection* PageFieldSection = nullptr;
   std::int32_t PageFieldNumber = 0;
   std::vector<TOwnedPtr<TAutoList>> Lists;
