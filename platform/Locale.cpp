@@ -224,6 +224,8 @@ int CompareWide(const WideString& a, const WideString& b, bool ignoreCase, LangI
 WideString UpperCaseWide(const WideString& text, LangId lang) { return MapCase(text, lang, true); }
 WideString LowerCaseWide(const WideString& text, LangId lang) { return MapCase(text, lang, false); }
 
+bool IsLetterWide(WideChar c) { return u_isUAlphabetic(c) != 0; }
+
 WideChar DecimalSeparator() { return NumberSymbol(UNUM_DECIMAL_SEPARATOR_SYMBOL, u'.'); }
 WideChar ThousandSeparator() { return NumberSymbol(UNUM_GROUPING_SEPARATOR_SYMBOL, u','); }
 

@@ -65,6 +65,9 @@ WideString SystemDatePattern(LangId lang, bool longDate);
 // The character is a letter or a digit (Unicode general categories L and Nd).
 bool IsAlphaNumericWide(WideChar c);
 
+// Whether a UTF-16 unit is a letter (the Unicode alphabetic property).
+bool IsLetterWide(WideChar c);
+
 // The decimal and thousands separators of the user's language.
 WideChar DecimalSeparator();
 WideChar ThousandSeparator();
