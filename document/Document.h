@@ -432,6 +432,32 @@ class TDoc {
   std::int32_t RescanLast = NotSet;
   // ==== end of fields ====
 
+  // ==== text of a range, words, links and sentences (RangeText.cpp, RangeText.h) ====
+  // Spans lie in one paragraph (Start.Par); offsets outside it are cut to it.
+  // Plain text: codes 6-9, 12, 19-21 a space, 13 "-", 14 and 15 the dashes 151 and 150,
+  // 32..255 kept, every other code below 32 dropped.
+  void GetSpanText(const TDocSpan& span, AnsiString& out);
+  // UTF-16 text; with flag 117 the find dialog's notation for breaks, tabs, dashes and
+  // objects; flatten turns breaks, tabs and fixed spaces into spaces.
+  void GetSpanWideText(const TDocSpan& span, bool flatten, WideString& out);
+  // The range's text up to the end of its first paragraph (without the paragraph mark).
+  void GetParagraphRangeText(const TDocRange& range, AnsiString& out);
+  void GetParagraphRangeWideText(const TDocRange& range, bool flatten, WideString& out);
+  // The paragraph as lists of paragraphs show it: list number first, capitals applied,
+  // trimmed.
+  void GetParagraphDisplayText(std::int32_t parIndex, WideString& out);
+  // Length 0 when there is nothing of the kind at the position.
+  void GetWordAt(const TDocPosition& position, TDocSpan& out);
+  void FindUrlAt(const TDocPosition& position, TDocSpan& out);
+  void FindFilePathAt(const TDocPosition& position, TDocSpan& out);
+  void GetLinkAt(const TDocPosition& position, TDocSpan& out);
+  void GetLinkOrWordAt(const TDocPosition& position, TDocSpan& out);
+  // The span (whose text is given) is a list enumerator: 1. a) IV. at a paragraph or line start.
+  bool IsEnumeratorAt(const TDocSpan& span, const AnsiString& text);
+  bool IsSentenceStart(const TDocPosition& position);
+  void GetSentenceAt(const TDocPosition& position, TDocRange& out);
+  // ==== end of text of a range ====
+
   // ---- fields (in the order of the document object)
   std::uint8_t Modified = 0;
   TZoomSettings SavedViewZoom;
