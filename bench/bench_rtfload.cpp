@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFiles.h"
 #include "docfiles/DocLoad.h"
 #include "foundation/FormattingManagers.h"
 #include "platform/FakeFonts.h"
@@ -23,18 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string BenchFile(int megabytes) {
-  const char* tmp = std::getenv("TMPDIR");
-  const fs::path dir = tmp != nullptr && *tmp != '\0' ? fs::path(tmp) : fs::path("/tmp");
-  const fs::path file = dir / ("quorvell-bench-" + std::to_string(megabytes) + "mb.rtf");
-  if (!fs::exists(file)) {
-    const fs::path script = fs::path(__FILE__).parent_path() / "make_big_rtf.py";
-    const std::string command = "python3 '" + script.string() + "' '" + file.string() + "' " + std::to_string(megabytes);
-    if (std::system(command.c_str()) != 0) return std::string();
-  }
-  return file.string();
-}
 
 void SetUpOnce() {
   static platform::TFakeFontBackend fonts;
@@ -50,7 +39,7 @@ double PeakRssMegabytes() {
 void BM_LoadRtf(benchmark::State& state) {
   SetUpOnce();
   const int megabytes = static_cast<int>(state.range(0));
-  const std::string path = BenchFile(megabytes);
+  const std::string path = bench::BigRtfFile(megabytes);
   if (path.empty()) {
     state.SkipWithError("cannot write the benchmark document (python3 bench/make_big_rtf.py)");
     return;

@@ -449,7 +449,7 @@ class TDoc {
   // Length 0 when there is nothing of the kind at the position.
   void GetWordAt(const TDocPosition& position, TDocSpan& out);
   void FindUrlAt(const TDocPosition& position, TDocSpan& out);
-  void FindFilePathAt(const TDocPosition& position, TDocSpan& out);
+  void FindFilePathAt(const TDocPosition& position, TDocSpan& out);  // none: empty at the position
   void GetLinkAt(const TDocPosition& position, TDocSpan& out);
   void GetLinkOrWordAt(const TDocPosition& position, TDocSpan& out);
   // The span (whose text is given) is a list enumerator: 1. a) IV. at a paragraph or line start.

@@ -73,22 +73,28 @@ bool IsSymbolCharset(std::int32_t font) {
 bool IsSpanish(std::int32_t language) { return (language & 0x3FF) == 10; }
 
 // One paragraph's characters as word detection sees them.
+// The symbol characters are listed on first use.
 class TParChars {
  public:
-  explicit TParChars(TPar& par) : par_(par) {
-    par.NormalizeTags();
-    symbols_ = par.GetIndividualCharIndices();
-  }
+  explicit TParChars(TPar& par) : par_(par) { par.NormalizeTags(); }
   std::int32_t Length() const { return par_.CharCount(); }
   std::uint8_t At(std::int32_t o) const { return o >= 0 && o < Length() ? par_.PlainText.Data()[o] : 0; }
-  bool IsSymbol(std::int32_t o) const { return std::binary_search(symbols_.begin(), symbols_.end(), o); }
+  bool IsSymbol(std::int32_t o) const {
+    if ((par_.Flags() & pflIndividualChars) == 0) return false;
+    if (!listed_) {
+      symbols_ = par_.GetIndividualCharIndices();
+      listed_ = true;
+    }
+    return std::binary_search(symbols_.begin(), symbols_.end(), o);
+  }
   bool IsDelimiter(std::int32_t o, const TCharTable& separators) const {
     return separators[At(o)] != 0 || IsSymbol(o);
   }
 
  private:
   TPar& par_;
-  std::vector<std::int32_t> symbols_;
+  mutable bool listed_ = false;
+  mutable std::vector<std::int32_t> symbols_;
 };
 
 TDocSpan EmptySpanAt(const TDocPosition& position, std::int32_t offset) {
@@ -101,10 +107,7 @@ TDocSpan EmptySpanAt(const TDocPosition& position, std::int32_t offset) {
 
 // The run of non-delimiters around the position, with leading non-alphanumeric characters
 // above 127 trimmed off; empty at the position when the trimmed run starts after it.
-TDocSpan WordSpan(TDoc& doc, const TDocPosition& position, const TCharTable& separators) {
-  TPar* par = doc.Par(position.Par);
-  if (par == nullptr) return EmptySpanAt(position, position.Offset);
-  const TParChars chars(*par);
+TDocSpan WordSpan(const TParChars& chars, const TDocPosition& position, const TCharTable& separators) {
   const std::int32_t o = std::clamp(position.Offset, 0, chars.Length());
   std::int32_t s = o;
   std::int32_t e = o;
@@ -115,6 +118,12 @@ TDocSpan WordSpan(TDoc& doc, const TDocPosition& position, const TCharTable& sep
   TDocSpan span = EmptySpanAt(position, s);
   span.Length = e - s;
   return span;
+}
+
+TDocSpan WordSpan(TDoc& doc, const TDocPosition& position, const TCharTable& separators) {
+  TPar* par = doc.Par(position.Par);
+  if (par == nullptr) return EmptySpanAt(position, position.Offset);
+  return WordSpan(TParChars(*par), position, separators);
 }
 
 const std::uint8_t* PlainOf(TDoc& doc, std::int32_t par) {
@@ -147,14 +156,10 @@ bool IsAbbreviation(const AnsiString& word) {
 }  // namespace
 
 bool LooksLikeFilePath(const AnsiString& text, const std::vector<AnsiString>* knownExtensions) {
-  std::vector<AnsiString> defaults;
   if (knownExtensions == nullptr) {
-    if (const TOptions* options = Options(); options != nullptr) {
-      knownExtensions = &options->Autocorrect.FileExts;
-    } else {
-      defaults = DefaultAutocorrectFileExts();
-      knownExtensions = &defaults;
-    }
+    static const std::vector<AnsiString> defaults = DefaultAutocorrectFileExts();
+    const TOptions* options = Options();
+    knownExtensions = options != nullptr ? &options->Autocorrect.FileExts : &defaults;
   }
   AnsiString rest = text;
   bool drive = false;
@@ -394,21 +399,33 @@ void TDoc::FindFilePathAt(const TDocPosition& position, TDocSpan& out) {
     builtFrom = CharTables().WordSeparators;
     cached = &separators;
   }
-  out = WordSpan(*this, position, separators);
   TPar* par = Par(position.Par);
-  if (par == nullptr || out.Length == 0) {
-    out.Length = 0;
-    return;
-  }
+  out = EmptySpanAt(position, position.Offset);
+  if (par == nullptr) return;
+  // A name passes only with an extension: without a full stop around the position there is
+  // none to find (symbol characters could only shorten the run).
   const std::uint8_t* plain = par->PlainText.Data();
+  {
+    const std::int32_t length = par->CharCount();
+    const std::int32_t o = std::clamp(position.Offset, 0, length);
+    bool stop = false;
+    for (std::int32_t i = o; i < length && separators[plain[i]] == 0 && !stop; ++i) stop = plain[i] == '.';
+    for (std::int32_t i = o - 1; i >= 0 && separators[plain[i]] == 0 && !stop; --i) stop = plain[i] == '.';
+    if (!stop) return;
+  }
+  out = WordSpan(*this, position, separators);
+  if (out.Length == 0) return;
   std::int32_t s = out.Start.Offset;
   std::int32_t e = s + out.Length;
   while (e > s && PathTrim[plain[e - 1]] != 0) --e;
   while (s < e && PathTrim[plain[s]] != 0) ++s;
   const AnsiString text(reinterpret_cast<const char*>(plain + s), static_cast<std::size_t>(e - s));
+  if (e == s || !LooksLikeFilePath(text) || position.Offset < s || position.Offset > e) {
+    out = EmptySpanAt(position, position.Offset);
+    return;
+  }
   out.Start.Offset = s;
   out.Length = e - s;
-  if (e == s || !LooksLikeFilePath(text) || position.Offset < s || position.Offset > e) out.Length = 0;
 }
 
 void TDoc::GetLinkAt(const TDocPosition& position, TDocSpan& out) {
@@ -443,11 +460,15 @@ bool TDoc::IsSentenceStart(const TDocPosition& position) {
   if (par == nullptr) return false;
   const TParChars chars(*par);
   std::int32_t o = std::clamp(position.Offset, 0, chars.Length());
-  const std::int32_t language = GetLanguageAt(position.Par, o);
-  const bool spanish = IsSpanish(language);
+  // The language is looked up only where a rule needs it.
+  std::int32_t language = NotSet;
+  auto languageAt = [&] {
+    if (language == NotSet) language = GetLanguageAt(position.Par, std::clamp(position.Offset, 0, chars.Length()));
+    return language;
+  };
   auto quoteLike = [&](std::int32_t at) {
     const std::uint8_t c = chars.At(at);
-    return IsQuoteChar(c) || (spanish && IsInvertedMark(c));
+    return IsQuoteChar(c) || (IsInvertedMark(c) && IsSpanish(languageAt()));
   };
   // 1-2. Opening quotes belong to the sentence they open.
   while (o > 0 && quoteLike(o - 1)) --o;
@@ -480,7 +501,7 @@ bool TDoc::IsSentenceStart(const TDocPosition& position) {
   separators['-'] = 0;
   separators[pcNoBreakHyphen] = 0;
   separators['.'] = 0;
-  const TDocSpan word = WordSpan(*this, prev, separators);
+  const TDocSpan word = WordSpan(chars, prev, separators);
   std::int32_t e = word.Start.Offset + word.Length;
   while (e < chars.Length() && !IsBlankChar(chars.At(e)) && !IsSentenceEnd(chars.At(e))) ++e;
   while (e < chars.Length() && IsSentenceEnd(chars.At(e))) ++e;
@@ -498,7 +519,7 @@ bool TDoc::IsSentenceStart(const TDocPosition& position) {
   if (IsQuoteChar(chars.At(o)) && last != '.') return false;
   // 6.4 Ellipses.
   if (o >= 3 && chars.At(o - 2) == '.' && chars.At(o - 3) == '.') return false;
-  if ((language & 0x3FF) == 9 && o > 4) {
+  if (o > 4 && chars.At(o - 3) == '.' && (languageAt() & 0x3FF) == 9) {
     auto spaced = [&](std::int32_t i) {
       const std::uint8_t c = chars.At(i);
       return c == ' ' || c == pcNoBreakSpace || (c >= pcEnSpace && c <= pcQuarterEmSpace);
@@ -581,8 +602,9 @@ void TDoc::GetSentenceAt(const TDocPosition& position, TDocRange& out) {
 
   // 4. Quotes around it.
   const std::uint8_t* plain = par->PlainText.Data();
-  const bool spanish = IsSpanish(GetLanguageAt(p, start));
-  auto quoteLike = [&](std::uint8_t c) { return IsQuoteChar(c) || (spanish && IsInvertedMark(c)); };
+  auto quoteLike = [&](std::uint8_t c) {
+    return IsQuoteChar(c) || (IsInvertedMark(c) && IsSpanish(GetLanguageAt(p, start)));
+  };
   end = std::max(end, start + 1);
   while (start > 0 && quoteLike(plain[start - 1])) --start;
   while (end <= mark && quoteLike(plain[end - 1])) ++end;

@@ -72,8 +72,28 @@ class TWordListBuilder {
       });
     list_.index_.resize(items.size());
     std::iota(list_.index_.begin(), list_.index_.end(), 0);
-    std::stable_sort(list_.index_.begin(), list_.index_.end(),
-                     [&](std::int32_t a, std::int32_t b) { return CompareKeys(list_.Key(a), list_.Key(b)) < 0; });
+    // Sorted on a case-folded copy of the keys, compared bytewise as CompareKeys does; the
+    // first eight bytes of each key, packed, settle most comparisons.
+    std::string folded = list_.pool_;
+    for (char& c : folded) c = LowerCaseChar(static_cast<unsigned char>(c));
+    const std::string_view keys(folded);
+    std::vector<std::uint64_t> prefix(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      std::uint64_t packed = 0;
+      for (std::uint32_t k = 0; k < 8; ++k)
+        packed = (packed << 8) | (k < items[i].KeyLength ? static_cast<unsigned char>(keys[items[i].KeyOffset + k]) : 0u);
+      prefix[i] = packed;
+    }
+    auto key = [&](std::int32_t i) {
+      const TParWordList::TItem& item = items[static_cast<std::size_t>(i)];
+      return keys.substr(item.KeyOffset, item.KeyLength);
+    };
+    std::sort(list_.index_.begin(), list_.index_.end(), [&](std::int32_t a, std::int32_t b) {
+      const std::uint64_t pa = prefix[static_cast<std::size_t>(a)];
+      const std::uint64_t pb = prefix[static_cast<std::size_t>(b)];
+      if (pa != pb) return pa < pb;
+      return key(a) < key(b);
+    });
   }
 
  private:

@@ -163,10 +163,10 @@ TEST_F(RangeTextTest, FileNames) {
   SetText({"Open C:\\dir\\report.txt now, notes.xyz and (list.TXT). a:"});
   // 5 C:, 12 report.txt, 28 notes.xyz, 43 (list.TXT)
   EXPECT_EQ(At(&TDoc::FindFilePathAt, 14), "report.txt");  // the last part only
-  EXPECT_EQ(At(&TDoc::FindFilePathAt, 30), "@28");
+  EXPECT_EQ(At(&TDoc::FindFilePathAt, 30), "@30");  // nothing: an empty span at the position
   EXPECT_EQ(At(&TDoc::FindFilePathAt, 46), "list.TXT");
   EXPECT_EQ(At(&TDoc::GetLinkAt, 14), "report.txt");
-  EXPECT_EQ(At(&TDoc::FindFilePathAt, 1), "@0");
+  EXPECT_EQ(At(&TDoc::FindFilePathAt, 1), "@1");
   // Word detection keeps its own separators afterwards.
   EXPECT_EQ(At(&TDoc::GetWordAt, 14), "report");
 

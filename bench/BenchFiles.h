@@ -1,0 +1,25 @@
+// The large RTF documents the benchmarks work on, written by bench/make_big_rtf.py into
+// $TMPDIR (or /tmp) on the first run and kept as quorvell-bench-<N>mb.rtf.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace bench {
+
+// The path of the document of that size; empty when it cannot be written.
+inline std::string BigRtfFile(int megabytes) {
+  namespace fs = std::filesystem;
+  const char* tmp = std::getenv("TMPDIR");
+  const fs::path dir = tmp != nullptr && *tmp != '\0' ? fs::path(tmp) : fs::path("/tmp");
+  const fs::path file = dir / ("quorvell-bench-" + std::to_string(megabytes) + "mb.rtf");
+  if (!fs::exists(file)) {
+    const fs::path script = fs::path(__FILE__).parent_path() / "make_big_rtf.py";
+    const std::string command = "python3 '" + script.string() + "' '" + file.string() + "' " + std::to_string(megabytes);
+    if (std::system(command.c_str()) != 0) return std::string();
+  }
+  return file.string();
+}
+
+}  // namespace bench
