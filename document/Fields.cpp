@@ -241,5 +241,66 @@ TFieldOperationServices& FieldOperationServices() {
   return services;
 }
 
-TFieldServicesScope::TFieldServicesScope() : previous_(SetOperationServices(&FieldOperationServices())) {}
-TFieldServicesScope::~TFieldServicesScope() { SetOperationServices(previous_); }
+namespace {
+TField* FieldOf(const TDoc* doc, std::int32_t handle) {
+  return doc != nullptr ? doc->FieldHandles.Resolve(handle) : nullptr;
+}
+}  // namespace
+
+int TFieldEditServices::FieldKind(const TDoc* doc, std::int32_t field) {
+  const TField* f = FieldOf(doc, field);
+  return f != nullptr ? static_cast<int>(f->Kind) : static_cast<int>(fkField);
+}
+
+bool TFieldEditServices::IsSymbolField(const TDoc* doc, std::int32_t field) {
+  const TField* f = FieldOf(doc, field);
+  return f != nullptr && f->Kind == fkField && f->FieldType == ftSymbol;
+}
+
+bool TFieldEditServices::IsAutoNumberedNote(const TDoc* doc, std::int32_t field, bool& endnote) {
+  const TField* f = FieldOf(doc, field);
+  endnote = f != nullptr && f->NoteText != nullptr && f->NoteText->IsEndnote != 0;
+  return f != nullptr && f->Kind == fkNoteReference && f->AutoNumbered != 0;
+}
+
+bool TFieldEditServices::SetNoteNumber(TDoc* doc, std::int32_t field, TSection* section, std::int32_t number) {
+  TField* f = FieldOf(doc, field);
+  if (f == nullptr || section == nullptr || f->Kind != fkNoteReference) return false;
+  if (!f->SetNoteNumber(*section, number)) return false;
+  if (f->NoteText != nullptr) {
+    TDocRange range;
+    doc->GetFieldRange(*f->NoteText, range);
+    for (std::int32_t p = std::max(0, range.Start.Par); p <= range.End.Par && p < doc->ParCount(); ++p)
+      doc->Par(p)->MarkChanged();
+  }
+  return true;
+}
+
+bool TFieldEditServices::GetNoteNumberText(const TDoc* doc, std::int32_t field, AnsiString& text) {
+  const TField* f = FieldOf(doc, field);
+  text.clear();
+  if (f == nullptr || (f->Kind != fkNoteReference && f->Kind != fkNoteNumberMark)) return false;
+  text = f->NumberText;
+  return true;
+}
+
+void TFieldEditServices::SetNoteNumberText(TDoc* doc, std::int32_t field, const AnsiString& text) {
+  TField* f = FieldOf(doc, field);
+  if (f != nullptr && f->Kind == fkNoteNumberMark) f->NumberText = text;
+}
+
+bool TFieldEditServices::GetListLevel(const TDoc* doc, std::int32_t list, std::int32_t level, TListLevelInfo& info) {
+  return doc != nullptr && GetListLevelInfo(*doc, list, level, info);
+}
+
+TFieldEditServices& FieldEditServices() {
+  static TFieldEditServices services;
+  return services;
+}
+
+TFieldServicesScope::TFieldServicesScope()
+    : previous_(SetOperationServices(&FieldOperationServices())), previousEdit_(SetEditServices(&FieldEditServices())) {}
+TFieldServicesScope::~TFieldServicesScope() {
+  SetOperationServices(previous_);
+  SetEditServices(previousEdit_);
+}

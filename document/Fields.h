@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/EditServices.h"
 #include "document/OperationBodies.h"
 #include "document/Positions.h"
 #include "foundation/Content.h"
@@ -105,7 +106,22 @@ class TFieldOperationServices : public IOperationServices {
 };
 TFieldOperationServices& FieldOperationServices();
 
-// Registers FieldOperationServices for the life of the object and puts back what was there.
+// What paragraphs, formats and writers ask of the fields a tag names, answered from the
+// document's TField objects (and list levels from its lists).
+class TFieldEditServices : public IEditServices {
+ public:
+  int FieldKind(const TDoc* doc, std::int32_t field) override;
+  bool IsSymbolField(const TDoc* doc, std::int32_t field) override;
+  bool IsAutoNumberedNote(const TDoc* doc, std::int32_t field, bool& endnote) override;
+  bool SetNoteNumber(TDoc* doc, std::int32_t field, TSection* section, std::int32_t number) override;
+  bool GetNoteNumberText(const TDoc* doc, std::int32_t field, AnsiString& text) override;
+  void SetNoteNumberText(TDoc* doc, std::int32_t field, const AnsiString& text) override;
+  bool GetListLevel(const TDoc* doc, std::int32_t list, std::int32_t level, TListLevelInfo& info) override;
+};
+TFieldEditServices& FieldEditServices();
+
+// Registers FieldOperationServices and FieldEditServices for the life of the object and puts
+// back what was there.
 class TFieldServicesScope {
  public:
   TFieldServicesScope();
@@ -115,4 +131,5 @@ class TFieldServicesScope {
 
  private:
   IOperationServices* previous_;
+  IEditServices* previousEdit_;
 };

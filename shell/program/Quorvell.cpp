@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "document/Fields.h"
 #include "foundation/CommandLine.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Unicode.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   InitFormatRecords(platform::UserDefaultLanguage());
   SetCommandLineParams(std::vector<AnsiString>(argv + 1, argv + argc));
   ParseCommandLine();
+  // The document model's fields answer the field queries until the editing subsystem grows.
+  TFieldServicesScope fieldServices;
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Quorvell"));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/EditServices.h"
 #include "document/FieldInstr.h"
 #include "document/Fields.h"
 #include "document/Section.h"
@@ -190,6 +191,53 @@ TEST_F(FieldsTest, NoteReferencesThroughNoterefBookmarks) {
   EXPECT_TRUE(reference->SetNoteNumber(section, 5));
   EXPECT_EQ(reference->NumberText, "5");
   EXPECT_EQ(reference->Number, 5);
+}
+
+TEST_F(FieldsTest, EditServicesAnswerFromTheFields) {
+  TFieldServicesScope services;
+  TField* symbol = Add(fkField, ftSymbol, "SYMBOL 183 \\f \"Symbol\"");
+  TField* reference = Add(fkNoteReference);
+  TField* note = Add(fkNoteText);
+  TField* mark = Add(fkNoteNumberMark);
+  reference->AutoNumbered = 1;
+  reference->NoteText = note;
+  note->IsEndnote = 1;
+  ContentBuilder p;
+  p.Text("ab").Tag(tcExtentStart, H(symbol)).Text("cd").Tag(tcExtentEnd, H(symbol)).Text("ef")
+      .Tag(tcExtentStart, H(reference)).Special(pcNoteNumber).Tag(tcExtentEnd, H(reference));
+  Set(0, p);
+  ContentBuilder n;
+  n.Tag(tcExtentStart, H(note)).Tag(tcExtentStart, H(mark)).Special(pcNoteNumber).Tag(tcExtentEnd, H(mark))
+      .Text(" note").Tag(tcExtentEnd, H(note));
+  Set(1, n);
+
+  IEditServices& edit = EditServices();
+  EXPECT_EQ(edit.FieldKind(&Doc, H(reference)), fkNoteReference);
+  EXPECT_EQ(edit.FieldKind(&Doc, 9999), fkField);
+  EXPECT_TRUE(edit.IsSymbolField(&Doc, H(symbol)));
+  bool endnote = false;
+  EXPECT_TRUE(edit.IsAutoNumberedNote(&Doc, H(reference), endnote));
+  EXPECT_TRUE(endnote);
+  // The characters of a SYMBOL field are no part of words.
+  TDocSpan word;
+  Doc.GetWordAt(TDocPosition{0, 1, 0, 0}, word);
+  EXPECT_EQ(word.Length, 2);
+  Doc.GetWordAt(TDocPosition{0, 5, 0, 0}, word);
+  EXPECT_EQ(word.Start.Offset, 4);
+  EXPECT_EQ(word.Length, 2);
+
+  TSection section(&Doc);
+  section.Endnotes.NumberFormat = 4;  // lower-case letters
+  Doc.Par(1)->NormalizeTags();
+  EXPECT_TRUE(edit.SetNoteNumber(&Doc, H(reference), &section, 2));
+  EXPECT_EQ(Doc.Par(1)->Flags() & pflNormalForm, 0);  // the note's text is laid out again
+  AnsiString text;
+  EXPECT_TRUE(edit.GetNoteNumberText(&Doc, H(reference), text));
+  EXPECT_EQ(text, "b");
+  edit.SetNoteNumberText(&Doc, H(mark), "b");
+  EXPECT_TRUE(edit.GetNoteNumberText(&Doc, H(mark), text));
+  EXPECT_EQ(text, "b");
+  EXPECT_FALSE(edit.GetNoteNumberText(&Doc, H(symbol), text));
 }
 
 TEST(FieldTypeSets, UpdatableTypes) {
