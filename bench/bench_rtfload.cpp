@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 
-#include "bench/BenchDocuments.h"
 #include "bench/BenchSupport.h"
 #include "docfiles/DocLoad.h"
 
@@ -33,7 +32,7 @@ double PeakRssMegabytes() {
 void BM_LoadRtf(benchmark::State& state) {
   bench::ProcessRoot();
   const int megabytes = static_cast<int>(state.range(0));
-  const std::string path = BigRtfFile(megabytes);
+  const std::string path = bench::BigRtfFile(megabytes);
   if (path.empty()) {
     state.SkipWithError("cannot write the benchmark document (python3 bench/make_big_rtf.py)");
     return;

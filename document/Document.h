@@ -34,6 +34,7 @@
 #include "platform/Core.h"
 
 class TField;
+class TFieldTypeSet;
 class TAutoList;
 class TDocObject;
 class TOperation;
@@ -432,6 +433,51 @@ class TDoc {
   std::vector<TOwnedPtr<TField>> RetainedFields;
   // ==== end of operations ====
 
+  // ==== fields and bookmarks (Fields.cpp; types in Fields.h) ====
+  // With flag 83: the start and end of every field from its tags (a full rescan, or the
+  // paragraphs RescanFirst..RescanLast when RescanFirst is set), then flag 83 cleared.
+  TDoc& UpdateFieldPositions();
+  // Positions brought up to date, then the field's start and end (after its end tag).
+  void GetFieldRange(const TField& field, TDocRange& range);
+  // Indexes into the sorted Fields of the fields that may overlap the range (-1, -1: none).
+  void FindFieldSpan(const TDocRange& range, std::int32_t& first, std::int32_t& last);
+  // The innermost field holding the position (Start <= position < End) of the type (255 any)
+  // and kind (255: every kind but bookmark, note text and header/footer container), whose type
+  // is not excluded; its range when range is given.
+  TField* FindFieldAt(const TDocPosition& position, TDocRange* range, const TFieldTypeSet& excluded,
+                      std::uint8_t fieldType, std::uint8_t kind);
+  // A bookmark of that name (without regard to case) is in the document or in extra.
+  bool BookmarkExists(const AnsiString& name, const std::vector<TField*>* extra);
+  std::int32_t RescanFirst = NotSet;
+  std::int32_t RescanLast = NotSet;
+  // ==== end of fields ====
+
+  // ==== text of a range, words, links and sentences (RangeText.cpp, RangeText.h) ====
+  // Spans lie in one paragraph (Start.Par); offsets outside it are cut to it.
+  // Plain text: codes 6-9, 12, 19-21 a space, 13 "-", 14 and 15 the dashes 151 and 150,
+  // 32..255 kept, every other code below 32 dropped.
+  void GetSpanText(const TDocSpan& span, AnsiString& out);
+  // UTF-16 text; with flag 117 the find dialog's notation for breaks, tabs, dashes and
+  // objects; flatten turns breaks, tabs and fixed spaces into spaces.
+  void GetSpanWideText(const TDocSpan& span, bool flatten, WideString& out);
+  // The range's text up to the end of its first paragraph (without the paragraph mark).
+  void GetParagraphRangeText(const TDocRange& range, AnsiString& out);
+  void GetParagraphRangeWideText(const TDocRange& range, bool flatten, WideString& out);
+  // The paragraph as lists of paragraphs show it: list number first, capitals applied,
+  // trimmed.
+  void GetParagraphDisplayText(std::int32_t parIndex, WideString& out);
+  // Length 0 when there is nothing of the kind at the position.
+  void GetWordAt(const TDocPosition& position, TDocSpan& out);
+  void FindUrlAt(const TDocPosition& position, TDocSpan& out);
+  void FindFilePathAt(const TDocPosition& position, TDocSpan& out);  // none: empty at the position
+  void GetLinkAt(const TDocPosition& position, TDocSpan& out);
+  void GetLinkOrWordAt(const TDocPosition& position, TDocSpan& out);
+  // The span (whose text is given) is a list enumerator: 1. a) IV. at a paragraph or line start.
+  bool IsEnumeratorAt(const TDocSpan& span, const AnsiString& text);
+  bool IsSentenceStart(const TDocPosition& position);
+  void GetSentenceAt(const TDocPosition& position, TDocRange& out);
+  // ==== end of text of a range ====
+
   // ---- fields (in the order of the document object)
   std::uint8_t Modified = 0;
   TZoomSettings SavedViewZoom;
@@ -495,7 +541,7 @@ class TDoc {
   std::vector<TOwnedPtr<TField>> Fields;
   std::vector<TField*> LinkHistory;
   std::int32_t LinkHistoryIndex = -1;
-  std::vector<std::pair<AnsiString, TField*>> BookmarkNames;  // sorted by name
+  std::vector<std::pair<AnsiString, TField*>> BookmarkNames;  // document order; by name with BkmkSort 0
   TSection* PageFieldSection = nullptr;
   std::int32_t PageFieldNumber = 0;
   std::vector<TOwnedPtr<TAutoList>> Lists;

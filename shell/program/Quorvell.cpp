@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "document/Fields.h"
 #include "foundation/CommandLine.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/ProcessRoot.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   InitFormatRecords(platform::UserDefaultLanguage());
   SetCommandLineParams(std::vector<AnsiString>(argv + 1, argv + argc));
   ParseCommandLine();
+  // The document model's fields answer the field queries until the editing subsystem grows.
+  TFieldServicesScope fieldServices;
 
   // The process-wide state: fonts on Qt, message boxes as Qt dialogs, the options and the
   // shared managers, taken down in the reverse order when main returns.
