@@ -8,6 +8,7 @@
 #include "document/Lists.h"
 #include "foundation/Constant.h"
 #include "foundation/DateTimeFormats.h"
+#include "foundation/StrUtils.h"
 #include "foundation/Styles.h"
 #include "foundation/Unicode.h"
 #include "platform/CodePage.h"
@@ -60,19 +61,7 @@ std::vector<AnsiString> SplitFieldInstruction(const AnsiString& instruction) {
     if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') ++i;
   }
 
-  std::vector<AnsiString> lines;
-  AnsiString line;
-  for (std::size_t i = 0; i < single.size(); ++i) {
-    const char c = single[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < single.size() && single[i + 1] == '\n') ++i;
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  lines.push_back(line);
+  std::vector<AnsiString> lines = SplitTextLines(single);
 
   std::vector<AnsiString> args;
   for (AnsiString& l : lines) {
