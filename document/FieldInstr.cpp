@@ -281,12 +281,13 @@ WideString ApplyCaseSwitch(const TField& field, const WideString& text, std::int
     if (Contains(in, switches[i])) which = i;
   const auto lang = static_cast<platform::LangId>(language > 0 && language <= 0xFFFF ? language : 0);
   switch (which) {
-    case 0: return platform::UpperCaseWide(text, lang);
-    case 1: return platform::LowerCaseWide(text, lang);
+    // Upper, Lower and FirstCap case by the user's locale.
+    case 0: return platform::UpperCaseWide(text);
+    case 1: return platform::LowerCaseWide(text);
     case 2: {
       if (text.empty()) return text;
-      WideString out = platform::LowerCaseWide(text, lang);
-      out[0] = platform::UpperCaseWide(out.substr(0, 1), lang)[0];
+      WideString out = platform::LowerCaseWide(text);
+      out[0] = platform::UpperCaseWide(out.substr(0, 1))[0];
       return out;
     }
     case 3: {
