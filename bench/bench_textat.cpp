@@ -8,13 +8,12 @@
 #include <map>
 #include <memory>
 
-#include "bench/BenchFiles.h"
+#include "bench/BenchSupport.h"
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
 #include "document/LanguageServices.h"
 #include "document/WordLists.h"
 #include "foundation/CharClasses.h"
-#include "foundation/FormattingManagers.h"
 #include "platform/FakeFonts.h"
 
 namespace {
@@ -28,8 +27,7 @@ struct LowerCaseKeys : ILanguageServices {
 };
 
 TDoc* Document(int megabytes) {
-  static platform::TFakeFontBackend fonts;
-  static TFormattingManagersScope managers(fonts);
+  bench::ProcessRoot();  // before the documents, so that it outlives them
   static std::map<int, std::unique_ptr<TDoc>> docs;
   auto& doc = docs[megabytes];
   if (!doc) {
@@ -102,7 +100,7 @@ void BM_WordLists1000Pages(benchmark::State& state) {
     return;
   }
   LowerCaseKeys keys;
-  ILanguageServices* previous = SetLanguageServices(&keys);
+  ILanguageServices* previous = LanguageServicesSlot.Register(&keys);
   // A page of about 3,000 characters.
   constexpr std::int64_t Chars = 1000 * 3000;
   std::int32_t pars = 0;
@@ -122,7 +120,7 @@ void BM_WordLists1000Pages(benchmark::State& state) {
       bytes += list.ByteSize();
     }
   }
-  SetLanguageServices(previous);
+  LanguageServicesSlot.Register(previous);
   state.counters["paragraphs"] = pars;
   state.counters["words"] = static_cast<double>(words);
   state.counters["entries_per_word"] = words > 0 ? static_cast<double>(entries) / static_cast<double>(words) : 0;

@@ -16,8 +16,6 @@
 
 namespace {
 
-ICaretServices plainCaretServices;
-ICaretServices* registeredCaretServices = nullptr;
 
 // The characters of one paragraph as word movement sees them.
 class TWordChars {
@@ -75,16 +73,6 @@ bool ICaretServices::GetFieldRange(TDoc& doc, const TField* field, TDocRange& ra
     }
   }
   return false;
-}
-
-ICaretServices& CaretServices() {
-  return registeredCaretServices != nullptr ? *registeredCaretServices : plainCaretServices;
-}
-
-ICaretServices* SetCaretServices(ICaretServices* services) {
-  ICaretServices* previous = registeredCaretServices;
-  registeredCaretServices = services;
-  return previous;
 }
 
 // ---- placing the caret

@@ -4,7 +4,10 @@
 // open or active, nothing is shown side by side.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 
@@ -40,9 +43,26 @@ class IDocManagerServices {
 
   // Marks (or clears) a print preview change in progress.
   virtual void SetPreviewChangeInProgress(bool /*on*/) {}
+
+  // Following a hyperlink to a file. The open document with this file name (the name
+  // expanded first when expand is set), or nullptr.
+  virtual TDoc* FindDoc(const AnsiString& /*fileName*/, bool /*expand*/) { return nullptr; }
+  // Brings the document's window to the front and activates it.
+  virtual void ActivateDocWindow(TDoc* /*doc*/) {}
+  // Opens the file as a document (or inserts a picture file) in the program.
+  virtual void OpenFile(const AnsiString& /*fileName*/) {}
+  // The file's extension is one of the document formats the program opens.
+  virtual bool HasDocumentExtension(const AnsiString& /*fileName*/) { return false; }
+  // The picture type of the file by its extension; 255 for none.
+  virtual std::uint8_t GetPictureType(const AnsiString& /*fileName*/) { return 255; }
+  // The file is a web page (by its extension).
+  virtual bool IsWebFile(const AnsiString& /*fileName*/) { return false; }
+
+  // Lays out every open document again (after the screen colours changed).
+  virtual void RelayoutDocs() {}
 };
 
-// The registered services, or the do-nothing ones.
-IDocManagerServices& DocManagerServices();
-// Registers the services (nullptr: the do-nothing ones). Returns the previous registration.
-IDocManagerServices* SetDocManagerServices(IDocManagerServices* services);
+// The registered services, or the plain ones.
+inline platform::TServiceSlot<IDocManagerServices> DocManagerServicesSlot{
+    "document manager services", platform::PlainService};
+inline IDocManagerServices& DocManagerServices() { return DocManagerServicesSlot.Get(); }

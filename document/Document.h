@@ -16,6 +16,7 @@
 // lists by 32-bit handles of the document's registries (document/Handles.h).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -105,6 +106,9 @@ inline constexpr int dsScrollToCaretPage = 20;   // after the zoom change
 inline constexpr int dsPaginationIncomplete = 21;
 inline constexpr int dsSectionIndexStale = 23;
 inline constexpr int dsColumnWidthsStale = 24;
+inline constexpr int dsCaretFormatPending = 28;  // the caret's format is pending (a font command
+                                                 // without selection, typing a paragraph break)
+inline constexpr int dsKeepSelCharFormat = 29;   // typing just set SelCharFormat
 inline constexpr int dsCaretUnplaced = 30;       // set for new documents; every caret placement clears it
 inline constexpr int dsNoCaretScroll = 32;
 inline constexpr int dsUntitled = 45;
@@ -157,8 +161,16 @@ class TDoc {
   // Removes count paragraphs from index on (cut to the paragraphs that exist; a stretch may
   // cross stories) and returns them; the story counts follow.
   std::vector<std::unique_ptr<TPar>> RemovePars(std::int32_t index, std::int32_t count);
-  // Renumbers TPar::Index from index on.
+  // The paragraph list changes only through these and the three above. They leave the story
+  // counts to the caller (the text sub-operations keep them).
+  void InsertParsAt(std::int32_t index, std::vector<std::unique_ptr<TPar>> pars);
+  void ErasePars(std::int32_t index, std::int32_t count);  // frees them
+  void ReservePars(std::int32_t count) { Pars.reserve(static_cast<std::size_t>(std::max(count, 0))); }
+  // Paragraph indices from index on are renumbered when they are next read.
   void RenumberPars(std::int32_t from = 0);
+  // TPar::Index of a paragraph of the list: the paragraphs in front of the watermark are
+  // numbered; reading one behind it numbers up to it.
+  std::int32_t IndexOfPar(const TPar& par) const;
 
   // False with flag 3 or in print preview; otherwise true for header/footer paragraphs while
   // no header or footer is edited, and for all other paragraphs while one is.
@@ -181,7 +193,15 @@ class TDoc {
 
   // With flag 23: assigns every section its index and paragraphs from the section breaks of
   // the main story, rebuilds SortedSections and the largest page extent; clears the flag.
+  // The paragraphs ending in a section break are kept in an ordered index as paragraphs come
+  // and go and as their content changes (TPar::Reformat reports it), so the update walks the
+  // sections, not the paragraphs. Code that changes a paragraph's plain text without
+  // Reformat (readers filling a paragraph) leaves it to InsertPar, which makes the next update
+  // scan the main story once, or calls InvalidateSectionEnds.
   void UpdateSectionIndex();
+  void InvalidateSectionEnds();
+  // A paragraph of the list came to end, or stopped ending, in a section break.
+  void NoteSectionEndChange(TPar& par);
   // The section a paragraph belongs to (header/footer paragraphs: the last section).
   TSection* SectionOf(std::int32_t parIndex);
   // The first section of the run joined by continuous breaks that holds the paragraph.
@@ -467,7 +487,6 @@ class TDoc {
   AnsiString SafeCopyName;
   int SafeCopyHandle = -1;
   std::int32_t DocNumber = 0;
-  std::vector<std::unique_ptr<TPar>> Pars;
   std::vector<TOwnedPtr<TDocObject>> Pictures;
   std::array<std::int32_t, StoryCount> StoryCounts{};
   std::vector<TOwnedPtr<TPage>> Pages;
@@ -547,6 +566,19 @@ class TDoc {
  private:
   void FreeContents();
   void RefitColumnWidths();
+  // Takes paragraphs out of the list with their index bookkeeping (story counts untouched).
+  std::vector<std::unique_ptr<TPar>> DetachPars(std::int32_t index, std::int32_t count);
+  // Brings sectionEnds_ up to date: the pending paragraphs, or a scan when it is not exact.
+  void ResolveSectionEnds();
+  std::vector<std::int32_t> ScanSectionEnds() const;
+
+  std::vector<std::unique_ptr<TPar>> Pars;  // paragraphs of all stories
+  mutable std::int32_t indexWatermark_ = 0;
+  // Indices of the paragraphs that end in a section break, ascending; exact unless a change
+  // the document cannot follow made it stale.
+  std::vector<std::int32_t> sectionEnds_;
+  bool sectionEndsExact_ = false;
+  std::vector<TPar*> pendingSectionEnds_;
 };
 
 // A state flag pushed on (or off) for the life of the guard.

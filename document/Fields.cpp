@@ -300,8 +300,9 @@ TFieldEditServices& FieldEditServices() {
 }
 
 TFieldServicesScope::TFieldServicesScope()
-    : previous_(SetOperationServices(&FieldOperationServices())), previousEdit_(SetEditServices(&FieldEditServices())) {}
+    : previous_(OperationServicesSlot.Register(&FieldOperationServices())),
+      previousEdit_(EditServicesSlot.Register(&FieldEditServices())) {}
 TFieldServicesScope::~TFieldServicesScope() {
-  SetOperationServices(previous_);
-  SetEditServices(previousEdit_);
+  OperationServicesSlot.Register(previous_);
+  EditServicesSlot.Register(previousEdit_);
 }

@@ -59,17 +59,3 @@ bool ILanguageServices::SplitLeadingNumber(const AnsiString& text, bool acceptRo
   return true;
 }
 
-namespace {
-ILanguageServices plainLanguageServices;
-ILanguageServices* registeredLanguageServices = nullptr;
-}  // namespace
-
-ILanguageServices& LanguageServices() {
-  return registeredLanguageServices != nullptr ? *registeredLanguageServices : plainLanguageServices;
-}
-
-ILanguageServices* SetLanguageServices(ILanguageServices* services) {
-  ILanguageServices* previous = registeredLanguageServices;
-  registeredLanguageServices = services;
-  return previous;
-}

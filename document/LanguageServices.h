@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include "platform/ServiceSlot.h"
 
 #include "platform/Core.h"
 
@@ -39,6 +40,6 @@ class ILanguageServices {
 };
 
 // The registered services, or the plain ones.
-ILanguageServices& LanguageServices();
-// Registers the services (nullptr: the plain ones again). Returns the previous registration.
-ILanguageServices* SetLanguageServices(ILanguageServices* services);
+inline platform::TServiceSlot<ILanguageServices> LanguageServicesSlot{
+    "language services", platform::PlainService};
+inline ILanguageServices& LanguageServices() { return LanguageServicesSlot.Get(); }

@@ -14,6 +14,7 @@
 #include "document/Positions.h"
 #include "foundation/FormatRecords.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 class TField;
@@ -104,6 +105,6 @@ class IOperationServices {
 };
 
 // The registered services, or the plain ones.
-IOperationServices& OperationServices();
-// Registers the services (nullptr: the plain ones again). Returns the previous registration.
-IOperationServices* SetOperationServices(IOperationServices* services);
+inline platform::TServiceSlot<IOperationServices> OperationServicesSlot{
+    "operation services", platform::PlainService};
+inline IOperationServices& OperationServices() { return OperationServicesSlot.Get(); }

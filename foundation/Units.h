@@ -46,10 +46,15 @@ AnsiString GetUnitSuffix(TMeasurementUnit unit);
 AnsiString GetUnitSuffix();
 
 // The length in the unit followed by the unit's suffix: centimetres, inches and picas with
-// up to 5 significant digits and no trailing zeros ("2.54 cm"), points and millimetres as
-// whole numbers, halves rounded to even ("25 mm").
+// up to 5 significant digits, no trailing zeros and the user's decimal separator ("2.54 cm",
+// "2,54 cm" in German), points and millimetres as whole numbers, halves rounded to even
+// ("25 mm").
 AnsiString FormatTwips(int twips, TMeasurementUnit unit);
 AnsiString FormatTwips(int twips);
+
+// A value given in hundredths, in the general number form of FormatTwips: up to 5
+// significant digits, no trailing zeros ("10.5", "0.25").
+AnsiString FormatGeneralNumber(long long hundredths);
 
 // Layout units: the layout code measures positions in eighths of a screen pixel, except
 // while a document runs its zoomed measuring pass, when it converts with the document's

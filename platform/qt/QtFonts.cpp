@@ -215,10 +215,4 @@ std::vector<AnsiString> TQtFontBackend::RegisteredFontFiles() {
   return result;
 }
 
-TQtFontBackend& InstallQtFontBackend() {
-  static TQtFontBackend backend;
-  SetFontBackend(&backend);
-  return backend;
-}
-
 }  // namespace platform

@@ -26,7 +26,4 @@ class TQtFontBackend : public TFontBackend {
   std::unique_ptr<Impl> impl_;
 };
 
-// Makes a Qt backend current for the program (created once, kept to the end of the run).
-TQtFontBackend& InstallQtFontBackend();
-
 }  // namespace platform

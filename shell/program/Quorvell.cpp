@@ -8,14 +8,22 @@
 #include "document/Fields.h"
 #include "foundation/CommandLine.h"
 #include "foundation/FormatRecords.h"
+#include "foundation/ProcessRoot.h"
+#include "foundation/SystemHelpers.h"
 #include "foundation/Unicode.h"
 #include "platform/Locale.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/MessageDialog.h"
+#include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtFonts.h"
+#include "platform/qt/QtSystemColors.h"
 #include "resources/ProgramResources.h"
 
 int main(int argc, char** argv) {
   platform::Application app(argc, argv);
   resources::RegisterProgramResources();
+  platform::InstallQtDesktopServices();
+  platform::InstallQtSystemColors();
   InitDefaultCodePage();
   InitFormatRecords(platform::UserDefaultLanguage());
   SetCommandLineParams(std::vector<AnsiString>(argv + 1, argv + argc));
@@ -23,11 +31,19 @@ int main(int argc, char** argv) {
   // The document model's fields answer the field queries until the editing subsystem grows.
   TFieldServicesScope fieldServices;
 
+  // The process-wide state: fonts on Qt, message boxes as Qt dialogs, the options and the
+  // shared managers, taken down in the reverse order when main returns.
+  platform::TQtFontBackend fonts;
+  platform::QtMessageDialogPresenter dialogs;
+  TProcessRoot root(fonts, &dialogs);
+
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Quorvell"));
   window.resize(800, 600);
   window.show();
   // Used by the start-up smoke test: leave as soon as the event loop runs.
   if (std::getenv("QV_QUIT_AFTER_START")) QTimer::singleShot(0, [] { platform::Application::Quit(0); });
-  return app.Run();
+  const int exitCode = app.Run();
+  StartProgramAfterExit();
+  return exitCode;
 }

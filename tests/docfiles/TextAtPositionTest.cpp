@@ -52,8 +52,6 @@ class TextAtPositionTest : public testing::Test {
     return tokens;
   }
 
-  testsupport::ScopedFormatManagers Managers;
-  testsupport::ScopedOptions Options;
   TDoc Doc{true};
 };
 

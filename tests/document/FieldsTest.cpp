@@ -39,7 +39,6 @@ class FieldsTest : public testing::Test {
     return Doc.FindFieldAt(TDocPosition{par, offset, 0, 0}, nullptr, excluded, type, kind);
   }
 
-  testsupport::ScopedFormatManagers Managers;
   TDoc Doc{true};
 };
 
@@ -107,8 +106,7 @@ TEST_F(FieldsTest, RescanFindsPositionsNestingAndBookmarks) {
   EXPECT_TRUE(Doc.Flag(dsFieldPositionsStale));
 
   // Sorting by name when the option asks for it.
-  testsupport::ScopedOptions options;
-  options.Get().Internal.BkmkSort = 0;
+  Options()->Internal.BkmkSort = 0;
   Doc.SetFlag(dsFieldPositionsStale, true);
   Doc.UpdateFieldPositions();
   EXPECT_EQ(Doc.BookmarkNames[0].first, "across");

@@ -64,7 +64,6 @@ class RangeTextTest : public testing::Test {
     return out;
   }
 
-  testsupport::ScopedFormatManagers Managers;
   TDoc Doc{true};
 };
 
@@ -152,8 +151,7 @@ TEST_F(RangeTextTest, WebAddresses) {
   EXPECT_EQ(At(&TDoc::FindUrlAt, 63), "@52");
   // Addresses are words while TreatURLsAsWords is on (the default), else their parts are.
   EXPECT_EQ(At(&TDoc::GetWordAt, 10), "www.example.com/path/x");
-  testsupport::ScopedOptions options;
-  options.Get().Edit.TreatURLsAsWords = false;
+  Options()->Edit.TreatURLsAsWords = false;
   EXPECT_EQ(At(&TDoc::GetWordAt, 10), "example");
   EXPECT_EQ(At(&TDoc::GetLinkOrWordAt, 10), "www.example.com/path/x");
   EXPECT_EQ(At(&TDoc::GetLinkOrWordAt, 66), "hello");
@@ -200,7 +198,7 @@ struct Exceptions : ILanguageServices {
 TEST_F(RangeTextTest, SentenceStartsAndSentences) {
   Exceptions exceptions;
   exceptions.Words = {"Mr."};
-  ILanguageServices* previous = SetLanguageServices(&exceptions);
+  ILanguageServices* previous = LanguageServicesSlot.Register(&exceptions);
   SetText({"Hello world. Mr. Smith came. The U.S. army went! He said \"Stop!\" and left. She said \"Go.\" "
            "Then... she went. Wait . . . what? Ok.",
            "1. Step one. Step two.", "   ", "x", "(Why?) Because."});
@@ -221,7 +219,7 @@ TEST_F(RangeTextTest, SentenceStartsAndSentences) {
   Doc.GetSentenceAt(TDocPosition{0, 19, 0, 0}, r);
   EXPECT_EQ(r.Start.Offset, 13);
   EXPECT_EQ(r.End.Offset, 28);
-  SetLanguageServices(previous);
+  LanguageServicesSlot.Register(previous);
 }
 
 TEST_F(RangeTextTest, SentencesAfterABullet) {

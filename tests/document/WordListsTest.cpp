@@ -28,8 +28,8 @@ struct LowerCaseKeys : ILanguageServices {
 
 class WordListsTest : public testing::Test {
  protected:
-  WordListsTest() : previous_(SetLanguageServices(&keys_)) {}
-  ~WordListsTest() override { SetLanguageServices(previous_); }
+  WordListsTest() : previous_(LanguageServicesSlot.Register(&keys_)) {}
+  ~WordListsTest() override { LanguageServicesSlot.Register(previous_); }
 
   void Set(std::int32_t par, ContentBuilder& content) {
     while (Doc.ParCount() <= par) Doc.AppendNewPar(stMain);
@@ -61,7 +61,6 @@ class WordListsTest : public testing::Test {
 
   LowerCaseKeys keys_;
   ILanguageServices* previous_;
-  testsupport::ScopedFormatManagers Managers;
   TDoc Doc{true};
 };
 

@@ -1,0 +1,63 @@
+// Language names and the short history of languages the user chose, for the language boxes
+// of the status bar, the spell-check and font dialogs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/Core.h"
+#include "platform/Locale.h"
+
+class TSettingsStorage;
+
+inline constexpr platform::LangId NeutralLanguage = 1024;
+inline constexpr int LanguageHistorySize = 8;
+
+// What the language boxes need of the spellcheck manager; without a registration there are
+// no spellcheckers.
+class ISpellcheckerInfo {
+ public:
+  virtual ~ISpellcheckerInfo() = default;
+  // The languages of the installed spellcheckers that can be used, in installation order
+  // (descriptions not yet loaded are loaded).
+  virtual std::vector<platform::LangId> UsableSpellcheckerLanguages() { return {}; }
+  // A spellchecker exists for the primary language (the low 10 bits).
+  virtual bool HasSpellchecker(int /*primaryLanguage*/) { return false; }
+};
+ISpellcheckerInfo& SpellcheckerInfo();
+ISpellcheckerInfo* SetSpellcheckerInfo(ISpellcheckerInfo* info);
+
+class TLangManager {
+ public:
+  // Every language the system can name, sorted by name, with its identifier.
+  std::vector<std::pair<AnsiString, platform::LangId>> Languages;
+  // At most 8 identifiers, the most recent first.
+  std::vector<platform::LangId> History;
+
+  // For each primary language 1..97 the sublanguages from 1 on (1 and 2 always tried, then
+  // up to the first without a name), sorted by name.
+  void LoadLanguages();
+  // Section "LangHistory": "Count" and the identifiers "A", "B", ... by position. Nothing
+  // stored: the user's language and the languages of the usable spellcheckers. Identifiers
+  // outside 1..65535 are skipped.
+  void LoadHistory(TSettingsStorage& storage);
+  void SaveHistory(TSettingsStorage& storage) const;
+
+  // "<none>" for NotSet and the neutral identifier; the name from Languages; else
+  // "<Another language (ID: n)>".
+  void GetLanguageName(std::int32_t language, AnsiString& name) const;
+  // Moves the language to the front, keeping at most 8.
+  void AddToHistory(platform::LangId language);
+};
+
+// The program's language manager, made and loaded (the history from the registry store) on
+// first use.
+TLangManager& GetLangManager();
+void FreeLangManager();
+
+// In pairs (language, count) from 0 to lastIndex: the first with that language and a count
+// above 0; -1 when none.
+int IndexOfLanguageEntry(const std::vector<std::pair<std::int32_t, std::int32_t>>& entries, int lastIndex,
+                         std::int32_t language);

@@ -1,0 +1,46 @@
+#include "foundation/SystemHelpers.h"
+
+#include <cstring>
+
+#include "foundation/FormatRecords.h"
+#include "platform/Desktop.h"
+
+AnsiString StartAfterExitProgram;
+std::vector<AnsiString> StartAfterExitParameters;
+
+void GetWindowsUserName(AnsiString& name) { name = platform::CurrentUserName(); }
+
+bool IsProcessElevated() { return platform::IsSuperuser(); }
+
+void StartProgramAfterExit() {
+  if (StartAfterExitProgram.empty()) return;
+  const size_t slash = StartAfterExitProgram.rfind(platform::PathDelim);
+  const AnsiString folder =
+      slash == AnsiString::npos ? AnsiString() : StartAfterExitProgram.substr(0, slash + 1);
+  platform::DesktopServices().StartDetached(StartAfterExitProgram, StartAfterExitParameters, folder);
+  StartAfterExitProgram.clear();
+  StartAfterExitParameters.clear();
+}
+
+bool GetDesktopWorkArea(TRect& rect) { return platform::DesktopServices().WorkArea(rect); }
+
+void LeaveRoomForAutoHideTaskbar(int& /*left*/, int& /*top*/, int& /*width*/, int& /*height*/) {}
+
+std::int32_t GetThemePaddedBorderWidth() { return 0; }
+
+void BeepIfSoundAssigned(std::uint32_t beepType) { platform::DesktopServices().Beep(beepType); }
+
+void FillDWords(void* dest, std::size_t count, std::uint32_t value) {
+  auto* bytes = static_cast<unsigned char*>(dest);
+  for (std::size_t i = 0; i < count; ++i) std::memcpy(bytes + i * 4, &value, 4);
+}
+
+void FillNotSet(void* dest, std::size_t count) {
+  FillDWords(dest, count, static_cast<std::uint32_t>(NotSet));
+}
+
+void CopyDWords(const void* source, void* dest, std::size_t count) {
+  auto* to = static_cast<unsigned char*>(dest);
+  const auto* from = static_cast<const unsigned char*>(source);
+  for (std::size_t i = 0; i < count * 4; ++i) to[i] = from[i];
+}

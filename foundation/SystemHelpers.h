@@ -1,0 +1,51 @@
+// The user, the process and the desktop: the user's name, superuser rights, the program to
+// start once this run has ended, the work area of the screen, alert sounds and 32-bit fills.
+//
+// The program runs per user and never raises its own rights.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Core.h"
+
+// The name of the user the program runs for; empty when the system does not know it.
+void GetWindowsUserName(AnsiString& name);
+
+// The process has the rights of the superuser.
+bool IsProcessElevated();
+
+// The program to start once this one has shut down (empty: none) and its arguments, each one
+// passed as it is. Cleared by StartProgramAfterExit.
+extern AnsiString StartAfterExitProgram;
+extern std::vector<AnsiString> StartAfterExitParameters;
+
+// Starts StartAfterExitProgram on its own with StartAfterExitParameters as its argument list,
+// in the program's folder; nothing when none is set. Failures are not reported.
+void StartProgramAfterExit();
+
+// The primary screen's work area; false when there is no screen.
+bool GetDesktopWorkArea(TRect& rect);
+
+// Gives up a pixel on the edge of a panel that hides itself. The desktops here report a work
+// area that already leaves room for such panels, so nothing changes.
+void LeaveRoomForAutoHideTaskbar(int& left, int& top, int& width, int& height);
+
+// The extra border of themed windows: none here.
+std::int32_t GetThemePaddedBorderWidth();
+
+// Alert sound types of message boxes.
+inline constexpr std::uint32_t MB_ICONHAND = 16;
+inline constexpr std::uint32_t MB_ICONQUESTION = 32;
+inline constexpr std::uint32_t MB_ICONEXCLAMATION = 48;
+inline constexpr std::uint32_t MB_ICONASTERISK = 64;
+
+// Sounds the alert of beepType. The four message-box types sound only when the user's sound
+// scheme assigns them a sound; every desktop here assigns them one.
+void BeepIfSoundAssigned(std::uint32_t beepType);
+
+// count 32-bit words := value / NotSet; count words copied, lowest address first.
+void FillDWords(void* dest, std::size_t count, std::uint32_t value);
+void FillNotSet(void* dest, std::size_t count);
+void CopyDWords(const void* source, void* dest, std::size_t count);

@@ -1,0 +1,25 @@
+// The desktop services on Qt: addresses and files through QDesktopServices (so through the
+// desktop's registered handlers), programs through QProcess::startDetached, the work area
+// from the primary QScreen and the clipboard through QClipboard. Needs the Qt application
+// object.
+#pragma once
+
+#include "platform/Desktop.h"
+
+namespace platform {
+
+class TQtDesktopServices : public IDesktopServices {
+ public:
+  bool OpenUrl(const AnsiString& url) override;
+  bool OpenLocalFile(const AnsiString& path) override;
+  bool StartDetached(const AnsiString& program, const std::vector<AnsiString>& args,
+                     const AnsiString& workingFolder) override;
+  bool WorkArea(TRect& area) override;
+  bool SetClipboardText(const AnsiString& text) override;
+  void Beep(std::uint32_t type) override;
+};
+
+// Makes the Qt services current for the program (created once, kept to the end of the run).
+TQtDesktopServices& InstallQtDesktopServices();
+
+}  // namespace platform
