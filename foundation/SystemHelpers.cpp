@@ -4,6 +4,7 @@
 
 #include "foundation/FormatRecords.h"
 #include "platform/Desktop.h"
+#include "platform/Keyboard.h"
 
 AnsiString StartAfterExitProgram;
 std::vector<AnsiString> StartAfterExitParameters;
@@ -29,6 +30,18 @@ void LeaveRoomForAutoHideTaskbar(int& /*left*/, int& /*top*/, int& /*width*/, in
 std::int32_t GetThemePaddedBorderWidth() { return 0; }
 
 void BeepIfSoundAssigned(std::uint32_t beepType) { platform::DesktopServices().Beep(beepType); }
+
+bool IsKeyDown(int virtualKey) { return platform::KeyboardDesktop().IsKeyDown(virtualKey); }
+
+TShiftState GetAsyncShiftState() {
+  platform::IKeyboardDesktop& keys = platform::KeyboardDesktop();
+  TShiftState state = 0;
+  if (keys.IsKeyDown(platform::VK_SHIFT)) state |= ssShift;
+  if (keys.IsKeyDown(platform::VK_CONTROL)) state |= ssCtrl;
+  if (keys.IsKeyDown(platform::VK_LBUTTON)) state |= ssLeft;
+  if (keys.IsKeyDown(platform::VK_RBUTTON)) state |= ssRight;
+  return state;
+}
 
 void FillDWords(void* dest, std::size_t count, std::uint32_t value) {
   auto* bytes = static_cast<unsigned char*>(dest);

@@ -45,6 +45,17 @@ inline constexpr std::uint32_t MB_ICONASTERISK = 64;
 // scheme assigns them a sound; every desktop here assigns them one.
 void BeepIfSoundAssigned(std::uint32_t beepType);
 
+// Key states (from the desktop's keyboard; keys it does not report are up).
+using TShiftState = std::uint8_t;
+inline constexpr TShiftState ssShift = 1;
+inline constexpr TShiftState ssAlt = 2;
+inline constexpr TShiftState ssCtrl = 4;
+inline constexpr TShiftState ssLeft = 8;
+inline constexpr TShiftState ssRight = 16;
+bool IsKeyDown(int virtualKey);
+// Shift, Ctrl and the left and right mouse buttons as they are now (Alt is not reported).
+TShiftState GetAsyncShiftState();
+
 // count 32-bit words := value / NotSet; count words copied, lowest address first.
 void FillDWords(void* dest, std::size_t count, std::uint32_t value);
 void FillNotSet(void* dest, std::size_t count);

@@ -37,7 +37,18 @@ class IKeyboardDesktop {
   virtual bool ActiveLayoutIndex(int& /*index*/) { return false; }
   // The language of the input method's locale; 0 when unknown.
   virtual LangId InputLanguage() { return 0; }
+  // Whether the key or mouse button of a virtual-key code is down now; keys the desktop does
+  // not report are up.
+  virtual bool IsKeyDown(int /*virtualKey*/) { return false; }
 };
+
+// Virtual-key codes of the mouse buttons and the modifier keys.
+inline constexpr int VK_LBUTTON = 0x01;
+inline constexpr int VK_RBUTTON = 0x02;
+inline constexpr int VK_MBUTTON = 0x04;
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;
 IKeyboardDesktop& KeyboardDesktop();
 IKeyboardDesktop* SetKeyboardDesktop(IKeyboardDesktop* desktop);
 

@@ -12,6 +12,7 @@
 #include "platform/Locale.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtKeyboard.h"
 #include "platform/qt/QtSystemColors.h"
 #include "resources/ProgramResources.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   resources::RegisterProgramResources();
   platform::InstallQtDesktopServices();
   platform::InstallQtSystemColors();
+  platform::InstallQtKeyboardDesktop();
   InitDefaultCodePage();
   InitFormatRecords(platform::UserDefaultLanguage());
   SetCommandLineParams(std::vector<AnsiString>(argv + 1, argv + argc));

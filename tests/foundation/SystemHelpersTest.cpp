@@ -5,6 +5,7 @@
 #include "foundation/FormatRecords.h"
 #include "foundation/SystemHelpers.h"
 #include "platform/Desktop.h"
+#include "platform/Keyboard.h"
 
 namespace {
 
@@ -66,6 +67,20 @@ TEST(SystemHelpersTest, DWordFillsAndCopiesStayInTheirCount) {
   CopyDWords(words, words + 4, 1);
   EXPECT_EQ(words[4], 1u);
   EXPECT_EQ(words[5], 6u);
+}
+
+TEST(SystemHelpersTest, ShiftStateLeavesOutAlt) {
+  struct Keys : platform::IKeyboardDesktop {
+    bool IsKeyDown(int vk) override {
+      return vk == platform::VK_SHIFT || vk == platform::VK_MENU || vk == platform::VK_RBUTTON;
+    }
+  } keys;
+  platform::IKeyboardDesktop* old = platform::SetKeyboardDesktop(&keys);
+  EXPECT_EQ(GetAsyncShiftState(), ssShift | ssRight);
+  EXPECT_TRUE(IsKeyDown(platform::VK_MENU));
+  EXPECT_FALSE(IsKeyDown(platform::VK_CONTROL));
+  platform::SetKeyboardDesktop(old);
+  EXPECT_EQ(GetAsyncShiftState(), 0);
 }
 
 TEST(SystemHelpersTest, UserNameAndRights) {

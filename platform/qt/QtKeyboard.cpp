@@ -1,0 +1,74 @@
+#include "platform/qt/QtKeyboard.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QLocale>
+
+namespace platform {
+
+bool ReadXkbRulesNames(xcb_connection_t* connection, std::vector<TXkbLayoutName>& layouts) {
+  if (!connection || xcb_connection_has_error(connection)) return false;
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+  if (!screens.rem) return false;
+  static constexpr char atomName[] = "_XKB_RULES_NAMES";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 1, sizeof atomName - 1, atomName), nullptr);
+  if (!atom) return false;
+  const xcb_atom_t name = atom->atom;
+  std::free(atom);
+  if (name == XCB_ATOM_NONE) return false;
+  // The value is five short texts; 1024 32-bit units are far more than any server writes.
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, screens.data->root, name, XCB_ATOM_STRING, 0, 1024), nullptr);
+  if (!reply) return false;
+  bool found = false;
+  if (reply->format == 8) {
+    const int length = xcb_get_property_value_length(reply);
+    const char* value = static_cast<const char*>(xcb_get_property_value(reply));
+    if (length > 0 && value) {
+      layouts = ParseXkbRulesNames(std::string_view(value, static_cast<size_t>(length)));
+      found = !layouts.empty();
+    }
+  }
+  std::free(reply);
+  return found;
+}
+
+bool TQtKeyboardDesktop::InstalledLayouts(std::vector<TXkbLayoutName>& layouts) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 && ReadXkbRulesNames(x11->connection(), layouts);
+}
+
+LangId TQtKeyboardDesktop::InputLanguage() {
+  const QInputMethod* input = QGuiApplication::inputMethod();
+  if (!input) return 0;
+  const QLocale locale = input->locale();
+  if (locale.language() == QLocale::C) return 0;
+  return LanguageFromPosixLocale(locale.name().toStdString());
+}
+
+bool TQtKeyboardDesktop::IsKeyDown(int virtualKey) {
+  switch (virtualKey) {
+    case VK_SHIFT: return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    case VK_CONTROL: return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    case VK_MENU: return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    case VK_LBUTTON: return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+    case VK_RBUTTON: return QGuiApplication::mouseButtons().testFlag(Qt::RightButton);
+    case VK_MBUTTON: return QGuiApplication::mouseButtons().testFlag(Qt::MiddleButton);
+    default: return false;
+  }
+}
+
+TQtKeyboardDesktop& InstallQtKeyboardDesktop() {
+  static TQtKeyboardDesktop desktop;
+  SetKeyboardDesktop(&desktop);
+  return desktop;
+}
+
+}  // namespace platform

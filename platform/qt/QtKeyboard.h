@@ -1,0 +1,29 @@
+// What the running desktop tells about the keyboard, on Qt: under X11 the installed layouts
+// from the root window's "_XKB_RULES_NAMES", and the input method's locale as the language of
+// the active layout.
+#pragma once
+
+#include <vector>
+
+#include "platform/Keyboard.h"
+
+struct xcb_connection_t;
+
+namespace platform {
+
+class TQtKeyboardDesktop : public IKeyboardDesktop {
+ public:
+  bool InstalledLayouts(std::vector<TXkbLayoutName>& layouts) override;
+  LangId InputLanguage() override;
+  // The modifier keys and the mouse buttons.
+  bool IsKeyDown(int virtualKey) override;
+};
+
+// The layouts named by the X server's "_XKB_RULES_NAMES" (on its first screen's root window);
+// false when the server does not set it.
+bool ReadXkbRulesNames(xcb_connection_t* connection, std::vector<TXkbLayoutName>& layouts);
+
+// Makes the Qt keyboard desktop current (created once, kept to the end of the run).
+TQtKeyboardDesktop& InstallQtKeyboardDesktop();
+
+}  // namespace platform
