@@ -30,17 +30,6 @@ int MixComposition(TMixMode mix) {
 
 QRect QRectOf(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
-QBrush QBrushOf(const TBrush& b) {
-  if (b.Style == TBrushStyle::Pattern) {
-    QImage tile(8, 8, QImage::Format_RGB32);
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x)
-        tile.setPixel(x, y, QRgbOf((b.Pattern[y] & (0x80 >> x)) ? b.Color : b.Background));
-    return QBrush(tile);
-  }
-  return QBrush(QColor(QRgbOf(b.Color)));
-}
-
 // The frame one pixel wide along the inside of r, as disjoint rectangles.
 std::vector<TRect> FrameRects(const TRect& r) {
   if (r.IsEmpty()) return {};
@@ -153,26 +142,75 @@ QPainter& TQtCanvas::Painter() {
   return *painter_;
 }
 
+const std::vector<TRect>& TQtCanvas::DeviceClipRects() {
+  if (clipRectsValid_ && clipRectsVersion_ == ClipVersion() && clipRectsSize_ == image_->size())
+    return clipRects_;
+  clipRects_ = PaintableRegion().Rects();
+  clipRectsVersion_ = ClipVersion();
+  clipRectsSize_ = image_->size();
+  clipRectsValid_ = true;
+  return clipRects_;
+}
+
+namespace {
+
+// One pixel of the image changed by a mix: copy, XOR with the colour, or inversion. The
+// alpha byte of Format_RGB32 stays 0xFF.
+inline void Mix(std::uint32_t& px, std::uint32_t rgb, int mode) {
+  switch (mode) {
+    case QPainter::RasterOp_SourceXorDestination: px = (px ^ rgb) | 0xFF000000u; break;
+    case QPainter::RasterOp_NotDestination: px = ~px | 0xFF000000u; break;
+    default: px = rgb | 0xFF000000u; break;
+  }
+}
+
+}  // namespace
+
 void TQtCanvas::FillDeviceRects(const std::vector<TRect>& rects, const TBrush& brush, int mode) {
   if (mode < 0 || brush.Style == TBrushStyle::Null || rects.empty() || image_->isNull()) return;
-  QPainter& p = Painter();
-  p.setCompositionMode(static_cast<CM>(mode));
-  QBrush qb = QBrushOf(brush);
-  for (const TRect& r : rects)
-    if (!r.IsEmpty()) p.fillRect(QRectOf(r), qb);
+  EndPainting();
+  const std::vector<TRect>& clip = DeviceClipRects();
+  const std::uint32_t fore = QRgbOf(brush.Color) & 0xFFFFFF, back = QRgbOf(brush.Background) & 0xFFFFFF;
+  const bool pattern = brush.Style == TBrushStyle::Pattern;
+  for (const TRect& r : rects) {
+    for (const TRect& c : clip) {
+      int l = std::max(r.left, c.left), t = std::max(r.top, c.top);
+      int rt = std::min(r.right, c.right), b = std::min(r.bottom, c.bottom);
+      if (l >= rt || t >= b) continue;
+      for (int y = t; y < b; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image_->scanLine(y));
+        std::uint8_t bits = brush.Pattern[static_cast<std::size_t>(y & 7)];
+        for (int x = l; x < rt; ++x) {
+          std::uint32_t rgb = pattern ? ((bits & (0x80 >> (x & 7))) ? fore : back) : fore;
+          Mix(row[x], rgb, mode);
+        }
+      }
+    }
+  }
 }
 
 void TQtCanvas::DevicePixels(const std::vector<TPoint>& pixels, TColorRef color, int mode) {
   if (mode < 0 || pixels.empty() || image_->isNull()) return;
-  QPainter& p = Painter();
-  p.setCompositionMode(static_cast<CM>(mode));
-  QColor c(QRgbOf(color));
-  // Runs of neighbouring pixels on a row go as one rectangle.
-  for (std::size_t i = 0; i < pixels.size();) {
-    std::size_t j = i + 1;
-    while (j < pixels.size() && pixels[j].y == pixels[i].y && pixels[j].x == pixels[j - 1].x + 1) ++j;
-    p.fillRect(pixels[i].x, pixels[i].y, static_cast<int>(j - i), 1, c);
-    i = j;
+  EndPainting();
+  const std::vector<TRect>& clip = DeviceClipRects();
+  const std::uint32_t rgb = QRgbOf(color) & 0xFFFFFF;
+  const std::size_t rowBytes = static_cast<std::size_t>(image_->bytesPerLine());
+  std::uint8_t* bits = image_->bits();
+  const TRect* last = clip.empty() ? nullptr : &clip.front();
+  for (const TPoint& p : pixels) {
+    if (!last || !last->Contains(p)) {
+      last = nullptr;
+      for (const TRect& c : clip)
+        if (c.Contains(p)) {
+          last = &c;
+          break;
+        }
+      if (!last) {
+        last = clip.empty() ? nullptr : &clip.front();
+        continue;
+      }
+    }
+    Mix(reinterpret_cast<std::uint32_t*>(bits + rowBytes * static_cast<std::size_t>(p.y))[p.x], rgb, mode);
   }
 }
 

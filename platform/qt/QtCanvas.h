@@ -55,12 +55,18 @@ class TQtCanvas : public TCanvas {
   void DevicePixels(const std::vector<TPoint>& pixels, TColorRef color, int compositionMode);
   void StrokeDevice(const std::vector<TPoint>& points, std::size_t first, std::size_t count, int& patternIndex,
                     std::vector<TPoint>& pixels);
+  // The canvas bounds within the clip region, device coordinates, cached.
+  const std::vector<TRect>& DeviceClipRects();
   const QImage& SourceImage(const TCanvas& src, QImage& copy, const QRect& rect) const;
 
   QImage own_;
   QImage* image_;
   mutable std::unique_ptr<QPainter> painter_;
   unsigned appliedClip_ = 0;
+  std::vector<TRect> clipRects_;
+  unsigned clipRectsVersion_ = 0;
+  QSize clipRectsSize_;
+  bool clipRectsValid_ = false;
 };
 
 // Memory canvases become Qt canvases.
