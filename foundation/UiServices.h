@@ -36,6 +36,8 @@ class IUiServices {
   virtual AnsiString CommandHint(TCommandId /*command*/) { return {}; }
   // The index of the command's picture in the toolbar image strips; 0 when it has none.
   virtual int ToolbarImageIndex(TCommandId /*command*/) { return 0; }
+  // Runs a command when it is enabled.
+  virtual void ExecuteCommand(TCommandId /*command*/) {}
   // The hot-key manager.
   virtual AnsiString HotKeyToText(THotKeyCode key);
   virtual bool IsChordPrefix(THotKeyCode /*key*/) { return false; }
