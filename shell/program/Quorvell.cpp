@@ -12,8 +12,8 @@
 #include "platform/Locale.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtKeyboard.h"
-#include "platform/qt/QtSystemColors.h"
 #include "resources/ProgramResources.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "foundation/Shortcuts.h"
+#include "foundation/ShortcutFiles.h"
 
 #include <utility>
 
