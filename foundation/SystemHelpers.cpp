@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/FormatRecords.h"
+#include "foundation/Unicode.h"
 #include "platform/Desktop.h"
 #include "platform/Keyboard.h"
 
@@ -41,6 +42,10 @@ TShiftState GetAsyncShiftState() {
   if (keys.IsKeyDown(platform::VK_LBUTTON)) state |= ssLeft;
   if (keys.IsKeyDown(platform::VK_RBUTTON)) state |= ssRight;
   return state;
+}
+
+void SetFontLanguageCharset(platform::TLogFont& font, int languageId) {
+  font.CharSet = static_cast<std::uint8_t>(GetLanguageCharset(languageId, false));
 }
 
 void FillDWords(void* dest, std::size_t count, std::uint32_t value) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Core.h"
+#include "platform/Fonts.h"
 
 // The name of the user the program runs for; empty when the system does not know it.
 void GetWindowsUserName(AnsiString& name);
@@ -55,6 +56,9 @@ inline constexpr TShiftState ssRight = 16;
 bool IsKeyDown(int virtualKey);
 // Shift, Ctrl and the left and right mouse buttons as they are now (Alt is not reported).
 TShiftState GetAsyncShiftState();
+
+// The font's character set := the one of the language's code page (0 when it has none).
+void SetFontLanguageCharset(platform::TLogFont& font, int languageId);
 
 // count 32-bit words := value / NotSet; count words copied, lowest address first.
 void FillDWords(void* dest, std::size_t count, std::uint32_t value);

@@ -7,6 +7,7 @@
 
 #include "foundation/CommandLine.h"
 #include "foundation/FormatRecords.h"
+#include "foundation/KeyboardLayouts.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/Unicode.h"
 #include "platform/Locale.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   InitFormatRecords(platform::UserDefaultLanguage());
   SetCommandLineParams(std::vector<AnsiString>(argv + 1, argv + argc));
   ParseCommandLine();
+  CreateLayoutManager();
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Quorvell"));
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
   // Used by the start-up smoke test: leave as soon as the event loop runs.
   if (std::getenv("QV_QUIT_AFTER_START")) QTimer::singleShot(0, [] { platform::Application::Quit(0); });
   const int exitCode = app.Run();
+  FreeLayoutManager();
   StartProgramAfterExit();
   return exitCode;
 }

@@ -83,6 +83,14 @@ TEST(SystemHelpersTest, ShiftStateLeavesOutAlt) {
   EXPECT_EQ(GetAsyncShiftState(), 0);
 }
 
+TEST(SystemHelpersTest, FontCharsetOfALanguage) {
+  platform::TLogFont font;
+  SetFontLanguageCharset(font, 0x0419);  // Russian
+  EXPECT_EQ(font.CharSet, 204);
+  SetFontLanguageCharset(font, 0x0439);  // Hindi has no ANSI code page
+  EXPECT_EQ(font.CharSet, 0);
+}
+
 TEST(SystemHelpersTest, UserNameAndRights) {
   AnsiString name = "x";
   GetWindowsUserName(name);
