@@ -7,15 +7,9 @@
 #include "foundation/ParFormatMarks.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtFonts.h"
+#include "tests/support/QtTestApp.h"
 
 namespace {
-
-void EnsureGuiApplication() {
-  static int argc = 1;
-  static char name[] = "platform_qt_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-}
 
 // '#' black, '.' white, 'r' red, 'g' green, '?' anything else.
 std::string Art(const platform::TCanvas& c, const TRect& r) {
@@ -45,7 +39,7 @@ class Spellers : public ISpellcheckerInfo {
 };
 
 TEST(LanguageItemTest, GlyphNameAndSeparator) {
-  EnsureGuiApplication();
+  testsupport::EnsureQApplication();
   platform::TQtFontBackend& fonts = platform::InstallQtFontBackend();
   platform::TLogFont lf;
   lf.Height = -11;
@@ -101,7 +95,7 @@ TEST(LanguageItemTest, GlyphNameAndSeparator) {
 }
 
 TEST(LanguageItemTest, ParagraphFormatMarks) {
-  EnsureGuiApplication();
+  testsupport::EnsureQApplication();
   platform::InstallQtCanvasBackend();
   const platform::TCanvas& marks = GetParFormatMarksDC();
   ASSERT_EQ(marks.Width(), 12);

@@ -10,16 +10,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "platform_qt_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 // Answers the next folder dialog: records where it opened, then accepts (with a folder to
 // go into first) or cancels.
@@ -44,7 +38,7 @@ struct DialogAnswer {
 };
 
 TEST(QtShellDialogsTest, BrowseForFolder) {
-  EnsureApp();
+  testsupport::EnsureQApplication();
   testsupport::TempDir dir;
   mkdir(dir.File("a").c_str(), 0700);
   mkdir(dir.File("a/b").c_str(), 0700);
@@ -68,7 +62,7 @@ TEST(QtShellDialogsTest, BrowseForFolder) {
 }
 
 TEST(QtShellDialogsTest, SetControlFontNameReachesEveryChild) {
-  EnsureApp();
+  testsupport::EnsureQApplication();
   QWidget panel;
   auto* layout = new QVBoxLayout(&panel);
   auto* inner = new QWidget(&panel);
