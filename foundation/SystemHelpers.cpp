@@ -16,10 +16,7 @@ bool IsProcessElevated() { return platform::IsSuperuser(); }
 
 void StartProgramAfterExit() {
   if (StartAfterExitProgram.empty()) return;
-  const size_t slash = StartAfterExitProgram.rfind(platform::PathDelim);
-  const AnsiString folder =
-      slash == AnsiString::npos ? AnsiString() : StartAfterExitProgram.substr(0, slash + 1);
-  platform::DesktopServices().StartDetached(StartAfterExitProgram, StartAfterExitParameters, folder);
+  platform::DesktopServices().StartDetached(StartAfterExitProgram, StartAfterExitParameters, AnsiString());
   StartAfterExitProgram.clear();
   StartAfterExitParameters.clear();
 }

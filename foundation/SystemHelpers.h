@@ -22,8 +22,8 @@ bool IsProcessElevated();
 extern AnsiString StartAfterExitProgram;
 extern std::vector<AnsiString> StartAfterExitParameters;
 
-// Starts StartAfterExitProgram on its own with StartAfterExitParameters as its argument list,
-// in the program's folder; nothing when none is set. Failures are not reported.
+// Starts StartAfterExitProgram on its own with StartAfterExitParameters as its argument list
+// (in the current folder); nothing when none is set. Failures are not reported.
 void StartProgramAfterExit();
 
 // The primary screen's work area; false when there is no screen.

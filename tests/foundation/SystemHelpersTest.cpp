@@ -40,7 +40,7 @@ TEST(SystemHelpersTest, StartProgramAfterExitPassesTheArgumentsAsTheyAre) {
   EXPECT_EQ(desktop.Started[0].Program, "/opt/q/Quorvell\" -evil");
   EXPECT_EQ(desktop.Started[0].Args,
             (std::vector<AnsiString>{"-lsi", "-sfn", "/home/me/my \"settings\".ini"}));
-  EXPECT_EQ(desktop.Started[0].Folder, "/opt/q/");
+  EXPECT_EQ(desktop.Started[0].Folder, "");
   EXPECT_TRUE(StartAfterExitProgram.empty());  // once only
   platform::SetDesktopServices(old);
 }
