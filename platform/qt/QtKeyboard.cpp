@@ -1,6 +1,10 @@
 #include "platform/qt/QtKeyboard.h"
 
 #include <xcb/xcb.h>
+// The XKB protocol header names a structure field "explicit", a C++ keyword.
+#define explicit explicit_field
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <cstdlib>
 #include <cstring>
@@ -40,9 +44,36 @@ bool ReadXkbRulesNames(xcb_connection_t* connection, std::vector<TXkbLayoutName>
   return found;
 }
 
-bool TQtKeyboardDesktop::InstalledLayouts(std::vector<TXkbLayoutName>& layouts) {
+bool ReadXkbGroup(xcb_connection_t* connection, int& group) {
+  if (!connection || xcb_connection_has_error(connection)) return false;
+  xcb_xkb_use_extension_reply_t* use = xcb_xkb_use_extension_reply(
+      connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr);
+  const bool supported = use && use->supported;
+  std::free(use);
+  if (!supported) return false;
+  xcb_xkb_get_state_reply_t* state =
+      xcb_xkb_get_state_reply(connection, xcb_xkb_get_state(connection, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+  if (!state) return false;
+  group = state->group;
+  std::free(state);
+  return true;
+}
+
+namespace {
+xcb_connection_t* X11Connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 && ReadXkbRulesNames(x11->connection(), layouts);
+  return x11 ? x11->connection() : nullptr;
+}
+}  // namespace
+
+bool TQtKeyboardDesktop::InstalledLayouts(std::vector<TXkbLayoutName>& layouts) {
+  xcb_connection_t* connection = X11Connection();
+  return connection && ReadXkbRulesNames(connection, layouts);
+}
+
+bool TQtKeyboardDesktop::ActiveLayoutIndex(int& index) {
+  xcb_connection_t* connection = X11Connection();
+  return connection && ReadXkbGroup(connection, index);
 }
 
 LangId TQtKeyboardDesktop::InputLanguage() {

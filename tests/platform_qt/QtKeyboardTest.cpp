@@ -40,7 +40,7 @@ class XvfbServer {
   std::string display_;
 };
 
-TEST(QtKeyboardTest, ReadsTheLayoutsTheXServerNames) {
+TEST(QtKeyboardTest, ReadsTheXServersLayoutsAndGroup) {
   int argc = 0;
   std::optional<QCoreApplication> app;
   if (!QCoreApplication::instance()) app.emplace(argc, nullptr);  // QProcess needs one
@@ -52,9 +52,13 @@ TEST(QtKeyboardTest, ReadsTheLayoutsTheXServerNames) {
   ASSERT_TRUE(platform::ReadXkbRulesNames(connection, layouts));
   ASSERT_FALSE(layouts.empty());
   EXPECT_EQ(layouts[0].Layout, "us");
+  int group = -1;
+  ASSERT_TRUE(platform::ReadXkbGroup(connection, group));
+  EXPECT_EQ(group, 0);
   xcb_disconnect(connection);
 
   EXPECT_FALSE(platform::ReadXkbRulesNames(nullptr, layouts));
+  EXPECT_FALSE(platform::ReadXkbGroup(nullptr, group));
 }
 
 }  // namespace
