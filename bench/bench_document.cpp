@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "document/Document.h"
 
 namespace {
@@ -27,10 +28,11 @@ TMemory SampleContent(std::int32_t seed) {
 }
 
 std::unique_ptr<TDoc> BuildDocument() {
+  bench::ProcessRoot();
   auto doc = std::make_unique<TDoc>(true);
   TMemory samples[8];
   for (std::int32_t i = 0; i < 8; ++i) samples[i] = SampleContent(i);
-  doc->Pars.reserve(ParagraphCount);
+  doc->ReservePars(ParagraphCount);
   doc->Par(0)->SetContent(samples[0]);
   for (std::int32_t i = 1; i < ParagraphCount; ++i) doc->AppendNewPar(stMain)->SetContent(samples[i % 8]);
   return doc;

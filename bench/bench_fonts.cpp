@@ -55,7 +55,7 @@ std::int64_t Measure(TFontManager& m, const std::vector<TCharFormat>& formats) {
 void UseBackend(bool qt) {
   static platform::TFakeFontBackend fake;
   if (!qt) {
-    platform::SetFontBackend(&fake);
+    platform::FontBackendSlot.Register(&fake);
     return;
   }
   static int argc = 1;
@@ -64,7 +64,8 @@ void UseBackend(bool qt) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static QGuiApplication* app = QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
   (void)app;
-  platform::InstallQtFontBackend();
+  static platform::TQtFontBackend qtFonts;
+  platform::FontBackendSlot.Register(&qtFonts);
 }
 
 void BM_WidthCold(benchmark::State& state) {

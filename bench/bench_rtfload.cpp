@@ -16,19 +16,12 @@
 #include <memory>
 #include <string>
 
-#include "bench/BenchDocuments.h"
+#include "bench/BenchSupport.h"
 #include "docfiles/DocLoad.h"
-#include "foundation/FormattingManagers.h"
-#include "platform/FakeFonts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void SetUpOnce() {
-  static platform::TFakeFontBackend fonts;
-  static TFormattingManagersScope managers(fonts);
-}
 
 double PeakRssMegabytes() {
   rusage usage{};
@@ -37,9 +30,9 @@ double PeakRssMegabytes() {
 }
 
 void BM_LoadRtf(benchmark::State& state) {
-  SetUpOnce();
+  bench::ProcessRoot();
   const int megabytes = static_cast<int>(state.range(0));
-  const std::string path = BigRtfFile(megabytes);
+  const std::string path = bench::BigRtfFile(megabytes);
   if (path.empty()) {
     state.SkipWithError("cannot write the benchmark document (python3 bench/make_big_rtf.py)");
     return;

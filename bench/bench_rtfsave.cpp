@@ -11,10 +11,8 @@
 #include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
 #include "document/Document.h"
+#include "bench/BenchSupport.h"
 #include "foundation/Content.h"
-#include "foundation/FormattingManagers.h"
-#include "foundation/Options.h"
-#include "platform/FakeFonts.h"
 
 namespace {
 
@@ -41,21 +39,16 @@ std::unique_ptr<TDoc> BuildDocument(std::int64_t bytes) {
 }
 
 void BM_SaveRtf(benchmark::State& state) {
-  platform::TFakeFontBackend backend;
-  TFormattingManagersScope managers(backend);
-  CreateOptions(TOptionsEnvironment{});
-  {
-    auto doc = BuildDocument(state.range(0) << 20);
-    std::int64_t written = 0;
-    for (auto _ : state) {
-      TMemory target;
-      SaveDocumentToMemory(*doc, target);
-      written = target.Size();
-      benchmark::DoNotOptimize(target.Data());
-    }
-    state.SetBytesProcessed(state.iterations() * written);
+  bench::ProcessRoot();
+  auto doc = BuildDocument(state.range(0) << 20);
+  std::int64_t written = 0;
+  for (auto _ : state) {
+    TMemory target;
+    SaveDocumentToMemory(*doc, target);
+    written = target.Size();
+    benchmark::DoNotOptimize(target.Data());
   }
-  FreeOptions();
+  state.SetBytesProcessed(state.iterations() * written);
 }
 BENCHMARK(BM_SaveRtf)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 

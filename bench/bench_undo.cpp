@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Operation.h"
@@ -33,11 +34,12 @@ void InsertTypedText(TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
 }
 
 std::unique_ptr<TDoc> BuildDocument() {
+  bench::ProcessRoot();
   auto doc = std::make_unique<TDoc>(false);
   TMemory c;
   c.AppendBlock("some text in a paragraph", 24);
   AppendTag(c, tcSpecialChar, pcParEnd);
-  doc->Pars.reserve(ParagraphCount);
+  doc->ReservePars(ParagraphCount);
   doc->Par(0)->SetContent(c);
   for (std::int32_t i = 1; i < ParagraphCount; ++i) doc->AppendNewPar(stMain)->SetContent(c);
   return doc;

@@ -7,23 +7,20 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/BenchDocuments.h"
+#include "bench/BenchSupport.h"
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
 #include "document/Paragraph.h"
-#include "foundation/FormattingManagers.h"
 #include "foundation/Url.h"
-#include "platform/FakeFonts.h"
 
 namespace {
 
 // The plain text of every paragraph of the document.
 const std::vector<std::string>& DocumentTexts() {
   static const std::vector<std::string> texts = [] {
-    static platform::TFakeFontBackend fonts;
-    static TFormattingManagersScope managers(fonts);
+    bench::ProcessRoot();
     std::vector<std::string> result;
-    const std::string path = BigRtfFile(20);
+    const std::string path = bench::BigRtfFile(20);
     auto doc = std::make_unique<TDoc>(true);
     if (path.empty() || !LoadFile(*doc, path, dfRtf, true)) return result;
     for (std::int32_t p = 0; p < doc->ParCount(); ++p) {

@@ -19,6 +19,8 @@
 #include "document/DocManagerServices.h"
 #include "document/DocView.h"
 #include "foundation/Content.h"
+#include "foundation/Files.h"
+#include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "platform/Locale.h"
@@ -27,9 +29,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Services
-
-ILoadServices DefaultLoadServices;
-ILoadServices* RegisteredLoadServices = nullptr;
 
 AnsiString FormatMessage(const char* pattern, const AnsiString& arg) {
   AnsiString out(pattern);
@@ -123,70 +122,22 @@ TOpenOutcome OpenRegular(const AnsiString& name, bool readWrite, int& fd, int& e
   return TOpenOutcome::Opened;
 }
 
-AnsiString DefaultTempFileName() {
-  const char* dir = std::getenv("TMPDIR");
-  AnsiString base = dir != nullptr && *dir != '\0' ? AnsiString(dir) : AnsiString("/tmp");
-  if (base.back() != '/') base += '/';
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    ++counter;
-    AnsiString name = base + "qv" + std::to_string(::getpid()) + "_" + std::to_string(counter) + ".tmp";
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) return name;
-  }
-  return AnsiString();
-}
-
-bool CopyFileExclusive(const AnsiString& from, const AnsiString& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return false;
-  struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
-    return false;
-  }
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
-  char block[65536];
-  for (;;) {
-    const ssize_t got = ::read(in, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    ssize_t done = 0;
-    while (done < got) {
-      const ssize_t put = ::write(out, block + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        ok = false;
-        break;
-      }
-      done += put;
-    }
-    if (!ok) break;
-  }
-  ::close(in);
-  if (::close(out) != 0) ok = false;
+// Copies a file into the empty temporary file reserved for it.
+bool CopyIntoTempFile(const AnsiString& from, const AnsiString& to) {
+  const bool ok = CopyFileInto(from, to, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   if (!ok) ::unlink(to.c_str());
   return ok;
 }
 
 bool MakeTempCopy(TDocLoadContext& ctx) {
   for (;;) {
-    AnsiString name = LoadServices().NewTempFileName();
-    if (name.empty()) name = DefaultTempFileName();
-    if (!name.empty() && CopyFileExclusive(ctx.Options.FileName, name)) {
+    const AnsiString name = MakeTempFileNameOfKind(tfkWorkingCopy);
+    if (!name.empty() && CopyIntoTempFile(ctx.Options.FileName, name)) {
       ctx.TempCopyName = name;
       ctx.TempCopyMade = true;
       return true;
     }
+    if (!name.empty()) ::unlink(name.c_str());
     if (ShowMessageBox(FormatMessage("Error making a copy of file \"%s\".", ctx.Options.FileName), mkError,
                        mbsRetryCancel) != mrRetry)
       return false;
@@ -336,15 +287,15 @@ void CompleteDocument(TDocLoadContext& ctx) {
 
   // The paragraph the reader filled last is the main story's last one.
   const std::int32_t mainCount = wordFormat ? doc.StoryCounts[stMain] : doc.ParCount();
-  if (!wordFormat || ctx.CurrentPar == nullptr || ctx.CurrentPar->Index >= mainCount)
+  if (!wordFormat || ctx.CurrentPar == nullptr || ctx.CurrentPar->Index() >= mainCount)
     ctx.CurrentPar = mainCount > 0 ? doc.Par(mainCount - 1) : nullptr;
   if (ctx.CurrentPar == nullptr) return;
 
   // The empty paragraph opened by a final paragraph mark is dropped.
   if (!wordFormat && ctx.CurrentPar->CharCount() == 0 && doc.ParCount() > 1) {
-    TPar* before = doc.Par(ctx.CurrentPar->Index - 1);
+    TPar* before = doc.Par(ctx.CurrentPar->Index() - 1);
     if (before != nullptr && !EndsWithPlainCode(before, pcSectionBreak)) {
-      doc.RemovePars(ctx.CurrentPar->Index, 1);
+      doc.RemovePars(ctx.CurrentPar->Index(), 1);
       ctx.CurrentPar = before;
     }
   }
@@ -541,16 +492,6 @@ void ILoadServices::RunFixups(TDocLoadContext& context) {
   TDoc& doc = context.Doc;
   if (doc.Styles == nullptr) doc.Styles = MakeOwned(new TStyleList(&doc));
   manager->EnsureNormalStyle(*doc.Styles);
-}
-
-ILoadServices& LoadServices() {
-  return RegisteredLoadServices != nullptr ? *RegisteredLoadServices : DefaultLoadServices;
-}
-
-ILoadServices* SetLoadServices(ILoadServices* services) {
-  ILoadServices* old = RegisteredLoadServices;
-  RegisteredLoadServices = services;
-  return old;
 }
 
 TDocLoadContext::TDocLoadContext(TDoc& doc, TDocOpeningOptions& options)

@@ -25,6 +25,7 @@
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class TField;
 class TAutoList;
@@ -125,9 +126,10 @@ class ILoadServices {
   // Recomputes list numbers (a document with a window after the load).
   virtual void UpdateListNumbers(TDoc& /*doc*/) {}
 };
-ILoadServices& LoadServices();
-// nullptr: the defaults again. Returns the previous registration.
-ILoadServices* SetLoadServices(ILoadServices* services);
+// The registered services, or the plain ones.
+inline platform::TServiceSlot<ILoadServices> LoadServicesSlot{
+    "load services", platform::PlainService};
+inline ILoadServices& LoadServices() { return LoadServicesSlot.Get(); }
 
 // ---------------------------------------------------------------------------------------------
 // The load context

@@ -29,9 +29,6 @@ TMemory& OutputBuffer() {
 }
 constexpr std::int32_t MinOutputBuffer = 65536;
 
-ISaveServices plainSaveServices;
-ISaveServices* currentSaveServices = nullptr;
-
 TDocWriter registeredWriters[4] = {nullptr, nullptr, nullptr, nullptr};
 
 AnsiString FormatMessage(const char* pattern, const AnsiString& arg) {
@@ -111,14 +108,6 @@ bool ISaveServices::DescribeField(const TDoc& doc, std::int32_t handle, TSavedFi
   out.Kind = EditServices().FieldKind(&doc, handle);
   if (EditServices().IsSymbolField(&doc, handle)) out.FieldType = 57;
   return true;
-}
-
-ISaveServices& SaveServices() { return currentSaveServices != nullptr ? *currentSaveServices : plainSaveServices; }
-
-ISaveServices* SetSaveServices(ISaveServices* services) {
-  ISaveServices* old = currentSaveServices;
-  currentSaveServices = services;
-  return old;
 }
 
 TDocWriter SetDocWriter(int kind, TDocWriter writer) {

@@ -23,6 +23,7 @@
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 namespace platform {
 class TReplacementFile;
@@ -165,9 +166,10 @@ class ISaveServices {
     return false;
   }
 };
-ISaveServices& SaveServices();
-// nullptr: the plain services again. Returns the previous registration.
-ISaveServices* SetSaveServices(ISaveServices* services);
+// The registered services, or the plain ones.
+inline platform::TServiceSlot<ISaveServices> SaveServicesSlot{
+    "save services", platform::PlainService};
+inline ISaveServices& SaveServices() { return SaveServicesSlot.Get(); }
 
 // ---------------------------------------------------------------------------------------------
 // The writing context of one SaveToFile call, with the output layer

@@ -133,23 +133,13 @@ void TRtfReader::ParseBody(int baseDepth) {
         if (!TryDestination(t.Ignorable)) PushGroupState();
         break;
       case rtkText:
-        if (!skipText_) AppendText(t.Data, t.Length);
+      case rtkHex:
+        if (!skipText_) AppendFileText(t.Data, t.Length);
         break;
       case rtkChar:
-        if (!skipText_) AddSpecialByte(t.Char);
-        break;
-      case rtkHex:
         if (!skipText_) {
-          const auto* bytes = reinterpret_cast<const std::uint8_t*>(t.Data);
-          int runStart = 0;
-          for (int i = 0; i <= t.Length; ++i) {
-            const bool plain = i < t.Length && bytes[i] >= 32 && bytes[i] != 0x96 && bytes[i] != 0x97 &&
-                               bytes[i] != 0xA0;
-            if (plain) continue;
-            if (i > runStart) AppendText(t.Data + runStart, i - runStart);
-            if (i < t.Length) AddSpecialByte(bytes[i]);  // other control bytes are dropped
-            runStart = i + 1;
-          }
+          const char c = static_cast<char>(t.Char);
+          AppendFileText(&c, 1);
         }
         break;
       case rtkWord:
@@ -178,6 +168,12 @@ bool TRtfReader::TryDestination(bool ignorable) {
     scan_.SkipGroup();
     return true;
   }
+  // The text that a writer of nested tables gives readers that know none: the cells are read
+  // from the nested table itself.
+  if (IsWordNamed(p, "nonesttables")) {
+    scan_.SkipGroup();
+    return true;
+  }
   if (!ignorable && !IsDestinationWord(p.Code)) return false;
   const int code = p.Code;
   scan_.Next();  // the destination word
@@ -201,7 +197,7 @@ void TRtfReader::DispatchDestination(int code) {
     case kw_fonttbl: ReadFontTable(); return;
     case kw_colortbl: ReadColorTable(); return;
     case kw_stylesheet: ReadStyleSheet(); return;
-    case kw_info:
+    case kw_info: ReadInfoGroup(); return;
     case kw_listoverridetable:
     case kw_shppict:
       ParseGroup(false);
@@ -234,6 +230,23 @@ void TRtfReader::DispatchDestination(int code) {
       scan_.SkipGroup();
       return;
   }
+}
+
+void TRtfReader::ReadInfoGroup() {
+  // Its words act as they come (\dskparnr, ...) and its destinations are read; the texts of
+  // every other group (\manager, \category, \hlinkbase, ...) and loose text are no part of
+  // the body.
+  const bool skip = skipText_;
+  skipText_ = true;
+  const int base = scan_.Depth();
+  for (const TRtfToken* t; scan_.NextInGroup(base, t);) {
+    if (t->Kind == rtkWord) {
+      if (t->Code != kw_sect && t->Code != kw_chftn) HandleControlWord(*t);
+    } else if (t->Kind == rtkGroupOpen) {
+      if (!TryDestination(t->Ignorable)) scan_.SkipGroup();
+    }
+  }
+  skipText_ = skip;
 }
 
 void TRtfReader::ReadInfoText(int code) {
@@ -284,26 +297,57 @@ void TRtfReader::ReadUd() {
 void TRtfReader::AppendText(const char* bytes, int count) {
   if (count <= 0) return;
   TPar* par = ctx_.CurrentPar;
-  if ((Flags & rfMacCharset) != 0) {
+  par->Content.AppendBlock(bytes, count);
+  par->PlainText.AppendBlock(bytes, count);
+}
+
+void TRtfReader::AppendBytes(const char* bytes, int count, bool specials) {
+  const auto* b = reinterpret_cast<const std::uint8_t*>(bytes);
+  int runStart = 0;
+  for (int i = 0; i <= count; ++i) {
+    const bool plain = i < count && b[i] >= 32 && !(specials && (b[i] == 0x96 || b[i] == 0x97 || b[i] == 0xA0));
+    if (plain) continue;
+    AppendText(bytes + runStart, i - runStart);
+    if (i < count) AddSpecialByte(b[i]);  // other control bytes are dropped
+    runStart = i + 1;
+  }
+}
+
+std::int32_t TRtfReader::MacSourceCodePage() const {
+  // \ansicpg names the Macintosh code page of the text (10007 Cyrillic, ...); the fixed table
+  // serves Mac OS Roman and every code page that cannot be converted.
+  if (AnsiCodePage > platform::CP_MACROMAN && AnsiCodePage < platform::CP_MACROMAN + 100 &&
+      platform::IsCodePageSupported(AnsiCodePage) && !platform::IsMultiByteCodePage(AnsiCodePage))
+    return AnsiCodePage;
+  return platform::CP_MACROMAN;
+}
+
+void TRtfReader::AppendFileText(const char* bytes, int count) {
+  if (count <= 0) return;
+  const std::int32_t codePage = CodePageOfFont(CharFormat.Font);
+  // In a double-byte code page the bytes 0x96, 0x97 and 0xA0 are parts of characters.
+  if (platform::IsMultiByteCodePage(codePage)) {
+    AppendBytes(bytes, count, false);
+    return;
+  }
+  // The Macintosh translation applies to the fonts of the Roman set only; other fonts name
+  // their own character set.
+  if ((Flags & rfMacCharset) == 0 || codePage != 1252) {
+    AppendBytes(bytes, count, true);
+    return;
+  }
+  const std::int32_t source = MacSourceCodePage();
+  if (source == platform::CP_MACROMAN) {
     macBuffer_.resize(static_cast<std::size_t>(count));
     MacToAnsi(bytes, macBuffer_.data(), count);
     // Translated bytes may be special characters.
-    const auto* b = reinterpret_cast<const std::uint8_t*>(macBuffer_.data());
-    int runStart = 0;
-    for (int i = 0; i <= count; ++i) {
-      const bool plain = i < count && b[i] >= 32 && b[i] != 0x96 && b[i] != 0x97 && b[i] != 0xA0;
-      if (plain) continue;
-      if (i > runStart) {
-        par->Content.AppendBlock(b + runStart, i - runStart);
-        par->PlainText.AppendBlock(b + runStart, i - runStart);
-      }
-      if (i < count) AddSpecialByte(b[i]);
-      runStart = i + 1;
-    }
+    AppendBytes(macBuffer_.data(), count, true);
     return;
   }
-  par->Content.AppendBlock(bytes, count);
-  par->PlainText.AppendBlock(bytes, count);
+  // Another Macintosh code page: each character as if it came as \uN (the font follows it).
+  WideString wide;
+  platform::MultiByteToWide(source, std::string_view(bytes, static_cast<std::size_t>(count)), wide);
+  for (const WideChar c : wide) HandleUnicode(c);
 }
 
 void TRtfReader::AppendSpecialChar(std::uint8_t plainCode) {
@@ -331,7 +375,34 @@ bool TRtfReader::AddSpecialByte(std::uint8_t b) {
 void TRtfReader::SetCharField(int field, std::int32_t value) {
   if (CharFormat[field] == value) return;
   CharFormat[field] = value;
-  AppendTag(ctx_.CurrentPar->Content, static_cast<std::uint8_t>(field), value);
+  TMemory& content = ctx_.CurrentPar->Content;
+  // Changes that follow each other before any character (\plain\f1 after the font table's
+  // first font, ...) keep one tag a field: the earlier value never applied to a character, and
+  // a font no character uses would still reach the font table of the next save.
+  if (tagRun_.Par == ctx_.CurrentPar && tagRun_.End == content.Size()) {
+    for (std::int32_t at = tagRun_.Start; at + ContentTagSize <= tagRun_.End; at += ContentTagSize) {
+      const std::uint8_t* tag = content.Data() + at;
+      if (!IsTagAt(tag, ContentTagSize) || tag[1] > tcLastAttribute) break;  // not the run it was
+      if (tag[1] == field) {
+        WriteTagValue(content.Data() + at + 3, value);
+        return;
+      }
+    }
+  } else {
+    tagRun_ = {ctx_.CurrentPar, content.Size(), content.Size()};
+  }
+  AppendTag(content, static_cast<std::uint8_t>(field), value);
+  tagRun_.End = content.Size();
+}
+
+std::int32_t TRtfReader::PlainFont() const {
+  if (DefaultFontNumber != NotSet && DefaultFontNumber != RtfDefaultFontNumber) {
+    // The table is sorted by number once it has been read.
+    auto it = std::lower_bound(FontTable.begin(), FontTable.end(), DefaultFontNumber,
+                               [](const TDocFontInfo& e, std::int32_t n) { return e.Number < n; });
+    if (it != FontTable.end() && it->Number == DefaultFontNumber) return it->FontIndex;
+  }
+  return ctx_.DefaultCharFormat.Font;
 }
 
 std::int32_t TRtfReader::CodePageOfFont(std::int32_t font) const {
@@ -346,6 +417,7 @@ void TRtfReader::HandleUnicode(WideChar c) {
     if (c >= 32) AppendText(&b, 1); else AddSpecialByte(static_cast<std::uint8_t>(c));
     return;
   }
+  // From here on the bytes are of the model's code pages: never translated again.
   const std::u16string_view one(&c, 1);
   AnsiString bytes;
   bool usedDefault = false;
@@ -396,7 +468,10 @@ void TRtfReader::AppendTextTo(AnsiString* ansi, WideString* wide, const char* by
         wide->push_back(static_cast<WideChar>(c));
       } else {
         WideString w;
-        AnsiToWideInCodePage(AnsiString(1, c), AnsiCodePage != 0 ? AnsiCodePage : DefaultCodePage, w);
+        const std::int32_t codePage = AnsiCodePage != 0                 ? AnsiCodePage
+                                       : (Flags & rfMacCharset) != 0 ? platform::CP_MACROMAN
+                                                                     : DefaultCodePage;
+        AnsiToWideInCodePage(AnsiString(1, c), codePage, w);
         *wide += w;
       }
     }
@@ -489,6 +564,7 @@ void TRtfReader::PopGroupState() {
 }
 
 TPar* TRtfReader::NewPar() {
+  tagRun_ = {};
   TDoc& doc = ctx_.Doc;
   if (TargetPars != nullptr) {
     auto par = std::make_unique<TPar>(&doc);
@@ -560,7 +636,17 @@ void TRtfReader::HandleControlWord(const TRtfToken& t, const TRtfFormatTarget* g
   TSection* last = doc.Sections.empty() ? nullptr : doc.Sections.back().get();
 
   if (code < 0) {
-    if (IsWordNamed(t, "ansicpg") && n > 0) AnsiCodePage = n;
+    // Words outside the keyword table that other programs write and that change what the
+    // text means.
+    if (IsWordNamed(t, "ansicpg") && n > 0) {
+      AnsiCodePage = n;
+    } else if (IsWordNamed(t, "deff") && t.HasParam) {
+      DefaultFontNumber = n;
+    } else if (IsWordNamed(t, "nestcell")) {
+      if (body) EndParagraph(kw_cell);  // a cell of a nested table
+    } else if (IsWordNamed(t, "nestrow")) {
+      if (body) EndParagraph(kw_row);
+    }
     return;
   }
 
@@ -599,7 +685,7 @@ void TRtfReader::HandleControlWord(const TRtfToken& t, const TRtfFormatTarget* g
     case kw_sub: setChar(cfSuperSub, 2); break;
     case kw_nosupersub: setChar(cfSuperSub, 0); break;
     case kw_plain:
-      for (int f = 0; f < cfLanguage; ++f) setChar(f, ctx_.DefaultCharFormat[f]);
+      for (int f = 0; f < cfLanguage; ++f) setChar(f, f == cfFont ? PlainFont() : ctx_.DefaultCharFormat[f]);
       // The language of \deflang (the default character format's).
       setChar(cfLanguage, doc.DefaultCharFmt.Language);
       break;

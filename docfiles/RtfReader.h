@@ -91,8 +91,12 @@ class TRtfReader {
   void ReadGroupText(AnsiString* ansi, WideString* wide);
   // Applies one word to the target (the body when target is nullptr).
   void HandleControlWord(const TRtfToken& word, const TRtfFormatTarget* target = nullptr);
-  // Text of the current paragraph.
+  // Text of the current paragraph: bytes that are already in the code page of the current font.
   void AppendText(const char* bytes, int count);
+  // Bytes as the file gives them: translated from the Macintosh character set where the
+  // document and the font ask for it, special bytes (tab, 0x96, 0x97, 0xA0) becoming special
+  // characters only in a single-byte code page, control bytes dropped.
+  void AppendFileText(const char* bytes, int count);
   void AppendSpecialChar(std::uint8_t plainCode);
   void AppendWideChar(WideChar c);
   // A byte that is a special character (tab, 0x96, 0x97, 0xA0) is appended as one; false for
@@ -121,6 +125,8 @@ class TRtfReader {
   std::int32_t CodingLanguage = 0;
   // \ansicpg: the code page of 8-bit text; 0 until given.
   std::int32_t AnsiCodePage = 0;
+  // \deff: the file's number of the default font, which \plain gives; NotSet until given.
+  std::int32_t DefaultFontNumber = NotSet;
   // The paragraph list being filled instead of the main story (headers, notes); nullptr for
   // the main story.
   std::vector<std::unique_ptr<TPar>>* TargetPars = nullptr;
@@ -153,6 +159,7 @@ class TRtfReader {
   // After a rtkGroupOpen: a destination is dispatched (true), else false (an ordinary group).
   bool TryDestination(bool ignorable);
   void DispatchDestination(int code);
+  void ReadInfoGroup();
   void ReadInfoText(int code);
   void ReadUpr();
   void ReadUd();
@@ -163,6 +170,12 @@ class TRtfReader {
   void HandleUnicode(WideChar c);
   void ApplyPendingTabs(TParFormat& format);
   std::int32_t CodePageOfFont(std::int32_t font) const;
+  // The code page the bytes of a \mac document's Roman-set fonts are written in.
+  std::int32_t MacSourceCodePage() const;
+  // Appends 8-bit text of the current font, with special bytes only in a single-byte code page.
+  void AppendBytes(const char* bytes, int count, bool specials);
+  // The font that \plain gives: the \deff font once the table has it, else the default.
+  std::int32_t PlainFont() const;
   TPar* NewPar();
   // The byte's text form for ReadGroupText.
   void AppendTextTo(AnsiString* ansi, WideString* wide, const char* bytes, int count);
@@ -174,4 +187,11 @@ class TRtfReader {
   bool skipText_ = false;
   int destinationNesting_ = 0;
   std::vector<char> macBuffer_;
+  // The attribute tags SetCharField appended last, with nothing after them: [Start, End) of
+  // Par's content.
+  struct TTagRun {
+    const TPar* Par = nullptr;
+    std::int32_t Start = 0;
+    std::int32_t End = 0;
+  } tagRun_;
 };

@@ -41,6 +41,35 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
   return era * 146097 + static_cast<std::int64_t>(doe) - 719468 + 25569;  // 1970-01-01 is day 25569
 }
 
+// The character set a font's bytes are kept in. The Macintosh sets become the Windows sets
+// of the same encoding: Roman (77) is read through the Macintosh translation as ANSI text, and
+// the double-byte sets (78 Japanese, 79 Korean, 80 Simplified and 81 Traditional Chinese)
+// encode as their Windows code pages do.
+std::int32_t ModelCharset(std::int32_t charset) {
+  switch (charset) {
+    case 77: return platform::ANSI_CHARSET;
+    case 78: return platform::SHIFTJIS_CHARSET;
+    case 79: return platform::HANGEUL_CHARSET;
+    case 80: return platform::GB2312_CHARSET;
+    case 81: return platform::CHINESEBIG5_CHARSET;
+    default: return charset;
+  }
+}
+
+// The font-table index for a face name, shortened at its last blank as long as no installed
+// family matches ("Arial Narrow Bold" finds Arial). The name keeps one word more than the
+// family's, as the font manager keeps it when it shortens a name once.
+std::int32_t FindFontShortening(TFontManager& fm, const AnsiString& name, std::int32_t charset) {
+  for (AnsiString candidate = name;;) {
+    const std::size_t blank = candidate.rfind(' ');
+    if (fm.IndexOfFamily(candidate) >= 0 || blank == AnsiString::npos || blank == 0) break;
+    const AnsiString shorter = candidate.substr(0, blank);
+    if (fm.IndexOfFamily(shorter) >= 0) return fm.FindOrAddFont(candidate, charset, true);
+    candidate = shorter;
+  }
+  return fm.FindOrAddFont(name, charset, true);
+}
+
 int DaysInMonth(int y, int m) {
   static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
@@ -77,7 +106,7 @@ void TRtfReader::ReadFontTable() {
     if (entry.Name.empty()) return;
     if (entry.Charset == NotSet && AnsiCodePage != 0 && AnsiCodePage != 1252) {
       const int charset = platform::CharsetOfCodePage(AnsiCodePage);
-      if (charset >= 0) entry.Charset = charset;
+      if (charset >= 0) entry.Charset = ModelCharset(charset);
     }
     FontTable.push_back(entry);
   };
@@ -126,7 +155,7 @@ void TRtfReader::ReadFontTable() {
         if (t.Code == kw_f) {
           entry.Number = t.Param;
         } else if (t.Code == kw_fcharset) {
-          entry.Charset = t.Param == 77 ? 0 : t.Param;
+          entry.Charset = ModelCharset(t.Param);
         } else if (t.Code == kw_cpg && entry.Charset == NotSet) {
           const int charset = platform::CharsetOfCodePage(t.Param);
           if (charset >= 0) entry.Charset = charset;
@@ -160,10 +189,17 @@ void TRtfReader::ReadFontTable() {
   TFontManager* fm = FontManager();
   for (std::size_t i = firstFileEntry; i < FontTable.size(); ++i) {
     TDocFontInfo& e = FontTable[i];
-    e.FontIndex = fm != nullptr ? fm->FindOrAddFont(e.Name, e.Charset, true) : ctx_.DefaultCharFormat.Font;
+    e.FontIndex = fm != nullptr ? FindFontShortening(*fm, e.Name, e.Charset) : ctx_.DefaultCharFormat.Font;
   }
   if (FontTable.size() > firstFileEntry) {
-    std::int32_t font = FontTable[firstFileEntry].FontIndex;
+    // The text starts in the \deff font, or else in the file's first font.
+    std::size_t first = firstFileEntry;
+    for (std::size_t i = firstFileEntry; i < FontTable.size(); ++i)
+      if (DefaultFontNumber != NotSet && FontTable[i].Number == DefaultFontNumber) {
+        first = i;
+        break;
+      }
+    std::int32_t font = FontTable[first].FontIndex;
     if (fm != nullptr && font >= 0 && font < fm->FontCount()) {
       const TRegFont& reg = fm->Font(font);
       const bool symbolFamily = reg.Installed != 0 && reg.FamilyIndex >= 0 && reg.FamilyIndex < fm->FamilyCount() &&
@@ -439,8 +475,8 @@ void TRtfReader::ReadStyleHotKey() {
         if (static_cast<std::uint8_t>(t->Data[i]) >= 32) key = static_cast<std::uint8_t>(t->Data[i]);
     }
   }
-  // Modifier flags above the key code (in 0..255).
-  if (style != nullptr) style->HotKey = key == 0 ? 0 : (modifiers << 8) | key;
+  // The modifier bits in the low byte, the key in the second (as the writer takes them).
+  if (style != nullptr) style->HotKey = key == 0 ? 0 : modifiers | (key << 8);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -463,6 +499,9 @@ TDateTime TRtfReader::ReadDate() {
   }
   const int y = DateParts[0], m = DateParts[1], d = DateParts[2];
   const int h = DateParts[3], mi = DateParts[4], s = DateParts[5];
+  // A date of zeros is no date (what the writer leaves out, and other programs write for a
+  // document never printed).
+  if (y == 0 && m == 0 && d == 0) return 0;
   if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m) || h < 0 || h > 23 || mi < 0 ||
       mi > 59 || s < 0 || s > 59)
     return DateTimeNow();

@@ -16,6 +16,7 @@
 #include "foundation/TabTables.h"
 #include "foundation/Unicode.h"
 #include "foundation/ZStream.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -50,6 +51,18 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
   d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   y = static_cast<int>(yy + (m <= 2 ? 1 : 0));
+}
+
+// The code page of a font-table entry's text; 0 for none known.
+std::int32_t CodePageOfFontIndex(std::int32_t font) {
+  const TFontManager* fm = FontManager();
+  if (fm == nullptr || font < 0 || font >= fm->FontCount()) return 0;
+  return CharsetToCodePage(fm->Font(font).Charset);
+}
+
+// Whether the bytes start a two-byte character of a double-byte code page.
+bool StartsDoubleByteChar(std::int32_t codePage, const std::uint8_t* bytes, std::int32_t count) {
+  return count >= 2 && bytes[0] >= 0x80 && platform::IsDbcsLeadByte(codePage, bytes[0]);
 }
 
 bool SuperCompactOption() {
@@ -114,11 +127,22 @@ void TRtfWriter::WriteRtfString(const AnsiString& text) {
   KeywordPending = false;
 }
 
-void TRtfWriter::WriteRtfText(const std::uint8_t* bytes, std::int32_t count) {
+void TRtfWriter::WriteDoubleByteChar(const std::uint8_t* bytes) {
+  if (SuppressText) return;
+  char escape[8];
+  WriteHexEscapes(bytes, escape, 2);
+  Out(escape, 8);
+}
+
+void TRtfWriter::WriteRtfText(const std::uint8_t* bytes, std::int32_t count, std::int32_t codePage) {
+  const bool doubleByte = codePage != 0 && platform::IsMultiByteCodePage(codePage);
   std::int32_t i = 0;
   while (i < count) {
     const std::uint8_t cls = RtfCharClass[bytes[i]];
-    if (cls == rccPlain) {
+    if (doubleByte && StartsDoubleByteChar(codePage, bytes + i, count - i)) {
+      WriteDoubleByteChar(bytes + i);
+      i += 2;
+    } else if (cls == rccPlain) {
       const int n = CountRtfPlainChars(bytes + i, count - i);
       Out(bytes + i, n);
       i += n;
@@ -396,7 +420,10 @@ bool TRtfWriter::WriteParFormatChange(const TParFormat& now, const TParFormat& c
     if (now[i] != current[i]) ++d;
     if (now[i] != DefaultParFormat[i]) ++b;
   }
-  const bool reset = (now.List == 0 && current.List != 0) || (now.KeepNext == 0 && current.KeepNext != 0) ||
+  // A new paragraph style starts from \pard: readers give a paragraph its style's formats
+  // at \sN, and only \pard leaves none of the previous paragraph's behind.
+  const bool reset = now.ParStyle != current.ParStyle || (now.List == 0 && current.List != 0) ||
+                     (now.KeepNext == 0 && current.KeepNext != 0) ||
                      (now.KeepIntact == 0 && current.KeepIntact != 0) ||
                      (now.PageBreakBefore == 0 && current.PageBreakBefore != 0) ||
                      (now.InTable == 0 && current.InTable != 0) ||
@@ -405,10 +432,26 @@ bool TRtfWriter::WriteParFormatChange(const TParFormat& now, const TParFormat& c
   if (d <= b && !reset) {
     WriteParFormatFields(now, current);
   } else {
-    WriteKeyword(kw_pard);
-    WriteParFormatFields(now, DefaultParFormat);
+    // At the defaults the output is where \pard would take it.
+    if (!(current == DefaultParFormat)) WriteKeyword(kw_pard);
+    WriteParFormatFields(now, StyleBaseFormat(now));
   }
   return true;
+}
+
+TParFormat TRtfWriter::StyleBaseFormat(const TParFormat& now) const {
+  // A field is written when it differs from the default (our reader starts from that at
+  // \pard) or from the style (other readers start from that); the base below differs from
+  // now exactly then.
+  TParFormat base = DefaultParFormat;
+  if (doc_.Styles == nullptr || !doc_.Styles->ValidIndex(now.ParStyle)) return base;
+  TParFormat style;
+  (*doc_.Styles)[now.ParStyle].GetEffectiveFormats(nullptr, &style, 0);
+  for (int i = 0; i < ParFormatFieldCount; ++i) {
+    if (i == pfParStyle || style[i] == NotSet) continue;
+    if (now[i] != style[i]) base[i] = style[i];
+  }
+  return base;
 }
 
 void TRtfWriter::ResetFormatting() {
@@ -481,7 +524,7 @@ void TRtfWriter::WriteFontTable() {
       WriteKeywordNumber(kw_f, i);
       WriteKeywordNumber(kw_fcharset, charset);
       WriteRtfString(" ");
-      WriteRtfText(font.Name);
+      WriteRtfText(font.Name, CharsetToCodePage(charset));
       WriteRtfString(";}");
     }
   }
@@ -538,8 +581,31 @@ void TRtfWriter::WriteStylesheet() {
     TCharFormat cf;
     TParFormat pf;
     style.GetEffectiveFormats(&cf, &pf, 0);
+    const TCharFormat effectiveChar = cf;
+    const TParFormat effectivePar = pf;
     ReduceCharFormat(cf, PlainCharFormat);
     ReduceParFormat(pf, PlainParFormat);
+    if (style.BasedOn >= 0 && style.BasedOn < count && style.BasedOn != i) {
+      // Readers build a style on its base: what differs from the base is written even when
+      // it is the plain value (not bold under a bold base: \b0).
+      TCharFormat baseChar;
+      TParFormat basePar;
+      (*doc_.Styles)[style.BasedOn].GetEffectiveFormats(&baseChar, &basePar, 0);
+      for (int f = 0; f < CharFormatFieldCount; ++f) {
+        const bool same = f == cfFont ? FontsShareFace(effectiveChar.Font, baseChar.Font)
+                                      : effectiveChar[f] == baseChar[f];
+        if (cf[f] == NotSet && !same) cf[f] = effectiveChar[f];
+      }
+      auto keepPair = [&](int a, int b) {
+        if (effectivePar[a] == basePar[a] && effectivePar[b] == basePar[b]) return;
+        pf[a] = effectivePar[a];
+        pf[b] = effectivePar[b];
+      };
+      keepPair(pfFirstIndent, pfLeftIndent);
+      keepPair(pfLineSpacing, pfLineRule);
+      for (int f = pfRightIndent; f < ParFormatFieldCount; ++f)
+        if (pf[f] == NotSet && effectivePar[f] != basePar[f]) pf[f] = effectivePar[f];
+    }
     if (pf.OutlineLevel == 9 || style.IsHeading()) pf.OutlineLevel = NotSet;
     TParFormat unset;
     ClearParFormat(unset);
@@ -1009,11 +1075,19 @@ void TRtfWriter::WriteParagraphObject(TPar& par, std::int32_t p, std::int32_t st
       const std::int32_t at = c.Offset();
       const std::int32_t len = std::min(c.RunLength(), stop - at);
       const std::uint8_t* b = c.RunData();
+      const std::int32_t codePage = CodePageOfFontIndex(CurrentChar.Font);
+      const bool doubleByte = platform::IsMultiByteCodePage(codePage);
       std::int32_t i = 0;
       while (i < len) {
         const std::uint8_t cls = RtfCharClass[b[i]];
         std::int32_t n = 1;
-        if (cls == rccPlain) {
+        if (doubleByte && StartsDoubleByteChar(codePage, b + i, len - i)) {
+          // Both bytes escaped, also in compact form: a second byte may be \, { or }.
+          if (KeywordPending && CompactMarks && !SuppressText) OutByte(' ');
+          KeywordPending = false;
+          WriteDoubleByteChar(b + i);
+          n = 2;
+        } else if (cls == rccPlain) {
           n = NotePending ? 1 : CountRtfPlainChars(b + i, len - i);
           if (KeywordPending) {
             OutByte(' ');

@@ -37,9 +37,12 @@ class TRtfWriter {
   void WriteKeywordNumber(int index, std::int64_t n);
   void WriteRtfString(const char* text);
   void WriteRtfString(const AnsiString& text);
-  void WriteRtfText(const std::uint8_t* bytes, std::int32_t count);
-  void WriteRtfText(const AnsiString& text) {
-    WriteRtfText(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int32_t>(text.size()));
+  // With a double-byte code page, its two-byte characters are written as \'hh\'hh: a
+  // second byte that is a backslash or a brace is part of the character, not RTF syntax.
+  void WriteRtfText(const std::uint8_t* bytes, std::int32_t count, std::int32_t codePage = 0);
+  void WriteRtfText(const AnsiString& text, std::int32_t codePage = 0) {
+    WriteRtfText(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int32_t>(text.size()),
+                 codePage);
   }
   void WriteRtfWideText(const WideString& text);
   std::int32_t WriteHighBytes(const std::uint8_t* bytes, std::int32_t count);
@@ -105,6 +108,12 @@ class TRtfWriter {
   void Out(const void* data, std::int32_t count) { ctx_.WriteOutputBlock(data, count); }
   void OutByte(std::uint8_t b) { ctx_.WriteOutputByte(b); }
   void WriteParEnd();
+  // The two bytes of a double-byte character as escapes (nothing with SuppressText).
+  void WriteDoubleByteChar(const std::uint8_t* bytes);
+  // The base a paragraph's format is written against after \pard: every field of now that
+  // differs from the defaults (where our reader starts) or from its style's effective format
+  // (where other readers start) differs from it, the style number included.
+  TParFormat StyleBaseFormat(const TParFormat& now) const;
   void WriteParagraphObject(TPar& par, std::int32_t p, std::int32_t start, std::int32_t end);
   void WriteListLabel(TPar& par, std::int32_t p);
   void WriteDate(int word, double date);

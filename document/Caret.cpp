@@ -17,9 +17,6 @@
 
 namespace {
 
-ICaretServices plainCaretServices;
-ICaretServices* registeredCaretServices = nullptr;
-
 // Alphanumeric in the ANSI code page: ASCII letters and digits, and the characters of the
 // code page that have a case.
 bool IsAlphaNumeric(std::uint8_t c) {
@@ -96,16 +93,6 @@ bool ICaretServices::GetFieldRange(TDoc& doc, const TField* field, TDocRange& ra
     }
   }
   return false;
-}
-
-ICaretServices& CaretServices() {
-  return registeredCaretServices != nullptr ? *registeredCaretServices : plainCaretServices;
-}
-
-ICaretServices* SetCaretServices(ICaretServices* services) {
-  ICaretServices* previous = registeredCaretServices;
-  registeredCaretServices = services;
-  return previous;
 }
 
 // ---- placing the caret

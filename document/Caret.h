@@ -11,6 +11,7 @@
 #include "document/Positions.h"
 #include "platform/Caret.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 class TField;
@@ -78,9 +79,10 @@ class ICaretServices {
   virtual bool GetFieldRange(TDoc& doc, const TField* field, TDocRange& range);
 };
 
-ICaretServices& CaretServices();
-// nullptr: the plain services again. Returns the previous registration.
-ICaretServices* SetCaretServices(ICaretServices* services);
+// The registered services, or the plain ones.
+inline platform::TServiceSlot<ICaretServices> CaretServicesSlot{
+    "caret services", platform::PlainService};
+inline ICaretServices& CaretServices() { return CaretServicesSlot.Get(); }
 
 // Window tracking state bits: all mouse tracking modes, and those that hide the caret.
 inline constexpr std::uint32_t TrackingModes = 0xA0A84;

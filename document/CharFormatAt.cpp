@@ -10,9 +10,6 @@
 
 namespace {
 
-ITypingFormatServices plainTypingServices;
-ITypingFormatServices* registeredTypingServices = nullptr;
-
 // One attribute tag walked in merge mode: a differing value makes the field NotSet, except
 // that a field already NotSet stays so and fonts of one face agree.
 void MergeAttribute(TCharFormat& format, int code, std::int32_t value) {
@@ -67,16 +64,6 @@ std::int32_t ClampOffset(const TPar& par, std::int32_t offset) {
 
 int ITypingFormatServices::FieldType(const TDoc& doc, std::int32_t field) {
   return EditServices().IsSymbolField(&doc, field) ? FieldTypeSymbol : -1;
-}
-
-ITypingFormatServices& TypingFormatServices() {
-  return registeredTypingServices != nullptr ? *registeredTypingServices : plainTypingServices;
-}
-
-ITypingFormatServices* SetTypingFormatServices(ITypingFormatServices* services) {
-  ITypingFormatServices* previous = registeredTypingServices;
-  registeredTypingServices = services;
-  return previous;
 }
 
 std::vector<TParExtent> ListParExtents(const TDoc& doc, const TPar& par) {

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "foundation/FormatRecords.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 class TPar;
 
 // Document state flags of the caret, the selection and the formats.
-inline constexpr int dsCaretFormatPending = 28;  // a font command without selection set it
-inline constexpr int dsKeepSelCharFormat = 29;   // typing just set SelCharFormat
 inline constexpr int dsKeepCaretShape = 31;
 inline constexpr int dsScrollWithMargin = 34;    // caret scrolling keeps a horizontal margin
 inline constexpr int dsNavigateNotes = 35;       // word movement spans main text and notes
@@ -54,9 +53,10 @@ class ITypingFormatServices {
   virtual void ApplyKeyboardLanguage(TDoc& /*doc*/, TCharFormat& /*format*/) {}
 };
 
-ITypingFormatServices& TypingFormatServices();
-// nullptr: the plain services again. Returns the previous registration.
-ITypingFormatServices* SetTypingFormatServices(ITypingFormatServices* services);
+// The registered services, or the plain ones.
+inline platform::TServiceSlot<ITypingFormatServices> TypingFormatServicesSlot{
+    "typing format services", platform::PlainService};
+inline ITypingFormatServices& TypingFormatServices() { return TypingFormatServicesSlot.Get(); }
 
 // An extent (field, bookmark, note, header/footer) as one paragraph sees it, in character
 // offsets: Start is the character after the start tag (ExtentBefore when it starts in an

@@ -14,17 +14,3 @@ bool IDialogServices::ColumnLayoutsEqual(const TSectionFormat& a, const TSection
   return true;
 }
 
-namespace {
-IDialogServices PlainDialogServices;
-IDialogServices* RegisteredDialogServices = nullptr;
-}  // namespace
-
-IDialogServices& DialogServices() {
-  return RegisteredDialogServices != nullptr ? *RegisteredDialogServices : PlainDialogServices;
-}
-
-IDialogServices* SetDialogServices(IDialogServices* services) {
-  IDialogServices* old = RegisteredDialogServices;
-  RegisteredDialogServices = services;
-  return old;
-}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/Section.h"
+#include "platform/ServiceSlot.h"
 
 class IDialogServices {
  public:
@@ -15,6 +16,6 @@ class IDialogServices {
 };
 
 // The registered services, or the plain ones.
-IDialogServices& DialogServices();
-// Registers the services (nullptr: the plain ones). Returns the previous registration.
-IDialogServices* SetDialogServices(IDialogServices* services);
+inline platform::TServiceSlot<IDialogServices> DialogServicesSlot{
+    "dialog services", platform::PlainService};
+inline IDialogServices& DialogServices() { return DialogServicesSlot.Get(); }

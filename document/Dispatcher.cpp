@@ -104,9 +104,6 @@ std::map<TOperationCode, TOperationBody>& Bodies() {
   return bodies;
 }
 
-IOperationServices plainOperationServices;
-IOperationServices* registeredOperationServices = nullptr;
-
 template <typename T>
 const T& ParamsAs(const TOpParams* params) {
   return static_cast<const T&>(*params);
@@ -238,7 +235,7 @@ void RunAfterEffects(TDoc& doc, std::uint8_t opcode, const TOpParams* params, co
     case ocFormatFont:
     case ocStepCharAttribute:
     case ocResetToStyle:
-      if (doc.Flag(dsPendingCaretFormat)) {
+      if (doc.Flag(dsCaretFormatPending)) {
         DocWindowServices().RecreateCaret(doc);
         ShellServices().RequestUIUpdate();
       }
@@ -315,16 +312,6 @@ void RegisterOperationBody(TOperationCode code, TOperationBody body) {
 const TOperationBody* FindOperationBody(TOperationCode code) {
   auto found = Bodies().find(code);
   return found == Bodies().end() ? nullptr : &found->second;
-}
-
-IOperationServices& OperationServices() {
-  return registeredOperationServices != nullptr ? *registeredOperationServices : plainOperationServices;
-}
-
-IOperationServices* SetOperationServices(IOperationServices* services) {
-  IOperationServices* previous = registeredOperationServices;
-  registeredOperationServices = services;
-  return previous;
 }
 
 // ---------------------------------------------------------------------------------------------

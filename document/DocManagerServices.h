@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 
@@ -61,7 +62,7 @@ class IDocManagerServices {
   virtual void RelayoutDocs() {}
 };
 
-// The registered services, or the do-nothing ones.
-IDocManagerServices& DocManagerServices();
-// Registers the services (nullptr: the do-nothing ones). Returns the previous registration.
-IDocManagerServices* SetDocManagerServices(IDocManagerServices* services);
+// The registered services, or the plain ones.
+inline platform::TServiceSlot<IDocManagerServices> DocManagerServicesSlot{
+    "document manager services", platform::PlainService};
+inline IDocManagerServices& DocManagerServices() { return DocManagerServicesSlot.Get(); }

@@ -10,9 +10,6 @@
 
 namespace {
 
-IDocWindowServices PlainDocWindowServices;
-IDocWindowServices* RegisteredDocWindowServices = nullptr;
-
 std::int32_t ClampZoom(std::int64_t z) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(z, MinZoom, MaxZoom));
 }
@@ -35,17 +32,6 @@ bool HideWhiteSpace() {
 }
 
 }  // namespace
-
-IDocWindowServices& DocWindowServices() {
-  return RegisteredDocWindowServices != nullptr ? *RegisteredDocWindowServices
-                                                : PlainDocWindowServices;
-}
-
-IDocWindowServices* SetDocWindowServices(IDocWindowServices* services) {
-  IDocWindowServices* old = RegisteredDocWindowServices;
-  RegisteredDocWindowServices = services;
-  return old;
-}
 
 TPoint IDocWindowServices::GetScrollToShow(TDoc& doc, const TRect& target) {
   TPoint p{doc.ScrollOrigin.X, doc.ScrollOrigin.Y};

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 // Zoom modes.
 inline constexpr std::uint8_t zmNone = 0;
@@ -125,6 +126,6 @@ class IDocWindowServices {
 };
 
 // The registered services, or the plain ones.
-IDocWindowServices& DocWindowServices();
-// Registers the services (nullptr: the plain ones). Returns the previous registration.
-IDocWindowServices* SetDocWindowServices(IDocWindowServices* services);
+inline platform::TServiceSlot<IDocWindowServices> DocWindowServicesSlot{
+    "document window services", platform::PlainService};
+inline IDocWindowServices& DocWindowServices() { return DocWindowServicesSlot.Get(); }

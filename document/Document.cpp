@@ -191,6 +191,8 @@ TDoc::~TDoc() {
 
 void TDoc::FreeContents() {
   Pars.clear();
+  sectionEnds_.clear();
+  pendingSectionEnds_.clear();
   StoryCounts = {};
   PostActionStack.clear();
   SparePostActions[0].reset();
@@ -282,9 +284,121 @@ std::int32_t TDoc::StoryEnd(int story) const {
   return StoryStart(story) + StoryCounts[static_cast<std::size_t>(story)] - 1;
 }
 
-void TDoc::RenumberPars(std::int32_t from) {
-  for (std::int32_t i = std::max(0, from); i < ParCount(); ++i)
-    Pars[static_cast<std::size_t>(i)]->Index = i;
+void TDoc::RenumberPars(std::int32_t from) { indexWatermark_ = std::min(indexWatermark_, std::max(from, 0)); }
+
+std::int32_t TDoc::IndexOfPar(const TPar& par) const {
+  const std::int32_t known = par.index_;
+  if (known >= 0 && known < indexWatermark_ && known < ParCount() &&
+      Pars[static_cast<std::size_t>(known)].get() == &par)
+    return known;
+  for (std::int32_t i = std::max(indexWatermark_, 0); i < ParCount(); ++i) {
+    const TPar* at = Pars[static_cast<std::size_t>(i)].get();
+    at->index_ = i;
+    if (at == &par) {
+      indexWatermark_ = i + 1;
+      return i;
+    }
+  }
+  QV_ASSERT(!"paragraph marked as listed but not in the list");
+  return known;
+}
+
+void TDoc::InsertParsAt(std::int32_t index, std::vector<std::unique_ptr<TPar>> pars) {
+  index = std::clamp(index, 0, ParCount());
+  const auto count = static_cast<std::int32_t>(pars.size());
+  if (count == 0) return;
+  std::vector<std::int32_t> ends;
+  for (std::int32_t i = 0; i < count; ++i) {
+    TPar& par = *pars[static_cast<std::size_t>(i)];
+    par.Doc = this;
+    par.inList_ = true;
+    par.sectionPending_ = false;
+    par.endsSection_ = par.EndsInSectionBreak();
+    if (par.endsSection_) ends.push_back(index + i);
+  }
+  Pars.insert(Pars.begin() + index, std::make_move_iterator(pars.begin()), std::make_move_iterator(pars.end()));
+  RenumberPars(index);
+  auto at = std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), index);
+  for (auto it = at; it != sectionEnds_.end(); ++it) *it += count;
+  sectionEnds_.insert(at, ends.begin(), ends.end());
+  SetFlag(dsSectionIndexStale, true);
+}
+
+std::vector<std::unique_ptr<TPar>> TDoc::DetachPars(std::int32_t index, std::int32_t count) {
+  std::vector<std::unique_ptr<TPar>> removed;
+  index = std::clamp(index, 0, ParCount());
+  count = std::clamp(count, 0, ParCount() - index);
+  if (count == 0) return removed;
+  removed.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::unique_ptr<TPar>& slot = Pars[static_cast<std::size_t>(index + i)];
+    if (slot->sectionPending_)
+      pendingSectionEnds_.erase(std::remove(pendingSectionEnds_.begin(), pendingSectionEnds_.end(), slot.get()),
+                                pendingSectionEnds_.end());
+    slot->inList_ = false;
+    slot->sectionPending_ = false;
+    slot->endsSection_ = false;
+    removed.push_back(std::move(slot));
+  }
+  Pars.erase(Pars.begin() + index, Pars.begin() + index + count);
+  RenumberPars(index);
+  auto from = std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), index);
+  auto to = std::lower_bound(from, sectionEnds_.end(), index + count);
+  for (auto it = to; it != sectionEnds_.end(); ++it) *it -= count;
+  sectionEnds_.erase(from, to);
+  SetFlag(dsSectionIndexStale, true);
+  return removed;
+}
+
+void TDoc::ErasePars(std::int32_t index, std::int32_t count) { DetachPars(index, count); }
+
+void TDoc::InvalidateSectionEnds() {
+  sectionEndsExact_ = false;
+  SetFlag(dsSectionIndexStale, true);
+}
+
+void TDoc::NoteSectionEndChange(TPar& par) {
+  if (!par.inList_ || par.sectionPending_) return;
+  par.sectionPending_ = true;
+  pendingSectionEnds_.push_back(&par);
+  SetFlag(dsSectionIndexStale, true);
+}
+
+std::vector<std::int32_t> TDoc::ScanSectionEnds() const {
+  std::vector<std::int32_t> ends;
+  for (std::int32_t p = 0; p < ParCount(); ++p)
+    if (Pars[static_cast<std::size_t>(p)]->EndsInSectionBreak()) ends.push_back(p);
+  return ends;
+}
+
+void TDoc::ResolveSectionEnds() {
+  if (!sectionEndsExact_) {
+    sectionEnds_ = ScanSectionEnds();
+    for (const auto& par : Pars) {
+      par->endsSection_ = par->EndsInSectionBreak();
+      par->sectionPending_ = false;
+    }
+    pendingSectionEnds_.clear();
+    sectionEndsExact_ = true;
+    return;
+  }
+  for (TPar* par : pendingSectionEnds_) {
+    par->sectionPending_ = false;
+    const bool ends = par->EndsInSectionBreak();
+    if (ends == par->endsSection_) continue;
+    par->endsSection_ = ends;
+    const std::int32_t index = par->Index();
+    auto at = std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), index);
+    if (ends)
+      sectionEnds_.insert(at, index);
+    else if (at != sectionEnds_.end() && *at == index)
+      sectionEnds_.erase(at);
+  }
+  pendingSectionEnds_.clear();
+#ifndef NDEBUG
+  // A change behind the paragraphs' backs would leave the index wrong: debug builds check it.
+  QV_ASSERT(sectionEnds_ == ScanSectionEnds());
+#endif
 }
 
 TPar* TDoc::InsertPar(int story, std::int32_t index, std::unique_ptr<TPar> par) {
@@ -295,11 +409,12 @@ TPar* TDoc::InsertPar(int story, std::int32_t index, std::unique_ptr<TPar> par) 
   QV_ASSERT(index >= first && index <= last);
   index = std::clamp(index, first, last);
   TPar* p = par.get();
-  p->Doc = this;
-  Pars.insert(Pars.begin() + index, std::move(par));
+  std::vector<std::unique_ptr<TPar>> one;
+  one.push_back(std::move(par));
+  InsertParsAt(index, std::move(one));
   ++StoryCounts[static_cast<std::size_t>(story)];
-  RenumberPars(index);
-  if (story == stMain) SetFlag(dsSectionIndexStale, true);
+  // Its content may still be filled without Reformat (readers): the next update scans.
+  sectionEndsExact_ = false;
   return p;
 }
 
@@ -328,13 +443,7 @@ std::vector<std::unique_ptr<TPar>> TDoc::RemovePars(std::int32_t index, std::int
     start += c;
     if (hi > lo) c -= hi - lo;
   }
-  removed.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i)
-    removed.push_back(std::move(Pars[static_cast<std::size_t>(index + i)]));
-  Pars.erase(Pars.begin() + index, Pars.begin() + index + count);
-  RenumberPars(index);
-  SetFlag(dsSectionIndexStale, true);
-  return removed;
+  return DetachPars(index, count);
 }
 
 bool TDoc::IsParInactive(std::int32_t parIndex) const {
@@ -385,10 +494,10 @@ void TDoc::UpdateSectionIndex() {
   std::int32_t next = 0;
   std::int32_t start = 0;
   const std::int32_t mainEnd = StoryEnd(stMain);
-  for (std::int32_t p = 0; p <= mainEnd; ++p) {
+  ResolveSectionEnds();
+  for (const std::int32_t p : sectionEnds_) {
+    if (p > mainEnd) break;
     const TPar* par = Pars[static_cast<std::size_t>(p)].get();
-    const std::int32_t n = par->CharCount();
-    if (n == 0 || par->PlainText[n - 1] != pcSectionBreak) continue;
     TSection* s = ResolveSection(par->SectionBreakHandle());
     if (s == nullptr || s == last || members.count(s) == 0) continue;  // ends no section
     s->SectionIndex = next++;

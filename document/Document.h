@@ -16,6 +16,7 @@
 // lists by 32-bit handles of the document's registries (document/Handles.h).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "platform/Core.h"
 
 class TField;
+class TFieldTypeSet;
 class TAutoList;
 class TDocObject;
 class TOperation;
@@ -104,6 +106,9 @@ inline constexpr int dsScrollToCaretPage = 20;   // after the zoom change
 inline constexpr int dsPaginationIncomplete = 21;
 inline constexpr int dsSectionIndexStale = 23;
 inline constexpr int dsColumnWidthsStale = 24;
+inline constexpr int dsCaretFormatPending = 28;  // the caret's format is pending (a font command
+                                                 // without selection, typing a paragraph break)
+inline constexpr int dsKeepSelCharFormat = 29;   // typing just set SelCharFormat
 inline constexpr int dsCaretUnplaced = 30;       // set for new documents; every caret placement clears it
 inline constexpr int dsNoCaretScroll = 32;
 inline constexpr int dsUntitled = 45;
@@ -156,8 +161,16 @@ class TDoc {
   // Removes count paragraphs from index on (cut to the paragraphs that exist; a stretch may
   // cross stories) and returns them; the story counts follow.
   std::vector<std::unique_ptr<TPar>> RemovePars(std::int32_t index, std::int32_t count);
-  // Renumbers TPar::Index from index on.
+  // The paragraph list changes only through these and the three above. They leave the story
+  // counts to the caller (the text sub-operations keep them).
+  void InsertParsAt(std::int32_t index, std::vector<std::unique_ptr<TPar>> pars);
+  void ErasePars(std::int32_t index, std::int32_t count);  // frees them
+  void ReservePars(std::int32_t count) { Pars.reserve(static_cast<std::size_t>(std::max(count, 0))); }
+  // Paragraph indices from index on are renumbered when they are next read.
   void RenumberPars(std::int32_t from = 0);
+  // TPar::Index of a paragraph of the list: the paragraphs in front of the watermark are
+  // numbered; reading one behind it numbers up to it.
+  std::int32_t IndexOfPar(const TPar& par) const;
 
   // False with flag 3 or in print preview; otherwise true for header/footer paragraphs while
   // no header or footer is edited, and for all other paragraphs while one is.
@@ -180,7 +193,15 @@ class TDoc {
 
   // With flag 23: assigns every section its index and paragraphs from the section breaks of
   // the main story, rebuilds SortedSections and the largest page extent; clears the flag.
+  // The paragraphs ending in a section break are kept in an ordered index as paragraphs come
+  // and go and as their content changes (TPar::Reformat reports it), so the update walks the
+  // sections, not the paragraphs. Code that changes a paragraph's plain text without
+  // Reformat (readers filling a paragraph) leaves it to InsertPar, which makes the next update
+  // scan the main story once, or calls InvalidateSectionEnds.
   void UpdateSectionIndex();
+  void InvalidateSectionEnds();
+  // A paragraph of the list came to end, or stopped ending, in a section break.
+  void NoteSectionEndChange(TPar& par);
   // The section a paragraph belongs to (header/footer paragraphs: the last section).
   TSection* SectionOf(std::int32_t parIndex);
   // The first section of the run joined by continuous breaks that holds the paragraph.
@@ -412,6 +433,51 @@ class TDoc {
   std::vector<TOwnedPtr<TField>> RetainedFields;
   // ==== end of operations ====
 
+  // ==== fields and bookmarks (Fields.cpp; types in Fields.h) ====
+  // With flag 83: the start and end of every field from its tags (a full rescan, or the
+  // paragraphs RescanFirst..RescanLast when RescanFirst is set), then flag 83 cleared.
+  TDoc& UpdateFieldPositions();
+  // Positions brought up to date, then the field's start and end (after its end tag).
+  void GetFieldRange(const TField& field, TDocRange& range);
+  // Indexes into the sorted Fields of the fields that may overlap the range (-1, -1: none).
+  void FindFieldSpan(const TDocRange& range, std::int32_t& first, std::int32_t& last);
+  // The innermost field holding the position (Start <= position < End) of the type (255 any)
+  // and kind (255: every kind but bookmark, note text and header/footer container), whose type
+  // is not excluded; its range when range is given.
+  TField* FindFieldAt(const TDocPosition& position, TDocRange* range, const TFieldTypeSet& excluded,
+                      std::uint8_t fieldType, std::uint8_t kind);
+  // A bookmark of that name (without regard to case) is in the document or in extra.
+  bool BookmarkExists(const AnsiString& name, const std::vector<TField*>* extra);
+  std::int32_t RescanFirst = NotSet;
+  std::int32_t RescanLast = NotSet;
+  // ==== end of fields ====
+
+  // ==== text of a range, words, links and sentences (RangeText.cpp, RangeText.h) ====
+  // Spans lie in one paragraph (Start.Par); offsets outside it are cut to it.
+  // Plain text: codes 6-9, 12, 19-21 a space, 13 "-", 14 and 15 the dashes 151 and 150,
+  // 32..255 kept, every other code below 32 dropped.
+  void GetSpanText(const TDocSpan& span, AnsiString& out);
+  // UTF-16 text; with flag 117 the find dialog's notation for breaks, tabs, dashes and
+  // objects; flatten turns breaks, tabs and fixed spaces into spaces.
+  void GetSpanWideText(const TDocSpan& span, bool flatten, WideString& out);
+  // The range's text up to the end of its first paragraph (without the paragraph mark).
+  void GetParagraphRangeText(const TDocRange& range, AnsiString& out);
+  void GetParagraphRangeWideText(const TDocRange& range, bool flatten, WideString& out);
+  // The paragraph as lists of paragraphs show it: list number first, capitals applied,
+  // trimmed.
+  void GetParagraphDisplayText(std::int32_t parIndex, WideString& out);
+  // Length 0 when there is nothing of the kind at the position.
+  void GetWordAt(const TDocPosition& position, TDocSpan& out);
+  void FindUrlAt(const TDocPosition& position, TDocSpan& out);
+  void FindFilePathAt(const TDocPosition& position, TDocSpan& out);  // none: empty at the position
+  void GetLinkAt(const TDocPosition& position, TDocSpan& out);
+  void GetLinkOrWordAt(const TDocPosition& position, TDocSpan& out);
+  // The span (whose text is given) is a list enumerator: 1. a) IV. at a paragraph or line start.
+  bool IsEnumeratorAt(const TDocSpan& span, const AnsiString& text);
+  bool IsSentenceStart(const TDocPosition& position);
+  void GetSentenceAt(const TDocPosition& position, TDocRange& out);
+  // ==== end of text of a range ====
+
   // ---- fields (in the order of the document object)
   std::uint8_t Modified = 0;
   TZoomSettings SavedViewZoom;
@@ -421,7 +487,6 @@ class TDoc {
   AnsiString SafeCopyName;
   int SafeCopyHandle = -1;
   std::int32_t DocNumber = 0;
-  std::vector<std::unique_ptr<TPar>> Pars;
   std::vector<TOwnedPtr<TDocObject>> Pictures;
   std::array<std::int32_t, StoryCount> StoryCounts{};
   std::vector<TOwnedPtr<TPage>> Pages;
@@ -476,7 +541,7 @@ class TDoc {
   std::vector<TOwnedPtr<TField>> Fields;
   std::vector<TField*> LinkHistory;
   std::int32_t LinkHistoryIndex = -1;
-  std::vector<std::pair<AnsiString, TField*>> BookmarkNames;  // sorted by name
+  std::vector<std::pair<AnsiString, TField*>> BookmarkNames;  // document order; by name with BkmkSort 0
   TSection* PageFieldSection = nullptr;
   std::int32_t PageFieldNumber = 0;
   std::vector<TOwnedPtr<TAutoList>> Lists;
@@ -501,6 +566,19 @@ class TDoc {
  private:
   void FreeContents();
   void RefitColumnWidths();
+  // Takes paragraphs out of the list with their index bookkeeping (story counts untouched).
+  std::vector<std::unique_ptr<TPar>> DetachPars(std::int32_t index, std::int32_t count);
+  // Brings sectionEnds_ up to date: the pending paragraphs, or a scan when it is not exact.
+  void ResolveSectionEnds();
+  std::vector<std::int32_t> ScanSectionEnds() const;
+
+  std::vector<std::unique_ptr<TPar>> Pars;  // paragraphs of all stories
+  mutable std::int32_t indexWatermark_ = 0;
+  // Indices of the paragraphs that end in a section break, ascending; exact unless a change
+  // the document cannot follow made it stale.
+  std::vector<std::int32_t> sectionEnds_;
+  bool sectionEndsExact_ = false;
+  std::vector<TPar*> pendingSectionEnds_;
 };
 
 // A state flag pushed on (or off) for the life of the guard.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 class TSection;
@@ -60,6 +61,6 @@ class IEditServices {
 };
 
 // The registered services, or the plain ones.
-IEditServices& EditServices();
-// Registers the services (nullptr: the plain ones again). Returns the previous registration.
-IEditServices* SetEditServices(IEditServices* services);
+inline platform::TServiceSlot<IEditServices> EditServicesSlot{
+    "edit services", platform::PlainService};
+inline IEditServices& EditServices() { return EditServicesSlot.Get(); }

@@ -1,54 +1,40 @@
 #include "document/Fragment.h"
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
 
 #include "foundation/FormatRecords.h"
 
-namespace {
-constexpr std::int32_t RangeSize = static_cast<std::int32_t>(sizeof(TDocRange));
-}  // namespace
-
-TCompoundFragment::TCompoundFragment() { SetCount(1); }
-
-TCompoundFragment::TCompoundFragment(const TCompoundFragment& other) : TMemory() { Assign(other); }
-
-TCompoundFragment& TCompoundFragment::operator=(const TCompoundFragment& other) {
-  Assign(other);
-  return *this;
-}
-
-std::int32_t TCompoundFragment::Count() const { return Size() / RangeSize; }
+TCompoundFragment::TCompoundFragment() : ranges_(1) {}
 
 void TCompoundFragment::SetCount(std::int32_t count) {
-  QV_ASSERT(count >= 0 && count <= std::numeric_limits<std::int32_t>::max() / RangeSize);
-  const std::int32_t old = Count();
-  SetSize(count * RangeSize);
-  if (count > old) {
-    std::memset(Data() + old * RangeSize, 0, static_cast<std::size_t>(count - old) * RangeSize);
-  }
+  QV_ASSERT(count >= 0);
+  ranges_.resize(static_cast<std::size_t>(std::max(count, 0)));
+  ordered_ = -1;
 }
 
 TDocRange* TCompoundFragment::GetRange(std::int32_t index) {
   QV_ASSERT(index >= 0 && index < Count());
-  return reinterpret_cast<TDocRange*>(Data()) + index;
+  ordered_ = -1;  // the caller may move the range
+  return ranges_.data() + index;
 }
 
 const TDocRange* TCompoundFragment::GetRange(std::int32_t index) const {
   QV_ASSERT(index >= 0 && index < Count());
-  return reinterpret_cast<const TDocRange*>(Data()) + index;
+  return ranges_.data() + index;
 }
 
 void TCompoundFragment::EnsureOneRange() {
-  if (Count() == 0) SetCount(1);
+  if (ranges_.empty()) {
+    ranges_.resize(1);
+    ordered_ = 1;
+  }
 }
 
 bool TCompoundFragment::IsCaretOnly() const { return Count() == 1 && IsRangeEmpty(First()); }
 
 void TCompoundFragment::Clear() {
-  SetCount(0);
-  SetCount(1);
+  ranges_.assign(1, TDocRange{});
+  ordered_ = 1;
   BlockSelection = 0;
 }
 
@@ -59,22 +45,23 @@ void TCompoundFragment::GetBounds(TDocRange& bounds) const {
 
 void TCompoundFragment::SetSingleRange(std::int32_t startPar, std::int32_t startOffset,
                                        std::int32_t endPar, std::int32_t endOffset) {
-  SetCount(1);
-  TDocRange& range = First();
+  if (ranges_.empty()) ranges_.resize(1);
+  ranges_.resize(1);
+  TDocRange& range = ranges_.front();
   range.Start.Par = startPar;
   range.Start.Offset = startOffset;
   range.End.Par = endPar;
   range.End.Offset = endOffset;
+  ordered_ = 1;
   BlockSelection = 0;
 }
 
-void TCompoundFragment::Assign(const TMemory& source) {
+void TCompoundFragment::Assign(const TCompoundFragment& source) {
   if (&source == this) return;
-  // Whole ranges only; a block that holds none becomes the cleared state.
-  AssignBlock(source.Data(), source.Size() / RangeSize * RangeSize);
+  ranges_ = source.ranges_;
+  ordered_ = source.ordered_;
   EnsureOneRange();
-  const auto* fragment = dynamic_cast<const TCompoundFragment*>(&source);
-  BlockSelection = fragment != nullptr ? fragment->BlockSelection : 0;
+  BlockSelection = source.BlockSelection;
 }
 
 bool TCompoundFragment::Equals(const TCompoundFragment& other) const {
@@ -87,14 +74,34 @@ bool TCompoundFragment::Equals(const TCompoundFragment& other) const {
 
 void TCompoundFragment::InsertRange(std::int32_t index, const TDocRange& range) {
   QV_ASSERT(index >= 0 && index <= Count());
-  const TDocRange copy = range;  // range may lie in this block, which moves
-  InsertBlock(&copy, index * RangeSize, RangeSize);
+  index = std::clamp(index, 0, Count());
+  const TDocRange copy = range;  // range may lie in this array, which moves
+  if (ordered_ == 1) {
+    const bool afterPrevious = index == 0 || !PositionBefore(copy.Start, ranges_[static_cast<std::size_t>(index - 1)].End);
+    const bool beforeNext = index == Count() || !PositionBefore(ranges_[static_cast<std::size_t>(index)].Start, copy.End);
+    if (!afterPrevious || !beforeNext || PositionBefore(copy.End, copy.Start)) ordered_ = 0;
+  }
+  ranges_.insert(ranges_.begin() + index, copy);
 }
 
 void TCompoundFragment::DeleteRange(std::int32_t index) {
   QV_ASSERT(index >= 0 && index < Count());
-  DeleteBlock(index * RangeSize, RangeSize);
+  if (index < 0 || index >= Count()) return;
+  ranges_.erase(ranges_.begin() + index);
+  if (ordered_ == 0) ordered_ = -1;  // the range out of order may be the one that went
   EnsureOneRange();
+}
+
+bool TCompoundFragment::IsOrdered() const {
+  if (ordered_ < 0) {
+    ordered_ = 1;
+    for (std::size_t i = 0; i < ranges_.size() && ordered_ == 1; ++i) {
+      if (PositionBefore(ranges_[i].End, ranges_[i].Start) ||
+          (i > 0 && PositionBefore(ranges_[i].Start, ranges_[i - 1].End)))
+        ordered_ = 0;
+    }
+  }
+  return ordered_ == 1;
 }
 
 void TCompoundFragment::Normalize() {

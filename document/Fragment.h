@@ -4,22 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "document/Positions.h"
-#include "foundation/Memory.h"
+#include "platform/Core.h"
 
-// The byte block is the array of TDocRange records. It always holds at least one range; one
-// empty range at paragraph 0, offset 0 is the cleared state. The first and last range are
-// found by index, never kept as pointers (the block moves when it grows).
-class TCompoundFragment : public TMemory {
+// The ranges in document order, in a container of the fragment's own. It always holds at
+// least one range; one empty range at paragraph 0, offset 0 is the cleared state. Ranges are
+// addressed by index (a pointer or reference to one holds until the next insertion).
+class TCompoundFragment {
  public:
   TCompoundFragment();  // one range, all fields 0
-  TCompoundFragment(const TCompoundFragment& other);
-  TCompoundFragment& operator=(const TCompoundFragment& other);
+  TCompoundFragment(const TCompoundFragment& other) = default;
+  TCompoundFragment& operator=(const TCompoundFragment& other) = default;
 
   std::uint8_t BlockSelection = 0;  // a rectangular (column) selection
 
-  std::int32_t Count() const;
+  std::int32_t Count() const { return static_cast<std::int32_t>(ranges_.size()); }
   // Resizes the array to count ranges (new ranges are all 0).
   void SetCount(std::int32_t count);
   TDocRange* GetRange(std::int32_t index);  // QV_ASSERT: index in range
@@ -38,8 +39,8 @@ class TCompoundFragment : public TMemory {
   // One range with these Par and Offset values (Page and Line kept); BlockSelection off.
   void SetSingleRange(std::int32_t startPar, std::int32_t startOffset, std::int32_t endPar,
                       std::int32_t endOffset);
-  // Copies the ranges and, from a fragment, BlockSelection.
-  void Assign(const TMemory& source) override;
+  // Copies the ranges and BlockSelection.
+  void Assign(const TCompoundFragment& source);
   bool Equals(const TCompoundFragment& other) const;
   // Inserts a copy before the index (0..Count).
   void InsertRange(std::int32_t index, const TDocRange& range);
@@ -52,9 +53,18 @@ class TCompoundFragment : public TMemory {
   // Text of deleted moved to inserted.
   void AdjustForMove(const TDocRange& deleted, const TDocRange& inserted);
 
+  // The ranges are sorted by start and none reaches past the start of the next (they may
+  // touch): ranges near a position can be found by binary search. Kept as ranges are inserted
+  // and deleted; looked at again (once) after the ranges were reached for writing.
+  bool IsOrdered() const;
+
  private:
-  // An empty block is never left behind: the array goes back to one zero range.
+  // An empty array is never left behind: it goes back to one zero range.
   void EnsureOneRange();
+
+  std::vector<TDocRange> ranges_;
+  // 1 ordered, 0 not, -1 not known.
+  mutable std::int8_t ordered_ = 1;
 };
 
 // Some range of the fragment holds the position (tried from the last).

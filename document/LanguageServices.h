@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include "platform/ServiceSlot.h"
+
+#include "platform/Core.h"
 
 class ILanguageServices {
  public:
@@ -17,9 +20,26 @@ class ILanguageServices {
   virtual bool IsApostropheChar(std::uint8_t c, std::int32_t language);
   // The primary language (low 10 bits) is French (12) or Italian (16).
   virtual bool IsElisionLanguage(std::int32_t language);
+
+  // ---- words (the plain services have no spellchecker: a word is its own key)
+  // The normal form the language's spellchecker compares words by; empty for an empty word.
+  virtual AnsiString GetWordKey(const AnsiString& word, std::int32_t /*language*/) { return word; }
+  // The language has a spellchecker and it does not know the word.
+  virtual bool SpellcheckerRejects(const AnsiString& /*word*/, std::int32_t /*language*/) { return false; }
+  // Apostrophe characters become the apostrophe (39); English and Dutch words of more than two
+  // letters lose a trailing apostrophe and, with possessives, a possessive or contraction
+  // ending ('s, 'd, 'm, 'll, 're, 've).
+  virtual void StripWordEndings(AnsiString& word, std::int32_t language, bool possessives);
+  // The text starts with a number (digits, or with acceptRoman an upper-case Roman numeral)
+  // followed by further characters.
+  virtual bool SplitLeadingNumber(const AnsiString& text, bool acceptRoman, AnsiString& number, bool& isRoman,
+                                  AnsiString& rest);
+  // The word is in the AutoCorrect exceptions of the language (words after which no capital
+  // letter is needed, such as abbreviations).
+  virtual bool IsAutocorrectException(const AnsiString& /*word*/, std::int32_t /*language*/) { return false; }
 };
 
 // The registered services, or the plain ones.
-ILanguageServices& LanguageServices();
-// Registers the services (nullptr: the plain ones again). Returns the previous registration.
-ILanguageServices* SetLanguageServices(ILanguageServices* services);
+inline platform::TServiceSlot<ILanguageServices> LanguageServicesSlot{
+    "language services", platform::PlainService};
+inline ILanguageServices& LanguageServices() { return LanguageServicesSlot.Get(); }

@@ -51,17 +51,3 @@ std::int32_t ILayoutServices::TwipsToLineUnits(const TDoc* doc, std::int32_t twi
   return static_cast<std::int32_t>(static_cast<std::int64_t>(twips) * 8 * dpi / 1440);
 }
 
-namespace {
-ILayoutServices plainLayoutServices;
-ILayoutServices* registeredLayoutServices = nullptr;
-}  // namespace
-
-ILayoutServices& LayoutServices() {
-  return registeredLayoutServices != nullptr ? *registeredLayoutServices : plainLayoutServices;
-}
-
-ILayoutServices* SetLayoutServices(ILayoutServices* services) {
-  ILayoutServices* previous = registeredLayoutServices;
-  registeredLayoutServices = services;
-  return previous;
-}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/FormatRecords.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 class TPar;
@@ -91,6 +92,6 @@ class ILayoutServices {
 };
 
 // The registered services, or the plain ones.
-ILayoutServices& LayoutServices();
-// Registers the services (nullptr: the plain ones again). Returns the previous registration.
-ILayoutServices* SetLayoutServices(ILayoutServices* services);
+inline platform::TServiceSlot<ILayoutServices> LayoutServicesSlot{
+    "layout services", platform::PlainService};
+inline ILayoutServices& LayoutServices() { return LayoutServicesSlot.Get(); }

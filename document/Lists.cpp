@@ -38,9 +38,6 @@ void TAutoList::Assign(const TAutoList& source) {
 
 namespace {
 
-TPicturesEqualHook picturesEqualHook = nullptr;
-TClonePictureHook clonePictureHook = nullptr;
-
 bool SameLevel(const TListLevel& a, const TListLevel& b, bool ignoreStart) {
   if (!ignoreStart && a.Start != b.Start) return false;
   return a.NumberFormat == b.NumberFormat && a.CharFormat == b.CharFormat &&
@@ -51,13 +48,10 @@ bool SameLevel(const TListLevel& a, const TListLevel& b, bool ignoreStart) {
 
 }  // namespace
 
-void SetPicturesEqualHook(TPicturesEqualHook hook) { picturesEqualHook = hook; }
-void SetClonePictureHook(TClonePictureHook hook) { clonePictureHook = hook; }
-
 bool LevelPicturesEqual(TDocObject* a, TDocObject* b) {
   if (a == nullptr || b == nullptr) return a == b;
   if (a == b) return true;
-  return picturesEqualHook != nullptr && picturesEqualHook(a, b);
+  return ListPictureServices().PicturesEqual(a, b);
 }
 
 void TAutoList::CopyInto(const TAutoList& source, TDoc& target) {
@@ -65,7 +59,7 @@ void TAutoList::CopyInto(const TAutoList& source, TDoc& target) {
   for (int i = 0; i < UsedLevelCount(); ++i) {
     TListLevel& level = Levels[static_cast<std::size_t>(i)];
     if (level.Picture == nullptr) continue;
-    level.Picture = clonePictureHook != nullptr ? clonePictureHook(target, level.Picture) : nullptr;
+    level.Picture = ListPictureServices().ClonePicture(target, level.Picture);
   }
   // Levels that are not used keep no reference into the source document either.
   for (int i = UsedLevelCount(); i < ListLevelCount; ++i) Levels[static_cast<std::size_t>(i)].Picture = nullptr;
@@ -372,7 +366,7 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars) {
     if (list != nullptr) list->NumberedCount = 0;
 
   std::unordered_map<const TAutoList*, TListCounters> counters;
-  const auto parCount = static_cast<std::int32_t>(doc.Pars.size());
+  const std::int32_t parCount = doc.ParCount();
   TMemory content;
   WideString text;
 
@@ -389,7 +383,7 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars) {
         storyEnd = parCount;
     }
 
-    TPar* par = doc.Pars[static_cast<std::size_t>(p)].get();
+    TPar* par = doc.Par(p);
     if (par == nullptr) continue;
     TAutoList* list = ResolveList(doc, par->Format.List);
     if (list == nullptr) {
@@ -449,7 +443,6 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars) {
     labelFormat.Alignment = 0;
     if (!(label.Format == labelFormat) || label.LabelAlignment != level.Alignment) changed = true;
     label.Format = labelFormat;
-    label.Index = par->Index;
     label.LabelAlignment = level.Alignment <= 2 ? level.Alignment : 0;
     label.LabelOwner = par;
     label.LabelShift = 0;

@@ -23,6 +23,7 @@
 #include "document/EditServices.h"
 #include "foundation/FormatRecords.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 class TPar;
@@ -141,17 +142,23 @@ inline constexpr int lkMultilevel = 2;
 // A new list definition ready for TDoc::Lists (owned pointer with its deleter).
 TOwnedPtr<TAutoList> NewAutoList();
 
-// --- Hooks of the picture code ---
-// Whether two picture bullets hold the same packed image (both packed first). Default: the
-// same object.
-using TPicturesEqualHook = bool (*)(TDocObject* a, TDocObject* b);
-void SetPicturesEqualHook(TPicturesEqualHook hook);  // nullptr: the default
-// A copy of a picture made in target (appended to target's Pictures); nullptr when it
-// cannot be copied. Default: nullptr.
-using TClonePictureHook = TDocObject* (*)(TDoc& target, TDocObject* source);
-void SetClonePictureHook(TClonePictureHook hook);  // nullptr: the default
+// --- What lists ask of the picture code ---
+// The picture code registers its implementation at start-up; until then the plain services
+// answer: only the same object is the same picture, and no picture can be copied.
+class IListPictureServices {
+ public:
+  virtual ~IListPictureServices() = default;
+  // Two different picture bullets hold the same packed image (both packed first).
+  virtual bool PicturesEqual(TDocObject* /*a*/, TDocObject* /*b*/) { return false; }
+  // A copy of a picture made in target (appended to target's Pictures); nullptr when it
+  // cannot be copied.
+  virtual TDocObject* ClonePicture(TDoc& /*target*/, TDocObject* /*source*/) { return nullptr; }
+};
+inline platform::TServiceSlot<IListPictureServices> ListPictureServicesSlot{"list picture services",
+                                                                           platform::PlainService};
+inline IListPictureServices& ListPictureServices() { return ListPictureServicesSlot.Get(); }
 
-// Both none: true; one none: false; otherwise the pictures-equal hook.
+// Both none: true; one none: false; the same object: true; otherwise the picture services.
 bool LevelPicturesEqual(TDocObject* a, TDocObject* b);
 
 // --- Number formats ---

@@ -14,6 +14,7 @@
 #include "document/Positions.h"
 #include "foundation/FormatRecords.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 class TField;
@@ -64,6 +65,8 @@ class IOperationServices {
   }
   // Start and end of a field (end after its end tag); false when unknown.
   virtual bool GetFieldRange(TDoc& /*doc*/, TField* /*field*/, TDocRange& /*range*/) { return false; }
+  // A bookmark of that name (compared without case) is in the document.
+  virtual bool BookmarkExists(TDoc& /*doc*/, const AnsiString& /*name*/) { return false; }
   // The note reference of a note text (field kind 2), nullptr when it is not in the document.
   virtual TField* NoteReferenceOf(TDoc& /*doc*/, TField* /*noteText*/) { return nullptr; }
   // The first page whose header or footer container is the field; NotSet when none.
@@ -102,6 +105,6 @@ class IOperationServices {
 };
 
 // The registered services, or the plain ones.
-IOperationServices& OperationServices();
-// Registers the services (nullptr: the plain ones again). Returns the previous registration.
-IOperationServices* SetOperationServices(IOperationServices* services);
+inline platform::TServiceSlot<IOperationServices> OperationServicesSlot{
+    "operation services", platform::PlainService};
+inline IOperationServices& OperationServices() { return OperationServicesSlot.Get(); }

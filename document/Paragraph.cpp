@@ -65,6 +65,22 @@ TPar::TPar(TDoc* doc) : Doc(doc) {}
 
 TPar::~TPar() { FreeLines(); }
 
+std::int32_t TPar::Index() const {
+  if (LabelOwner != nullptr) return LabelOwner->Index();
+  if (Doc == nullptr || !inList_) return index_;
+  return Doc->IndexOfPar(*this);
+}
+
+bool TPar::EndsInSectionBreak() const {
+  const std::int32_t n = CharCount();
+  return n > 0 && PlainText[n - 1] == pcSectionBreak;
+}
+
+void TPar::NoteEndMarkChange() {
+  if (inList_ && !sectionPending_ && Doc != nullptr && EndsInSectionBreak() != endsSection_)
+    Doc->NoteSectionEndChange(*this);
+}
+
 void TPar::SetContent(const std::uint8_t* data, std::int32_t size) {
   Content.AssignBlock(data, size);
   RebuildPlainText();
@@ -131,6 +147,7 @@ TLine* TPar::Line(std::int32_t index) const {
 
 void TPar::Reformat(bool layOut, std::int32_t availableWidth) {
   FreeLines();
+  NoteEndMarkChange();
   if (!layOut) {
     ClearFlagBits(pflLinesValid | pflNormalForm);
     return;
@@ -316,6 +333,7 @@ void TPar::RestoreState(TParSnapshot& snapshot) {
   snapshot.Content.Clear();
   snapshot.PlainText.Clear();
   flags_ = snapshot.Flags;
+  NoteEndMarkChange();
   // The word list is not part of the snapshot: it is rebuilt for the restored text.
   ClearFlagBits(pflWordListValid);
 }
@@ -410,7 +428,7 @@ bool TPar::UpdateNoteNumbers(std::int32_t firstLine, std::int32_t& nextFootnote,
     bool endnote = false;
     if (edit.FieldKind(Doc, field) != fkNoteReference || !edit.IsAutoNumberedNote(Doc, field, endnote)) continue;
     if (!sectionKnown) {
-      section = Doc != nullptr ? Doc->SectionOf(Index) : nullptr;
+      section = Doc != nullptr ? Doc->SectionOf(Index()) : nullptr;
       sectionKnown = true;
     }
     std::int32_t& counter = endnote ? nextEndnote : nextFootnote;

@@ -62,7 +62,9 @@ class TPar {
   TPar& operator=(const TPar&) = delete;
 
   TDoc* Doc;
-  std::int32_t Index = 0;  // in the document's paragraph list (all stories)
+  // The index in the document's paragraph list (all stories); a list label answers its
+  // owner's index. The document renumbers lazily: the value is brought up to date when read.
+  std::int32_t Index() const;
   TParFormat Format = DefaultParFormat;
   std::int32_t SpaceBeforeInEffect = 0;  // twips, as pagination resolved them
   std::int32_t SpaceAfterInEffect = 0;
@@ -94,6 +96,8 @@ class TPar {
   void RebuildPlainText();
   // Content changed: lines dropped, flags 0x01 and 0x02 cleared (Reformat without layout).
   void MarkChanged() { Reformat(false, 0); }
+  // The last character is a section break (plain code 3).
+  bool EndsInSectionBreak() const;
 
   // Normal form unless already in it; recomputes flags 0x08 and 0x40; clears 0x10 and 0x20.
   void NormalizeTags();
@@ -164,7 +168,19 @@ class TPar {
   bool UpdateNoteNumberMarks(std::int32_t noteReference);
 
  private:
+  friend class TDoc;
+  // Tells the document when the paragraph, in its list, came to end or stopped ending in a
+  // section break since the document last looked.
+  void NoteEndMarkChange();
+
   std::uint8_t flags_ = 0;
+  // The document's bookkeeping: the index as last numbered, whether the paragraph stands in
+  // the document's list, whether the section-break index holds it, and whether it waits for
+  // that index to look at it again.
+  mutable std::int32_t index_ = 0;
+  bool inList_ = false;
+  bool endsSection_ = false;
+  bool sectionPending_ = false;
   TLineList lines_;
   WideString wideText_;
   std::vector<TSpellMark> spellMarks_;

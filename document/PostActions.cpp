@@ -13,9 +13,6 @@
 
 namespace {
 
-IReformatServices plainReformatServices;
-IReformatServices* registeredReformatServices = nullptr;
-
 // Document state flags of the reformat.
 constexpr int dsSingleTyping = 34;
 constexpr int dsRequestedRelayout = 26;
@@ -85,16 +82,6 @@ TRect IReformatServices::PageRect(TDoc& doc, std::int32_t page) { return DocWind
 void IReformatServices::HideSystemCaret(TDoc& doc) { DocWindowServices().HideSystemCaret(doc); }
 
 void IReformatServices::Redraw(TDoc& doc) { DocWindowServices().Redraw(doc); }
-
-IReformatServices& ReformatServices() {
-  return registeredReformatServices != nullptr ? *registeredReformatServices : plainReformatServices;
-}
-
-IReformatServices* SetReformatServices(IReformatServices* services) {
-  IReformatServices* previous = registeredReformatServices;
-  registeredReformatServices = services;
-  return previous;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Caret and selection

@@ -10,6 +10,7 @@
 #include "document/Positions.h"
 #include "foundation/FormatRecords.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 class TField;
@@ -54,9 +55,9 @@ class IReformatServices {
 };
 
 // The registered services, or the plain ones.
-IReformatServices& ReformatServices();
-// Registers the services (nullptr: the plain ones again). Returns the previous registration.
-IReformatServices* SetReformatServices(IReformatServices* services);
+inline platform::TServiceSlot<IReformatServices> ReformatServicesSlot{
+    "reformat services", platform::PlainService};
+inline IReformatServices& ReformatServices() { return ReformatServicesSlot.Get(); }
 
 class TCompoundFragment;
 

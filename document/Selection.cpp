@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "document/Caret.h"
@@ -121,8 +122,18 @@ bool NoteEndMarkInRange(const TDoc& doc, const TDocRange& range) {
 void TDoc::SetSelection(std::int32_t startPar, std::int32_t startOffset, std::int32_t endPar,
                         std::int32_t endOffset, std::uint8_t flags) {
   if (ParCount() == 0) return;
-  TCompoundFragment old;
-  if ((flags & (2 | 8)) == 0) old.Assign(Selection);
+  // What the comparison with the old selection needs of it: its count and its two outer
+  // ranges (one empty range at 0, 0 when it is not kept).
+  struct {
+    std::int32_t count = 1;
+    TDocRange first;
+    TDocRange last;
+  } old;
+  if ((flags & (2 | 8)) == 0) {
+    old.count = Selection.Count();
+    old.first = std::as_const(Selection).First();
+    old.last = std::as_const(Selection).Last();
+  }
 
   // Indices from callers are not trusted: both ends are brought into the document.
   ClampPosition(*this, startPar, startOffset);
@@ -143,15 +154,40 @@ void TDoc::SetSelection(std::int32_t startPar, std::int32_t startOffset, std::in
   added.End = end;
   added.End.Line = 0;
   const bool addMode = (flags & 4) != 0 && (flags & 2) == 0;
+  // Adding a range merges only its own formats into the selection formats, as long as the
+  // selection had ranges and lost none.
+  bool mergeAdded = false;
   if (addMode) {
+    const TCompoundFragment& ranges = Selection;  // read without touching the order kept
     const bool emptyNew = IsRangeEmpty(added);
+    const bool hadSelection = HasSelection();
+    bool removed = false;
     if ((flags & 8) == 0) {
-      for (std::int32_t i = Selection.Count() - 1; i >= 0; --i) {
-        const TDocRange& r = *Selection.GetRange(i);
+      // Sorted ranges that do not overlap: only those between the last one ending before the
+      // new range and the first one starting after it can meet it.
+      std::int32_t from = 0;
+      std::int32_t to = ranges.Count();
+      if (ranges.IsOrdered()) {
+        std::int32_t lo = 0, hi = ranges.Count();
+        while (lo < hi) {  // first range whose end is not before the new start
+          const std::int32_t mid = lo + (hi - lo) / 2;
+          if (PositionBefore(ranges.GetRange(mid)->End, added.Start)) lo = mid + 1; else hi = mid;
+        }
+        from = lo;
+        hi = ranges.Count();
+        while (lo < hi) {  // first range that starts after the new end
+          const std::int32_t mid = lo + (hi - lo) / 2;
+          if (PositionBefore(added.End, ranges.GetRange(mid)->Start)) hi = mid; else lo = mid + 1;
+        }
+        to = lo;
+      }
+      for (std::int32_t i = to - 1; i >= from; --i) {
+        const TDocRange& r = *ranges.GetRange(i);
         bool remove = IntersectRanges(nullptr, r, added);
         if (!remove && emptyNew)
           remove = !PositionBefore(added.Start, r.Start) && !PositionBefore(r.End, added.Start);
         if (remove) {
+          removed = true;
           if (Selection.Count() == 1) {
             Selection.Clear();  // the last range goes: the cleared state
             break;
@@ -160,46 +196,58 @@ void TDoc::SetSelection(std::int32_t startPar, std::int32_t startOffset, std::in
         }
       }
     }
-    std::int32_t index = Selection.Count();
-    if ((flags & 16) != 0 && (Selection.Count() > 1 || !IsRangeEmpty(Selection.First()))) index = 0;
+    std::int32_t index = ranges.Count();
+    if ((flags & 16) != 0 && (ranges.Count() > 1 || !IsRangeEmpty(ranges.First()))) index = 0;
     if ((flags & 8) == 0) {
-      index = Selection.Count();
-      for (std::int32_t i = 0; i < Selection.Count(); ++i) {
-        if (!PositionBefore(Selection.GetRange(i)->Start, added.End)) {
-          index = i;
-          break;
+      // The first range that starts at or after the new range's end.
+      index = ranges.Count();
+      if (ranges.IsOrdered()) {
+        std::int32_t lo = 0, hi = ranges.Count();
+        while (lo < hi) {
+          const std::int32_t mid = lo + (hi - lo) / 2;
+          if (PositionBefore(ranges.GetRange(mid)->Start, added.End)) lo = mid + 1; else hi = mid;
+        }
+        index = lo;
+      } else {
+        for (std::int32_t i = 0; i < ranges.Count(); ++i) {
+          if (!PositionBefore(ranges.GetRange(i)->Start, added.End)) {
+            index = i;
+            break;
+          }
         }
       }
     }
-    if (Selection.Count() < MaxSelectionRangeCount && !emptyNew) Selection.InsertRange(index, added);
-    if (Selection.Count() > 1 && IsRangeEmpty(Selection.First())) Selection.DeleteRange(0);
+    const bool insert = ranges.Count() < MaxSelectionRangeCount && !emptyNew;
+    if (insert) Selection.InsertRange(index, added);
+    if (ranges.Count() > 1 && IsRangeEmpty(ranges.First())) Selection.DeleteRange(0);
+    mergeAdded = insert && hadSelection && !removed && (flags & 8) == 0 && ranges.Count() > 1;
   } else {
     Selection.SetCount(1);
     Selection.First() = added;
   }
   if (Selection.IsCaretOnly()) Selection.Clear();
 
+  const TCompoundFragment& now = Selection;
   if (!Flag(dsQuietClearSelection)) {
-    if (old.Count() > 1 || Selection.Count() > 1) {
+    if (old.count > 1 || now.Count() > 1) {
       TDocRange span;
-      span.Start = PositionBefore(Selection.First().Start, old.First().Start) ? Selection.First().Start
-                                                                              : old.First().Start;
-      span.End = PositionBefore(old.Last().End, Selection.Last().End) ? Selection.Last().End : old.Last().End;
+      span.Start = PositionBefore(now.First().Start, old.first.Start) ? now.First().Start : old.first.Start;
+      span.End = PositionBefore(old.last.End, now.Last().End) ? now.Last().End : old.last.End;
       RepaintRange(span);
     } else {
-      TDocRange oldRange = old.First();
-      const TDocRange& now = Selection.First();
-      if (!IsRangeEmpty(oldRange) && !IsRangeEmpty(now) && IsSingleObjectRange(oldRange) &&
-          !PositionBefore(oldRange.Start, now.Start) && !PositionBefore(now.End, oldRange.End))
+      TDocRange oldRange = old.first;
+      const TDocRange& current = now.First();
+      if (!IsRangeEmpty(oldRange) && !IsRangeEmpty(current) && IsSingleObjectRange(oldRange) &&
+          !PositionBefore(oldRange.Start, current.Start) && !PositionBefore(current.End, oldRange.End))
         oldRange = TDocRange{};
       RepaintSelectionChange(oldRange);
     }
   }
 
-  if (HasSelection() && old.Count() == 1 && Selection.Count() == 1 &&
-      (IsRangeEmpty(old.First()) || !SamePosition(old.First().Start, Selection.First().Start) ||
-       !SamePosition(old.First().End, Selection.First().End))) {
-    const TDocRange was = old.First();
+  if (HasSelection() && old.count == 1 && now.Count() == 1 &&
+      (IsRangeEmpty(old.first) || !SamePosition(old.first.Start, now.First().Start) ||
+       !SamePosition(old.first.End, now.First().End))) {
+    const TDocRange was = old.first;
     const TDocRange now = Selection.First();
     const bool startMoved = !SamePosition(was.Start, now.Start);
     const bool endMoved = !SamePosition(was.End, now.End);
@@ -228,6 +276,14 @@ void TDoc::SetSelection(std::int32_t startPar, std::int32_t startOffset, std::in
     } else {
       mergeIn(was.End, now.End);
     }
+    if (!Flag(dsFindSelecting)) {
+      FindInSelection = 0;
+      SelectionIsMatch = 0;
+    }
+    OverusedWordMark = 0;
+  } else if (mergeAdded) {
+    GetRangeParFormat(added, SelParFormat, true);
+    GetRangeCharFormat(added, SelCharFormat, true);
     if (!Flag(dsFindSelecting)) {
       FindInSelection = 0;
       SelectionIsMatch = 0;

@@ -3,6 +3,8 @@
 // none, a do-nothing implementation answers.
 #pragma once
 
+#include "platform/ServiceSlot.h"
+
 class IShellServices {
  public:
   virtual ~IShellServices() = default;
@@ -15,8 +17,7 @@ class IShellServices {
   virtual bool IsTerminating() { return false; }
 };
 
-// The registered shell services, or the do-nothing ones.
-IShellServices& ShellServices();
-// Registers the services (nullptr: the do-nothing ones again). Returns the previous
-// registration (nullptr when none was registered).
-IShellServices* SetShellServices(IShellServices* services);
+// The registered services, or the plain ones.
+inline platform::TServiceSlot<IShellServices> ShellServicesSlot{
+    "shell services", platform::PlainService};
+inline IShellServices& ShellServices() { return ShellServicesSlot.Get(); }

@@ -378,10 +378,12 @@ void TInsDelOperation::DeleteInParagraph() {
     par->PlainText.DeleteBlock(start, end - start);
   }
   CharCount = end - start;
-  par->MarkChanged();
   if (noteMark || hadBreak) {
+    // Asked while the paragraph still counts as laid out, so that the request names its page.
     doc.RequestReformatFrom(StartPar);
+    par->MarkChanged();
   } else {
+    par->MarkChanged();
     ReformatOne(doc, StartPar, line);
   }
   if (listNumbers) OperationServices().UpdateListNumbers(doc);
@@ -427,8 +429,8 @@ void TInsDelOperation::InsertAcrossParagraphs() {
     StartPar = doc.ParCount();
     doc.RequestReformatFrom(StartPar - 1);
     std::vector<std::unique_ptr<TPar>> fresh =
-        newPars(0, BreakCount, doc.ParCount() > 0 ? doc.Pars.back()->Format : DefaultParFormat);
-    doc.Pars.insert(doc.Pars.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+        newPars(0, BreakCount, doc.ParCount() > 0 ? doc.Par(doc.ParCount() - 1)->Format : DefaultParFormat);
+    doc.InsertParsAt(doc.ParCount(), std::move(fresh));
     EndPar = doc.ParCount();
     EndOffset = 0;
     CharCount = 0;
@@ -489,12 +491,11 @@ void TInsDelOperation::InsertAcrossParagraphs() {
     BuildPlainText(partBytes(last), partLength(last), lastPlain);
     lastPar->RebuildPlainText();
     fresh.push_back(std::move(lastPar));
-    doc.Pars.insert(doc.Pars.begin() + StartPar + 1, std::make_move_iterator(fresh.begin()),
-                    std::make_move_iterator(fresh.end()));
+    doc.InsertParsAt(StartPar + 1, std::move(fresh));
 
     if (!doc.Flag(dsUndoRedoRunning) && lastPlain.Size() == 0) {
       doc.SelCharFormat = doc.TypingFormat;
-      doc.SetFlag(dsPendingCaretFormat, true);
+      doc.SetFlag(dsCaretFormatPending, true);
       doc.SetFlag(dsKeepSelCharFormat, true);
     }
     EndOffset = lastPlain.Size();
@@ -576,7 +577,7 @@ void TInsDelOperation::DeleteAcrossParagraphs() {
 
   if (EndPar == doc.ParCount()) {
     for (std::int32_t p = StartPar; p < EndPar; ++p) appendWhole(*doc.Par(p));
-    doc.Pars.erase(doc.Pars.begin() + StartPar, doc.Pars.end());
+    doc.ErasePars(StartPar, doc.ParCount() - StartPar);
     CharCount = 0;
   } else {
     TPar* first = doc.Par(StartPar);
@@ -626,7 +627,7 @@ void TInsDelOperation::DeleteAcrossParagraphs() {
     first->PlainText.AssignBlock(plain.Data(), plain.Size());
     first->Format = last->Format;
 
-    doc.Pars.erase(doc.Pars.begin() + StartPar + 1, doc.Pars.begin() + StartPar + 1 + BreakCount);
+    doc.ErasePars(StartPar + 1, BreakCount);
     first->MarkChanged();
     ResetParagraphSpellState(*first);
   }
@@ -647,23 +648,34 @@ TFastReplaceTextOperation::TFastReplaceTextOperation(TDoc& doc, std::int32_t par
                                                      AnsiString text)
     : TSubOperation(doc), Par(par), Offset(offset), Text(std::move(text)) {}
 
+namespace {
+
+// Walks the length characters of the paragraph from offset on and calls fn(content offset, j)
+// for the j-th of them; attribute and extent tags between them are stepped over. False (and
+// no call after the first character that fails) when a character of the span is not a text
+// byte: a tab, an end mark or any other character tag.
+template <typename Fn>
+bool ForEachSpanTextByte(const TPar& par, std::int32_t offset, std::int32_t length, Fn fn) {
+  if (length == 0) return true;
+  TContentCursor c(par.Content, par.ContentOffsetOf(offset));
+  for (std::int32_t j = 0; j < length;) {
+    c.SkipNonCharacterTags();
+    if (c.AtEnd() || !c.IsText()) return false;
+    const std::int32_t take = std::min(length - j, c.RunLength());
+    for (std::int32_t i = 0; i < take; ++i) fn(c.Offset() + i, j + i);
+    j += take;
+    c.SkipText(take);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool TFastReplaceTextOperation::CanReplace(const TDoc& doc, std::int32_t parIndex, std::int32_t offset,
                                            std::int32_t length) {
   const TPar* par = doc.Par(parIndex);
   if (par == nullptr || offset < 0 || length < 0 || offset > par->CharCount() - length) return false;
-  if (length == 0) return true;
-  TContentCursor c(par->Content, par->ContentOffsetOf(offset));
-  std::int32_t left = length;
-  while (left > 0) {
-    if (c.AtEnd() || !c.IsText()) return false;
-    const std::int32_t take = std::min(left, c.RunLength());
-    left -= take;
-    if (left > 0) {
-      c.SkipText(take);
-      if (c.RunLength() == 0) c.Next();  // run used up: the next item must be text again
-    }
-  }
-  return true;
+  return ForEachSpanTextByte(*par, offset, length, [](std::int32_t, std::int32_t) {});
 }
 
 bool TFastReplaceTextOperation::Apply() {
@@ -673,14 +685,12 @@ bool TFastReplaceTextOperation::Apply() {
     return false;
   }
   TPar* par = Doc->Par(Par);
-  std::int32_t at = n > 0 ? par->ContentOffsetOf(Offset) : 0;
-  for (std::int32_t j = 0; j < n; ++j) {
+  ForEachSpanTextByte(*par, Offset, n, [&](std::int32_t at, std::int32_t j) {
     const auto fresh = static_cast<std::uint8_t>(Text[static_cast<std::size_t>(j)]);
     Text[static_cast<std::size_t>(j)] = static_cast<char>(par->PlainText[Offset + j]);
     par->Content[at] = fresh;
     par->PlainText[Offset + j] = fresh;
-    ++at;
-  }
+  });
   par->MarkChanged();
   ReformatOne(*Doc, Par, NotSet);
   return true;
@@ -697,8 +707,9 @@ bool TMoveTextOperation::CanMove(const TDoc& doc, const TDocPosition& s, const T
   };
   if (!valid(s) || !valid(e) || !valid(t)) return false;
   if (!PositionBefore(s, e)) return false;
-  // A target inside the block has no place to go once the block is taken out.
-  return !(!PositionBefore(t, s) && PositionBefore(t, e));
+  // A target inside the block has no place to go once the block is taken out; one directly
+  // behind it would put the block back where it was (and its reverse would lie inside it).
+  return PositionBefore(t, s) || PositionBefore(e, t);
 }
 
 bool TMoveTextOperation::Apply() {
@@ -708,7 +719,7 @@ bool TMoveTextOperation::Apply() {
   MakePosition(SourceEndPar, SourceEndOffset, e);
   MakePosition(TargetPar, TargetOffset, t);
   if (!CanMove(doc, s, e, t)) {
-    QV_ASSERT(!"text move with its target inside the block");
+    QV_ASSERT(!"text move with its target inside or behind the block");
     return false;
   }
   const std::int32_t k = e.Par - s.Par;
@@ -761,8 +772,12 @@ bool TMoveTextOperation::Apply() {
   insertion.StartPar = t.Par;
   insertion.StartOffset = t.Offset;
   insertion.BreakCount = k;
+  // The target is where the last run's deletion joined two paragraphs: the marks that came to
+  // stand beside the ones the start paragraph kept go back with the text after the split.
+  insertion.SetJoinMarks(joinMarks_);
   insertion.Redo();
   KeptMarks = insertion.KeptMarks;
+  joinMarks_ = removal.JoinMarks();
 
   SourceStartPar = ns.Par;
   SourceStartOffset = ns.Offset;

@@ -45,8 +45,6 @@ struct TStreamPart {
 std::vector<TStreamPart> SplitInsertionStream(const TMemory& stream);
 
 // Document state flags the sub-operations and the undo history use.
-inline constexpr int dsPendingCaretFormat = 28;  // the caret's format is pending (typing format)
-inline constexpr int dsKeepSelCharFormat = 29;
 inline constexpr int dsUndoRunning = 36;
 inline constexpr int dsUndoRedoRunning = 37;
 inline constexpr int dsLinkedStepRunning = 38;
@@ -87,6 +85,12 @@ class TInsDelOperation : public TSubOperation {
   void HoldField(TOwnedPtr<TField> field);
   // Moves what this one holds to another sub-operation (used by text moves).
   void HandHeldObjectsTo(TInsDelOperation& other);
+  // The extent marks the start paragraph kept where a deletion across paragraphs joined it
+  // (-1 when no join was made). An insertion across paragraphs at that place leaves the marks
+  // beyond that count with the text after the split; a text move hands the count from its
+  // deletion to the insertion of its next run.
+  std::int32_t JoinMarks() const { return joinMarks_; }
+  void SetJoinMarks(std::int32_t marks) { joinMarks_ = marks; }
 
   std::int32_t KeptMarks = NotSet;
   std::uint8_t Story = stMain;
@@ -139,8 +143,9 @@ class TFastReplaceTextOperation : public TSubOperation {
 };
 
 // Moves a block of text inside a document. After every run the six positions describe the
-// reverse move. A target inside the block (source start <= target < source end) is refused:
-// the run changes nothing and Apply returns false.
+// reverse move. A target inside the block or directly behind it (source start <= target <=
+// source end: the text would stay where it is) is refused: the run changes nothing and Apply
+// returns false.
 class TMoveTextOperation : public TSubOperation {
  public:
   explicit TMoveTextOperation(TDoc& doc) : TSubOperation(doc) {}
@@ -157,6 +162,10 @@ class TMoveTextOperation : public TSubOperation {
   std::int32_t SourceEndOffset = 0;
   std::int32_t TargetPar = 0;
   std::int32_t TargetOffset = 0;
+
+ private:
+  // The join marks of the last run's deletion, for the insertion of the next run.
+  std::int32_t joinMarks_ = -1;
 };
 
 // Resets a paragraph's spell-check bookkeeping: stamp and checked span. The list numbering

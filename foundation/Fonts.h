@@ -148,8 +148,10 @@ class TFontManager {
   TSharedFont* lastUsed_ = nullptr;
 };
 
-// The program's font manager: nullptr before CreateFontManager and after FreeFontManager.
+// The program's font manager, from CreateFontManager (CreateSharedManagers) to
+// FreeFontManager. Reaching it outside that time is a set-up error, checked in debug builds.
 TFontManager* FontManager();
+bool FontManagerCreated();
 TFontManager& CreateFontManager(TFontManagerSetup setup = {});
 void FreeFontManager();
 

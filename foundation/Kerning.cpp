@@ -298,7 +298,10 @@ namespace {
 std::unique_ptr<TKerningManager> gKerningManager;
 }
 
-TKerningManager* KerningManager() { return gKerningManager.get(); }
+TKerningManager* KerningManager() {
+  QV_ASSERT(gKerningManager != nullptr && "kerning manager used before it was set up");
+  return gKerningManager.get();
+}
 
 TKerningManager& CreateKerningManager() {
   gKerningManager = std::make_unique<TKerningManager>();

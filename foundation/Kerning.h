@@ -102,8 +102,8 @@ class TKerningManager {
   TKerningPairs* current_ = nullptr;
 };
 
-// The program's kerning manager: nullptr before CreateKerningManager and after
-// FreeKerningManager.
+// The program's kerning manager, from CreateKerningManager (CreateSharedManagers) to
+// FreeKerningManager. Reaching it outside that time is a set-up error, checked in debug builds.
 TKerningManager* KerningManager();
 TKerningManager& CreateKerningManager();
 void FreeKerningManager();

@@ -10,7 +10,6 @@
 
 namespace {
 
-ISpellcheckerInfo* RegisteredSpellcheckers = nullptr;
 std::unique_ptr<TLangManager> TheLangManager;
 
 constexpr const char* HistorySection = "LangHistory";
@@ -18,15 +17,6 @@ constexpr const char* HistorySection = "LangHistory";
 AnsiString PositionName(int position) { return AnsiString(1, static_cast<char>('A' + position)); }
 
 }  // namespace
-
-ISpellcheckerInfo& SpellcheckerInfo() {
-  static ISpellcheckerInfo none;
-  return RegisteredSpellcheckers ? *RegisteredSpellcheckers : none;
-}
-
-ISpellcheckerInfo* SetSpellcheckerInfo(ISpellcheckerInfo* info) {
-  return std::exchange(RegisteredSpellcheckers, info);
-}
 
 void TLangManager::LoadLanguages() {
   Languages.clear();

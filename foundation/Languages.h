@@ -9,6 +9,7 @@
 
 #include "platform/Core.h"
 #include "platform/Locale.h"
+#include "platform/ServiceSlot.h"
 
 class TSettingsStorage;
 namespace platform {
@@ -32,8 +33,8 @@ class ISpellcheckerInfo {
   // spellchecker; nullptr when there is none.
   virtual const platform::TCanvas* SpellcheckGlyph() { return nullptr; }
 };
-ISpellcheckerInfo& SpellcheckerInfo();
-ISpellcheckerInfo* SetSpellcheckerInfo(ISpellcheckerInfo* info);
+inline platform::TServiceSlot<ISpellcheckerInfo> SpellcheckerInfoSlot{"spellchecker info", platform::PlainService};
+inline ISpellcheckerInfo& SpellcheckerInfo() { return SpellcheckerInfoSlot.Get(); }
 
 class TLangManager {
  public:

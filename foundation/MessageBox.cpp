@@ -138,9 +138,6 @@ struct TBoxState {
 };
 TBoxState Box;
 
-IMessageBoxHost DefaultHost;
-IMessageBoxHost* Host = &DefaultHost;
-
 int OpenBoxes = 0;  // dialogs being shown
 std::deque<TQueuedMessage> Queue;
 
@@ -181,9 +178,10 @@ platform::TDialogIcon IconOf(TMessageKind kind) {
 }
 
 void ShowPlainBox(const AnsiString& text) {
-  if (auto* presenter = platform::GetMessageDialogPresenter()) {
+  if (platform::MessageDialogPresenterSlot.IsRegistered()) {
     try {
-      presenter->ShowPlainMessage(text, Host->ApplicationTitle());
+      platform::MessageDialogPresenterSlot.Get().ShowPlainMessage(text,
+                                                                  MessageBoxHost().ApplicationTitle());
     } catch (...) {
     }
   }
@@ -296,8 +294,8 @@ TModalResult ShowMessageDialog() {
   if (optional != NoOptionalMessage && RememberedAnswer(optional, remembered))
     return MessageButtonResult(remembered);
 
-  auto* presenter = platform::GetMessageDialogPresenter();
-  if (!presenter) throw std::runtime_error("no message dialog");
+  if (!platform::MessageDialogPresenterSlot.IsRegistered()) throw std::runtime_error("no message dialog");
+  platform::IMessageDialogPresenter* presenter = &platform::MessageDialogPresenterSlot.Get();
   const platform::TMessageDialogDescription d =
       BuildMessageDialog(Box.Text, Box.Kind, Box.Buttons, optional);
   ++OpenBoxes;
@@ -331,16 +329,16 @@ TModalResult ShowMessageBox(const AnsiString& text, TMessageKind kind, TMessageB
   TOptions* o = Options();
   const std::uint16_t spellWord = o ? o->Flags2 : 0;
   if (o) {
-    Host->SetSpellcheckSuspended((spellWord & scCheckAsYouType) != 0);
+    MessageBoxHost().SetSpellcheckSuspended((spellWord & scCheckAsYouType) != 0);
     o->Flags2 = static_cast<std::uint16_t>(spellWord & ~scCheckAsYouType);
   }
 
   TMessageButton remembered;
   const bool willShow = CurrentOptionalMessage == NoOptionalMessage ||
                         !RememberedAnswer(CurrentOptionalMessage, remembered);
-  const bool terminating = Host->ApplicationTerminating();
-  if (willShow && !terminating) Host->BringLastActivePopupToFront();
-  const bool appWindowVisible = Host->ApplicationWindowVisible();
+  const bool terminating = MessageBoxHost().ApplicationTerminating();
+  if (willShow && !terminating) MessageBoxHost().BringLastActivePopupToFront();
+  const bool appWindowVisible = MessageBoxHost().ApplicationWindowVisible();
   if (willShow && kind < mkCustom) PlaySoundEvent(seMessageBoxBase + kind);
 
   TModalResult result = mrCancel;
@@ -358,10 +356,10 @@ TModalResult ShowMessageBox(const AnsiString& text, TMessageKind kind, TMessageB
     Box = saved;
   }
 
-  if (!appWindowVisible) Host->HideApplicationWindow();
+  if (!appWindowVisible) MessageBoxHost().HideApplicationWindow();
   if ((o = Options()) != nullptr) o->Flags2 = spellWord;
-  Host->SetSpellcheckSuspended(false);
-  Host->AfterMessageBox();
+  MessageBoxHost().SetSpellcheckSuspended(false);
+  MessageBoxHost().AfterMessageBox();
   return result;
 }
 
@@ -380,12 +378,6 @@ TModalResult ShowWarning(const AnsiString& text) { return ShowMessageBox(text, m
 TModalResult ShowError(const AnsiString& text) { return ShowMessageBox(text, mkError, mbsOK); }
 TModalResult ShowInformation(const AnsiString& text) {
   return ShowMessageBox(text, mkInformation, mbsOK);
-}
-
-IMessageBoxHost* SetMessageBoxHost(IMessageBoxHost* host) {
-  IMessageBoxHost* old = Host == &DefaultHost ? nullptr : Host;
-  Host = host ? host : &DefaultHost;
-  return old;
 }
 
 void QueueMessageBox(const AnsiString& text, TMessageKind kind, TMessageButtons buttons,

@@ -121,7 +121,9 @@ class IMessageBoxHost {
   // refresh; an active document that is running an operation re-creates its caret at the end.
   virtual void AfterMessageBox() {}
 };
-IMessageBoxHost* SetMessageBoxHost(IMessageBoxHost* host);
+inline platform::TServiceSlot<IMessageBoxHost> MessageBoxHostSlot{"message box host",
+                                                               platform::PlainService};
+inline IMessageBoxHost& MessageBoxHost() { return MessageBoxHostSlot.Get(); }
 
 // ---------------------------------------------------------------------------------------------
 // Boxes waiting for the next idle moment.

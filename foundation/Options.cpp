@@ -653,7 +653,10 @@ void SetDefaultOptions(TOptions& o, const TOptionsEnvironment& env) {
   o.ClipLib.ClipLibraryFolder = env.DocumentsDataFolder + "Clip Library";
 }
 
-TOptions* Options() { return Instance().get(); }
+TOptions* Options() {
+  QV_ASSERT(Instance() != nullptr && "options used before they were set up");
+  return Instance().get();
+}
 
 TOptions& CreateOptions(const TOptionsEnvironment& env) {
   auto o = std::make_unique<TOptions>();

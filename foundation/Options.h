@@ -73,7 +73,8 @@ struct TOptions {
 // Sets every option to its default for that environment.
 void SetDefaultOptions(TOptions& o, const TOptionsEnvironment& env);
 
-// The program's options: nullptr before CreateOptions and after FreeOptions.
+// The program's options, from CreateOptions (TProcessRoot) to FreeOptions. Reaching them
+// outside that time is a set-up error, checked in debug builds.
 TOptions* Options();
 TOptions& CreateOptions(const TOptionsEnvironment& env);
 void FreeOptions();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "foundation/Memory.h"
@@ -119,7 +120,11 @@ struct TInternalOptions {
   std::uint8_t SideBySide_ZoomKind = 2;
   std::uint8_t NavObjType = 4;
 
-  TInternalOptions() { OptMsgs.SetSize(OptionalMessageCount); }
+  // No message has a remembered answer until the options are loaded.
+  TInternalOptions() {
+    OptMsgs.SetSize(OptionalMessageCount);
+    std::memset(OptMsgs.Data(), 0, static_cast<std::size_t>(OptionalMessageCount));
+  }
 };
 
 // Settings of the main window, the file dialogs and the find-and-replace window that live

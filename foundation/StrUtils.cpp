@@ -9,10 +9,8 @@
 
 namespace {
 
-TUnaccentedCapitalsQuery g_unaccentedCapitals = nullptr;
-
 bool FoldsFrenchCapitals(LangId language) {
-  return (language & 0x3FF) == LANG_FRENCH && g_unaccentedCapitals && g_unaccentedCapitals();
+  return (language & 0x3FF) == LANG_FRENCH && AutoCorrectQueriesSlot.Get().AcceptUnaccentedCapitals();
 }
 
 // The capital without accent of a grave, acute or circumflex capital; 0 for other characters.
@@ -60,8 +58,6 @@ int PrintableRunLength(const void* buffer, int count) {
   }
   return count < 0 ? 0 : count;
 }
-
-void SetUnaccentedCapitalsQuery(TUnaccentedCapitalsQuery query) { g_unaccentedCapitals = query; }
 
 void FoldCapitalAccents(char* text, int count) {
   for (int i = 0; i < count; ++i) {

@@ -13,6 +13,7 @@
 #include "foundation/FormatRecords.h"  // NotSet
 #include "platform/Core.h"
 #include "platform/Locale.h"
+#include "platform/ServiceSlot.h"
 
 using platform::LangId;
 
@@ -57,10 +58,16 @@ void UpperCaseInLanguageW(const WideChar* text, WideChar* dest, int count, LangI
 void FoldCapitalAccents(char* text, int count);
 void FoldCapitalAccentsW(WideChar* text, int count);
 
-// Whether the French AutoCorrect option "Accept unaccented UPPERCASE characters (EDITION)" is
-// on. The AutoCorrect manager registers the query at start-up; without one the option is off.
-using TUnaccentedCapitalsQuery = bool (*)();
-void SetUnaccentedCapitalsQuery(TUnaccentedCapitalsQuery query);
+// What text comparison asks of the AutoCorrect manager, which registers its answers at
+// start-up; without them the option below is off.
+class IAutoCorrectQueries {
+ public:
+  virtual ~IAutoCorrectQueries() = default;
+  // The French option "Accept unaccented UPPERCASE characters (EDITION)" is on.
+  virtual bool AcceptUnaccentedCapitals() { return false; }
+};
+inline platform::TServiceSlot<IAutoCorrectQueries> AutoCorrectQueriesSlot{"AutoCorrect queries",
+                                                                         platform::PlainService};
 
 // False when the lengths differ; otherwise both texts upper-cased in the language and
 // compared byte for byte (8-bit) or by the user locale's case-insensitive comparison (wide).

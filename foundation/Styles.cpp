@@ -11,8 +11,6 @@
 
 namespace {
 
-TStyleServices gServices;
-
 // --- Names compared without regard to case (user locale) -----------------------------------
 
 bool IsAscii(const AnsiString& s) {
@@ -59,11 +57,6 @@ void FormatReplaceQuestion(const AnsiString& name, AnsiString& text) {
 }
 
 }  // namespace
-
-TStyleServices SetStyleServices(TStyleServices services) {
-  std::swap(gServices, services);
-  return services;
-}
 
 // ---------------------------------------------------------------------------------------------
 // TStyle
@@ -147,10 +140,10 @@ void TStyle::GetEffectiveFormats(TCharFormat* charFormat, TParFormat* parFormat,
   pf.OutlineLevel = ParFormat.OutlineLevel;
   pf.List = ParFormat.List;
   if (!(flags & efKeepLanguage)) cf.Language = NotSet;
-  if ((flags & efListIndents) && HasList() && gServices.ListLevelIndents) {
+  if ((flags & efListIndents) && HasList()) {
     std::int32_t first = 0, left = 0;
     std::int32_t level = ParFormat.ListLevel == NotSet ? 0 : ParFormat.ListLevel;
-    if (gServices.ListLevelIndents(List ? List->Doc : nullptr, ParFormat.List, level, first, left)) {
+    if (StyleServices().ListLevelIndents(List ? List->Doc : nullptr, ParFormat.List, level, first, left)) {
       pf.FirstIndent = first;
       pf.LeftIndent = left;
     }
@@ -171,7 +164,7 @@ void TStyle::GetDescription(bool withBase, AnsiString& text) const {
     if (cf.FontSize == NotSet) cf.FontSize = DefaultCharFormat.FontSize;
   }
   std::vector<AnsiString> parts;
-  if (gServices.DescribeFormats) gServices.DescribeFormats(cf, ParFormat, parts);
+  StyleServices().DescribeFormats(cf, ParFormat, parts);
   for (const AnsiString& p : parts) {
     if (p.empty()) continue;
     if (!text.empty()) text += "; ";
@@ -182,7 +175,7 @@ void TStyle::GetDescription(bool withBase, AnsiString& text) const {
     text = text.empty() ? baseName : baseName + " + " + text;
   }
   if (withBase && HotKey != 0) {
-    AnsiString key = gServices.HotKeyText ? gServices.HotKeyText(HotKey) : AnsiString();
+    const AnsiString key = StyleServices().HotKeyText(HotKey);
     text += "\r\nHot key: " + key;
   }
 }
@@ -525,10 +518,13 @@ void FrenchToEnglishStyleName(const AnsiString& name, AnsiString& english) {
   }
 }
 
-TStyleManager* StyleManager() { return gStyleManager.get(); }
+TStyleManager* StyleManager() {
+  QV_ASSERT(gStyleManager != nullptr && "style manager used before it was set up");
+  return gStyleManager.get();
+}
 
 TStyleManager& CreateStyleManager() {
-  std::int32_t font = FontManager() ? FontManager()->DefaultFont : 0;
+  const std::int32_t font = FontManagerCreated() ? FontManager()->DefaultFont : 0;
   gStyleManager = std::make_unique<TStyleManager>(font);
   return *gStyleManager;
 }

@@ -18,6 +18,7 @@
 #include "foundation/Constant.h"
 #include "foundation/FormatRecords.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class TDoc;
 class TStyleList;
@@ -171,7 +172,8 @@ class TStyleManager {
 // case; empty when name is no French built-in name.
 void FrenchToEnglishStyleName(const AnsiString& name, AnsiString& english);
 
-// The program's style manager: nullptr before CreateStyleManager and after FreeStyleManager.
+// The program's style manager, from CreateStyleManager (CreateSharedManagers) to
+// FreeStyleManager. Reaching it outside that time is a set-up error, checked in debug builds.
 // CreateStyleManager takes the default font of the font manager when there is one (else 0).
 TStyleManager* StyleManager();
 TStyleManager& CreateStyleManager();
@@ -182,20 +184,23 @@ void FreeStyleManager();
 void IdentifyBuiltInStyles(TStyleList& list);
 
 // ---------------------------------------------------------------------------------------------
-// What styles need of other parts of the program, registered at start-up.
-struct TStyleServices {
+// What styles need of other parts of the program, registered at start-up. The plain services
+// know no list, describe no format and name no hot key.
+class IStyleServices {
+ public:
+  virtual ~IStyleServices() = default;
   // The indents of a list level (list: TParFormat::List; level 0 when the list definition is
   // single-level); false when the list is unknown. Used with efListIndents.
-  std::function<bool(const TDoc* doc, std::int32_t list, std::int32_t level, std::int32_t& firstIndent,
-                     std::int32_t& leftIndent)>
-      ListLevelIndents;
+  virtual bool ListLevelIndents(const TDoc* /*doc*/, std::int32_t /*list*/, std::int32_t /*level*/,
+                                std::int32_t& /*firstIndent*/, std::int32_t& /*leftIndent*/) {
+    return false;
+  }
   // The texts describing the set fields of a character and a paragraph format (format
   // description text); parts are joined by "; ".
-  std::function<void(const TCharFormat& charFormat, const TParFormat& parFormat,
-                      std::vector<AnsiString>& parts)>
-      DescribeFormats;
+  virtual void DescribeFormats(const TCharFormat& /*charFormat*/, const TParFormat& /*parFormat*/,
+                               std::vector<AnsiString>& /*parts*/) {}
   // The text of a hot key ("Ctrl+Alt+1").
-  std::function<AnsiString(std::int32_t hotKey)> HotKeyText;
+  virtual AnsiString HotKeyText(std::int32_t /*hotKey*/) { return AnsiString(); }
 };
-// Replaces the services; returns the previous ones.
-TStyleServices SetStyleServices(TStyleServices services);
+inline platform::TServiceSlot<IStyleServices> StyleServicesSlot{"style services", platform::PlainService};
+inline IStyleServices& StyleServices() { return StyleServicesSlot.Get(); }

@@ -111,7 +111,10 @@ namespace {
 std::unique_ptr<TTabManager> gTabManager;
 }
 
-TTabManager* TabManager() { return gTabManager.get(); }
+TTabManager* TabManager() {
+  QV_ASSERT(gTabManager != nullptr && "tab manager used before it was set up");
+  return gTabManager.get();
+}
 
 TTabManager& CreateTabManager() {
   gTabManager = std::make_unique<TTabManager>();

@@ -101,7 +101,8 @@ class TTabManager {
   std::int32_t CachedRightIndent = NotSet;
 };
 
-// The program's tab manager: nullptr before CreateTabManager and after FreeTabManager.
+// The program's tab manager, from CreateTabManager (CreateSharedManagers) to FreeTabManager.
+// Reaching it outside that time is a set-up error, checked in debug builds.
 TTabManager* TabManager();
 TTabManager& CreateTabManager();
 void FreeTabManager();

@@ -4,12 +4,24 @@
 #include <iterator>
 #include <string>
 
+#include "foundation/Unicode.h"
+#include "platform/CodePage.h"
+#include "platform/Locale.h"
+
 namespace {
 
 TMeasurementUnit g_measurements = muCentimeters;
 
-// The decimal separator of length texts; the user's locale is not consulted yet.
-char DecimalSeparator() { return '.'; }
+// The decimal separator of length texts: the user's locale's, as 8-bit text; "." when the
+// code page has no form of it.
+std::string DecimalSeparator() {
+  AnsiString bytes;
+  bool usedDefault = false;
+  if (platform::WideToMultiByte(DefaultCodePage, WideString(1, platform::DecimalSeparator()), bytes, &usedDefault) &&
+      !usedDefault && !bytes.empty())
+    return bytes;
+  return ".";
+}
 
 int Narrow(long long value) { return static_cast<int>(value); }  // wraps like 32-bit arithmetic
 

@@ -46,8 +46,9 @@ AnsiString GetUnitSuffix(TMeasurementUnit unit);
 AnsiString GetUnitSuffix();
 
 // The length in the unit followed by the unit's suffix: centimetres, inches and picas with
-// up to 5 significant digits and no trailing zeros ("2.54 cm"), points and millimetres as
-// whole numbers, halves rounded to even ("25 mm").
+// up to 5 significant digits, no trailing zeros and the user's decimal separator ("2.54 cm",
+// "2,54 cm" in German), points and millimetres as whole numbers, halves rounded to even
+// ("25 mm").
 AnsiString FormatTwips(int twips, TMeasurementUnit unit);
 AnsiString FormatTwips(int twips);
 

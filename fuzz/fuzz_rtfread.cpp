@@ -6,7 +6,7 @@
 #include "docfiles/DocLoad.h"
 #include "docfiles/RtfReader.h"
 #include "foundation/Content.h"
-#include "foundation/FormattingManagers.h"
+#include "foundation/ProcessRoot.h"
 #include "platform/FakeFonts.h"
 
 namespace {
@@ -17,7 +17,7 @@ void Check(bool ok) {
 
 void SetUpOnce() {
   static platform::TFakeFontBackend fonts;
-  static TFormattingManagersScope managers(fonts);
+  static TProcessRoot root(fonts);
 }
 
 }  // namespace

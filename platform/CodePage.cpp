@@ -40,7 +40,10 @@ const char* IcuName(int cp) {
     case 1257: return "windows-1257";
     case 1258: return "windows-1258";
     case 10000: return "macintosh";
+    case 10006: return "x-mac-greek";
     case 10007: return "x-mac-cyrillic";
+    case 10029: return "x-mac-centraleurroman";
+    case 10081: return "x-mac-turkish";
     case 20127: return "US-ASCII";
     case 20866: return "KOI8-R";
     case 21866: return "KOI8-U";

@@ -44,7 +44,8 @@ inline constexpr int OEM_CHARSET = 255;
 int ResolveCodePage(int codePage);
 
 // Whether text in the code page can be converted: 437, 850, 852, 866, 874, 932, 936, 949,
-// 950, 1250-1258, 10000 (Mac OS Roman), 10007 (Mac Cyrillic), 20127 (US-ASCII),
+// 950, 1250-1258, 10000 (Mac OS Roman), 10006 (Mac Greek), 10007 (Mac Cyrillic), 10029 (Mac
+// Central European), 10081 (Mac Turkish), 20127 (US-ASCII),
 // 20866, 21866 (KOI8), 28591-28599, 28605 (ISO 8859), 42 (symbol) and 65001 (UTF-8).
 bool IsCodePageSupported(int codePage);
 

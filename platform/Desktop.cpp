@@ -5,24 +5,6 @@
 
 namespace platform {
 
-namespace {
-IDesktopServices*& Registered() {
-  static IDesktopServices* services = nullptr;
-  return services;
-}
-}  // namespace
-
-IDesktopServices& DesktopServices() {
-  static IDesktopServices none;
-  return Registered() ? *Registered() : none;
-}
-
-IDesktopServices* SetDesktopServices(IDesktopServices* services) {
-  IDesktopServices* old = Registered();
-  Registered() = services;
-  return old;
-}
-
 AnsiString CurrentUserName() {
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::string buffer(size > 0 ? static_cast<size_t>(size) : 16384, '\0');

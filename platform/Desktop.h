@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 namespace platform {
 
@@ -36,9 +37,8 @@ class IDesktopServices {
 };
 
 // The registered services, or the do-nothing ones.
-IDesktopServices& DesktopServices();
-// Registers the services (nullptr: the do-nothing ones). Returns the previous registration.
-IDesktopServices* SetDesktopServices(IDesktopServices* services);
+inline TServiceSlot<IDesktopServices> DesktopServicesSlot{"desktop services", PlainService};
+inline IDesktopServices& DesktopServices() { return DesktopServicesSlot.Get(); }
 
 // The name of the user the process runs as, from the password database; empty when unknown.
 AnsiString CurrentUserName();

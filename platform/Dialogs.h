@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 namespace platform {
 
@@ -49,17 +50,9 @@ class IMessageDialogPresenter {
   virtual void ShowPlainMessage(const AnsiString& text, const AnsiString& caption) = 0;
 };
 
-inline IMessageDialogPresenter*& MessageDialogPresenterSlot() {
-  static IMessageDialogPresenter* presenter = nullptr;
-  return presenter;
-}
-
-// Registers the presenter (nullptr: none; boxes then answer Cancel). Returns the previous one.
-inline IMessageDialogPresenter* SetMessageDialogPresenter(IMessageDialogPresenter* p) {
-  IMessageDialogPresenter* old = MessageDialogPresenterSlot();
-  MessageDialogPresenterSlot() = p;
-  return old;
-}
-inline IMessageDialogPresenter* GetMessageDialogPresenter() { return MessageDialogPresenterSlot(); }
+// The registered presenter. There is no default: code that may run without one asks
+// IsRegistered() first (the message box then fails as a box that cannot be shown).
+inline TServiceSlot<IMessageDialogPresenter> MessageDialogPresenterSlot{"message dialog presenter",
+                                                                       RequiredService};
 
 }  // namespace platform

@@ -4,19 +4,12 @@
 #include <map>
 
 #include "platform/CodePage.h"
-#include "platform/FakeFonts.h"
 
 namespace platform {
 
 namespace {
 
 int gScreenPpi = 96;
-TFontBackend* gBackend = nullptr;
-
-TFontBackend& DefaultBackend() {
-  static TFakeFontBackend fake;
-  return fake;
-}
 
 struct TListeners {
   int nextId = 1;
@@ -41,9 +34,6 @@ std::int64_t RoundDiv(std::int64_t num, std::int64_t den) {
 
 int ScreenPixelsPerInch() { return gScreenPpi; }
 void SetScreenPixelsPerInch(int ppi) { gScreenPpi = ppi > 0 ? ppi : 96; }
-
-TFontBackend& FontBackend() { return gBackend ? *gBackend : DefaultBackend(); }
-void SetFontBackend(TFontBackend* backend) { gBackend = backend; }
 
 int AddFontChangeListener(TFontChangeListener listener) {
   TListeners& l = Listeners();

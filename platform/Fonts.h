@@ -3,9 +3,10 @@
 // bytes of their TrueType tables, private font files and the font-change notification.
 //
 // A backend supplies them: the Qt one (platform/qt/QtFonts.h) in the programs, the fake one
-// (platform/FakeFonts.h) in tests. Metrics come from the font's design data (design units
-// scaled to the requested pixels per em), never from hinted screen metrics, so that they do
-// not change with the rasteriser.
+// (platform/FakeFonts.h) where it is chosen explicitly (tests, benchmarks, fuzz targets, tools);
+// there is no default. Metrics come from the font's design data (design units scaled to the
+// requested pixels per em), never from hinted screen metrics, so that they do not change with
+// the rasteriser.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 namespace platform {
 
@@ -143,10 +145,9 @@ class TFontBackend {
   virtual std::vector<AnsiString> RegisteredFontFiles() { return {}; }
 };
 
-// The current backend: the one set last, or the fake backend when none was set.
-TFontBackend& FontBackend();
-// nullptr restores the fake backend. The caller keeps the backend alive while it is current.
-void SetFontBackend(TFontBackend* backend);
+// The current backend. Using fonts before a backend is registered ends the program.
+inline TServiceSlot<TFontBackend> FontBackendSlot{"font backend", RequiredService};
+inline TFontBackend& FontBackend() { return FontBackendSlot.Get(); }
 
 // The notification that the installed fonts changed (the system's font-change broadcast).
 using TFontChangeListener = std::function<void()>;

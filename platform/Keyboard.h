@@ -10,6 +10,7 @@
 
 #include "platform/Core.h"
 #include "platform/Locale.h"
+#include "platform/ServiceSlot.h"
 
 namespace platform {
 
@@ -49,8 +50,8 @@ inline constexpr int VK_MBUTTON = 0x04;
 inline constexpr int VK_SHIFT = 0x10;
 inline constexpr int VK_CONTROL = 0x11;
 inline constexpr int VK_MENU = 0x12;
-IKeyboardDesktop& KeyboardDesktop();
-IKeyboardDesktop* SetKeyboardDesktop(IKeyboardDesktop* desktop);
+inline TServiceSlot<IKeyboardDesktop> KeyboardDesktopSlot{"keyboard desktop", PlainService};
+inline IKeyboardDesktop& KeyboardDesktop() { return KeyboardDesktopSlot.Get(); }
 
 // The installed layouts: the desktop's, else those of XKB_DEFAULT_LAYOUT and
 // XKB_DEFAULT_VARIANT, else the configured lists (the program's setting), else "us".

@@ -1,10 +1,12 @@
 #include "platform/Locale.h"
 
 #include <unicode/uchar.h>
+#include <unicode/udat.h>
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 #include <unicode/unum.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -228,3 +230,108 @@ WideChar DecimalSeparator() { return NumberSymbol(UNUM_DECIMAL_SEPARATOR_SYMBOL,
 WideChar ThousandSeparator() { return NumberSymbol(UNUM_GROUPING_SEPARATOR_SYMBOL, u','); }
 
 }  // namespace platform
+
+// ---------------------------------------------------------------------------------------------
+// Dates
+
+namespace platform {
+
+namespace {
+
+struct DateFormatCloser {
+  void operator()(UDateFormat* f) const { udat_close(f); }
+};
+using TDateFormatPtr = std::unique_ptr<UDateFormat, DateFormatCloser>;
+
+TDateFormatPtr OpenDateFormat(LangId lang, UDateFormatStyle dateStyle) {
+  const std::string name = LocaleNameOf(lang);
+  if (name.empty()) return nullptr;
+  UErrorCode status = U_ZERO_ERROR;
+  const UChar utc[] = {'U', 'T', 'C', 0};
+  UDateFormat* f = udat_open(UDAT_NONE, dateStyle, name.c_str(), utc, -1, nullptr, 0, &status);
+  if (U_FAILURE(status)) {
+    if (f != nullptr) udat_close(f);
+    return nullptr;
+  }
+  return TDateFormatPtr(f);
+}
+
+WideString Symbol(const UDateFormat* f, UDateFormatSymbolType type, int32_t index) {
+  UChar buf[64];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t len = udat_getSymbols(f, type, index, buf, 64, &status);
+  if (U_FAILURE(status) || len <= 0) return WideString();
+  return WideString(reinterpret_cast<const char16_t*>(buf), static_cast<size_t>(std::min<int32_t>(len, 64)));
+}
+
+// ICU pattern letters to the system's date picture elements.
+WideString ToDatePicture(const WideString& pattern) {
+  WideString out;
+  const size_t n = pattern.size();
+  for (size_t i = 0; i < n;) {
+    const char16_t c = pattern[i];
+    if (c == u'\'') {  // quoted text keeps its form; '' stands for a quote in both
+      size_t j = i + 1;
+      while (j < n) {
+        if (pattern[j] == u'\'' && j + 1 < n && pattern[j + 1] == u'\'') {
+          j += 2;
+          continue;
+        }
+        if (pattern[j] == u'\'') break;
+        ++j;
+      }
+      out.append(pattern, i, std::min(j + 1, n) - i);
+      i = j + 1;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < n && pattern[i + run] == c) ++run;
+    switch (c) {
+      case u'y': case u'u': out += run == 2 ? u"yy" : u"yyyy"; break;
+      case u'M': case u'L': out += run == 1 ? u"M" : run == 2 ? u"MM" : run == 3 ? u"MMM" : u"MMMM"; break;
+      case u'd': out += run == 1 ? u"d" : u"dd"; break;
+      case u'E': case u'c': case u'e': out += run <= 3 ? u"ddd" : u"dddd"; break;
+      case u'G': out += u"gg"; break;
+      default:
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) break;  // no picture for it
+        out.append(run, c);
+    }
+    i += run;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool GetDateNames(LangId lang, TDateNames& names) {
+  TDateFormatPtr f = OpenDateFormat(lang, UDAT_LONG);
+  if (!f) return false;
+  for (int i = 0; i < 12; ++i) {
+    names.Months[i] = Symbol(f.get(), UDAT_MONTHS, i);
+    names.StandaloneMonths[i] = Symbol(f.get(), UDAT_STANDALONE_MONTHS, i);
+    names.ShortMonths[i] = Symbol(f.get(), UDAT_SHORT_MONTHS, i);
+    if (names.StandaloneMonths[i].empty()) names.StandaloneMonths[i] = names.Months[i];
+  }
+  for (int i = 0; i < 7; ++i) {
+    names.Days[i] = Symbol(f.get(), UDAT_WEEKDAYS, i + 1);
+    names.ShortDays[i] = Symbol(f.get(), UDAT_SHORT_WEEKDAYS, i + 1);
+  }
+  names.Am = Symbol(f.get(), UDAT_AM_PMS, 0);
+  names.Pm = Symbol(f.get(), UDAT_AM_PMS, 1);
+  names.Era = Symbol(f.get(), UDAT_ERAS, 1);
+  return true;
+}
+
+WideString SystemDatePattern(LangId lang, bool longDate) {
+  TDateFormatPtr f = OpenDateFormat(lang, longDate ? UDAT_FULL : UDAT_SHORT);
+  if (!f) return WideString();
+  UChar buf[128];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t len = udat_toPattern(f.get(), false, buf, 128, &status);
+  if (U_FAILURE(status) || len <= 0 || len > 128) return WideString();
+  return ToDatePicture(WideString(reinterpret_cast<const char16_t*>(buf), static_cast<size_t>(len)));
+}
+
+}  // namespace platform
+
+bool platform::IsAlphaNumericWide(WideChar c) { return u_isalnum(static_cast<UChar32>(c)) != 0; }

@@ -44,6 +44,27 @@ WideString LanguageDisplayName(LangId lang);
 WideString UpperCaseWide(const WideString& text, LangId lang = 0);
 WideString LowerCaseWide(const WideString& text, LangId lang = 0);
 
+// Names a language's calendar uses in dates (Gregorian calendar).
+struct TDateNames {
+  WideString Months[12];            // as they stand in a date with a day ("31 mai")
+  WideString StandaloneMonths[12];  // as they stand alone ("mai 2024")
+  WideString ShortMonths[12];
+  WideString Days[7];  // Sunday first
+  WideString ShortDays[7];
+  WideString Am;
+  WideString Pm;
+  WideString Era;  // of the present era, abbreviated
+};
+// False (and nothing filled) when the language has no locale.
+bool GetDateNames(LangId lang, TDateNames& names);
+// The language's short (or long) date pattern in the system's date picture elements (d, dd,
+// ddd, dddd, M, MM, MMM, MMMM, yy, yyyy, gg, literal text in single quotes); empty when the
+// language has no locale.
+WideString SystemDatePattern(LangId lang, bool longDate);
+
+// The character is a letter or a digit (Unicode general categories L and Nd).
+bool IsAlphaNumericWide(WideChar c);
+
 // Whether a UTF-16 unit is a letter (the Unicode alphabetic property).
 bool IsLetterWide(WideChar c);
 

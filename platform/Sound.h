@@ -4,16 +4,21 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+
+#include "platform/ServiceSlot.h"
 
 namespace platform {
 
-using TSoundEventPlayer = std::function<void(std::int32_t event)>;
+class ISoundEventPlayer {
+ public:
+  virtual ~ISoundEventPlayer() = default;
+  // Plays the sound of an event (the plain player: none).
+  virtual void PlaySoundEvent(std::int32_t /*event*/) {}
+};
 
-// Replaces the player (an empty function: no sounds). Returns the previous one.
-TSoundEventPlayer SetSoundEventPlayer(TSoundEventPlayer player);
+inline TServiceSlot<ISoundEventPlayer> SoundEventPlayerSlot{"sound event player", PlainService};
 
 // Plays the sound of an event through the registered player; nothing without one.
-void PlaySoundEvent(std::int32_t event);
+inline void PlaySoundEvent(std::int32_t event) { SoundEventPlayerSlot.Get().PlaySoundEvent(event); }
 
 }  // namespace platform

@@ -55,7 +55,7 @@ void TQtDesktopServices::Beep(std::uint32_t /*type*/) { QApplication::beep(); }
 
 TQtDesktopServices& InstallQtDesktopServices() {
   static TQtDesktopServices services;
-  SetDesktopServices(&services);
+  DesktopServicesSlot.Register(&services);
   return services;
 }
 

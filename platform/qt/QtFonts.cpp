@@ -227,10 +227,4 @@ QRawFont RawFontOf(const TFont& font) {
   return raw;
 }
 
-TQtFontBackend& InstallQtFontBackend() {
-  static TQtFontBackend backend;
-  SetFontBackend(&backend);
-  return backend;
-}
-
 }  // namespace platform

@@ -32,7 +32,4 @@ class TQtFontBackend : public TFontBackend {
 // font's own for a font of this backend, else the face the font reports at that size.
 QRawFont RawFontOf(const TFont& font);
 
-// Makes a Qt backend current for the program (created once, kept to the end of the run).
-TQtFontBackend& InstallQtFontBackend();
-
 }  // namespace platform

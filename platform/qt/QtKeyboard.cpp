@@ -98,7 +98,7 @@ bool TQtKeyboardDesktop::IsKeyDown(int virtualKey) {
 
 TQtKeyboardDesktop& InstallQtKeyboardDesktop() {
   static TQtKeyboardDesktop desktop;
-  SetKeyboardDesktop(&desktop);
+  KeyboardDesktopSlot.Register(&desktop);
   return desktop;
 }
 

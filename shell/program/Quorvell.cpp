@@ -5,15 +5,19 @@
 #include <cstdlib>
 #include <vector>
 
+#include "document/Fields.h"
 #include "foundation/CommandLine.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/KeyboardLayouts.h"
+#include "foundation/ProcessRoot.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/Unicode.h"
 #include "platform/Locale.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/MessageDialog.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/QtKeyboard.h"
 #include "resources/ProgramResources.h"
 
@@ -27,6 +31,14 @@ int main(int argc, char** argv) {
   InitFormatRecords(platform::UserDefaultLanguage());
   SetCommandLineParams(std::vector<AnsiString>(argv + 1, argv + argc));
   ParseCommandLine();
+  // The document model's fields answer the field queries until the editing subsystem grows.
+  TFieldServicesScope fieldServices;
+
+  // The process-wide state: fonts on Qt, message boxes as Qt dialogs, the options and the
+  // shared managers, taken down in the reverse order when main returns.
+  platform::TQtFontBackend fonts;
+  platform::QtMessageDialogPresenter dialogs;
+  TProcessRoot root(fonts, &dialogs);
   CreateLayoutManager();
 
   QMainWindow window;

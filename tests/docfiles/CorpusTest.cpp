@@ -51,21 +51,6 @@ class TNoPresenter : public platform::IMessageDialogPresenter {
 
 class CorpusTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previousPresenter_ = platform::SetMessageDialogPresenter(&presenter_);
-    platform::SetFontBackend(&fonts_);
-    CreateOptions(TOptionsEnvironment{});
-    CreateFontManager();
-    CreateStyleManager();
-  }
-  void TearDown() override {
-    FreeStyleManager();
-    FreeFontManager();
-    FreeOptions();
-    platform::SetFontBackend(nullptr);
-    platform::SetMessageDialogPresenter(previousPresenter_);
-  }
-
   static bool HaveRtfReader() { return FindDocReader(dfRtf) != nullptr; }
 
   // Every file of a folder (sorted), descriptions and notes left out.
@@ -95,8 +80,8 @@ class CorpusTest : public ::testing::Test {
   }
 
   TNoPresenter presenter_;
-  platform::IMessageDialogPresenter* previousPresenter_ = nullptr;
-  platform::TFakeFontBackend fonts_;
+  platform::TScopedService<platform::IMessageDialogPresenter> presenterScope_{platform::MessageDialogPresenterSlot,
+                                                                             presenter_};
 };
 
 const std::string CorpusDir = QV_SHARED_DIR "/corpus";

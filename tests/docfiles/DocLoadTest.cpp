@@ -93,14 +93,11 @@ bool LineReader(TDocLoadContext& ctx) {
 class DocLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = platform::SetMessageDialogPresenter(&presenter_);
     ResetDocReaders();
     RegisterDocReader(dfPlainText, LineReader);
   }
   void TearDown() override {
     ResetDocReaders();
-    platform::SetMessageDialogPresenter(previous_);
-    SetLoadServices(nullptr);
   }
 
   std::string Write(const std::string& name, const std::string& bytes) {
@@ -122,7 +119,8 @@ class DocLoadTest : public ::testing::Test {
 
   testsupport::TempDir dir_;
   TRecordingPresenter presenter_;
-  platform::IMessageDialogPresenter* previous_ = nullptr;
+  platform::TScopedService<platform::IMessageDialogPresenter> presenterScope_{platform::MessageDialogPresenterSlot,
+                                                                             presenter_};
 };
 
 bool Contains(const std::vector<AnsiString>& texts, const std::string& part) {
@@ -327,7 +325,7 @@ TEST_F(DocLoadTest, SideStoriesAreAppendedInOrder) {
   EXPECT_EQ(Text(doc, 1), "main2|");
   EXPECT_EQ(Text(doc, 2), "note1|");
   EXPECT_EQ(Text(doc, 3), "note2|");
-  for (std::int32_t i = 0; i < doc.ParCount(); ++i) EXPECT_EQ(doc.Par(i)->Index, i);
+  for (std::int32_t i = 0; i < doc.ParCount(); ++i) EXPECT_EQ(doc.Par(i)->Index(), i);
 }
 
 TEST_F(DocLoadTest, ReaderFailures) {
@@ -438,7 +436,7 @@ class TReadOnlyServices : public ILoadServices {
 
 TEST_F(DocLoadTest, ReadOnlyOpenIsNotKeptOpen) {
   TReadOnlyServices services;
-  SetLoadServices(&services);
+  platform::TScopedService scoped(LoadServicesSlot, services);
   TDoc doc(true);
   ASSERT_TRUE(LoadFile(doc, Write("ro.txt", "ro\n")));
   EXPECT_TRUE(doc.Flag(dsReadOnly));
@@ -465,7 +463,6 @@ TEST_F(DocLoadTest, CaretIsRestoredOnlyWhenAsked) {
     EXPECT_EQ(doc.Caret.Par, 0);
     EXPECT_EQ(doc.Caret.Offset, 0);
   }
-  CreateOptions(TOptionsEnvironment{});
   Options()->LoadSave.SaveCaretPos = true;
   {
     TDoc doc(true);
@@ -489,7 +486,6 @@ TEST_F(DocLoadTest, CaretIsRestoredOnlyWhenAsked) {
     EXPECT_TRUE(doc.Flag(dsDisplayEnabled));
     EXPECT_FALSE(doc.Flag(dsNoCaretScroll));
   }
-  FreeOptions();
 }
 
 TEST_F(DocLoadTest, SafeCopyWordsNeedATrustedRequest) {

@@ -57,17 +57,17 @@ std::vector<std::string> FolderEntries(const std::string& path) {
 
 class DocSaveTest : public ::testing::Test {
  protected:
-  testsupport::ScopedFormatManagers managers;
-  testsupport::ScopedOptions options;
+  TOptions& options = testsupport::FullSaveOptions();
   Presenter presenter;
+  platform::TScopedService<platform::IMessageDialogPresenter> presenterScope{platform::MessageDialogPresenterSlot,
+                                                                            presenter};
   testsupport::TempDir dir;
   std::unique_ptr<TDoc> doc;
   std::string path;
   const std::string original = "{\\rtf1 the old file, which must survive}";
 
   void SetUp() override {
-    options.Get().Edit.UndoAfterSave = true;
-    platform::SetMessageDialogPresenter(&presenter);
+    options.Edit.UndoAfterSave = true;
     doc = std::make_unique<TDoc>(true);
     TMemory text;
     const std::string s = "Some text of the document";
@@ -85,7 +85,6 @@ class DocSaveTest : public ::testing::Test {
   void TearDown() override {
     platform::SetFileWriteHook({});
     doc.reset();
-    platform::SetMessageDialogPresenter(nullptr);
   }
 
   int Save(std::int32_t flags = 0, TDocFormat format = dfRtf) {
@@ -223,9 +222,10 @@ TEST_F(DocSaveTest, FailedEncryptedCheckKeepsTheOldFile) {
     }
     bool VerifyEncryptedFile(TDoc&, int) override { return false; }
   } encryption;
-  SetSaveServices(&encryption);
-  EXPECT_EQ(Save(0, dfEncrypted), srNotSaved);
-  SetSaveServices(nullptr);
+  {
+    platform::TScopedService scoped(SaveServicesSlot, encryption);
+    EXPECT_EQ(Save(0, dfEncrypted), srNotSaved);
+  }
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_EQ(presenter.Texts[0].rfind("CRC check failed. The \"" + path + "\" file might be corrupted.", 0), 0u);
   ExpectOriginalKept();

@@ -22,16 +22,11 @@
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-#if __has_include("docfiles/RtfReader.h")
-#define QV_HAVE_RTF_READER 1
-#endif
-
 namespace {
 
 class RoundTripTest : public ::testing::Test {
  protected:
-  testsupport::ScopedFormatManagers managers_;
-  testsupport::ScopedOptions options_;
+  TOptions& options_ = testsupport::FullSaveOptions();
 };
 
 using testsupport::Bytes;
@@ -134,23 +129,28 @@ void ExpectSameModel(TDoc& a, TDoc& b, const std::string& name) {
   EXPECT_EQ(Describe(a.DefaultCharFmt), Describe(b.DefaultCharFmt)) << name;
 }
 
-TEST_F(RoundTripTest, EverySampleSurvivesSaveAndLoad) {
-#ifndef QV_HAVE_RTF_READER
-  GTEST_SKIP() << "the RTF reader (docfiles/RtfReader.h) is not built yet";
-#else
-  const std::string folder = QV_TEST_DATA_DIR "/rtf";
+// The RTF files of a folder of test data, as paths.
+std::vector<std::string> RtfFilesIn(const std::string& folder) {
   std::vector<std::string> files;
   if (DIR* d = ::opendir(folder.c_str())) {
     while (dirent* e = ::readdir(d)) {
       const std::string n = e->d_name;
-      if (n.size() > 4 && n.substr(n.size() - 4) == ".rtf") files.push_back(n);
+      if (n.size() > 4 && n.substr(n.size() - 4) == ".rtf") files.push_back(folder + "/" + n);
     }
     ::closedir(d);
   }
+  return files;
+}
+
+TEST_F(RoundTripTest, EverySampleSurvivesSaveAndLoad) {
+  std::vector<std::string> files = RtfFilesIn(QV_TEST_DATA_DIR "/rtf");
+  const std::vector<std::string> cases = RtfFilesIn(QV_TEST_DATA_DIR "/rtf-cases");
   ASSERT_FALSE(files.empty());
+  ASSERT_FALSE(cases.empty());
+  files.insert(files.end(), cases.begin(), cases.end());
   for (const std::string& n : files) {
     TDoc first(true);
-    ASSERT_TRUE(LoadFile(first, testsupport::PrivateCopy(folder + "/" + n), dfRtf)) << n;
+    ASSERT_TRUE(LoadFile(first, testsupport::PrivateCopy(n), dfRtf)) << n;
     TMemory saved;
     ASSERT_EQ(SaveDocumentToMemory(first, saved), srSaved) << n;
     TDoc second(true);
@@ -161,7 +161,81 @@ TEST_F(RoundTripTest, EverySampleSurvivesSaveAndLoad) {
     ASSERT_EQ(SaveDocumentToMemory(first, again), srSaved) << n;
     EXPECT_EQ(Bytes(again), Bytes(saved)) << n;
   }
-#endif
+}
+
+// A date of zeros is no date, and a save leaves it out.
+TEST_F(RoundTripTest, DateOfZerosStaysNoDate) {
+  TDoc first(true);
+  ASSERT_TRUE(LoadFile(first, testsupport::PrivateCopy(QV_TEST_DATA_DIR "/rtf-cases/printim-zero.rtf"), dfRtf));
+  EXPECT_EQ(first.Props.Printed, 0);
+  TMemory saved;
+  ASSERT_EQ(SaveDocumentToMemory(first, saved), srSaved);
+  EXPECT_EQ(Bytes(saved).find("\\printim"), std::string::npos);
+  TDoc second(true);
+  ASSERT_TRUE(LoadMemory(second, saved.Data(), static_cast<std::size_t>(saved.Size()), dfRtf, true));
+  EXPECT_EQ(second.Props.Printed, 0);
+}
+
+bool HaveLibreOffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
+
+// LibreOffice converts the files of the folder to the format ("fodt", "txt:Text (encoded):UTF8")
+// with a profile of its own in the folder, so that runs in parallel do not meet.
+bool LibreOfficeConvert(const testsupport::TempDir& dir, const std::vector<std::string>& names,
+                        const std::string& format) {
+  std::string command = "cd '" + dir.Path() + "' && HOME='" + dir.Path() +
+                        "' timeout 180 soffice --headless -env:UserInstallation=file://" + dir.Path() +
+                        "/profile --convert-to '" + format + "' --outdir '" + dir.Path() + "'";
+  for (const std::string& n : names) command += " '" + n + "'";
+  command += " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// A text file LibreOffice wrote, without its byte-order mark and carriage returns.
+std::string LibreOfficeText(const std::string& path) {
+  std::string text = testsupport::ReadFile(path);
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  std::string cleaned;
+  for (char c : text)
+    if (c != '\r') cleaned += c;
+  return cleaned;
+}
+
+// The value that a flat OpenDocument file gives a formatting attribute (fo:font-weight,
+// fo:text-align) of the text: from the innermost element around it that names a style whose
+// chain of parent styles sets it; "" when none does, "<no text>" when the text is missing.
+std::string OdfAttributeOfText(const std::string& fodt, const std::string& text, const std::string& attribute) {
+  const std::size_t at = fodt.find(">" + text + "<");
+  if (at == std::string::npos) return "<no text>";
+  const std::size_t par = std::max(fodt.rfind("<text:p ", at) + 1, fodt.rfind("<text:h ", at) + 1) - 1;
+  std::vector<std::string> names;
+  const std::string key = "text:style-name=\"";
+  for (std::size_t p = fodt.find(key, par); p != std::string::npos && p < at; p = fodt.find(key, p + 1)) {
+    const std::size_t start = p + key.size();
+    names.push_back(fodt.substr(start, fodt.find('"', start) - start));
+  }
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    std::string style = *name;
+    for (int depth = 0; depth < 20 && !style.empty(); ++depth) {
+      const std::size_t open = fodt.find("<style:style style:name=\"" + style + "\"");
+      if (open == std::string::npos) break;
+      const std::size_t tagEnd = fodt.find('>', open);
+      const std::string tag = fodt.substr(open, tagEnd - open);
+      if (fodt[tagEnd - 1] != '/') {
+        const std::string body = fodt.substr(tagEnd, fodt.find("</style:style>", tagEnd) - tagEnd);
+        const std::size_t a = body.find(" " + attribute + "=\"");
+        if (a != std::string::npos) {
+          const std::size_t v = a + attribute.size() + 3;
+          return body.substr(v, body.find('"', v) - v);
+        }
+      }
+      const std::string parentKey = "style:parent-style-name=\"";
+      const std::size_t parent = tag.find(parentKey);
+      style = parent == std::string::npos
+                  ? std::string()
+                  : tag.substr(parent + parentKey.size(), tag.find('"', parent + parentKey.size()) - parent - parentKey.size());
+    }
+  }
+  return "";
 }
 
 // LibreOffice converts what we write to text; the text must be ours.
@@ -184,17 +258,33 @@ TEST_F(RoundTripTest, LibreOfficeReadsOurRtf) {
   }
   const std::string rtf = dir.File("out.rtf");
   ASSERT_EQ(SaveDocumentToFile(doc, rtf), srSaved);
-  const std::string command = "cd '" + dir.Path() + "' && HOME='" + dir.Path() +
-                              "' timeout 180 soffice --headless -env:UserInstallation=file://" + dir.Path() +
-                              "/profile --convert-to 'txt:Text (encoded):UTF8' --outdir '" + dir.Path() +
-                              "' out.rtf >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::string text = testsupport::ReadFile(dir.File("out.txt"));
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  std::string cleaned;
-  for (char c : text)
-    if (c != '\r') cleaned += c;
-  EXPECT_EQ(cleaned, "First paragraph with {braces} and a back\\slash\nCaf\xC3\xA9 cr\xC3\xA8me\nThird\n");
+  ASSERT_TRUE(LibreOfficeConvert(dir, {"out.rtf"}, "txt:Text (encoded):UTF8"));
+  EXPECT_EQ(LibreOfficeText(dir.File("out.txt")),
+            "First paragraph with {braces} and a back\\slash\nCaf\xC3\xA9 cr\xC3\xA8me\nThird\n");
+}
+
+// Documents of other programs that we load and save mean the same to LibreOffice afterwards:
+// double-byte characters whose second byte is a backslash or a brace, a style that is not
+// bold under a bold base, and a left-aligned paragraph in a justified style.
+TEST_F(RoundTripTest, LibreOfficeReadsWhatWeSaveOfOtherProgramsFiles) {
+  if (!HaveLibreOffice())
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed; the interchange check is skipped";
+  testsupport::TempDir dir;
+  for (const char* name : {"dbcs-trail-escapes", "style-based-on-bold", "style-justified-par-left"}) {
+    TDoc doc(true);
+    ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR "/rtf-cases/") + name + ".rtf"),
+                         dfRtf))
+        << name;
+    ASSERT_EQ(SaveDocumentToFile(doc, dir.File(std::string(name) + ".rtf")), srSaved) << name;
+  }
+  ASSERT_TRUE(LibreOfficeConvert(dir, {"dbcs-trail-escapes.rtf"}, "txt:Text (encoded):UTF8"));
+  EXPECT_EQ(LibreOfficeText(dir.File("dbcs-trail-escapes.txt")), "\u8868\u30bd\u30de\u30dc\n");
+  ASSERT_TRUE(LibreOfficeConvert(dir, {"style-based-on-bold.rtf", "style-justified-par-left.rtf"}, "fodt"));
+  const std::string bold = testsupport::ReadFile(dir.File("style-based-on-bold.fodt"));
+  EXPECT_EQ(OdfAttributeOfText(bold, "Not bold", "fo:font-weight"), "normal");
+  const std::string aligned = testsupport::ReadFile(dir.File("style-justified-par-left.fodt"));
+  const std::string left = OdfAttributeOfText(aligned, "Left aligned", "fo:text-align");
+  EXPECT_TRUE(left == "start" || left == "left") << left;
 }
 
 }  // namespace

@@ -37,8 +37,7 @@ class RtfListsTest : public ::testing::Test {
     EXPECT_EQ(SaveDocumentToMemory(doc, out), srSaved);
     return testsupport::Bytes(out);
   }
-  testsupport::ScopedFormatManagers managers_;
-  testsupport::ScopedOptions options_;
+  TOptions& options_ = testsupport::FullSaveOptions();
 };
 
 std::string Plain(const TPar* par) {

@@ -12,6 +12,8 @@
 #include "foundation/Fonts.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
+#include "foundation/Unicode.h"
+#include "platform/CodePage.h"
 #include "platform/FakeFonts.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -27,7 +29,6 @@ class RtfReaderTest : public ::testing::Test {
     return doc;
   }
 
-  testsupport::ScopedFormatManagers managers_;
 };
 
 // The plain text of a paragraph with the bytes below 32 written as <n>.
@@ -48,6 +49,35 @@ std::string AllText(const TDoc& doc) {
   for (std::int32_t i = 0; i < doc.ParCount(); ++i) out += Plain(doc.Par(i));
   return out;
 }
+
+// The text of the document as UTF-16: each run decoded in the code page of its font, special
+// characters as their plain codes, paragraph ends as '|'.
+std::u16string WideTextOf(const TDoc& doc) {
+  std::u16string out;
+  const TFontManager& fm = *FontManager();
+  for (std::int32_t i = 0; i < doc.ParCount(); ++i) {
+    std::int32_t font = DefaultCharFormat.Font;
+    for (TContentCursor c(doc.Par(i)->Content); !c.AtEnd(); c.Next()) {
+      if (c.IsText()) {
+        WideString run;
+        platform::MultiByteToWide(CharsetToCodePage(fm.Font(font).Charset),
+                                  std::string_view(reinterpret_cast<const char*>(c.RunData()),
+                                                   static_cast<std::size_t>(c.RunLength())),
+                                  run);
+        out += run;
+      } else if (c.IsAttributeTag()) {
+        if (c.Code() == cfFont) font = c.Value();
+      } else if (c.Code() == tcSpecialChar && c.Value() == pcParEnd) {
+        out += u'|';
+      } else if (c.IsCharacterTag()) {
+        out += static_cast<char16_t>(WideUnitOf(c.Code(), c.Value()));
+      }
+    }
+  }
+  return out;
+}
+
+std::string Fixture(const char* name) { return testsupport::ReadFile(std::string(QV_TEST_DATA_DIR "/rtf-cases/") + name); }
 
 TCharFormat FormatAt(const TPar* par, std::int32_t index) {
   TCharFormat f;
@@ -214,6 +244,69 @@ TEST_F(RtfReaderTest, MacintoshCharacterSetAndDeletedText) {
   EXPECT_EQ(Plain(doc->Par(0)), "caf\xE9");
   doc = Load("{\\rtf1 a{\\deleted gone\\par}b}");
   EXPECT_EQ(AllText(*doc), "ab");
+}
+
+// Bytes of double-byte and Macintosh code pages come out as the characters they encode: the
+// bytes 0x96, 0x97 and 0xA0 inside a double-byte character are no dashes or spaces, and text
+// is translated from a Macintosh set once (never a \uN character, never a non-Roman font).
+TEST_F(RtfReaderTest, DoubleByteAndMacintoshTextLoadAsWritten) {
+  struct Case {
+    const char* name;
+    std::string rtf;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"932 lead and trail bytes 0x96 0x97 0xA0", Fixture("dbcs-dash-bytes.rtf"), u"\u672c\u69d8\u7528\u570b\u5869|"},
+      {"936 as escapes", "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 \\'96\\'a1\\'97\\'a2\\'a0\\'a1\\'d6\\'d0}",
+       u"\u67b4\u68e6\u724e\u4e2d"},
+      {"936 as raw bytes", "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 \x96\xa1\x97\xa2\xa0\xa1}",
+       u"\u67b4\u68e6\u724e"},
+      {"10001 font of a Macintosh document", Fixture("mac-dbcs-font.rtf"), u"\u304a\u8aad|"},
+      {"10007 characters given as \\u", Fixture("mac-unicode.rtf"), u"\u041a\u043e\u043c|"},
+      {"10007 bytes and a bullet", "{\\rtf1\\mac\\ansicpg10007{\\fonttbl\\f0\\fnil\\fcharset77 Arial;}\\f0 \\'8a\\'ee\\'ec \\bullet}",
+       u"\u041a\u043e\u043c \u2022"},
+      {"10029 bytes", "{\\rtf1\\mac\\ansicpg10029{\\fonttbl\\f0\\fnil\\fcharset77 Arial;}\\f0 \\'8b\\'e4}", u"\u010d\u0161"},
+      {"10000 bytes and a euro given as \\u", "{\\rtf1\\mac caf\\'8e \\u8364?}", u"caf\u00e9 \u20ac"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = Load(c.rtf);
+    EXPECT_EQ(WideTextOf(*doc), c.text);
+  }
+}
+
+TEST_F(RtfReaderTest, InformationGroupKeepsItsTextsOutOfTheBody) {
+  auto doc = Load(Fixture("info-text-in-body.rtf"));
+  EXPECT_EQ(AllText(*doc), "Body<2>");
+  EXPECT_EQ(doc->Props.Title, u"T");
+  EXPECT_EQ(doc->Props.Operator, u"Op");
+  // Loose text of the group and words that would end a paragraph add nothing either.
+  doc = Load("{\\rtf1{\\info loose\\par{\\doccomm C}\\sect}x}");
+  EXPECT_EQ(AllText(*doc), "x");
+  EXPECT_EQ(doc->Props.Comments, u"C");
+  EXPECT_EQ(doc->SectionCount(), 1);
+}
+
+TEST_F(RtfReaderTest, NestedTableCellsEndParagraphs) {
+  auto doc = Load(Fixture("nested-cells.rtf"));
+  // The nested cells stay apart; the text for readers without nested tables is not read.
+  EXPECT_EQ(AllText(*doc), "Deep A<2>Deep B<2>Outer<2><2>After<2>");
+}
+
+TEST_F(RtfReaderTest, DefaultFontWordGivesPlainItsFont) {
+  TFontManager& fm = *FontManager();
+  const int arial = fm.IndexOfFamily("Arial");
+  auto doc = Load(Fixture("default-font.rtf"));
+  EXPECT_EQ(fm.Font(FormatAt(doc->Par(0), 0).Font).FamilyIndex, arial);
+  // Text before any \plain or \f starts in it too, and a group's \plain returns to it.
+  doc = Load("{\\rtf1\\deff1{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}a\\f0 b{\\plain c}}");
+  const TPar* par = doc->Par(0);
+  EXPECT_EQ(fm.Font(FormatAt(par, 0).Font).FamilyIndex, arial);
+  EXPECT_NE(fm.Font(FormatAt(par, 1).Font).FamilyIndex, arial);
+  EXPECT_EQ(fm.Font(FormatAt(par, 2).Font).FamilyIndex, arial);
+  // Without \deff, \plain gives the program's default font.
+  doc = Load("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\plain a}");
+  EXPECT_EQ(FormatAt(doc->Par(0), 0).Font, DefaultCharFormat.Font);
 }
 
 TEST_F(RtfReaderTest, SectionsAndSectionWords) {

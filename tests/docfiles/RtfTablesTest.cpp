@@ -41,7 +41,6 @@ class RtfTablesTest : public ::testing::Test {
 
   const TRegFont& FontOf(std::int32_t index) { return FontManager()->Font(index); }
 
-  testsupport::ScopedFormatManagers managers_;
 };
 
 TCharFormat FormatAt(const TPar* par, std::int32_t index) {
@@ -79,6 +78,22 @@ TEST_F(RtfTablesTest, FontTableEntries) {
   EXPECT_EQ(FontOf(FormatAt(par, 3).Font).Charset, 204);
   // A number the table does not have gives its first entry.
   EXPECT_EQ(FormatAt(par, 4).Font, table[0].FontIndex);
+}
+
+TEST_F(RtfTablesTest, FontNamesAreShortenedUntilAFamilyMatches) {
+  TRun run("{\\rtf1{\\fonttbl{\\f0 Arial Narrow Bold;}{\\f1 Courier New Bold Italic;}{\\f2 Times New Roman;}"
+           "{\\f3 Unknown Face Bold;}{\\f4\\fcharset78 Osaka Mono;}}x}");
+  const TFontManager& fm = *FontManager();
+  const auto& table = run.reader->FontTable;
+  ASSERT_EQ(table.size(), 6u);
+  EXPECT_EQ(FontOf(table[0].FontIndex).FamilyIndex, fm.IndexOfFamily("Arial"));
+  EXPECT_EQ(FontOf(table[1].FontIndex).FamilyIndex, fm.IndexOfFamily("Courier New"));
+  EXPECT_EQ(FontOf(table[2].FontIndex).FamilyIndex, fm.IndexOfFamily("Times New Roman"));
+  EXPECT_EQ(FontOf(table[2].FontIndex).Name, "Times New Roman");
+  EXPECT_EQ(FontOf(table[3].FontIndex).Installed, 0);
+  EXPECT_EQ(FontOf(table[3].FontIndex).Name, "Unknown Face Bold");
+  // A Macintosh double-byte set is kept as the Windows set of the same encoding.
+  EXPECT_EQ(table[4].Charset, platform::SHIFTJIS_CHARSET);
 }
 
 TEST_F(RtfTablesTest, FontTableWithoutEntryGroupsAndWithEscapes) {
@@ -167,9 +182,10 @@ TEST_F(RtfTablesTest, StyleHotKeysAndOverrides) {
       "{\\s4\\b\\fs40{\\*\\stloverrides \\i}Four;}}x}");
   TStyleList& styles = *run.doc.Styles;
   ASSERT_EQ(styles.Count(), 5);
-  EXPECT_EQ(styles[1].HotKey, (5 << 8) | (111 + 3));
-  EXPECT_EQ(styles[2].HotKey, (2 << 8) | (111 + 24));  // clamped to F24
-  EXPECT_EQ(styles[3].HotKey, (4 << 8) | 'Q');
+  // Modifier bits in the low byte, the key in the second, as the writer takes them.
+  EXPECT_EQ(styles[1].HotKey, 5 | ((111 + 3) << 8));
+  EXPECT_EQ(styles[2].HotKey, 2 | ((111 + 24) << 8));  // clamped to F24
+  EXPECT_EQ(styles[3].HotKey, 4 | ('Q' << 8));
   // The overrides replace what the definition set.
   EXPECT_EQ(styles[4].CharFormat.Bold, NotSet);
   EXPECT_EQ(styles[4].CharFormat.FontSize, NotSet);
@@ -182,8 +198,11 @@ TEST_F(RtfTablesTest, DatesAndGenerator) {
            "{\\*\\generator Quorvell Word Processor 1.6.2.5;}}x}");
   // 29 February 2024 is day 45351 after 30 December 1899.
   EXPECT_DOUBLE_EQ(run.doc.Props.Created, 45351.0 + 0.5 + 30.0 / 1440.0);
-  // An invalid date gives the current time.
+  // An invalid date gives the current time; a date of zeros is no date.
   EXPECT_NEAR(run.doc.Props.Revised, DateTimeNow(), 1.0);
+  TRun zero("{\\rtf1{\\info{\\printim\\yr0\\mo0\\dy0\\hr0\\min0}{\\creatim\\yr0\\mo0\\dy0}}x}");
+  EXPECT_EQ(zero.doc.Props.Printed, 0);
+  EXPECT_EQ(zero.doc.Props.Created, 0);
   EXPECT_EQ(run.reader->WriterVersion, 10602005);
   TRun other("{\\rtf1{\\*\\generator Other Writer 1.2.3.4;}x}");
   EXPECT_EQ(other.reader->WriterVersion, 0);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
 #include "docfiles/RTF.h"
 #include "docfiles/RtfWriter.h"
@@ -45,14 +46,13 @@ class FakeModel : public ISaveServices {
 // and tab and style managers, and a hidden document with one Normal style.
 class RtfWriterTest : public ::testing::Test {
  protected:
-  testsupport::ScopedFormatManagers managers;
-  testsupport::ScopedOptions options;
-  std::unique_ptr<TDoc> doc;
+  TOptions& options = testsupport::FullSaveOptions();
   FakeModel model;
+  platform::TScopedService<ISaveServices> modelScope{SaveServicesSlot, model};
+  std::unique_ptr<TDoc> doc;
 
   void SetUp() override {
-    options.Get().General.UsrName.clear();
-    SetSaveServices(&model);
+    options.General.UsrName.clear();
     doc = std::make_unique<TDoc>(true);
     doc->Styles = MakeOwned(new TStyleList(doc.get()));
     TStyle& normal = doc->Styles->AddNew();
@@ -60,10 +60,7 @@ class RtfWriterTest : public ::testing::Test {
     normal.BuiltInIndex = 0;
     doc->Props = TDocProps{};
   }
-  void TearDown() override {
-    doc.reset();
-    SetSaveServices(nullptr);
-  }
+  void TearDown() override { doc.reset(); }
 
   // The main text's paragraphs (replacing the document's first one).
   void SetParagraphs(std::initializer_list<Content*> pars) {
@@ -133,6 +130,23 @@ TEST_F(RtfWriterTest, TextEscapesAndSpecialCharacters) {
   SetParagraphs({&c});
   const std::string body = Body(SaveToMemory());
   EXPECT_NE(body.find(" x\\{\\\\\\}\\'e9\\tab y\\u8364?\\u-3?\\~\\u8194  z\\par\r\n"), std::string::npos) << body;
+}
+
+// In a double-byte font both bytes of a character are escapes: a second byte 0x5C, 0x7B or
+// 0x7D is part of the character, and other readers would take \\, \{ or \} for characters
+// of their own. Also in compact form and in the font table.
+TEST_F(RtfWriterTest, DoubleByteCharactersAreWrittenAsEscapes) {
+  const std::int32_t gothic = FontManager()->FindOrAddFont("\x95\x5c Gothic", 128, false);
+  Content c;
+  c.Tag(cfFont, gothic).Text("\x95\x5c\x83\x5c\x83\x7d\x83\x7b{").ParEnd();
+  SetParagraphs({&c});
+  const std::string escaped = "\\'95\\'5c\\'83\\'5c\\'83\\'7d\\'83\\'7b\\{";
+  std::string rtf = SaveToMemory();
+  EXPECT_NE(rtf.find("\\fcharset128 \\'95\\'5c Gothic;}"), std::string::npos) << rtf;
+  EXPECT_NE(Body(rtf).find(escaped), std::string::npos) << rtf;
+  doc->SetFlag(dsCompactRtf, true);
+  rtf = SaveToMemory();
+  EXPECT_NE(Body(rtf).find(escaped), std::string::npos) << rtf;
 }
 
 TEST_F(RtfWriterTest, CharacterAttributeWords) {
@@ -214,6 +228,59 @@ TEST_F(RtfWriterTest, StylesheetHotKeyAndInformation) {
   EXPECT_NE(rtf.find("{\\creatim\\yr2023\\mo3\\dy15\\hr12\\min0\\sec0}"), std::string::npos) << rtf;
   EXPECT_EQ(rtf.find("\\revtim"), std::string::npos);
   EXPECT_NE(rtf.find("{\\*\\cs2\\additive Default Paragraph Font;}"), std::string::npos);
+  // Our reader takes the hot key back as it was.
+  TDoc back(true);
+  ASSERT_TRUE(LoadMemory(back, rtf.data(), rtf.size(), dfRtf, true));
+  ASSERT_GE(back.Styles->Count(), 2);
+  EXPECT_EQ((*back.Styles)[1].HotKey, heading.HotKey);
+}
+
+// Other readers build a style on its base and give a paragraph its style's formats: a style
+// writes what differs from its base, also the plain value, and a paragraph what differs from
+// its style, also the default.
+TEST_F(RtfWriterTest, StylesAndParagraphsWriteWhatDiffersFromTheirBase) {
+  TStyle& bold = doc->Styles->AddNew();
+  bold.Name = "Strong";
+  bold.BasedOn = 0;
+  bold.CharFormat.Bold = 1;
+  bold.CharFormat.FontSize = 32;
+  TStyle& notBold = doc->Styles->AddNew();
+  notBold.Name = "Quiet";
+  notBold.BasedOn = 1;
+  notBold.CharFormat.Bold = 0;
+  TStyle& justified = doc->Styles->AddNew();
+  justified.Name = "Body Justified";
+  justified.BasedOn = 0;
+  justified.ParFormat.Alignment = 3;
+  Content a, b, c, d;
+  a.Text("left").ParEnd();
+  b.Text("justified").ParEnd();
+  c.Text("normal").ParEnd();
+  d.Text("quiet").ParEnd();
+  SetParagraphs({&a, &b, &c, &d});
+  doc->Par(0)->Format.ParStyle = 3;
+  doc->Par(1)->Format.ParStyle = 3;
+  doc->Par(1)->Format.Alignment = 3;
+  doc->Par(3)->Format.ParStyle = 2;
+  const std::string rtf = SaveToMemory();
+  // The definition before its overrides.
+  auto definition = [&](const std::string& start) {
+    const std::size_t at = rtf.find(start);
+    return at == std::string::npos ? std::string() : rtf.substr(at, rtf.find("{\\*\\stloverrides", at) - at);
+  };
+  EXPECT_NE(definition("{\\s2\\sbasedon1").find("\\fs32\\b0\\"), std::string::npos) << rtf;
+  EXPECT_NE(definition("{\\s1\\sbasedon0").find("\\fs32\\b\\"), std::string::npos) << rtf;
+  const std::string body = Body(rtf);
+  EXPECT_NE(body.find("\\fs24\\pard\\ql\\s3 left\\par\r\n\\qj justified\\par\r\n\\pard normal\\par\r\n\\s2 quiet"),
+            std::string::npos)
+      << body;
+  // Our reader reads both forms as before.
+  TDoc back(true);
+  ASSERT_TRUE(LoadMemory(back, rtf.data(), rtf.size(), dfRtf, true));
+  EXPECT_EQ(back.Par(0)->Format.Alignment, 0);
+  EXPECT_EQ(back.Par(1)->Format.Alignment, 3);
+  EXPECT_EQ(back.Par(2)->Format.Alignment, 0);
+  EXPECT_EQ((*back.Styles)[2].CharFormat.Bold, 0);
 }
 
 TEST_F(RtfWriterTest, FontsAndColoursOfTheContent) {
@@ -296,7 +363,7 @@ TEST_F(RtfWriterTest, FootnoteTextFollowsItsMark) {
   note.Tag(tcExtentStart, text).Text("note").ParEnd().Tag(tcExtentEnd, text);
   np->SetContent(note.bytes);
   TDocRange nr;
-  MakeRange(np->Index, 0, np->Index, np->CharCount(), nr);
+  MakeRange(np->Index(), 0, np->Index(), np->CharCount(), nr);
   model.Ranges[text] = nr;
   TDocRange whole;
   MakeRange(0, 0, 0, doc->Par(0)->CharCount(), whole);

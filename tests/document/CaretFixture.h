@@ -173,10 +173,6 @@ inline constexpr std::int32_t Yellow = 0x00FFFF;
 class TCaretFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousEdit_ = SetEditServices(&Edit);
-    previousTyping_ = SetTypingFormatServices(&Typing);
-    previousCaret_ = SetCaretServices(&Services);
-    previousShell_ = SetShellServices(&Shell);
     Edit.Kinds = {{fNote, fkNoteReference}, {fBookmark, fkBookmark}, {fFootText1, fkNoteText},
                   {fFootText2, fkNoteText}, {fEndText, fkNoteText}};
     Typing.Types = {{fLink, FieldTypeHyperlink}, {fOuter, FieldTypeHyperlink}, {fInner, FieldTypeHyperlink}};
@@ -209,13 +205,7 @@ class TCaretFixture : public ::testing::Test {
     TContent().Text("head").Mark().SetInto(*Doc->AppendNewPar(stHeadersFooters));
     for (std::int32_t i = 0; i < Doc->ParCount(); ++i) Doc->Par(i)->NormalizeTags();
   }
-  void TearDown() override {
-    Doc.reset();
-    SetEditServices(previousEdit_);
-    SetTypingFormatServices(previousTyping_);
-    SetCaretServices(previousCaret_);
-    SetShellServices(previousShell_);
-  }
+  void TearDown() override { Doc.reset(); }
 
   std::int32_t Len(std::int32_t par) const { return Doc->Par(par)->CharCount(); }
   TCharFormat FormatAt(std::int32_t par, std::int32_t offset) {
@@ -236,13 +226,15 @@ class TCaretFixture : public ::testing::Test {
   TFakeTyping Typing;
   TFakeCaret Services;
   TCountingShell Shell;
-  std::unique_ptr<TDoc> Doc;
 
  private:
-  IEditServices* previousEdit_ = nullptr;
-  ITypingFormatServices* previousTyping_ = nullptr;
-  ICaretServices* previousCaret_ = nullptr;
-  IShellServices* previousShell_ = nullptr;
+  platform::TScopedService<IEditServices> editScope_{EditServicesSlot, Edit};
+  platform::TScopedService<ITypingFormatServices> typingScope_{TypingFormatServicesSlot, Typing};
+  platform::TScopedService<ICaretServices> caretScope_{CaretServicesSlot, Services};
+  platform::TScopedService<IShellServices> shellScope_{ShellServicesSlot, Shell};
+
+ protected:
+  std::unique_ptr<TDoc> Doc;
 };
 
 }  // namespace caretfixture

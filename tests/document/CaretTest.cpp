@@ -200,11 +200,9 @@ TEST_F(CaretTest, WebAddressesAreOneWordWhenTheOptionIsOn) {
   EXPECT_EQ(NextWord(pWords, 15).Offset, 27);  // past the address and the blank
   EXPECT_EQ(PrevWord(pWords, 22).Offset, 14);  // back to the address's start
 
-  CreateOptions(TOptionsEnvironment{});
   Options()->Edit.TreatURLsAsWords = false;
   const std::int32_t offOn15 = NextWord(pWords, 15).Offset;
   const std::int32_t offBack = PrevWord(pWords, 22).Offset;
-  FreeOptions();
   EXPECT_EQ(offOn15, 17);
   EXPECT_EQ(offBack, 21);
 }

@@ -52,12 +52,14 @@ TEST_F(CharFormatAtTest, PlainLookupsSkipTheFieldEdgeRules) {
 }
 
 TEST_F(CharFormatAtTest, AfterASymbolFieldTheFontIsTheOneBeforeIt) {
-  TContent().Text("x").Start(fSymbol).Attr(cfFont, 3).Text("S").End(fSymbol).Attr(cfFont, 0).Text("y").Mark()
-      .SetInto(*Doc->Par(pWords));
-  EXPECT_EQ(FormatAt(pWords, 2).Font, 0);
+  const std::int32_t before = DefaultCharFormat.Font;
+  const std::int32_t symbol = before + 7;
+  TContent().Text("x").Start(fSymbol).Attr(cfFont, symbol).Text("S").End(fSymbol).Attr(cfFont, before).Text("y")
+      .Mark().SetInto(*Doc->Par(pWords));
+  EXPECT_EQ(FormatAt(pWords, 2).Font, before);
   EXPECT_EQ(FormatAt(pWords, 2).Language, DefaultCharFormat.Language);
   TFlagScope plain(*Doc, dsPlainFormats, true);
-  EXPECT_EQ(FormatAt(pWords, 2).Font, 3);
+  EXPECT_EQ(FormatAt(pWords, 2).Font, symbol);
 }
 
 TEST_F(CharFormatAtTest, LanguageAndItalicAtAPosition) {

@@ -52,8 +52,6 @@ class Dispatcher : public ::testing::Test {
   }
   void TearDown() override {
     for (TOperationCode code : registered_) RegisterOperationBody(code, nullptr);
-    SetReformatServices(nullptr);
-    SetOperationServices(nullptr);
   }
   void RegisterInsertText() {
     Register(ocInsertText, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
@@ -126,7 +124,7 @@ TEST_F(Dispatcher, OpcodeAboveTheTableRecordsNothing) {
 
 TEST_F(Dispatcher, OperationIsCommittedNamedAndLaidOutOnce) {
   CountingLayout layout;
-  SetReformatServices(&layout);
+  platform::TScopedService scoped(ReformatServicesSlot, layout);
   RegisterInsertText();
   auto doc = NewDoc();
   Insert(*doc, "abc");
@@ -188,7 +186,7 @@ struct FieldRanges : IOperationServices {
 
 TEST_F(Dispatcher, InsertFieldUpdatesItsResultAsASecondEntryUndoneTogether) {
   FieldRanges fields;
-  SetOperationServices(&fields);
+  platform::TScopedService scoped(OperationServicesSlot, fields);
   static int fieldToken = 0;
   Register(ocInsertField, [&](TDoc& doc, const TOpParams*, TOperationBodyResult& result) {
     InsertAtCaret(doc, "F");

@@ -79,14 +79,7 @@ struct FakeManager : IDocManagerServices {
 
 struct ManagerScope {
   FakeManager Fake;
-  ManagerScope() { SetDocManagerServices(&Fake); }
-  ~ManagerScope() { SetDocManagerServices(nullptr); }
-};
-
-struct OptionsScope {
-  OptionsScope() { CreateOptions(TOptionsEnvironment{}); }
-  ~OptionsScope() { FreeOptions(); }
-  TOptions& O() { return *Options(); }
+  platform::TScopedService<IDocManagerServices> Scope{DocManagerServicesSlot, Fake};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -153,8 +146,8 @@ struct FakeShell : IShellServices {
 TEST(DocumentTest, WindowIsCreatedAndReleasedByTheWayTheDocumentGoes) {
   FakeWindowServices windows;
   FakeShell shell;
-  SetDocWindowServices(&windows);
-  SetShellServices(&shell);
+  platform::TScopedService scopedDocWindow(DocWindowServicesSlot, windows);
+  platform::TScopedService scopedShell(ShellServicesSlot, shell);
   ManagerScope manager;
   TDoc* first = nullptr;
   {
@@ -181,8 +174,6 @@ TEST(DocumentTest, WindowIsCreatedAndReleasedByTheWayTheDocumentGoes) {
   EXPECT_EQ(windows.Released, (std::vector<bool>{false, true, true}));
   ASSERT_EQ(manager.Fake.Destroyed.size(), 4u);
   EXPECT_EQ(manager.Fake.Destroyed[0], first);
-  SetDocWindowServices(nullptr);
-  SetShellServices(nullptr);
 }
 
 TEST(DocumentTest, DestructorWipesAndDeletesTheSafeCopy) {
@@ -211,7 +202,7 @@ TEST(DocumentTest, StoriesAddressParagraphs) {
   EXPECT_EQ(doc2->StoryEnd(stHeadersFooters), 9);
   EXPECT_EQ(doc2->StoryOf(3), stFootnotes);
   EXPECT_EQ(doc2->StoryOf(5), stEndnotes);
-  for (std::int32_t i = 0; i < doc2->ParCount(); ++i) EXPECT_EQ(doc2->Par(i)->Index, i);
+  for (std::int32_t i = 0; i < doc2->ParCount(); ++i) EXPECT_EQ(doc2->Par(i)->Index(), i);
   EXPECT_EQ(doc2->Par(-1), nullptr);
   EXPECT_EQ(doc2->Par(10), nullptr);
 }
@@ -220,14 +211,14 @@ TEST(DocumentTest, InsertAndRemoveKeepIndexesAndCounts) {
   auto doc = DocWithCounts(2, 1, 0, 2);
   auto par = std::make_unique<TPar>(doc.get());
   TPar* inserted = doc->InsertPar(stFootnotes, 2, std::move(par));  // before the footnote
-  EXPECT_EQ(inserted->Index, 2);
+  EXPECT_EQ(inserted->Index(), 2);
   EXPECT_EQ(doc->StoryCounts, (std::array<std::int32_t, 4>{2, 2, 0, 2}));
 
   // A stretch over the end of the footnotes into the headers.
   auto removed = doc->RemovePars(3, 2);
   EXPECT_EQ(removed.size(), 2u);
   EXPECT_EQ(doc->StoryCounts, (std::array<std::int32_t, 4>{2, 1, 0, 1}));
-  for (std::int32_t i = 0; i < doc->ParCount(); ++i) EXPECT_EQ(doc->Par(i)->Index, i);
+  for (std::int32_t i = 0; i < doc->ParCount(); ++i) EXPECT_EQ(doc->Par(i)->Index(), i);
   // Out-of-range requests are cut to what exists.
   EXPECT_EQ(doc->RemovePars(3, 100).size(), 1u);
   EXPECT_EQ(doc->RemovePars(50, 1).size(), 0u);
@@ -385,7 +376,7 @@ TEST(DocumentTest, PageSetupSectionOfPageLooksBackForALine) {
   SectionDoc s;
   TDoc& doc = *s.Doc;
   FakeLayout layout;
-  SetLayoutServices(&layout);
+  platform::TScopedService scopedLayout(LayoutServicesSlot, layout);
   EXPECT_EQ(doc.PageSetupSectionOfPage(0), s.B);  // the header line is passed over
   EXPECT_EQ(doc.PageSetupSectionOfPage(1), s.C);
   EXPECT_EQ(doc.PageSetupSectionOfPage(2), s.C);  // back to page 1
@@ -401,7 +392,6 @@ TEST(DocumentTest, PageSetupSectionOfPageLooksBackForALine) {
   doc.EditedHeaderFooter = nullptr;
   layout.PageLines = {{8}};
   EXPECT_EQ(doc.PageSetupSectionOfPage(0), s.C);  // no page holds a main-text line
-  SetLayoutServices(nullptr);
 }
 
 TEST(DocumentTest, MaxPageExtentCoversGroupStartsOnly) {
@@ -533,8 +523,7 @@ TEST(DocumentTest, ColumnLayoutsEqualByDefault) {
 // New documents, saving state and names
 
 TEST(DocumentTest, InitAsNewDocumentGivesTheFirstParagraphItsMark) {
-  OptionsScope options;
-  options.O().General.UsrName = "Ana";
+  Options()->General.UsrName = "Ana";
   TDoc doc(true);
   doc.InitAsNewDocument();
   TPar* p = doc.Par(0);
@@ -567,7 +556,6 @@ TEST(DocumentTest, NewDocumentHasTheNormalStyleAndAPlacedCaret) {
   ASSERT_NE(bare.Styles, nullptr);
   EXPECT_EQ(bare.Styles->Count(), 0);
 
-  CreateStyleManager();
   TDoc doc(true);
   doc.Caret = {0, 7, 0, 0};  // beyond the paragraph: brought back onto it
   doc.InitAsNewDocument();
@@ -575,7 +563,6 @@ TEST(DocumentTest, NewDocumentHasTheNormalStyleAndAPlacedCaret) {
   EXPECT_EQ((*doc.Styles)[0].BuiltInIndex, bsNormal);
   EXPECT_EQ(doc.Caret.Par, 0);
   EXPECT_EQ(doc.Caret.Offset, 0);
-  FreeStyleManager();
 }
 
 TEST(DocumentTest, NeedsSaving) {
@@ -600,30 +587,28 @@ TEST(DocumentTest, NeedsSaving) {
 
 TEST(DocumentTest, SetModifiedAsksForARefreshOnChangesOnly) {
   FakeShell shell;
-  SetShellServices(&shell);
+  platform::TScopedService scopedShell(ShellServicesSlot, shell);
   TDoc doc(true);
   doc.SetModified(true);
   doc.SetModified(true);
   doc.SetModified(false);
   EXPECT_EQ(shell.UIRequests, 2);
   EXPECT_EQ(doc.Modified, 0);
-  SetShellServices(nullptr);
 }
 
 TEST(DocumentTest, UntitledNamesCountAndSkipOpenDocuments) {
-  OptionsScope options;
   ManagerScope manager;
   TDoc doc(true);
-  options.O().NewDoc_Index = 99;
+  Options()->NewDoc_Index = 99;
   AnsiString name;
   doc.MakeUntitledFileName(name);
   EXPECT_EQ(name, "/docs/Doc99.rtf");
-  EXPECT_EQ(options.O().NewDoc_Index, 1);
+  EXPECT_EQ(Options()->NewDoc_Index, 1);
 
   manager.Fake.Open = {"/docs/Doc01.rtf", "/docs/Doc02.rtf"};
   doc.MakeUntitledFileName(name);
   EXPECT_EQ(name, "/docs/Doc03.rtf");
-  EXPECT_EQ(options.O().NewDoc_Index, 4);
+  EXPECT_EQ(Options()->NewDoc_Index, 4);
 
   doc.Format = 6;
   doc.MakeUntitledFileName(name);

@@ -68,12 +68,6 @@ TEST(FragmentTest, AssignEqualsBounds) {
   EXPECT_TRUE(RangesEqual(bounds, Range(0, 1, 3, 5)));
   b.Last().End.Offset = 6;
   EXPECT_FALSE(b.Equals(a));
-  // A plain byte block gives whole ranges only, and at least one.
-  TMemory odd;
-  odd.AppendBlock("abc", 3);
-  b.Assign(odd);
-  EXPECT_EQ(b.Count(), 1);
-  EXPECT_EQ(b.BlockSelection, 0);
   TCompoundFragment copy(a);
   EXPECT_TRUE(copy.Equals(a));
 }

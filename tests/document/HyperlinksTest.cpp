@@ -64,18 +64,17 @@ class Presenter : public platform::IMessageDialogPresenter {
 class HyperlinksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CreateOptions(TOptionsEnvironment{});
-    oldDesktop = platform::SetDesktopServices(&desktop);
-    oldDocs = SetDocManagerServices(&docs);
-    platform::SetMessageDialogPresenter(&presenter);
+    oldDesktop = platform::DesktopServicesSlot.Register(&desktop);
+    oldDocs = DocManagerServicesSlot.Register(&docs);
+    oldPresenter = platform::MessageDialogPresenterSlot.Register(&presenter);
   }
   void TearDown() override {
-    platform::SetMessageDialogPresenter(nullptr);
-    SetDocManagerServices(oldDocs);
-    platform::SetDesktopServices(oldDesktop);
-    FreeOptions();
+    platform::MessageDialogPresenterSlot.Register(oldPresenter);
+    DocManagerServicesSlot.Register(oldDocs);
+    platform::DesktopServicesSlot.Register(oldDesktop);
     MessageBoxDefaultButton = 255;
   }
+  platform::IMessageDialogPresenter* oldPresenter = nullptr;
   RecordingDesktop desktop;
   RecordingDocs docs;
   Presenter presenter;

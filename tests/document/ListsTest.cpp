@@ -134,20 +134,24 @@ TEST(ListsTest, AssignCopiesLevelsOnlyAndSameAsComparesUsedLevels) {
 }
 
 namespace {
-// Stand-ins for picture objects: the hook compares what they point at.
+// Stand-ins for picture objects: the services compare what they point at.
 struct FakePicture {
   std::string bytes;
 };
-bool FakePicturesEqual(TDocObject* a, TDocObject* b) {
-  return reinterpret_cast<FakePicture*>(a)->bytes == reinterpret_cast<FakePicture*>(b)->bytes;
-}
-TDocObject* lastCloned = nullptr;
-TDocObject* FakeClone(TDoc&, TDocObject* source) {
-  lastCloned = source;
-  static FakePicture copy;
-  copy = *reinterpret_cast<FakePicture*>(source);
-  return reinterpret_cast<TDocObject*>(&copy);
-}
+struct FakePictures : IListPictureServices {
+  bool Clones = false;
+  TDocObject* LastCloned = nullptr;
+  FakePicture Copy;
+  bool PicturesEqual(TDocObject* a, TDocObject* b) override {
+    return reinterpret_cast<FakePicture*>(a)->bytes == reinterpret_cast<FakePicture*>(b)->bytes;
+  }
+  TDocObject* ClonePicture(TDoc&, TDocObject* source) override {
+    if (!Clones) return nullptr;
+    LastCloned = source;
+    Copy = *reinterpret_cast<FakePicture*>(source);
+    return reinterpret_cast<TDocObject*>(&Copy);
+  }
+};
 }  // namespace
 
 TEST(ListsTest, PictureBulletsCompareAndCopy) {
@@ -158,34 +162,33 @@ TEST(ListsTest, PictureBulletsCompareAndCopy) {
   EXPECT_TRUE(LevelPicturesEqual(nullptr, nullptr));
   EXPECT_FALSE(LevelPicturesEqual(o1, nullptr));
   EXPECT_TRUE(LevelPicturesEqual(o1, o1));
-  EXPECT_FALSE(LevelPicturesEqual(o1, o2));  // no hook: only the same object
+  EXPECT_FALSE(LevelPicturesEqual(o1, o2));  // the plain services: only the same object
 
-  SetPicturesEqualHook(FakePicturesEqual);
+  FakePictures pictures;
+  platform::TScopedService scoped(ListPictureServicesSlot, pictures);
   TAutoList a, b;
   a.Levels[1].Picture = o1;
   b.Levels[1].Picture = o2;
   EXPECT_TRUE(a.SameAs(b, false));
   b.Levels[1].Picture = o3;
   EXPECT_FALSE(a.SameAs(b, false));
-  SetPicturesEqualHook(nullptr);
 
   // Copying into another document never keeps a reference to the source's picture.
   TDoc target(true);
   TAutoList copy;
   copy.CopyInto(a, target);
   EXPECT_EQ(copy.Levels[1].Picture, nullptr);
-  SetClonePictureHook(FakeClone);
+  pictures.Clones = true;
   copy.CopyInto(a, target);
-  EXPECT_EQ(lastCloned, o1);
+  EXPECT_EQ(pictures.LastCloned, o1);
   ASSERT_NE(copy.Levels[1].Picture, nullptr);
   EXPECT_NE(copy.Levels[1].Picture, o1);
   // Unused levels of a simple list are not copied pictures of.
   a.Simple = true;
-  lastCloned = nullptr;
+  pictures.LastCloned = nullptr;
   copy.CopyInto(a, target);
-  EXPECT_EQ(lastCloned, nullptr);
+  EXPECT_EQ(pictures.LastCloned, nullptr);
   EXPECT_EQ(copy.Levels[1].Picture, nullptr);
-  SetClonePictureHook(nullptr);
 }
 
 TEST(ListsTest, FormatNumberStyles) {
@@ -404,9 +407,10 @@ TEST(ListsTest, UpdateListNumbersCountsRestartsAndBuildsLabels) {
       return GetListLevelInfo(*d, list, level, info);
     }
   } services;
-  IEditServices* previous = SetEditServices(&services);
-  doc.Par(0)->GetListNumberText(text);
-  SetEditServices(previous);
+  {
+    platform::TScopedService scoped(EditServicesSlot, services);
+    doc.Par(0)->GetListNumberText(text);
+  }
   EXPECT_EQ(text, u"1. ");
 
   // A second run changes nothing; leaving the list drops the label.

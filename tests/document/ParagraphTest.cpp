@@ -28,14 +28,6 @@ std::unique_ptr<TPar> MakePar(Content& c, TDoc* doc = nullptr) {
 
 std::string Plain(const TPar& par) { return testsupport::Bytes(par.PlainText); }
 
-// Registers services for the lifetime of the object.
-template <typename I, I* (*Set)(I*)>
-struct ScopedServices {
-  explicit ScopedServices(I* services) : previous(Set(services)) {}
-  ~ScopedServices() { Set(previous); }
-  I* previous;
-};
-
 // A line builder that takes at most PerLine characters into each line.
 class FixedLine : public TLine {
  public:
@@ -85,7 +77,6 @@ class FixedLayout : public ILayoutServices {
     return std::make_unique<FixedLine>(par, width, index, perLine, &finished);
   }
 };
-using ScopedLayout = ScopedServices<ILayoutServices, SetLayoutServices>;
 
 // A line builder that consumes nothing.
 class StuckLayout : public ILayoutServices {
@@ -174,7 +165,7 @@ TEST(ParagraphTest, LineOfOffsetAtWrappedLineStart) {
 
 TEST(ParagraphTest, ReformatBuildsLinesThroughTheLayoutServices) {
   FixedLayout layout;
-  ScopedLayout scoped(&layout);
+  platform::TScopedService scoped(LayoutServicesSlot, layout);
   Content c;
   c.Tag(cfBold, 1).Text("abcd").Tag(cfBold, 0).Text("efg").ParEnd();
   auto par = MakePar(c);
@@ -224,7 +215,7 @@ TEST(ParagraphTest, PlainServicesMakeOneLineAndStuckBuildersStop) {
   EXPECT_TRUE(par->IsLaidOutOnPages());
 
   StuckLayout stuck;
-  ScopedLayout scoped(&stuck);
+  platform::TScopedService scoped(LayoutServicesSlot, stuck);
   par->Reformat(true, 8640);
   EXPECT_EQ(par->LineCount(), 1);  // one attempt, then the loop ends
 }
@@ -321,7 +312,7 @@ class GenerationServices : public ILanguageServices {
 
 TEST(ParagraphTest, SpellMarks) {
   GenerationServices language;
-  ScopedServices<ILanguageServices, SetLanguageServices> scoped(&language);
+  platform::TScopedService scoped(LanguageServicesSlot, language);
   TPar par(nullptr);
   par.AddSpellMark(2, 5, SpellColorMisspelled);
   par.AddSpellMark(2, 5, SpellColorNoChecker);
@@ -402,11 +393,10 @@ class FakeEdit : public IEditServices {
     return true;
   }
 };
-using ScopedEdit = ScopedServices<IEditServices, SetEditServices>;
 
 TEST(ParagraphTest, NoteNumbersAndMarks) {
   FakeEdit edit;
-  ScopedEdit scoped(&edit);
+  platform::TScopedService scoped(EditServicesSlot, edit);
   edit.kinds = {{1, fkNoteReference}, {2, fkNoteReference}, {3, fkNoteReference}, {4, fkBookmark}};
   edit.endnotes = {{1, false}, {2, true}, {3, false}};
   Content c;
@@ -451,7 +441,7 @@ TEST(ParagraphTest, NoteNumbersAndMarks) {
 
 TEST(ParagraphTest, ListNumberText) {
   FakeEdit edit;
-  ScopedEdit scoped(&edit);
+  platform::TScopedService scoped(EditServicesSlot, edit);
   Content c;
   c.Text("item").ParEnd();
   auto par = MakePar(c);

@@ -15,17 +15,13 @@ class CountingDocs : public IDocManagerServices {
 };
 
 TEST(ScreenColorsTest, ApplyingTheSchemeLaysOutTheDocumentsAgain) {
-  CreateOptions(TOptionsEnvironment{});
   CountingDocs docs;
-  IDocManagerServices* old = SetDocManagerServices(&docs);
+  platform::TScopedService scoped(DocManagerServicesSlot, docs);
   Options()->Colors = "0000FF00";
   ApplyColorScheme();
   ASSERT_NE(ColorManager(), nullptr);
   EXPECT_EQ(ColorManager()->ActivePalette().Colors[csAutoText].Color(), 0x0000FF00u);
   EXPECT_EQ(docs.Relayouts, 1);
-  SetDocManagerServices(old);
-  FreeColorManager();
-  FreeOptions();
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ class PagedLayout : public ILayoutServices {
 TEST(SectionTest, CountPages) {
   TDoc doc(true);
   PagedLayout layout;
-  ILayoutServices* previous = SetLayoutServices(&layout);
+  platform::TScopedService scoped(LayoutServicesSlot, layout);
   TSection s(&doc);
   s.FirstPar = 3;
   s.LastPar = 6;
@@ -220,7 +220,6 @@ TEST(SectionTest, CountPages) {
   s.FirstPar = 8;
   s.LastPar = 8;
   EXPECT_EQ(s.CountPages(), 1);
-  SetLayoutServices(previous);
 }
 
 }  // namespace

@@ -80,6 +80,44 @@ TEST_F(SelectionTest, AddModeRemovesTouchedRangesAndKeepsOrder) {
   EXPECT_FALSE(Doc->HasSelection());
 }
 
+TEST_F(SelectionTest, AddingARangeMergesOnlyItsFormats) {
+  Doc->SetSelection(pFormats, 0, pFormats, 2, 0);
+  Doc->SetSelection(pWords, 0, pWords, 4, 4);
+  Doc->SelCharFormat.Kerning = 77;  // a marker that only a full recomputation drops
+  Doc->SetSelection(pHighlight, 0, pHighlight, 2, 4);
+  EXPECT_EQ(Doc->SelCharFormat.Kerning, NotSet);  // merged with the added range
+  Doc->UpdateSelectionFormat();
+  // Ranges in any order, some sorted in between: the merged formats are those of all ranges.
+  for (const std::int32_t p : {pBreak, pNote, pNested, pPicture}) {
+    Doc->SetSelection(p, 1, p, 3, 4);
+    const TCharFormat merged = Doc->SelCharFormat;
+    const TParFormat mergedPar = Doc->SelParFormat;
+    Doc->UpdateSelectionFormat();
+    EXPECT_TRUE(CharFormatsEqual(merged, Doc->SelCharFormat)) << p;
+    EXPECT_EQ(mergedPar, Doc->SelParFormat) << p;
+  }
+  // A range that takes others away recomputes everything.
+  Doc->SelCharFormat.Kerning = 77;
+  Doc->SetSelection(pFormats, 1, pWords, 2, 4);
+  EXPECT_EQ(Doc->Selection.Count(), 4);
+  EXPECT_NE(Doc->SelCharFormat.Kerning, 77);
+  EXPECT_NE(Doc->SelCharFormat.Kerning, NotSet);
+}
+
+TEST_F(SelectionTest, RangesKeptOutOfOrderAreStillFoundWhenOneIsAdded) {
+  // Flag 8 keeps an overlapping range unsorted at the front; a later add without it must
+  // still take away every range it meets.
+  Doc->SetSelection(pWords, 10, pWords, 12, 0);
+  Doc->SetSelection(pWords, 20, pWords, 22, 4);
+  Doc->SetSelection(pWords, 11, pWords, 21, 4 | 8 | 16);
+  ASSERT_EQ(Doc->Selection.Count(), 3);
+  Doc->SetSelection(pWords, 15, pWords, 16, 4);
+  ASSERT_EQ(Doc->Selection.Count(), 3);
+  ExpectRange(Sel(0), pWords, 10, pWords, 12);
+  ExpectRange(Sel(1), pWords, 15, pWords, 16);
+  ExpectRange(Sel(2), pWords, 20, pWords, 22);
+}
+
 TEST_F(SelectionTest, AddFirstWithoutSortingAndTheRangeLimit) {
   Doc->SetSelection(pWords, 10, pWords, 12, 0);
   Doc->SetSelection(pWords, 20, pWords, 22, 4 | 8 | 16);
@@ -417,7 +455,7 @@ TEST_F(SelectionTest, FieldsCutAtParagraphsOfARange) {
 TEST_F(SelectionTest, GoingToTheSelectionPicksTheFirstHiddenRangeBelowTheView) {
   TFakeWindow window;
   window.Height = 100;
-  IDocWindowServices* previous = SetDocWindowServices(&window);
+  platform::TScopedService scoped(DocWindowServicesSlot, window);
   struct TCase {
     std::vector<TDocRange> Ranges;
     bool Moves;
@@ -463,7 +501,6 @@ TEST_F(SelectionTest, GoingToTheSelectionPicksTheFirstHiddenRangeBelowTheView) {
       EXPECT_TRUE(Services.LocateHints.empty()) << c.What;
     }
   }
-  SetDocWindowServices(previous);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@
 namespace {
 
 // Content from a small notation: text, "[b1]" an attribute tag (bold 1), "{s5}" an extent start
-// of field handle 5, "{e5}" its end, "|" a paragraph end mark.
+// of field handle 5, "{e5}" its end, "|" a paragraph end mark, "~" a tab, "^" a page break,
+// "#" an automatic note number.
 TMemory Content(const std::string& pattern) {
   TMemory c;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -27,6 +29,8 @@ TMemory Content(const std::string& pattern) {
       i = close;
     } else if (ch == '|') {
       AppendTag(c, tcSpecialChar, pcParEnd);
+    } else if (ch == '~' || ch == '^' || ch == '#') {
+      AppendTag(c, tcSpecialChar, ch == '~' ? pcTab : ch == '^' ? pcPageBreak : 17);
     } else {
       c.AppendByte(static_cast<std::uint8_t>(ch));
     }
@@ -124,7 +128,7 @@ TEST(InsDel, DeletingAcrossThreeParagraphsJoinsAndUndoRestoresFormats) {
   op->Undo();
   ASSERT_EQ(doc->ParCount(), 3);
   EXPECT_EQ(Snapshot(*doc), before);
-  EXPECT_EQ(doc->Par(2)->Index, 2);
+  EXPECT_EQ(doc->Par(2)->Index(), 2);
 }
 
 TEST(InsDel, JoinKeepsAnExtentMarkAtTheStartOfTheNextParagraph) {
@@ -194,7 +198,7 @@ TEST(InsDel, StreamEndingInABreakSetsTheTypingFormatOutsideUndo) {
   auto op = Insertion(*doc, 0, 1, s, 1);
   op->Redo();
   EXPECT_EQ(doc->SelCharFormat.Italic, 1);
-  EXPECT_TRUE(doc->Flag(dsPendingCaretFormat));
+  EXPECT_TRUE(doc->Flag(dsCaretFormatPending));
 }
 
 TEST(InsDel, SectionBreakLeavesAndComesBack) {
@@ -216,6 +220,65 @@ TEST(InsDel, SectionBreakLeavesAndComesBack) {
   }
   EXPECT_EQ(doc->SectionCount(), 1);
   EXPECT_EQ(doc->ResolveSection(doc->SectionHandleOf(s2)), nullptr);
+}
+
+// The content walks to its end without damage and gives exactly the plain text.
+void ExpectWellFormed(TPar& par) {
+  TContentCursor c(par.Content);
+  while (!c.AtEnd()) c.Next();
+  EXPECT_FALSE(c.IsMalformed());
+  TMemory plain;
+  BuildPlainText(par.Content.Data(), par.Content.Size(), plain);
+  EXPECT_EQ(Bytes(plain), Bytes(par.PlainText));
+}
+
+TEST(InsDel, DeletingABreakOrInANoteParagraphAsksForLayoutFromItsPage) {
+  // The request comes while the paragraph still counts as laid out on a page.
+  for (const char* text : {"ab^cd|", "a#bcd|"}) {
+    auto doc = Doc({text, "next|"});
+    TPar* par = doc->Par(0);
+    par->Reformat(true, 8640);
+    TLineOnPageInfo placed;
+    placed.Page = reinterpret_cast<TPage*>(par);  // any non-null address stands for a page
+    placed.ApplyTo(*par->Line(0));
+    ASSERT_TRUE(par->IsLaidOutOnPages());
+    auto op = Deletion(*doc, 0, 1, 0, 3);
+    op->Redo();
+    EXPECT_EQ(doc->PostActions.ReformatFromPar, 0) << text;
+    EXPECT_EQ(par->Flags() & (pflLinesValid | pflNormalForm), 0) << text;
+  }
+}
+
+TEST(FastReplace, SpansOfTextBytesOnly) {
+  struct Case {
+    const char* content;
+    std::int32_t offset;
+    const char* text;
+    const char* after;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"x1[b1]2y|", 1, "34", "x34y"},  // the bold tag stays between the two characters
+      {"a{s4}bc{e4}d|", 0, "XYZW", "XYZW"},
+      {"ab~cd|", 1, "XY", nullptr},  // a tab is a character of its own
+      {"ab|", 1, "XY", nullptr},     // the end mark
+  };
+  for (const Case& k : cases) {
+    auto doc = Doc({k.content});
+    const auto before = Snapshot(*doc);
+    const auto n = static_cast<std::int32_t>(std::string(k.text).size());
+    EXPECT_EQ(TFastReplaceTextOperation::CanReplace(*doc, 0, k.offset, n), k.after != nullptr) << k.content;
+    if (k.after == nullptr) continue;
+    TFastReplaceTextOperation op(*doc, 0, k.offset, k.text);
+    ASSERT_TRUE(op.Apply());
+    EXPECT_EQ(Plain(*doc, 0).substr(0, 4), k.after);
+    ExpectWellFormed(*doc->Par(0));
+    std::int32_t tags = 0;
+    for (TContentCursor c(doc->Par(0)->Content); !c.AtEnd(); c.Next()) tags += c.IsTag() ? 1 : 0;
+    EXPECT_EQ(tags, std::count(k.content, k.content + std::string(k.content).size(), '[') +
+                        std::count(k.content, k.content + std::string(k.content).size(), '{') + 1);
+    op.Undo();
+    EXPECT_EQ(Snapshot(*doc), before) << k.content;
+  }
 }
 
 TEST(FastReplace, RunTwiceRestoresAndChecksItsConditions) {
@@ -279,12 +342,32 @@ TEST(MoveText, TargetInsideTheBlockIsRefused) {
   TDocPosition s, e, t;
   MakePosition(0, 2, s);
   MakePosition(0, 6, e);
-  for (int target : {2, 4, 5}) {
+  // Inside the block, or directly behind it (the block would stay where it is).
+  for (int target : {2, 4, 5, 6}) {
     MakePosition(0, target, t);
     EXPECT_FALSE(TMoveTextOperation::CanMove(*doc, s, e, t)) << target;
   }
-  MakePosition(0, 6, t);
-  EXPECT_TRUE(TMoveTextOperation::CanMove(*doc, s, e, t));
+  for (int target : {1, 7}) {
+    MakePosition(0, target, t);
+    EXPECT_TRUE(TMoveTextOperation::CanMove(*doc, s, e, t)) << target;
+  }
+  EXPECT_EQ(Snapshot(*doc), before);
+}
+
+TEST(MoveText, UndoPutsBackAFieldThatStartsTheParagraphAfterTheBlock) {
+  // The block "ab" with its paragraph end stops just in front of the field start.
+  auto doc = Doc({"ab|", "{s7}cd{e7}|", "ef|"});
+  const auto before = Snapshot(*doc);
+  TMoveTextOperation op(*doc);
+  op.SourceEndPar = 1;
+  op.TargetPar = 2;
+  op.TargetOffset = 1;
+  ASSERT_TRUE(op.Apply());
+  EXPECT_EQ(Plain(*doc, 1), std::string("eab") + char(pcParEnd));
+  op.Undo();
+  EXPECT_EQ(Snapshot(*doc), before);
+  ASSERT_TRUE(op.Apply());
+  op.Undo();
   EXPECT_EQ(Snapshot(*doc), before);
 }
 

@@ -147,29 +147,158 @@ bool Delete(Generator& g, TDoc& doc) {
   return true;
 }
 
-void RunRandomEdits(unsigned seed, int steps, bool stepwise) {
+// A block moved elsewhere; its ends and the target are often right beside extent marks.
+void Move(Generator& g, TDoc& doc) {
+  TDocPosition s, e, t;
+  RandomPosition(g, doc, s.Par, s.Offset);
+  e.Par = std::min(doc.ParCount() - 1, s.Par + (g.Next(0, 2) == 0 ? 1 : 0));
+  e.Offset = g.Next(0, std::max(doc.Par(e.Par)->CharCount() - 1, 0));
+  RandomPosition(g, doc, t.Par, t.Offset);
+  if (!TMoveTextOperation::CanMove(doc, s, e, t)) return;
+  auto op = std::make_unique<TMoveTextOperation>(doc);
+  op->SourceStartPar = s.Par;
+  op->SourceStartOffset = s.Offset;
+  op->SourceEndPar = e.Par;
+  op->SourceEndOffset = e.Offset;
+  op->TargetPar = t.Par;
+  op->TargetOffset = t.Offset;
+  if (op->Apply()) doc.AddSubOperation(std::move(op));
+}
+
+// Characters replaced by as many others, where the span allows it (attribute and extent tags
+// may stand between them).
+void FastReplace(Generator& g, TDoc& doc) {
+  std::int32_t par = 0, offset = 0;
+  RandomPosition(g, doc, par, offset);
+  const int n = g.Next(1, 4);
+  if (!TFastReplaceTextOperation::CanReplace(doc, par, offset, n)) return;
+  AnsiString text;
+  for (int i = 0; i < n; ++i) text += static_cast<char>('A' + g.Next(0, 25));
+  auto op = std::make_unique<TFastReplaceTextOperation>(doc, par, offset, text);
+  if (op->Apply()) doc.AddSubOperation(std::move(op));
+}
+
+// Which edits a run makes: insertions, deletions and replacements, or these with text moves
+// and same-length replacements as well, or with paragraph breaks and joins in a document with
+// section breaks and a multi-range selection made before each step.
+enum class TEditMix { Basic, WithMoves, WithSections };
+
+// Paragraphs 3 and 7 end in section breaks of sections of their own.
+void AddSectionBreaks(Generator& g, TDoc& doc) {
+  for (const std::int32_t p : {3, 7}) {
+    TSection* s = doc.InsertSection(doc.SectionCount() - 1, std::make_unique<TSection>(&doc));
+    TMemory c;
+    g.AppendRun(c);
+    c.AppendByte('s');
+    AppendTag(c, tcSectionBreak, doc.SectionHandleOf(s));
+    doc.Par(p)->SetContent(c);
+  }
+}
+
+// Enter at a random place, often right in front of a paragraph's end mark.
+void Enter(Generator& g, TDoc& doc) {
+  std::int32_t par = 0, offset = 0;
+  RandomPosition(g, doc, par, offset);
+  if (g.Next(0, 1) == 0) offset = std::max(doc.Par(par)->CharCount() - 1, 0);
+  TMemory s;
+  AppendTag(s, tcSpecialChar, pcParEnd);
+  AppendStreamBreak(s, nullptr);
+  auto op = testsupport::Insertion(doc, par, offset, s, 1);
+  op->Redo();
+  doc.AddSubOperation(std::move(op));
+}
+
+// Backspace at the start of a paragraph: its end mark (a section break too) goes.
+void Join(Generator& g, TDoc& doc) {
+  if (doc.ParCount() < 2) return;
+  const std::int32_t par = g.Next(0, doc.ParCount() - 2);
+  auto op = testsupport::Deletion(doc, par, std::max(doc.Par(par)->CharCount() - 1, 0), par + 1, 0);
+  op->Redo();
+  doc.AddSubOperation(std::move(op));
+}
+
+// A selection of a few ranges added one by one, now and then with a Ctrl+click.
+void SelectRanges(Generator& g, TDoc& doc) {
+  doc.SetSelection(0, 0, 0, 0, 2);
+  const int n = g.Next(0, 5);
+  for (int i = 0; i < n; ++i) {
+    std::int32_t sp = 0, so = 0, ep = 0, eo = 0;
+    RandomPosition(g, doc, sp, so);
+    RandomPosition(g, doc, ep, eo);
+    if (g.Next(0, 4) == 0) ep = sp, eo = so;
+    doc.SetSelection(sp, so, ep, eo, 4 | (g.Next(0, 3) == 0 ? 16 : 0));
+  }
+}
+
+// Every main-text paragraph belongs to the section whose break is the next one at or after it
+// (the last section of the list after the last break), as a walk back over the text finds it.
+void ExpectSectionsFollowTheBreaks(TDoc& doc) {
+  const std::int32_t mainEnd = doc.StoryEnd(stMain);
+  std::vector<TSection*> expected(static_cast<std::size_t>(mainEnd + 1));
+  TSection* last = doc.Sections.back().get();
+  TSection* current = last;
+  for (std::int32_t p = mainEnd; p >= 0; --p) {
+    if (doc.Par(p)->EndsInSectionBreak()) {
+      TSection* s = doc.ResolveSection(doc.Par(p)->SectionBreakHandle());
+      const bool listed = std::any_of(doc.Sections.begin(), doc.Sections.end(), [&](const auto& x) { return x.get() == s; });
+      if (s != nullptr && s != last && listed) current = s;
+    }
+    expected[static_cast<std::size_t>(p)] = current;
+  }
+  for (std::int32_t p = 0; p <= mainEnd; ++p) {
+    ASSERT_EQ(doc.SectionOf(p), expected[static_cast<std::size_t>(p)]) << "paragraph " << p;
+    ASSERT_EQ(doc.Par(p)->Index(), p);
+  }
+}
+
+std::string SelectionText(const TDoc& doc) {
+  std::string out;
+  for (std::int32_t i = 0; i < doc.Selection.Count(); ++i) {
+    const TDocRange& r = *doc.Selection.GetRange(i);
+    out += std::to_string(r.Start.Par) + "," + std::to_string(r.Start.Offset) + "-" + std::to_string(r.End.Par) +
+           "," + std::to_string(r.End.Offset) + ";";
+  }
+  return out;
+}
+
+void RunRandomEdits(unsigned seed, int steps, bool stepwise, TEditMix mix = TEditMix::Basic) {
   Generator g(seed);
-  auto doc = RandomDoc(g, 8);
+  const bool sections = mix == TEditMix::WithSections;
+  auto doc = RandomDoc(g, sections ? 12 : 8);
+  if (sections) AddSectionBreaks(g, *doc);
   const auto first = Snapshot(*doc);
+  // With sections: the state after each step also holds the selection, which undo restores.
+  auto state = [&] {
+    auto out = Snapshot(*doc);
+    if (sections) out.push_back(SelectionText(*doc));
+    return out;
+  };
   std::vector<std::vector<std::string>> states;
   for (int i = 0; i < steps; ++i) {
     auto operation = std::make_unique<TOperation>(*doc, 0);
     doc->BeginOperation(operation.get());
-    const int kind = g.Next(0, 2);
+    const int kind = g.Next(0, mix == TEditMix::Basic ? 2 : 4);
     if (kind == 0 || doc->ParCount() < 2) Insert(g, *doc);
     if (kind == 1) Delete(g, *doc);
     if (kind == 2 && Delete(g, *doc)) Insert(g, *doc);  // a replacement
+    if (kind == 3) sections ? Enter(g, *doc) : Move(g, *doc);
+    if (kind == 4) sections ? Join(g, *doc) : FastReplace(g, *doc);
     doc->EndOperation();
     const bool recorded = !operation->IsEmpty();
     doc->CommitOperation(std::move(operation));
-    if (stepwise && recorded) states.push_back(Snapshot(*doc));
+    if (sections) {
+      ExpectSectionsFollowTheBreaks(*doc);
+      if (recorded) SelectRanges(g, *doc);
+    }
+    if (stepwise && recorded) states.push_back(state());
   }
   const auto last = Snapshot(*doc);
-  ASSERT_GT(doc->UndoIndex, steps / 2);
+  ASSERT_GT(doc->UndoIndex, steps / 3);
   if (stepwise) {
     for (std::int32_t i = doc->UndoIndex; i >= 0; --i) {
-      ASSERT_EQ(Snapshot(*doc), states[static_cast<std::size_t>(i)]) << "before undo " << i;
+      ASSERT_EQ(state(), states[static_cast<std::size_t>(i)]) << "before undo " << i;
       doc->Undo(true);
+      if (sections) ExpectSectionsFollowTheBreaks(*doc);
     }
     ASSERT_EQ(Snapshot(*doc), first);
     while (doc->CanRedo()) doc->Redo();
@@ -189,6 +318,16 @@ TEST(UndoProperty, UndoAllGivesBackTheFirstDocumentRedoAllTheLast) {
 
 TEST(UndoProperty, EveryUndoStepRestoresTheStateBeforeIt) {
   for (unsigned seed = 11; seed <= 13; ++seed) RunRandomEdits(seed, 300, true);
+}
+
+TEST(UndoProperty, MovesBesideMarksAndSameLengthReplacementsBesideTags) {
+  for (unsigned seed = 21; seed <= 26; ++seed) RunRandomEdits(seed, 600, false, TEditMix::WithMoves);
+  for (unsigned seed = 31; seed <= 33; ++seed) RunRandomEdits(seed, 300, true, TEditMix::WithMoves);
+}
+
+TEST(UndoProperty, BreaksAndJoinsAcrossSectionBreaksWithMultiRangeSelections) {
+  for (unsigned seed = 41; seed <= 44; ++seed) RunRandomEdits(seed, 400, false, TEditMix::WithSections);
+  for (unsigned seed = 51; seed <= 53; ++seed) RunRandomEdits(seed, 200, true, TEditMix::WithSections);
 }
 
 }  // namespace

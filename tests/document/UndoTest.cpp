@@ -66,7 +66,6 @@ void Backspace(TDoc& doc) {
 
 struct GroupUndoSetting {
   explicit GroupUndoSetting(bool on) {
-    if (Options() == nullptr) CreateOptions(TOptionsEnvironment{});
     saved = Options()->Edit.GroupUndo;
     Options()->Edit.GroupUndo = on;
   }
@@ -220,7 +219,7 @@ struct ProgressRecorder : IOperationServices {
 
 TEST(Undo, LargeOperationsShowProgress) {
   ProgressRecorder recorder;
-  IOperationServices* previous = SetOperationServices(&recorder);
+  platform::TScopedService scoped(OperationServicesSlot, recorder);
   for (int subs : {49, 50}) {
     auto doc = NewDoc();
     auto operation = std::make_unique<TOperation>(*doc, 15);
@@ -237,7 +236,6 @@ TEST(Undo, LargeOperationsShowProgress) {
     doc->Undo(true);
     EXPECT_EQ(Text(*doc), "");
   }
-  SetOperationServices(previous);
   ASSERT_EQ(recorder.Texts.size(), 1u);
   EXPECT_EQ(recorder.Texts[0], "Undoing text input ...");
 }

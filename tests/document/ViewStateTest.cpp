@@ -52,22 +52,13 @@ struct FakeWindow : IDocWindowServices {
 
 struct ViewFixture : ::testing::Test {
   FakeWindow Window;
+  platform::TScopedService<IDocWindowServices> WindowScope{DocWindowServicesSlot, Window};
   std::unique_ptr<TDoc> Doc;
   void SetUp() override {
-    SetDocWindowServices(&Window);
     Doc = std::make_unique<TDoc>(false);
     Doc->SetFlag(dsDisplayEnabled, true);
   }
-  void TearDown() override {
-    Doc.reset();
-    SetDocWindowServices(nullptr);
-  }
-};
-
-struct OptionsScope {
-  OptionsScope() { CreateOptions(TOptionsEnvironment{}); }
-  ~OptionsScope() { FreeOptions(); }
-  TOptions& O() { return *Options(); }
+  void TearDown() override { Doc.reset(); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -197,17 +188,16 @@ TEST_F(ViewFixture, ModeZoomWithoutPageMetricsKeepsTheZoom) {
 }
 
 TEST_F(ViewFixture, DraftViewFitsOnlyTheTextWidth) {
-  OptionsScope options;
   Doc->ViewMode = vmDraft;
   Doc->ZoomMode = zmTextWidth;
   Window.Width = 576 + 57;
   EXPECT_EQ(Doc->ComputeModeZoom(), 100);
   Window.Width = 576 * 2 + 57;
   EXPECT_EQ(Doc->ComputeModeZoom(), 200);
-  options.O().View.Draft_WrapToWnd = true;
+  Options()->View.Draft_WrapToWnd = true;
   EXPECT_EQ(Doc->ComputeModeZoom(), 100);  // the zoom stays
   Doc->ZoomMode = zmPageWidth;
-  options.O().View.Draft_WrapToWnd = false;
+  Options()->View.Draft_WrapToWnd = false;
   EXPECT_EQ(Doc->ComputeModeZoom(), 100);
 }
 
@@ -329,7 +319,7 @@ TEST_F(ViewFixture, SideBySidePartnerFollowsTheActiveDocument) {
   PairManager pair;
   pair.A = Doc.get();
   pair.B = &other;
-  SetDocManagerServices(&pair);
+  platform::TScopedService scoped(DocManagerServicesSlot, pair);
   Doc->DocExtent = other.DocExtent = TRect{0, 0, 3000, 5000};
   Doc->ScrollOrigin.SyncOffset = 40;
   other.ScrollOrigin.SyncOffset = -40;
@@ -346,16 +336,14 @@ TEST_F(ViewFixture, SideBySidePartnerFollowsTheActiveDocument) {
   Doc->ScrollTo(TPoint{0, 700});
   EXPECT_EQ(other.ScrollOrigin.Y, 740);
   EXPECT_FALSE(Doc->Flag(dsScrollPartner));
-  SetDocManagerServices(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
 // View and preview modes
 
 TEST_F(ViewFixture, PreviewRestoresZoomScrollAndViewMode) {
-  OptionsScope options;
-  options.O().Windows.Preview_ZoomFactor = 60;
-  options.O().Windows.Preview_ZoomKind = zmNone;
+  Options()->Windows.Preview_ZoomFactor = 60;
+  Options()->Windows.Preview_ZoomKind = zmNone;
   Doc->DocExtent = TRect{0, 0, 3000, 5000};
   Doc->ViewMode = vmDraft;
   Doc->SetZoom(120);
@@ -385,13 +373,12 @@ TEST_F(ViewFixture, PreviewRestoresZoomScrollAndViewMode) {
 }
 
 TEST_F(ViewFixture, SetViewModeStoresTheNewDocumentSetting) {
-  OptionsScope options;
-  options.O().ViewMode = 0;
+  Options()->ViewMode = 0;
   Doc->SetViewMode(vmPrintLayout);  // unchanged
   EXPECT_EQ(Window.Relayouts, 0);
   Doc->SetViewMode(vmDraft);
   EXPECT_EQ(Doc->ViewMode, vmDraft);
-  EXPECT_EQ(options.O().ViewMode, vmDraft);
+  EXPECT_EQ(Options()->ViewMode, vmDraft);
   EXPECT_EQ(Window.Relayouts, 1);
   EXPECT_EQ(Doc->FlagStackDepth(), 0);
 }

@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/FakeFonts.h"
+#include "tests/support/ProcessTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -48,11 +49,6 @@ class TAnsweringPresenter : public platform::IMessageDialogPresenter {
 
 class FontsTest : public testing::Test {
  protected:
-  void SetUp() override { platform::SetFontBackend(&backend); }
-  void TearDown() override {
-    platform::SetFontBackend(nullptr);
-    platform::SetMessageDialogPresenter(nullptr);
-  }
 
   TFontManagerSetup WithSubstitutes(std::map<AnsiString, AnsiString> table) {
     TFontManagerSetup setup;
@@ -74,7 +70,8 @@ class FontsTest : public testing::Test {
     return f;
   }
 
-  TFakeFontBackend backend;
+  testsupport::ScopedProcessRoot process;
+  TFakeFontBackend& backend = process.Fonts();
 };
 
 TEST_F(FontsTest, StartUpRegistersFamiliesAndDefaultFonts) {
@@ -298,7 +295,7 @@ TEST_F(FontsTest, ResolveFontName) {
   EXPECT_EQ(index, NotSet);
 
   TAnsweringPresenter no(mrNo);
-  platform::SetMessageDialogPresenter(&no);
+  platform::TScopedService noScope(platform::MessageDialogPresenterSlot, no);
   index = m.DefaultFont;
   EXPECT_FALSE(m.ResolveFontName(index, ""));
   ASSERT_EQ(no.texts.size(), 1u);
@@ -309,7 +306,7 @@ TEST_F(FontsTest, ResolveFontName) {
   EXPECT_EQ(index, m.DefaultFont);
 
   TAnsweringPresenter yes(mrYes);
-  platform::SetMessageDialogPresenter(&yes);
+  platform::TScopedService yesScope(platform::MessageDialogPresenterSlot, yes);
   int ce = m.FindOrAddFont("Arial", 238, false);
   index = ce;
   EXPECT_TRUE(m.ResolveFontName(index, "Nowhere Sans"));
@@ -357,8 +354,7 @@ TEST_F(FontsTest, MakeLogFontDescribesTheFormat) {
   f.Font = m.FindOrAddFont("A Very Long Font Name That Goes On And On", 0, false);
   MakeLogFont(f, lf);
   EXPECT_EQ(lf.FaceName, "A Very Long Font Name That Goes");
-  FreeFontManager();
-  EXPECT_EQ(FontManager(), nullptr);
+  EXPECT_EQ(FontManager(), &m);
 }
 
 TEST_F(FontsTest, PortableModeAddsAndRemovesPrivateFontFiles) {

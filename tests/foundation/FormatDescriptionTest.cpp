@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Fonts.h"
-#include "foundation/FormattingManagers.h"
 #include "foundation/TabTables.h"
 #include "foundation/Units.h"
-#include "platform/FakeFonts.h"
+#include "tests/support/ProcessTestSupport.h"
 
 namespace {
 
@@ -23,8 +22,7 @@ class FormatDescriptionTest : public ::testing::Test {
     DescribeFormats(cf, pf, ", ", text, withDefaults, lists);
     return text;
   }
-  platform::TFakeFontBackend backend;
-  TFormattingManagersScope managers{backend};
+  testsupport::ScopedProcessRoot root;
   TCharFormat cf;
   TParFormat pf;
 };

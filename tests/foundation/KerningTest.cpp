@@ -7,6 +7,7 @@
 
 #include "foundation/Fonts.h"
 #include "platform/FakeFonts.h"
+#include "tests/support/ProcessTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -332,11 +333,10 @@ TEST(KerningTest, ManagerKeepsPairsPerFontAndHeight) {
 }
 
 TEST(KerningTest, FontChangeMakesTheNextRequestReadAgain) {
-  TFakeFontBackend backend;
-  platform::SetFontBackend(&backend);
-  TFontManager& fm = CreateFontManager();
+  testsupport::ScopedProcessRoot process;
+  TFontManager& fm = *FontManager();
   fm.OnRefresh = ResetKerningPairs;
-  TKerningManager& km = CreateKerningManager();
+  TKerningManager& km = *KerningManager();
   TTableFont font(LatinTables(MsKern({MsSubtable({{G('A'), G('V'), -100}}, 1)})), 2048);
   km.SelectPairs(DefaultCharFormat, 2048, &font);
   int reads = font.reads;
@@ -347,8 +347,5 @@ TEST(KerningTest, FontChangeMakesTheNextRequestReadAgain) {
   EXPECT_EQ(km.SelectPairs(DefaultCharFormat, 2048, &font)->GetKerning('A', 'V'), -100);
   EXPECT_GT(font.reads, reads);
   FreeKerningManager();
-  FreeFontManager();
-  platform::SetFontBackend(nullptr);
   ResetKerningPairs();  // nothing to reset
-  EXPECT_EQ(KerningManager(), nullptr);
 }

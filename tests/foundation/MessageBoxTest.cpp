@@ -7,6 +7,7 @@
 
 #include "foundation/Options.h"
 #include "platform/Sound.h"
+#include "tests/support/ProcessTestSupport.h"
 
 namespace {
 
@@ -57,17 +58,7 @@ platform::TMessageDialogAnswer Esc(const platform::TMessageDialogDescription& d,
 
 class MessageBoxTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CreateOptions(TOptionsEnvironment{});
-    platform::SetMessageDialogPresenter(&presenter);
-    SetMessageBoxHost(&host);
-    platform::SetSoundEventPlayer([this](std::int32_t e) { sounds.push_back(e); });
-  }
   void TearDown() override {
-    platform::SetSoundEventPlayer({});
-    SetMessageBoxHost(nullptr);
-    platform::SetMessageDialogPresenter(nullptr);
-    FreeOptions();
     MessageBoxesSuppressed = false;
     MessageBoxCaption.clear();
     MessageBoxDefaultButton = MessageBoxLastButton = 255;
@@ -79,9 +70,18 @@ class MessageBoxTest : public ::testing::Test {
     return c;
   }
 
+  struct RecordingPlayer : platform::ISoundEventPlayer {
+    std::vector<std::int32_t> Events;
+    void PlaySoundEvent(std::int32_t event) override { Events.push_back(event); }
+  };
+
   FakePresenter presenter;
   FakeHost host;
-  std::vector<std::int32_t> sounds;
+  RecordingPlayer player;
+  std::vector<std::int32_t>& sounds = player.Events;
+  testsupport::ScopedProcessRoot process{&presenter};
+  platform::TScopedService<IMessageBoxHost> hostScope{MessageBoxHostSlot, host};
+  platform::TScopedService<platform::ISoundEventPlayer> playerScope{platform::SoundEventPlayerSlot, player};
 };
 
 TEST_F(MessageBoxTest, ShowsTheKindsCaptionIconAndSound) {
@@ -283,15 +283,8 @@ TEST_F(MessageBoxTest, FailuresFallBackToThePlainBox) {
   EXPECT_EQ(presenter.Plain.back(), "ending & going");
   EXPECT_TRUE(presenter.Shown.empty());
   host.Terminating = false;
-  platform::SetMessageDialogPresenter(nullptr);
+  platform::MessageDialogPresenterSlot.Register(nullptr);
   EXPECT_EQ(ShowWarning("nobody listens"), mrCancel);
-}
-
-TEST_F(MessageBoxTest, NoOptionsNoSpellcheckChange) {
-  FreeOptions();
-  presenter.Answer = [](const auto& d) { return Press(d, mbYes, true); };
-  EXPECT_EQ(ShowOptionalMessage("x", mkConfirmation, 0), mrYes);  // nothing to record into
-  EXPECT_TRUE(host.Suspended == (std::vector<bool>{false}));
 }
 
 TEST_F(MessageBoxTest, QueueShowsOneBoxPerIdleCall) {

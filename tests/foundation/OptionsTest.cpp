@@ -106,6 +106,19 @@ TEST(OptionsDefaults, FreshStoreGivesTheDefaults) {
   EXPECT_EQ(small.Windows.MainWnd_cx, 600 * 4 / 6);
 }
 
+// Before the options are loaded no optional message has an answer: a box shown that early is
+// shown, not answered from whatever the heap held.
+TEST(OptionsDefaults, NewRecordRemembersNoMessageAnswer) {
+  {
+    TMemory dirty;  // leaves a block of that size with other bytes for the record to reuse
+    dirty.SetSize(OptionalMessageCount);
+    std::memset(dirty.Data(), 0xAA, static_cast<std::size_t>(OptionalMessageCount));
+  }
+  TOptions o;
+  ASSERT_EQ(o.Internal.OptMsgs.Size(), OptionalMessageCount);
+  for (std::int32_t i = 0; i < OptionalMessageCount; ++i) EXPECT_EQ(o.Internal.OptMsgs[i], 0) << i;
+}
+
 TEST(OptionsDescriptors, EveryOptionHasAKeyAndAConsistentRange) {
   const TOptionsEnvironment env = Env();
   std::map<std::pair<AnsiString, AnsiString>, int> seen;
@@ -299,12 +312,10 @@ TEST(OptionsState, SmallStoredForms) {
 }
 
 TEST(OptionsInstance, CreateAndFree) {
-  EXPECT_EQ(Options(), nullptr);
   TOptions& o = CreateOptions(Env());
   EXPECT_EQ(Options(), &o);
   EXPECT_EQ(o.General.UsrName, "Ada");
   FreeOptions();
-  EXPECT_EQ(Options(), nullptr);
 }
 
 }  // namespace

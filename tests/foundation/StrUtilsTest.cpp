@@ -29,8 +29,9 @@ AnsiString OrdinalWords(int n, int lang) {
   return t;
 }
 
-bool g_foldOption = false;
-bool FoldOption() { return g_foldOption; }
+struct FoldOption : IAutoCorrectQueries {
+  bool AcceptUnaccentedCapitals() override { return true; }
+};
 
 }  // namespace
 
@@ -121,14 +122,14 @@ TEST(StrUtils, UpperCaseAndComparisonByLanguage) {
   EXPECT_FALSE(SameTextInLanguageW(0x040C, u"\u00E9t\u00E9", u"ETE", 3, 3));
 
   // French with "Accept unaccented UPPERCASE characters" on: É and E compare equal.
-  SetUnaccentedCapitalsQuery(FoldOption);
-  g_foldOption = true;
-  EXPECT_TRUE(SameTextInLanguage(0x040C, "\xE9t\xE9", "ETE", 3, 3));
-  EXPECT_TRUE(SameTextInLanguageW(0x040C, u"\u00E9t\u00E8", u"ETE", 3, 3));
-  EXPECT_FALSE(SameTextInLanguage(0x0409, "\xE9t\xE9", "ETE", 3, 3));  // French only
-  EXPECT_FALSE(SameTextInLanguageW(0x040C, u"\u00EBt\u00E9", u"ETE", 3, 3));  // diaeresis stays
-  g_foldOption = false;
-  SetUnaccentedCapitalsQuery(nullptr);
+  {
+    FoldOption option;
+    platform::TScopedService scoped(AutoCorrectQueriesSlot, option);
+    EXPECT_TRUE(SameTextInLanguage(0x040C, "\xE9t\xE9", "ETE", 3, 3));
+    EXPECT_TRUE(SameTextInLanguageW(0x040C, u"\u00E9t\u00E8", u"ETE", 3, 3));
+    EXPECT_FALSE(SameTextInLanguage(0x0409, "\xE9t\xE9", "ETE", 3, 3));  // French only
+    EXPECT_FALSE(SameTextInLanguageW(0x040C, u"\u00EBt\u00E9", u"ETE", 3, 3));  // diaeresis stays
+  }
 
   char folded[] = "\xC0\xC1\xC2\xC4\xC7\xC8\xCB\xD1\xD4\xD6\xDB\xDC";
   FoldCapitalAccents(folded, 12);

@@ -6,6 +6,7 @@
 
 #include "foundation/MessageBox.h"
 #include "platform/Dialogs.h"
+#include "tests/support/ProcessTestSupport.h"
 
 namespace {
 
@@ -33,10 +34,6 @@ class TScriptedPresenter : public platform::IMessageDialogPresenter {
 
 class StylesTest : public testing::Test {
  protected:
-  void TearDown() override {
-    platform::SetMessageDialogPresenter(nullptr);
-    SetStyleServices({});
-  }
 
   // A style named name, based on basedOn, appended to list.
   static TStyle& AddStyle(TStyleList& list, const AnsiString& name, std::int32_t basedOn = -1,
@@ -295,15 +292,16 @@ TEST_F(StylesTest, ListIndentsComeFromTheListLevel) {
   s.ParFormat.List = 5;
   s.ParFormat.ListLevel = 2;
   s.ParFormat.LeftIndent = 100;
-  TStyleServices services;
-  services.ListLevelIndents = [](const TDoc*, std::int32_t list, std::int32_t level, std::int32_t& f,
-                                 std::int32_t& l) {
-    if (list != 5) return false;
-    f = -360;
-    l = 720 * (level + 1);
-    return true;
-  };
-  SetStyleServices(services);
+  struct : IStyleServices {
+    bool ListLevelIndents(const TDoc*, std::int32_t list, std::int32_t level, std::int32_t& f,
+                          std::int32_t& l) override {
+      if (list != 5) return false;
+      f = -360;
+      l = 720 * (level + 1);
+      return true;
+    }
+  } services;
+  platform::TScopedService scoped(StyleServicesSlot, services);
   TParFormat pf;
   s.GetEffectiveFormats(nullptr, &pf, 0);
   EXPECT_EQ(pf.LeftIndent, 100);
@@ -319,14 +317,15 @@ TEST_F(StylesTest, Description) {
   AddStyle(list, "Normal");
   TStyle& s = AddStyle(list, "Quote", 0);
   s.CharFormat.Italic = 1;
-  TStyleServices services;
-  services.DescribeFormats = [](const TCharFormat& cf, const TParFormat&, std::vector<AnsiString>& parts) {
-    if (cf.Font != NotSet) parts.push_back("Font " + std::to_string(cf.Font));
-    if (cf.FontSize != NotSet) parts.push_back(std::to_string(cf.FontSize / 2) + " pt");
-    if (cf.Italic == 1) parts.push_back("Italic");
-  };
-  services.HotKeyText = [](std::int32_t) { return AnsiString("Ctrl+Q"); };
-  SetStyleServices(services);
+  struct : IStyleServices {
+    void DescribeFormats(const TCharFormat& cf, const TParFormat&, std::vector<AnsiString>& parts) override {
+      if (cf.Font != NotSet) parts.push_back("Font " + std::to_string(cf.Font));
+      if (cf.FontSize != NotSet) parts.push_back(std::to_string(cf.FontSize / 2) + " pt");
+      if (cf.Italic == 1) parts.push_back("Italic");
+    }
+    AnsiString HotKeyText(std::int32_t) override { return "Ctrl+Q"; }
+  } services;
+  platform::TScopedService scoped(StyleServicesSlot, services);
   AnsiString text;
   s.GetDescription(true, text);
   EXPECT_EQ(text, "Normal + Italic");
@@ -377,7 +376,6 @@ TEST_F(StylesTest, DefaultSheet) {
   EXPECT_EQ(d[23].Name, "Endnote Text");
   EXPECT_EQ(d[23].BuiltInIndex, bsEndnoteText);
 
-  EXPECT_EQ(StyleManager(), nullptr);
   TStyleManager& g = CreateStyleManager();
   EXPECT_EQ(StyleManager(), &g);
   EXPECT_EQ(g.Default[0].CharFormat.Font, 0);  // no font manager
@@ -397,7 +395,7 @@ TEST_F(StylesTest, ImportAddsMissingStylesWithTheirReferences) {
   TImportStylesInfo info(&source);
   info.ToImport = {2};
   TScriptedPresenter presenter({});
-  platform::SetMessageDialogPresenter(&presenter);
+  platform::TScopedService presenterScope(platform::MessageDialogPresenterSlot, presenter);
   ASSERT_TRUE(dest.ImportStyles(info, true));
   EXPECT_EQ(Names(dest), (std::vector<AnsiString>{"Normal", "Own", "Derived", "Base", "Follow"}));
   EXPECT_EQ(info.Added, (std::vector<std::int32_t>{2, 3, 4}));
@@ -433,6 +431,7 @@ TEST_F(StylesTest, ImportAddsMissingStylesWithTheirReferences) {
 }
 
 TEST_F(StylesTest, ImportReplacesAfterAsking) {
+  testsupport::ScopedProcessRoot process;  // the questions are optional messages
   TStyleList source;
   AddStyle(source, "Normal").CharFormat.FontSize = 24;
   AddStyle(source, "Quote", 0).CharFormat.Italic = 1;
@@ -462,7 +461,7 @@ TEST_F(StylesTest, ImportReplacesAfterAsking) {
     info.Mode = 1;
     info.ToImport = {1, 2};
     TScriptedPresenter presenter(c.answers);
-    platform::SetMessageDialogPresenter(&presenter);
+    platform::TScopedService presenterScope(platform::MessageDialogPresenterSlot, presenter);
     EXPECT_EQ(dest.ImportStyles(info, true), c.ok);
     EXPECT_EQ(presenter.texts.size(), c.boxes);
     EXPECT_EQ(dest.Count(), 3);

@@ -28,7 +28,7 @@ class RecordingDesktop : public platform::IDesktopServices {
 
 TEST(SystemHelpersTest, StartProgramAfterExitPassesTheArgumentsAsTheyAre) {
   RecordingDesktop desktop;
-  platform::IDesktopServices* old = platform::SetDesktopServices(&desktop);
+  platform::TScopedService scoped(platform::DesktopServicesSlot, desktop);
   StartProgramAfterExit();  // nothing set
   EXPECT_TRUE(desktop.Started.empty());
 
@@ -42,17 +42,15 @@ TEST(SystemHelpersTest, StartProgramAfterExitPassesTheArgumentsAsTheyAre) {
             (std::vector<AnsiString>{"-lsi", "-sfn", "/home/me/my \"settings\".ini"}));
   EXPECT_EQ(desktop.Started[0].Folder, "");
   EXPECT_TRUE(StartAfterExitProgram.empty());  // once only
-  platform::SetDesktopServices(old);
 }
 
 TEST(SystemHelpersTest, EveryAlertTypeSounds) {
   RecordingDesktop desktop;
-  platform::IDesktopServices* old = platform::SetDesktopServices(&desktop);
+  platform::TScopedService scoped(platform::DesktopServicesSlot, desktop);
   for (std::uint32_t type : {MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK, 0u}) {
     BeepIfSoundAssigned(type);
   }
   EXPECT_EQ(desktop.Beeps, (std::vector<std::uint32_t>{16, 32, 48, 64, 0}));
-  platform::SetDesktopServices(old);
 }
 
 TEST(SystemHelpersTest, DWordFillsAndCopiesStayInTheirCount) {
@@ -75,11 +73,12 @@ TEST(SystemHelpersTest, ShiftStateLeavesOutAlt) {
       return vk == platform::VK_SHIFT || vk == platform::VK_MENU || vk == platform::VK_RBUTTON;
     }
   } keys;
-  platform::IKeyboardDesktop* old = platform::SetKeyboardDesktop(&keys);
-  EXPECT_EQ(GetAsyncShiftState(), ssShift | ssRight);
-  EXPECT_TRUE(IsKeyDown(platform::VK_MENU));
-  EXPECT_FALSE(IsKeyDown(platform::VK_CONTROL));
-  platform::SetKeyboardDesktop(old);
+  {
+    platform::TScopedService<platform::IKeyboardDesktop> scoped(platform::KeyboardDesktopSlot, keys);
+    EXPECT_EQ(GetAsyncShiftState(), ssShift | ssRight);
+    EXPECT_TRUE(IsKeyDown(platform::VK_MENU));
+    EXPECT_FALSE(IsKeyDown(platform::VK_CONTROL));
+  }
   EXPECT_EQ(GetAsyncShiftState(), 0);
 }
 

@@ -154,9 +154,7 @@ TEST(TabTablesTest, PreparationIsCachedByItsInputs) {
 }
 
 TEST(TabTablesTest, ProgramWideManager) {
-  EXPECT_EQ(TabManager(), nullptr);
   TTabManager& m = CreateTabManager();
   EXPECT_EQ(TabManager(), &m);
   FreeTabManager();
-  EXPECT_EQ(TabManager(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Units.h"
+#include "platform/Locale.h"
 
 namespace {
 
@@ -89,6 +90,23 @@ TEST(Units, FormatTwipsTexts) {
   for (const auto& c : cases) {
     EXPECT_EQ(FormatTwips(c.twips, c.unit), c.want) << c.twips << " in unit " << int(c.unit);
   }
+}
+
+TEST(Units, FormatTwipsUsesTheUserDecimalSeparator) {
+  struct Case { platform::LangId language; int twips; TMeasurementUnit unit; const char* want; };
+  const Case cases[] = {
+      {0x0407, 1440, muCentimeters, "2,54 cm"},  // German
+      {0x0407, -720, muInches, "-0,5\""},
+      {0x0407, INT_MAX, muInches, "1,4913E+06\""},
+      {0x0407, 1446, muMillimeters, "26 mm"},   // whole numbers have none
+      {0x040C, 1440, muCentimeters, "2,54 cm"},  // French
+      {0x0409, 1440, muCentimeters, "2.54 cm"},  // English (US)
+  };
+  for (const auto& c : cases) {
+    platform::SetUserDefaultLanguage(c.language);
+    EXPECT_EQ(FormatTwips(c.twips, c.unit), c.want) << c.language;
+  }
+  platform::SetUserDefaultLanguage(0x0409);
 }
 
 TEST(LayoutUnits, EighthsOfAPixelMirroredForNegativeValues) {

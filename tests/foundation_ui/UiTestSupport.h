@@ -24,8 +24,8 @@ inline QApplication& App() {
 // Answers every box with its first button and keeps the texts.
 class TRecordingPresenter : public platform::IMessageDialogPresenter {
  public:
-  TRecordingPresenter() : previous_(platform::SetMessageDialogPresenter(this)) {}
-  ~TRecordingPresenter() override { platform::SetMessageDialogPresenter(previous_); }
+  TRecordingPresenter() : previous_(platform::MessageDialogPresenterSlot.Register(this)) {}
+  ~TRecordingPresenter() override { platform::MessageDialogPresenterSlot.Register(previous_); }
   platform::TMessageDialogAnswer ShowMessageDialog(const platform::TMessageDialogDescription& d) override {
     Texts.push_back(d.Text);
     platform::TMessageDialogAnswer a;

@@ -58,7 +58,7 @@ TEST(CodePage, DoubleBytePairsMatchKnownCharacters) {
 
 TEST(CodePage, EverySingleByteCodePageRoundTripsItsDefinedBytes) {
   for (int cp : {437, 850, 852, 866, 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258,
-                 10000, 10007, 20866, 21866, 28591, 28592, 28595, 28597, 28605}) {
+                 10000, 10006, 10007, 10029, 10081, 20866, 21866, 28591, 28592, 28595, 28597, 28605}) {
     ASSERT_TRUE(IsCodePageSupported(cp)) << cp;
     std::string all;
     for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));

@@ -40,14 +40,14 @@ class Spellers : public ISpellcheckerInfo {
 
 TEST(LanguageItemTest, GlyphNameAndSeparator) {
   testsupport::EnsureQApplication();
-  platform::TQtFontBackend& fonts = platform::InstallQtFontBackend();
+  platform::TQtFontBackend fonts;
   platform::TLogFont lf;
   lf.Height = -11;
   lf.FaceName = "DejaVu Sans";
   auto font = fonts.CreateFont(lf);
   ASSERT_TRUE(font);
   Spellers spellers;
-  ISpellcheckerInfo* old = SetSpellcheckerInfo(&spellers);
+  platform::TScopedService<ISpellcheckerInfo> scoped(SpellcheckerInfoSlot, spellers);
   TLangManager m;
   m.LoadLanguages();
 
@@ -91,7 +91,6 @@ TEST(LanguageItemTest, GlyphNameAndSeparator) {
   EXPECT_FALSE(inkInColumns(0, 3));
   EXPECT_TRUE(inkInColumns(3, 10));
   EXPECT_EQ(Art(canvas, {0, 15, 6, 18}), "......\n......\n......\n");
-  SetSpellcheckerInfo(old);
 }
 
 TEST(LanguageItemTest, ParagraphFormatMarks) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ProcessTestSupport.h"
+
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -53,19 +55,19 @@ class QtDesktopTest : public ::testing::Test {
     for (const char* scheme : {"http", "https", "mailto", "file"}) {
       QDesktopServices::setUrlHandler(scheme, &recorder, "Open");
     }
-    old = platform::SetDesktopServices(&platform::InstallQtDesktopServices());
-    platform::SetMessageDialogPresenter(&presenter);
-    CreateOptions(TOptionsEnvironment{});
+    old = platform::DesktopServicesSlot.Register(&platform::InstallQtDesktopServices());
+    oldPresenter = platform::MessageDialogPresenterSlot.Register(&presenter);
   }
   void TearDown() override {
-    FreeOptions();
-    platform::SetMessageDialogPresenter(nullptr);
-    platform::SetDesktopServices(old);
+    platform::MessageDialogPresenterSlot.Register(oldPresenter);
+    platform::DesktopServicesSlot.Register(old);
     for (const char* scheme : {"http", "https", "mailto", "file"}) QDesktopServices::unsetUrlHandler(scheme);
   }
   UrlRecorder recorder;
   Presenter presenter;
   platform::IDesktopServices* old = nullptr;
+  platform::IMessageDialogPresenter* oldPresenter = nullptr;
+  testsupport::ScopedProcessRoot root;
 };
 
 TEST_F(QtDesktopTest, HyperlinksReachTheDesktopHandlers) {

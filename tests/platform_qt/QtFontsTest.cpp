@@ -9,6 +9,7 @@
 #include <map>
 
 #include "foundation/Fonts.h"
+#include "foundation/ProcessRoot.h"
 #include "platform/CodePage.h"
 #include "tests/support/TestSupport.h"
 
@@ -76,12 +77,12 @@ class TFontFile {
 class QtFontsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { EnsureGuiApplication(); }
-  void SetUp() override {
-    ASSERT_NE(std::getenv("FONTCONFIG_FILE"), nullptr);
-    backend = &platform::InstallQtFontBackend();
-  }
-  void TearDown() override { platform::SetFontBackend(nullptr); }
-  platform::TQtFontBackend* backend = nullptr;
+  void SetUp() override { ASSERT_NE(std::getenv("FONTCONFIG_FILE"), nullptr); }
+
+  // The programs' set-up: the Qt backend under the process root.
+  platform::TQtFontBackend qtFonts;
+  TProcessRoot root{qtFonts};
+  platform::TQtFontBackend* backend = &qtFonts;
 };
 
 TEST_F(QtFontsTest, OnlyTheProjectsFontsAreEnumerated) {

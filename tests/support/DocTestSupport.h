@@ -1,6 +1,6 @@
 // Helpers for the tests of documents and document files: contents built item by item, the
-// format managers and options a document needs, and paragraph snapshots to compare. Header-only,
-// so that qv_testsupport stays free of the document libraries.
+// process-wide state a document needs (ProcessTestSupport.h) and paragraph snapshots to
+// compare. Header-only, so that qv_testsupport stays free of the document libraries.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +12,8 @@
 #include "document/Document.h"
 #include "document/SubOperation.h"
 #include "foundation/Content.h"
-#include "foundation/FormattingManagers.h"
 #include "foundation/Memory.h"
-#include "foundation/Options.h"
-#include "platform/FakeFonts.h"
+#include "tests/support/ProcessTestSupport.h"
 
 namespace testsupport {
 
@@ -38,34 +36,12 @@ struct ContentBuilder {
   ContentBuilder& ParEnd() { return Special(pcParEnd); }
 };
 
-// A fake font backend with the font, tab and style managers, for the life of the object.
-class ScopedFormatManagers {
- public:
-  ScopedFormatManagers() = default;
-  ScopedFormatManagers(const ScopedFormatManagers&) = delete;
-  ScopedFormatManagers& operator=(const ScopedFormatManagers&) = delete;
-  platform::TFakeFontBackend& Fonts() { return fonts_; }
-
- private:
-  platform::TFakeFontBackend fonts_;
-  TFormattingManagersScope managers_{fonts_};
-};
-
-// The options of a default environment, saving documents in full rather than super-compact,
-// for the life of the object.
-class ScopedOptions {
- public:
-  ScopedOptions() : options_(CreateOptions(TOptionsEnvironment{})) {
-    options_.LoadSave.SuperCmpctSave = false;
-  }
-  ~ScopedOptions() { FreeOptions(); }
-  ScopedOptions(const ScopedOptions&) = delete;
-  ScopedOptions& operator=(const ScopedOptions&) = delete;
-  TOptions& Get() { return options_; }
-
- private:
-  TOptions& options_;
-};
+// The options of the running test's process root, set to save documents in full rather than
+// super-compact.
+inline TOptions& FullSaveOptions() {
+  Options()->LoadSave.SuperCmpctSave = false;
+  return *Options();
+}
 
 // Every paragraph of the document as one string: its content in normal form (as `content`
 // writes it), its format record and its plain text.

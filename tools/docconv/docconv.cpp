@@ -13,9 +13,8 @@
 
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
-#include "foundation/FormattingManagers.h"
 #include "foundation/MessageBox.h"
-#include "foundation/Options.h"
+#include "foundation/ProcessRoot.h"
 #include "platform/Dialogs.h"
 #include "platform/FakeFonts.h"
 
@@ -103,33 +102,27 @@ int main(int argc, char** argv) {
   }
 
   TConsolePresenter presenter;
-  platform::SetMessageDialogPresenter(&presenter);
+  // Converting needs font names and character sets, not real metrics: the fake backend keeps
+  // the tool free of a display and of the machine's fonts.
   platform::TFakeFontBackend fonts;
-  CreateOptions(TOptionsEnvironment{});
+  TProcessRoot root(fonts, &presenter);
 
-  int status = 0;
-  {
-    TFormattingManagersScope managers(fonts);
-    TDoc doc(true);
-    TDocOpeningOptions options;
-    options.Source = dsFile;
-    options.FileName = in;
-    options.Format = dfDetect;
-    options.WholeDocument = true;
-    options.NoCopyQuestion = true;
-    if (!Load(doc, options)) {
-      const bool known = options.Format >= dfRtf && options.Format <= dfPlainText;
-      std::fprintf(stderr, "docconv: \"%s\" was not loaded%s%s%s\n", in.c_str(), known ? " (format " : "",
-                   known ? DocFormatName(options.Format) : "", known ? ")" : "");
-      status = 1;
-    } else if (loadOnly) {
-      std::printf("%s: %s, %d paragraphs\n", in.c_str(), DocFormatName(doc.Format), options.ParagraphCount);
-    } else if (!SaveConverted(doc, out, target)) {
-      status = 2;
-    }
+  TDoc doc(true);
+  TDocOpeningOptions options;
+  options.Source = dsFile;
+  options.FileName = in;
+  options.Format = dfDetect;
+  options.WholeDocument = true;
+  options.NoCopyQuestion = true;
+  if (!Load(doc, options)) {
+    const bool known = options.Format >= dfRtf && options.Format <= dfPlainText;
+    std::fprintf(stderr, "docconv: \"%s\" was not loaded%s%s%s\n", in.c_str(), known ? " (format " : "",
+                 known ? DocFormatName(options.Format) : "", known ? ")" : "");
+    return 1;
   }
-
-  FreeOptions();
-  platform::SetMessageDialogPresenter(nullptr);
-  return status;
+  if (loadOnly) {
+    std::printf("%s: %s, %d paragraphs\n", in.c_str(), DocFormatName(doc.Format), options.ParagraphCount);
+    return 0;
+  }
+  return SaveConverted(doc, out, target) ? 0 : 2;
 }

@@ -1,10 +1,25 @@
-// The large RTF benchmark documents, written by bench/make_big_rtf.py on first use and kept
-// as $TMPDIR/quorvell-bench-<size>mb.rtf (delete them to make new ones).
+// The large RTF documents the benchmarks work on are written by bench/make_big_rtf.py into
+// $TMPDIR (or /tmp) on the first run and kept as quorvell-bench-<N>mb.rtf.
+//
+// The process-wide state every benchmark runs in: the fake font backend (metrics that do not
+// depend on the machine), default options and the shared managers, set up once per program
+// and taken down at exit.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "foundation/ProcessRoot.h"
+#include "platform/FakeFonts.h"
+
+namespace bench {
+
+inline TProcessRoot& ProcessRoot() {
+  static platform::TFakeFontBackend fonts;
+  static TProcessRoot root(fonts);
+  return root;
+}
 
 // The path of the document of that size; empty when it cannot be written.
 inline std::string BigRtfFile(int megabytes) {
@@ -19,3 +34,5 @@ inline std::string BigRtfFile(int megabytes) {
   }
   return file.string();
 }
+
+}  // namespace bench

@@ -1,0 +1,26 @@
+// Text of a range and what lies at a position: 8-bit and UTF-16 texts of spans (with the find
+// dialog's notation for special characters), the display text of a paragraph, words, web
+// addresses, file names, list enumerators and sentences. The TDoc operations are declared in
+// Document.h; this header has the helpers they share with other code.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/CharClasses.h"
+#include "platform/Core.h"
+
+// Document state flag: span texts use the find dialog's notation ("^p", "^t", ...).
+inline constexpr int dsSearchNotation = 117;
+
+// Letters and digits of the ANSI code page: ASCII letters and digits, and the characters of
+// the code page that have a case.
+bool IsAnsiAlphaNumeric(std::uint8_t c);
+
+// The file-name test: a known file extension (knownExtensions, sorted, compared without case;
+// nullptr: the AutoCorrect list of the options), or a drive at the front.
+bool LooksLikeFilePath(const AnsiString& text, const std::vector<AnsiString>* knownExtensions = nullptr);
+
+// The separators of file-name detection: those of words up to the blank, above it the
+// characters that are unsafe in file names.
+TCharTable FilePathSeparators();

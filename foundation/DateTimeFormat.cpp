@@ -1,0 +1,278 @@
+#include "foundation/DateTimeFormat.h"
+
+#include <cmath>
+#include <ctime>
+#include <map>
+
+#include "platform/Locale.h"
+
+namespace {
+
+constexpr double FirstDay = -693593.0;  // 1 January 0001
+constexpr double LastDay = 2958465.0;   // 31 December 9999
+constexpr std::int64_t UnixEpochDay = 25569;  // 1 January 1970
+
+// Days since 1 January 1970 to a civil date (proleptic Gregorian).
+void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+std::int64_t DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+const platform::TDateNames& NamesOf(platform::LangId lang) {
+  thread_local std::map<platform::LangId, platform::TDateNames> cache;
+  auto it = cache.find(lang);
+  if (it != cache.end()) return it->second;
+  platform::TDateNames names;
+  if (!platform::GetDateNames(lang, names)) platform::GetDateNames(0x0409, names);
+  return cache.emplace(lang, std::move(names)).first->second;
+}
+
+void AppendNumber(WideString& out, int value, int digits) {
+  std::string s = std::to_string(value < 0 ? -value : value);
+  while (static_cast<int>(s.size()) < digits) s.insert(s.begin(), '0');
+  for (char c : s) out += static_cast<char16_t>(c);
+}
+
+// Copies a quoted literal starting at format[i] (the opening quote); returns the index after it.
+size_t CopyQuoted(const WideString& format, size_t i, WideString* out) {
+  if (i + 1 < format.size() && format[i + 1] == u'\'') {  // '' outside quotes: a quote
+    if (out) *out += u'\'';
+    return i + 2;
+  }
+  size_t j = i + 1;
+  while (j < format.size()) {
+    if (format[j] == u'\'') {
+      if (j + 1 < format.size() && format[j + 1] == u'\'') {
+        if (out) *out += u'\'';
+        j += 2;
+        continue;
+      }
+      return j + 1;
+    }
+    if (out) *out += format[j];
+    ++j;
+  }
+  return j;
+}
+
+// Index after the quoted text (or after a '' pair outside quotes, which stands for a quote).
+size_t SkipQuoted(const WideString& format, size_t i) { return CopyQuoted(format, i, nullptr); }
+
+bool IsTimeElement(char16_t c) { return c == u'h' || c == u'H' || c == u'm' || c == u's' || c == u't'; }
+
+void FormatDatePart(const WideString& f, const TDateTimeParts& t, const platform::TDateNames& names,
+                    WideString& out) {
+  bool hasDay = false;
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (f[i] == u'\'') {
+      i = SkipQuoted(f, i) - 1;
+      continue;
+    }
+    if (f[i] != u'd') continue;
+    size_t run = 1;
+    while (i + run < f.size() && f[i + run] == u'd') ++run;
+    if (run <= 2) hasDay = true;
+    i += run - 1;
+  }
+  for (size_t i = 0; i < f.size();) {
+    const char16_t c = f[i];
+    if (c == u'\'') {
+      i = CopyQuoted(f, i, &out);
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < f.size() && f[i + run] == c) ++run;
+    switch (c) {
+      case u'd':
+        if (run == 1) AppendNumber(out, t.Day, 1);
+        else if (run == 2) AppendNumber(out, t.Day, 2);
+        else if (run == 3) out += names.ShortDays[t.DayOfWeek];
+        else out += names.Days[t.DayOfWeek];
+        break;
+      case u'M':
+        if (run == 1) AppendNumber(out, t.Month, 1);
+        else if (run == 2) AppendNumber(out, t.Month, 2);
+        else if (run == 3) out += names.ShortMonths[t.Month - 1];
+        else out += hasDay ? names.Months[t.Month - 1] : names.StandaloneMonths[t.Month - 1];
+        break;
+      case u'y':
+        if (run == 1) AppendNumber(out, t.Year % 100, 1);
+        else if (run == 2) AppendNumber(out, t.Year % 100, 2);
+        else AppendNumber(out, t.Year, 4);
+        break;
+      case u'g':
+        out += names.Era;
+        break;
+      default:
+        out.append(run, c);
+    }
+    i += run;
+  }
+}
+
+void FormatTimePart(const WideString& f, const TDateTimeParts& t, const platform::TDateNames& names,
+                    WideString& out) {
+  const int hour12 = t.Hour % 12 == 0 ? 12 : t.Hour % 12;
+  const WideString& designator = t.Hour < 12 ? names.Am : names.Pm;
+  for (size_t i = 0; i < f.size();) {
+    const char16_t c = f[i];
+    if (c == u'\'') {
+      i = CopyQuoted(f, i, &out);
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < f.size() && f[i + run] == c) ++run;
+    const int digits = run >= 2 ? 2 : 1;
+    switch (c) {
+      case u'h': AppendNumber(out, hour12, digits); break;
+      case u'H': AppendNumber(out, t.Hour, digits); break;
+      case u'm': AppendNumber(out, t.Minute, digits); break;
+      case u's': AppendNumber(out, t.Second, digits); break;
+      case u't':
+        if (run == 1) {
+          if (!designator.empty()) out += designator[0];
+        } else {
+          out += designator;
+        }
+        break;
+      default:
+        out.append(run, c);
+    }
+    i += run;
+  }
+}
+
+}  // namespace
+
+TDateTimeParts DecodeDateTime(TDateTime value) {
+  if (std::isnan(value)) value = 0;
+  value = std::fmax(FirstDay, std::fmin(LastDay + 0.999999, value));
+  const double whole = std::trunc(value);
+  std::int64_t ms = static_cast<std::int64_t>(std::llround(std::fabs(value - whole) * 86400000.0));
+  if (ms >= 86400000) ms = 86399999;
+  TDateTimeParts t;
+  const std::int64_t days = static_cast<std::int64_t>(whole) - UnixEpochDay;
+  CivilFromDays(days, t.Year, t.Month, t.Day);
+  t.DayOfWeek = static_cast<int>(((days % 7) + 7 + 4) % 7);
+  t.Hour = static_cast<int>(ms / 3600000);
+  t.Minute = static_cast<int>(ms / 60000 % 60);
+  t.Second = static_cast<int>(ms / 1000 % 60);
+  t.Millisecond = static_cast<int>(ms % 1000);
+  return t;
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
+  const double days = static_cast<double>(DaysFromCivil(year, month, day) + UnixEpochDay);
+  return days + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+}
+
+TDateTime CurrentDateTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const double seconds = static_cast<double>(now) + static_cast<double>(local.tm_gmtoff);
+  return seconds / 86400.0 + static_cast<double>(UnixEpochDay);
+}
+
+WideString FormatDateTimeInLanguage(const WideString& format, std::int32_t language, TDateTime moment) {
+  platform::LangId lang = static_cast<platform::LangId>(language);
+  if (language <= 0 || language > 0xFFFF || lang == 0x0400 || platform::LocaleNameOf(lang).empty())
+    lang = platform::UserDefaultLanguage();
+  const WideString source = format.empty() ? WideString(u"ddddd") : format;
+
+  // The shortcut formats first.
+  WideString f;
+  for (size_t i = 0; i < source.size();) {
+    if (source[i] == u'\'') {
+      const size_t end = SkipQuoted(source, i);
+      f.append(source, i, end - i);
+      i = end;
+      continue;
+    }
+    size_t run = 1;
+    if (source[i] == u'd')
+      while (i + run < source.size() && source[i + run] == u'd') ++run;
+    if (run >= 5)
+      f += platform::SystemDatePattern(lang, run >= 6);
+    else
+      f.append(source, i, run);
+    i += run;
+  }
+
+  // French: a lone d on the first of a month reads "1er".
+  const bool french = (lang & 0x3FF) == 12;
+  if (french) {
+    WideString marked;
+    for (size_t i = 0; i < f.size();) {
+      if (f[i] == u'\'') {
+        const size_t end = SkipQuoted(f, i);
+        marked.append(f, i, end - i);
+        i = end;
+        continue;
+      }
+      const bool lone = f[i] == u'd' && (i == 0 || !IsAsciiLetter(f[i - 1])) &&
+                        (i + 1 >= f.size() || !IsAsciiLetter(f[i + 1]));
+      if (lone)
+        marked += u"'~d'";
+      else
+        marked += f[i];
+      ++i;
+    }
+    f.swap(marked);
+  }
+
+  size_t split = f.size();
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (f[i] == u'\'') {
+      i = SkipQuoted(f, i) - 1;
+      continue;
+    }
+    if (IsTimeElement(f[i])) {
+      split = i;
+      break;
+    }
+  }
+
+  const TDateTimeParts t = DecodeDateTime(moment);
+  const platform::TDateNames& names = NamesOf(lang);
+  WideString out;
+  FormatDatePart(f.substr(0, split), t, names, out);
+  FormatTimePart(f.substr(split), t, names, out);
+
+  if (french) {
+    WideString day;
+    if (t.Day == 1)
+      day = u"1er";
+    else
+      AppendNumber(day, t.Day, 1);
+    WideString done;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (out[i] == u'~' && i + 1 < out.size() && out[i + 1] == u'd') {
+        done += day;
+        ++i;
+      } else {
+        done += out[i];
+      }
+    }
+    out.swap(done);
+  }
+  return out;
+}
