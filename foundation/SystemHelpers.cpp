@@ -6,11 +6,12 @@
 #include "foundation/Unicode.h"
 #include "platform/Desktop.h"
 #include "platform/Keyboard.h"
+#include "platform/Shell.h"
 
 AnsiString StartAfterExitProgram;
 std::vector<AnsiString> StartAfterExitParameters;
 
-void GetWindowsUserName(AnsiString& name) { name = platform::CurrentUserName(); }
+void GetWindowsUserName(AnsiString& name) { name = platform::UserName(); }
 
 bool IsProcessElevated() { return platform::IsSuperuser(); }
 
