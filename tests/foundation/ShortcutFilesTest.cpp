@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/Shortcuts.h"
+#include "foundation/ShortcutFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -8,14 +8,14 @@ namespace {
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-TEST(ShortcutsTest, IsShortcutFile) {
+TEST(ShortcutFilesTest, IsShortcutFile) {
   EXPECT_TRUE(IsShortcutFile("/a/b.desktop"));
   EXPECT_TRUE(IsShortcutFile("B.DESKTOP"));
   EXPECT_FALSE(IsShortcutFile("b.lnk"));
   EXPECT_FALSE(IsShortcutFile("desktop"));
 }
 
-TEST(ShortcutsTest, ExecQuotingRoundTrips) {
+TEST(ShortcutFilesTest, ExecQuotingRoundTrips) {
   const std::vector<AnsiString> args = {"/opt/my prog/run", "a \"b\" $HOME `x` \\ 100%", "%U", ""};
   const AnsiString exec = JoinDesktopExec(args);
   EXPECT_EQ(exec, "\"/opt/my prog/run\" \"a \\\"b\\\" \\$HOME \\`x\\` \\\\ 100%%\" \"%%U\" \"\"");
@@ -30,7 +30,7 @@ TEST(ShortcutsTest, ExecQuotingRoundTrips) {
   EXPECT_FALSE(SplitDesktopExec("  ", back));
 }
 
-TEST(ShortcutsTest, CreateAndResolve) {
+TEST(ShortcutFilesTest, CreateAndResolve) {
   TempDir dir;
   const AnsiString link = dir.File("Quorvell Word Processor.desktop");
   CreateShortcut(link, "/opt/q/Quorvell", "", "/opt/q", "Compact word processor.\nSecond line");
@@ -58,7 +58,7 @@ TEST(ShortcutsTest, CreateAndResolve) {
   EXPECT_EQ(target, "/bin/prog");
 }
 
-TEST(ShortcutsTest, ResolveKeepsTheLinkWhenItCannotBeRead) {
+TEST(ShortcutFilesTest, ResolveKeepsTheLinkWhenItCannotBeRead) {
   TempDir dir;
   const char* const damaged[] = {
       "",
@@ -85,7 +85,7 @@ TEST(ShortcutsTest, ResolveKeepsTheLinkWhenItCannotBeRead) {
   EXPECT_EQ(target, "http://a.org/");
 }
 
-TEST(ShortcutsTest, ReadInternetShortcutUrl) {
+TEST(ShortcutFilesTest, ReadInternetShortcutUrl) {
   AnsiString url;
   const AnsiString content = "[InternetShortcut]\r\nurl=lower\r\nURL=http://x.org/a\r\nURL=second\r\n";
   ReadInternetShortcutUrl("", &content, url);

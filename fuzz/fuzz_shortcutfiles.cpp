@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Shortcuts.h"
+#include "foundation/ShortcutFiles.h"
 
 namespace {
 void Check(bool ok) {

@@ -1,5 +1,6 @@
-#include "foundation/Shortcuts.h"
+#include "foundation/ShortcutFiles.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/AtomicFile.h"
@@ -177,13 +178,16 @@ AnsiString JoinDesktopExec(const std::vector<AnsiString>& args) {
   return exec;
 }
 
+// The longest argument text and target a link gives.
+constexpr size_t MaxLinkText = 2048;
+
 void ResolveShortcut(const AnsiString& linkFile, AnsiString& target) {
   target = linkFile;
   std::string data;
   TDesktopEntry entry;
   if (!ReadShortcutFile(linkFile, data) || !ParseDesktopEntry(data, entry)) return;
   if (entry.Type == "Link") {
-    if (!entry.Url.empty()) target = entry.Url;
+    if (!entry.Url.empty()) target = entry.Url.substr(0, MaxLinkText);
     return;
   }
   std::vector<AnsiString> args;
@@ -193,10 +197,11 @@ void ResolveShortcut(const AnsiString& linkFile, AnsiString& target) {
     if (i > 1) argumentText += ' ';
     argumentText += args[i];
   }
+  argumentText.resize(std::min(argumentText.size(), MaxLinkText));
   if (!argumentText.empty() && argumentText[0] == '%') {
     target = PortableDecoder ? PortableDecoder(argumentText) : argumentText;
   } else {
-    target = args[0];
+    target = args[0].substr(0, MaxLinkText);
   }
 }
 

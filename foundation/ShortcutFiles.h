@@ -41,7 +41,8 @@ AnsiString JoinDesktopExec(const std::vector<AnsiString>& args);
 
 // Target := linkFile; then, when linkFile is a readable desktop entry: the argument text (the
 // arguments after the program, joined by blanks) when it begins with "%" decoded as a portable
-// path, else the program (an application) or the address (a link).
+// path, else the program (an application) or the address (a link); each up to 2,048
+// characters.
 void ResolveShortcut(const AnsiString& linkFile, AnsiString& target);
 
 // Writes an application entry to linkFile: target as the program, arguments (when not empty)
