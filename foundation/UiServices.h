@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/Canvas.h"
 #include "platform/Core.h"
 
 using TCommandId = std::int32_t;
@@ -36,6 +37,8 @@ class IUiServices {
   virtual AnsiString CommandHint(TCommandId /*command*/) { return {}; }
   // The index of the command's picture in the toolbar image strips; 0 when it has none.
   virtual int ToolbarImageIndex(TCommandId /*command*/) { return 0; }
+  // Draws toolbar image index (16 x 16) at x, y, from the grayed strip when asked.
+  virtual void DrawToolbarImage(platform::TCanvas& /*canvas*/, int /*index*/, int /*x*/, int /*y*/, bool /*grayed*/) {}
   // Runs a command when it is enabled.
   virtual void ExecuteCommand(TCommandId /*command*/) {}
   // The hot-key manager.
