@@ -194,7 +194,8 @@ void TNonFlickListBox::paintEvent(QPaintEvent* e) {
     int itemHeight = count() > 0 ? sizeHintForRow(0) : 0;
     int top = verticalScrollBar() ? verticalScrollBar()->value() : 0;
     TRect client{0, 0, viewport()->width(), viewport()->height()};
-    for (const TRect& r : EraseArea(client, count(), top, itemHeight).Rects())
+    platform::TRegion area = EraseArea(client, count(), top, itemHeight);
+    for (const TRect& r : area.Rects())
       p.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), color);
   }
   QListWidget::paintEvent(e);
