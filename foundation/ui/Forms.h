@@ -11,16 +11,13 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/MessageBox.h"
 #include "foundation/UiServices.h"
 #include "platform/Canvas.h"
 
 class QFileDialog;
 class TDlgButtons;
 
-// Modal results.
-inline constexpr int mrNone = 0;
-inline constexpr int mrOk = 1;
-inline constexpr int mrCancel = 2;
 
 class TFormEx : public QDialog {
   Q_OBJECT
