@@ -138,16 +138,20 @@ void TFloatingNonModalForm::ShowFloating() {
   ++ShowCount;
 }
 
-TPopupStayOnTopForm::TPopupStayOnTopForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {}
+TShadowedForm::TShadowedForm(QWidget* parent, Qt::WindowFlags extra)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | extra) {
+  setWindowFlag(Qt::NoDropShadowWindowHint, false);
+}
+
+TPopupStayOnTopForm::TPopupStayOnTopForm(QWidget* parent) : TShadowedForm(parent, Qt::WindowStaysOnTopHint) {}
 
 void TPopupStayOnTopForm::changeEvent(QEvent* e) {
-  QWidget::changeEvent(e);
+  TShadowedForm::changeEvent(e);
   if (e->type() == QEvent::ActivationChange && !isActiveWindow()) deleteLater();
 }
 
 bool TPopupStayOnTopForm::event(QEvent* e) {
-  bool result = QWidget::event(e);
+  bool result = TShadowedForm::event(e);
   if (e->type() == QEvent::WindowDeactivate) deleteLater();
   return result;
 }

@@ -89,8 +89,15 @@ class TFloatingNonModalForm : public TFormEx {
   void ShowFloating();
 };
 
+// A frameless tool window with the system's drop shadow, where the platform draws one.
+class TShadowedForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TShadowedForm(QWidget* parent = nullptr, Qt::WindowFlags extra = {});
+};
+
 // A popup that releases itself when it loses activation.
-class TPopupStayOnTopForm : public QWidget {
+class TPopupStayOnTopForm : public TShadowedForm {
   Q_OBJECT
  public:
   explicit TPopupStayOnTopForm(QWidget* parent = nullptr);

@@ -113,6 +113,24 @@ void DrawMenuItem(TCanvas& canvas, const platform::TFont& normal, const platform
       DrawFrame3D(canvas, square, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
     }
   }
+  if (item.Checked && !item.HasPicture) {
+    // A check mark of 7 x 7 pixels in the middle of the square (or of the item's left end in a
+    // menu without images), three pixels thick.
+    TRect area = menuHasImages ? square : TRect{L + 2, T, L + 2 + h, B};
+    int cx = (area.left + area.right) / 2 - 3, cy = (area.top + area.bottom) / 2 - 3;
+    auto mark = [&](int dx, int dy, TColorRef color) {
+      TPen old = canvas.Pen();
+      canvas.SetPen({TPenStyle::Solid, 1, color});
+      for (int k = 0; k < 3; ++k) canvas.Polyline({{cx + dx, cy + dy + 2 + k}, {cx + dx + 2, cy + dy + 4 + k}, {cx + dx + 7, cy + dy - 1 + k}});
+      canvas.SetPen(old);
+    };
+    if (item.Enabled) {
+      mark(0, 0, GetSysColor(COLOR_WINDOWTEXT));
+    } else {
+      mark(1, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+      mark(0, 0, GetSysColor(COLOR_BTNSHADOW));
+    }
+  }
   int x = (glyphArea ? square.right : L) + 1 + (item.TopLevel ? 0 : 2);
   const TFont& font = item.Default ? bold : normal;
   canvas.SelectFont(font);
@@ -249,24 +267,6 @@ void TMenuStyle::drawControl(ControlElement element, const QStyleOption* option,
       QPixmap pm = opt->icon.pixmap(16, 16, info.Enabled ? QIcon::Normal : QIcon::Disabled);
       QPoint at = square.center() - QPoint(pm.width() / 2, pm.height() / 2) + (info.Checked ? QPoint(1, 1) : QPoint());
       painter->drawPixmap(at, pm);
-    } else if (info.Checked && !info.Separator) {
-      QStyleOptionMenuItem check = *opt;
-      check.rect = images ? square.adjusted(3, 3, -3, -3) : QRect(r.left() + 2, r.top(), h, h).adjusted(3, 3, -3, -3);
-      check.state |= State_On;
-      QColor color = QColor(platform::QRgbOf(GetSysColor(info.Enabled ? platform::COLOR_WINDOWTEXT : platform::COLOR_BTNSHADOW)));
-      check.palette.setColor(QPalette::Text, color);
-      check.palette.setColor(QPalette::ButtonText, color);
-      check.palette.setColor(QPalette::WindowText, color);
-      if (!info.Enabled) {
-        QStyleOptionMenuItem light = check;
-        QColor white(platform::QRgbOf(GetSysColor(platform::COLOR_WINDOW)));
-        light.palette.setColor(QPalette::Text, white);
-        light.palette.setColor(QPalette::ButtonText, white);
-        light.palette.setColor(QPalette::WindowText, white);
-        light.rect.translate(1, 1);
-        baseStyle()->drawPrimitive(PE_IndicatorMenuCheckMark, &light, painter, widget);
-      }
-      baseStyle()->drawPrimitive(PE_IndicatorMenuCheckMark, &check, painter, widget);
     }
     return;
   }

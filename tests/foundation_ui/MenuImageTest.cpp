@@ -81,4 +81,42 @@ TEST(MenuImage, FileMenuOfTheMainMenu) {
   ExpectLooksLike(barImage, "menu-bar.png");
 }
 
+// Every state of an item: default (bold), check-marked with and without a picture, a
+// picture enabled and disabled, the highlighted item with its raised picture edge, disabled
+// text embossed.
+TEST(MenuImage, ItemStates) {
+  uitest::App();
+  platform::InstallQtFontBackend();
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(12);
+  QApplication::setFont(font, "QMenu");
+  uitest::TRecordingServices services;
+  services.ImageCommand = 500;
+  QMenu menu;
+  SetMenuOwnerDraw(&menu, true);
+  std::vector<TMenuEntry> entries = {{"&Default item", 1, {}},      {"&Checked", 2, {}},
+                                     {"Checked &picture", 500, {}}, {"&Picture\tF5", 500, {}},
+                                     {"Picture &disabled", 500, {}}, {"-", 0, {}},
+                                     {"&Selected", 500, {}},         {"Disabled checked", 3, {}}};
+  std::vector<std::uint8_t> data = WriteMenuData(entries);
+  BuildMenuFromData(&menu, data.data(), data.size());
+  QList<QAction*> a = menu.actions();
+  ASSERT_EQ(a.size(), 8);
+  menu.setDefaultAction(a[0]);
+  for (int i : {1, 2, 7}) {
+    a[i]->setCheckable(true);
+    a[i]->setChecked(true);
+  }
+  a[4]->setEnabled(false);
+  a[7]->setEnabled(false);
+  menu.popup(QPoint(10, 10));
+  menu.setActiveAction(a[6]);
+  QImage image = menu.grab().toImage();
+  menu.hide();
+  // The picture's square starts 2 pixels in; the text keeps the glyph area free.
+  QRect item = menu.actionGeometry(a[3]);
+  EXPECT_EQ(image.pixel(item.left() + 2 + 10, item.top() + 4) & 0xFFFFFF, 0x0000C0u);
+  ExpectLooksLike(image, "menu-states.png");
+}
+
 }  // namespace

@@ -55,6 +55,13 @@ class TRecordingServices : public IUiServices {
   }
   bool IsChordPrefix(THotKeyCode key) override { return key == ChordPrefix; }
   int ToolbarImageIndex(TCommandId c) override { return c == ImageCommand ? 3 : 0; }
+  // Image 3: a blue square with a white cross, grey in the grayed strip.
+  void DrawToolbarImage(platform::TCanvas& canvas, int index, int x, int y, bool grayed) override {
+    if (index != 3) return;
+    canvas.FillSolidRect({x + 2, y + 2, x + 14, y + 14}, grayed ? 0x808080 : 0xC00000);
+    canvas.FillSolidRect({x + 7, y + 4, x + 9, y + 12}, 0xFFFFFF);
+    canvas.FillSolidRect({x + 4, y + 7, x + 12, y + 9}, 0xFFFFFF);
+  }
   bool MenuCustomizationMode() override { return Customizing; }
   AnsiString CommandHint(TCommandId c) override { return "Hint " + std::to_string(c); }
 
