@@ -229,13 +229,29 @@ std::int32_t& RememberedViewMode(TFileDialogKind kind) {
   }
 }
 
+namespace {
+
+// Places a dialog each time it is shown, once its frame is known.
+class TPlaceOnShow : public QObject {
+ public:
+  explicit TPlaceOnShow(QWidget* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show) PlaceDialogWindow(static_cast<QWidget*>(watched));
+    return false;
+  }
+};
+
+}  // namespace
+
+void PlaceDialogWhenShown(QWidget* dialog) { new TPlaceOnShow(dialog); }
+
 int ExecFileDialog(QFileDialog& dialog, TFileDialogKind kind) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   std::int32_t& mode = RememberedViewMode(kind);
   dialog.setViewMode(mode == vmDetails ? QFileDialog::Detail : QFileDialog::List);
-  dialog.adjustSize();
-  PlaceDialogWindow(&dialog);
+  auto* placer = new TPlaceOnShow(&dialog);
   int result = dialog.exec();
+  delete placer;
   mode = dialog.viewMode() == QFileDialog::Detail ? vmDetails : vmList;
   return result;
 }

@@ -138,6 +138,8 @@ class TNonFlickListBox : public QListWidget {
 // its top at a third of the free height.
 TPoint DialogPlacement(int width, int height);
 void PlaceDialogWindow(QWidget* window);
+// Places the dialog so every time it is shown (once its frame is known).
+void PlaceDialogWhenShown(QWidget* dialog);
 
 // The view modes of the open and save dialogs, as the shell's view commands.
 inline constexpr std::int32_t vmList = 28715;

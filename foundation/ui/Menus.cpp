@@ -167,6 +167,7 @@ void DrawMenuItem(TCanvas& canvas, const platform::TFont& normal, const platform
 
 struct TMenuStyle::Fonts {
   QFont key;
+  const platform::TFontBackend* backend = nullptr;
   std::unique_ptr<platform::TFont> normal;
   std::unique_ptr<platform::TFont> bold;
 };
@@ -181,9 +182,10 @@ TMenuStyle& TMenuStyle::Instance() {
 
 const platform::TFont& TMenuStyle::MenuFont(bool bold) const {
   QFont f = QApplication::font("QMenu");
-  if (!fonts_ || !(fonts_->key == f) || !fonts_->normal) {
+  if (!fonts_ || !(fonts_->key == f) || fonts_->backend != &platform::FontBackend() || !fonts_->normal) {
     fonts_ = std::make_unique<Fonts>();
     fonts_->key = f;
+    fonts_->backend = &platform::FontBackend();
     platform::TLogFont lf;
     int px = f.pixelSize() > 0 ? f.pixelSize() : static_cast<int>(f.pointSizeF() * platform::ScreenPixelsPerInch() / 72 + 0.5);
     lf.Height = -std::max(1, px);

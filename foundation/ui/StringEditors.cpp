@@ -41,7 +41,7 @@ bool ShowStringEditDialog(WideString& text, const AnsiString& caption, const TTe
   if (StringEditMaxLength > 0) form.StrEdt->setMaxLength(StringEditMaxLength);
   form.StrEdt->SetText(text);
   form.Validator = validator;
-  PlaceDialogWindow(&form);
+  PlaceDialogWhenShown(&form);
   if (onShown) QTimer::singleShot(0, &form, [&] { onShown(form); });
   if (form.exec() != mrOk) return false;
   text = form.StrEdt->GetText();
@@ -259,7 +259,7 @@ bool ShowStringListEditDialog(TWideStringList& list, const TWideStringList* pred
     for (std::int32_t i = 0; i < predefined->Count(); ++i) predefinedItems.push_back(predefined->GetString(i));
   form.Setup(items, predefined ? &predefinedItems : nullptr);
   if (onCreate) onCreate(form);
-  PlaceDialogWindow(&form);
+  PlaceDialogWhenShown(&form);
   if (form.exec() != mrOk) return false;
   list.Clear();
   for (const WideString& item : form.Items()) list.Add(item);
