@@ -5,20 +5,12 @@
 #include "foundation/Resources.h"
 #include "resources/ProgramResources.h"
 
+#include "tests/support/MenuDataSupport.h"
+
 namespace {
 
-std::vector<std::uint8_t> Entry(const std::string& caption, std::int32_t command) {
-  std::vector<std::uint8_t> b{static_cast<std::uint8_t>(caption.size())};
-  b.insert(b.end(), caption.begin(), caption.end());
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(command) >> (8 * i)));
-  return b;
-}
-
-std::vector<std::uint8_t> Join(std::initializer_list<std::vector<std::uint8_t>> parts) {
-  std::vector<std::uint8_t> out;
-  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using testsupport::Join;
+const auto& Entry = testsupport::MenuEntry;
 
 const std::vector<std::uint8_t> kOpen{0xFE}, kClose{0xFF};
 

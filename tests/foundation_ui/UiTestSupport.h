@@ -9,17 +9,11 @@
 
 #include "foundation/UiServices.h"
 #include "platform/Dialogs.h"
+#include "tests/support/QtTestSupport.h"
 
 namespace uitest {
 
-inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "foundation_ui_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's own statics go first at exit.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+inline QApplication& App() { return testsupport::EnsureQtApplication(); }
 
 // Answers every box with its first button and keeps the texts.
 class TRecordingPresenter : public platform::IMessageDialogPresenter {

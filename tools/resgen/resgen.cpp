@@ -132,12 +132,10 @@ void PutU32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-// "key<TAB>text" lines (a key alone gives an empty text; blank lines and lines starting with
-// '#' are skipped) into the binary table, entries in ascending key order.
-std::string CompileKeyedTable(const std::string& source, const std::string& file) {
-  std::map<std::int32_t, std::string> entries;
-  std::size_t lineNo = 0;
-  std::size_t start = 0;
+// Calls each(line, "file:number") for every line of source, a trailing CR dropped.
+template <typename Each>
+void ForEachLine(const std::string& source, const std::string& file, Each each) {
+  std::size_t lineNo = 0, start = 0;
   while (start < source.size()) {
     std::size_t end = source.find('\n', start);
     if (end == std::string::npos) end = source.size();
@@ -145,15 +143,23 @@ std::string CompileKeyedTable(const std::string& source, const std::string& file
     start = end + 1;
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    std::string where = file + ":" + std::to_string(lineNo);
+    each(line, file + ":" + std::to_string(lineNo));
+  }
+}
+
+// "key<TAB>text" lines (a key alone gives an empty text; blank lines and lines starting with
+// '#' are skipped) into the binary table, entries in ascending key order.
+std::string CompileKeyedTable(const std::string& source, const std::string& file) {
+  std::map<std::int32_t, std::string> entries;
+  ForEachLine(source, file, [&](const std::string& line, const std::string& where) {
+    if (line.empty() || line[0] == '#') return;
     std::size_t tab = line.find('\t');
     std::int32_t key = ParseKey(line.substr(0, tab), where);
     std::string text = tab == std::string::npos ? "" : EncodeText(line.substr(tab + 1), where);
     if (text.size() > 255) throw Failure(where + ": the text is longer than 255 bytes");
     if (!entries.emplace(key, text).second)
       throw Failure(where + ": key " + std::to_string(key) + " appears twice");
-  }
+  });
   std::string out;
   PutU32(out, static_cast<std::uint32_t>(entries.size()));
   for (const auto& [key, text] : entries) PutU32(out, static_cast<std::uint32_t>(key));
@@ -177,17 +183,9 @@ std::string CompileMenu(const std::string& source, const std::string& file) {
   std::string out;
   int depth = 0;
   bool any = false;
-  std::size_t lineNo = 0, start = 0;
-  while (start < source.size()) {
-    std::size_t end = source.find('\n', start);
-    if (end == std::string::npos) end = source.size();
-    std::string line = source.substr(start, end - start);
-    start = end + 1;
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  ForEachLine(source, file, [&](const std::string& line, const std::string& where) {
     std::size_t indent = line.find_first_not_of(' ');
-    if (indent == std::string::npos || line[indent] == '#') continue;
-    std::string where = file + ":" + std::to_string(lineNo);
+    if (indent == std::string::npos || line[indent] == '#') return;
     if (indent % 2 != 0) throw Failure(where + ": indent sub-menus by two spaces a level");
     int level = static_cast<int>(indent / 2);
     if (level > depth + 1 || (level > depth && !any)) throw Failure(where + ": a sub-menu needs an entry before it");
@@ -203,7 +201,7 @@ std::string CompileMenu(const std::string& source, const std::string& file) {
     out += caption;
     PutU32(out, static_cast<std::uint32_t>(command));
     any = true;
-  }
+  });
   for (; depth > 0; --depth) out += static_cast<char>(0xFF);
   return out;
 }
@@ -213,20 +211,13 @@ std::string CompileMenu(const std::string& source, const std::string& file) {
 // Windows-1252 text with a carriage return between the tips.
 std::string CompileTips(const std::string& source, const std::string& file) {
   std::string out;
-  std::size_t lineNo = 0, start = 0;
   bool first = true;
-  while (start < source.size()) {
-    std::size_t end = source.find('\n', start);
-    if (end == std::string::npos) end = source.size();
-    std::string line = source.substr(start, end - start);
-    start = end + 1;
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.rfind("##", 0) == 0) continue;
+  ForEachLine(source, file, [&](const std::string& line, const std::string& where) {
+    if (line.empty() || line.rfind("##", 0) == 0) return;
     if (!first) out += '\r';
-    out += EncodeText(line, file + ":" + std::to_string(lineNo));
+    out += EncodeText(line, where);
     first = false;
-  }
+  });
   return out;
 }
 
