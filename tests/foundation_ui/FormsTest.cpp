@@ -165,6 +165,18 @@ TEST(Forms, FileDialogsArePlacedAndRememberTheirView) {
   EXPECT_EQ(RememberedViewMode(TFileDialogKind::Picture), 28715);
 }
 
+TEST(Forms, CommandFormsHandClipboardKeysToTheCommandManager) {
+  uitest::App();
+  uitest::TRecordingServices services;
+  TCommandForm form;
+  QTest::keyClick(&form, Qt::Key_X, Qt::ControlModifier);
+  QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(&form, Qt::Key_Delete);
+  QTest::keyClick(&form, Qt::Key_A);
+  EXPECT_EQ(services.Commands, (std::vector<TCommandId>{3420, 3340, 3360, 3200}));
+}
+
 TEST(Forms, NonFlickListBoxErasesBelowItsItems) {
   platform::TRegion area = TNonFlickListBox::EraseArea({0, 0, 170, 300}, 10, 4, 16);
   EXPECT_EQ(area, platform::TRegion(TRect{0, 96, 170, 300}));
