@@ -154,7 +154,7 @@ void DrawMenuItem(TCanvas& canvas, const platform::TFont& normal, const platform
     }
   };
   if (item.Enabled) {
-    text(0, 0, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : (item.TopLevel ? COLOR_MENUTEXT : COLOR_MENUTEXT)));
+    text(0, 0, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
   } else {
     bool same = GetSysColor(COLOR_HIGHLIGHT) == GetSysColor(COLOR_BTNSHADOW);
     if (!(selected && same)) text(1, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -248,8 +248,7 @@ void TMenuStyle::drawControl(ControlElement element, const QStyleOption* option,
     if (r.isEmpty()) return;
     platform::TQtCanvas canvas(r.width(), r.height());
     TMenuItemInfo info = InfoOf(*opt, element == CE_MenuBarItem);
-    bool selected = (opt->state & State_Selected) && (element == CE_MenuItem || (opt->state & State_Sunken) ||
-                                                       (opt->state & State_Selected));
+    bool selected = opt->state & State_Selected;
     bool showAccel = styleHint(SH_UnderlineShortcut, opt, widget) != 0;
     bool images = MenuIsOwnerDrawn(widget);
     DrawMenuItem(canvas, MenuFont(false), MenuFont(true), info, images, {0, 0, r.width(), r.height()}, selected, showAccel);

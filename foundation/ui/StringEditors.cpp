@@ -8,6 +8,7 @@
 #include "foundation/Unicode.h"
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/QtText.h"
+#include "platform/Locale.h"
 
 std::int32_t StringEditMaxLength = 0;
 WideString StringListEditInitialText;
@@ -122,7 +123,10 @@ void TStrLstEditForm::Setup(const std::vector<WideString>& items, const std::vec
   ready_ = false;
   predefined_ = predefined != nullptr;
   StrLstBx->clear();
-  for (const WideString& item : CleanLoadedList(items, {})) StrLstBx->addItem(WideToQ(item));
+  std::vector<WideString> sorted = items;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const WideString& a, const WideString& b) { return platform::CompareWide(a, b, true) < 0; });
+  for (const WideString& item : sorted) StrLstBx->addItem(WideToQ(item));
   if (predefined) {
     PredefCmbBx->clear();
     for (const WideString& p : *predefined) PredefCmbBx->addItem(WideToQ(p));
