@@ -105,6 +105,14 @@ void DrawWavyLine(TCanvas& dc, int x1, int x2, int baseY, int phase, int period,
     std::memcpy(buffer.Data() + used, v, 8);
     used += 8;
   };
+  // Only the part that can be painted is walked, so that a very long wave costs no more than
+  // the canvas is wide; the points there are the same.
+  TRect visible = dc.ClipBox();
+  if (!visible.IsEmpty()) {
+    std::int64_t first = std::int64_t(visible.left) - 2 * period, last = std::int64_t(visible.right) + 2 * period;
+    if (x < first) x += (first - x) / step * step;
+    end = std::min(end, last);
+  }
   for (; x <= end; x += step) {
     std::int64_t rel = x + phase;
     int h = (rel < 0 ? -rel : rel) % period == 0 ? baseY + amplitude : baseY - amplitude;

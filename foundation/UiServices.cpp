@@ -22,10 +22,3 @@ TPoint IUiServices::PlaceFormAtBottom(int width, int height, bool /*aboveStatusB
   return {origin.x + (size.x - width) / 2, origin.y + size.y - height};
 }
 
-namespace {
-IUiServices g_plainServices;
-IUiServices* g_uiServices = nullptr;
-}  // namespace
-
-IUiServices& UiServices() { return g_uiServices ? *g_uiServices : g_plainServices; }
-void SetUiServices(IUiServices* services) { g_uiServices = services; }

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+#include "platform/Canvas.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 using TCommandId = std::int32_t;
 // Modifiers in byte 0 (bit 0 Shift, bit 1 Alt, bit 2 Ctrl), the key in byte 1, a second
@@ -36,6 +38,8 @@ class IUiServices {
   virtual AnsiString CommandHint(TCommandId /*command*/) { return {}; }
   // The index of the command's picture in the toolbar image strips; 0 when it has none.
   virtual int ToolbarImageIndex(TCommandId /*command*/) { return 0; }
+  // Draws toolbar image index (16 x 16) at x, y, from the grayed strip when asked.
+  virtual void DrawToolbarImage(platform::TCanvas& /*canvas*/, int /*index*/, int /*x*/, int /*y*/, bool /*grayed*/) {}
   // Runs a command when it is enabled.
   virtual void ExecuteCommand(TCommandId /*command*/) {}
   // The hot-key manager.
@@ -62,9 +66,9 @@ class IUiServices {
   virtual TPoint PlaceFormAtBottom(int width, int height, bool aboveStatusBar);
 };
 
-IUiServices& UiServices();
-// nullptr restores the plain answers. The caller keeps the services alive while they are set.
-void SetUiServices(IUiServices* services);
+inline platform::TServiceSlot<IUiServices> UiServicesSlot{"controls' shell services",
+                                                         platform::PlainService};
+inline IUiServices& UiServices() { return UiServicesSlot.Get(); }
 
 // Sound events of the controls.
 inline constexpr std::int32_t seComboBoxDropDown = 410;

@@ -138,16 +138,20 @@ void TFloatingNonModalForm::ShowFloating() {
   ++ShowCount;
 }
 
-TPopupStayOnTopForm::TPopupStayOnTopForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {}
+TShadowedForm::TShadowedForm(QWidget* parent, Qt::WindowFlags extra)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | extra) {
+  setWindowFlag(Qt::NoDropShadowWindowHint, false);
+}
+
+TPopupStayOnTopForm::TPopupStayOnTopForm(QWidget* parent) : TShadowedForm(parent, Qt::WindowStaysOnTopHint) {}
 
 void TPopupStayOnTopForm::changeEvent(QEvent* e) {
-  QWidget::changeEvent(e);
+  TShadowedForm::changeEvent(e);
   if (e->type() == QEvent::ActivationChange && !isActiveWindow()) deleteLater();
 }
 
 bool TPopupStayOnTopForm::event(QEvent* e) {
-  bool result = QWidget::event(e);
+  bool result = TShadowedForm::event(e);
   if (e->type() == QEvent::WindowDeactivate) deleteLater();
   return result;
 }
@@ -194,7 +198,8 @@ void TNonFlickListBox::paintEvent(QPaintEvent* e) {
     int itemHeight = count() > 0 ? sizeHintForRow(0) : 0;
     int top = verticalScrollBar() ? verticalScrollBar()->value() : 0;
     TRect client{0, 0, viewport()->width(), viewport()->height()};
-    for (const TRect& r : EraseArea(client, count(), top, itemHeight).Rects())
+    platform::TRegion area = EraseArea(client, count(), top, itemHeight);
+    for (const TRect& r : area.Rects())
       p.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), color);
   }
   QListWidget::paintEvent(e);
@@ -224,13 +229,29 @@ std::int32_t& RememberedViewMode(TFileDialogKind kind) {
   }
 }
 
+namespace {
+
+// Places a dialog each time it is shown, once its frame is known.
+class TPlaceOnShow : public QObject {
+ public:
+  explicit TPlaceOnShow(QWidget* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show) PlaceDialogWindow(static_cast<QWidget*>(watched));
+    return false;
+  }
+};
+
+}  // namespace
+
+void PlaceDialogWhenShown(QWidget* dialog) { new TPlaceOnShow(dialog); }
+
 int ExecFileDialog(QFileDialog& dialog, TFileDialogKind kind) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   std::int32_t& mode = RememberedViewMode(kind);
   dialog.setViewMode(mode == vmDetails ? QFileDialog::Detail : QFileDialog::List);
-  dialog.adjustSize();
-  PlaceDialogWindow(&dialog);
+  auto* placer = new TPlaceOnShow(&dialog);
   int result = dialog.exec();
+  delete placer;
   mode = dialog.viewMode() == QFileDialog::Detail ? vmDetails : vmList;
   return result;
 }

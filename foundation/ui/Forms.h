@@ -11,16 +11,13 @@
 #include <functional>
 #include <memory>
 
+#include "foundation/MessageBox.h"
 #include "foundation/UiServices.h"
 #include "platform/Canvas.h"
 
 class QFileDialog;
 class TDlgButtons;
 
-// Modal results.
-inline constexpr int mrNone = 0;
-inline constexpr int mrOk = 1;
-inline constexpr int mrCancel = 2;
 
 class TFormEx : public QDialog {
   Q_OBJECT
@@ -92,8 +89,15 @@ class TFloatingNonModalForm : public TFormEx {
   void ShowFloating();
 };
 
+// A frameless tool window with the system's drop shadow, where the platform draws one.
+class TShadowedForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TShadowedForm(QWidget* parent = nullptr, Qt::WindowFlags extra = {});
+};
+
 // A popup that releases itself when it loses activation.
-class TPopupStayOnTopForm : public QWidget {
+class TPopupStayOnTopForm : public TShadowedForm {
   Q_OBJECT
  public:
   explicit TPopupStayOnTopForm(QWidget* parent = nullptr);
@@ -134,6 +138,8 @@ class TNonFlickListBox : public QListWidget {
 // its top at a third of the free height.
 TPoint DialogPlacement(int width, int height);
 void PlaceDialogWindow(QWidget* window);
+// Places the dialog so every time it is shown (once its frame is known).
+void PlaceDialogWhenShown(QWidget* dialog);
 
 // The view modes of the open and save dialogs, as the shell's view commands.
 inline constexpr std::int32_t vmList = 28715;

@@ -50,7 +50,6 @@ class TValidationEdit : public QLineEdit {
   void ShowInvalidMessage();
   // The text of the message ShowInvalidMessage shows.
   AnsiString InvalidMessage() const;
-  bool AllowHotKeys = false;
 
  protected:
   void ShowValue();

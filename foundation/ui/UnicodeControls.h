@@ -25,8 +25,6 @@ class TEditW : public QLineEdit {
   void ReplaceSelection(const WideString& text);
   // The change notification: every change of the text, typed or set.
   std::function<void()> OnChange;
-  // Keys that neither the edit nor its form used go to the hot-key manager when set.
-  bool AllowHotKeys = false;
 };
 
 class TMemoW : public QPlainTextEdit {

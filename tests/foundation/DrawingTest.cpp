@@ -89,6 +89,12 @@ TEST(Drawing, WaveUnderlinePointsAndClip) {
   DrawWavyLine(rec, 10, 20, 50, 0, 10, 4, 4, 0);
   EXPECT_EQ(rec.Calls[0].Points, (std::vector<TPoint>{{9, 52}, {13, 52}, {14, 48}, {18, 48}, {19, 52}, {23, 52},
                                                       {24, 48}, {28, 48}, {29, 52}, {33, 52}}));
+  // A wave far longer than the canvas walks only the part that can be painted.
+  rec.Calls.clear();
+  DrawWavyLine(rec, -2000000000, 2000000000, 50, 0, 6, 1, 1, 0);
+  ASSERT_EQ(rec.Calls.size(), 1u);
+  EXPECT_LT(rec.Calls[0].Points.size(), 100u);
+  EXPECT_EQ(rec.Calls[0].Points[5].x % 3, 0);
   // Periods that would never advance or divide by zero count as 2.
   for (int period : {0, 1, -3}) {
     rec.Calls.clear();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTest>
 
 #include "foundation/FormatRecords.h"
@@ -139,6 +141,40 @@ TEST(Forms, PlacementOnTheMainWindowsScreen) {
   g.resize(200, 100);
   g.ShowFloating();  // never placed: centred at the bottom
   EXPECT_EQ(g.pos(), QPoint(1024 + 412, 668));
+}
+
+TEST(Forms, FileDialogsArePlacedAndRememberTheirView) {
+  uitest::App();
+  uitest::TRecordingServices services;
+  RememberedViewMode(TFileDialogKind::Plain) = vmDetails;
+  QFileDialog dialog;
+  QFileDialog::ViewMode seen = QFileDialog::List;
+  QPoint placedAt;
+  QTimer::singleShot(0, &dialog, [&] {
+    seen = dialog.viewMode();
+    placedAt = dialog.pos();
+    dialog.setViewMode(QFileDialog::List);
+    dialog.reject();
+  });
+  ExecFileDialog(dialog, TFileDialogKind::Plain);
+  EXPECT_EQ(seen, QFileDialog::Detail);
+  EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+  TPoint expected = DialogPlacement(dialog.frameGeometry().width(), dialog.frameGeometry().height());
+  EXPECT_EQ(placedAt, QPoint(expected.x, expected.y));
+  EXPECT_EQ(RememberedViewMode(TFileDialogKind::Plain), vmList);
+  EXPECT_EQ(RememberedViewMode(TFileDialogKind::Picture), 28715);
+}
+
+TEST(Forms, CommandFormsHandClipboardKeysToTheCommandManager) {
+  uitest::App();
+  uitest::TRecordingServices services;
+  TCommandForm form;
+  QTest::keyClick(&form, Qt::Key_X, Qt::ControlModifier);
+  QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(&form, Qt::Key_Delete);
+  QTest::keyClick(&form, Qt::Key_A);
+  EXPECT_EQ(services.Commands, (std::vector<TCommandId>{3420, 3340, 3360, 3200}));
 }
 
 TEST(Forms, NonFlickListBoxErasesBelowItsItems) {

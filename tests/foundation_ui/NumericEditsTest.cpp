@@ -128,6 +128,28 @@ TEST(NumericEdits, ComboBoxOpensOnArrowsAndSwallowsTheCancelledSelection) {
   EXPECT_EQ(TComboBoxHint::Position(QRect(800, 50, 120, 22), 150, 200), QPoint(600, 72));
 }
 
+TEST(NumericEdits, ComboHintFollowsTheHighlightedItem) {
+  uitest::App();
+  uitest::TRecordingServices services;
+  TAdvComboBox box;
+  box.addItems({"one", "two", "three"});
+  int closed = 0;
+  box.OnCloseUp = [&] { ++closed; };
+  std::vector<int> painted;
+  TComboBoxHint hint(&box, 120, 40, [&](QPainter&, int item, const QRect&) { painted.push_back(item); });
+  box.show();
+  box.showPopup();
+  EXPECT_TRUE(hint.isVisible());
+  emit box.highlighted(2);
+  EXPECT_EQ(hint.HighlightedItem(), 2);
+  hint.grab();  // paints through the handler
+  ASSERT_FALSE(painted.empty());
+  EXPECT_EQ(painted.back(), 2);
+  box.hidePopup();
+  EXPECT_FALSE(hint.isVisible());
+  EXPECT_EQ(closed, 1);  // the box's own close-up handler still runs
+}
+
 // A dialog with two numeric edits that checks them on OK.
 class TTwoNumbersDialog : public TStdDlgForm {
  public:

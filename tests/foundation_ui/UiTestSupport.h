@@ -9,17 +9,11 @@
 
 #include "foundation/UiServices.h"
 #include "platform/Dialogs.h"
+#include "tests/support/QtTestSupport.h"
 
 namespace uitest {
 
-inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "foundation_ui_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's own statics go first at exit.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+inline QApplication& App() { return testsupport::EnsureQtApplication(); }
 
 // Answers every box with its first button and keeps the texts.
 class TRecordingPresenter : public platform::IMessageDialogPresenter {
@@ -43,8 +37,8 @@ class TRecordingPresenter : public platform::IMessageDialogPresenter {
 
 class TRecordingServices : public IUiServices {
  public:
-  TRecordingServices() { SetUiServices(this); }
-  ~TRecordingServices() override { SetUiServices(nullptr); }
+  TRecordingServices() : previous_(UiServicesSlot.Register(this)) {}
+  ~TRecordingServices() override { UiServicesSlot.Register(previous_); }
   TPoint MainScreenOrigin() override { return Origin; }
   TPoint PrimaryScreenSize() override { return Screen; }
   void ShowHelpTopic(std::int32_t context) override { HelpTopics.push_back(context); }
@@ -55,6 +49,13 @@ class TRecordingServices : public IUiServices {
   }
   bool IsChordPrefix(THotKeyCode key) override { return key == ChordPrefix; }
   int ToolbarImageIndex(TCommandId c) override { return c == ImageCommand ? 3 : 0; }
+  // Image 3: a blue square with a white cross, grey in the grayed strip.
+  void DrawToolbarImage(platform::TCanvas& canvas, int index, int x, int y, bool grayed) override {
+    if (index != 3) return;
+    canvas.FillSolidRect({x + 2, y + 2, x + 14, y + 14}, grayed ? 0x808080 : 0xC00000);
+    canvas.FillSolidRect({x + 7, y + 4, x + 9, y + 12}, 0xFFFFFF);
+    canvas.FillSolidRect({x + 4, y + 7, x + 12, y + 9}, 0xFFFFFF);
+  }
   bool MenuCustomizationMode() override { return Customizing; }
   AnsiString CommandHint(TCommandId c) override { return "Hint " + std::to_string(c); }
 
@@ -67,6 +68,9 @@ class TRecordingServices : public IUiServices {
   THotKeyCode ChordPrefix = 0;
   TCommandId ImageCommand = -1;
   bool Customizing = false;
+
+ private:
+  IUiServices* previous_;
 };
 
 }  // namespace uitest

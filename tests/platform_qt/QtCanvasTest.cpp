@@ -7,18 +7,13 @@
 
 #include "platform/CanvasRecorder.h"
 #include "platform/qt/QtFonts.h"
+#include "tests/support/QtTestSupport.h"
 
 using namespace platform;
 
 namespace {
 
-void EnsureGuiApplication() {
-  static int argc = 1;
-  static char name[] = "platform_qt_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-  (void)app;
-}
+void EnsureGuiApplication() { testsupport::EnsureQtApplication(); }
 
 // The image as rows of characters: '#' black, '.' white, 'r' pure red, '?' anything else.
 std::string Art(const QImage& img) {
