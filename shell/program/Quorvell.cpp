@@ -1,4 +1,6 @@
 // The word processor's program entry.
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -40,6 +42,10 @@ int main(int argc, char** argv) {
   platform::QtMessageDialogPresenter dialogs;
   TProcessRoot root(fonts, &dialogs);
   CreateLayoutManager();
+  // A change of the input language is a change of the keyboard layout.
+  QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, [] {
+    if (LayoutManager()) LayoutManager()->Refresh();
+  });
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Quorvell"));
