@@ -99,6 +99,7 @@ void TPar::NormalizeTags() {
   context.FieldKind = [doc](std::int32_t field) { return EditServices().FieldKind(doc, field); };
   context.IsSymbolFont = [](std::int32_t font) { return IsSymbolFont(font); };
   context.IsSymbolField = [doc](std::int32_t field) { return EditServices().IsSymbolField(doc, field); };
+  DropCheckpoints();
   const TNormalizeResult result = NormalizeContent(Content, context);
   if (result.IndividualChars) SetFlagBits(pflIndividualChars);
   if (result.VertOffset) SetFlagBits(pflVertOffset);
@@ -147,6 +148,7 @@ TLine* TPar::Line(std::int32_t index) const {
 
 void TPar::Reformat(bool layOut, std::int32_t availableWidth) {
   FreeLines();
+  DropCheckpoints();
   NoteEndMarkChange();
   if (!layOut) {
     ClearFlagBits(pflLinesValid | pflNormalForm);
@@ -218,28 +220,128 @@ bool TPar::IsLaidOutOnPages() const {
 
 // ---- content walking
 
+namespace {
+// Paragraphs with this much content keep checkpoints, one per this many characters.
+constexpr std::int32_t CheckpointMinContent = 8192;
+constexpr std::int32_t CheckpointSpacing = 1024;
+}  // namespace
+
+std::int32_t TPar::WalkToChar(std::int32_t pos, std::int32_t needed, TCharFormat* format) const {
+  const std::uint8_t* p = Content.Data();
+  const std::int32_t size = Content.Size();
+  while (pos < size) {
+    if (p[pos] != TagLead) {
+      // A text run: the character is in it unless a tag comes first.
+      const std::int32_t limit = std::min(needed + 1, size - pos);
+      const void* zero = std::memchr(p + pos, TagLead, static_cast<std::size_t>(limit));
+      if (zero == nullptr) {
+        if (limit == needed + 1) return pos + needed;
+        pos += limit;
+        needed -= limit;
+        continue;
+      }
+      const auto run = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(zero) - (p + pos));
+      pos += run;
+      needed -= run;
+      continue;
+    }
+    if (!IsTagAt(p + pos, size - pos)) return pos;  // damaged from here on: the walk stops
+    const std::uint8_t code = p[pos + 1];
+    if (IsCharacterCode(code)) {
+      if (needed == 0) return pos;
+      --needed;
+    } else if (format != nullptr && IsAttributeCode(code)) {
+      (*format)[code] = ReadTagValue(p + pos + 3);
+    }
+    pos += ContentTagSize;
+  }
+  return pos;
+}
+
+const TPar::TOffsetCheckpoint* TPar::CheckpointBefore(std::int32_t charIndex) const {
+  if (Content.Size() < CheckpointMinContent) {
+    checkpoints_.clear();
+    return nullptr;
+  }
+  if (checkpoints_.empty() || checkpointContentSize_ != Content.Size() || checkpointPlainSize_ != PlainText.Size()) {
+    checkpoints_.clear();
+    TOffsetCheckpoint at{0, 0, DefaultCharFormat};
+    at.Offset = WalkToChar(0, 0, &at.Format);
+    checkpoints_.push_back(at);
+    for (std::int32_t c = CheckpointSpacing; c < CharCount(); c += CheckpointSpacing) {
+      at.Offset = WalkToChar(at.Offset, CheckpointSpacing, &at.Format);
+      at.Char = c;
+      checkpoints_.push_back(at);
+    }
+    checkpointContentSize_ = Content.Size();
+    checkpointPlainSize_ = PlainText.Size();
+  }
+  auto it = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), charIndex,
+                             [](std::int32_t c, const TOffsetCheckpoint& cp) { return c < cp.Char; });
+  return it == checkpoints_.begin() ? nullptr : &*(it - 1);
+}
+
 std::int32_t TPar::ContentOffsetOf(std::int32_t charIndex) const {
   const std::int32_t count = CharCount();
   // An empty paragraph has no character to point at: its content starts at 0.
   if (count <= 0) return 0;
-  std::int32_t needed = std::clamp(charIndex, 0, count - 1);
-  TContentCursor c(Content);
-  for (;;) {
-    c.SkipNonCharacterTags();
-    if (c.AtEnd()) break;
-    if (c.IsText()) {
-      if (needed < c.RunLength()) {
-        c.SkipText(needed);
-        return c.Offset();
-      }
-      needed -= c.RunLength();
-    } else {
-      if (needed == 0) return c.Offset();
-      --needed;
+  const std::int32_t wanted = std::clamp(charIndex, 0, count - 1);
+  if (const TOffsetCheckpoint* cp = CheckpointBefore(wanted)) return WalkToChar(cp->Offset, wanted - cp->Char, nullptr);
+  return WalkToChar(0, wanted, nullptr);
+}
+
+void TPar::MarkTextChanged() {
+  FreeLines();
+  ClearFlagBits(pflLinesValid | pflWideTextValid | pflWordListValid);
+}
+
+void TPar::TextInsertedInRun(std::int32_t charIndex, std::int32_t count) {
+  if (!checkpoints_.empty() && checkpointContentSize_ + count == Content.Size() &&
+      checkpointPlainSize_ + count == PlainText.Size()) {
+    for (TOffsetCheckpoint& cp : checkpoints_) {
+      if (cp.Char < charIndex) continue;
+      cp.Char += count;
+      cp.Offset += count;
     }
-    c.Next();
+    checkpointContentSize_ = Content.Size();
+    checkpointPlainSize_ = PlainText.Size();
+    // The stretch that grew gets a checkpoint of its own once it is twice the spacing long.
+    auto next = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), charIndex,
+                                 [](std::int32_t c, const TOffsetCheckpoint& cp) { return c < cp.Char; });
+    const TOffsetCheckpoint& previous = *(next - 1);  // the first checkpoint is character 0
+    const std::int32_t gapEnd = next == checkpoints_.end() ? CharCount() : next->Char;
+    if (gapEnd - previous.Char > 2 * CheckpointSpacing) {
+      TOffsetCheckpoint added = previous;
+      added.Offset = WalkToChar(previous.Offset, CheckpointSpacing, &added.Format);
+      added.Char = previous.Char + CheckpointSpacing;
+      checkpoints_.insert(next, added);
+    }
+  } else {
+    checkpoints_.clear();
   }
-  return c.Offset();
+  MarkTextChanged();
+}
+
+void TPar::TextDeletedInRun(std::int32_t charIndex, std::int32_t count) {
+  if (!checkpoints_.empty() && checkpointContentSize_ - count == Content.Size() &&
+      checkpointPlainSize_ - count == PlainText.Size()) {
+    std::size_t kept = 0;
+    for (const TOffsetCheckpoint& cp : checkpoints_) {
+      if (cp.Char >= charIndex && cp.Char < charIndex + count) continue;  // its character went
+      TOffsetCheckpoint moved = cp;
+      if (moved.Char >= charIndex + count) {
+        moved.Char -= count;
+        moved.Offset -= count;
+      }
+      checkpoints_[kept++] = moved;
+    }
+    checkpoints_.resize(kept);
+    checkpointContentSize_ = Content.Size();
+    checkpointPlainSize_ = PlainText.Size();
+  } else {
+    checkpoints_.clear();
+  }
+  MarkTextChanged();
 }
 
 void TPar::GetStartCharFormat(TCharFormat& format) const {
@@ -249,8 +351,16 @@ void TPar::GetStartCharFormat(TCharFormat& format) const {
 
 void TPar::GetCharFormatAt(std::int32_t charIndex, TCharFormat& format) const {
   format = DefaultCharFormat;
-  const std::int32_t target = ContentOffsetOf(charIndex);
-  for (TContentCursor c(Content); !c.AtEnd() && c.Offset() < target; c.Next()) c.ApplyTo(format);
+  const std::int32_t count = CharCount();
+  if (count <= 0) return;  // no character: nothing stands in front of one
+  // The attribute tags in front of the character, from the nearest checkpoint on.
+  const std::int32_t wanted = std::clamp(charIndex, 0, count - 1);
+  if (const TOffsetCheckpoint* cp = CheckpointBefore(wanted)) {
+    format = cp->Format;
+    WalkToChar(cp->Offset, wanted - cp->Char, &format);
+  } else {
+    WalkToChar(0, wanted, &format);
+  }
 }
 
 std::int32_t TPar::SectionBreakHandle() const {
@@ -333,6 +443,7 @@ void TPar::RestoreState(TParSnapshot& snapshot) {
   snapshot.Content.Clear();
   snapshot.PlainText.Clear();
   flags_ = snapshot.Flags;
+  DropCheckpoints();
   NoteEndMarkChange();
   // The word list is not part of the snapshot: it is rebuilt for the restored text.
   ClearFlagBits(pflWordListValid);
