@@ -149,6 +149,7 @@ TLine* TPar::Line(std::int32_t index) const {
 void TPar::Reformat(bool layOut, std::int32_t availableWidth) {
   FreeLines();
   DropCheckpoints();
+  noteMarkPlainSize_ = -1;
   NoteEndMarkChange();
   if (!layOut) {
     ClearFlagBits(pflLinesValid | pflNormalForm);
@@ -291,17 +292,22 @@ std::int32_t TPar::ContentOffsetOf(std::int32_t charIndex) const {
 }
 
 void TPar::MarkTextChanged() {
+  noteMarkPlainSize_ = -1;
   FreeLines();
   ClearFlagBits(pflLinesValid | pflWideTextValid | pflWordListValid);
 }
 
 void TPar::TextInsertedInRun(std::int32_t charIndex, std::int32_t count) {
+  const bool keepNoteMark =
+      noteMarkPlainSize_ + count == PlainText.Size() &&
+      std::memchr(PlainText.Data() + charIndex, pcNoteNumber, static_cast<std::size_t>(count)) == nullptr;
   if (!checkpoints_.empty() && checkpointContentSize_ + count == Content.Size() &&
       checkpointPlainSize_ + count == PlainText.Size()) {
-    for (TOffsetCheckpoint& cp : checkpoints_) {
-      if (cp.Char < charIndex) continue;
-      cp.Char += count;
-      cp.Offset += count;
+    auto byChar = [](const TOffsetCheckpoint& cp, std::int32_t c) { return cp.Char < c; };
+    for (auto it = std::lower_bound(checkpoints_.begin(), checkpoints_.end(), charIndex, byChar);
+         it != checkpoints_.end(); ++it) {
+      it->Char += count;
+      it->Offset += count;
     }
     checkpointContentSize_ = Content.Size();
     checkpointPlainSize_ = PlainText.Size();
@@ -320,28 +326,30 @@ void TPar::TextInsertedInRun(std::int32_t charIndex, std::int32_t count) {
     checkpoints_.clear();
   }
   MarkTextChanged();
+  if (keepNoteMark) noteMarkPlainSize_ = PlainText.Size();
 }
 
 void TPar::TextDeletedInRun(std::int32_t charIndex, std::int32_t count) {
+  // Without a note mark before, none is left after.
+  const bool keepNoteMark = noteMarkPlainSize_ - count == PlainText.Size() && !hasNoteMark_;
   if (!checkpoints_.empty() && checkpointContentSize_ - count == Content.Size() &&
       checkpointPlainSize_ - count == PlainText.Size()) {
-    std::size_t kept = 0;
-    for (const TOffsetCheckpoint& cp : checkpoints_) {
-      if (cp.Char >= charIndex && cp.Char < charIndex + count) continue;  // its character went
-      TOffsetCheckpoint moved = cp;
-      if (moved.Char >= charIndex + count) {
-        moved.Char -= count;
-        moved.Offset -= count;
-      }
-      checkpoints_[kept++] = moved;
+    // Checkpoints of the deleted characters go, the later ones move back.
+    auto byChar = [](const TOffsetCheckpoint& cp, std::int32_t c) { return cp.Char < c; };
+    auto from = std::lower_bound(checkpoints_.begin(), checkpoints_.end(), charIndex, byChar);
+    auto to = std::lower_bound(from, checkpoints_.end(), charIndex + count, byChar);
+    for (auto it = to; it != checkpoints_.end(); ++it) {
+      it->Char -= count;
+      it->Offset -= count;
     }
-    checkpoints_.resize(kept);
+    checkpoints_.erase(from, to);
     checkpointContentSize_ = Content.Size();
     checkpointPlainSize_ = PlainText.Size();
   } else {
     checkpoints_.clear();
   }
   MarkTextChanged();
+  if (keepNoteMark) noteMarkPlainSize_ = PlainText.Size();
 }
 
 void TPar::GetStartCharFormat(TCharFormat& format) const {
@@ -381,8 +389,13 @@ TSection* TPar::GetSectionBreak() const {
 }
 
 bool TPar::HasNoteMark() const {
-  return PlainText.Size() > 0 &&
-         std::memchr(PlainText.Data(), pcNoteNumber, static_cast<std::size_t>(PlainText.Size())) != nullptr;
+  // Remembered until the content changes (or the plain text changes size behind our back).
+  if (noteMarkPlainSize_ != PlainText.Size()) {
+    hasNoteMark_ = PlainText.Size() > 0 &&
+                   std::memchr(PlainText.Data(), pcNoteNumber, static_cast<std::size_t>(PlainText.Size())) != nullptr;
+    noteMarkPlainSize_ = PlainText.Size();
+  }
+  return hasNoteMark_;
 }
 
 std::vector<std::int32_t> TPar::GetIndividualCharIndices() const {
@@ -444,6 +457,7 @@ void TPar::RestoreState(TParSnapshot& snapshot) {
   snapshot.PlainText.Clear();
   flags_ = snapshot.Flags;
   DropCheckpoints();
+  noteMarkPlainSize_ = -1;
   NoteEndMarkChange();
   // The word list is not part of the snapshot: it is rebuilt for the restored text.
   ClearFlagBits(pflWordListValid);

@@ -202,6 +202,9 @@ class TPar {
   mutable std::vector<TOffsetCheckpoint> checkpoints_;
   mutable std::int32_t checkpointContentSize_ = -1;
   mutable std::int32_t checkpointPlainSize_ = -1;
+  // HasNoteMark's answer and the plain-text size it was found for (-1: not known).
+  mutable std::int32_t noteMarkPlainSize_ = -1;
+  mutable bool hasNoteMark_ = false;
   std::uint8_t flags_ = 0;
   // The document's bookkeeping: the index as last numbered, whether the paragraph stands in
   // the document's list, whether the section-break index holds it, and whether it waits for
