@@ -29,6 +29,7 @@
 #include "document/Paragraph.h"
 #include "document/Positions.h"
 #include "document/Section.h"
+#include "document/UndoHistory.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/Units.h"
@@ -478,7 +479,7 @@ class TDoc {
   std::vector<std::unique_ptr<TPostActions>> PostActionStack;
   std::unique_ptr<TPostActions> SparePostActions[2];
   TMemory RepaintLines;
-  std::vector<TOwnedPtr<TOperation>> UndoHistory;
+  TUndoHistory UndoHistory{*this};
   std::int32_t UndoIndex = -1;
   std::int32_t SavedMarker = -1;
   std::int32_t SafeCopyMarker = NotSet;
