@@ -129,13 +129,15 @@ std::unique_ptr<TDoc> LongParagraphDocument(std::int32_t bytes) {
   return doc;
 }
 
-// A typed character near the end of the paragraph: the insertion, the normal form and the
-// offset mapping of the place after it.
+// A typed character: the insertion, the normal form and the offset mapping of the place after
+// it. The second argument says where: 0 in the last line (64 characters before the end), 1 at
+// nine tenths of the paragraph, where the insertion moves the tenth behind it in the content
+// stream and the plain text.
 void BM_TypeInLongParagraph(benchmark::State& state) {
   const auto bytes = static_cast<std::int32_t>(state.range(0));
   auto doc = LongParagraphDocument(bytes);
   TPar& par = *doc->Par(0);
-  std::int32_t at = par.CharCount() * 9 / 10;
+  std::int32_t at = state.range(1) == 0 ? par.CharCount() - 64 : par.CharCount() * 9 / 10;
   std::int64_t typed = 0;
   for (auto _ : state) {
     auto ins = std::make_unique<TInsDelOperation>(*doc, 0);
@@ -155,7 +157,14 @@ void BM_TypeInLongParagraph(benchmark::State& state) {
   }
   state.SetComplexityN(bytes);
 }
-BENCHMARK(BM_TypeInLongParagraph)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20)->Arg(4 << 20)->Complexity()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeInLongParagraph)
+    ->Args({4 << 10, 0})
+    ->Args({64 << 10, 0})
+    ->Args({1 << 20, 0})
+    ->Args({4 << 20, 0})
+    ->Complexity()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeInLongParagraph)->Args({4 << 10, 1})->Args({4 << 20, 1})->Unit(benchmark::kMicrosecond);
 
 // A selection of n ranges added one by one (Ctrl+drag), each a word of its own paragraph.
 void BM_MultiRangeSelection(benchmark::State& state) {

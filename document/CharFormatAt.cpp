@@ -81,6 +81,7 @@ ITypingFormatServices* SetTypingFormatServices(ITypingFormatServices* services) 
 
 std::vector<TParExtent> ListParExtents(const TDoc& doc, const TPar& par) {
   std::vector<TParExtent> extents;
+  if (!par.MayHoldExtents()) return extents;
   std::vector<std::size_t> open;  // indices into extents still waiting for their end
   std::int32_t index = 0;
   for (TContentCursor c(par.Content); !c.AtEnd(); c.Next()) {

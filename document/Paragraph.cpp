@@ -103,6 +103,8 @@ void TPar::NormalizeTags() {
   const TNormalizeResult result = NormalizeContent(Content, context);
   if (result.IndividualChars) SetFlagBits(pflIndividualChars);
   if (result.VertOffset) SetFlagBits(pflVertOffset);
+  noExtents_ = true;
+  for (TContentCursor c(Content); !c.AtEnd() && noExtents_; c.Next()) noExtents_ = !c.IsExtentTag();
   SetFlagBits(pflNormalForm);
 }
 
@@ -456,6 +458,7 @@ void TPar::RestoreState(TParSnapshot& snapshot) {
   snapshot.Content.Clear();
   snapshot.PlainText.Clear();
   flags_ = snapshot.Flags;
+  noExtents_ = false;  // not known for the restored content
   DropCheckpoints();
   noteMarkPlainSize_ = -1;
   NoteEndMarkChange();

@@ -146,6 +146,9 @@ class TPar {
   TSection* GetSectionBreak() const;
   // The plain text holds an automatic note number.
   bool HasNoteMark() const;
+  // Some extent tag (field, bookmark, note, header/footer mark) may stand in the content:
+  // false only when the normal form found none and the content kept its normal form since.
+  bool MayHoldExtents() const { return (flags_ & pflNormalForm) == 0 || !noExtents_; }
   // Characters drawn one by one; empty when flag 0x08 is clear.
   std::vector<std::int32_t> GetIndividualCharIndices() const;
   // The byte is a word separator, or an apostrophe in French or Italian text at the offset.
@@ -205,6 +208,7 @@ class TPar {
   // HasNoteMark's answer and the plain-text size it was found for (-1: not known).
   mutable std::int32_t noteMarkPlainSize_ = -1;
   mutable bool hasNoteMark_ = false;
+  bool noExtents_ = false;  // found by the last normalisation
   std::uint8_t flags_ = 0;
   // The document's bookkeeping: the index as last numbered, whether the paragraph stands in
   // the document's list, whether the section-break index holds it, and whether it waits for
