@@ -219,35 +219,51 @@ std::int32_t TUndoHistory::SerialAt(std::size_t index) const {
   return e.Operation != nullptr ? e.Operation->Serial : e.Record.Serial;
 }
 
+namespace {
+
+// The fields a typing record shares with its operation and the operation's insertion, copied
+// one way or the other (to the record when it is kept, back when the operation is built).
+template <typename Op, typename Ins, typename Record>
+void CopyTypingFields(Op& op, Ins& ins, Record& record, bool toRecord) {
+  auto copy = [toRecord](auto& field, auto& kept) {
+    if (toRecord)
+      kept = field;
+    else
+      field = kept;
+  };
+  copy(op.TypedChar, record.TypedChar);
+  copy(op.TypedBlank, record.TypedBlank);
+  copy(op.TypingGroup, record.TypingGroup);
+  copy(op.UndoWithPrevious, record.UndoWithPrevious);
+  copy(op.ScrollToCaret, record.ScrollToCaret);
+  copy(op.CaretBefore, record.CaretBefore);
+  copy(op.CaretAfter, record.CaretAfter);
+  copy(ins.Story, record.Story);
+  copy(ins.OwnsObjects, record.OwnsObjects);
+  copy(ins.KeptMarks, record.KeptMarks);
+  copy(ins.StartPar, record.StartPar);
+  copy(ins.StartOffset, record.StartOffset);
+  copy(ins.EndOffset, record.EndOffset);
+  copy(ins.CharCount, record.CharCount);
+}
+
+}  // namespace
+
 void TUndoHistory::Compact(std::size_t index) {
   TEntry& e = entries_[index];
-  const TOperation* op = e.Operation;
+  TOperation* op = e.Operation;
   if (op == nullptr || op->SubOperations.size() != 1 || op->FieldTextsBefore != nullptr ||
       op->FieldTextsAfter != nullptr || op->HeaderFooterBefore != nullptr || op->HeaderFooterAfter != nullptr ||
       op->Linked != nullptr || op->ActivateAfterUndo != nullptr || op->ActivateAfterRedo != nullptr ||
       !IsClearedFragment(op->SelectionBefore) || !IsClearedFragment(op->SelectionAfter))
     return;
-  const TSubOperation& sub = *op->SubOperations.front();
+  TSubOperation& sub = *op->SubOperations.front();
   if (typeid(sub) != typeid(TInsDelOperation)) return;
-  const auto& ins = static_cast<const TInsDelOperation&>(sub);
+  auto& ins = static_cast<TInsDelOperation&>(sub);
   if (!ins.IsPlainInsertion()) return;
-  TCompactTyping& r = e.Record;
-  r.Serial = op->Serial;
-  r.TypedChar = op->TypedChar;
-  r.TypedBlank = op->TypedBlank;
-  r.TypingGroup = op->TypingGroup;
-  r.UndoWithPrevious = op->UndoWithPrevious;
-  r.UndoName = op->UndoName;
-  r.ScrollToCaret = op->ScrollToCaret;
-  r.Story = ins.Story;
-  r.OwnsObjects = ins.OwnsObjects;
-  r.KeptMarks = ins.KeptMarks;
-  r.StartPar = ins.StartPar;
-  r.StartOffset = ins.StartOffset;
-  r.EndOffset = ins.EndOffset;
-  r.CharCount = ins.CharCount;
-  r.CaretBefore = op->CaretBefore;
-  r.CaretAfter = op->CaretAfter;
+  e.Record.Serial = op->Serial;
+  e.Record.UndoName = op->UndoName;
+  CopyTypingFields(*op, ins, e.Record, true);
   delete e.Operation;
   e.Operation = nullptr;
 }
@@ -255,24 +271,10 @@ void TUndoHistory::Compact(std::size_t index) {
 TOperation* TUndoHistory::At(std::size_t index) const {
   TEntry& e = entries_[index];
   if (e.Operation != nullptr) return e.Operation;
-  const TCompactTyping& r = e.Record;
-  auto op = std::unique_ptr<TOperation>(new TOperation(*doc_, r.UndoName, r.Serial));
-  op->TypedChar = r.TypedChar;
-  op->TypedBlank = r.TypedBlank;
-  op->TypingGroup = r.TypingGroup;
-  op->UndoWithPrevious = r.UndoWithPrevious;
-  op->ScrollToCaret = r.ScrollToCaret;
-  op->CaretBefore = r.CaretBefore;
-  op->CaretAfter = r.CaretAfter;
+  auto op = std::unique_ptr<TOperation>(new TOperation(*doc_, e.Record.UndoName, e.Record.Serial));
   auto ins = std::make_unique<TInsDelOperation>(*doc_, 1);
-  ins->Story = r.Story;
-  ins->OwnsObjects = r.OwnsObjects;
-  ins->KeptMarks = r.KeptMarks;
-  ins->StartPar = r.StartPar;
-  ins->StartOffset = r.StartOffset;
-  ins->EndPar = r.StartPar;
-  ins->EndOffset = r.EndOffset;
-  ins->CharCount = r.CharCount;
+  CopyTypingFields(*op, *ins, e.Record, false);
+  ins->EndPar = ins->StartPar;
   ins->BreakCount = 0;
   op->SubOperations.push_back(std::move(ins));
   e.Operation = op.release();
