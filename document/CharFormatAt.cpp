@@ -279,6 +279,7 @@ bool TDoc::RangeChangesCharFormat(const TDocRange& range, const TCharFormat& for
 }
 
 void TDoc::UpdateSelectionFormat() {
+  selectionFormatsStale_ = false;
   if (HasSelection()) {
     for (std::int32_t i = 0; i < Selection.Count(); ++i) {
       const TDocRange range = *Selection.GetRange(i);

@@ -534,6 +534,8 @@ class TDoc {
   std::vector<std::int32_t> sectionEnds_;
   bool sectionEndsExact_ = false;
   std::vector<TPar*> pendingSectionEnds_;
+  // A selection change with flag 8 left SelParFormat and SelCharFormat as they were.
+  bool selectionFormatsStale_ = false;
 };
 
 // A state flag pushed on (or off) for the life of the guard.
