@@ -52,7 +52,7 @@ TDoc& TDoc::UpdateFieldPositions() {
   }
   if (!Fields.empty()) {
     for (std::int32_t p = first; p <= last; ++p) {
-      TPar& par = *Pars[static_cast<std::size_t>(p)];
+      TPar& par = *Pars.At(p);
       par.NormalizeTags();
       std::int32_t counter = 0;
       std::int32_t open = 0;
