@@ -474,7 +474,7 @@ void TQtCanvas::StretchBlt(const TRect& dst, const TCanvas& src, const TRect& sr
 
 void InstallQtCanvasBackend() {
   static TQtCanvasBackend backend;
-  SetCanvasBackend(&backend);
+  CanvasBackendSlot.Register(&backend);
 }
 
 void InstallQtSystemColors() {
