@@ -37,9 +37,14 @@ std::uint8_t MaskedChannel(std::uint32_t pixel, std::uint32_t mask) {
   if (mask == 0) return 0;
   int shift = 0;
   while (((mask >> shift) & 1) == 0) ++shift;
-  const std::uint32_t max = mask >> shift;
+  int bits = 0;
+  while (bits < 32 && ((mask >> (shift + bits)) & 1) != 0) ++bits;
   const std::uint32_t v = (pixel & mask) >> shift;
-  return static_cast<std::uint8_t>(max == 0 ? 0 : (v * 255 + max / 2) / max);
+  if (bits >= 8) return static_cast<std::uint8_t>(v >> (bits - 8));
+  // Fewer bits are widened by repeating them (5 bits abcde give abcdeabc).
+  std::uint32_t out = 0;
+  for (int at = 8 - bits; at > -bits; at -= bits) out |= at >= 0 ? v << at : v >> -at;
+  return static_cast<std::uint8_t>(out);
 }
 
 }  // namespace
