@@ -19,6 +19,7 @@
 #include "document/DocManagerServices.h"
 #include "document/DocView.h"
 #include "foundation/Content.h"
+#include "foundation/Files.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "platform/Locale.h"
@@ -123,21 +124,8 @@ TOpenOutcome OpenRegular(const AnsiString& name, bool readWrite, int& fd, int& e
   return TOpenOutcome::Opened;
 }
 
-AnsiString DefaultTempFileName() {
-  const char* dir = std::getenv("TMPDIR");
-  AnsiString base = dir != nullptr && *dir != '\0' ? AnsiString(dir) : AnsiString("/tmp");
-  if (base.back() != '/') base += '/';
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    ++counter;
-    AnsiString name = base + "qv" + std::to_string(::getpid()) + "_" + std::to_string(counter) + ".tmp";
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) return name;
-  }
-  return AnsiString();
-}
-
-bool CopyFileExclusive(const AnsiString& from, const AnsiString& to) {
+// Copies a file into the empty temporary file reserved for it.
+bool CopyIntoTempFile(const AnsiString& from, const AnsiString& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return false;
   struct stat st {};
@@ -145,7 +133,7 @@ bool CopyFileExclusive(const AnsiString& from, const AnsiString& to) {
     ::close(in);
     return false;
   }
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int out = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   if (out < 0) {
     ::close(in);
     return false;
@@ -180,13 +168,13 @@ bool CopyFileExclusive(const AnsiString& from, const AnsiString& to) {
 
 bool MakeTempCopy(TDocLoadContext& ctx) {
   for (;;) {
-    AnsiString name = LoadServices().NewTempFileName();
-    if (name.empty()) name = DefaultTempFileName();
-    if (!name.empty() && CopyFileExclusive(ctx.Options.FileName, name)) {
+    const AnsiString name = MakeTempFileNameOfKind(tfkWorkingCopy);
+    if (!name.empty() && CopyIntoTempFile(ctx.Options.FileName, name)) {
       ctx.TempCopyName = name;
       ctx.TempCopyMade = true;
       return true;
     }
+    if (!name.empty()) ::unlink(name.c_str());
     if (ShowMessageBox(FormatMessage("Error making a copy of file \"%s\".", ctx.Options.FileName), mkError,
                        mbsRetryCancel) != mrRetry)
       return false;

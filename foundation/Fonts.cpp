@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "platform/CodePage.h"
@@ -65,24 +66,6 @@ void ApplyDefaultFonts(std::int32_t documentFont, std::int32_t defaultFont) {
 bool FavouriteFontsOnly() {
   TOptions* o = Options();
   return o && o->General.FavFonts;
-}
-
-// The files of a folder and its sub-folders whose names end in one extension (any case).
-std::vector<AnsiString> FindFilesRecursive(const AnsiString& folder, const AnsiString& ext) {
-  std::vector<AnsiString> result;
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (folder.empty() || !fs::is_directory(folder, ec)) return result;
-  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::error_code fec;
-    if (!it->is_regular_file(fec)) continue;
-    AnsiString name = it->path().filename().string();
-    if (name.size() >= ext.size() && SameName(name.substr(name.size() - ext.size()), ext))
-      result.push_back(it->path().string());
-  }
-  std::sort(result.begin(), result.end());
-  return result;
 }
 
 // A table of a TrueType/OpenType file by tag; false when missing or outside the file.
@@ -157,9 +140,12 @@ TFontManager::~TFontManager() {
 }
 
 void TFontManager::AddPrivateFonts() {
-  for (const char* ext : {".ttf", ".ttc", ".otf"})
-    for (const AnsiString& file : FindFilesRecursive(setup_.ProgramFolder, ext))
+  for (const char* ext : {".ttf", ".ttc", ".otf"}) {
+    std::vector<AnsiString> files = FindFilesRecursive(setup_.ProgramFolder, AnsiString("*") + ext);
+    std::sort(files.begin(), files.end());
+    for (const AnsiString& file : files)
       if (platform::FontBackend().AddFontFile(file)) PrivateFontFiles.push_back(file);
+  }
   if (!PrivateFontFiles.empty()) platform::BroadcastFontChange();
 }
 
