@@ -90,6 +90,7 @@ class TQtFont : public TFont {
     advance = *it->second;
     return true;
   }
+  const QRawFont& Raw() const { return raw_; }
   std::string FontTable(std::uint32_t tag) const override {
     QByteArray bytes = raw_.fontTable(TagText(tag).toLatin1().constData());
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -213,6 +214,17 @@ std::vector<AnsiString> TQtFontBackend::RegisteredFontFiles() {
   std::sort(result.begin(), result.end());
   result.erase(std::unique(result.begin(), result.end()), result.end());
   return result;
+}
+
+QRawFont RawFontOf(const TFont& font) {
+  QRawFont raw;
+  if (auto* qt = dynamic_cast<const TQtFont*>(&font)) {
+    raw = qt->Raw();
+  } else {
+    raw = QRawFont::fromFont(QFontOf(font.LogFont()));
+  }
+  if (raw.isValid()) raw.setPixelSize(std::max(1, font.PixelsPerEm()));
+  return raw;
 }
 
 TQtFontBackend& InstallQtFontBackend() {
