@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "docfiles/ForeignFormats.h"
+#include "foundation/Files.h"
+#include "foundation/Folders.h"
 #include "foundation/Zip.h"
 
 namespace {
@@ -227,10 +227,9 @@ bool OpenZipPackage(TDocLoadContext& context) {
   }
   if (!HandleReader(context.Doc.FileHandle)(0, bytes.data(), bytes.size())) return false;
   if (context.TempFolder.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    AnsiString pattern = AnsiString(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/quorvell-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) return false;  // a private folder, mode 0700
-    context.TempFolder = pattern + "/";
+    const AnsiString folder = CreateTempFolder();
+    if (folder.empty()) return false;
+    context.TempFolder = folder + "/";
   }
   context.Zip = MakeOwned(new TUnpackedZip(std::move(bytes), context.TempFolder));
   return true;
@@ -258,8 +257,7 @@ bool IsOdtPackage(TDocLoadContext& context) {
 void ReleasePackage(TDocLoadContext& context) {
   context.Zip.reset();
   if (!context.TempFolder.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(context.TempFolder, ec);  // removes links, never what they point to
+    WipeAndDeleteFolder(context.TempFolder);  // links are unlinked, never followed
     context.TempFolder.clear();
   }
 }

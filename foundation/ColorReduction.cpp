@@ -1,8 +1,12 @@
 #include "foundation/ColorReduction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_set>
+
+#include "platform/BitmapCanvas.h"
+#include "platform/MetafileWriter.h"
 
 bool PaletteOfEightBits = false;
 
@@ -346,4 +350,62 @@ void LightenBitmap(TBitmap& bitmap) {
     std::uint8_t* row = bitmap.ScanLine(y);
     for (std::size_t i = 0; i < 3 * static_cast<std::size_t>(bitmap.Width()); ++i) row[i] = static_cast<std::uint8_t>(row[i] + (255 - row[i]) * 7 / 10);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Metafiles and bitmaps
+
+platform::TSize MetafileRenderSize(const platform::TMetafile& metafile, platform::TSize size) {
+  std::int64_t w = size.cx, h = size.cy;
+  if (w == 0) {
+    const platform::TSize px = metafile.PixelSize();
+    w = px.cx, h = px.cy;
+  }
+  w = std::max<std::int64_t>(w, 1), h = std::max<std::int64_t>(h, 1);
+  const std::int64_t limit = std::min<std::int64_t>(MaxPicturePixels, platform::kMaxCanvasPixels);
+  if (w * h > limit || w > limit || h > limit) {
+    const double f = std::sqrt(static_cast<double>(limit) / (static_cast<double>(w) * static_cast<double>(h)));
+    w = std::clamp<std::int64_t>(static_cast<std::int64_t>(static_cast<double>(w) * f), 1, limit);
+    h = std::clamp<std::int64_t>(static_cast<std::int64_t>(static_cast<double>(h) * f), 1, limit / w);
+  }
+  return platform::TSize{static_cast<int>(w), static_cast<int>(h)};
+}
+
+bool DrawMetafileOnBitmap(const platform::TMetafile& metafile, TBitmap& bitmap, platform::TSize size) {
+  const platform::TSize s = MetafileRenderSize(metafile, size);
+  std::unique_ptr<platform::TCanvas> canvas = platform::CreateMemoryCanvas(s.cx, s.cy);
+  if (!canvas || canvas->Width() != s.cx || canvas->Height() != s.cy) return false;
+  canvas->FillSolidRect(TRect{0, 0, s.cx, s.cy}, 0xFFFFFF);
+  metafile.Play(*canvas, TRect{0, 0, s.cx, s.cy});
+  TBitmap out;
+  if (!platform::CanvasToBitmap(*canvas, out)) return false;
+  ReduceBitmapToPalette(out);
+  bitmap = std::move(out);
+  return true;
+}
+
+std::unique_ptr<TBitmap> MetafileToBitmap(const platform::TMetafile& metafile, platform::TSize size) {
+  auto out = std::make_unique<TBitmap>();
+  if (!DrawMetafileOnBitmap(metafile, *out, size)) return nullptr;
+  return out;
+}
+
+bool MetafileToJpeg(const platform::TMetafile& metafile, TJPEGImage& jpeg, platform::TSize size) {
+  TBitmap bmp;
+  return DrawMetafileOnBitmap(metafile, bmp, size) && jpeg.Assign(bmp);
+}
+
+std::unique_ptr<platform::TMetafile> BitmapToMetafile(const TBitmap& bitmap) {
+  if (bitmap.Empty()) return nullptr;
+  TBitmap copy = bitmap;
+  copy.SetPixelFormat(24);
+  if (bitmap.Transparent) {
+    const std::uint32_t transparent = bitmap.TransparentColor & 0xFFFFFF;
+    for (std::int32_t y = 0; y < copy.Height(); ++y)
+      for (std::int32_t x = 0; x < copy.Width(); ++x)
+        if (copy.PixelValue(x, y) == transparent) copy.SetPixelValue(x, y, 0xFFFFFF);
+  }
+  platform::TEmfWriter writer(copy.Width(), copy.Height());
+  writer.StretchDib(TRect{0, 0, copy.Width(), copy.Height()}, copy);
+  return writer.Finish();
 }

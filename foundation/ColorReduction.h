@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Jpeg.h"
+#include "platform/Metafile.h"
 
 // ReduceBitmapToPalette stores pictures of 3 to 16 colours with 8 bits per pixel (e-books).
 extern bool PaletteOfEightBits;
@@ -97,3 +99,18 @@ class TDitherer {
   // [row 0 current, 1 next, 2 after][channel]: width + 4 values, index 2 is column 0.
   std::array<std::array<std::vector<std::int32_t>, 3>, 3> errors_;
 };
+
+// Conversions of metafiles. The size of a rendering: size when its width is not 0, else the
+// metafile's frame in pixels of its reference device; never beyond the canvas pixel limit (a
+// larger size is scaled down, keeping its proportions).
+platform::TSize MetafileRenderSize(const platform::TMetafile& metafile, platform::TSize size);
+// The bitmap gets the size, is filled white, the metafile is played into all of it, and the
+// bitmap goes through ReduceBitmapToPalette. False when no canvas can be made.
+bool DrawMetafileOnBitmap(const platform::TMetafile& metafile, TBitmap& bitmap, platform::TSize size);
+// A new bitmap of the drawn metafile; nullptr on failure.
+std::unique_ptr<TBitmap> MetafileToBitmap(const platform::TMetafile& metafile, platform::TSize size);
+// The drawn metafile compressed into the JPEG image.
+bool MetafileToJpeg(const platform::TMetafile& metafile, TJPEGImage& jpeg, platform::TSize size);
+// An enhanced metafile of the bitmap's size that draws the bitmap; a transparent bitmap's
+// transparent colour is drawn white.
+std::unique_ptr<platform::TMetafile> BitmapToMetafile(const TBitmap& bitmap);

@@ -8,10 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 
 #include "foundation/MessageBox.h"
-#include "platform/AtomicFile.h"
+#include "foundation/Folders.h"
 
 AnsiString ZipMimeType;
 bool ZipShowProgress = true;
@@ -58,26 +57,6 @@ std::uint32_t DosDateTime(std::time_t t) {
   const std::uint32_t date = static_cast<std::uint32_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
   const std::uint32_t time = static_cast<std::uint32_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
   return date << 16 | time;
-}
-
-// Overwrites a file with zeros, then deletes it.
-void WipeAndDelete(const AnsiString& name) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      std::vector<char> zeros(65536, 0);
-      for (off_t done = 0; done < st.st_size;) {
-        const auto n = static_cast<std::size_t>(std::min<off_t>(st.st_size - done, static_cast<off_t>(zeros.size())));
-        const ssize_t w = ::pwrite(fd, zeros.data(), n, done);
-        if (w <= 0) break;
-        done += w;
-      }
-      ::fsync(fd);
-    }
-    ::close(fd);
-  }
-  ::unlink(name.c_str());
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -411,14 +390,13 @@ bool TZipFile::Close() {
   }
   centralDirectory_.clear();
   if (!ok || Failed) {
-    if (!FileName.empty()) WipeAndDelete(FileName);
+    if (!FileName.empty()) WipeAndDeleteFile(FileName);
     return false;
   }
   return true;
 }
 
 bool ZipFolder(const AnsiString& folder, const AnsiString& archiveFileName) {
-  namespace fs = std::filesystem;
   TZipFile zip;
   if (!zip.Open(archiveFileName)) return false;
   bool ok = true;
@@ -427,25 +405,16 @@ bool ZipFolder(const AnsiString& folder, const AnsiString& archiveFileName) {
     ok = zip.AddBlock(ZipMimeType.data(), ZipMimeType.size(), "mimetype");
     zip.Stored = false;
   }
+  const AnsiString base = WithTrailingPathDelim(folder);
   std::vector<AnsiString> files;
-  if (ok) {
-    std::error_code ec;
-    fs::path root(folder);
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-      if (it->is_symlink(ec)) continue;  // links are not followed into the archive
-      if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), root, ec).generic_string());
-    }
-    if (ec) ok = false;
-  }
+  if (ok) files = FindFilesRecursive(base, "*.*");  // links are not followed
   std::sort(files.begin(), files.end());
-  AnsiString base = folder;
-  if (!base.empty() && base.back() != '/') base += '/';
-  for (const AnsiString& rel : files) {
+  for (const AnsiString& file : files) {
     if (!ok) break;
-    ok = zip.AddFile(base + rel, rel);
+    ok = zip.AddFile(file, file.substr(base.size()));
   }
   if (!zip.Close()) ok = false;
-  if (!ok) WipeAndDelete(archiveFileName);
+  if (!ok) WipeAndDeleteFile(archiveFileName);
   return ok;
 }
 
@@ -577,7 +546,7 @@ bool TUnpackedZip::ExtractFile(const AnsiString& path) {
   AnsiString base = folder_;
   AnsiString rest = path.substr(std::min(path.size(), folder_.size()));
   if (base.empty()) base = ".";
-  platform::CreateFolders(base, 0777);
+  CreateFolderPath(base);
   int dir = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return false;
   std::size_t start = 0;
