@@ -312,7 +312,7 @@ class TPlayer {
   }
 
   void DrawDib(const TBytes& b, std::size_t bmiOffset, std::size_t bmiSize, std::size_t bitsOffset, std::size_t bitsSize,
-               double x, double y, double w, double h, int sx, int sy, int sw, int sh) {
+               double x, double y, double w, double h, int sx, int sy, int sw, int sh, std::uint32_t rop) {
     if (!b.Has(bmiOffset, bmiSize) || !b.Has(bitsOffset, bitsSize) || bmiSize < 12) return;
     std::vector<std::uint8_t> file(14, 0);
     file[0] = 'B', file[1] = 'M';
@@ -322,9 +322,10 @@ class TPlayer {
     file.insert(file.end(), b.Data() + bitsOffset, b.Data() + bitsOffset + bitsSize);
     TBitmap bmp;
     if (!bmp.LoadFromBmp(file.data(), file.size())) return;
-    DrawBitmapPart(bmp, x, y, w, h, sx, sy, sw, sh);
+    DrawBitmapPart(bmp, x, y, w, h, sx, sy, sw, sh, rop);
   }
-  void DrawBitmapPart(const TBitmap& bmp, double x, double y, double w, double h, int sx, int sy, int sw, int sh) {
+  void DrawBitmapPart(const TBitmap& bmp, double x, double y, double w, double h, int sx, int sy, int sw, int sh,
+                      std::uint32_t rop) {
     // The source part, rows counted from the top (DIB rows from the bottom).
     if (sw <= 0 || sh <= 0) sx = 0, sy = 0, sw = bmp.Width(), sh = bmp.Height();
     sx = std::clamp(sx, 0, bmp.Width() - 1);
@@ -351,7 +352,7 @@ class TPlayer {
       src = &flipped;
     }
     const TRect dst{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
-    if (dst.right > dst.left && dst.bottom > dst.top) target_.Bitmap(dst, *src);
+    if (dst.right > dst.left && dst.bottom > dst.top) target_.Bitmap(dst, *src, rop);
   }
 
   void FillRectWithBrush(double x, double y, double w, double h, TColorRef color) {
@@ -651,17 +652,17 @@ void TPlayer::PlayEmf(const TBytes& all) {
           break;
         }
         const int sw = type == 77 ? b.S32(100) : static_cast<int>(w), sh = type == 77 ? b.S32(104) : static_cast<int>(h);
-        DrawDib(b, bmi, bmiSize, bits, bitsSize, x, y, w, h, b.S32(44), b.S32(48), sw, sh);
+        DrawDib(b, bmi, bmiSize, bits, bitsSize, x, y, w, h, b.S32(44), b.S32(48), sw, sh, rop);
         break;
       }
       case 81: {  // STRETCHDIBITS
-        DrawDib(b, b.U32(48), b.U32(52), b.U32(56), b.U32(60), b.S32(8 + 16), b.S32(28), b.S32(72), b.S32(76), b.S32(32),
-                b.S32(36), b.S32(40), b.S32(44));
+        DrawDib(b, b.U32(48), b.U32(52), b.U32(56), b.U32(60), b.S32(24), b.S32(28), b.S32(72), b.S32(76), b.S32(32),
+                b.S32(36), b.S32(40), b.S32(44), b.U32(68));
         break;
       }
       case 80: {  // SETDIBITSTODEVICE
         const int w = b.S32(40), h = b.S32(44);
-        DrawDib(b, b.U32(48), b.U32(52), b.U32(56), b.U32(60), b.S32(24), b.S32(28), w, h, b.S32(32), b.S32(36), w, h);
+        DrawDib(b, b.U32(48), b.U32(52), b.U32(56), b.U32(60), b.S32(24), b.S32(28), w, h, b.S32(32), b.S32(36), w, h, 0x00CC0020);
         break;
       }
       default:
@@ -699,8 +700,8 @@ void TPlayer::PlayWmf(const TBytes& all, std::size_t start) {
     };
     switch (function) {
       case 0x0000: return;
-      case 0x0103: dc_.Opaque = b.U16(6) == 2; break;
-      case 0x0104: dc_.MapMode = b.U16(6); break;
+      case 0x0102: dc_.Opaque = b.U16(6) == 2; break;
+      case 0x0103: dc_.MapMode = b.U16(6); break;
       case 0x0106: dc_.FillMode = b.U16(6) == 2 ? TFillMode::Winding : TFillMode::Alternate; break;
       case 0x012E: dc_.TextAlign = b.U16(6); break;
       case 0x0201: dc_.BkColor = b.U32(6) & 0xFFFFFF; break;
@@ -816,7 +817,7 @@ void TPlayer::PlayWmf(const TBytes& all, std::size_t start) {
         if (header >= 40 && b.U32(dib + 16) == 3 && header == 40) colours = 3;
         const std::size_t bmiSize = std::min<std::size_t>(header + 4 * std::min<std::size_t>(colours, 256), size);
         DrawDib(b, dib, bmiSize, dib + bmiSize, size - std::min(size, dib + bmiSize), w(10), w(9), w(8), w(7), static_cast<int>(w(6)),
-                static_cast<int>(w(5)), static_cast<int>(w(4)), static_cast<int>(w(3)));
+                static_cast<int>(w(5)), static_cast<int>(w(4)), static_cast<int>(w(3)), b.U32(6));
         break;
       }
       case 0x0B41: case 0x0940: {  // DIBSTRETCHBLT, DIBBITBLT
@@ -835,7 +836,7 @@ void TPlayer::PlayWmf(const TBytes& all, std::size_t start) {
         const int bits = b.U16(dib + 14);
         const std::size_t colours = bits <= 8 ? (b.U32(dib + 32) != 0 ? b.U32(dib + 32) : (std::size_t{1} << bits)) : 0;
         const std::size_t bmiSize = std::min<std::size_t>(header + 4 * std::min<std::size_t>(colours, 256), size);
-        DrawDib(b, dib, bmiSize, dib + bmiSize, size - std::min(size, dib + bmiSize), xd, yd, wd, hd, xs, ys, ws, hs);
+        DrawDib(b, dib, bmiSize, dib + bmiSize, size - std::min(size, dib + bmiSize), xd, yd, wd, hd, xs, ys, ws, hs, b.U32(6));
         break;
       }
       default:
@@ -890,7 +891,25 @@ class TCanvasTarget : public IMetafileTarget {
     canvas_.TextOut(at.x, at.y, text);
     canvas_.Restore(depth);
   }
-  void Bitmap(const TRect& dst, const TBitmap& bitmap) override { DrawBitmap(canvas_, dst, bitmap); }
+  void Bitmap(const TRect& dst, const TBitmap& bitmap, std::uint32_t rop) override {
+    if (rop != 0x008800C6 && rop != 0x00EE0086 && rop != 0x00660046) {
+      DrawBitmap(canvas_, dst, bitmap);
+      return;
+    }
+    // Combined with what is there, pixel by pixel.
+    const TRect clip = canvas_.ClipBox();
+    const int w = dst.right - dst.left, h = dst.bottom - dst.top;
+    for (int y = std::max(dst.top, clip.top); y < std::min(dst.bottom, clip.bottom); ++y)
+      for (int x = std::max(dst.left, clip.left); x < std::min(dst.right, clip.right); ++x) {
+        const std::uint32_t rgb = bitmap.PixelColor(static_cast<std::int32_t>(static_cast<std::int64_t>(x - dst.left) * bitmap.Width() / w),
+                                                    static_cast<std::int32_t>(static_cast<std::int64_t>(y - dst.top) * bitmap.Height() / h));
+        const TColorRef source = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        const TColorRef there = canvas_.GetPixel(x, y);
+        if (there == CLR_INVALID) continue;
+        const TColorRef out = rop == 0x008800C6 ? (there & source) : rop == 0x00EE0086 ? (there | source) : (there ^ source);
+        canvas_.SetPixel(x, y, out & 0xFFFFFF);
+      }
+  }
   void Clip(const std::optional<TRect>& clip) override {
     canvas_.SelectClipRgn(hadClip_ ? &originalClip_ : nullptr);
     if (clip) canvas_.IntersectClipRect(*clip);

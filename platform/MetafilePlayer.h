@@ -32,7 +32,9 @@ class IMetafileTarget {
   // Text at a reference point with the alignment; lf.Height is in device pixels.
   virtual void Text(TPoint at, const WideString& text, const TLogFont& lf, TColorRef color, bool opaque,
                     TColorRef background, unsigned align) = 0;
-  virtual void Bitmap(const TRect& dst, const TBitmap& bitmap) = 0;
+  // rop: the raster operation (SRCCOPY 0x00CC0020, SRCAND 0x008800C6, SRCPAINT 0x00EE0086,
+  // SRCINVERT 0x00660046; others draw as SRCCOPY).
+  virtual void Bitmap(const TRect& dst, const TBitmap& bitmap, std::uint32_t rop) = 0;
   // The clip rectangle in device coordinates; nullopt: none.
   virtual void Clip(const std::optional<TRect>& clip) = 0;
 };

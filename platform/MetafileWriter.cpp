@@ -220,7 +220,7 @@ class TWmfRecorder : public IMetafileTarget {
     Replace(font_, 0x02FB, f);
     Rec(0x0209, {static_cast<std::int16_t>(color & 0xFFFF), static_cast<std::int16_t>(color >> 16)});
     Rec(0x0201, {static_cast<std::int16_t>(background & 0xFFFF), static_cast<std::int16_t>(background >> 16)});
-    Rec(0x0103, {static_cast<std::int16_t>(opaque ? 2 : 1)});
+    Rec(0x0102, {static_cast<std::int16_t>(opaque ? 2 : 1)});
     Rec(0x012E, {static_cast<std::int16_t>(align)});
     std::vector<std::int16_t> t{C(at.y), C(at.x), static_cast<std::int16_t>(bytes.size()), 0};
     bytes.resize((bytes.size() + 1) & ~std::size_t{1}, '\0');
@@ -228,11 +228,11 @@ class TWmfRecorder : public IMetafileTarget {
       t.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) | (static_cast<std::uint8_t>(bytes[i + 1]) << 8)));
     Rec(0x0A32, t);
   }
-  void Bitmap(const TRect& dst, const TBitmap& bitmap) override {
+  void Bitmap(const TRect& dst, const TBitmap& bitmap, std::uint32_t rop) override {
     std::vector<std::uint8_t> header, pixels;
     Dib24(bitmap, header, pixels);
     std::vector<std::uint8_t> body;
-    Put32(body, 0x00CC0020);
+    Put32(body, rop);
     Put16(body, 0);  // DIB_RGB_COLORS
     for (int v : {bitmap.Height(), bitmap.Width(), 0, 0, dst.bottom - dst.top, dst.right - dst.left, dst.top, dst.left})
       Put16(body, static_cast<std::uint16_t>(C(v)));
