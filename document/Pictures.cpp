@@ -234,7 +234,7 @@ void TDocObjectImage::DisplaySize(std::int64_t& w, std::int64_t& h) const {
     return;
   }
   w = doc->ScaleByZoom(doc->ScaledTwipsToScreenPixels(Owner->ObjWidth, sx));
-  h = doc->ScaleByZoomY(doc->ScaledTwipsToScreenPixels(Owner->ObjHeight, sy));
+  h = doc->ScaleByZoom(doc->ScaledTwipsToScreenPixels(Owner->ObjHeight, sy));
 }
 
 bool TDocObjectImage::UpdateDisplayCache(const TObjectDrawRecord& record) {
@@ -296,7 +296,9 @@ void TDocObjectImage::Draw(const TObjectDrawRecord& record) {
     if ((record.Flags & odfSelected) == 0) canvas->FrameRect(r, platform::TBrush::SolidColor(platform::GetSysColor(6)));
     if (TFontManager* fonts = FontManager()) {
       const std::int32_t height = doc != nullptr ? doc->FontSizeToZoomedHeight(16) : 11;
-      if (fonts->SelectFont(BoldCharFormat, height, canvas, true, false) != nullptr) {
+      TSharedFont* font = fonts->SelectFont(BoldCharFormat, height, nullptr, false, false);
+      if (font != nullptr && font->Handle) {
+        canvas->SelectFont(*font->Handle);
         const WideString text = Owner->IsOLEObject() ? u"OLE Object" : u"Picture";
         const platform::TSize extent = canvas->TextExtent(text);
         canvas->SetBkMode(platform::TBkMode::Transparent);
