@@ -38,7 +38,7 @@ std::uint8_t MaskedChannel(std::uint32_t pixel, std::uint32_t mask) {
   int shift = 0;
   while (((mask >> shift) & 1) == 0) ++shift;
   int bits = 0;
-  while (bits < 32 && ((mask >> (shift + bits)) & 1) != 0) ++bits;
+  while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0) ++bits;
   const std::uint32_t v = (pixel & mask) >> shift;
   if (bits >= 8) return static_cast<std::uint8_t>(v >> (bits - 8));
   // Fewer bits are widened by repeating them (5 bits abcde give abcdeabc).

@@ -52,6 +52,16 @@ class TBytes {
   mutable bool failed_ = false;
 };
 
+// Rounds to the nearest integer within lo..hi (NaN gives lo).
+long RoundClamp(double v, long lo, long hi) {
+  if (!(v >= static_cast<double>(lo))) return lo;
+  if (v >= static_cast<double>(hi)) return hi;
+  return std::lround(v);
+}
+
+// Coordinates of headers are kept where their differences fit in 32 bits.
+int Coord(std::int32_t v) { return std::clamp(v, -(1 << 28), 1 << 28); }
+
 constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 
@@ -96,8 +106,8 @@ struct TDcState {
 
 class TPlayer {
  public:
-  TPlayer(const TMetafile& metafile, bool wmf, const TRect& bounds, const TRect& rect, IMetafileTarget& target)
-      : metafile_(metafile), wmf_(wmf), bounds_(bounds), rect_(rect), target_(target) {
+  TPlayer(bool wmf, const TRect& bounds, const TRect& rect, IMetafileTarget& target)
+      : wmf_(wmf), rect_(rect), target_(target) {
     dc_.Pen.Kind = TObjectKind::Pen;
     dc_.Brush.Kind = TObjectKind::Brush;
     dc_.Brush.Color = 0xFFFFFF;
@@ -165,8 +175,7 @@ class TPlayer {
   }
   TPoint ToDevice(TPointD p) const {
     const TPointD d = ToDeviceD(p);
-    return TPoint{static_cast<int>(std::clamp(std::lround(d.x), static_cast<long>(limit_.left), static_cast<long>(limit_.right))),
-                  static_cast<int>(std::clamp(std::lround(d.y), static_cast<long>(limit_.top), static_cast<long>(limit_.bottom)))};
+    return TPoint{static_cast<int>(RoundClamp(d.x, limit_.left, limit_.right)), static_cast<int>(RoundClamp(d.y, limit_.top, limit_.bottom))};
   }
   // Device length of a logical length along x and y.
   double ScaleXOf() const {
@@ -182,7 +191,7 @@ class TPlayer {
     TMetaPen pen;
     pen.Style = dc_.Pen.PenStyle;
     pen.Color = dc_.Pen.Color;
-    pen.Width = std::clamp(static_cast<int>(std::lround(dc_.Pen.PenWidth * ScaleXOf())), 1, 1000);
+    pen.Width = static_cast<int>(RoundClamp(dc_.Pen.PenWidth * ScaleXOf(), 1, 1000));
     return pen;
   }
   TMetaBrush Brush() const { return TMetaBrush{dc_.Brush.NullBrush, dc_.Brush.Color}; }
@@ -304,9 +313,9 @@ class TPlayer {
     if (text.empty()) return;
     TLogFont lf = dc_.Font.Font;
     const double scale = ScaleYOf();
-    lf.Height = static_cast<std::int32_t>(std::clamp(std::lround(lf.Height * scale), -2000L, 2000L));
-    if (lf.Height == 0) lf.Height = -std::max(1, static_cast<int>(std::lround(12 * scale)));
-    lf.Width = static_cast<std::int32_t>(std::clamp(std::lround(lf.Width * ScaleXOf()), 0L, 2000L));
+    lf.Height = static_cast<std::int32_t>(RoundClamp(lf.Height * scale, -2000, 2000));
+    if (lf.Height == 0) lf.Height = -static_cast<std::int32_t>(RoundClamp(12 * scale, 1, 2000));
+    lf.Width = static_cast<std::int32_t>(RoundClamp(lf.Width * ScaleXOf(), 0, 2000));
     const TPoint p = (dc_.TextAlign & 1) != 0 ? ToDevice(dc_.Pos) : ToDevice(at);
     target_.Text(p, text, lf, dc_.TextColor, dc_.Opaque, dc_.BkColor, dc_.TextAlign & ~1u);
   }
@@ -418,9 +427,7 @@ class TPlayer {
     return o;
   }
 
-  const TMetafile& metafile_;
   bool wmf_;
-  TRect bounds_;
   TRect rect_;
   TRect limit_;
   IMetafileTarget& target_;
@@ -928,7 +935,7 @@ class TCanvasTarget : public IMetafileTarget {
 void PlayMetafile(const TMetafile& metafile, const std::vector<std::uint8_t>& bits, bool wmf, std::size_t wmfStart,
                   const TRect& bounds, const TRect& rect, IMetafileTarget& target) {
   if (rect.right <= rect.left || rect.bottom <= rect.top || bits.empty()) return;
-  TPlayer player(metafile, wmf, bounds, rect, target);
+  TPlayer player(wmf, bounds, rect, target);
   const TBytes b(bits.data(), bits.size());
   if (wmf) {
     player.PlayWmf(b, wmfStart);
@@ -958,15 +965,19 @@ std::unique_ptr<TMetafile> TMetafile::FromEmf(const void* data, std::size_t size
   if (headerSize < 88 || headerSize > size) return nullptr;
   auto m = std::make_unique<TMetafile>();
   m->bits_.assign(b.Data(), b.Data() + size);
-  m->bounds_ = TRect{b.S32(8), b.S32(12), b.S32(16), b.S32(20)};
-  m->frame_ = TRect{b.S32(24), b.S32(28), b.S32(32), b.S32(36)};
+  m->bounds_ = TRect{Coord(b.S32(8)), Coord(b.S32(12)), Coord(b.S32(16)), Coord(b.S32(20))};
+  m->frame_ = TRect{Coord(b.S32(24)), Coord(b.S32(28)), Coord(b.S32(32)), Coord(b.S32(36))};
   m->records_ = static_cast<std::int32_t>(std::min<std::uint32_t>(b.U32(52), 0x7FFFFFFF));
   if (b.S32(72) > 0 && b.S32(76) > 0) m->devicePixels_ = TSize{b.S32(72), b.S32(76)};
   if (b.S32(80) > 0 && b.S32(84) > 0) m->deviceMillimeters_ = TSize{b.S32(80), b.S32(84)};
   if (m->frame_.right <= m->frame_.left || m->frame_.bottom <= m->frame_.top) {
     // No usable frame: the bounds at the reference device's resolution.
-    m->frame_ = TRect{0, 0, std::max(1, m->bounds_.Width() + 1) * m->deviceMillimeters_.cx * 100 / m->devicePixels_.cx,
-                      std::max(1, m->bounds_.Height() + 1) * m->deviceMillimeters_.cy * 100 / m->devicePixels_.cy};
+    const auto side = [](std::int64_t pixels, std::int64_t mm, std::int64_t px) {
+      return static_cast<int>(RoundClamp(static_cast<double>(std::max<std::int64_t>(1, pixels + 1)) * static_cast<double>(mm) * 100.0 /
+                                             static_cast<double>(px), 1, 1 << 28));
+    };
+    m->frame_ = TRect{0, 0, side(m->bounds_.Width(), m->deviceMillimeters_.cx, m->devicePixels_.cx),
+                      side(m->bounds_.Height(), m->deviceMillimeters_.cy, m->devicePixels_.cy)};
   }
   return m;
 }
@@ -1024,7 +1035,7 @@ std::unique_ptr<TMetafile> TMetafile::FromBytes(const void* data, std::size_t si
 TSize TMetafile::PixelSize() const {
   const double w = (frame_.right - frame_.left) / 100.0 * devicePixels_.cx / std::max(1, deviceMillimeters_.cx);
   const double h = (frame_.bottom - frame_.top) / 100.0 * devicePixels_.cy / std::max(1, deviceMillimeters_.cy);
-  return TSize{static_cast<int>(std::clamp(std::lround(w), 1L, 1L << 20)), static_cast<int>(std::clamp(std::lround(h), 1L, 1L << 20))};
+  return TSize{static_cast<int>(RoundClamp(w, 1, 1L << 20)), static_cast<int>(RoundClamp(h, 1, 1L << 20))};
 }
 
 void TMetafile::Play(TCanvas& canvas, const TRect& rect) const {
