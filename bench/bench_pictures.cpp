@@ -50,10 +50,12 @@ void BM_PngDecode12Mpx(benchmark::State& state) {
 BENCHMARK(BM_PngDecode12Mpx)->Unit(benchmark::kMillisecond);
 
 void BM_PngEncode12MpxLevel9(benchmark::State& state) {
+  std::size_t bytes = 0;
   for (auto _ : state) {
     TPNGImage image(Photo());
-    benchmark::DoNotOptimize(image.SaveToMemory());
+    bytes = image.SaveToMemory().size();
   }
+  state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 BENCHMARK(BM_PngEncode12MpxLevel9)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -83,4 +85,20 @@ void BM_PlayEmf10000Records(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayEmf10000Records)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+// The filters alone: the same at the fastest level.
+void BM_PngEncode12MpxLevel1(benchmark::State& state) {
+  const int saved = CompressionLevel.load();
+  CompressionLevel = 1;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    TPNGImage image(Photo());
+    bytes = image.SaveToMemory().size();
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
+  CompressionLevel = saved;
+}
+BENCHMARK(BM_PngEncode12MpxLevel1)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace

@@ -409,3 +409,20 @@ std::unique_ptr<platform::TMetafile> BitmapToMetafile(const TBitmap& bitmap) {
   writer.StretchDib(TRect{0, 0, copy.Width(), copy.Height()}, copy);
   return writer.Finish();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Off-screen bitmaps
+
+void TServiceBitmap::EnsureSize(std::int32_t w, std::int32_t h) {
+  const std::int32_t newWidth = std::min(std::max(w, width_), MaxWidth);
+  const std::int32_t newHeight = std::min(std::max(h, height_), MaxHeight);
+  if (newWidth == width_ && newHeight == height_) return;
+  canvas_ = platform::CreateMemoryCanvas(newWidth, newHeight);
+  width_ = newWidth;
+  height_ = newHeight;
+}
+
+void TDIBBitmap::Resize() {
+  if (canvas_ && canvas_->Width() == Width && canvas_->Height() == Height) return;
+  canvas_ = platform::CreateMemoryCanvas(std::max(0, Width), std::max(0, Height));
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Canvas.h"
 #include "platform/Jpeg.h"
 #include "platform/Metafile.h"
 
@@ -114,3 +115,41 @@ bool MetafileToJpeg(const platform::TMetafile& metafile, TJPEGImage& jpeg, platf
 // An enhanced metafile of the bitmap's size that draws the bitmap; a transparent bitmap's
 // transparent colour is drawn white.
 std::unique_ptr<platform::TMetafile> BitmapToMetafile(const TBitmap& bitmap);
+
+// An off-screen bitmap that painting shares: it grows to the largest size asked for, never
+// beyond MaxWidth x MaxHeight (the windows raise those to the largest size they have seen),
+// and never shrinks.
+class TServiceBitmap {
+ public:
+  std::int32_t MaxWidth = 0;
+  std::int32_t MaxHeight = 0;
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  // The memory canvas (nullptr until the first size).
+  platform::TCanvas* Canvas() const { return canvas_.get(); }
+  // Width := min(max(w, Width), MaxWidth), height likewise; a new canvas when either changed.
+  void EnsureSize(std::int32_t w, std::int32_t h);
+
+ private:
+  std::unique_ptr<platform::TCanvas> canvas_;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+};
+
+// A device-independent bitmap of a picture painter, with a canvas of its own; 16 and 32 bits
+// per pixel are kept as 24.
+class TDIBBitmap {
+ public:
+  explicit TDIBBitmap(int bitCount) { SetBitCount(bitCount); }
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  int BitCount() const { return bitCount_; }
+  void SetBitCount(int bitCount) { bitCount_ = bitCount == 16 || bitCount == 32 ? 24 : bitCount; }
+  // After Width and Height are set: a new canvas when they differ from the current one's.
+  void Resize();
+  platform::TCanvas* Canvas() const { return canvas_.get(); }
+
+ private:
+  int bitCount_ = 24;
+  std::unique_ptr<platform::TCanvas> canvas_;
+};

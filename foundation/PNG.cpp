@@ -398,7 +398,7 @@ void TPNGImage::SaveToStream(TStream& stream) {
 
   TMemoryStream idat;
   {
-    TZCompressionStream deflater(idat, CompressionLevel.load(), 15);
+    TZCompressionStream deflater(idat, CompressionLevel.load(), 15, true);
     const std::size_t n = static_cast<std::size_t>(bits == 24 ? 3 * static_cast<std::int64_t>(w) : (static_cast<std::int64_t>(w) * bits + 7) / 8);
     const std::size_t unit = bits == 24 ? 3 : 1;
     std::vector<std::uint8_t> row(n), prior(n, 0);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "docfiles/DocLoad.h"
 #include "docfiles/ForeignFormats.h"
 #include "docfiles/FormatDetect.h"
+#include "foundation/Files.h"
 #include "foundation/Zip.h"
 #include "foundation/Content.h"
 #include "foundation/MessageBox.h"
@@ -239,13 +241,22 @@ TEST_F(DocLoadTest, DetectionOfFiles) {
       {"old.doc", CompoundFile(u"WordDocument", "\xEC\xA5\x64\x00"), dfPlainText, true},
       {"other.doc", CompoundFile(u"Workbook", "\xEC\xA5\xC1\x00"), dfPlainText, true},
   };
+  // The folders in the temporary folder: a package's folder does not outlive the load.
+  auto folders = [] {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(GetTempFolder(), ec)) n += e.is_directory() ? 1 : 0;
+    return n;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     presenter_.Texts.clear();
     TDoc doc(true);
     TDocOpeningOptions options;
     options.FileName = Write(c.name, c.bytes);
+    const std::size_t foldersBefore = folders();
     const bool loaded = doc.Load(options);
+    EXPECT_EQ(folders(), foldersBefore);
     const bool asked = Contains(presenter_.Texts, "does not seem to be a valid text document");
     EXPECT_EQ(asked, c.question);
     if (c.question) {  // answered No

@@ -142,3 +142,21 @@ TEST(BitmapOperations, RotateAndLighten) {
   EXPECT_EQ(light.PixelColor(0, 0), 0xB2B2B2u);  // 178
   EXPECT_EQ(light.PixelColor(1, 0), 0xD0D0D0u);  // 208
 }
+
+TEST(ServiceBitmap, GrowsWithinItsMaximaAndNeverShrinks) {
+  TServiceBitmap bitmap;
+  bitmap.MaxWidth = 300;
+  bitmap.MaxHeight = 200;
+  bitmap.EnsureSize(100, 50);
+  EXPECT_EQ(bitmap.Width(), 100);
+  const platform::TCanvas* first = bitmap.Canvas();
+  ASSERT_NE(first, nullptr);
+  bitmap.EnsureSize(40, 20);  // smaller: the larger one stays
+  EXPECT_EQ(bitmap.Canvas(), first);
+  EXPECT_EQ(bitmap.Height(), 50);
+  bitmap.EnsureSize(1000, 60);
+  EXPECT_EQ(bitmap.Width(), 300);
+  EXPECT_EQ(bitmap.Height(), 60);
+  TDIBBitmap dib(32);
+  EXPECT_EQ(dib.BitCount(), 24);
+}
