@@ -11,6 +11,7 @@
 
 #include "foundation/MessageBox.h"
 #include "foundation/Folders.h"
+#include "platform/LittleEndian.h"
 
 AnsiString ZipMimeType;
 bool ZipShowProgress = true;
@@ -28,17 +29,9 @@ constexpr std::size_t LocalHeaderSize = 30;
 constexpr std::size_t CentralHeaderSize = 46;
 constexpr std::size_t EndRecordSize = 22;
 
-void PutWord(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void PutDWord(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  PutWord(out, static_cast<std::uint16_t>(v));
-  PutWord(out, static_cast<std::uint16_t>(v >> 16));
-}
-void SetDWord(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+using platform::PutLE16;
+using platform::PutLE32;
+using platform::SetLE32;
 std::uint16_t GetWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t GetDWord(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -266,22 +259,22 @@ bool TZipFile::AddEntry(TSource& source, const AnsiString& entryName) {
   const std::int64_t headerOffset = position_;
 
   std::vector<std::uint8_t> record;
-  PutDWord(record, CentralSignature);
-  PutWord(record, 20);
-  PutWord(record, 20);
-  PutWord(record, flags);
-  PutWord(record, method);
-  PutDWord(record, dosTime);
-  PutDWord(record, 0);  // CRC, sizes: patched below
-  PutDWord(record, 0);
-  PutDWord(record, 0);
-  PutWord(record, static_cast<std::uint16_t>(name.size()));
-  PutWord(record, 0);
-  PutWord(record, 0);
-  PutWord(record, 0);
-  PutWord(record, 0);
-  PutDWord(record, source.Attributes());
-  PutDWord(record, static_cast<std::uint32_t>(headerOffset));
+  PutLE32(record, CentralSignature);
+  PutLE16(record, 20);
+  PutLE16(record, 20);
+  PutLE16(record, flags);
+  PutLE16(record, method);
+  PutLE32(record, dosTime);
+  PutLE32(record, 0);  // CRC, sizes: patched below
+  PutLE32(record, 0);
+  PutLE32(record, 0);
+  PutLE16(record, static_cast<std::uint16_t>(name.size()));
+  PutLE16(record, 0);
+  PutLE16(record, 0);
+  PutLE16(record, 0);
+  PutLE16(record, 0);
+  PutLE32(record, source.Attributes());
+  PutLE32(record, static_cast<std::uint32_t>(headerOffset));
   record.insert(record.end(), name.begin(), name.end());
 
   if (ZipShowProgress && Progress != nullptr)
@@ -293,16 +286,16 @@ bool TZipFile::AddEntry(TSource& source, const AnsiString& entryName) {
   std::int64_t uncompressed = 0;
   try {
     std::vector<std::uint8_t> local;
-    PutDWord(local, LocalSignature);
-    PutWord(local, 20);
-    PutWord(local, flags);
-    PutWord(local, method);
-    PutDWord(local, dosTime);
-    PutDWord(local, 0);
-    PutDWord(local, 0);
-    PutDWord(local, 0);
-    PutWord(local, static_cast<std::uint16_t>(name.size()));
-    PutWord(local, 0);
+    PutLE32(local, LocalSignature);
+    PutLE16(local, 20);
+    PutLE16(local, flags);
+    PutLE16(local, method);
+    PutLE32(local, dosTime);
+    PutLE32(local, 0);
+    PutLE32(local, 0);
+    PutLE32(local, 0);
+    PutLE16(local, static_cast<std::uint16_t>(name.size()));
+    PutLE16(local, 0);
     local.insert(local.end(), name.begin(), name.end());
     WriteBlock(local.data(), local.size());
 
@@ -342,15 +335,15 @@ bool TZipFile::AddEntry(TSource& source, const AnsiString& entryName) {
     compressed = stored ? uncompressed : sink.Written;
     if (compressed >= 0xFFFFFFFFLL || position_ >= 0xFFFFFFFFLL) ok = false;
 
-    SetDWord(record, 16, crc);
-    SetDWord(record, 20, static_cast<std::uint32_t>(compressed));
-    SetDWord(record, 24, static_cast<std::uint32_t>(uncompressed));
+    SetLE32(record, 16, crc);
+    SetLE32(record, 20, static_cast<std::uint32_t>(compressed));
+    SetLE32(record, 24, static_cast<std::uint32_t>(uncompressed));
     centralDirectory_.insert(centralDirectory_.end(), record.begin(), record.end());
     std::uint8_t patch[12];
     std::vector<std::uint8_t> p;
-    PutDWord(p, crc);
-    PutDWord(p, static_cast<std::uint32_t>(compressed));
-    PutDWord(p, static_cast<std::uint32_t>(uncompressed));
+    PutLE32(p, crc);
+    PutLE32(p, static_cast<std::uint32_t>(compressed));
+    PutLE32(p, static_cast<std::uint32_t>(uncompressed));
     std::memcpy(patch, p.data(), 12);
     if (::pwrite(fd_, patch, 12, headerOffset + 14) != 12) ok = false;
     ++EntryCount;

@@ -1,5 +1,7 @@
 #include "platform/Bitmap.h"
 
+#include "platform/LittleEndian.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,14 +13,8 @@ std::uint32_t Get32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v);
-  Put16(out, v >> 16);
-}
+using platform::PutLE16;
+using platform::PutLE32;
 
 int NormalBitCount(int bits) {
   switch (bits) {
@@ -327,20 +323,20 @@ std::vector<std::uint8_t> TBitmap::SaveToBmp() const {
   out.reserve(offset + bits_.size());
   out.push_back('B');
   out.push_back('M');
-  Put32(out, static_cast<std::uint32_t>(offset + bits_.size()));
-  Put32(out, 0);
-  Put32(out, static_cast<std::uint32_t>(offset));
-  Put32(out, 40);
-  Put32(out, static_cast<std::uint32_t>(width_));
-  Put32(out, static_cast<std::uint32_t>(height_));
-  Put16(out, 1);
-  Put16(out, static_cast<std::uint32_t>(bitCount_));
-  Put32(out, 0);
-  Put32(out, static_cast<std::uint32_t>(bits_.size()));
-  Put32(out, 3780);  // 96 dpi
-  Put32(out, 3780);
-  Put32(out, static_cast<std::uint32_t>(paletteEntries));
-  Put32(out, 0);
+  PutLE32(out, static_cast<std::uint32_t>(offset + bits_.size()));
+  PutLE32(out, 0);
+  PutLE32(out, static_cast<std::uint32_t>(offset));
+  PutLE32(out, 40);
+  PutLE32(out, static_cast<std::uint32_t>(width_));
+  PutLE32(out, static_cast<std::uint32_t>(height_));
+  PutLE16(out, 1);
+  PutLE16(out, static_cast<std::uint32_t>(bitCount_));
+  PutLE32(out, 0);
+  PutLE32(out, static_cast<std::uint32_t>(bits_.size()));
+  PutLE32(out, 3780);  // 96 dpi
+  PutLE32(out, 3780);
+  PutLE32(out, static_cast<std::uint32_t>(paletteEntries));
+  PutLE32(out, 0);
   for (std::size_t i = 0; i < paletteEntries; ++i) {
     const TRGBQuad q = i < Palette.size() ? Palette[i] : TRGBQuad{};
     out.push_back(q.Blue);

@@ -29,9 +29,11 @@ void InstallErrors(TErrorManager& errors) {
   errors.Base.emit_message = SilentLevel;
 }
 
-// Reads the header; the size of the picture, false when unreadable. Only plain data here: a
-// long jump must not pass over objects with destructors.
-bool ReadHeader(const std::uint8_t* data, std::size_t size, std::int32_t& width, std::int32_t& height) {
+// Reads the header (the size of the picture into width and height) and, when out is given,
+// decodes into its rows (the caller sized it from the header). False when unreadable. Only
+// plain data here: a long jump must not pass over objects with destructors.
+bool Decompress(const std::uint8_t* data, std::size_t size, std::int32_t& width, std::int32_t& height, TBitmap* out,
+                std::uint8_t* scratch) {
   jpeg_decompress_struct info;
   TErrorManager errors;
   info.err = &errors.Base;
@@ -45,35 +47,18 @@ bool ReadHeader(const std::uint8_t* data, std::size_t size, std::int32_t& width,
   jpeg_read_header(&info, TRUE);
   width = static_cast<std::int32_t>(info.image_width);
   height = static_cast<std::int32_t>(info.image_height);
-  jpeg_destroy_decompress(&info);
-  return true;
-}
-
-// Decodes into rows of the bitmap, which the caller has sized from the header.
-bool DecodeInto(const std::uint8_t* data, std::size_t size, TBitmap& out, std::uint8_t* scratch) {
-  jpeg_decompress_struct info;
-  TErrorManager errors;
-  info.err = &errors.Base;
-  InstallErrors(errors);
-  if (setjmp(errors.Jump)) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&info, TRUE);
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-  if (static_cast<std::int64_t>(info.image_width) != out.Width() || static_cast<std::int64_t>(info.image_height) != out.Height()) {
+  if (out == nullptr || width != out->Width() || height != out->Height()) {
     jpeg_destroy_decompress(&info);
-    return false;
+    return out == nullptr;
   }
   jpeg_start_decompress(&info);
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = scratch;
     const JDIMENSION y = info.output_scanline;
     if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
-    std::uint8_t* dst = out.ScanLine(static_cast<std::int32_t>(y));
+    std::uint8_t* dst = out->ScanLine(static_cast<std::int32_t>(y));
     for (JDIMENSION x = 0; x < info.output_width; ++x) {
       if (cmyk) {  // Adobe files store CMYK inverted
         const std::uint8_t* p = scratch + 4 * x;
@@ -131,10 +116,11 @@ bool EncodeRows(const TBitmap& bmp, int quality, unsigned char** buffer, unsigne
 bool DecodeJpeg(const void* data, std::size_t size, TBitmap& out) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::int32_t w = 0, h = 0;
-  if (bytes == nullptr || size == 0 || !ReadHeader(bytes, size, w, h) || !IsValidPictureSize(w, h)) return false;
+  if (bytes == nullptr || size == 0 || !Decompress(bytes, size, w, h, nullptr, nullptr) || !IsValidPictureSize(w, h))
+    return false;
   TBitmap bmp(w, h, 24);
   std::vector<std::uint8_t> scratch(4 * static_cast<std::size_t>(w));
-  if (!DecodeInto(bytes, size, bmp, scratch.data())) return false;
+  if (!Decompress(bytes, size, w, h, &bmp, scratch.data())) return false;
   out = std::move(bmp);
   return true;
 }
@@ -162,7 +148,8 @@ bool TJPEGImage::LoadFromMemory(const void* data, std::size_t size) {
   bitmap_.reset();
   width_ = height_ = 0;
   std::int32_t w = 0, h = 0;
-  if (data == nullptr || size == 0 || !ReadHeader(static_cast<const std::uint8_t*>(data), size, w, h) || !IsValidPictureSize(w, h))
+  if (data == nullptr || size == 0 || !Decompress(static_cast<const std::uint8_t*>(data), size, w, h, nullptr, nullptr) ||
+      !IsValidPictureSize(w, h))
     return false;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   data_.assign(bytes, bytes + size);

@@ -418,6 +418,22 @@ class TPlayer {
       default: return TPenStyle::Solid;
     }
   }
+  // A font of the metafile; italic, underline, strike-out and character set are the four bytes
+  // at flags.
+  static TObject FontOf(std::int32_t height, std::int32_t width, std::int32_t escapement, std::int32_t weight,
+                        const TBytes& b, std::size_t flags) {
+    TObject o;
+    o.Kind = TObjectKind::Font;
+    o.Font.Height = height;
+    o.Font.Width = width;
+    o.Font.Escapement = escapement;
+    o.Font.Weight = weight;
+    o.Font.Italic = b.U8(flags);
+    o.Font.Underline = b.U8(flags + 1);
+    o.Font.StrikeOut = b.U8(flags + 2);
+    o.Font.CharSet = b.U8(flags + 3);
+    return o;
+  }
   static TObject BrushOf(std::uint32_t style, TColorRef color) {
     TObject o;
     o.Kind = TObjectKind::Brush;
@@ -602,15 +618,7 @@ void TPlayer::PlayEmf(const TBytes& all) {
         } else if (type == 39) {
           o = BrushOf(b.U32(12), b.U32(16));
         } else {
-          o.Kind = TObjectKind::Font;
-          o.Font.Height = b.S32(12);
-          o.Font.Width = b.S32(16);
-          o.Font.Escapement = b.S32(20);
-          o.Font.Weight = b.S32(28);
-          o.Font.Italic = b.U8(32);
-          o.Font.Underline = b.U8(33);
-          o.Font.StrikeOut = b.U8(34);
-          o.Font.CharSet = b.U8(35);
+          o = FontOf(b.S32(12), b.S32(16), b.S32(20), b.S32(28), b, 32);
           WideString face = Utf16At(b, 40, 32);
           face = face.substr(0, face.find(u'\0'));
           AnsiString name;
@@ -775,16 +783,7 @@ void TPlayer::PlayWmf(const TBytes& all, std::size_t start) {
       }
       case 0x02FC: newObject(BrushOf(b.U16(6), b.U32(8))); break;
       case 0x02FB: {
-        TObject o;
-        o.Kind = TObjectKind::Font;
-        o.Font.Height = b.S16(6);
-        o.Font.Width = b.S16(8);
-        o.Font.Escapement = b.S16(10);
-        o.Font.Weight = b.S16(14);
-        o.Font.Italic = b.U8(16);
-        o.Font.Underline = b.U8(17);
-        o.Font.StrikeOut = b.U8(18);
-        o.Font.CharSet = b.U8(19);
+        TObject o = FontOf(b.S16(6), b.S16(8), b.S16(10), b.S16(14), b, 16);
         std::size_t end = 24;
         while (end < std::min<std::size_t>(size, 56) && b.U8(end) != 0) ++end;
         o.Font.FaceName.assign(reinterpret_cast<const char*>(b.Data() + std::min<std::size_t>(24, size)), end > 24 ? end - 24 : 0);

@@ -4,23 +4,13 @@
 #include <cstring>
 
 #include "platform/CodePage.h"
+#include "platform/LittleEndian.h"
 #include "platform/MetafilePlayer.h"
 
 namespace platform {
 
 namespace {
 
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v);
-  Put16(out, v >> 16);
-}
-void Set32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 // The 40-byte header and the rows of a 24-bit DIB of the bitmap.
 void Dib24(const TBitmap& bitmap, std::vector<std::uint8_t>& header, std::vector<std::uint8_t>& bits) {
@@ -32,17 +22,17 @@ void Dib24(const TBitmap& bitmap, std::vector<std::uint8_t>& header, std::vector
     b = &copy;
   }
   header.clear();
-  Put32(header, 40);
-  Put32(header, static_cast<std::uint32_t>(b->Width()));
-  Put32(header, static_cast<std::uint32_t>(b->Height()));
-  Put16(header, 1);
-  Put16(header, 24);
-  Put32(header, 0);
-  Put32(header, static_cast<std::uint32_t>(b->Bits().size()));
-  Put32(header, 3780);
-  Put32(header, 3780);
-  Put32(header, 0);
-  Put32(header, 0);
+  PutLE32(header, 40);
+  PutLE32(header, static_cast<std::uint32_t>(b->Width()));
+  PutLE32(header, static_cast<std::uint32_t>(b->Height()));
+  PutLE16(header, 1);
+  PutLE16(header, 24);
+  PutLE32(header, 0);
+  PutLE32(header, static_cast<std::uint32_t>(b->Bits().size()));
+  PutLE32(header, 3780);
+  PutLE32(header, 3780);
+  PutLE32(header, 0);
+  PutLE32(header, 0);
   bits = b->Bits();
 }
 
@@ -53,34 +43,34 @@ void Dib24(const TBitmap& bitmap, std::vector<std::uint8_t>& header, std::vector
 
 TEmfWriter::TEmfWriter(std::int32_t width, std::int32_t height) : width_(std::max(1, width)), height_(std::max(1, height)) {
   std::vector<std::uint8_t> h;
-  for (std::int32_t v : {0, 0, width_ - 1, height_ - 1}) Put32(h, static_cast<std::uint32_t>(v));  // bounds
+  for (std::int32_t v : {0, 0, width_ - 1, height_ - 1}) PutLE32(h, static_cast<std::uint32_t>(v));  // bounds
   // The frame in 0.01 mm at 96 dpi.
   for (std::int64_t v : {std::int64_t{0}, std::int64_t{0}, std::int64_t{width_} * 2540 / 96, std::int64_t{height_} * 2540 / 96})
-    Put32(h, static_cast<std::uint32_t>(v));
-  Put32(h, 0x464D4520);
-  Put32(h, 0x10000);
-  Put32(h, 0);  // bytes, patched
-  Put32(h, 0);  // records, patched
-  Put16(h, 1);  // handles, patched
-  Put16(h, 0);
-  Put32(h, 0);  // no description
-  Put32(h, 0);
-  Put32(h, 0);  // no palette
-  Put32(h, 9600);  // the reference device: 96 dpi
-  Put32(h, 9600);
-  Put32(h, 2540);
-  Put32(h, 2540);
-  Put32(h, 0);
-  Put32(h, 0);
-  Put32(h, 0);
-  Put32(h, 2540000);
-  Put32(h, 2540000);
+    PutLE32(h, static_cast<std::uint32_t>(v));
+  PutLE32(h, 0x464D4520);
+  PutLE32(h, 0x10000);
+  PutLE32(h, 0);  // bytes, patched
+  PutLE32(h, 0);  // records, patched
+  PutLE16(h, 1);  // handles, patched
+  PutLE16(h, 0);
+  PutLE32(h, 0);  // no description
+  PutLE32(h, 0);
+  PutLE32(h, 0);  // no palette
+  PutLE32(h, 9600);  // the reference device: 96 dpi
+  PutLE32(h, 9600);
+  PutLE32(h, 2540);
+  PutLE32(h, 2540);
+  PutLE32(h, 0);
+  PutLE32(h, 0);
+  PutLE32(h, 0);
+  PutLE32(h, 2540000);
+  PutLE32(h, 2540000);
   Record(1, h);
 }
 
 void TEmfWriter::Record(std::uint32_t type, const std::vector<std::uint8_t>& body) {
-  Put32(bits_, type);
-  Put32(bits_, static_cast<std::uint32_t>(8 + body.size()));
+  PutLE32(bits_, type);
+  PutLE32(bits_, static_cast<std::uint32_t>(8 + body.size()));
   bits_.insert(bits_.end(), body.begin(), body.end());
   ++records_;
 }
@@ -89,24 +79,24 @@ void TEmfWriter::StretchDib(const TRect& dst, const TBitmap& bitmap) {
   std::vector<std::uint8_t> header, pixels;
   Dib24(bitmap, header, pixels);
   std::vector<std::uint8_t> b;
-  Put32(b, static_cast<std::uint32_t>(dst.left));
-  Put32(b, static_cast<std::uint32_t>(dst.top));
-  Put32(b, static_cast<std::uint32_t>(dst.right - 1));
-  Put32(b, static_cast<std::uint32_t>(dst.bottom - 1));
-  Put32(b, static_cast<std::uint32_t>(dst.left));
-  Put32(b, static_cast<std::uint32_t>(dst.top));
-  Put32(b, 0);
-  Put32(b, 0);
-  Put32(b, static_cast<std::uint32_t>(bitmap.Width()));
-  Put32(b, static_cast<std::uint32_t>(bitmap.Height()));
-  Put32(b, 80);
-  Put32(b, 40);
-  Put32(b, 120);
-  Put32(b, static_cast<std::uint32_t>(pixels.size()));
-  Put32(b, 0);
-  Put32(b, 0x00CC0020);  // SRCCOPY
-  Put32(b, static_cast<std::uint32_t>(dst.right - dst.left));
-  Put32(b, static_cast<std::uint32_t>(dst.bottom - dst.top));
+  PutLE32(b, static_cast<std::uint32_t>(dst.left));
+  PutLE32(b, static_cast<std::uint32_t>(dst.top));
+  PutLE32(b, static_cast<std::uint32_t>(dst.right - 1));
+  PutLE32(b, static_cast<std::uint32_t>(dst.bottom - 1));
+  PutLE32(b, static_cast<std::uint32_t>(dst.left));
+  PutLE32(b, static_cast<std::uint32_t>(dst.top));
+  PutLE32(b, 0);
+  PutLE32(b, 0);
+  PutLE32(b, static_cast<std::uint32_t>(bitmap.Width()));
+  PutLE32(b, static_cast<std::uint32_t>(bitmap.Height()));
+  PutLE32(b, 80);
+  PutLE32(b, 40);
+  PutLE32(b, 120);
+  PutLE32(b, static_cast<std::uint32_t>(pixels.size()));
+  PutLE32(b, 0);
+  PutLE32(b, 0x00CC0020);  // SRCCOPY
+  PutLE32(b, static_cast<std::uint32_t>(dst.right - dst.left));
+  PutLE32(b, static_cast<std::uint32_t>(dst.bottom - dst.top));
   b.insert(b.end(), header.begin(), header.end());
   b.insert(b.end(), pixels.begin(), pixels.end());
   Record(81, b);
@@ -115,58 +105,58 @@ void TEmfWriter::StretchDib(const TRect& dst, const TBitmap& bitmap) {
 void TEmfWriter::Rectangle(const TRect& r, TColorRef fill, TColorRef pen) {
   std::vector<std::uint8_t> b;
   const std::uint32_t brushIndex = handles_++, penIndex = handles_++;
-  Put32(b, brushIndex);
-  Put32(b, 0);
-  Put32(b, fill);
-  Put32(b, 0);
+  PutLE32(b, brushIndex);
+  PutLE32(b, 0);
+  PutLE32(b, fill);
+  PutLE32(b, 0);
   Record(39, b);
   b.clear();
-  Put32(b, penIndex);
-  Put32(b, 0);
-  Put32(b, 1);
-  Put32(b, 0);
-  Put32(b, pen);
+  PutLE32(b, penIndex);
+  PutLE32(b, 0);
+  PutLE32(b, 1);
+  PutLE32(b, 0);
+  PutLE32(b, pen);
   Record(38, b);
   for (std::uint32_t index : {brushIndex, penIndex}) {
     b.clear();
-    Put32(b, index);
+    PutLE32(b, index);
     Record(37, b);
   }
   b.clear();
-  for (int v : {r.left, r.top, r.right, r.bottom}) Put32(b, static_cast<std::uint32_t>(v));
+  for (int v : {r.left, r.top, r.right, r.bottom}) PutLE32(b, static_cast<std::uint32_t>(v));
   Record(43, b);
 }
 
 void TEmfWriter::Polyline(const std::vector<TPoint>& points, TColorRef pen, int width) {
   std::vector<std::uint8_t> b;
   const std::uint32_t penIndex = handles_++;
-  Put32(b, penIndex);
-  Put32(b, 0);
-  Put32(b, static_cast<std::uint32_t>(width));
-  Put32(b, 0);
-  Put32(b, pen);
+  PutLE32(b, penIndex);
+  PutLE32(b, 0);
+  PutLE32(b, static_cast<std::uint32_t>(width));
+  PutLE32(b, 0);
+  PutLE32(b, pen);
   Record(38, b);
   b.clear();
-  Put32(b, penIndex);
+  PutLE32(b, penIndex);
   Record(37, b);
   b.clear();
-  for (int i = 0; i < 4; ++i) Put32(b, 0);
-  Put32(b, static_cast<std::uint32_t>(points.size()));
+  for (int i = 0; i < 4; ++i) PutLE32(b, 0);
+  PutLE32(b, static_cast<std::uint32_t>(points.size()));
   for (const TPoint& p : points) {
-    Put32(b, static_cast<std::uint32_t>(p.x));
-    Put32(b, static_cast<std::uint32_t>(p.y));
+    PutLE32(b, static_cast<std::uint32_t>(p.x));
+    PutLE32(b, static_cast<std::uint32_t>(p.y));
   }
   Record(4, b);
 }
 
 std::unique_ptr<TMetafile> TEmfWriter::Finish() {
   std::vector<std::uint8_t> b;
-  Put32(b, 0);
-  Put32(b, 16);
-  Put32(b, 20);
+  PutLE32(b, 0);
+  PutLE32(b, 16);
+  PutLE32(b, 20);
   Record(14, b);
-  Set32(bits_, 48, static_cast<std::uint32_t>(bits_.size()));
-  Set32(bits_, 52, records_);
+  SetLE32(bits_, 48, static_cast<std::uint32_t>(bits_.size()));
+  SetLE32(bits_, 52, records_);
   bits_[56] = static_cast<std::uint8_t>(handles_);
   bits_[57] = static_cast<std::uint8_t>(handles_ >> 8);
   return TMetafile::FromEmf(bits_.data(), bits_.size());
@@ -232,10 +222,10 @@ class TWmfRecorder : public IMetafileTarget {
     std::vector<std::uint8_t> header, pixels;
     Dib24(bitmap, header, pixels);
     std::vector<std::uint8_t> body;
-    Put32(body, rop);
-    Put16(body, 0);  // DIB_RGB_COLORS
+    PutLE32(body, rop);
+    PutLE16(body, 0);  // DIB_RGB_COLORS
     for (int v : {bitmap.Height(), bitmap.Width(), 0, 0, dst.bottom - dst.top, dst.right - dst.left, dst.top, dst.left})
-      Put16(body, static_cast<std::uint16_t>(C(v)));
+      PutLE16(body, static_cast<std::uint16_t>(C(v)));
     body.insert(body.end(), header.begin(), header.end());
     body.insert(body.end(), pixels.begin(), pixels.end());
     RecBytes(0x0F43, body);
@@ -252,9 +242,9 @@ class TWmfRecorder : public IMetafileTarget {
     Rec(0x0127, {-1});
     Rec(0x0000, {});
     const std::uint32_t words = static_cast<std::uint32_t>(out_.size() / 2);
-    Set32(out_, 6, words);
+    SetLE32(out_, 6, words);
     out_[10] = static_cast<std::uint8_t>(Slots), out_[11] = 0;
-    Set32(out_, 12, maxRecord_);
+    SetLE32(out_, 12, maxRecord_);
     return std::move(out_);
   }
 
@@ -266,26 +256,26 @@ class TWmfRecorder : public IMetafileTarget {
   };
   static std::int16_t C(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
   void Header() {
-    Put16(out_, 1);
-    Put16(out_, 9);
-    Put16(out_, 0x0300);
-    Put32(out_, 0);
-    Put16(out_, 0);
-    Put32(out_, 0);
-    Put16(out_, 0);
+    PutLE16(out_, 1);
+    PutLE16(out_, 9);
+    PutLE16(out_, 0x0300);
+    PutLE32(out_, 0);
+    PutLE16(out_, 0);
+    PutLE32(out_, 0);
+    PutLE16(out_, 0);
   }
   void RecBytes(std::uint16_t function, const std::vector<std::uint8_t>& body) {
     std::vector<std::uint8_t> b = body;
     if (b.size() % 2 != 0) b.push_back(0);
     const std::uint32_t words = static_cast<std::uint32_t>(3 + b.size() / 2);
     maxRecord_ = std::max(maxRecord_, words);
-    Put32(out_, words);
-    Put16(out_, function);
+    PutLE32(out_, words);
+    PutLE16(out_, function);
     out_.insert(out_.end(), b.begin(), b.end());
   }
   void Rec(std::uint16_t function, const std::vector<std::int16_t>& params) {
     std::vector<std::uint8_t> b;
-    for (std::int16_t p : params) Put16(b, static_cast<std::uint16_t>(p));
+    for (std::int16_t p : params) PutLE16(b, static_cast<std::uint16_t>(p));
     RecBytes(function, b);
   }
   // Creates the object in the lowest free slot, selects it and deletes the one it replaces.
