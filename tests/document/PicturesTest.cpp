@@ -91,6 +91,9 @@ TEST(Pictures, PackingAndUnpacking) {
   ASSERT_TRUE(image.SetPacked(true));
   EXPECT_EQ(image.Bitmap, nullptr);
   EXPECT_EQ(image.PackedData, png);  // the packed bytes were kept
+  std::vector<std::uint32_t> colours;
+  CollectBitmapColors(Colourful(30, 20), colours);
+  EXPECT_EQ(image.CountColors(), static_cast<std::int32_t>(colours.size()));
 
   // A metafile is compressed once; unpacking keeps the compressed bytes for the next packing.
   TDocPicture meta(&doc);

@@ -4,6 +4,7 @@
 #include "foundation/Zip.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +205,13 @@ TEST(ZipReader, ListsAndExtractsIgnoringCase) {
   EXPECT_EQ(ReadFile(dir.File("out/word/document.xml")), "<doc/>");
   EXPECT_FALSE(unpacked.ExtractFile(dir.File("out/empty")));
   EXPECT_FALSE(unpacked.ExtractFile(dir.File("out/sub/")));
+
+  // Read through an open handle from its position.
+  const int fd = ::open(dir.File("made.zip").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  TUnpackedZip fromHandle(fd, dir.File("out/"));
+  ::close(fd);
+  EXPECT_EQ(fromHandle.Count(), 2);
 
   // A comment after the end record does not hide the archive.
   std::string commented = zip;
