@@ -113,6 +113,44 @@ TEST(Metafile, LibreOfficePicturesAgreeWithLibreOffice) {
   }
 }
 
+TEST(Metafile, TextAgreesWithLibreOffice) {
+  EnsureGui();
+  InstallQtFontBackend();
+  // The width of the word's ink against the height of the rectangle beside it.
+  auto measure = [](const QImage& img, double& ratio, QRgb& fill) {
+    int rectTop = img.height(), rectBottom = -1, inkLeft = img.width(), inkRight = -1;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb p = img.pixel(x, y) & 0xFFFFFF;
+        if (qRed(p) > 100 && qBlue(p) > 100 && qGreen(p) < 60) {
+          rectTop = std::min(rectTop, y), rectBottom = std::max(rectBottom, y);
+          fill = p;
+        } else if (qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90) {
+          inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+        }
+      }
+    ratio = rectBottom > rectTop ? static_cast<double>(inkRight - inkLeft) / (rectBottom - rectTop) : 0;
+  };
+  for (const char* file : {"text.emf", "text.wmf"}) {
+    SCOPED_TRACE(file);
+    const std::string bytes = testsupport::ReadFile(Folder + file);
+    std::unique_ptr<TMetafile> metafile = TMetafile::FromBytes(bytes.data(), bytes.size());
+    ASSERT_NE(metafile, nullptr);
+    QImage theirs(QString::fromStdString(Folder + file + ".png"));
+    const TSize size = metafile->PixelSize();
+    const int w = 400, h = std::max(1, size.cy * 400 / std::max(1, size.cx));
+    TQtCanvas canvas(w, h);
+    metafile->Play(canvas, TRect{0, 0, w, h});
+    double ours = 0, reference = 0;
+    QRgb ourFill = 0, theirFill = 0;
+    measure(canvas.Image(), ours, ourFill);
+    measure(theirs, reference, theirFill);
+    ASSERT_GT(reference, 0.5);
+    EXPECT_NEAR(ours, reference, reference * 0.1);
+    EXPECT_TRUE(Near(ourFill, theirFill, 30)) << std::hex << ourFill << " " << theirFill;
+  }
+}
+
 TEST(Metafile, BitmapPlaysBackToItsPixelsAlsoAsWmf) {
   EnsureGui();
   const TBitmap picture = Colourful(37, 23);
