@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/Document.h"
+#include "document/Lists.h"
 #include "foundation/ColorReduction.h"
 #include "foundation/Fonts.h"
 #include "foundation/FormatRecords.h"
@@ -275,7 +276,6 @@ void TDocObjectImage::Draw(const TObjectDrawRecord& record) {
   if (!placeholders) {
     if ((record.Flags & odfPrinter) != 0) {
       // Printers get the picture at its screen size, stretched onto the rectangle.
-      TBitmap bitmap;
       if (ImageKind == ikMetafile && Metafile) {
         const TPoint px = Owner->GetPixelSize();
         TBitmap drawn;
@@ -326,4 +326,57 @@ void TDocObjectImage::Draw(const TObjectDrawRecord& record) {
     }
     canvas->InvertRgn(frame);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copies and comparisons
+
+bool SamePackedPicture(TDocObject* a, TDocObject* b) {
+  if (a == b) return true;
+  if (a == nullptr || b == nullptr || a->IsOLEObject() != b->IsOLEObject()) return false;
+  if (!a->Image->SetPacked(true) || !b->Image->SetPacked(true)) return false;
+  const TDocObjectImage& x = *a->Image;
+  const TDocObjectImage& y = *b->Image;
+  return x.ImageKind == y.ImageKind && x.IsWmf == y.IsWmf && x.Compressed == y.Compressed && x.PackedData == y.PackedData;
+}
+
+TDocObject* ClonePicture(TDoc& target, TDocObject* source) {
+  if (source == nullptr || !source->Image->SetPacked(true)) return nullptr;
+  std::unique_ptr<TDocObject> copy;
+  if (const auto* ole = dynamic_cast<const TDocOLEObject*>(source)) {
+    auto object = std::make_unique<TDocOLEObject>(&target);
+    object->NativeData = ole->NativeData;
+    copy = std::move(object);
+  } else {
+    copy = std::make_unique<TDocPicture>(&target);
+  }
+  copy->ObjWidth = source->ObjWidth;
+  copy->ObjHeight = source->ObjHeight;
+  copy->ScaleX = source->ScaleX;
+  copy->ScaleY = source->ScaleY;
+  copy->ObjectFlag = source->ObjectFlag;
+  copy->FitToPage = source->FitToPage;
+  copy->FitScale = source->FitScale;
+  const TDocObjectImage& from = *source->Image;
+  TDocObjectImage& to = *copy->Image;
+  to.ImageKind = from.ImageKind;
+  to.ColorCount = from.ColorCount;
+  to.PackedData = from.PackedData;
+  to.MetafilePict = from.MetafilePict;
+  to.IsWmf = from.IsWmf;
+  to.Compressed = from.Compressed;
+  to.UnpackedSize = from.UnpackedSize;
+  to.PngData = from.PngData;
+  if (from.Jpeg && !from.Jpeg->Empty()) {
+    to.Jpeg = std::make_unique<TJPEGImage>();
+    to.Jpeg->LoadFromMemory(from.Jpeg->Data().data(), from.Jpeg->Data().size());
+  }
+  TDocObject* raw = copy.get();
+  AddDocObject(target, std::move(copy));
+  return raw;
+}
+
+void InstallPictureHooks() {
+  SetPicturesEqualHook(SamePackedPicture);
+  SetClonePictureHook(ClonePicture);
 }

@@ -136,3 +136,10 @@ std::int32_t AddDocObject(TDoc& doc, std::unique_ptr<TDocObject> object);
 // A packed picture from PNG bytes (its natural size from the PNG at 96 dpi); nullptr when the
 // bytes are no PNG.
 std::unique_ptr<TDocPicture> NewPngPicture(TDoc* doc, const std::vector<std::uint8_t>& png);
+
+// Whether two objects hold the same packed image (both are packed first).
+bool SamePackedPicture(TDocObject* a, TDocObject* b);
+// A packed copy of the object (size, scale, flags, image, native data) added to target.
+TDocObject* ClonePicture(TDoc& target, TDocObject* source);
+// Registers the two above as the hooks of list-level picture bullets (document/Lists.h).
+void InstallPictureHooks();

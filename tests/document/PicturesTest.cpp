@@ -12,6 +12,7 @@
 #include <set>
 
 #include "document/Document.h"
+#include "document/Lists.h"
 #include "foundation/ColorReduction.h"
 #include "foundation/FormattingManagers.h"
 #include "foundation/Options.h"
@@ -121,6 +122,24 @@ TEST(Pictures, PackingAndUnpacking) {
   meta.Image->PackedData = compressed;
   meta.Image->UnpackedSize = 0x7FFFFFFF;
   EXPECT_TRUE(meta.Image->SetPacked(false));
+}
+
+TEST(Pictures, CopiesForOtherDocumentsAndComparisons) {
+  TDoc doc(true), other(true);
+  TDocPicture* picture = AddPicture(doc, Colourful(12, 9));
+  picture->ScaleX = 150;
+  ASSERT_TRUE(picture->Image->SetPacked(false));
+  InstallPictureHooks();
+  TDocObject* copy = ClonePicture(other, picture);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(other.ObjectHandles.Resolve(1), copy);
+  EXPECT_EQ(copy->Doc, &other);
+  EXPECT_EQ(copy->ScaleX, 150);
+  EXPECT_TRUE(LevelPicturesEqual(picture, copy));
+  TDocPicture* different = AddPicture(doc, Colourful(12, 8));
+  EXPECT_FALSE(LevelPicturesEqual(picture, different));
+  SetPicturesEqualHook(nullptr);
+  SetClonePictureHook(nullptr);
 }
 
 TEST(Pictures, DisplayCache) {
