@@ -82,6 +82,17 @@ std::unique_ptr<TDocPicture> NewPngPicture(TDoc* doc, const std::vector<std::uin
   return picture;
 }
 
+std::unique_ptr<TDocPicture> NewJpegPicture(TDoc* doc, const std::vector<std::uint8_t>& jpeg) {
+  auto image = std::make_unique<TJPEGImage>();
+  if (!image->LoadFromMemory(jpeg.data(), jpeg.size())) return nullptr;
+  auto picture = std::make_unique<TDocPicture>(doc);
+  picture->ObjWidth = image->Width() * 15;
+  picture->ObjHeight = image->Height() * 15;
+  picture->Image->ImageKind = ikBitmap;
+  picture->Image->Jpeg = std::move(image);
+  return picture;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TDocObjectImage
 

@@ -131,6 +131,9 @@ class TDocOLEObject : public TDocObject {
   std::int32_t NativeSize() const { return static_cast<std::int32_t>(NativeData.size()); }
 };
 
+// A picture of JPEG bytes (kept as they are; decoded when unpacked); nullptr when the bytes are
+// no JPEG.
+std::unique_ptr<TDocPicture> NewJpegPicture(TDoc* doc, const std::vector<std::uint8_t>& jpeg);
 // Adds the object to the document's Pictures and registers it; returns its handle.
 std::int32_t AddDocObject(TDoc& doc, std::unique_ptr<TDocObject> object);
 // A packed picture from PNG bytes (its natural size from the PNG at 96 dpi); nullptr when the

@@ -278,3 +278,37 @@ TEST(Pictures, CorpusThumbnailDrawsImageMagickPixels) {
   ASSERT_TRUE(theirs.LoadFromBmp(reinterpret_cast<const std::uint8_t*>(bmp.data()), bmp.size()));
   EXPECT_TRUE(Pixels(canvas, TRect{0, 0, size.x, size.y}).SamePixels(theirs));
 }
+
+TEST(Pictures, CorpusJpegDrawsImageMagickPixels) {
+  EnsureGui();
+  const char* env = std::getenv("QV_SHARED_DIR");
+  const std::string docx = std::string(env != nullptr ? env : QV_SHARED_DIR) + "/corpus/openpreserve/lorem-ipsum.docx";
+  if (!std::filesystem::exists(docx) || !std::filesystem::exists("/usr/bin/convert")) GTEST_SKIP() << "needs the corpus and ImageMagick";
+  testsupport::TempDir dir;
+  const std::string bytes = testsupport::ReadFile(docx);
+  TUnpackedZip zip(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), dir.File("pkg/"));
+  std::vector<std::uint8_t> jpeg;
+  ASSERT_TRUE(zip.ExtractToMemory(dir.File("pkg/docProps/thumbnail.jpeg"), jpeg));
+  TDoc doc(true);
+  std::unique_ptr<TDocPicture> picture = NewJpegPicture(&doc, jpeg);
+  ASSERT_NE(picture, nullptr);
+  const TPoint size = picture->GetPixelSize();
+  TQtCanvas canvas(size.x, size.y);
+  picture->Draw(Record(canvas, picture.get(), TRect{0, 0, size.x, size.y}));
+  // Packed again: the JPEG stays, its decoded pixels go.
+  ASSERT_TRUE(picture->Image->SetPacked(true));
+  EXPECT_FALSE(picture->Image->Jpeg->HasBitmap());
+  testsupport::WriteFile(dir.File("t.jpeg"), std::string(jpeg.begin(), jpeg.end()));
+  ASSERT_EQ(std::system(("/usr/bin/convert " + dir.File("t.jpeg") + " -type truecolor bmp3:" + dir.File("im.bmp")).c_str()), 0);
+  const std::string bmp = testsupport::ReadFile(dir.File("im.bmp"));
+  TBitmap theirs;
+  ASSERT_TRUE(theirs.LoadFromBmp(reinterpret_cast<const std::uint8_t*>(bmp.data()), bmp.size()));
+  const TBitmap ours = Pixels(canvas, TRect{0, 0, size.x, size.y});
+  ASSERT_EQ(ours.Width(), theirs.Width());
+  int worst = 0;
+  for (int y = 0; y < ours.Height(); ++y)
+    for (int x = 0; x < ours.Width(); ++x)
+      for (int s = 0; s < 24; s += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((ours.PixelColor(x, y) >> s) & 0xFF) - static_cast<int>((theirs.PixelColor(x, y) >> s) & 0xFF)));
+  EXPECT_LE(worst, 2);
+}
