@@ -9,6 +9,7 @@
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
 #include "foundation/Zip.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -90,10 +91,7 @@ constexpr std::uint8_t CompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB
 constexpr std::uint32_t EndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t MaxRegularSector = 0xFFFFFFFA;
 
-std::uint32_t DWordAt(const std::uint8_t* bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) | (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
-}
+std::uint32_t DWordAt(const std::uint8_t* bytes, std::size_t offset) { return platform::GetLE32(bytes + offset); }
 
 // Reads the bytes of the opened file through its handle, without moving it.
 TReadAt HandleReader(int fd) {

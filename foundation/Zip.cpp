@@ -32,11 +32,8 @@ constexpr std::size_t EndRecordSize = 22;
 using platform::PutLE16;
 using platform::PutLE32;
 using platform::SetLE32;
-std::uint16_t GetWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t GetDWord(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+using platform::GetLE16;
+using platform::GetLE32;
 
 bool IsAscii(const AnsiString& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -443,33 +440,33 @@ TUnpackedZip::TUnpackedZip(std::vector<std::uint8_t> data, const AnsiString& des
 void TUnpackedZip::List() {
   const std::size_t size = data_.size();
   const std::uint8_t* d = data_.data();
-  if (size < EndRecordSize || GetDWord(d) != LocalSignature) return;
+  if (size < EndRecordSize || GetLE32(d) != LocalSignature) return;
   // The end record: the last one whose comment reaches exactly to the end of the file.
   std::size_t end = std::string::npos;
   const std::size_t lowest = size > EndRecordSize + 0xFFFF ? size - EndRecordSize - 0xFFFF : 0;
   for (std::size_t at = size - EndRecordSize + 1; at-- > lowest;) {
-    if (GetDWord(d + at) == EndSignature && at + EndRecordSize + GetWord(d + at + 20) == size) {
+    if (GetLE32(d + at) == EndSignature && at + EndRecordSize + GetLE16(d + at + 20) == size) {
       end = at;
       break;
     }
   }
   if (end == std::string::npos) return;
-  const std::uint32_t total = GetWord(d + end + 10);
-  std::size_t at = GetDWord(d + end + 16);
+  const std::uint32_t total = GetLE16(d + end + 10);
+  std::size_t at = GetLE32(d + end + 16);
   for (std::uint32_t i = 0; i < total; ++i) {
     if (at > end || end - at < CentralHeaderSize) break;
     const std::uint8_t* c = d + at;
-    if (GetDWord(c) != CentralSignature) break;
-    const std::uint16_t flags = GetWord(c + 8);
-    const std::uint16_t method = GetWord(c + 10);
+    if (GetLE32(c) != CentralSignature) break;
+    const std::uint16_t flags = GetLE16(c + 8);
+    const std::uint16_t method = GetLE16(c + 10);
     if ((flags & 1) != 0 || (method != 0 && method != 8)) break;
-    const std::uint32_t compressed = GetDWord(c + 20);
-    const std::uint32_t uncompressed = GetDWord(c + 24);
-    const std::size_t recordSize = CentralHeaderSize + GetWord(c + 28) + GetWord(c + 30) + GetWord(c + 32);
-    const std::size_t local = GetDWord(c + 42);
-    if (local > size || size - local < LocalHeaderSize || GetDWord(d + local) != LocalSignature) break;
-    const std::size_t nameLength = GetWord(d + local + 26);
-    const std::size_t extraLength = GetWord(d + local + 28);
+    const std::uint32_t compressed = GetLE32(c + 20);
+    const std::uint32_t uncompressed = GetLE32(c + 24);
+    const std::size_t recordSize = CentralHeaderSize + GetLE16(c + 28) + GetLE16(c + 30) + GetLE16(c + 32);
+    const std::size_t local = GetLE32(c + 42);
+    if (local > size || size - local < LocalHeaderSize || GetLE32(d + local) != LocalSignature) break;
+    const std::size_t nameLength = GetLE16(d + local + 26);
+    const std::size_t extraLength = GetLE16(d + local + 28);
     const std::size_t dataStart = local + LocalHeaderSize + nameLength + extraLength;
     if (dataStart > size || size - dataStart < compressed) break;
     const AnsiString name(reinterpret_cast<const char*>(d + local + LocalHeaderSize), nameLength);

@@ -8,11 +8,8 @@
 
 namespace {
 
-std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Get32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+using platform::GetLE16;
+using platform::GetLE32;
 using platform::PutLE16;
 using platform::PutLE32;
 
@@ -207,26 +204,26 @@ bool TBitmap::SamePixels(const TBitmap& other) const {
 
 bool TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
   if (data == nullptr || size < 14 + 12 || data[0] != 'B' || data[1] != 'M') return false;
-  const std::uint32_t pixelOffset = Get32(data + 10);
+  const std::uint32_t pixelOffset = GetLE32(data + 10);
   const std::uint8_t* info = data + 14;
-  const std::uint32_t infoSize = Get32(info);
+  const std::uint32_t infoSize = GetLE32(info);
   if (infoSize < 12 || infoSize > size - 14) return false;
   std::int64_t width, height;
   int bits;
   std::uint32_t compression = 0, colorsUsed = 0;
   std::size_t paletteEntrySize = 4;
   if (infoSize == 12) {  // the old core header
-    width = Get16(info + 4);
-    height = static_cast<std::int16_t>(Get16(info + 6));
-    bits = Get16(info + 10);
+    width = GetLE16(info + 4);
+    height = static_cast<std::int16_t>(GetLE16(info + 6));
+    bits = GetLE16(info + 10);
     paletteEntrySize = 3;
   } else {
     if (infoSize < 40) return false;
-    width = static_cast<std::int32_t>(Get32(info + 4));
-    height = static_cast<std::int32_t>(Get32(info + 8));
-    bits = Get16(info + 14);
-    compression = Get32(info + 16);
-    colorsUsed = Get32(info + 32);
+    width = static_cast<std::int32_t>(GetLE32(info + 4));
+    height = static_cast<std::int32_t>(GetLE32(info + 8));
+    bits = GetLE16(info + 14);
+    compression = GetLE32(info + 16);
+    colorsUsed = GetLE32(info + 32);
   }
   const bool topDown = height < 0;
   if (topDown) height = -height;
@@ -239,7 +236,7 @@ bool TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
     if (bits != 16 && bits != 32) return false;
     const std::size_t at = 14 + 40;
     if (size < at + 12) return false;
-    for (int i = 0; i < 3; ++i) masks[i] = Get32(data + at + 4 * i);
+    for (int i = 0; i < 3; ++i) masks[i] = GetLE32(data + at + 4 * i);
   } else if (compression == 1 || compression == 2) {
     if ((compression == 1 && bits != 8) || (compression == 2 && bits != 4) || topDown) return false;
   } else if (compression != 0) {
@@ -305,7 +302,7 @@ bool TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
         std::memcpy(out.ScanLine(y), src, std::min(sourceRow, out.RowBytes()));
       } else {
         for (std::int32_t x = 0; x < w; ++x) {
-          const std::uint32_t v = bits == 16 ? Get16(src + 2 * x) : Get32(src + 4 * static_cast<std::size_t>(x));
+          const std::uint32_t v = bits == 16 ? GetLE16(src + 2 * x) : GetLE32(src + 4 * static_cast<std::size_t>(x));
           out.SetPixelValue(x, y, static_cast<std::uint32_t>(MaskedChannel(v, masks[0])) << 16 |
                                       static_cast<std::uint32_t>(MaskedChannel(v, masks[1])) << 8 | MaskedChannel(v, masks[2]));
         }
