@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "platform/qt/QtBitmapCanvas.h"
 #include "platform/qt/QtFonts.h"
 
 namespace platform {
@@ -475,6 +476,7 @@ void TQtCanvas::StretchBlt(const TRect& dst, const TCanvas& src, const TRect& sr
 void InstallQtCanvasBackend() {
   static TQtCanvasBackend backend;
   CanvasBackendSlot.Register(&backend);
+  InstallQtBitmapBridge();
 }
 
 void InstallQtSystemColors() {
