@@ -286,6 +286,53 @@ std::int32_t TDoc::StoryEnd(int story) const {
 
 void TDoc::RenumberPars(std::int32_t from) { indexWatermark_ = std::min(indexWatermark_, std::max(from, 0)); }
 
+void TDoc::ExchangePars(std::int32_t a, std::int32_t b) {
+  QV_ASSERT(a >= 0 && a < ParCount() && b >= 0 && b < ParCount());
+  if (a == b || a < 0 || b < 0 || a >= ParCount() || b >= ParCount()) return;
+  std::swap(Pars[static_cast<std::size_t>(a)], Pars[static_cast<std::size_t>(b)]);
+  RenumberPars(std::min(a, b));
+  const bool endsA = Pars[static_cast<std::size_t>(a)]->endsSection_;
+  if (endsA != Pars[static_cast<std::size_t>(b)]->endsSection_) {
+    // The section-break index held the position the ending paragraph came from.
+    const std::int32_t from = endsA ? b : a;
+    const std::int32_t to = endsA ? a : b;
+    auto at = std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), from);
+    if (at != sectionEnds_.end() && *at == from) sectionEnds_.erase(at);
+    sectionEnds_.insert(std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), to), to);
+  }
+  SetFlag(dsSectionIndexStale, true);
+}
+
+void TDoc::MoveParBlock(std::int32_t first, std::int32_t count, std::int32_t target) {
+  const std::int32_t n = ParCount();
+  QV_ASSERT(first >= 0 && count > 0 && first + count <= n && target >= 0 && target <= n &&
+            (target < first || target > first + count));
+  if (first < 0 || count <= 0 || first + count > n || target < 0 || target > n) return;
+  if (target >= first && target <= first + count) return;
+  const auto at = [this](std::int32_t i) { return Pars.begin() + i; };
+  std::int32_t lo = 0;
+  std::int32_t hi = 0;
+  if (target < first) {
+    std::rotate(at(target), at(first), at(first + count));
+    lo = target;
+    hi = first + count;
+  } else {
+    std::rotate(at(first), at(first + count), at(target));
+    lo = first;
+    hi = target;
+  }
+  // The section-break index over the stretch that changed order is taken from the paragraphs.
+  auto from = std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), lo);
+  auto to = std::lower_bound(from, sectionEnds_.end(), hi);
+  std::vector<std::int32_t> ends;
+  for (std::int32_t i = lo; i < hi; ++i)
+    if (Pars[static_cast<std::size_t>(i)]->endsSection_) ends.push_back(i);
+  from = sectionEnds_.erase(from, to);
+  sectionEnds_.insert(from, ends.begin(), ends.end());
+  RenumberPars(lo);
+  SetFlag(dsSectionIndexStale, true);
+}
+
 std::int32_t TDoc::IndexOfPar(const TPar& par) const {
   const std::int32_t known = par.index_;
   if (known >= 0 && known < indexWatermark_ && known < ParCount() &&
