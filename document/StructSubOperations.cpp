@@ -304,7 +304,6 @@ void TChangeSectBreakOperation::Undo() {
   QV_ASSERT(section != nullptr);
   if (section == nullptr) return;
   std::swap(section->Format.BreakKind, BreakKind);
-  doc.SetFlag(dsSectionIndexStale, true);
   if (section->Format.BreakKind != sbContinuous && BreakKind != sbContinuous) {
     doc.RequestReformatFrom(Par);
   } else {
@@ -312,6 +311,7 @@ void TChangeSectBreakOperation::Undo() {
     TSection* holder = doc.SectionOf(Par);
     doc.RequestReformatFrom(holder != nullptr ? holder->FirstPar : 0);
   }
+  doc.SetFlag(dsSectionIndexStale, true);
   RefreshSectionsPanel();
 }
 
