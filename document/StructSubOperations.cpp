@@ -452,7 +452,12 @@ void TInsDelFieldOperation::Undo() {
   if (Present == 0) {
     if (start) InsertMark(StartPar, StartOffset, StartMarksBefore, tcExtentStart);
     if (end) InsertMark(EndPar, EndOffset, EndMarksBefore, tcExtentEnd);
-    if (start && end && held_ != nullptr) doc.Fields.push_back(std::move(held_));
+    if (start && end && held_ != nullptr) {
+      // Back where it stood in the list (a new field at the end).
+      const std::size_t at = fieldIndex_ < 0 ? doc.Fields.size()
+                                             : std::min(static_cast<std::size_t>(fieldIndex_), doc.Fields.size());
+      doc.Fields.insert(doc.Fields.begin() + static_cast<std::ptrdiff_t>(at), std::move(held_));
+    }
     Present = 1;
   } else {
     // Each mark must be where the positions say; a missing one leaves everything unchanged.
@@ -474,6 +479,7 @@ void TInsDelFieldOperation::Undo() {
     if (start && end) {
       auto in = std::find_if(doc.Fields.begin(), doc.Fields.end(), [&](const auto& f) { return f.get() == Field; });
       if (in != doc.Fields.end()) {
+        fieldIndex_ = static_cast<std::int32_t>(in - doc.Fields.begin());
         held_ = std::move(*in);
         doc.Fields.erase(in);
       }

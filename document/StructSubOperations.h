@@ -206,6 +206,8 @@ class TInsDelFieldOperation : public TSubOperation {
   // Returns the marks passed; NotSet when the mark is not there.
   std::int32_t RemoveMark(std::int32_t par, std::int32_t offset, std::uint8_t code);
   TOwnedPtr<TField> held_;
+  // Where the field stood in the document's Fields when it was taken out (-1: never there).
+  std::int32_t fieldIndex_ = -1;
 };
 
 // A field's instruction.
