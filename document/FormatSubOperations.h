@@ -11,13 +11,13 @@
 
 #include "document/Document.h"
 #include "document/Fragment.h"
+#include "document/Lists.h"
 #include "document/Operation.h"
 #include "document/SubOperation.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "platform/ServiceSlot.h"
 
-class TAutoList;
 class TStyleList;
 
 // Document state flags the formatting sub-operations read.
