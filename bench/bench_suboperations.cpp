@@ -6,13 +6,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "bench/BenchDocuments.h"
 #include "bench/BenchSupport.h"
-#include "docfiles/DocLoad.h"
 #include "document/Document.h"
 #include "document/FormatSubOperations.h"
 #include "document/StructSubOperations.h"
@@ -20,26 +19,13 @@
 
 namespace {
 
-TDoc* BigDocument(int megabytes) {
-  bench::ProcessRoot();  // before the documents, so that it outlives them
-  static std::map<int, std::unique_ptr<TDoc>> docs;
-  auto& doc = docs[megabytes];
-  if (!doc) {
-    const std::string path = bench::BigRtfFile(megabytes);
-    if (path.empty()) return nullptr;
-    doc = std::make_unique<TDoc>(true);
-    if (!LoadFile(*doc, path, dfRtf, true)) return nullptr;
-  }
-  return doc.get();
-}
-
 double Seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 // Arguments: megabytes, and which run is timed: 0 the first forward run, 1 the undo, 2 the redo.
 void BM_BoldWholeText(benchmark::State& state) {
-  TDoc* doc = BigDocument(static_cast<int>(state.range(0)));
+  TDoc* doc = bench::LoadedBigRtf(static_cast<int>(state.range(0)));
   if (doc == nullptr) {
     state.SkipWithError("cannot load the benchmark document (python3 bench/make_big_rtf.py)");
     return;

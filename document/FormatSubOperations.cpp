@@ -42,14 +42,6 @@ std::int32_t FontOfCharset(std::int32_t newFont, std::int32_t charset) {
   return found >= 0 ? found : newFont;
 }
 
-// Just after character n: its content offset plus its own length.
-std::int32_t JustAfterChar(const TPar& par, std::int32_t n) {
-  if (n >= par.CharCount()) return par.Content.Size();
-  const std::int32_t offset = par.ContentOffsetOf(std::max(n, 0));
-  if (offset >= par.Content.Size()) return offset;
-  return offset + (par.Content[offset] == TagLead ? ContentTagSize : 1);
-}
-
 void NormalizeForChange(TPar& par) {
   par.NormalizeTags();
   par.ClearFlagBits(pflNormalForm);

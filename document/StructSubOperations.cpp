@@ -26,20 +26,6 @@ void ReformatAllLater(TDoc& doc) {
   doc.MergePostActions();
 }
 
-// Just after character n: its content offset plus its own length.
-std::int32_t JustAfterChar(const TPar& par, std::int32_t n) {
-  if (n >= par.CharCount()) return par.Content.Size();
-  const std::int32_t offset = par.ContentOffsetOf(std::max(n, 0));
-  if (offset >= par.Content.Size()) return offset;
-  return offset + (par.Content[offset] == TagLead ? ContentTagSize : 1);
-}
-
-bool ExtentTagAt(const TMemory& content, std::int32_t offset) {
-  if (offset < 0 || offset + ContentTagSize > content.Size()) return false;
-  const std::uint8_t* p = content.Data() + offset;
-  return IsTagAt(p, content.Size() - offset) && IsExtentCode(p[1]);
-}
-
 // Where the marks in front of character offset begin.
 std::int32_t MarksStart(const TPar& par, std::int32_t offset) {
   return offset <= 0 ? 0 : JustAfterChar(par, offset - 1);

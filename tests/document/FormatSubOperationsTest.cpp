@@ -16,35 +16,11 @@
 namespace {
 
 using subopfixture::Canonical;
-using subopfixture::Fixture;
-using subopfixture::RecordingServices;
 using subopfixture::Snapshot;
 using testsupport::Bytes;
 using testsupport::ContentBuilder;
 
-class FormatSubOperationsTest : public testing::Test {
- protected:
-  TDoc& Doc() { return *F.Doc; }
-  // Runs a sub-operation forward inside an operation of the history.
-  void Do(std::unique_ptr<TSubOperation> op) {
-    auto operation = std::make_unique<TOperation>(Doc(), 1);
-    Doc().BeginOperation(operation.get());
-    op->Redo();
-    Doc().AddSubOperation(std::move(op));
-    Doc().EndOperation();
-    Doc().CommitOperation(std::move(operation));
-  }
-  // Undoes the last operation, checks the first snapshot, redoes it and checks the second.
-  void ExpectUndoRedo(const std::vector<std::string>& before, const std::vector<std::string>& after) {
-    Doc().Undo(false);
-    EXPECT_EQ(Snapshot(Doc()), before);
-    Doc().Redo();
-    EXPECT_EQ(Snapshot(Doc()), after);
-  }
-
-  RecordingServices S;
-  Fixture F;
-};
+using FormatSubOperationsTest = subopfixture::SubOpTest;
 
 // ---- paragraph formats
 

@@ -12,29 +12,12 @@
 
 namespace {
 
-using subopfixture::Fixture;
-using subopfixture::RecordingServices;
 using subopfixture::Snapshot;
 using subopfixture::TextOf;
 using testsupport::ContentBuilder;
 
-class StructSubOperationsTest : public testing::Test {
+class StructSubOperationsTest : public subopfixture::SubOpTest {
  protected:
-  TDoc& Doc() { return *F.Doc; }
-  void Do(std::unique_ptr<TSubOperation> op) {
-    auto operation = std::make_unique<TOperation>(Doc(), 1);
-    Doc().BeginOperation(operation.get());
-    op->Redo();
-    Doc().AddSubOperation(std::move(op));
-    Doc().EndOperation();
-    Doc().CommitOperation(std::move(operation));
-  }
-  void ExpectUndoRedo(const std::vector<std::string>& before, const std::vector<std::string>& after) {
-    Doc().Undo(false);
-    EXPECT_EQ(Snapshot(Doc()), before);
-    Doc().Redo();
-    EXPECT_EQ(Snapshot(Doc()), after);
-  }
   void SetTexts(std::int32_t first, const std::vector<std::string>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i)
       Doc().Par(first + static_cast<std::int32_t>(i))->SetContent(ContentBuilder().Text(texts[i]).ParEnd().bytes);
@@ -48,9 +31,6 @@ class StructSubOperationsTest : public testing::Test {
     Doc().PostActions.Reset();
     Doc().PendingPostActions.Reset();
   }
-
-  RecordingServices S;
-  Fixture F;
 };
 
 // ---- sorting

@@ -34,28 +34,8 @@ namespace subopfixture {
 
 using testsupport::ContentBuilder;
 
-// The normal form holds each attribute at most once between two characters, in no fixed order;
-// the canonical form puts those tags in code order, so equal formats give equal bytes.
-inline std::string Canonical(const TMemory& content) {
-  std::string out;
-  std::vector<std::string> group;
-  auto flush = [&] {
-    std::stable_sort(group.begin(), group.end(), [](const std::string& a, const std::string& b) { return a[1] < b[1]; });
-    for (const auto& t : group) out += t;
-    group.clear();
-  };
-  for (TContentCursor c(content); !c.AtEnd(); c.Next()) {
-    const std::string item(reinterpret_cast<const char*>(c.Data() + c.Offset()), static_cast<std::size_t>(c.ItemLength()));
-    if (c.IsAttributeTag()) {
-      group.push_back(item);
-    } else {
-      flush();
-      out += item;
-    }
-  }
-  flush();
-  return out;
-}
+using testsupport::CanonicalContent;
+inline std::string Canonical(const TMemory& content) { return CanonicalContent(content); }
 
 struct Fixture {
   std::unique_ptr<TDoc> Doc = std::make_unique<TDoc>(true);

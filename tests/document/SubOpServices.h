@@ -1,14 +1,21 @@
-// Recording stand-ins for the services the sub-operations call: list renumbering and panel
-// refreshes, paragraphs laid out at once, and the style bodies.
+// Recording stand-ins for the services the sub-operations call (list renumbering and panel
+// refreshes, paragraphs laid out at once, the style bodies), and the test base that runs
+// sub-operations on the fixture document as operations of its history.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "document/Fields.h"
 #include "document/FormatSubOperations.h"
+#include "document/Operation.h"
 #include "document/PostActions.h"
 #include "platform/ServiceSlot.h"
+#include "tests/document/SubOpFixture.h"
 
 namespace subopfixture {
 
@@ -63,6 +70,30 @@ struct RecordingServices {
   platform::TScopedService<IOperationServices> ScopedOperations{OperationServicesSlot, Operations};
   platform::TScopedService<IReformatServices> ScopedLayout{ReformatServicesSlot, Layout};
   platform::TScopedService<IStyleBodies> ScopedStyles{StyleBodiesSlot, Styles};
+};
+
+class SubOpTest : public testing::Test {
+ protected:
+  TDoc& Doc() { return *F.Doc; }
+  // Runs a sub-operation forward inside an operation of the history.
+  void Do(std::unique_ptr<TSubOperation> op) {
+    auto operation = std::make_unique<TOperation>(Doc(), 1);
+    Doc().BeginOperation(operation.get());
+    op->Redo();
+    Doc().AddSubOperation(std::move(op));
+    Doc().EndOperation();
+    Doc().CommitOperation(std::move(operation));
+  }
+  // Undoes the last operation, checks the first snapshot, redoes it and checks the second.
+  void ExpectUndoRedo(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    Doc().Undo(false);
+    EXPECT_EQ(Snapshot(Doc()), before);
+    Doc().Redo();
+    EXPECT_EQ(Snapshot(Doc()), after);
+  }
+
+  RecordingServices S;
+  Fixture F;
 };
 
 }  // namespace subopfixture
