@@ -157,7 +157,14 @@ TEST_F(StructSubOperationsTest, MoveTargets) {
     move.Count = c.Count;
     move.TargetPar = c.Target;
     EXPECT_EQ(TMoveParsOperation::CanMove(Doc(), c.First, c.Count, c.Target), !c.Refused);
-    if (c.Refused) continue;  // a refused move would stop a debug build at its check
+    if (c.Refused) {
+      // Debug builds stop at the check; release builds change nothing.
+      EXPECT_DEBUG_DEATH(EXPECT_FALSE(move.Apply()), "assertion failed");
+      EXPECT_EQ(Texts(0, 8), texts);
+      EXPECT_EQ(move.FirstPar, c.First);
+      EXPECT_EQ(move.TargetPar, c.Target);
+      continue;
+    }
     EXPECT_TRUE(move.Apply());
     EXPECT_EQ(Texts(0, 8) != texts, c.Moves);
     EXPECT_EQ(Doc().PostActions.ReformatAll, 1);
