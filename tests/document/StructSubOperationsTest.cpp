@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/LayoutServices.h"
 #include "document/Operation.h"
 #include "tests/document/SubOpFixture.h"
 #include "tests/document/SubOpServices.h"
@@ -308,6 +309,32 @@ TEST_F(StructSubOperationsTest, HeadersBreaksAndPageNumbers) {
   EXPECT_EQ(F.B->PageNumberFormat, 4);
   EXPECT_EQ(F.C->PageNumberStart, 1);
   ExpectUndoRedo(numbered, Snapshot(Doc()));
+}
+
+TEST_F(StructSubOperationsTest, BreakKindChangesRelayOutFromTheBreakOrItsSectionStart) {
+  // Laid out on pages, so that the requests name paragraphs.
+  for (std::int32_t p = 0; p <= Doc().StoryEnd(stMain); ++p) {
+    TPar& par = *Doc().Par(p);
+    par.Reformat(true, 8640);
+    TLineOnPageInfo placed;
+    placed.Page = reinterpret_cast<TPage*>(&par);  // any non-null address stands for a page
+    placed.ApplyTo(*par.Line(0));
+  }
+  struct Case {
+    std::uint8_t From, To;
+    std::int32_t ReformatFrom;
+  };
+  // Section B (paragraphs 3 to 5) ends with the break of paragraph 5.
+  for (const Case c : {Case{sbNewPage, sbOddPage, 5}, Case{sbContinuous, sbNewPage, 3}, Case{sbEvenPage, sbContinuous, 3}}) {
+    SCOPED_TRACE(static_cast<int>(c.To));
+    F.B->Format.BreakKind = c.From;
+    ClearPostActions();
+    TChangeSectBreakOperation op(Doc(), c.To, 5);
+    op.Redo();
+    EXPECT_EQ(F.B->Format.BreakKind, c.To);
+    EXPECT_EQ(op.BreakKind, c.From);
+    EXPECT_EQ(Doc().PostActions.ReformatFromPar, c.ReformatFrom);
+  }
 }
 
 TEST_F(StructSubOperationsTest, NoteOptionsEndnotePositionIsDocumentWide) {
