@@ -63,7 +63,6 @@ BENCHMARK(BM_BoldWholeText)
 std::unique_ptr<TDoc> WordDocument(std::int32_t count) {
   bench::ProcessRoot();
   auto doc = std::make_unique<TDoc>(true);
-  doc->ReservePars(count);
   std::mt19937 rng(11);
   const char* words[] = {"alpha", "bravo", "Charlie", "delta", "echo", "foxtrot", "Golf", "hotel", "india", "juliet"};
   for (std::int32_t p = 0; p < count; ++p) {

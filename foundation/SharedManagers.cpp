@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/Colors.h"
 #include "foundation/Kerning.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
@@ -11,9 +12,11 @@ void CreateSharedManagers(TFontManagerSetup fonts) {
   CreateKerningManager();
   CreateStyleManager();  // takes the font manager's default font
   CreateTabManager();
+  CreateColorManager();  // holds the options' colour scheme
 }
 
 void FreeSharedManagers() {
+  FreeColorManager();
   FreeKerningManager();
   FreeStyleManager();
   FreeTabManager();

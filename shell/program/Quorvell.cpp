@@ -1,4 +1,6 @@
 // The word processor's program entry.
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -8,6 +10,7 @@
 #include "document/Fields.h"
 #include "foundation/CommandLine.h"
 #include "foundation/FormatRecords.h"
+#include "foundation/KeyboardLayouts.h"
 #include "foundation/ProcessRoot.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/Unicode.h"
@@ -15,8 +18,9 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/MessageDialog.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtFonts.h"
-#include "platform/qt/QtSystemColors.h"
+#include "platform/qt/QtKeyboard.h"
 #include "resources/ProgramResources.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +28,7 @@ int main(int argc, char** argv) {
   resources::RegisterProgramResources();
   platform::InstallQtDesktopServices();
   platform::InstallQtSystemColors();
+  platform::InstallQtKeyboardDesktop();
   InitDefaultCodePage();
   InitFormatRecords(platform::UserDefaultLanguage());
   SetCommandLineParams(std::vector<AnsiString>(argv + 1, argv + argc));
@@ -36,6 +41,11 @@ int main(int argc, char** argv) {
   platform::TQtFontBackend fonts;
   platform::QtMessageDialogPresenter dialogs;
   TProcessRoot root(fonts, &dialogs);
+  CreateLayoutManager();
+  // A change of the input language is a change of the keyboard layout.
+  QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, [] {
+    if (LayoutManager()) LayoutManager()->Refresh();
+  });
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Quorvell"));
@@ -44,6 +54,7 @@ int main(int argc, char** argv) {
   // Used by the start-up smoke test: leave as soon as the event loop runs.
   if (std::getenv("QV_QUIT_AFTER_START")) QTimer::singleShot(0, [] { platform::Application::Quit(0); });
   const int exitCode = app.Run();
+  FreeLayoutManager();
   StartProgramAfterExit();
   return exitCode;
 }
