@@ -7,6 +7,7 @@
 #include <new>
 #include <unistd.h>
 
+#include "docfiles/PlainText.h"
 #include "docfiles/RtfLists.h"  // lists: levels of the used lists
 #include "docfiles/RtfWriter.h"
 #include "foundation/Content.h"
@@ -29,7 +30,7 @@ TMemory& OutputBuffer() {
 }
 constexpr std::int32_t MinOutputBuffer = 65536;
 
-TDocWriter registeredWriters[4] = {nullptr, nullptr, nullptr, nullptr};
+TDocWriter registeredWriters[4] = {WritePlainText, nullptr, nullptr, nullptr};
 
 AnsiString FormatMessage(const char* pattern, const AnsiString& arg) {
   AnsiString out(pattern);

@@ -284,7 +284,8 @@ bool HasNoteReferenceIn(TDoc& doc, const TDocRange& range, int kind);
 // offset 0).
 void CharFormatAtPosition(const TDoc& doc, std::int32_t par, std::int32_t offset, TCharFormat& out);
 
-// Writers other than RTF register here when they are built (plain text, web page, Word).
+// Writers other than RTF register here when they are built (web page, Word); the plain-text
+// slot holds WritePlainText (docfiles/PlainText.h) until another is registered.
 using TDocWriter = int (*)(TSaveContext& ctx);
 inline constexpr int dwPlainText = 0;
 inline constexpr int dwWebPage = 1;

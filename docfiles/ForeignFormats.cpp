@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "docfiles/PlainText.h"
 #include "docfiles/RtfReader.h"
 
 namespace {
@@ -12,6 +13,7 @@ std::array<TDocReader, dfPlainText + 1>& Readers() {
   if (!initialised) {
     initialised = true;
     readers[dfRtf] = ReadRtf;
+    readers[dfPlainText] = ReadPlainText;
   }
   return readers;
 }
@@ -58,5 +60,6 @@ void ReleaseForeignState(TDocLoadContext& context) {
 void ResetDocReaders() {
   Readers().fill(nullptr);
   Readers()[dfRtf] = ReadRtf;
+  Readers()[dfPlainText] = ReadPlainText;
   Tests.fill(nullptr);
 }

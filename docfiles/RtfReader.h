@@ -99,6 +99,9 @@ class TRtfReader {
   void AppendFileText(const char* bytes, int count);
   void AppendSpecialChar(std::uint8_t plainCode);
   void AppendWideChar(WideChar c);
+  // A UTF-16 character as \uN gives it: in the current font's code page, in the same face of
+  // another character set, or as a UTF-16 tag.
+  void AppendUnicode(WideChar c) { HandleUnicode(c); }
   // A byte that is a special character (tab, 0x96, 0x97, 0xA0) is appended as one; false for
   // every other byte.
   bool AddSpecialByte(std::uint8_t b);
