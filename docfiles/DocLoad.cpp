@@ -16,6 +16,7 @@
 
 #include "docfiles/ForeignFormats.h"
 #include "docfiles/FormatDetect.h"
+#include "docfiles/PostLoad.h"
 #include "document/DocManagerServices.h"
 #include "document/DocView.h"
 #include "foundation/Content.h"
@@ -486,13 +487,7 @@ const char* DocFormatName(TDocFormat format) {
   return format >= 0 && format <= dfPlainText ? Names[format] : "";
 }
 
-void ILoadServices::RunFixups(TDocLoadContext& context) {
-  TStyleManager* manager = StyleManager();
-  if (manager == nullptr) return;
-  TDoc& doc = context.Doc;
-  if (doc.Styles == nullptr) doc.Styles = MakeOwned(new TStyleList(&doc));
-  manager->EnsureNormalStyle(*doc.Styles);
-}
+void ILoadServices::RunFixups(TDocLoadContext& context) { RunPostLoadFixups(context); }
 
 TDocLoadContext::TDocLoadContext(TDoc& doc, TDocOpeningOptions& options)
     : Options(options), Doc(doc), DefaultCharFormat(::DefaultCharFormat), DefaultParFormat(::DefaultParFormat) {}

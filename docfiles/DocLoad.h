@@ -120,8 +120,8 @@ class ILoadServices {
   }
   // A new temporary file name of kind 0 (extension "tmp"); empty: the default in $TMPDIR.
   virtual AnsiString NewTempFileName() { return AnsiString(); }
-  // The post-load fix-ups (picture bullets, styles, lists, linked pictures, note styles) in
-  // their order; the default ensures the Normal style only.
+  // The post-load fix-ups (styles, lists, the caret bookmark, note styles) in their order; the
+  // default runs RunPostLoadFixups (docfiles/PostLoad.h).
   virtual void RunFixups(TDocLoadContext& context);
   // Recomputes list numbers (a document with a window after the load).
   virtual void UpdateListNumbers(TDoc& /*doc*/) {}

@@ -10,6 +10,7 @@
 #include "docfiles/PlainText.h"
 #include "docfiles/RtfLists.h"  // lists: levels of the used lists
 #include "docfiles/RtfWriter.h"
+#include "document/Fields.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
@@ -104,10 +105,32 @@ void ISaveServices::ClearUndoHistory(TDoc& doc) {
 }
 
 bool ISaveServices::DescribeField(const TDoc& doc, std::int32_t handle, TSavedField& out) {
-  if (doc.FieldHandles.Resolve(handle) == nullptr) return false;
+  const TField* field = doc.FieldHandles.Resolve(handle);
+  if (field == nullptr) return false;
   out = TSavedField{};
-  out.Kind = EditServices().FieldKind(&doc, handle);
-  if (EditServices().IsSymbolField(&doc, handle)) out.FieldType = 57;
+  out.Kind = field->Kind;
+  switch (field->Kind) {
+    case fkField:
+      out.FieldType = field->FieldType;
+      out.Instruction = field->Instruction;
+      break;
+    case fkBookmark: out.Name = field->Instruction; break;
+    case fkNoteReference:
+      if (field->NoteText != nullptr) {
+        out.NoteText = doc.FieldHandles.HandleOf(field->NoteText);
+        out.Endnote = field->NoteText->IsEndnote != 0;
+      }
+      break;
+    case fkNoteText: out.Endnote = field->IsEndnote != 0; break;
+    default: break;
+  }
+  return true;
+}
+
+bool ISaveServices::GetFieldRange(TDoc& doc, std::int32_t handle, TDocRange& range) {
+  const TField* field = doc.FieldHandles.Resolve(handle);
+  if (field == nullptr) return false;
+  doc.GetFieldRange(*field, range);
   return true;
 }
 

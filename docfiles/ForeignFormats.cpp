@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "docfiles/Encrypt.h"
 #include "docfiles/PlainText.h"
 #include "docfiles/RtfReader.h"
 
@@ -14,6 +15,7 @@ std::array<TDocReader, dfPlainText + 1>& Readers() {
     initialised = true;
     readers[dfRtf] = ReadRtf;
     readers[dfPlainText] = ReadPlainText;
+    readers[dfEncrypted] = ReadEncrypted;
   }
   return readers;
 }
@@ -61,5 +63,6 @@ void ResetDocReaders() {
   Readers().fill(nullptr);
   Readers()[dfRtf] = ReadRtf;
   Readers()[dfPlainText] = ReadPlainText;
+  Readers()[dfEncrypted] = ReadEncrypted;
   Tests.fill(nullptr);
 }

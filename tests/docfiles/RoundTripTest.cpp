@@ -96,11 +96,8 @@ void ExpectSameModel(TDoc& a, TDoc& b, const std::string& name) {
     a.Par(p)->NormalizeTags();
     b.Par(p)->NormalizeTags();
     EXPECT_EQ(ComparableContent(*a.Par(p)), ComparableContent(*b.Par(p))) << name << " paragraph " << p;
-    // The outline level of a paragraph in a built-in heading style is not written: it follows
-    // from the style, which the post-load fix-ups apply (not built yet), so it is left out here.
-    TParFormat fa = a.Par(p)->Format, fb = b.Par(p)->Format;
-    if (a.Styles && a.Styles->ValidIndex(fa.ParStyle) && (*a.Styles)[fa.ParStyle].IsHeading())
-      fa.OutlineLevel = fb.OutlineLevel = 0;
+    const TParFormat& fa = a.Par(p)->Format;
+    const TParFormat& fb = b.Par(p)->Format;
     EXPECT_EQ(Describe(fa), Describe(fb)) << name << " paragraph " << p;
     EXPECT_EQ(DescribeList(a, fa.List), DescribeList(b, fb.List)) << name << " paragraph " << p;
   }
