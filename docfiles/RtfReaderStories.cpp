@@ -390,7 +390,7 @@ bool TRtfReader::BookmarkNameTaken(const AnsiString& name) {
 void TRtfReader::ReadBookmarkStart() {
   AnsiString name;
   ReadGroupText(&name, nullptr);
-  if ((Flags & (rfInHeaderFooter | rfInFieldInstruction)) != 0 || sideTextDepth_ > 0 || name.empty() ||
+  if ((Flags & (rfInHeaderFooter | rfInFieldInstruction)) != 0 || name.empty() ||
       BookmarkNameTaken(name))
     return;
   TDoc& doc = ctx_.Doc;

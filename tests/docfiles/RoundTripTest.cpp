@@ -145,6 +145,9 @@ TEST_F(RoundTripTest, EverySampleSurvivesSaveAndLoad) {
   ASSERT_FALSE(files.empty());
   ASSERT_FALSE(cases.empty());
   files.insert(files.end(), cases.begin(), cases.end());
+  // The RTF files pandoc's own tests read, where the shared corpus is at hand.
+  const std::vector<std::string> corpus = RtfFilesIn(QV_SHARED_DIR "/corpus/pandoc-rtf");
+  files.insert(files.end(), corpus.begin(), corpus.end());
   for (const std::string& n : files) {
     TDoc first(true);
     ASSERT_TRUE(LoadFile(first, testsupport::PrivateCopy(n), dfRtf)) << n;
