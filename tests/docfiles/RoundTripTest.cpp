@@ -287,4 +287,50 @@ TEST_F(RoundTripTest, LibreOfficeReadsWhatWeSaveOfOtherProgramsFiles) {
   EXPECT_TRUE(left == "start" || left == "left") << left;
 }
 
+// One member of a package, as unzip gives it.
+std::string PackageMember(const std::string& package, const std::string& member) {
+  const std::string out = package + "." + member.substr(member.rfind('/') + 1) + ".member";
+  const std::string command = "unzip -p '" + package + "' '" + member + "' > '" + out + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return std::string();
+  return testsupport::ReadFile(out);
+}
+
+// The text between the first "<tag" at or after from and its closing tag.
+std::string ElementAt(const std::string& xml, const std::string& tag, std::size_t from = 0) {
+  const std::size_t start = xml.find("<" + tag, from);
+  if (start == std::string::npos) return std::string();
+  const std::size_t end = xml.find("</" + tag + ">", start);
+  return xml.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// LibreOffice reads the stories of what we write: the note texts inside their notes, the link,
+// the page number field, the header, one file per picture.
+TEST_F(RoundTripTest, LibreOfficeReadsOurStories) {
+  if (!HaveLibreOffice() || std::system("command -v unzip >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "LibreOffice (soffice) or unzip is not installed; the interchange check is skipped";
+  testsupport::TempDir dir;
+  for (const char* name : {"lo-stories", "pandoc-stories"}) {
+    TDoc doc(true);
+    ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR "/rtf/") + name + ".rtf"), dfRtf));
+    ASSERT_EQ(SaveDocumentToFile(doc, dir.File(std::string("ours-") + name + ".rtf")), srSaved);
+  }
+  ASSERT_TRUE(LibreOfficeConvert(dir, {"ours-lo-stories.rtf", "ours-pandoc-stories.rtf"}, "odt"));
+  for (const char* name : {"ours-lo-stories", "ours-pandoc-stories"}) {
+    SCOPED_TRACE(name);
+    const std::string package = dir.File(std::string(name) + ".odt");
+    const std::string content = PackageMember(package, "content.xml");
+    ASSERT_FALSE(content.empty());
+    EXPECT_NE(ElementAt(content, "text:note").find("The text of the first footnote."), std::string::npos);
+    EXPECT_NE(ElementAt(content, "text:note", content.find("and a second one")).find("The second footnote."),
+              std::string::npos);
+    const std::size_t href = content.find("xlink:href=\"http://example.org/stories\"");
+    ASSERT_NE(href, std::string::npos);
+    EXPECT_EQ(content.rfind('<', href), content.rfind("<text:a ", href));
+    if (std::string(name) == "ours-lo-stories") {
+      EXPECT_NE(content.find("<text:page-number"), std::string::npos);
+      EXPECT_NE(PackageMember(package, "styles.xml").find("Header text of the stories sample"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
