@@ -122,22 +122,28 @@ void TEncryptionManager::TKey::Get(std::uint8_t bytes[16]) const {
 }
 
 std::uint8_t TEncryptionManager::TKey::Stream() {
+  // The eight rounds of one step: each round's word is the previous round's word (after its
+  // update) XOR the next key word; X and S carry from round to round. All of it is modulo
+  // 65,536: only the low 16 bits of any intermediate value matter, so the values are cut once,
+  // at the end, and X's chain holds one multiplication and one addition a round.
+  const std::uint32_t mask = Mask;
   std::uint32_t x = X;
   std::uint32_t s = S;
   std::uint32_t w = 0;
   std::uint32_t t = 0;
-  for (std::uint32_t i = 0; i < 8; ++i) {
-    w = (i == 0 ? 0u : w) ^ static_cast<std::uint32_t>(Words[i] ^ Mask);
-    w &= 0xFFFF;
-    const std::uint32_t newX = ((x + i) * 20021u + 346u * w + s) & 0xFFFF;
-    s = (346u * w) & 0xFFFF;
-    w = (20021u * w + 1u) & 0xFFFF;
-    x = newX;
+  auto round = [&](std::uint32_t i) {
+    w ^= Words[i] ^ mask;
+    const std::uint32_t sw = 346u * w;
+    x = x * 20021u + (i * 20021u + sw + s);
+    s = sw;
+    w = 20021u * w + 1u;
     t ^= w ^ x;
-  }
+  };
+  round(0), round(1), round(2), round(3), round(4), round(5), round(6), round(7);
   X = static_cast<std::uint16_t>(x);
   S = static_cast<std::uint16_t>(s);
-  return static_cast<std::uint8_t>((t >> 8) ^ (t & 0xFF));
+  t &= 0xFFFFu;
+  return static_cast<std::uint8_t>((t >> 8) ^ (t & 0xFFu));
 }
 
 TEncryptionManager::TEncryptionManager() {
@@ -205,34 +211,49 @@ void TEncryptionManager::PasswordKey(const AnsiString& password, std::uint8_t ou
   WipeBytes(p, sizeof p);
 }
 
+// Both stages byte by byte: each stage still sees the bytes in order, and the two key chains,
+// independent of each other, overlap in the processor. The state is worked on in locals, which
+// the stores into the buffer cannot alias.
 void TEncryptionManager::Encrypt(std::uint8_t* buffer, std::size_t count) {
+  TKey k1 = key1_;
+  TKey k2 = key2_;
+  std::uint8_t check[16];
+  std::memcpy(check, check_, 16);
+  unsigned pos = static_cast<unsigned>(checkPos_);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t p = buffer[i];
-    check_[checkPos_] ^= p;
-    checkPos_ = (checkPos_ + 1) & 15;
-    buffer[i] = static_cast<std::uint8_t>(p ^ key1_.Stream());
-    key1_.Update(p);
+    check[pos] ^= p;
+    pos = (pos + 1) & 15;
+    const auto q = static_cast<std::uint8_t>(p ^ k1.Stream());
+    k1.Update(p);
+    buffer[i] = static_cast<std::uint8_t>(q ^ k2.Stream());
+    k2.Update(q);
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t q = buffer[i];
-    buffer[i] = static_cast<std::uint8_t>(q ^ key2_.Stream());
-    key2_.Update(q);
-  }
+  key1_ = k1;
+  key2_ = k2;
+  std::memcpy(check_, check, 16);
+  checkPos_ = static_cast<int>(pos);
 }
 
 void TEncryptionManager::Decrypt(std::uint8_t* buffer, std::size_t count) {
+  TKey k1 = key1_;
+  TKey k2 = key2_;
+  std::uint8_t check[16];
+  std::memcpy(check, check_, 16);
+  unsigned pos = static_cast<unsigned>(checkPos_);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t q = static_cast<std::uint8_t>(buffer[i] ^ key2_.Stream());
-    buffer[i] = q;
-    key2_.Update(q);
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t p = static_cast<std::uint8_t>(buffer[i] ^ key1_.Stream());
+    const auto q = static_cast<std::uint8_t>(buffer[i] ^ k2.Stream());
+    k2.Update(q);
+    const auto p = static_cast<std::uint8_t>(q ^ k1.Stream());
     buffer[i] = p;
-    check_[checkPos_] ^= p;
-    checkPos_ = (checkPos_ + 1) & 15;
-    key1_.Update(p);
+    check[pos] ^= p;
+    pos = (pos + 1) & 15;
+    k1.Update(p);
   }
+  key1_ = k1;
+  key2_ = k2;
+  std::memcpy(check_, check, 16);
+  checkPos_ = static_cast<int>(pos);
 }
 
 void TEncryptionManager::ResetCheck() {

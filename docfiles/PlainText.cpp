@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "docfiles/RtfReader.h"
 #include "document/Lists.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/Unicode.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -112,6 +115,32 @@ class TPlainTextReader {
   TParFormat parFormat_;
   std::unique_ptr<TRtfReader> rtf_;
   bool bigEndian_ = false;
+  char run_[4096];
+  // The byte of each UTF-16 unit in the code page of the text's font: -2 not looked up yet,
+  // -1 none (or a byte that stands for a special character).
+  std::vector<std::int16_t> byteOf_;
+  std::int32_t codePage_ = 0;
+
+  int ByteOf(WideChar c) {
+    if (byteOf_.empty()) {
+      byteOf_.assign(65536, -2);
+      const TFontManager* fm = FontManager();
+      const std::int32_t font = charFormat_.Font;
+      codePage_ = fm != nullptr && font >= 0 && font < fm->FontCount() ? CharsetToCodePage(fm->Font(font).Charset)
+                                                                       : DefaultCodePage;
+    }
+    std::int16_t& cached = byteOf_[c];
+    if (cached == -2) {
+      cached = -1;
+      AnsiString bytes;
+      bool usedDefault = false;
+      if (c >= 0x80 && codePage_ != 0 && !platform::IsMultiByteCodePage(codePage_) &&
+          platform::WideToMultiByte(codePage_, std::u16string_view(&c, 1), bytes, &usedDefault) && !usedDefault &&
+          bytes.size() == 1 && IsPlainByte(static_cast<std::uint8_t>(bytes[0])))
+        cached = static_cast<std::uint8_t>(bytes[0]);
+    }
+    return cached;
+  }
 
   void PrepareFormatting() {
     charFormat_ = ctx_.DefaultCharFormat;
@@ -266,15 +295,33 @@ class TPlainTextReader {
     char ascii[256];
     for (;;) {
       in_.FillReadBuffer();
-      // ASCII runs of UTF-8 go in as they lie.
+      // Runs of UTF-8 whose characters are single bytes of the font's code page go in at once.
       if (utf8) {
         const std::uint8_t* b = in_.Buffer + in_.Pos;
         const std::size_t unread = in_.Unread();
-        std::size_t run = 0;
-        while (run < unread && b[run] >= 32 && b[run] < 0x80) ++run;
-        if (run > 0) {
-          AppendBytes(b, static_cast<std::int32_t>(run));
-          in_.Pos += run;
+        std::size_t i = 0;
+        std::size_t n = 0;
+        while (i < unread && n < sizeof run_) {
+          const std::uint8_t c = b[i];
+          if (c >= 32 && c < 0x80) {
+            run_[n++] = static_cast<char>(c);
+            ++i;
+            continue;
+          }
+          // Control characters, and sequences that may be cut by the buffer's end, go the
+          // slow way.
+          if (c < 0x80 || unread - i < 4) break;
+          std::uint32_t cp = 0;
+          const std::size_t used = DecodeUtf8(b + i, unread - i, cp);
+          if (cp > 0xFFFF || cp == Replacement) break;
+          const int byte = ByteOf(static_cast<WideChar>(cp));
+          if (byte < 0) break;
+          run_[n++] = static_cast<char>(byte);
+          i += used;
+        }
+        if (n > 0) {
+          AppendBytes(run_, static_cast<std::int32_t>(n));
+          in_.Pos += i;
           continue;
         }
       }
@@ -309,6 +356,9 @@ class TPlainTextReader {
         AppendBytes(ascii, count);
       } else if (unit == 0xFEFF && low == 0) {
         // a zero-width no-break space (a mark repeated inside the text) carries nothing
+      } else if (const int byte = low == 0 ? ByteOf(unit) : -1; byte >= 0) {
+        const char b = static_cast<char>(byte);
+        AppendBytes(&b, 1);
       } else {
         rtf_->AppendUnicode(unit);
         if (low != 0) rtf_->AppendUnicode(low);
@@ -504,6 +554,14 @@ class TPlainTextWriter {
 
 void TUtf8Validator::Feed(const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count && valid_; ++i) {
+    // Eight ASCII bytes at a time between sequences.
+    while (pending_ == 0 && i + 8 <= count) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      if ((word & 0x8080808080808080ull) != 0) break;
+      i += 8;
+    }
+    if (i >= count) break;
     const std::uint8_t b = bytes[i];
     if (pending_ > 0) {
       if (b < lowLimit_ || b > highLimit_) {
