@@ -234,6 +234,8 @@ using TDocReader = bool (*)(TDocLoadContext& context);
 // ---------------------------------------------------------------------------------------------
 // Services for all readers
 
+// The message with its first "%s" replaced by arg.
+AnsiString FormatDocMessage(const char* pattern, const AnsiString& arg);
 // Index of the last style whose file number equals number; 0 (Normal) when none.
 std::int32_t FindStyleByNumber(const TStyleList& styles, std::int32_t number);
 // The current paragraph begins, after attribute tags (0-22) and extent tags (30, 31) only,

@@ -33,13 +33,6 @@ constexpr std::int32_t MinOutputBuffer = 65536;
 
 TDocWriter registeredWriters[4] = {WritePlainText, nullptr, nullptr, nullptr};
 
-AnsiString FormatMessage(const char* pattern, const AnsiString& arg) {
-  AnsiString out(pattern);
-  const std::size_t at = out.find("%s");
-  if (at != AnsiString::npos) out.replace(at, 2, arg);
-  return out;
-}
-
 // Replaces every "%s" in order.
 AnsiString FormatMessageN(const char* pattern, std::initializer_list<AnsiString> args) {
   AnsiString out(pattern);
@@ -227,7 +220,7 @@ void TSaveContext::FlushOutput() {
   for (;;) {
     const int error = platform::WriteAt(fd_, buffer_, static_cast<std::size_t>(BufferFill), BytesWritten);
     if (error == 0) break;
-    if (ShowMessageBox(FormatMessage("Error writing file \"%s\".", displayName_), mkError, mbsRetryCancel) !=
+    if (ShowMessageBox(FormatDocMessage("Error writing file \"%s\".", displayName_), mkError, mbsRetryCancel) !=
         mrRetry)
       throw EAbort();
   }
@@ -329,12 +322,12 @@ void ShowSavingProgress(TSaveContext& ctx) {
   TDoc& doc = ctx.Doc;
   AnsiString text;
   if (doc.Flag(dsWritingBackup))
-    text = FormatMessage("Creating backup for \"%s\" ...", SaveServices().ShortenFileName(ctx.Options.OriginalFileName, 350));
+    text = FormatDocMessage("Creating backup for \"%s\" ...", SaveServices().ShortenFileName(ctx.Options.OriginalFileName, 350));
   else if (doc.Flag(dsWritingSafeCopy))
-    text = FormatMessage("Creating a Safe Copy for \"%s\" ...",
+    text = FormatDocMessage("Creating a Safe Copy for \"%s\" ...",
                          SaveServices().ShortenFileName(ctx.Options.OriginalFileName, 350));
   else
-    text = FormatMessage("Saving document \"%s\" ...", SaveServices().ShortenFileName(doc.FileName, 350));
+    text = FormatDocMessage("Saving document \"%s\" ...", SaveServices().ShortenFileName(doc.FileName, 350));
   SaveServices().BeginProgress(text, ctx.Options.Range.End.Par - ctx.Options.Range.Start.Par + 1);
 }
 
@@ -474,7 +467,7 @@ AnsiString CollectFormatLosses(TDoc& doc, const TDocRange* given, TDocFormat for
 bool CheckFormatLoss(TDoc& doc, const TDocRange* range, TDocFormat format) {
   const AnsiString name = DocFormatName(format);
   if (format == dfOdt || format == dfWrite) {
-    ShowInformation(FormatMessage(
+    ShowInformation(FormatDocMessage(
         "This version of Quorvell does not support saving documents in the \"%s\" format. Please choose another format.",
         name));
     return true;
@@ -534,7 +527,7 @@ int RunWriterInDocumentView(TSaveContext& ctx, bool fullScreen) {
 int WriteReplacement(TSaveContext& ctx, platform::TReplacementFile& file, const AnsiString& target,
                      bool fullScreen) {
   TDoc& doc = ctx.Doc;
-  const AnsiString retryText = FormatMessage("Error writing file \"%s\".", target);
+  const AnsiString retryText = FormatDocMessage("Error writing file \"%s\".", target);
   int error = file.Create(target);
   if (error != 0) return ShowMessageBox(retryText, mkError, mbsRetryCancel) == mrRetry ? 1 : srNotSaved;
   ctx.AttachFile(file.Handle(), target);
@@ -543,7 +536,7 @@ int WriteReplacement(TSaveContext& ctx, platform::TReplacementFile& file, const 
   error = file.Sync();
   if (error != 0) return ShowMessageBox(retryText, mkError, mbsRetryCancel) == mrRetry ? 1 : srNotSaved;
   if (ctx.Options.Format == dfEncrypted && !SaveServices().VerifyEncryptedFile(doc, file.Handle())) {
-    ShowError(FormatMessage(
+    ShowError(FormatDocMessage(
         "CRC check failed. The \"%s\" file might be corrupted.\rQuorvell will most likely be unable to open this "
         "document with your original password.\r\rWe strongly recommend that you resave this file under another "
         "document format.",
@@ -586,7 +579,7 @@ int SaveToFile(TDoc& doc, TDocSavingOptions& options) {
     if (result == srSaved) {
       const int error = file.Commit();
       if (error == 0) break;
-      result = ShowMessageBox(FormatMessage("Error writing file \"%s\".", target), mkError, mbsRetryCancel) == mrRetry
+      result = ShowMessageBox(FormatDocMessage("Error writing file \"%s\".", target), mkError, mbsRetryCancel) == mrRetry
                    ? 1
                    : srNotSaved;
     }

@@ -23,13 +23,6 @@ const std::uint8_t BuiltInHashKey[16] = {0x51, 0x73, 0xA2, 0xC9, 0x4E, 0x0B, 0x7
 
 namespace {
 
-AnsiString FormatMessage(const char* pattern, const AnsiString& arg) {
-  AnsiString out(pattern);
-  const std::size_t at = out.find("%s");
-  if (at != AnsiString::npos) out.replace(at, 2, arg);
-  return out;
-}
-
 // Fills the bytes from the system's random source; false when it gives none.
 bool SystemRandom(std::uint8_t* out, std::size_t count) {
   std::size_t got = 0;
@@ -88,7 +81,7 @@ bool ReadFully(int fd, std::uint8_t* out, std::size_t count, std::int64_t offset
       }
     }
     if (!failed) return true;
-    if (ShowMessageBox(FormatMessage("Error reading file \"%s\".", fileName), mkError, mbsRetryCancel) != mrRetry)
+    if (ShowMessageBox(FormatDocMessage("Error reading file \"%s\".", fileName), mkError, mbsRetryCancel) != mrRetry)
       return false;
   }
 }
@@ -300,25 +293,25 @@ void TEncryptionManager::OpenHeader(const std::uint8_t header[42], const AnsiStr
 
 void TEncryptionManager::CheckValue(std::uint8_t out[16]) { Hash(check_, sizeof check_, out); }
 
-AnsiString TEncryptionManager::ObscureText(const AnsiString& text) {
+void TEncryptionManager::SetMachineKeys() {
   std::uint8_t k[16];
   Hash(machine_, sizeof machine_, k);
   key1_.Set(k);
   key2_.Set(k);
+  WipeBytes(k, sizeof k);
+}
+
+AnsiString TEncryptionManager::ObscureText(const AnsiString& text) {
+  SetMachineKeys();
   AnsiString out = text;
   Encrypt(reinterpret_cast<std::uint8_t*>(out.data()), out.size());
-  WipeBytes(k, sizeof k);
   return out;
 }
 
 AnsiString TEncryptionManager::RevealText(const AnsiString& text) {
-  std::uint8_t k[16];
-  Hash(machine_, sizeof machine_, k);
-  key1_.Set(k);
-  key2_.Set(k);
+  SetMachineKeys();
   AnsiString out = text;
   Decrypt(reinterpret_cast<std::uint8_t*>(out.data()), out.size());
-  WipeBytes(k, sizeof k);
   return out;
 }
 
@@ -418,7 +411,7 @@ bool AskDocumentPassword(TDocLoadContext& context) {
     if (progress) services.EndProgress(false);
     const bool verified = VerifyEncryptedFile(doc.FileHandle, context.Options.FileName, doc.Password, progress);
     if (progress)
-      services.BeginProgress(FormatMessage("Loading document \"%s\" ...", context.Options.FileName),
+      services.BeginProgress(FormatDocMessage("Loading document \"%s\" ...", context.Options.FileName),
                              context.Input.FileSize);
     if (verified) break;
     if (!remembered &&

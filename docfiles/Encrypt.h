@@ -96,6 +96,8 @@ class TEncryptionManager {
   };
 
   void ResetCheck();
+  // Both keys := the hash of the machine material (obscuring passwords).
+  void SetMachineKeys();
 
   TKey key1_;
   TKey key2_;

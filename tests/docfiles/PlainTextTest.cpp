@@ -140,26 +140,25 @@ class PlainTextWriterTest : public ::testing::Test {
     for (const auto* b : pars) doc.AppendNewPar(stMain)->SetContent(b->bytes);
     doc.StoryCounts = {doc.ParCount(), 0, 0, 0};
   }
-  std::string ToFile(std::int32_t flags = 0) {
-    doc.FileName = dir.File("out.txt");
-    TDocSavingOptions o;
-    o.Range = WholeDocumentRange(doc);
-    o.Format = dfPlainText;
-    o.Flags = flags | sfCopy;
-    EXPECT_EQ(SaveToFile(doc, o), srSaved);
-    return testsupport::ReadFile(doc.FileName);
-  }
-  std::string ToMemory(std::int32_t flags = 0) {
+  // The whole document saved as text to a file (a copy) or to memory, with the flags.
+  std::string Save(TDoc& from, bool toMemory, std::int32_t flags) {
     TMemory memory;
     TDocSavingOptions o;
-    o.ToMemory = 1;
-    o.Target = &memory;
-    o.Range = WholeDocumentRange(doc);
+    o.Range = WholeDocumentRange(from);
     o.Format = dfPlainText;
     o.Flags = flags;
-    EXPECT_EQ(SaveToFile(doc, o), srSaved);
-    return Bytes(memory);
+    if (toMemory) {
+      o.ToMemory = 1;
+      o.Target = &memory;
+    } else {
+      from.FileName = dir.File("out.txt");
+      o.Flags |= sfCopy;
+    }
+    EXPECT_EQ(SaveToFile(from, o), srSaved);
+    return toMemory ? Bytes(memory) : testsupport::ReadFile(from.FileName);
   }
+  std::string ToFile(std::int32_t flags = 0) { return Save(doc, false, flags); }
+  std::string ToMemory(std::int32_t flags = 0) { return Save(doc, true, flags); }
 };
 
 TEST_F(PlainTextWriterTest, FileDropsTheFinalMarkMemoryKeepsIt) {
@@ -192,14 +191,9 @@ TEST_F(PlainTextWriterTest, SavedTextOpensAgain) {
   const std::string text = "Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x93 \xd0\x96\r\nzwei\tdrei";
   LoadText(source, text, true);
   for (std::int32_t flags : {0, sfUtf16}) {
-    source.FileName = dir.File("again.txt");
-    TDocSavingOptions o;
-    o.Range = WholeDocumentRange(source);
-    o.Format = dfPlainText;
-    o.Flags = flags | sfCopy;
-    ASSERT_EQ(SaveToFile(source, o), srSaved);
+    const std::string saved = Save(source, false, flags);
     if (flags == 0) {
-      EXPECT_EQ(testsupport::ReadFile(source.FileName), text);
+      EXPECT_EQ(saved, text);
     }
     TDoc back(true);
     ASSERT_TRUE(LoadFile(back, source.FileName, dfPlainText));
