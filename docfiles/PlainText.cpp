@@ -153,8 +153,15 @@ class TPlainTextReader {
       const std::int32_t font = fm->FindFontOfCharset(fm->FaceIdOf(format.Font), DefaultCharset);
       if (font >= 0) format.Font = font;
     }
-    // The template knows no coding language: the language stays that of the default format.
-    format.Language = ctx_.DefaultCharFormat.Language;
+    // The template's coding language is the text's language and the document's; without one
+    // the language is not tagged.
+    const std::int32_t coding = templ->DefaultLanguage;
+    if (coding != 0) {
+      format.Language = coding;
+      ctx_.Doc.DefaultLanguage = coding;
+    } else {
+      format.Language = ctx_.DefaultCharFormat.Language;
+    }
     for (int f = 0; f < CharFormatFieldCount; ++f)
       if (format[f] != ctx_.DefaultCharFormat[f]) AppendTag(prefix_, static_cast<std::uint8_t>(f), format[f]);
     charFormat_ = format;

@@ -108,6 +108,35 @@ TEST(PlainTextReaderTest, DamagedUnicodeLoadsWhatIsSound) {
   }
 }
 
+TEST(PlainTextReaderTest, TextTakesTheTemplatesFormatting) {
+  struct TemplateServices : ILoadServices {
+    TDoc* Template = nullptr;
+    TDoc* TemplateDocument(TDocFormat format, bool& ownedElsewhere) override {
+      ownedElsewhere = true;
+      return format == dfPlainText ? Template : nullptr;
+    }
+  } services;
+  TDoc templ(true);
+  const std::string rtf = "{\\rtf1\\deflangcoding1049\\pard\\qc{\\b\\fs32 x}\\par}";
+  ASSERT_TRUE(LoadMemory(templ, rtf.data(), rtf.size(), dfRtf, true));
+  services.Template = &templ;
+  platform::TScopedService<ILoadServices> scoped(LoadServicesSlot, services);
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.File("t.txt"), "a\r\nb");
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, dir.File("t.txt"), dfPlainText));
+  EXPECT_EQ(doc.DefaultLanguage, 1049);
+  for (std::int32_t p = 0; p < 2; ++p) {
+    TCharFormat format;
+    doc.Par(p)->GetCharFormatAt(0, format);
+    EXPECT_EQ(format.Bold, 1) << p;
+    EXPECT_EQ(format.FontSize, 32) << p;
+    EXPECT_EQ(format.Language, 1049) << p;
+    EXPECT_EQ(doc.Par(p)->Format.Alignment, templ.Par(0)->Format.Alignment) << p;
+  }
+  EXPECT_NE(templ.Par(0)->Format.Alignment, DefaultParFormat.Alignment);
+}
+
 TEST(PlainTextReaderTest, DetectsEncodings) {
   auto detect = [](const std::string& s) {
     return DetectTextEncoding(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
