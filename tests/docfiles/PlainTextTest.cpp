@@ -10,6 +10,8 @@
 #include "docfiles/DocSave.h"
 #include "docfiles/PlainText.h"
 #include "document/Document.h"
+#include "document/Fields.h"
+#include "document/Lists.h"
 #include "foundation/Content.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -213,6 +215,19 @@ TEST_F(PlainTextWriterTest, SpecialCharactersByForm) {
   EXPECT_EQ(ToFile(), "a\tb\r\ncd\xe2\x80\x94 \xc3\xa9\xe2\x82\xac\f");
   const std::string utf16 = ToFile(sfUtf16);
   EXPECT_NE(utf16.find(std::string("\xac\x20", 2)), std::string::npos);
+}
+
+TEST_F(PlainTextWriterTest, ListNumbersGoToFilesOnly) {
+  TFieldServicesScope fields;  // list levels answered from the document's lists
+  const std::string rtf = "{\\rtf1 \\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}Item\\par"
+                          "\\pard{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}Bullet\\par\\pard Plain\\par}";
+  TDoc listed(true);
+  ASSERT_TRUE(LoadMemory(listed, rtf.data(), rtf.size(), dfRtf, true));
+  UpdateListNumbers(listed);
+  EXPECT_EQ(Save(listed, false, 0), "1. Item\r\n* Bullet\r\nPlain");
+  EXPECT_EQ(Save(listed, false, sfUtf16), std::string("\xff\xfe" "1\0.\0 \0I\0t\0e\0m\0", 16) +
+                                               std::string("\r\0\n\0*\0 \0B\0u\0l\0l\0e\0t\0\r\0\n\0P\0l\0a\0i\0n\0", 34));
+  EXPECT_EQ(Save(listed, true, 0), "Item\r\nBullet\r\nPlain\r\n");
 }
 
 TEST_F(PlainTextWriterTest, SavedTextOpensAgain) {
