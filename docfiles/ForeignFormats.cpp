@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "docfiles/Encrypt.h"
 #include "docfiles/FormatDetect.h"
+#include "docfiles/PlainText.h"
 #include "docfiles/RtfReader.h"
 
 namespace {
@@ -13,6 +15,8 @@ std::array<TDocReader, dfPlainText + 1>& Readers() {
   if (!initialised) {
     initialised = true;
     readers[dfRtf] = ReadRtf;
+    readers[dfPlainText] = ReadPlainText;
+    readers[dfEncrypted] = ReadEncrypted;
   }
   return readers;
 }
@@ -60,5 +64,7 @@ void ReleaseForeignState(TDocLoadContext& context) {
 void ResetDocReaders() {
   Readers().fill(nullptr);
   Readers()[dfRtf] = ReadRtf;
+  Readers()[dfPlainText] = ReadPlainText;
+  Readers()[dfEncrypted] = ReadEncrypted;
   Tests.fill(nullptr);
 }
