@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,16 +22,7 @@ using testsupport::FileMode;
 using testsupport::LocalTime;
 using testsupport::SetFileTime;
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    ::closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> Names(const std::string& folder) { return testsupport::FolderEntries(folder); }
 
 TEST(BackupNames, StampFromTheLastWriteTime) {
   const std::time_t may31 = LocalTime(2024, 5, 31, 17, 42);
@@ -84,16 +74,9 @@ TEST(BackupNames, TablesAndTheRaisedSizeLimit) {
   EXPECT_EQ(RaiseBackupSizeLimit(2000000000, 4000000000LL * MB), 2147483647);
 }
 
-class BackupsTest : public ::testing::Test {
+class BackupsTest : public ::testing::Test, protected testsupport::SaveCommandScopes {
  protected:
   testsupport::TempDir dir;
-  testsupport::RecordingPresenter presenter;
-  platform::TScopedService<platform::IMessageDialogPresenter> presenterScope{platform::MessageDialogPresenterSlot,
-                                                                            presenter};
-  testsupport::ScriptedSaveCommands commands;
-  platform::TScopedService<ISaveCommandServices> commandScope{SaveCommandServicesSlot, commands};
-  testsupport::OpenDocuments open;
-  platform::TScopedService<IDocManagerServices> openScope{DocManagerServicesSlot, open};
   TLoadSaveOptions& o = Options()->LoadSave;
   TDoc doc{true};
   std::string folder = dir.File("Backup");

@@ -29,13 +29,7 @@ namespace {
 using testsupport::Exists;
 using testsupport::FileMode;
 
-bool LockedByAnother(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool refused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);
-  return refused;
-}
+bool LockedByAnother(const std::string& path) { return testsupport::LockedAgainstOthers(path); }
 
 ino_t Inode(const std::string& path) {
   struct stat st {};

@@ -19,9 +19,11 @@
 #include "document/Document.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/Options.h"
 #include "platform/FileWrite.h"
 #include "platform/Shell.h"
+#include "platform/Sound.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/SaveTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -43,26 +45,12 @@ struct RemovableFolder : platform::IShellBackend {
   bool MoveToTrash(const AnsiString&) override { return false; }
 };
 
-// Another holder of the file's lock (another instance of the program) would be refused.
-bool LockedByTheDocument(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool refused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);
-  return refused;
-}
+bool LockedByTheDocument(const std::string& path) { return testsupport::LockedAgainstOthers(path); }
 
-class SaveCommandsTest : public ::testing::Test {
+class SaveCommandsTest : public ::testing::Test, protected testsupport::SaveCommandScopes {
  protected:
   TOptions& options = testsupport::FullSaveOptions();
   testsupport::TempDir dir{testsupport::ProgramFolder()};  // outside the temporary folders
-  testsupport::RecordingPresenter presenter;
-  platform::TScopedService<platform::IMessageDialogPresenter> presenterScope{platform::MessageDialogPresenterSlot,
-                                                                            presenter};
-  testsupport::ScriptedSaveCommands commands;
-  platform::TScopedService<ISaveCommandServices> commandScope{SaveCommandServicesSlot, commands};
-  testsupport::OpenDocuments open;
-  platform::TScopedService<IDocManagerServices> openScope{DocManagerServicesSlot, open};
   testsupport::RecordingSaveServices saves;
   platform::TScopedService<ISaveServices> saveScope{SaveServicesSlot, saves};
   std::unique_ptr<TDoc> doc = std::make_unique<TDoc>(true);
@@ -350,6 +338,75 @@ TEST_F(SaveCommandsTest, AFileOnARemovableDriveIsLeftClosed) {
   EXPECT_NE(testsupport::ReadFile(target).find("More Quarterly"), std::string::npos);
   platform::SetShellBackend(nullptr);
   ResetRemovableDriveCache();
+}
+
+TEST_F(SaveCommandsTest, FormatLossOffersTheDialogInTheDefaultFormat) {
+  const std::string path = Opened("Letter.doc");
+  doc->Format = dfWordDoc;
+  testsupport::ContentBuilder c;
+  c.Tag(cfHighlight, 0x123456).Text("marked").ParEnd();
+  doc->Par(0)->SetContent(c.bytes);
+  presenter.Answer = [](const AnsiString&) { return mrNo; };  // pick another format
+  commands.Cancel();
+  EXPECT_EQ(doc->Save(), scNotSaved);
+  EXPECT_TRUE(presenter.Showed("Advanced highlight colors."));
+  ASSERT_EQ(commands.Shown.size(), 1u);
+  EXPECT_EQ(commands.Shown[0].FileName, docs + "Letter.rtf");
+  EXPECT_EQ(commands.Shown[0].FileType, dfRtf);
+  EXPECT_FALSE(doc->Flag(dsFormatLossAnswered));  // asked again next time
+  EXPECT_FALSE(doc->Flag(dsSaveAsPreset));
+  EXPECT_EQ(testsupport::ReadFile(path), original);
+}
+
+TEST_F(SaveCommandsTest, TheCollectingDocumentSavesACopyIntoItsOwnFile) {
+  Opened("Letter.rtf");
+  doc->SetFlag(dsClippyBank, true);
+  saves.ClippyBankFile = dir.File("Zivire Reza.rtf");
+  ASSERT_EQ(doc->Save(), scSaved);
+  EXPECT_NE(testsupport::ReadFile(saves.ClippyBankFile).find("Quarterly figures."), std::string::npos);
+  EXPECT_EQ(doc->FileName, dir.File("Letter.rtf"));
+  EXPECT_EQ(commands.EditingTimesStored, 1);
+  EXPECT_TRUE(commands.Shown.empty());
+}
+
+TEST_F(SaveCommandsTest, ActivatingAWindowFollowsTheActiveOne) {
+  struct Windows : testsupport::ScriptedSaveCommands {
+    std::vector<std::string> Calls;
+    TDoc* Maximised = nullptr;
+    bool IsWindowMinimised(TDoc&) override { return true; }
+    void RestoreWindow(TDoc&) override { Calls.push_back("restore"); }
+    bool IsWindowMaximised(TDoc& d) override { return &d == Maximised; }
+    void MaximiseWindow(TDoc& d) override {
+      Calls.push_back(d.Flag(dsDisplayEnabled) ? "maximise shown" : "maximise hidden");
+    }
+    void ScrollDocumentBarTo(TDoc&) override { Calls.push_back("bar"); }
+    void BringToFront(TDoc&) override { Calls.push_back("front"); }
+  } windows;
+  struct Active : testsupport::OpenDocuments {
+    TDoc* Doc = nullptr;
+    TDoc* GetActiveDoc() override { return Doc; }
+  } active;
+  struct Sounds : platform::ISoundEventPlayer {
+    std::vector<std::int32_t> Played;
+    void PlaySoundEvent(std::int32_t event) override { Played.push_back(event); }
+  } sounds;
+  platform::TScopedService<ISaveCommandServices> windowScope(SaveCommandServicesSlot, windows);
+  platform::TScopedService<IDocManagerServices> activeScope(DocManagerServicesSlot, active);
+  platform::TScopedService<platform::ISoundEventPlayer> soundScope(platform::SoundEventPlayerSlot, sounds);
+  TDoc other(true);
+  active.Doc = &other;
+  windows.Maximised = &other;
+  doc->SetFlag(dsDisplayEnabled, true);
+  doc->ActivateWindow();
+  EXPECT_EQ(windows.Calls, (std::vector<std::string>{"restore", "bar", "maximise hidden", "front"}));
+  EXPECT_TRUE(doc->Flag(dsDisplayEnabled));
+  EXPECT_EQ(sounds.Played, std::vector<std::int32_t>{seDocumentActivated});
+  // The active document itself: no sound, no maximising.
+  windows.Calls.clear();
+  active.Doc = doc.get();
+  doc->BringWindowToFront();
+  EXPECT_EQ(windows.Calls, (std::vector<std::string>{"bar", "front"}));
+  EXPECT_EQ(sounds.Played.size(), 1u);
 }
 
 TEST_F(SaveCommandsTest, AnOpenedRtfSavedWithBackupsKeepsTheOldBytesInTheBackup) {

@@ -4,9 +4,14 @@
 // Header-only, like DocTestSupport.h.
 #pragma once
 
-#include <sys/stat.h>
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/time.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstdint>
 #include <ctime>
@@ -48,6 +53,27 @@ class RecordingPresenter : public platform::IMessageDialogPresenter {
     return false;
   }
 };
+
+// The entries of a folder (without "." and ".."), sorted.
+inline std::vector<std::string> FolderEntries(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(path.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Another holder (another instance of the program) would be refused the file's lock.
+inline bool LockedAgainstOthers(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool refused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return refused;
+}
 
 // The save dialogs answered from a script: each entry is the file and type chosen, or a cancel.
 struct ScriptedSaveCommands : ISaveCommandServices {
@@ -103,10 +129,23 @@ struct OpenDocuments : IDocManagerServices {
   }
 };
 
+// The services a save command test answers, registered for the life of the object.
+struct SaveCommandScopes {
+  RecordingPresenter presenter;
+  platform::TScopedService<platform::IMessageDialogPresenter> presenterScope{platform::MessageDialogPresenterSlot,
+                                                                            presenter};
+  ScriptedSaveCommands commands;
+  platform::TScopedService<ISaveCommandServices> commandScope{SaveCommandServicesSlot, commands};
+  OpenDocuments open;
+  platform::TScopedService<IDocManagerServices> openScope{DocManagerServicesSlot, open};
+};
+
 // Recent-file additions of the saves.
 struct RecordingSaveServices : ISaveServices {
   std::vector<AnsiString> Recent;
+  AnsiString ClippyBankFile;
   void AddRecent(const AnsiString& fileName) override { Recent.push_back(fileName); }
+  AnsiString ClippyBankFileName() override { return ClippyBankFile; }
 };
 
 // The local time as seconds since the epoch (the tests run in UTC).
