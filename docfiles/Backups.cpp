@@ -350,3 +350,24 @@ bool TDoc::CreateBackup(const AnsiString& documentName, const AnsiString& source
     if (ShowMessageBox(text, mkError, mbsRetryCancel) != mrRetry) return false;
   }
 }
+
+bool BackupCurrentText(TDoc& doc, bool requested) {
+  AnsiString documentName = doc.FileName;
+  if (doc.Flag(dsClippyBank))
+    documentName = "Zivire Reza.rtf";
+  else if (doc.Format == dfOdt || doc.Format == dfWrite)
+    documentName = ChangeFileExtension(documentName, "rtf");
+  const AnsiString copy = MakeTempFileNameOfKind(tfkTemp);
+  if (copy.empty()) return false;
+  bool ok;
+  {
+    TFlagScope writing(doc, dsWritingBackup, true);
+    ok = doc.SaveCopyAs(copy, false) == scSaved;
+  }
+  if (ok) {
+    TFlagScope request(doc, dsBackupRequested, requested);
+    ok = doc.CreateBackup(documentName, copy);
+  }
+  WipeAndDeleteFile(copy);
+  return ok;
+}

@@ -14,6 +14,8 @@
 
 #include "platform/Core.h"
 
+class TDoc;
+
 // The stamp " YY-MM-DD HHMM" is this long.
 inline constexpr std::size_t BackupStampLength = 14;
 
@@ -32,3 +34,9 @@ std::int32_t BackupMinimumAge(std::int32_t index);
 // The folder size limit, in megabytes, raised step by step (each step max(value + 1,
 // value * 120 / 100)) until it holds neededBytes.
 std::int32_t RaiseBackupSizeLimit(std::int32_t megabytes, std::int64_t neededBytes);
+
+// The Create Backup command (requested) and the periodic backup: the current text is written
+// to a temporary copy, which is backed up under the document's name ("Zivire Reza.rtf" for the
+// collecting document, the extension "rtf" for formats that are saved as RTF) and then wiped.
+// False when the copy could not be written or the backup stopped.
+bool BackupCurrentText(TDoc& doc, bool requested);

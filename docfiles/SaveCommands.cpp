@@ -71,11 +71,24 @@ class TSaveDialogScope {
   bool shown_ = false;
 };
 
-// Whether a new file can be written beside the target; asks again with Retry.
+enum class TFileProbe { CannotOpen, Locked, Free };
+
+// Whether an existing file can be opened, and whether another holder (another instance of the
+// program, or another document) has locked it the way a loaded document's file is locked.
+TFileProbe ProbeExistingFile(const AnsiString& fileName) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return TFileProbe::CannotOpen;
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked ? TFileProbe::Locked : TFileProbe::Free;
+}
+
+// Whether a new file can be written beside the target, and the target is not held by
+// another; asks again with Retry.
 bool CanCreateFile(const AnsiString& fileName) {
   for (;;) {
     platform::TReplacementFile probe;
-    if (!fileName.empty() && probe.Create(fileName) == 0) {
+    if (!fileName.empty() && ProbeExistingFile(fileName) != TFileProbe::Locked && probe.Create(fileName) == 0) {
       probe.Discard();
       return true;
     }
@@ -210,14 +223,12 @@ int SaveInDefaultFormat(TDoc& doc, const AnsiString& name) {
 int SaveSteps(TDoc& doc, bool inTemporaryFolder) {
   // Read through a copy because another program had the file.
   if (doc.Flag(dsOpenedAsCopy)) {
-    const int fd = ::open(doc.FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+    const TFileProbe probe = ProbeExistingFile(doc.FileName);
+    if (probe == TFileProbe::CannotOpen) {
       ShowWarning(Message("Cannot open file \"%s\".", doc.FileName));
       return doc.SaveAs(doc.FileName, true, nullptr);
     }
-    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    if (locked) {
+    if (probe == TFileProbe::Locked) {
       ShowWarning(Message(UsedByAnotherProgram, doc.FileName));
       return doc.SaveAs(doc.FileName, true, nullptr);
     }

@@ -12,6 +12,7 @@
 #include "document/Document.h"
 #include "foundation/Options.h"
 #include "platform/FileWrite.h"
+#include "tests/support/DocTestSupport.h"
 #include "tests/support/SaveTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -264,6 +265,26 @@ TEST_F(BackupsTest, ANameTooLongForTheFileSystemStopsTheSave) {
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_EQ(presenter.Texts[0].rfind("Quorvell cannot back up\r\"" + longName + "\"\rbecause this filename is too long.", 0),
             0u);
+}
+
+TEST_F(BackupsTest, TheCurrentTextIsBackedUpThroughATemporaryCopy) {
+  testsupport::ContentBuilder c;
+  c.Text("Text not saved yet").ParEnd();
+  doc.Par(0)->SetContent(c.bytes);
+  doc.Format = dfWrite;  // saved as RTF: the backup carries the extension rtf
+  doc.FileName = dir.File("Old.wri");
+  const std::time_t before = ::time(nullptr);
+  ASSERT_TRUE(BackupCurrentText(doc, true));
+  const std::vector<std::string> backups = Names(folder + "/Old.rtf");
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_TRUE(backups[0] == BackupFileName("Old.rtf", before) || backups[0] == BackupFileName("Old.rtf", before + 60));
+  EXPECT_NE(testsupport::ReadFile(folder + "/Old.rtf/" + backups[0]).find("Text not saved yet"), std::string::npos);
+  EXPECT_FALSE(doc.Flag(dsBackupRequested));
+  EXPECT_EQ(doc.FileName, dir.File("Old.wri"));
+  // The collecting document is backed up under its own name.
+  doc.SetFlag(dsClippyBank, true);
+  ASSERT_TRUE(BackupCurrentText(doc, true));
+  EXPECT_EQ(Names(folder + "/Zivire Reza.rtf").size(), 1u);
 }
 
 TEST_F(BackupsTest, OptionsOutOfRangeAreClamped) {

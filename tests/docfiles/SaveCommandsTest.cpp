@@ -207,6 +207,16 @@ TEST_F(SaveCommandsTest, AFileThatCannotBeCreatedCancelsWithTwo) {
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(presenter.Texts.back(), "Cannot create file \"" + nowhere + "\".");
   EXPECT_EQ(doc->FileName, dir.File("Letter.rtf"));
+  // A file another instance holds is not replaced under it.
+  const std::string held = dir.File("Held.rtf");
+  testsupport::WriteFile(held, "held elsewhere");
+  const int other = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  presenter.Texts.clear();
+  EXPECT_EQ(doc->SaveAs(held, false, nullptr), scCannotCreate);
+  EXPECT_EQ(presenter.Texts.at(0), "Cannot create file \"" + held + "\".");
+  EXPECT_EQ(testsupport::ReadFile(held), "held elsewhere");
+  ::close(other);
 }
 
 TEST_F(SaveCommandsTest, TheDialogRefusesOtherOpenDocumentsAndTheOwnFileOfACopy) {
