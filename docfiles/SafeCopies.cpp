@@ -2,7 +2,7 @@
 // own in the program's private temporary folder, from which it is restored after a crash. The
 // file is written like a save (a new file renamed over the old copy, so a failed write leaves
 // the last good copy whole), stays open and locked while the document lives, and goes, wiped,
-// with the next successful save.
+// with the next successful save. An encrypted document's copy is encrypted with its password.
 #include <unistd.h>
 
 #include "docfiles/DocSave.h"
@@ -32,7 +32,9 @@ void TDoc::WriteSafeCopy() {
 
   TDocSavingOptions o;
   GetMainTextRange(o.Range);
-  o.Format = Format == dfEncrypted && !Password.empty() ? dfEncrypted : dfRtf;
+  // An encrypted document's copy is encrypted with its password; without one it is not
+  // written at all rather than in the clear.
+  o.Format = Format == dfEncrypted ? dfEncrypted : dfRtf;
   o.OriginalFileName = FileName;
   o.Flags = sfCopy;
   // The copy is written in place of the document's own file for the time of the save.

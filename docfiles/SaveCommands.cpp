@@ -32,7 +32,7 @@ const char* const OpenDocumentWarning =
 const char* const UsedByAnotherProgram = "File \"%s\" is used by another program.";
 const char* const OpenedReadOnly = "Document \"%s\" was opened as read-only.";
 
-AnsiString Message(const char* pattern, const AnsiString& arg) { return FormatMessageText(pattern, {arg}); }
+AnsiString Message(const char* pattern, const AnsiString& arg) { return FormatDocMessage(pattern, arg); }
 
 bool HasExtension(const AnsiString& fileName) {
   const AnsiString bare = ExtractFileName(fileName);

@@ -513,6 +513,8 @@ class TDoc {
   std::uint8_t SavedViewMode = vmPrintLayout;
   std::int32_t Zoom = 100;
   AnsiString FileName;
+  // The encryption password of an encrypted document, kept obscured in memory; empty otherwise.
+  AnsiString Password;
   int FileHandle = -1;
   std::int32_t Format = 0;  // TDocFormat
   TDocForm* Window = nullptr;
@@ -547,7 +549,6 @@ class TDoc {
   std::int32_t SavedMarker = -1;
   std::int32_t SafeCopyMarker = NotSet;
   std::int32_t BackupMarker = NotSet;
-  AnsiString Password;          // the encryption password, obscured; empty when not encrypted
   TDateTime LastBackupTime = 0;  // when the last backup was made
   TPostActions PostActions;
   TPostActions PendingPostActions;

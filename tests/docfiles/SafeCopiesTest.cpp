@@ -13,6 +13,7 @@
 
 #include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
+#include "docfiles/Encrypt.h"
 #include "docfiles/SaveCommands.h"
 #include "document/Document.h"
 #include "document/Operation.h"
@@ -189,13 +190,25 @@ TEST_F(SafeCopiesTest, NoCopyWhileSavingUnchangedOrForTheCollectingDocument) {
   EXPECT_FALSE(doc->Flag(dsSafeCopyOpen)) << "unchanged";
 }
 
-TEST_F(SafeCopiesTest, AnEncryptedDocumentIsNeverCopiedInTheClear) {
+TEST_F(SafeCopiesTest, AnEncryptedDocumentsCopyIsEncryptedWithItsPassword) {
   doc->Format = dfEncrypted;
-  doc->Password = "obscured";
   testsupport::TypeAtStart(*doc, "Secret ");
-  doc->WriteSafeCopy();  // without the encryption the copy cannot be written
+  // Without a password nothing is written, rather than the text in the clear.
+  doc->WriteSafeCopy();
   EXPECT_FALSE(doc->Flag(dsSafeCopyOpen));
   EXPECT_TRUE(FindFilesRecursive(GetTempFolder(), "*").empty());
+
+  doc->Password = GetEncryptionManager().ObscureText("pass phrase");
+  doc->WriteSafeCopy();
+  ASSERT_TRUE(doc->Flag(dsSafeCopyOpen));
+  const std::string bytes = testsupport::ReadFile(doc->SafeCopyName);
+  EXPECT_EQ(bytes.rfind("987D Ttcad", 0), 0u);
+  EXPECT_EQ(bytes.find("Secret"), std::string::npos);
+  AnsiString rtf;
+  ASSERT_TRUE(DecryptContainer(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "pass phrase", rtf));
+  EXPECT_NE(rtf.find("Secret Saved text."), AnsiString::npos);
+  EXPECT_NE(rtf.find("autosavedorigname " + path), AnsiString::npos);
+  EXPECT_FALSE(DecryptContainer(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "other", rtf));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "docfiles/Backups.h"
 #include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
+#include "docfiles/Encrypt.h"
 #include "docfiles/SaveCommands.h"
 #include "document/Document.h"
 #include "foundation/Files.h"
@@ -285,19 +286,27 @@ TEST_F(SaveCommandsTest, SaveCopyAsLeavesTheDocumentAsItWas) {
   EXPECT_EQ(testsupport::ReadFile(copy), "an older copy");
 }
 
-TEST_F(SaveCommandsTest, AnEncryptedCopyNeedsItsPasswordAndIsNeverWrittenInTheClear) {
+TEST_F(SaveCommandsTest, AnEncryptedCopyAsksItsPasswordAndTheDocumentKeepsItsOwn) {
   Opened("Letter.rtf");
   const std::string copy = dir.File("Secret.cod");
   commands.Choose(copy, dfEncrypted);
-  EXPECT_EQ(doc->SaveCopyAsCommand(), scNotSaved);  // no password given
+  EXPECT_EQ(doc->SaveCopyAsCommand(), scNotSaved);  // the password question cancelled
   EXPECT_FALSE(Exists(copy));
-  commands.Password = "obscured";
+  commands.Password = GetEncryptionManager().ObscureText("copy password");
   commands.Choose(copy, dfEncrypted);
-  // Without the encryption the save fails rather than write plain text.
-  EXPECT_EQ(doc->SaveCopyAsCommand(), scCannotCreate);
-  EXPECT_FALSE(Exists(copy));
+  ASSERT_EQ(doc->SaveCopyAsCommand(), scSaved);
+  const std::string bytes = testsupport::ReadFile(copy);
+  AnsiString rtf;
+  ASSERT_TRUE(DecryptContainer(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "copy password", rtf));
+  EXPECT_NE(rtf.find("Quarterly figures."), AnsiString::npos);
   EXPECT_EQ(doc->Format, dfRtf);
   EXPECT_TRUE(doc->Password.empty());
+  // Save As encrypted: the document takes the format and the password.
+  commands.Choose(dir.File("Letter.cod"), dfEncrypted);
+  ASSERT_EQ(doc->SaveAs(doc->FileName, true, nullptr), scSaved);
+  EXPECT_EQ(doc->Format, dfEncrypted);
+  EXPECT_EQ(doc->Password, commands.Password);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("Letter.cod")).rfind("987D Ttcad", 0), 0u);
 }
 
 TEST_F(SaveCommandsTest, TemplatesGoUnderTheTemplatesFolder) {
