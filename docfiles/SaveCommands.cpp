@@ -32,8 +32,6 @@ const char* const OpenDocumentWarning =
 const char* const UsedByAnotherProgram = "File \"%s\" is used by another program.";
 const char* const OpenedReadOnly = "Document \"%s\" was opened as read-only.";
 
-AnsiString Message(const char* pattern, const AnsiString& arg) { return FormatDocMessage(pattern, arg); }
-
 bool HasExtension(const AnsiString& fileName) {
   const AnsiString bare = ExtractFileName(fileName);
   return bare.find('.') != AnsiString::npos;
@@ -92,7 +90,7 @@ bool CanCreateFile(const AnsiString& fileName) {
       probe.Discard();
       return true;
     }
-    if (ShowMessageBox(Message("Cannot create file \"%s\".", fileName), mkError, mbsRetryCancel) != mrRetry)
+    if (ShowMessageBox(FormatDocMessage("Cannot create file \"%s\".", fileName), mkError, mbsRetryCancel) != mrRetry)
       return false;
   }
 }
@@ -225,20 +223,20 @@ int SaveSteps(TDoc& doc, bool inTemporaryFolder) {
   if (doc.Flag(dsOpenedAsCopy)) {
     const TFileProbe probe = ProbeExistingFile(doc.FileName);
     if (probe == TFileProbe::CannotOpen) {
-      ShowWarning(Message("Cannot open file \"%s\".", doc.FileName));
+      ShowWarning(FormatDocMessage("Cannot open file \"%s\".", doc.FileName));
       return doc.SaveAs(doc.FileName, true, nullptr);
     }
     if (probe == TFileProbe::Locked) {
-      ShowWarning(Message(UsedByAnotherProgram, doc.FileName));
+      ShowWarning(FormatDocMessage(UsedByAnotherProgram, doc.FileName));
       return doc.SaveAs(doc.FileName, true, nullptr);
     }
-    const TModalResult answer = ShowOptionalMessage(Message(OptionalMessages[3].Text, doc.FileName), mkConfirmation, 3);
+    const TModalResult answer = ShowOptionalMessage(FormatDocMessage(OptionalMessages[3].Text, doc.FileName), mkConfirmation, 3);
     if (answer == mrYes) return doc.SaveAs(doc.FileName, false, nullptr);
     if (answer == mrNo) return doc.SaveAs(doc.FileName, true, nullptr);
     return scNotSaved;
   }
   if (doc.Flag(dsReadOnly)) {
-    ShowInformation(Message(OpenedReadOnly, doc.FileName));
+    ShowInformation(FormatDocMessage(OpenedReadOnly, doc.FileName));
     return doc.SaveAs(doc.FileName, true, nullptr);
   }
   if (doc.Flag(dsUntitled) || doc.Flag(dsFromTemplate) || inTemporaryFolder) {
@@ -332,11 +330,11 @@ int TDoc::SaveAs(const AnsiString& fileName, bool showDialog, const AnsiString* 
     for (;;) {
       if (!dialogScope.Run(dialog)) return scNotSaved;
       if (IsAnotherOpenDocument(*this, dialog.FileName)) {
-        ShowWarning(Message(OpenDocumentWarning, dialog.FileName));
+        ShowWarning(FormatDocMessage(OpenDocumentWarning, dialog.FileName));
       } else if (dialog.FileName == FileName && Flag(dsOpenedAsCopy)) {
-        ShowWarning(Message(UsedByAnotherProgram, dialog.FileName));
+        ShowWarning(FormatDocMessage(UsedByAnotherProgram, dialog.FileName));
       } else if (dialog.FileName == FileName && Flag(dsReadOnly)) {
-        ShowInformation(Message(OpenedReadOnly, dialog.FileName));
+        ShowInformation(FormatDocMessage(OpenedReadOnly, dialog.FileName));
       } else {
         break;
       }
@@ -440,7 +438,7 @@ int TDoc::SaveCopyAsCommand() {
   for (;;) {
     if (!dialogScope.Run(dialog)) return scNotSaved;
     if (!IsAnotherOpenDocument(*this, dialog.FileName)) break;
-    ShowWarning(Message(OpenDocumentWarning, dialog.FileName));
+    ShowWarning(FormatDocMessage(OpenDocumentWarning, dialog.FileName));
   }
   return SaveCopyInFormat(*this, dialog.FileName, dialog.FileType);
 }
@@ -448,7 +446,7 @@ int TDoc::SaveCopyAsCommand() {
 int TDoc::SaveAsTemplate() {
   AnsiString folder;
   if (!SaveCommandServices().EnsureTemplatesFolder(folder)) {
-    ShowError(Message("Cannot create folder \"%s\".", folder));
+    ShowError(FormatDocMessage("Cannot create folder \"%s\".", folder));
     return scCannotCreate;
   }
   AddTrailingPathDelim(folder);
@@ -463,11 +461,11 @@ int TDoc::SaveAsTemplate() {
     if (!dialogScope.Run(dialog)) return scNotSaved;
     if (!LiesUnder(dialog.FileName, folder)) {
       ShowInformation(
-          Message("Document templates should be stored under this folder (or any of its subfolders):\r\r%s", folder));
+          FormatDocMessage("Document templates should be stored under this folder (or any of its subfolders):\r\r%s", folder));
     } else if (dialog.FileName == FileName) {
       return Save();
     } else if (IsAnotherOpenDocument(*this, dialog.FileName)) {
-      ShowWarning(Message(OpenDocumentWarning, dialog.FileName));
+      ShowWarning(FormatDocMessage(OpenDocumentWarning, dialog.FileName));
     } else {
       break;
     }
