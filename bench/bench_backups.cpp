@@ -3,7 +3,6 @@
 // of the whole folder, the groups, the pruning of this document's oldest backup and the copy.
 // BM_SafeCopy writes the safe copy of the 20 MB benchmark document.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +43,8 @@ void BM_CreateBackup(benchmark::State& state) {
     const std::string name = "Document " + std::to_string(d) + ".rtf";
     fs::create_directories(folder / name);
     for (int b = 0; b < 10; ++b)
-      Touch((folder / name / BackupFileName(name, base + 86400 * b)).string(), "{\\rtf1 x}", base + 86400 * b);
+      Touch((folder / name / BackupFileName(name, base + 86400 * b)).string(), "{\\rtf1 x}",
+            base + 86400 * b);
   }
   const std::string source = (root / "Letter.rtf").string();
   TOptions& o = *Options();

@@ -28,7 +28,8 @@ namespace {
 using platform::PathDelim;
 
 constexpr std::int32_t CountLimits[10] = {1, 2, 3, 4, 6, 10, 20, 30, 50, -1};
-constexpr std::int32_t MinimumAges[17] = {1, 2, 5, 10, 15, 20, 30, 45, 60, 120, 180, 240, 300, 360, 540, 720, 1440};
+constexpr std::int32_t MinimumAges[17] = {1,   2,   5,   10,  15,  20,  30,  45,  60,
+                                          120, 180, 240, 300, 360, 540, 720, 1440};
 constexpr std::int64_t MegaByte = 1048576;
 // Sub-folders deeper than this are not walked (a backup folder has one level of them).
 constexpr int MaxWalkDepth = 8;
@@ -217,8 +218,10 @@ AnsiString BackupFileName(const AnsiString& documentName, std::time_t lastWrite)
     const int n = std::clamp(numbers[i], 0, 99);
     stamp += static_cast<char>('0' + n / 10);
     stamp += static_cast<char>('0' + n % 10);
-    if (i < 2) stamp += '-';
-    else if (i == 2) stamp += ' ';
+    if (i < 2)
+      stamp += '-';
+    else if (i == 2)
+      stamp += ' ';
   }
   if (dot == AnsiString::npos) return bare + stamp;
   return bare.substr(0, dot) + stamp + bare.substr(dot);
@@ -245,7 +248,8 @@ std::int32_t BackupMinimumAge(std::int32_t index) { return MinimumAges[std::clam
 std::int32_t RaiseBackupSizeLimit(std::int32_t megabytes, std::int64_t neededBytes) {
   std::int64_t value = std::max<std::int64_t>(megabytes, 1);
   const std::int64_t top = std::numeric_limits<std::int32_t>::max();
-  while (value * MegaByte < neededBytes && value < top) value = std::min(top, std::max(value + 1, value * 120 / 100));
+  while (value * MegaByte < neededBytes && value < top)
+    value = std::min(top, std::max(value + 1, value * 120 / 100));
   return static_cast<std::int32_t>(value);
 }
 
@@ -260,7 +264,8 @@ bool TDoc::CreateBackup(const AnsiString& documentName, const AnsiString& source
   o.Backup_MaxAmount = std::max(o.Backup_MaxAmount, 1);
 
   struct stat source {};
-  if (::stat(sourceFile.c_str(), &source) != 0 || !S_ISREG(source.st_mode)) return true;  // nothing to back up
+  if (::stat(sourceFile.c_str(), &source) != 0 || !S_ISREG(source.st_mode))
+    return true;  // nothing to back up
   const AnsiString folder = GetBackupFolder();
   if (folder.empty()) return true;
   MakeBackupFolder(folder);
@@ -290,7 +295,8 @@ bool TDoc::CreateBackup(const AnsiString& documentName, const AnsiString& source
     if (own && !requested) {
       std::int64_t newest = std::numeric_limits<std::int64_t>::min();
       for (std::size_t i = first; i < last; ++i) newest = std::max(newest, scan.Backups[i].MTime);
-      if (sourceTime - newest < static_cast<std::int64_t>(BackupMinimumAge(o.Backup_MinDiff)) * 60) return true;
+      if (sourceTime - newest < static_cast<std::int64_t>(BackupMinimumAge(o.Backup_MinDiff)) * 60)
+        return true;
     }
     if (countLimit >= 0) {
       // Files that are never removed are not counted either.
@@ -314,7 +320,8 @@ bool TDoc::CreateBackup(const AnsiString& documentName, const AnsiString& source
       std::stable_sort(byAge.begin(), byAge.end(),
                        [](const TBackupEntry* a, const TBackupEntry* b) { return a->MTime < b->MTime; });
       for (TBackupEntry* e : byAge) {
-        if (scan.TotalOnDisk <= static_cast<std::int64_t>(o.Backup_MaxAmount) * MegaByte - sourceOnDisk) break;
+        if (scan.TotalOnDisk <= static_cast<std::int64_t>(o.Backup_MaxAmount) * MegaByte - sourceOnDisk)
+          break;
         RemoveBackup(*e, scan);
       }
     } else if (answer == mrNo) {
@@ -332,11 +339,13 @@ bool TDoc::CreateBackup(const AnsiString& documentName, const AnsiString& source
   BackupMarker = UndoIndex;
   LastBackupTime = DateTimeNow();
   if (NameTooLong(target)) {
-    ShowInformation(FormatMessageText(
-        "Quorvell cannot back up\r\"%s\"\rbecause this filename is too long.\r\rPlease either disable the \"Create "
-        "backup files\" option of Quorvell (launch \"Tools | Options...\", \"Load/Save\", \"Backup Files...\"), or "
-        "save this document with a shorter filename (use \"File | Save As...\").",
-        {documentName}));
+    ShowInformation(
+        FormatMessageText("Quorvell cannot back up\r\"%s\"\rbecause this filename is too long.\r\rPlease "
+                          "either disable the \"Create "
+                          "backup files\" option of Quorvell (launch \"Tools | Options...\", \"Load/Save\", "
+                          "\"Backup Files...\"), or "
+                          "save this document with a shorter filename (use \"File | Save As...\").",
+                          {documentName}));
     return false;
   }
   const AnsiString backupName = ExtractFileName(target);
@@ -344,7 +353,8 @@ bool TDoc::CreateBackup(const AnsiString& documentName, const AnsiString& source
     MakeBackupFolder(targetFolder.substr(0, targetFolder.size() - 1));
     if (CopyToBackup(sourceFile, target) == 0) return true;
     const AnsiString text = FormatMessageText(
-        "Error creating backup file (%s) for document \"%s\". Please, check whether file \"%s\" is not locked by "
+        "Error creating backup file (%s) for document \"%s\". Please, check whether file \"%s\" is not "
+        "locked by "
         "another application and there is enough free space on the destination drive.",
         {backupName, ownKey, backupName});
     if (ShowMessageBox(text, mkError, mbsRetryCancel) != mrRetry) return false;

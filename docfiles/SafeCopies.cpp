@@ -15,15 +15,16 @@
 #include "platform/Sound.h"
 
 void TDoc::WriteSafeCopy() {
-  if (Flag(dsSaving) || !Flag(dsSafeCopyStale) || (Modified == 0 && !Flag(dsSafeCopyOpen)) || Flag(dsClippyBank))
+  if (Flag(dsSaving) || !Flag(dsSafeCopyStale) || (Modified == 0 && !Flag(dsSafeCopyOpen)) ||
+      Flag(dsClippyBank))
     return;
   const bool existed = Flag(dsSafeCopyOpen) && !SafeCopyName.empty();
   if (!existed) {
     for (;;) {
       SafeCopyName = MakeTempFileNameOfKind(tfkWorkingCopy);
       if (!SafeCopyName.empty()) break;
-      if (ShowMessageBox(FormatMessageText("Cannot create file \"%s\".", {GetTempFolder()}), mkError, mbsRetryCancel) !=
-          mrRetry) {
+      if (ShowMessageBox(FormatMessageText("Cannot create file \"%s\".", {GetTempFolder()}), mkError,
+                         mbsRetryCancel) != mrRetry) {
         SafeCopyHandle = -1;
         return;
       }

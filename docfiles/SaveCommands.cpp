@@ -86,11 +86,13 @@ TFileProbe ProbeExistingFile(const AnsiString& fileName) {
 bool CanCreateFile(const AnsiString& fileName) {
   for (;;) {
     platform::TReplacementFile probe;
-    if (!fileName.empty() && ProbeExistingFile(fileName) != TFileProbe::Locked && probe.Create(fileName) == 0) {
+    if (!fileName.empty() && ProbeExistingFile(fileName) != TFileProbe::Locked &&
+        probe.Create(fileName) == 0) {
       probe.Discard();
       return true;
     }
-    if (ShowMessageBox(FormatDocMessage("Cannot create file \"%s\".", fileName), mkError, mbsRetryCancel) != mrRetry)
+    if (ShowMessageBox(FormatDocMessage("Cannot create file \"%s\".", fileName), mkError, mbsRetryCancel) !=
+        mrRetry)
       return false;
   }
 }
@@ -178,7 +180,8 @@ AnsiString ChangeFileExtension(const AnsiString& fileName, const AnsiString& ext
 bool IsInTemporaryFolder(const AnsiString& fileName) {
   if (fileName.empty()) return false;
   std::vector<AnsiString> folders = {GetTempFolder(), "/tmp", "/var/tmp", platform::UserCacheHome()};
-  if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && tmp[0] == PathDelim) folders.emplace_back(tmp);
+  if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && tmp[0] == PathDelim)
+    folders.emplace_back(tmp);
   for (const AnsiString& folder : folders)
     if (LiesUnder(fileName, folder)) return true;
   return false;
@@ -230,7 +233,8 @@ int SaveSteps(TDoc& doc, bool inTemporaryFolder) {
       ShowWarning(FormatDocMessage(UsedByAnotherProgram, doc.FileName));
       return doc.SaveAs(doc.FileName, true, nullptr);
     }
-    const TModalResult answer = ShowOptionalMessage(FormatDocMessage(OptionalMessages[3].Text, doc.FileName), mkConfirmation, 3);
+    const TModalResult answer =
+        ShowOptionalMessage(FormatDocMessage(OptionalMessages[3].Text, doc.FileName), mkConfirmation, 3);
     if (answer == mrYes) return doc.SaveAs(doc.FileName, false, nullptr);
     if (answer == mrNo) return doc.SaveAs(doc.FileName, true, nullptr);
     return scNotSaved;
@@ -460,8 +464,8 @@ int TDoc::SaveAsTemplate() {
   for (;;) {
     if (!dialogScope.Run(dialog)) return scNotSaved;
     if (!LiesUnder(dialog.FileName, folder)) {
-      ShowInformation(
-          FormatDocMessage("Document templates should be stored under this folder (or any of its subfolders):\r\r%s", folder));
+      ShowInformation(FormatDocMessage(
+          "Document templates should be stored under this folder (or any of its subfolders):\r\r%s", folder));
     } else if (dialog.FileName == FileName) {
       return Save();
     } else if (IsAnotherOpenDocument(*this, dialog.FileName)) {

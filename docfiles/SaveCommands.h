@@ -24,8 +24,8 @@ inline constexpr int scCannotCreate = 2;
 
 // Document state flags of the save commands (besides those of Document.h and DocSave.h).
 inline constexpr int dsWritingCopy = 49;
-inline constexpr int dsSaveAsPreset = 53;        // the Save As dialog preset to the default format
-inline constexpr int dsBackupRequested = 71;     // the Create Backup command
+inline constexpr int dsSaveAsPreset = 53;     // the Save As dialog preset to the default format
+inline constexpr int dsBackupRequested = 71;  // the Create Backup command
 
 // The command that opens the backup options.
 inline constexpr int cmBackupOptions = 123;
@@ -36,10 +36,10 @@ inline constexpr std::int32_t seDocumentActivated = 4400;
 // The save file dialog: what it shows first, and what the user chose.
 struct TSaveDialog {
   AnsiString Title;
-  AnsiString FileName;            // in: the preset name (with its folder); out: the chosen file
-  TDocFormat FileType = dfRtf;    // in: the preset file type; out: the chosen one
-  bool TemplatePreview = false;   // the preview uses the template preview setting
-  TDoc* Doc = nullptr;            // the document (and password) the preview belongs to
+  AnsiString FileName;           // in: the preset name (with its folder); out: the chosen file
+  TDocFormat FileType = dfRtf;   // in: the preset file type; out: the chosen one
+  bool TemplatePreview = false;  // the preview uses the template preview setting
+  TDoc* Doc = nullptr;           // the document (and password) the preview belongs to
 };
 
 class ISaveCommandServices {
@@ -82,8 +82,8 @@ class ISaveCommandServices {
   virtual void ScrollDocumentBarTo(TDoc& /*doc*/) {}
   virtual void BringToFront(TDoc& /*doc*/) {}
 };
-inline platform::TServiceSlot<ISaveCommandServices> SaveCommandServicesSlot{
-    "save command services", platform::PlainService};
+inline platform::TServiceSlot<ISaveCommandServices> SaveCommandServicesSlot{"save command services",
+                                                                            platform::PlainService};
 inline ISaveCommandServices& SaveCommandServices() { return SaveCommandServicesSlot.Get(); }
 
 // The formats a document can be saved in (RTF, DOC, DOCX, encrypted, plain text).

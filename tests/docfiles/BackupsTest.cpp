@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -249,10 +248,11 @@ TEST_F(BackupsTest, AFailedCopyLeavesTheOlderBackupWhole) {
   EXPECT_FALSE(doc.CreateBackup(source, source));
   EXPECT_EQ(retries, 2);
   ASSERT_FALSE(presenter.Texts.empty());
-  EXPECT_EQ(presenter.Texts.back(),
-            "Error creating backup file (Letter 24-05-31 1742.rtf) for document \"Letter.rtf\". Please, check "
-            "whether file \"Letter 24-05-31 1742.rtf\" is not locked by another application and there is enough "
-            "free space on the destination drive.");
+  EXPECT_EQ(
+      presenter.Texts.back(),
+      "Error creating backup file (Letter 24-05-31 1742.rtf) for document \"Letter.rtf\". Please, check "
+      "whether file \"Letter 24-05-31 1742.rtf\" is not locked by another application and there is enough "
+      "free space on the destination drive.");
   EXPECT_EQ(testsupport::ReadFile(existing), "the good backup");
   EXPECT_EQ(Names(folder + "/Letter.rtf"), std::vector<std::string>{"Letter 24-05-31 1742.rtf"});
 }
@@ -263,7 +263,8 @@ TEST_F(BackupsTest, ANameTooLongForTheFileSystemStopsTheSave) {
   o.Backup_SepFolders = false;  // the stamp makes the name part longer than 255 bytes
   EXPECT_FALSE(doc.CreateBackup(longName, longName));
   ASSERT_EQ(presenter.Texts.size(), 1u);
-  EXPECT_EQ(presenter.Texts[0].rfind("Quorvell cannot back up\r\"" + longName + "\"\rbecause this filename is too long.", 0),
+  EXPECT_EQ(presenter.Texts[0].rfind(
+                "Quorvell cannot back up\r\"" + longName + "\"\rbecause this filename is too long.", 0),
             0u);
 }
 
@@ -277,8 +278,10 @@ TEST_F(BackupsTest, TheCurrentTextIsBackedUpThroughATemporaryCopy) {
   ASSERT_TRUE(BackupCurrentText(doc, true));
   const std::vector<std::string> backups = Names(folder + "/Old.rtf");
   ASSERT_EQ(backups.size(), 1u);
-  EXPECT_TRUE(backups[0] == BackupFileName("Old.rtf", before) || backups[0] == BackupFileName("Old.rtf", before + 60));
-  EXPECT_NE(testsupport::ReadFile(folder + "/Old.rtf/" + backups[0]).find("Text not saved yet"), std::string::npos);
+  EXPECT_TRUE(backups[0] == BackupFileName("Old.rtf", before) ||
+              backups[0] == BackupFileName("Old.rtf", before + 60));
+  EXPECT_NE(testsupport::ReadFile(folder + "/Old.rtf/" + backups[0]).find("Text not saved yet"),
+            std::string::npos);
   EXPECT_FALSE(doc.Flag(dsBackupRequested));
   EXPECT_EQ(doc.FileName, dir.File("Old.wri"));
   // The collecting document is backed up under its own name.

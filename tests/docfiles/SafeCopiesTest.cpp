@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,8 +42,8 @@ class SafeCopiesTest : public ::testing::Test {
   testsupport::TempDir dir{testsupport::ProgramFolder()};
   testsupport::TempDir temp;  // the program's temporary folder goes below it
   testsupport::RecordingPresenter presenter;
-  platform::TScopedService<platform::IMessageDialogPresenter> presenterScope{platform::MessageDialogPresenterSlot,
-                                                                            presenter};
+  platform::TScopedService<platform::IMessageDialogPresenter> presenterScope{
+      platform::MessageDialogPresenterSlot, presenter};
   std::unique_ptr<TDoc> doc = std::make_unique<TDoc>(true);
   std::string path = dir.File("Letter.rtf");
   std::string savedTmpdir;
@@ -64,8 +63,10 @@ class SafeCopiesTest : public ::testing::Test {
   void TearDown() override {
     platform::SetFileWriteHook({});
     doc.reset();
-    if (hadTmpdir) ::setenv("TMPDIR", savedTmpdir.c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    if (hadTmpdir)
+      ::setenv("TMPDIR", savedTmpdir.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
     ResetTempFolder();
   }
   void FailWrites() {
@@ -205,10 +206,12 @@ TEST_F(SafeCopiesTest, AnEncryptedDocumentsCopyIsEncryptedWithItsPassword) {
   EXPECT_EQ(bytes.rfind("987D Ttcad", 0), 0u);
   EXPECT_EQ(bytes.find("Secret"), std::string::npos);
   AnsiString rtf;
-  ASSERT_TRUE(DecryptContainer(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "pass phrase", rtf));
+  ASSERT_TRUE(DecryptContainer(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                               "pass phrase", rtf));
   EXPECT_NE(rtf.find("Secret Saved text."), AnsiString::npos);
   EXPECT_NE(rtf.find("autosavedorigname " + path), AnsiString::npos);
-  EXPECT_FALSE(DecryptContainer(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "other", rtf));
+  EXPECT_FALSE(
+      DecryptContainer(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "other", rtf));
 }
 
 }  // namespace

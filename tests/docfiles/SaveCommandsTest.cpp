@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,8 +164,10 @@ TEST_F(SaveCommandsTest, TemporaryFolders) {
   for (const Case& c : cases) EXPECT_EQ(IsInTemporaryFolder(c.name), c.temporary) << c.name;
   ::setenv("TMPDIR", dir.Path().c_str(), 1);
   EXPECT_TRUE(IsInTemporaryFolder(dir.File("a.rtf")));
-  if (tmpdir != nullptr) ::setenv("TMPDIR", tmpdir, 1);
-  else ::unsetenv("TMPDIR");
+  if (tmpdir != nullptr)
+    ::setenv("TMPDIR", tmpdir, 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 TEST_F(SaveCommandsTest, SaveWritesTheOpenFileAndKeepsItLocked) {
@@ -232,7 +233,9 @@ TEST_F(SaveCommandsTest, TheDialogRefusesOtherOpenDocumentsAndTheOwnFileOfACopy)
   ASSERT_EQ(doc->Save(), scSaved);
   ASSERT_EQ(presenter.Texts.size(), 3u);
   EXPECT_EQ(presenter.Texts[0], "Document \"" + own + "\" was opened as read-only.");
-  EXPECT_EQ(presenter.Texts[1].rfind("You cannot overwrite open documents. A document with same name (\"" + other, 0), 0u);
+  EXPECT_EQ(presenter.Texts[1].rfind(
+                "You cannot overwrite open documents. A document with same name (\"" + other, 0),
+            0u);
   EXPECT_EQ(presenter.Texts[2], "Document \"" + own + "\" was opened as read-only.");
   EXPECT_EQ(commands.Shown.size(), 3u);
   EXPECT_EQ(doc->FileName, dir.File("Third.rtf"));
@@ -256,7 +259,9 @@ TEST_F(SaveCommandsTest, AFileReadThroughACopyIsAskedAbout) {
   presenter.Texts.clear();
   presenter.Answer = [](const AnsiString&) { return mrYes; };
   ASSERT_EQ(doc->Save(), scSaved);
-  EXPECT_EQ(presenter.Texts.at(0).rfind("Document \"" + path + "\" has been edited by another application.", 0), 0u);
+  EXPECT_EQ(
+      presenter.Texts.at(0).rfind("Document \"" + path + "\" has been edited by another application.", 0),
+      0u);
   EXPECT_EQ(commands.Shown.size(), 1u);
   EXPECT_FALSE(doc->Flag(dsOpenedAsCopy));
   EXPECT_TRUE(LockedByTheDocument(path));
@@ -297,7 +302,8 @@ TEST_F(SaveCommandsTest, AnEncryptedCopyAsksItsPasswordAndTheDocumentKeepsItsOwn
   ASSERT_EQ(doc->SaveCopyAsCommand(), scSaved);
   const std::string bytes = testsupport::ReadFile(copy);
   AnsiString rtf;
-  ASSERT_TRUE(DecryptContainer(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "copy password", rtf));
+  ASSERT_TRUE(DecryptContainer(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                               "copy password", rtf));
   EXPECT_NE(rtf.find("Quarterly figures."), AnsiString::npos);
   EXPECT_EQ(doc->Format, dfRtf);
   EXPECT_TRUE(doc->Password.empty());

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-
 #include <cstdint>
 #include <ctime>
 #include <deque>
@@ -132,8 +131,8 @@ struct OpenDocuments : IDocManagerServices {
 // The services a save command test answers, registered for the life of the object.
 struct SaveCommandScopes {
   RecordingPresenter presenter;
-  platform::TScopedService<platform::IMessageDialogPresenter> presenterScope{platform::MessageDialogPresenterSlot,
-                                                                            presenter};
+  platform::TScopedService<platform::IMessageDialogPresenter> presenterScope{
+      platform::MessageDialogPresenterSlot, presenter};
   ScriptedSaveCommands commands;
   platform::TScopedService<ISaveCommandServices> commandScope{SaveCommandServicesSlot, commands};
   OpenDocuments open;
