@@ -22,6 +22,18 @@
 #include "document/ShellServices.h"
 #include "platform/FileWrite.h"
 
+AnsiString FormatMessageText(const char* pattern, std::initializer_list<AnsiString> args) {
+  AnsiString out(pattern);
+  std::size_t from = 0;
+  for (const AnsiString& arg : args) {
+    const std::size_t at = out.find("%s", from);
+    if (at == AnsiString::npos) break;
+    out.replace(at, 2, arg);
+    from = at + arg.size();
+  }
+  return out;
+}
+
 namespace {
 
 // The output buffer that all saves to files share; it only grows.
@@ -33,17 +45,8 @@ constexpr std::int32_t MinOutputBuffer = 65536;
 
 TDocWriter registeredWriters[4] = {WritePlainText, nullptr, nullptr, nullptr};
 
-// Replaces every "%s" in order.
 AnsiString FormatMessageN(const char* pattern, std::initializer_list<AnsiString> args) {
-  AnsiString out(pattern);
-  std::size_t from = 0;
-  for (const AnsiString& arg : args) {
-    const std::size_t at = out.find("%s", from);
-    if (at == AnsiString::npos) break;
-    out.replace(at, 2, arg);
-    from = at + arg.size();
-  }
-  return out;
+  return FormatMessageText(pattern, args);
 }
 
 bool StartsWithNoCase(const AnsiString& text, const AnsiString& prefix) {
@@ -590,8 +593,8 @@ int SaveToFile(TDoc& doc, TDocSavingOptions& options) {
   if (result == srSaved) {
     // The document now holds the new file, with its lock, when it held the old one.
     const int fd = file.ReleaseHandle();
-    if (doc.FileHandle >= 0) {
-      ::close(doc.FileHandle);
+    if (doc.FileHandle >= 0 || o.KeepHandle) {
+      if (doc.FileHandle >= 0) ::close(doc.FileHandle);
       doc.FileHandle = fd;
     } else {
       ::close(fd);

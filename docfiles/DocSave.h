@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +50,9 @@ struct TDocSavingOptions {
   TMemory* Target = nullptr;  // not owned
   AnsiString OriginalFileName;  // the document's own name while a copy of it is written
   std::int32_t Flags = 0;       // sf*
+  // After a save to a file the document holds the new file's handle (with the lock) also
+  // when it held none before.
+  bool KeepHandle = false;
 };
 
 // Document state flags used while saving (besides those of document/Document.h).
@@ -268,6 +272,9 @@ int SaveDocumentToMemory(TDoc& doc, TMemory& target, TDocFormat format = dfRtf);
 bool CheckFormatLoss(TDoc& doc, const TDocRange* range, TDocFormat format);
 // The list of what would be lost ("\r\n* Pictures." ...), empty when nothing is.
 AnsiString CollectFormatLosses(TDoc& doc, const TDocRange* range, TDocFormat format);
+
+// A message text with every "%s" of the pattern replaced by the next argument, in order.
+AnsiString FormatMessageText(const char* pattern, std::initializer_list<AnsiString> args);
 
 // TDoc.CloseFileHandle.
 void CloseFileHandle(TDoc& doc);

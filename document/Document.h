@@ -142,6 +142,24 @@ class TDoc {
   // programs that call them link that library.
   bool Load(TDocOpeningOptions& options);
   int SaveToFile(TDocSavingOptions& options);  // 0 saved, 2 not saved
+  // The commands that write the document, safe copies and backups (docfiles/SaveCommands.cpp,
+  // SafeCopies.cpp, Backups.cpp). Command results: 0 saved, 1 not saved (cancelled, or a
+  // question stopped it), 2 cancelled at a file that could not be created.
+  int Save();
+  // folder: where the dialog starts, or nullptr.
+  int SaveAs(const AnsiString& fileName, bool showDialog, const AnsiString* folder);
+  int SaveCopyAs(const AnsiString& fileName, bool asWebPage);  // 0 or 2
+  int SaveCopyAsCommand();
+  int SaveAsTemplate();
+  void WriteSafeCopy();
+  // A backup of the source file under the document's name; false stops the save.
+  bool CreateBackup(const AnsiString& documentName, const AnsiString& sourceFile);
+  // False when the user cancelled the properties dialog.
+  bool OfferDocumentProperties(bool force);
+  // FileName lies in a temporary or cache folder.
+  bool IsInTemporaryFolder() const;
+  void ActivateWindow();
+  void BringWindowToFront();
 
   // ---- stories and paragraphs
   std::int32_t ParCount() const { return Pars.Size(); }
@@ -548,6 +566,7 @@ class TDoc {
   std::int32_t SavedMarker = -1;
   std::int32_t SafeCopyMarker = NotSet;
   std::int32_t BackupMarker = NotSet;
+  TDateTime LastBackupTime = 0;  // when the last backup was made
   TPostActions PostActions;
   TPostActions PendingPostActions;
   TOperation* CurrentOperation = nullptr;  // not owned: names the top of the nesting

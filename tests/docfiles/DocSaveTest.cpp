@@ -26,34 +26,13 @@
 #include "platform/FakeFonts.h"
 #include "platform/FileWrite.h"
 #include "tests/support/DocTestSupport.h"
+#include "tests/support/SaveTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-class Presenter : public platform::IMessageDialogPresenter {
- public:
-  std::vector<AnsiString> Texts;
-  std::function<std::uint16_t(const AnsiString&)> Answer;  // modal result
-  platform::TMessageDialogAnswer ShowMessageDialog(const platform::TMessageDialogDescription& d) override {
-    Texts.push_back(d.Text);
-    platform::TMessageDialogAnswer a;
-    a.ModalResult = Answer ? Answer(d.Text) : mrCancel;
-    for (std::size_t i = 0; i < d.Buttons.size(); ++i)
-      if (d.Buttons[i].ModalResult == a.ModalResult) a.Button = static_cast<int>(i);
-    return a;
-  }
-  void ShowPlainMessage(const AnsiString& text, const AnsiString&) override { Texts.push_back(text); }
-};
-
-std::vector<std::string> FolderEntries(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(path.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    ::closedir(d);
-  }
-  return names;
-}
+using Presenter = testsupport::RecordingPresenter;
+using testsupport::FolderEntries;
 
 class DocSaveTest : public ::testing::Test {
  protected:

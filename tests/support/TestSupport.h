@@ -12,6 +12,8 @@ void PinEnvironment();
 class TempDir {
  public:
   TempDir();
+  // Below another folder (outside the temporary folders, e.g. ProgramFolder()).
+  explicit TempDir(const std::string& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -21,6 +23,9 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// The folder of the running test program.
+std::string ProgramFolder();
 
 std::string ReadFile(const std::string& path);
 
