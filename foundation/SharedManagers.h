@@ -3,11 +3,23 @@
 // TProcessRoot calls both.
 #pragma once
 
-#include "foundation/Fonts.h"
+#include <vector>
 
-// Creates, in this order: the font manager (on the registered font backend, with the given
-// set-up), the kerning manager, the style manager and the tab manager.
+#include "foundation/Fonts.h"
+#include "platform/Core.h"
+
+// Creates, in this order: the font substitution lists, the font manager (on the registered
+// font backend, with the given set-up; without substitutes of its own it uses the program's
+// substitution table), the colour manager, the kerning manager, the style manager, the tab
+// manager and the keyboard-layout manager.
 void CreateSharedManagers(TFontManagerSetup fonts = {});
-// Frees, in this order: the kerning manager, the style manager, the tab manager and the font
-// manager. Managers that are already gone are passed over.
+// Frees, in this order: the font substitution lists, the colour manager, the kerning manager,
+// the style manager, the tab manager, the keyboard-layout manager, the font manager and the
+// language manager. Managers that are already gone are passed over.
 void FreeSharedManagers();
+
+// The program's font substitution table: 71 rows "name,substitute", split at the first comma.
+const std::vector<const char*>& FontSubstitutionRows();
+// The substitute of a font name (letter case ignored) while the lists exist; false when the
+// name has none.
+bool FindFontSubstitute(const AnsiString& name, AnsiString& substitute);
