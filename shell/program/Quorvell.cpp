@@ -3,12 +3,17 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "document/Fields.h"
 #include "foundation/CommandLine.h"
+#include "foundation/DataFolders.h"
 #include "foundation/FormatRecords.h"
+#include "foundation/MessageBox.h"
+#include "foundation/OptionsHolder.h"
 #include "foundation/ProcessRoot.h"
+#include "foundation/Startup.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/Unicode.h"
 #include "platform/Locale.h"
@@ -20,6 +25,7 @@
 #include "resources/ProgramResources.h"
 
 int main(int argc, char** argv) {
+  InitFoundation(argc > 0 ? argv[0] : nullptr);  // the program's location, before the application object
   platform::Application app(argc, argv);
   resources::RegisterProgramResources();
   platform::InstallQtDesktopServices();
@@ -35,7 +41,14 @@ int main(int argc, char** argv) {
   // shared managers, taken down in the reverse order when main returns.
   platform::TQtFontBackend fonts;
   platform::QtMessageDialogPresenter dialogs;
-  TProcessRoot root(fonts, &dialogs);
+  TProcessSetup setup;
+  setup.Fonts = &fonts;
+  setup.Dialogs = &dialogs;
+  setup.FontManager.PortableMode = PortableMode();
+  setup.FontManager.ProgramFolder = ProgramLocation().Folder;
+  TProcessRoot root(std::move(setup));
+  OptionsHolder().PrepareStartupStore();
+  OptionsHolder().LoadOptions();
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Quorvell"));
@@ -44,6 +57,7 @@ int main(int argc, char** argv) {
   // Used by the start-up smoke test: leave as soon as the event loop runs.
   if (std::getenv("QV_QUIT_AFTER_START")) QTimer::singleShot(0, [] { platform::Application::Quit(0); });
   const int exitCode = app.Run();
+  if (AnsiString error; !OptionsHolder().SaveOptions(&error)) ShowError(error);
   StartProgramAfterExit();
   return exitCode;
 }
