@@ -9,6 +9,7 @@
 #include "document/Fields.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
+#include "foundation/FileAssoc.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/MessageBox.h"
 #include "foundation/OptionsHolder.h"
@@ -47,6 +48,15 @@ int main(int argc, char** argv) {
   setup.FontManager.PortableMode = PortableMode();
   setup.FontManager.ProgramFolder = ProgramLocation().Folder;
   TProcessRoot root(std::move(setup));
+  // Associating and uninstalling are runs of their own, outside portable mode.
+  if (!PortableMode() && IsCommandLineSwitchSet(swAssociate)) {
+    RegisterFileAssociations(GetCommandLineSwitchValue(swAssociate, AnsiString()));
+    return 0;
+  }
+  if (!PortableMode() && IsCommandLineSwitchSet(swUninstall)) {
+    UninstallProgram();
+    return 0;
+  }
   OptionsHolder().PrepareStartupStore();
   OptionsHolder().LoadOptions();
 

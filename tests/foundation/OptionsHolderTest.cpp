@@ -18,24 +18,12 @@
 #include "platform/Registry.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/ProcessTestSupport.h"
+#include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::TempDir;
 
 namespace {
-
-class TRecordingPresenter : public platform::IMessageDialogPresenter {
- public:
-  platform::TMessageDialogAnswer ShowMessageDialog(const platform::TMessageDialogDescription& d) override {
-    Texts.push_back(d.Text);
-    platform::TMessageDialogAnswer a;
-    a.ModalResult = 1;
-    a.Button = 0;
-    return a;
-  }
-  void ShowPlainMessage(const AnsiString& text, const AnsiString&) override { Texts.push_back(text); }
-  std::vector<AnsiString> Texts;
-};
 
 // A run of the program in a home of its own: XDG folders in a temporary folder, an empty
 // in-memory registry, the given command line, and a fresh process root.
@@ -72,7 +60,7 @@ class OptionsHolderTest : public ::testing::Test {
 
   TempDir home_;
   testsupport::TFakeShell shell_;
-  TRecordingPresenter presenter_;
+  testsupport::TRecordingPresenter presenter_;
   std::unique_ptr<testsupport::ScopedProcessRoot> root_;
 };
 
