@@ -13,6 +13,7 @@
 #include "foundation/DateTimeFormats.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
+#include "foundation/FrontCoding.h"
 #include "foundation/MessageBox.h"
 #include "foundation/StrUtils.h"
 #include "platform/AtomicFile.h"
@@ -501,7 +502,16 @@ void TOptionsHolder::WriteOptions(TSettingsStorage& s) {
   WriteSection(s, "DateTime");
   DateTimeFormatInfo().Save(s);
   WriteSection(s, "OverusedWords");
-  WriteSection(s, "OverusedWords\\");
+  {
+    // Until the data was unpacked the block goes back as it came; an empty one is written
+    // too, so that no older block stays behind.
+    const std::vector<std::uint8_t> block =
+        (Flags & ohfOverusedUnpacked) != 0 ? OverusedUserDataToBlock(OverusedWords) : o.OverusedWords.LangCustomData;
+    const AnsiString saved = s.BasePath;
+    s.BasePath += "OverusedWords\\";
+    s.WriteBinary("LangCustomData", block);
+    s.BasePath = saved;
+  }
   PruneWritingData(WritingData, Today());
   s.WriteBinary("WritingData", WritingDataToBlock(WritingData));
   PruneEbookMeta(EbookMeta);
@@ -529,6 +539,26 @@ bool TOptionsHolder::SaveOptions(AnsiString* errorText) {
   if (IsCommandLineSwitchSet(swSaveSettingsToReg)) return SaveOptionsToRegistry(errorText);
   if (PortableMode()) return SaveOptionsToIniFile(SettingsFileName(), errorText);
   return SaveOptionsToRegistry(errorText);
+}
+
+TOverusedWords_LangData& TOptionsHolder::GetOverusedWordsData(std::int32_t languageId) {
+  const std::int32_t id = languageId & 0x3FF;
+  if ((Flags & ohfOverusedUnpacked) == 0) {
+    Flags |= ohfOverusedUnpacked;
+    std::vector<std::uint8_t>& block = Options()->OverusedWords.LangCustomData;
+    for (auto& entry : OverusedUserDataFromBlock(block)) {
+      entry->LoadLanguageResources();
+      OverusedWords.push_back(std::move(entry));
+    }
+    block.clear();
+  }
+  for (auto& entry : OverusedWords)
+    if (entry->LanguageId == id) return *entry;
+  auto entry = std::make_unique<TOverusedWords_LangData>(id);
+  entry->IgnoredPairs = SplitTextLines(entry->DefaultIgnoredPairs);
+  entry->LoadLanguageResources();
+  OverusedWords.push_back(std::move(entry));
+  return *OverusedWords.back();
 }
 
 void TOptionsHolder::ApplyViewModeSet(const TViewModeSet& set) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/Options.h"
+#include "foundation/OverusedWords.h"
 #include "foundation/RecentFiles.h"
 #include "foundation/Settings.h"
 #include "foundation/WritingData.h"
@@ -70,6 +71,8 @@ class TOptionsHolder {
   std::vector<TFileList> RecentLists;
   TWritingDataList WritingData;
   TEbookMetaList EbookMeta;
+  // The overused-words data of the languages asked for so far.
+  TOverusedWordsList OverusedWords;
   // The day the saving walks compare with; today by default.
   std::function<TCalendarDate()> Today;
 
@@ -94,6 +97,10 @@ class TOptionsHolder {
   bool SaveOptionsToIniFile(const AnsiString& fileName, AnsiString* errorText = nullptr);
   // Writes everything into a store (the saves above use it).
   void WriteOptions(TSettingsStorage& storage);
+
+  // The overused-words data of a language (its low 10 bits); the saved user data is unpacked
+  // on the first call. English starts with its default ignored pairs.
+  TOverusedWords_LangData& GetOverusedWordsData(std::int32_t languageId);
 
   // Makes a view-mode set current: its rulers, scroll bars and status bar go into the view
   // options.

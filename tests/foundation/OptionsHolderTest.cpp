@@ -103,7 +103,8 @@ TEST_F(OptionsHolderTest, SettingsSavedToAnIniFileLoadEqualInAFreshRunAndSaveAga
     O().UsrSchemes = {{"Dark", "00000000FFFFFFFF"}};
     O().Autocorrect.FileExts = {"abc", "rtf"};
     O().Settings.FontHistory = "Arial||Courier New";
-    O().OverusedWords.LangCustomData = {1, 2, 3, 4};
+    h.GetOverusedWordsData(0x409).UserInflectedGroups = {"colour,colours,color"};
+    h.GetOverusedWordsData(7).UnwantedWords = {"eigentlich"};
     O().Internal.RunCount = 41;
     h.NormalViewSet.ScrollBars = 1;
     h.PreviewViewSet.MouseMode = 5;
@@ -116,7 +117,7 @@ TEST_F(OptionsHolderTest, SettingsSavedToAnIniFileLoadEqualInAFreshRunAndSaveAga
     lang.DefDateFmt = 4;
     lang.Changed = 1;
     ASSERT_TRUE(h.SaveOptionsToIniFile(file));
-    EXPECT_EQ(h.Flags, 0);
+    EXPECT_EQ(h.Flags & (ohfWriting | ohfIniTarget), 0);
   }
   const std::string first = testsupport::ReadFile(file);
   // What another part of the program stored stays, although nothing here reads it.
@@ -130,7 +131,9 @@ TEST_F(OptionsHolderTest, SettingsSavedToAnIniFileLoadEqualInAFreshRunAndSaveAga
   EXPECT_EQ(O().Windows.StringsToFind, (std::vector<WideString>{u"newest", u"older"}));
   EXPECT_EQ(O().UsrSchemes.size(), 1u);
   EXPECT_EQ(O().Autocorrect.FileExts, (std::vector<AnsiString>{"abc", "rtf"}));
-  EXPECT_EQ(O().OverusedWords.LangCustomData, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(h.GetOverusedWordsData(9).UserInflectedGroups, (std::vector<AnsiString>{"colour,colours,color"}));
+  EXPECT_TRUE(h.GetOverusedWordsData(9).WordsShareGroup("color", "Colours", h.GetOverusedWordsData(9).UserInflectedIndex));
+  EXPECT_EQ(h.GetOverusedWordsData(7).UnwantedWords, (std::vector<AnsiString>{"eigentlich"}));
   EXPECT_EQ(h.NormalViewSet.ScrollBars, 1);
   EXPECT_EQ(O().View.ScrollBars, 1);  // the normal set is made current
   EXPECT_EQ(h.PreviewViewSet.MouseMode, 5);
@@ -152,8 +155,28 @@ TEST_F(OptionsHolderTest, SettingsSavedToAnIniFileLoadEqualInAFreshRunAndSaveAga
   const std::string loaded = DescribeOptions(O(), h.Environment(), home_.File("loaded.txt"));
   TOptionsHolder& again = Run({"-lsi", "-sfn", second});
   again.LoadOptions();
+  again.GetOverusedWordsData(9);  // unpacked in both
   EXPECT_EQ(WithoutRunCount(DescribeOptions(O(), again.Environment(), home_.File("again.txt"))),
             WithoutRunCount(loaded));
+}
+
+TEST_F(OptionsHolderTest, OverusedWordsDataNotUnpackedGoesBackUnchanged) {
+  const std::string file = home_.File("o.ini");
+  {
+    TOptionsHolder& h = Run({});
+    O().OverusedWords.LangCustomData = {1, 2, 3, 4};  // not even a zlib stream: never looked at
+    ASSERT_TRUE(h.SaveOptionsToIniFile(file));
+  }
+  TOptionsHolder& h = Run({"-lsi", "-sfn", file});
+  h.LoadOptions();
+  EXPECT_EQ(O().OverusedWords.LangCustomData, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  // Once asked for, the damaged block yields nothing and English data with its defaults alone
+  // is not stored.
+  EXPECT_EQ(h.GetOverusedWordsData(9).IgnoredPairs.size(), 7u);
+  ASSERT_TRUE(h.SaveOptionsToIniFile(file));
+  TOptionsHolder& next = Run({"-lsi", "-sfn", file});
+  next.LoadOptions();
+  EXPECT_TRUE(O().OverusedWords.LangCustomData.empty());
 }
 
 TEST_F(OptionsHolderTest, TheStoreFollowsTheSwitches) {
