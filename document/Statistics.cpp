@@ -16,6 +16,7 @@
 #include "foundation/DateTimeFormat.h"
 #include "foundation/MessageBox.h"
 #include "foundation/OptionsHolder.h"
+#include "foundation/OverusedWords.h"
 #include "foundation/StrUtils.h"
 #include "foundation/Unicode.h"
 #include "platform/Locale.h"
@@ -257,4 +258,137 @@ std::int32_t GetMostCommonLanguage(const TDoc& doc) {
       bestCount = count;
     }
   return best;
+}
+
+namespace {
+
+bool IsEnglishStopWord(std::string_view word, const TWordFold& fold) {
+  for (const char* stop : {"a", "and", "or", "that", "the", "to"})
+    if (fold.Equal(word, stop)) return true;
+  return false;
+}
+
+std::string_view FirstWord(std::string_view phrase) { return phrase.substr(0, phrase.find(' ')); }
+std::string_view LastWord(std::string_view phrase) {
+  const std::size_t space = phrase.rfind(' ');
+  return space == std::string_view::npos ? phrase : phrase.substr(space + 1);
+}
+std::size_t WordCount(std::string_view phrase) { return static_cast<std::size_t>(std::count(phrase.begin(), phrase.end(), ' ')) + 1; }
+
+}  // namespace
+
+bool ComputeWordFrequencies(TDoc& doc, const std::function<bool()>& cancelled) {
+  const std::int32_t serial = doc.GetLastOperationSerial(), redo = doc.GetRedoSerial();
+  if (doc.WordFrequencyResult && doc.WordFrequencyResult->OperationSerial == serial &&
+      doc.WordFrequencyResult->RedoSerial == redo)
+    return true;
+  doc.WordFrequencyResult.reset();
+  auto stop = [&](std::int32_t index) { return index % 50 == 0 && cancelled && cancelled(); };
+  const TWordFold fold(9);
+  struct TItem {
+    std::string_view Key;
+    const TParWordList* List;
+    std::int32_t Entry;
+  };
+  std::vector<TItem> items;
+  std::vector<const TParWordList*> lists(static_cast<std::size_t>(std::max(doc.StoryEnd(stEndnotes) + 1, 0)), nullptr);
+  for (std::int32_t p = doc.StoryEnd(stEndnotes); p >= 0; --p) {
+    TPar* par = doc.Par(p);
+    if (!par) continue;
+    const TParWordList& list = BuildWordList(*par, p);
+    lists[static_cast<std::size_t>(p)] = &list;
+    for (std::int32_t i = 0; i < list.Count(); ++i) items.push_back({list.Key(i), &list, i});
+    if (stop(p)) return false;
+  }
+  std::stable_sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) { return fold.Compare(a.Key, b.Key) < 0; });
+  auto result = std::make_shared<TWordFrequencies>();
+  // Runs of equal phrases become one group; its records sorted by position.
+  std::vector<std::size_t> groupOf(items.size());
+  for (std::size_t i = 0; i < items.size();) {
+    std::size_t j = i + 1;
+    while (j < items.size() && items[j].Key.size() == items[i].Key.size() && fold.Equal(items[j].Key, items[i].Key)) ++j;
+    const auto first = static_cast<std::int32_t>(result->Records.size());
+    result->Phrases.emplace_back(AnsiString(items[i].Key), first);
+    for (std::size_t k = i; k < j; ++k) {
+      result->Records.push_back({items[k].List->Record(items[k].Entry), 0});
+      groupOf[k] = result->Phrases.size() - 1;
+    }
+    std::sort(result->Records.begin() + first, result->Records.end(), [](const TWordOccurrence& a, const TWordOccurrence& b) {
+      return a.Entry.Par != b.Entry.Par ? a.Entry.Par < b.Entry.Par : a.Entry.Start < b.Entry.Start;
+    });
+    result->Records[static_cast<std::size_t>(first)].Count = static_cast<std::int32_t>(j - i);
+    i = j;
+  }
+  if (stop(0)) return false;
+  result->Language = GetMostCommonLanguage(doc);
+  const TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsData(result->Language);
+  const bool english = (result->Language & 0x3FF) == 9;
+  std::vector<std::uint8_t> dropped(result->Phrases.size(), 0);
+  auto countOf = [&](std::size_t g) { return result->Records[static_cast<std::size_t>(result->Phrases[g].second)].Count; };
+  auto groupOfKey = [&](std::string_view key) -> std::ptrdiff_t {
+    auto it = std::lower_bound(result->Phrases.begin(), result->Phrases.end(), key,
+                               [&](const auto& e, std::string_view k) { return fold.Compare(e.first, k) < 0; });
+    return it != result->Phrases.end() && fold.Equal(it->first, key) ? it - result->Phrases.begin() : -1;
+  };
+  for (std::size_t g = result->Phrases.size(); g-- > 0;) {
+    const std::string_view phrase = result->Phrases[g].first;
+    TWordOccurrence& head = result->Records[static_cast<std::size_t>(result->Phrases[g].second)];
+    if (std::any_of(data.UnwantedWords.begin(), data.UnwantedWords.end(),
+                    [&](const AnsiString& w) { return fold.Equal(w, phrase); })) {
+      head.Entry.Unwanted = 1;
+      continue;
+    }
+    if (!head.Entry.IsPhrase) continue;
+    if (head.Count == 1) {
+      dropped[g] = 1;
+      continue;
+    }
+    if (english) {
+      const bool toPhrase = fold.Equal(FirstWord(phrase), "to") && WordCount(phrase) >= 3;
+      const bool ends = IsEnglishStopWord(LastWord(phrase), fold);
+      if (ends || (!toPhrase && IsEnglishStopWord(FirstWord(phrase), fold))) {
+        dropped[g] = 1;
+        continue;
+      }
+    }
+    // A longer phrase around the first occurrence that is kept and occurs as often covers it.
+    const TParWordList* list = head.Entry.Par >= 0 && static_cast<std::size_t>(head.Entry.Par) < lists.size()
+                                   ? lists[static_cast<std::size_t>(head.Entry.Par)]
+                                   : nullptr;
+    if (!list) continue;
+    std::int32_t own = -1;
+    for (std::int32_t i = 0; i < list->Count() && own < 0; ++i)
+      if (list->Record(i).Start == head.Entry.Start && list->Record(i).End == head.Entry.End) own = i;
+    if (own < 0) continue;
+    for (std::int32_t i = 0; i < list->Count(); ++i) {
+      const TWordEntry& e = list->Record(i);
+      if (i == own || !e.IsPhrase || list->Sentence(i) != list->Sentence(own) || e.Start > head.Entry.Start ||
+          e.End < head.Entry.End || e.End - e.Start <= head.Entry.End - head.Entry.Start)
+        continue;
+      const std::ptrdiff_t longer = groupOfKey(list->Key(i));
+      if (longer < 0 || static_cast<std::size_t>(longer) == g || dropped[static_cast<std::size_t>(longer)] ||
+          countOf(static_cast<std::size_t>(longer)) < head.Count)
+        continue;
+      bool inside = false;
+      const std::int32_t firstLong = result->Phrases[static_cast<std::size_t>(longer)].second;
+      for (std::int32_t k = 0; k < head.Count && !inside; ++k) {
+        const TWordEntry& s = result->Records[static_cast<std::size_t>(result->Phrases[g].second + k)].Entry;
+        const TWordEntry& l = result->Records[static_cast<std::size_t>(firstLong + k)].Entry;
+        inside = l.Par == s.Par && l.Start > s.Start && l.End < s.End;
+      }
+      if (!inside) {
+        dropped[g] = 1;
+        break;
+      }
+    }
+    if (stop(static_cast<std::int32_t>(g))) return false;
+  }
+  std::vector<std::pair<AnsiString, std::int32_t>> kept;
+  for (std::size_t g = 0; g < result->Phrases.size(); ++g)
+    if (!dropped[g]) kept.push_back(std::move(result->Phrases[g]));
+  result->Phrases = std::move(kept);
+  result->OperationSerial = serial;
+  result->RedoSerial = redo;
+  doc.WordFrequencyResult = std::move(result);
+  return true;
 }

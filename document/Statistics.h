@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "document/WordLists.h"
 
 #include "platform/Core.h"
 
@@ -52,3 +56,22 @@ void StoreEditingTime(TDoc& doc);
 // The language of most paragraphs (at their first character), walking from the last
 // paragraph of the endnotes back; of equal counts the one met later wins.
 std::int32_t GetMostCommonLanguage(const TDoc& doc);
+
+// Word and phrase frequencies for the overused-words tool: every phrase of the document with
+// its occurrences, in the order of the phrases (letter case folded); the occurrence records of
+// a phrase lie together, sorted by position, and the first holds the count of the group.
+struct TWordOccurrence {
+  TWordEntry Entry;
+  std::int32_t Count = 0;
+};
+struct TWordFrequencies {
+  std::vector<std::pair<AnsiString, std::int32_t>> Phrases;  // phrase, index of its first record
+  std::vector<TWordOccurrence> Records;
+  std::int32_t Language = 0;
+  std::int32_t OperationSerial = 0;
+  std::int32_t RedoSerial = 0;
+};
+// Fills doc.WordFrequencyResult unless it is there for the same editing state. The cancel
+// check (called every 50 paragraphs and phrases) ends the computation without a result when
+// it answers true; false is then returned.
+bool ComputeWordFrequencies(TDoc& doc, const std::function<bool()>& cancelled = {});

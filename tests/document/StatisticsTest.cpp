@@ -131,3 +131,38 @@ TEST_F(StatisticsTest, EditingTimeIsStoredUnderTheFileName) {
   EXPECT_EQ(record->TypingCount, 42);
   EXPECT_EQ(record->DayStamp, TodayDateSortKey());
 }
+
+TEST_F(StatisticsTest, WordFrequenciesGroupRepeatsDropWeakPhrasesAndAreReusedUntilAnEdit) {
+  auto english = [](const char* text) { return C(ContentBuilder().Tag(cfLanguage, 1033).Text(text)); };
+  SetPars({english("The black cat sat. The black cat ran."), english("A dog barked once.")});
+  OptionsHolder().GetOverusedWordsData(9).UnwantedWords = {"once"};
+  ASSERT_TRUE(ComputeWordFrequencies(Doc));
+  const auto result = Doc.WordFrequencyResult;
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->Language, 1033);
+  auto find = [&](const char* phrase) -> const TWordOccurrence* {
+    for (const auto& [key, first] : result->Phrases)
+      if (key == phrase) return &result->Records[static_cast<std::size_t>(first)];
+    return nullptr;
+  };
+  ASSERT_NE(find("cat"), nullptr);
+  EXPECT_EQ(find("cat")->Count, 2);
+  EXPECT_EQ(find("The")->Count, 2);  // letter case folded, the first spelling kept
+  ASSERT_NE(find("black cat"), nullptr);
+  EXPECT_EQ(find("black cat")->Count, 2);
+  EXPECT_EQ(find("The black"), nullptr);  // starts with "the"
+  EXPECT_EQ(find("cat sat"), nullptr);    // occurs once
+  ASSERT_NE(find("once"), nullptr);
+  EXPECT_EQ(find("once")->Entry.Unwanted, 1);
+  // The occurrences of a group are in document order.
+  const TWordOccurrence* cat = find("cat");
+  EXPECT_LT(cat[0].Entry.Start, cat[1].Entry.Start);
+
+  ASSERT_TRUE(ComputeWordFrequencies(Doc));
+  EXPECT_EQ(Doc.WordFrequencyResult, result);  // nothing was edited: the same result
+
+  // A cancel ends the computation without a result.
+  Doc.WordFrequencyResult.reset();
+  EXPECT_FALSE(ComputeWordFrequencies(Doc, [] { return true; }));
+  EXPECT_EQ(Doc.WordFrequencyResult, nullptr);
+}
