@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "foundation/DateTimeFormats.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
+#include "foundation/Languages.h"
 #include "foundation/FrontCoding.h"
 #include "foundation/MessageBox.h"
 #include "foundation/StrUtils.h"
@@ -346,32 +348,22 @@ bool TOptionsHolder::WriteCustom(TSettingsStorage& s, const TOptionDescriptor& d
   }
 }
 
-void TOptionsHolder::LoadSection(TSettingsStorage& s, const char* section) {
+void TOptionsHolder::ForEachInSection(TSettingsStorage& s, const char* section, bool writing) {
   TOptions& o = *Options();
   bool open = false;
   for (const auto& d : OptionDescriptors()) {
     if (std::strcmp(d.Section, section) != 0) continue;
+    // Long strings and byte blocks open a key of their own.
     const bool ownKey = d.Codec == TOptionCodec::LongString || d.Codec == TOptionCodec::ByteBlock;
     if (!ownKey && !open) {
       s.OpenKey(section);
       open = true;
     }
-    if (!ReadOption(s, o, d, Environment_)) ReadCustom(s, d);
-    if (ownKey) open = false;
-  }
-}
-
-void TOptionsHolder::WriteSection(TSettingsStorage& s, const char* section) {
-  TOptions& o = *Options();
-  bool open = false;
-  for (const auto& d : OptionDescriptors()) {
-    if (std::strcmp(d.Section, section) != 0) continue;
-    const bool ownKey = d.Codec == TOptionCodec::LongString || d.Codec == TOptionCodec::ByteBlock;
-    if (!ownKey && !open) {
-      s.OpenKey(section);
-      open = true;
+    if (writing) {
+      if (!WriteOption(s, o, d, Environment_)) WriteCustom(s, d);
+    } else if (!ReadOption(s, o, d, Environment_)) {
+      ReadCustom(s, d);
     }
-    if (!WriteOption(s, o, d, Environment_)) WriteCustom(s, d);
     if (ownKey) open = false;
   }
 }
@@ -383,11 +375,14 @@ void TOptionsHolder::KeepForeignValues(TSettingsStorage& s) {
     if (!IsOwnedKey(std::string_view(v.Key).substr(base))) Foreign_.push_back(std::move(v));
 }
 
-void TOptionsHolder::WriteForeignValues(TSettingsStorage& s) {
+void TOptionsHolder::WriteForeignValues(TSettingsStorage& s, const std::vector<AnsiString>& written) {
   const AnsiString saved = s.BasePath;
   s.BasePath.clear();
   const AnsiString* open = nullptr;
+  const std::size_t base = std::strlen(SettingsBasePath);
   for (const TStoredValue& v : Foreign_) {
+    const std::string_view key = std::string_view(v.Key).substr(base);
+    if (std::any_of(written.begin(), written.end(), [&](const AnsiString& w) { return SameNoCase(key, w); })) continue;
     if (!open || !SameNoCase(*open, v.Key)) {
       s.OpenKey(v.Key);
       open = &v.Key;
@@ -403,53 +398,53 @@ void TOptionsHolder::WriteForeignValues(TSettingsStorage& s) {
 void TOptionsHolder::LoadOptions() {
   TSettingsStorage& s = GetStorage();
   TOptions& o = *Options();
-  LoadSection(s, "Internal");
+  ForEachInSection(s, "Internal", false);
   if (const AnsiString dir = DecodePortablePath(o.Windows.InitDir); !dir.empty() && FolderExists(dir))
     (void)::chdir(dir.c_str());
-  LoadSection(s, "Internal\\TOC");
-  LoadSection(s, "Internal\\Envelopes");
-  LoadSection(s, "Internal\\Envelopes\\");
-  LoadSection(s, "Internal\\Menus");
-  LoadSection(s, "Internal\\Menus\\");
-  LoadSection(s, "Internal\\MainWnd");
-  LoadSection(s, "Internal\\FindReplace");
-  LoadSection(s, "NewDocParams");
-  LoadSection(s, "Preview");
+  ForEachInSection(s, "Internal\\TOC", false);
+  ForEachInSection(s, "Internal\\Envelopes", false);
+  ForEachInSection(s, "Internal\\Envelopes\\", false);
+  ForEachInSection(s, "Internal\\Menus", false);
+  ForEachInSection(s, "Internal\\Menus\\", false);
+  ForEachInSection(s, "Internal\\MainWnd", false);
+  ForEachInSection(s, "Internal\\FindReplace", false);
+  ForEachInSection(s, "NewDocParams", false);
+  ForEachInSection(s, "Preview", false);
   s.OpenKey("Preview");
   LoadViewModeSet(s, PreviewViewSet, true);
-  LoadSection(s, "");
-  LoadSection(s, "General");
+  ForEachInSection(s, "", false);
+  ForEachInSection(s, "General", false);
   if (!o.General.NewDocsContNum) {
     o.NewDoc_Index = 1;
     o.Internal.SavePict_Index = 1;
     o.Internal.SavePict_Web_Index = 1;
   }
-  LoadSection(s, "DefDocTemplates");
+  ForEachInSection(s, "DefDocTemplates", false);
   for (int i = 0; i < RecentListCount; ++i) {
     s.OpenKey(RecentListSections[i]);
     RecentLists[static_cast<std::size_t>(i)] = TFileList(RecentListKinds[i]);
     RecentLists[static_cast<std::size_t>(i)].LoadFromStorage(s);
   }
-  LoadSection(s, "View");
+  ForEachInSection(s, "View", false);
   s.OpenKey("View");
   LoadViewModeSet(s, NormalViewSet, false);
   ApplyViewModeSet(NormalViewSet);
-  LoadSection(s, "Edit");
-  LoadSection(s, "LoadSave");
+  ForEachInSection(s, "Edit", false);
+  ForEachInSection(s, "LoadSave", false);
   if (!o.Settings.BackupFolder.empty()) CreateFolderPath(DecodePortablePath(o.Settings.BackupFolder));
-  LoadSection(s, "Print");
-  LoadSection(s, "PageNum");
-  LoadSection(s, "ColorScheme");
-  LoadSection(s, "ColorScheme\\UsrSchemes");
-  LoadSection(s, "Spellcheck");
-  LoadSection(s, "Autocorrect");
-  LoadSection(s, "SaveAsWeb");
-  LoadSection(s, "ClipLib");
-  LoadSection(s, "DateTime");
+  ForEachInSection(s, "Print", false);
+  ForEachInSection(s, "PageNum", false);
+  ForEachInSection(s, "ColorScheme", false);
+  ForEachInSection(s, "ColorScheme\\UsrSchemes", false);
+  ForEachInSection(s, "Spellcheck", false);
+  ForEachInSection(s, "Autocorrect", false);
+  ForEachInSection(s, "SaveAsWeb", false);
+  ForEachInSection(s, "ClipLib", false);
+  ForEachInSection(s, "DateTime", false);
   DateTimeFormatInfo().Languages.clear();
   DateTimeFormatInfo().Load(s);
-  LoadSection(s, "OverusedWords");
-  LoadSection(s, "OverusedWords\\");
+  ForEachInSection(s, "OverusedWords", false);
+  ForEachInSection(s, "OverusedWords\\", false);
   WritingData = WritingDataFromBlock(s.ReadBinary("WritingData"));
   EbookMeta = EbookMetaFromBlock(s.ReadBinary("EbookMeta"));
   KeepForeignValues(s);
@@ -464,44 +459,49 @@ void TOptionsHolder::WriteOptions(TSettingsStorage& s) {
     const std::int32_t lastRunVer = o.Internal.LastRunVer;
     o.Internal.RunCount = runCount == 2147483647 ? runCount : runCount + 1;
     o.Internal.LastRunVer = ProgramVersionNumber;
-    WriteSection(s, "Internal");
+    ForEachInSection(s, "Internal", true);
     o.Internal.RunCount = runCount;
     o.Internal.LastRunVer = lastRunVer;
   }
-  WriteSection(s, "Internal\\TOC");
-  WriteSection(s, "Internal\\Envelopes");
-  WriteSection(s, "Internal\\Envelopes\\");
-  WriteSection(s, "Internal\\Menus");
-  WriteSection(s, "Internal\\Menus\\");
-  WriteSection(s, "Internal\\MainWnd");
-  WriteSection(s, "DefDocTemplates");
+  ForEachInSection(s, "Internal\\TOC", true);
+  ForEachInSection(s, "Internal\\Envelopes", true);
+  ForEachInSection(s, "Internal\\Envelopes\\", true);
+  ForEachInSection(s, "Internal\\Menus", true);
+  ForEachInSection(s, "Internal\\Menus\\", true);
+  ForEachInSection(s, "Internal\\MainWnd", true);
+  ForEachInSection(s, "DefDocTemplates", true);
   for (int i = 0; i < RecentListCount; ++i) {
     s.OpenKey(RecentListSections[i]);
     RecentLists[static_cast<std::size_t>(i)].SaveToStorage(s);
   }
-  WriteSection(s, "Internal\\FindReplace");
-  WriteSection(s, "NewDocParams");
-  WriteSection(s, "Preview");
+  ForEachInSection(s, "Internal\\FindReplace", true);
+  ForEachInSection(s, "NewDocParams", true);
+  ForEachInSection(s, "Preview", true);
   s.OpenKey("Preview");
   SaveViewModeSet(s, PreviewViewSet);
-  WriteSection(s, "General");
-  WriteSection(s, "View");
+  ForEachInSection(s, "General", true);
+  ForEachInSection(s, "View", true);
   s.OpenKey("View");
   SaveViewModeSet(s, NormalViewSet);
-  WriteSection(s, "Edit");
-  WriteSection(s, "LoadSave");
-  WriteSection(s, "Print");
-  WriteSection(s, "PageNum");
-  WriteSection(s, "");
-  WriteSection(s, "ColorScheme");
-  WriteSection(s, "ColorScheme\\UsrSchemes");
-  WriteSection(s, "Spellcheck");
-  WriteSection(s, "Autocorrect");
-  WriteSection(s, "SaveAsWeb");
-  WriteSection(s, "ClipLib");
-  WriteSection(s, "DateTime");
+  ForEachInSection(s, "Edit", true);
+  ForEachInSection(s, "LoadSave", true);
+  ForEachInSection(s, "Print", true);
+  ForEachInSection(s, "PageNum", true);
+  ForEachInSection(s, "", true);
+  std::vector<AnsiString> ownedNow;  // keys of other parts written here this time
+  if (const TLangManager* languages = LangManagerIfCreated()) {
+    languages->SaveHistory(s);
+    ownedNow.push_back("LangHistory");
+  }
+  ForEachInSection(s, "ColorScheme", true);
+  ForEachInSection(s, "ColorScheme\\UsrSchemes", true);
+  ForEachInSection(s, "Spellcheck", true);
+  ForEachInSection(s, "Autocorrect", true);
+  ForEachInSection(s, "SaveAsWeb", true);
+  ForEachInSection(s, "ClipLib", true);
+  ForEachInSection(s, "DateTime", true);
   DateTimeFormatInfo().Save(s);
-  WriteSection(s, "OverusedWords");
+  ForEachInSection(s, "OverusedWords", true);
   {
     // Until the data was unpacked the block goes back as it came; an empty one is written
     // too, so that no older block stays behind.
@@ -516,7 +516,7 @@ void TOptionsHolder::WriteOptions(TSettingsStorage& s) {
   s.WriteBinary("WritingData", WritingDataToBlock(WritingData));
   PruneEbookMeta(EbookMeta);
   s.WriteBinary("EbookMeta", EbookMetaToBlock(EbookMeta));
-  WriteForeignValues(s);
+  WriteForeignValues(s, ownedNow);
   s.BasePath = SettingsBasePath;
 }
 

@@ -112,12 +112,13 @@ class TOptionsHolder {
 
  private:
   void ChooseStorage();
-  void LoadSection(TSettingsStorage& s, const char* section);
-  void WriteSection(TSettingsStorage& s, const char* section);
+  // Reads or writes every option of the section in the table's order.
+  void ForEachInSection(TSettingsStorage& s, const char* section, bool writing);
   bool ReadCustom(TSettingsStorage& s, const TOptionDescriptor& d);
   bool WriteCustom(TSettingsStorage& s, const TOptionDescriptor& d);
   void KeepForeignValues(TSettingsStorage& s);
-  void WriteForeignValues(TSettingsStorage& s);
+  // Leaves out the keys given, which other parts wrote themselves this time.
+  void WriteForeignValues(TSettingsStorage& s, const std::vector<AnsiString>& written);
 
   TOptionsEnvironment Environment_;
   std::unique_ptr<TSettingsStorage> Storage_;

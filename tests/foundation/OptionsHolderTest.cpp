@@ -11,6 +11,7 @@
 #include "foundation/DateTimeFormats.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
+#include "foundation/Languages.h"
 #include "foundation/FrontCoding.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/Settings.h"
@@ -177,6 +178,26 @@ TEST_F(OptionsHolderTest, OverusedWordsDataNotUnpackedGoesBackUnchanged) {
   TOptionsHolder& next = Run({"-lsi", "-sfn", file});
   next.LoadOptions();
   EXPECT_TRUE(O().OverusedWords.LangCustomData.empty());
+}
+
+TEST_F(OptionsHolderTest, TheLanguageHistoryIsWrittenByItsManagerWhenItWasMadeElseCarried) {
+  const std::string file = home_.File("l.ini");
+  testsupport::WriteFile(file, "[\\Software\\Quorvell Word Processor\\LangHistory]\r\nCount=1\r\nA=1036\r\n");
+  {
+    TOptionsHolder& h = Run({"-lsi", "-sfn", file});
+    h.LoadOptions();
+    ASSERT_TRUE(h.SaveOptionsToIniFile(file));
+  }
+  EXPECT_NE(testsupport::ReadFile(file).find("LangHistory]\r\nA=1036\r\nCount=1\r\n"), std::string::npos);
+  TOptionsHolder& h = Run({"-lsi", "-sfn", file});
+  h.LoadOptions();
+  ASSERT_EQ(GetLangManager().History.front(), 1036);
+  GetLangManager().AddToHistory(1031);
+  ASSERT_TRUE(h.SaveOptionsToIniFile(file));
+  FreeLangManager();
+  const std::string text = testsupport::ReadFile(file);
+  EXPECT_NE(text.find("LangHistory]\r\nB=1036\r\nA=1031\r\nCount=2\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("LangHistory]"), text.rfind("LangHistory]"));  // written once
 }
 
 TEST_F(OptionsHolderTest, TheStoreFollowsTheSwitches) {
