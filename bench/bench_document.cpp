@@ -32,7 +32,6 @@ std::unique_ptr<TDoc> BuildDocument() {
   auto doc = std::make_unique<TDoc>(true);
   TMemory samples[8];
   for (std::int32_t i = 0; i < 8; ++i) samples[i] = SampleContent(i);
-  doc->ReservePars(ParagraphCount);
   doc->Par(0)->SetContent(samples[0]);
   for (std::int32_t i = 1; i < ParagraphCount; ++i) doc->AppendNewPar(stMain)->SetContent(samples[i % 8]);
   return doc;

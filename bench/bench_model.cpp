@@ -56,15 +56,15 @@ TMemory TextParagraph() {
   return c;
 }
 
-// n main-text paragraphs; every 1000th ends a section.
-std::unique_ptr<TDoc> DocumentWithSections(std::int32_t n) {
+// n main-text paragraphs in the given number of sections.
+std::unique_ptr<TDoc> DocumentWithSections(std::int32_t n, std::int32_t sections) {
+  const std::int32_t perSection = n / sections;
   auto doc = std::make_unique<TDoc>(false);
   const TMemory plain = TextParagraph();
-  doc->ReservePars(n + 16);
   doc->Par(0)->SetContent(plain);
   for (std::int32_t i = 1; i < n; ++i) {
     TPar* par = doc->AppendNewPar(stMain);
-    if (i % 1000 == 999 && i < n - 1) {
+    if (i % perSection == perSection - 1 && i < n - perSection) {
       TSection* s = doc->InsertSection(doc->SectionCount() - 1, std::make_unique<TSection>(doc.get()));
       TMemory c;
       c.AppendBlock("end of a section", 16);
@@ -78,12 +78,13 @@ std::unique_ptr<TDoc> DocumentWithSections(std::int32_t n) {
 }
 
 // Enter in the middle of the document, then Backspace joining the two halves again: two
-// operations, each with a section lookup.
+// operations, each with a section lookup. The first argument is the paragraph count, the second
+// the section count (the section index costs a step per section on each change).
 void BM_EnterMidDocument(benchmark::State& state) {
   RegisterOperationBody(ocInsertText, InsertStream);
   RegisterOperationBody(ocDelete, JoinWithPrevious);
   const auto n = static_cast<std::int32_t>(state.range(0));
-  auto doc = DocumentWithSections(n);
+  auto doc = DocumentWithSections(n, static_cast<std::int32_t>(state.range(1)));
   TMemory enter;
   AppendTag(enter, tcSpecialChar, pcParEnd);
   AppendStreamBreak(enter, nullptr);
@@ -102,7 +103,14 @@ void BM_EnterMidDocument(benchmark::State& state) {
   RegisterOperationBody(ocInsertText, nullptr);
   RegisterOperationBody(ocDelete, nullptr);
 }
-BENCHMARK(BM_EnterMidDocument)->Arg(10000)->Arg(40000)->Arg(100000)->Arg(400000)->Complexity()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnterMidDocument)
+    ->Args({10000, 40})
+    ->Args({40000, 40})
+    ->Args({100000, 40})
+    ->Args({400000, 40})
+    ->Complexity()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnterMidDocument)->Args({10000, 10})->Args({400000, 400})->Unit(benchmark::kMicrosecond);
 
 // One paragraph of about `bytes` bytes: words with a bold tag now and then and a tab.
 std::unique_ptr<TDoc> LongParagraphDocument(std::int32_t bytes) {
@@ -121,13 +129,15 @@ std::unique_ptr<TDoc> LongParagraphDocument(std::int32_t bytes) {
   return doc;
 }
 
-// A typed character near the end of the paragraph: the insertion, the normal form and the
-// offset mapping of the place after it.
+// A typed character: the insertion, the normal form and the offset mapping of the place after
+// it. The second argument says where: 0 in the last line (64 characters before the end), 1 at
+// nine tenths of the paragraph, where the insertion moves the tenth behind it in the content
+// stream and the plain text.
 void BM_TypeInLongParagraph(benchmark::State& state) {
   const auto bytes = static_cast<std::int32_t>(state.range(0));
   auto doc = LongParagraphDocument(bytes);
   TPar& par = *doc->Par(0);
-  std::int32_t at = par.CharCount() * 9 / 10;
+  std::int32_t at = state.range(1) == 0 ? par.CharCount() - 64 : par.CharCount() * 9 / 10;
   std::int64_t typed = 0;
   for (auto _ : state) {
     auto ins = std::make_unique<TInsDelOperation>(*doc, 0);
@@ -147,14 +157,20 @@ void BM_TypeInLongParagraph(benchmark::State& state) {
   }
   state.SetComplexityN(bytes);
 }
-BENCHMARK(BM_TypeInLongParagraph)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20)->Arg(4 << 20)->Complexity()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeInLongParagraph)
+    ->Args({4 << 10, 0})
+    ->Args({64 << 10, 0})
+    ->Args({1 << 20, 0})
+    ->Args({4 << 20, 0})
+    ->Complexity()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeInLongParagraph)->Args({4 << 10, 1})->Args({4 << 20, 1})->Unit(benchmark::kMicrosecond);
 
 // A selection of n ranges added one by one (Ctrl+drag), each a word of its own paragraph.
 void BM_MultiRangeSelection(benchmark::State& state) {
   const auto n = static_cast<std::int32_t>(state.range(0));
   auto doc = std::make_unique<TDoc>(true);
   const TMemory plain = TextParagraph();
-  doc->ReservePars(n);
   doc->Par(0)->SetContent(plain);
   for (std::int32_t i = 1; i < n; ++i) doc->AppendNewPar(stMain)->SetContent(plain);
   for (auto _ : state) {

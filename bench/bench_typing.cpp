@@ -64,8 +64,9 @@ std::unique_ptr<TDoc> TypedDocument(std::int64_t* heapPerChar) {
   TInsertTextParams params;
   params.Text = &ch;
   doc->Caret = TDocPosition{0, 5, 0, 0};
-  doc->UndoHistory.reserve(TypedChars);
+  // The history's own array counts, at the size it ends with.
   const std::int64_t before = LiveHeap;
+  doc->UndoHistory.reserve(TypedChars);
   for (std::int32_t i = 0; i < TypedChars; ++i) {
     doc->ExecuteOperation(ocInsertText, &params);
     doc->HistoryOperation(doc->UndoIndex)->TypedChar = 1;

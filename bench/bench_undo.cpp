@@ -39,7 +39,6 @@ std::unique_ptr<TDoc> BuildDocument() {
   TMemory c;
   c.AppendBlock("some text in a paragraph", 24);
   AppendTag(c, tcSpecialChar, pcParEnd);
-  doc->ReservePars(ParagraphCount);
   doc->Par(0)->SetContent(c);
   for (std::int32_t i = 1; i < ParagraphCount; ++i) doc->AppendNewPar(stMain)->SetContent(c);
   return doc;

@@ -1,12 +1,11 @@
 #include "document/Caret.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 
 #include "document/CharFormatAt.h"
 #include "document/DocManagerServices.h"
 #include "document/Document.h"
+#include "document/RangeText.h"
 #include "document/ShellServices.h"
 #include "foundation/CharClasses.h"
 #include "foundation/Content.h"
@@ -17,25 +16,6 @@
 
 namespace {
 
-// Alphanumeric in the ANSI code page: ASCII letters and digits, and the characters of the
-// code page that have a case.
-bool IsAlphaNumeric(std::uint8_t c) {
-  if (c < 128) return std::isalnum(c) != 0;
-  static int tableCodePage = 0;
-  static std::array<std::uint8_t, 128> table{};
-  if (tableCodePage != DefaultCodePage) {
-    tableCodePage = DefaultCodePage;
-    for (int i = 0; i < 128; ++i) {
-      const char byte = static_cast<char>(128 + i);
-      WideString wide;
-      table[static_cast<std::size_t>(i)] = 0;
-      if (platform::MultiByteToWide(DefaultCodePage, std::string_view(&byte, 1), wide) && wide.size() == 1 &&
-          platform::UpperCaseWide(wide) != platform::LowerCaseWide(wide))
-        table[static_cast<std::size_t>(i)] = 1;
-    }
-  }
-  return table[c - 128] != 0;
-}
 
 // The characters of one paragraph as word movement sees them.
 class TWordChars {
@@ -265,7 +245,7 @@ void TDoc::GetPrevWordStart(const TDocPosition& from, TDocPosition& to) {
     }
   }
   if (steps == 0 && !metBreak) {
-    while (o > 0 && !chars.IsDelimiter(o) && IsAlphaNumeric(chars.At(o - 1))) --o;
+    while (o > 0 && !chars.IsDelimiter(o) && IsAnsiAlphaNumeric(chars.At(o - 1))) --o;
   }
   if (offset - o > 1 && chars.IsDelimiter(o) && !chars.IsDelimiter(o + 1)) ++o;
   to.Offset = o;
@@ -315,7 +295,7 @@ void NextWordStart(TDoc& doc, const TDocPosition& from, TDocPosition& to, bool u
     const std::uint8_t c = chars.At(o);
     ++o;
     word = true;
-    if (!IsAlphaNumeric(c)) break;
+    if (!IsAnsiAlphaNumeric(c)) break;
   }
   if (!word) {
     bool first = true;

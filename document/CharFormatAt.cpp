@@ -68,6 +68,7 @@ int ITypingFormatServices::FieldType(const TDoc& doc, std::int32_t field) {
 
 std::vector<TParExtent> ListParExtents(const TDoc& doc, const TPar& par) {
   std::vector<TParExtent> extents;
+  if (!par.MayHoldExtents()) return extents;
   std::vector<std::size_t> open;  // indices into extents still waiting for their end
   std::int32_t index = 0;
   for (TContentCursor c(par.Content); !c.AtEnd(); c.Next()) {
@@ -265,6 +266,7 @@ bool TDoc::RangeChangesCharFormat(const TDocRange& range, const TCharFormat& for
 }
 
 void TDoc::UpdateSelectionFormat() {
+  selectionFormatsStale_ = false;
   if (HasSelection()) {
     for (std::int32_t i = 0; i < Selection.Count(); ++i) {
       const TDocRange range = *Selection.GetRange(i);

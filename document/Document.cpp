@@ -190,7 +190,7 @@ TDoc::~TDoc() {
 }
 
 void TDoc::FreeContents() {
-  Pars.clear();
+  Pars.Clear();
   sectionEnds_.clear();
   pendingSectionEnds_.clear();
   StoryCounts = {};
@@ -259,7 +259,7 @@ void TDoc::InitAsNewDocument() {
 
 TPar* TDoc::Par(std::int32_t index) const {
   if (index < 0 || index >= ParCount()) return nullptr;
-  return Pars[static_cast<std::size_t>(index)].get();
+  return Pars.At(index);
 }
 
 int TDoc::StoryOf(std::int32_t parIndex) const {
@@ -288,19 +288,18 @@ void TDoc::RenumberPars(std::int32_t from) { indexWatermark_ = std::min(indexWat
 
 std::int32_t TDoc::IndexOfPar(const TPar& par) const {
   const std::int32_t known = par.index_;
-  if (known >= 0 && known < indexWatermark_ && known < ParCount() &&
-      Pars[static_cast<std::size_t>(known)].get() == &par)
-    return known;
-  for (std::int32_t i = std::max(indexWatermark_, 0); i < ParCount(); ++i) {
-    const TPar* at = Pars[static_cast<std::size_t>(i)].get();
+  if (known >= 0 && known < indexWatermark_ && known < ParCount() && Pars.At(known) == &par) return known;
+  std::int32_t found = -1;
+  Pars.ForEachFrom(indexWatermark_, [&](std::int32_t i, const TPar* at) {
     at->index_ = i;
-    if (at == &par) {
-      indexWatermark_ = i + 1;
-      return i;
-    }
-  }
-  QV_ASSERT(!"paragraph marked as listed but not in the list");
-  return known;
+    if (at != &par) return true;
+    found = i;
+    return false;
+  });
+  QV_ASSERT(found >= 0);  // a paragraph marked as listed stands in the list
+  if (found < 0) return known;
+  indexWatermark_ = found + 1;
+  return found;
 }
 
 void TDoc::InsertParsAt(std::int32_t index, std::vector<std::unique_ptr<TPar>> pars) {
@@ -316,7 +315,7 @@ void TDoc::InsertParsAt(std::int32_t index, std::vector<std::unique_ptr<TPar>> p
     par.endsSection_ = par.EndsInSectionBreak();
     if (par.endsSection_) ends.push_back(index + i);
   }
-  Pars.insert(Pars.begin() + index, std::make_move_iterator(pars.begin()), std::make_move_iterator(pars.end()));
+  Pars.Insert(index, std::move(pars));
   RenumberPars(index);
   auto at = std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), index);
   for (auto it = at; it != sectionEnds_.end(); ++it) *it += count;
@@ -329,18 +328,15 @@ std::vector<std::unique_ptr<TPar>> TDoc::DetachPars(std::int32_t index, std::int
   index = std::clamp(index, 0, ParCount());
   count = std::clamp(count, 0, ParCount() - index);
   if (count == 0) return removed;
-  removed.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TPar>& slot = Pars[static_cast<std::size_t>(index + i)];
-    if (slot->sectionPending_)
-      pendingSectionEnds_.erase(std::remove(pendingSectionEnds_.begin(), pendingSectionEnds_.end(), slot.get()),
+  removed = Pars.Remove(index, count);
+  for (const auto& par : removed) {
+    if (par->sectionPending_)
+      pendingSectionEnds_.erase(std::remove(pendingSectionEnds_.begin(), pendingSectionEnds_.end(), par.get()),
                                 pendingSectionEnds_.end());
-    slot->inList_ = false;
-    slot->sectionPending_ = false;
-    slot->endsSection_ = false;
-    removed.push_back(std::move(slot));
+    par->inList_ = false;
+    par->sectionPending_ = false;
+    par->endsSection_ = false;
   }
-  Pars.erase(Pars.begin() + index, Pars.begin() + index + count);
   RenumberPars(index);
   auto from = std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), index);
   auto to = std::lower_bound(from, sectionEnds_.end(), index + count);
@@ -366,18 +362,21 @@ void TDoc::NoteSectionEndChange(TPar& par) {
 
 std::vector<std::int32_t> TDoc::ScanSectionEnds() const {
   std::vector<std::int32_t> ends;
-  for (std::int32_t p = 0; p < ParCount(); ++p)
-    if (Pars[static_cast<std::size_t>(p)]->EndsInSectionBreak()) ends.push_back(p);
+  Pars.ForEachFrom(0, [&](std::int32_t p, const TPar* par) {
+    if (par->EndsInSectionBreak()) ends.push_back(p);
+    return true;
+  });
   return ends;
 }
 
 void TDoc::ResolveSectionEnds() {
   if (!sectionEndsExact_) {
     sectionEnds_ = ScanSectionEnds();
-    for (const auto& par : Pars) {
+    Pars.ForEachFrom(0, [](std::int32_t, TPar* par) {
       par->endsSection_ = par->EndsInSectionBreak();
       par->sectionPending_ = false;
-    }
+      return true;
+    });
     pendingSectionEnds_.clear();
     sectionEndsExact_ = true;
     return;
@@ -489,17 +488,19 @@ void TDoc::UpdateSectionIndex() {
   }
   TSection* last = Sections.back().get();
   // A break counts only when it names a section of the list (not one held outside it).
-  std::unordered_set<const TSection*> members;
-  for (const auto& s : Sections) members.insert(s.get());
+  std::vector<const TSection*> members;
+  members.reserve(Sections.size());
+  for (const auto& s : Sections) members.push_back(s.get());
+  std::sort(members.begin(), members.end());
   std::int32_t next = 0;
   std::int32_t start = 0;
   const std::int32_t mainEnd = StoryEnd(stMain);
   ResolveSectionEnds();
   for (const std::int32_t p : sectionEnds_) {
     if (p > mainEnd) break;
-    const TPar* par = Pars[static_cast<std::size_t>(p)].get();
+    const TPar* par = Pars.At(p);
     TSection* s = ResolveSection(par->SectionBreakHandle());
-    if (s == nullptr || s == last || members.count(s) == 0) continue;  // ends no section
+    if (s == nullptr || s == last || !std::binary_search(members.begin(), members.end(), s)) continue;  // ends no section
     s->SectionIndex = next++;
     s->FirstPar = start;
     s->LastPar = p;
@@ -735,7 +736,7 @@ void TDoc::SuggestFileName(const AnsiString& defaultName, bool raw, AnsiString& 
   AnsiString text;
   const std::int32_t mainEnd = StoryEnd(stMain);
   for (std::int32_t p = 0; p <= mainEnd && text.empty(); ++p) {
-    if (Pars[static_cast<std::size_t>(p)]->CharCount() <= 1) continue;
+    if (Pars.At(p)->CharCount() <= 1) continue;
     text = FirstSentenceHook(*this, p);
     while (!text.empty() && (text.back() == '!' || text.back() == '.' || text.back() == '?'))
       text.pop_back();

@@ -25,9 +25,11 @@
 #include "document/DocView.h"
 #include "document/Fragment.h"
 #include "document/Handles.h"
+#include "document/ParList.h"
 #include "document/Paragraph.h"
 #include "document/Positions.h"
 #include "document/Section.h"
+#include "document/UndoHistory.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/Units.h"
@@ -142,7 +144,7 @@ class TDoc {
   int SaveToFile(TDocSavingOptions& options);  // 0 saved, 2 not saved
 
   // ---- stories and paragraphs
-  std::int32_t ParCount() const { return static_cast<std::int32_t>(Pars.size()); }
+  std::int32_t ParCount() const { return Pars.Size(); }
   TPar* Par(std::int32_t index) const;  // nullptr outside 0..ParCount()-1
   // Story 0..3 holding the paragraph; an index past all stories gives 3.
   int StoryOf(std::int32_t parIndex) const;
@@ -165,7 +167,6 @@ class TDoc {
   // counts to the caller (the text sub-operations keep them).
   void InsertParsAt(std::int32_t index, std::vector<std::unique_ptr<TPar>> pars);
   void ErasePars(std::int32_t index, std::int32_t count);  // frees them
-  void ReservePars(std::int32_t count) { Pars.reserve(static_cast<std::size_t>(std::max(count, 0))); }
   // Paragraph indices from index on are renumbered when they are next read.
   void RenumberPars(std::int32_t from = 0);
   // TPar::Index of a paragraph of the list: the paragraphs in front of the watermark are
@@ -524,7 +525,7 @@ class TDoc {
   std::vector<std::unique_ptr<TPostActions>> PostActionStack;
   std::unique_ptr<TPostActions> SparePostActions[2];
   TMemory RepaintLines;
-  std::vector<TOwnedPtr<TOperation>> UndoHistory;
+  TUndoHistory UndoHistory{*this};
   std::int32_t UndoIndex = -1;
   std::int32_t SavedMarker = -1;
   std::int32_t SafeCopyMarker = NotSet;
@@ -575,13 +576,15 @@ class TDoc {
   void ResolveSectionEnds();
   std::vector<std::int32_t> ScanSectionEnds() const;
 
-  std::vector<std::unique_ptr<TPar>> Pars;  // paragraphs of all stories
+  TParList Pars;  // paragraphs of all stories
   mutable std::int32_t indexWatermark_ = 0;
   // Indices of the paragraphs that end in a section break, ascending; exact unless a change
   // the document cannot follow made it stale.
   std::vector<std::int32_t> sectionEnds_;
   bool sectionEndsExact_ = false;
   std::vector<TPar*> pendingSectionEnds_;
+  // A selection change with flag 8 left SelParFormat and SelCharFormat as they were.
+  bool selectionFormatsStale_ = false;
 };
 
 // A state flag pushed on (or off) for the life of the guard.

@@ -8,6 +8,7 @@
 #include "document/Lists.h"
 #include "foundation/Constant.h"
 #include "foundation/DateTimeFormats.h"
+#include "foundation/StrUtils.h"
 #include "foundation/Styles.h"
 #include "foundation/Unicode.h"
 #include "platform/CodePage.h"
@@ -60,19 +61,7 @@ std::vector<AnsiString> SplitFieldInstruction(const AnsiString& instruction) {
     if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') ++i;
   }
 
-  std::vector<AnsiString> lines;
-  AnsiString line;
-  for (std::size_t i = 0; i < single.size(); ++i) {
-    const char c = single[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < single.size() && single[i + 1] == '\n') ++i;
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  lines.push_back(line);
+  std::vector<AnsiString> lines = SplitTextLines(single);
 
   std::vector<AnsiString> args;
   for (AnsiString& l : lines) {
@@ -292,12 +281,13 @@ WideString ApplyCaseSwitch(const TField& field, const WideString& text, std::int
     if (Contains(in, switches[i])) which = i;
   const auto lang = static_cast<platform::LangId>(language > 0 && language <= 0xFFFF ? language : 0);
   switch (which) {
-    case 0: return platform::UpperCaseWide(text, lang);
-    case 1: return platform::LowerCaseWide(text, lang);
+    // Upper, Lower and FirstCap case by the user's locale.
+    case 0: return platform::UpperCaseWide(text);
+    case 1: return platform::LowerCaseWide(text);
     case 2: {
       if (text.empty()) return text;
-      WideString out = platform::LowerCaseWide(text, lang);
-      out[0] = platform::UpperCaseWide(out.substr(0, 1), lang)[0];
+      WideString out = platform::LowerCaseWide(text);
+      out[0] = platform::UpperCaseWide(out.substr(0, 1))[0];
       return out;
     }
     case 3: {

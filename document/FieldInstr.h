@@ -57,7 +57,8 @@ void ParseNoteRefInstruction(const AnsiString& instruction, bool& hyperlink, boo
 AnsiString GetFieldDisplayName(const TField& field);
 
 // The first of "Upper", "Lower", "FirstCap", "Caps" in the instruction decides the case of the
-// text, in the language (0: the user's).
+// text: the first three by the user's locale, "Caps" by the language (0: the user's), in
+// UTF-16 so that no character is lost.
 WideString ApplyCaseSwitch(const TField& field, const WideString& text, std::int32_t language = 0);
 // The number in the instruction's number style, through the case switch.
 AnsiString FormatNumberResult(const TField& field, std::int32_t number, std::int32_t defaultStyle);

@@ -52,7 +52,7 @@ TDoc& TDoc::UpdateFieldPositions() {
   }
   if (!Fields.empty()) {
     for (std::int32_t p = first; p <= last; ++p) {
-      TPar& par = *Pars[static_cast<std::size_t>(p)];
+      TPar& par = *Pars.At(p);
       par.NormalizeTags();
       std::int32_t counter = 0;
       std::int32_t open = 0;
@@ -201,14 +201,15 @@ bool TField::SetNoteNumber(const TSection& section, std::int32_t number) {
 void TFieldOperationServices::UpdateFieldPositions(TDoc& doc) { doc.UpdateFieldPositions(); }
 
 void TFieldOperationServices::RescanFieldPositionsOf(TDoc& doc, std::int32_t par) {
+  // A full rescan that was due stays due: only this paragraph is brought up to date.
+  const bool stale = doc.Flag(dsFieldPositionsStale);
   doc.RescanFirst = par;
   doc.RescanLast = par;
   doc.SetFlag(dsFieldPositionsStale, true);
   doc.UpdateFieldPositions();
   doc.RescanFirst = NotSet;
   doc.RescanLast = NotSet;
-  // The other paragraphs may still be out of date.
-  doc.SetFlag(dsFieldPositionsStale, true);
+  if (stale) doc.SetFlag(dsFieldPositionsStale, true);
 }
 
 TField* TFieldOperationServices::FindFieldAt(TDoc& doc, const TDocPosition& position, TDocRange* range,

@@ -4,36 +4,49 @@
 
 #include "foundation/FormatRecords.h"
 
-TCompoundFragment::TCompoundFragment() : ranges_(1) {}
+TCompoundFragment::TCompoundFragment() = default;
 
 void TCompoundFragment::SetCount(std::int32_t count) {
   QV_ASSERT(count >= 0);
-  ranges_.resize(static_cast<std::size_t>(std::max(count, 0)));
+  if (none_) one_ = TDocRange{};
+  if (count <= 1) {
+    if (count == 0) one_ = TDocRange{};
+    else if (!many_.empty()) one_ = many_.front();
+    many_.clear();
+    many_.shrink_to_fit();
+  } else {
+    if (many_.empty()) many_.assign(1, one_);
+    many_.resize(static_cast<std::size_t>(count));
+  }
+  none_ = count <= 0;
   ordered_ = -1;
 }
 
 TDocRange* TCompoundFragment::GetRange(std::int32_t index) {
   QV_ASSERT(index >= 0 && index < Count());
   ordered_ = -1;  // the caller may move the range
-  return ranges_.data() + index;
+  return Data() + index;
 }
 
 const TDocRange* TCompoundFragment::GetRange(std::int32_t index) const {
   QV_ASSERT(index >= 0 && index < Count());
-  return ranges_.data() + index;
+  return Data() + index;
 }
 
-void TCompoundFragment::EnsureOneRange() {
-  if (ranges_.empty()) {
-    ranges_.resize(1);
-    ordered_ = 1;
-  }
+void TCompoundFragment::ShrinkToOne() {
+  if (many_.size() != 1) return;
+  one_ = many_.front();
+  many_.clear();
+  many_.shrink_to_fit();
 }
 
 bool TCompoundFragment::IsCaretOnly() const { return Count() == 1 && IsRangeEmpty(First()); }
 
 void TCompoundFragment::Clear() {
-  ranges_.assign(1, TDocRange{});
+  one_ = TDocRange{};
+  none_ = false;
+  many_.clear();
+  many_.shrink_to_fit();
   ordered_ = 1;
   BlockSelection = 0;
 }
@@ -45,22 +58,27 @@ void TCompoundFragment::GetBounds(TDocRange& bounds) const {
 
 void TCompoundFragment::SetSingleRange(std::int32_t startPar, std::int32_t startOffset,
                                        std::int32_t endPar, std::int32_t endOffset) {
-  if (ranges_.empty()) ranges_.resize(1);
-  ranges_.resize(1);
-  TDocRange& range = ranges_.front();
-  range.Start.Par = startPar;
-  range.Start.Offset = startOffset;
-  range.End.Par = endPar;
-  range.End.Offset = endOffset;
+  if (none_) one_ = TDocRange{};
+  none_ = false;
+  if (!many_.empty()) {
+    one_ = many_.front();
+    many_.clear();
+    many_.shrink_to_fit();
+  }
+  one_.Start.Par = startPar;
+  one_.Start.Offset = startOffset;
+  one_.End.Par = endPar;
+  one_.End.Offset = endOffset;
   ordered_ = 1;
   BlockSelection = 0;
 }
 
 void TCompoundFragment::Assign(const TCompoundFragment& source) {
   if (&source == this) return;
-  ranges_ = source.ranges_;
+  one_ = source.one_;
+  many_ = source.many_;
+  none_ = source.none_;
   ordered_ = source.ordered_;
-  EnsureOneRange();
   BlockSelection = source.BlockSelection;
 }
 
@@ -75,29 +93,41 @@ bool TCompoundFragment::Equals(const TCompoundFragment& other) const {
 void TCompoundFragment::InsertRange(std::int32_t index, const TDocRange& range) {
   QV_ASSERT(index >= 0 && index <= Count());
   index = std::clamp(index, 0, Count());
-  const TDocRange copy = range;  // range may lie in this array, which moves
+  const TDocRange copy = range;  // range may lie in this fragment, which moves
+  const TDocRange* ranges = Data();
   if (ordered_ == 1) {
-    const bool afterPrevious = index == 0 || !PositionBefore(copy.Start, ranges_[static_cast<std::size_t>(index - 1)].End);
-    const bool beforeNext = index == Count() || !PositionBefore(ranges_[static_cast<std::size_t>(index)].Start, copy.End);
+    const bool afterPrevious = index == 0 || !PositionBefore(copy.Start, ranges[index - 1].End);
+    const bool beforeNext = index == Count() || !PositionBefore(ranges[index].Start, copy.End);
     if (!afterPrevious || !beforeNext || PositionBefore(copy.End, copy.Start)) ordered_ = 0;
   }
-  ranges_.insert(ranges_.begin() + index, copy);
+  if (none_) {
+    one_ = copy;
+    none_ = false;
+    return;
+  }
+  if (many_.empty()) many_.assign(1, one_);
+  many_.insert(many_.begin() + index, copy);
 }
 
 void TCompoundFragment::DeleteRange(std::int32_t index) {
   QV_ASSERT(index >= 0 && index < Count());
   if (index < 0 || index >= Count()) return;
-  ranges_.erase(ranges_.begin() + index);
+  if (many_.empty()) {
+    one_ = TDocRange{};  // the only range goes: the cleared state
+    ordered_ = 1;
+    return;
+  }
+  many_.erase(many_.begin() + index);
   if (ordered_ == 0) ordered_ = -1;  // the range out of order may be the one that went
-  EnsureOneRange();
+  ShrinkToOne();
 }
 
 bool TCompoundFragment::IsOrdered() const {
   if (ordered_ < 0) {
     ordered_ = 1;
-    for (std::size_t i = 0; i < ranges_.size() && ordered_ == 1; ++i) {
-      if (PositionBefore(ranges_[i].End, ranges_[i].Start) ||
-          (i > 0 && PositionBefore(ranges_[i].Start, ranges_[i - 1].End)))
+    const TDocRange* ranges = Data();
+    for (std::int32_t i = 0; i < Count() && ordered_ == 1; ++i) {
+      if (PositionBefore(ranges[i].End, ranges[i].Start) || (i > 0 && PositionBefore(ranges[i].Start, ranges[i - 1].End)))
         ordered_ = 0;
     }
   }

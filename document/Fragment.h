@@ -9,8 +9,8 @@
 #include "document/Positions.h"
 #include "platform/Core.h"
 
-// The ranges in document order, in a container of the fragment's own. It always holds at
-// least one range; one empty range at paragraph 0, offset 0 is the cleared state. Ranges are
+// The ranges in document order, in storage of the fragment's own. It always holds at least
+// one range; one empty range at paragraph 0, offset 0 is the cleared state. Ranges are
 // addressed by index (a pointer or reference to one holds until the next insertion).
 class TCompoundFragment {
  public:
@@ -20,8 +20,9 @@ class TCompoundFragment {
 
   std::uint8_t BlockSelection = 0;  // a rectangular (column) selection
 
-  std::int32_t Count() const { return static_cast<std::int32_t>(ranges_.size()); }
-  // Resizes the array to count ranges (new ranges are all 0).
+  std::int32_t Count() const { return none_ ? 0 : many_.empty() ? 1 : static_cast<std::int32_t>(many_.size()); }
+  // Resizes the array to count ranges (new ranges are all 0). A count of 0 is a passing state
+  // for filling the fragment range by range.
   void SetCount(std::int32_t count);
   TDocRange* GetRange(std::int32_t index);  // QV_ASSERT: index in range
   const TDocRange* GetRange(std::int32_t index) const;
@@ -59,10 +60,16 @@ class TCompoundFragment {
   bool IsOrdered() const;
 
  private:
-  // An empty array is never left behind: it goes back to one zero range.
-  void EnsureOneRange();
+  TDocRange* Data() { return many_.empty() ? &one_ : many_.data(); }
+  const TDocRange* Data() const { return many_.empty() ? &one_ : many_.data(); }
+  // Back to the single range kept in place when the array holds one.
+  void ShrinkToOne();
 
-  std::vector<TDocRange> ranges_;
+  // One range is kept in place (a caret or a single selection needs no heap block); more
+  // ranges live in the array, which then holds all of them.
+  TDocRange one_;
+  std::vector<TDocRange> many_;
+  bool none_ = false;  // SetCount(0) until the next range comes in
   // 1 ordered, 0 not, -1 not known.
   mutable std::int8_t ordered_ = 1;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <typeinfo>
 
 #include "document/Dispatcher.h"
 #include "document/OperationBodies.h"
@@ -19,17 +21,15 @@ bool GroupUndoOn() {
   return o == nullptr || o->Edit.GroupUndo;
 }
 
-void FreeOperation(TOperation* operation) { delete operation; }
-
-TOwnedPtr<TOperation> OwnOperation(std::unique_ptr<TOperation> operation) {
-  return TOwnedPtr<TOperation>(operation.release(), TOwnedDeleter<TOperation>{FreeOperation});
-}
-
 // Frees the history entries [from, to), last first.
-void FreeHistoryRange(TDoc& doc, std::size_t from, std::size_t to) {
-  for (std::size_t i = to; i-- > from;) doc.UndoHistory[i].reset();
-  doc.UndoHistory.erase(doc.UndoHistory.begin() + static_cast<std::ptrdiff_t>(from),
-                        doc.UndoHistory.begin() + static_cast<std::ptrdiff_t>(to));
+void FreeHistoryRange(TDoc& doc, std::size_t from, std::size_t to) { doc.UndoHistory.Erase(from, to); }
+
+// The cleared selection: one empty range with every field 0, no block.
+bool IsClearedFragment(const TCompoundFragment& f) {
+  if (f.Count() != 1 || f.BlockSelection != 0) return false;
+  const TDocRange& r = f.First();
+  const TDocPosition zero{};
+  return std::memcmp(&r.Start, &zero, sizeof zero) == 0 && std::memcmp(&r.End, &zero, sizeof zero) == 0;
 }
 
 bool CaretsAdjacent(const TOperation& a, const TOperation& b) {
@@ -44,6 +44,9 @@ std::int32_t LastOperationSerial() { return SerialCounter; }
 
 // ---------------------------------------------------------------------------------------------
 // TOperation
+
+TOperation::TOperation(TDoc& doc, std::uint8_t undoName, std::int32_t serial)
+    : Serial(serial), Doc(&doc), UndoName(undoName) {}
 
 TOperation::TOperation(TDoc& doc, std::uint8_t undoName)
     : Serial(++SerialCounter), Doc(&doc), UndoName(undoName), SelectionBefore(doc.Selection),
@@ -167,7 +170,9 @@ void TDoc::CommitOperation(std::unique_ptr<TOperation> operation) {
   for (std::int32_t* marker : {&SavedMarker, &SafeCopyMarker, &BackupMarker})
     if (*marker != NotSet && *marker > UndoIndex) *marker = NotSet;
   FreeHistoryRange(*this, static_cast<std::size_t>(UndoIndex + 1), UndoHistory.size());
-  UndoHistory.push_back(OwnOperation(std::move(operation)));
+  // The operation before is complete now (its typing flags are set after its commit).
+  if (!UndoHistory.empty()) UndoHistory.Compact(UndoHistory.size() - 1);
+  UndoHistory.Push(operation.release());
   ++UndoIndex;
   SetFlag(dsSafeCopyStale, true);
   SetFlag(dsFieldPositionsStale, true);
@@ -177,16 +182,103 @@ void TDoc::CommitOperation(std::unique_ptr<TOperation> operation) {
 
 TOperation* TDoc::HistoryOperation(std::int32_t index) const {
   if (index < 0 || index >= static_cast<std::int32_t>(UndoHistory.size())) return nullptr;
-  return UndoHistory[static_cast<std::size_t>(index)].get();
+  return UndoHistory.At(static_cast<std::size_t>(index));
 }
 
 std::int32_t TDoc::GetLastOperationSerial() const {
-  return UndoHistory.empty() ? 0 : UndoHistory.back()->Serial;
+  return UndoHistory.empty() ? 0 : UndoHistory.SerialAt(UndoHistory.size() - 1);
 }
 
 std::int32_t TDoc::GetRedoSerial() const {
-  const TOperation* next = HistoryOperation(UndoIndex + 1);
-  return next != nullptr ? next->Serial : 0;
+  const std::int32_t next = UndoIndex + 1;
+  if (next < 0 || next >= static_cast<std::int32_t>(UndoHistory.size())) return 0;
+  return UndoHistory.SerialAt(static_cast<std::size_t>(next));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The history's records of typed characters
+
+void TUndoHistory::Push(TOperation* operation) {
+  TEntry entry;
+  entry.Operation = operation;
+  entries_.push_back(entry);
+}
+
+void TUndoHistory::Erase(std::size_t from, std::size_t to) {
+  to = std::min(to, entries_.size());
+  if (from >= to) return;
+  for (std::size_t i = to; i-- > from;) {
+    delete entries_[i].Operation;
+    entries_[i].Operation = nullptr;
+  }
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(from), entries_.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+std::int32_t TUndoHistory::SerialAt(std::size_t index) const {
+  const TEntry& e = entries_[index];
+  return e.Operation != nullptr ? e.Operation->Serial : e.Record.Serial;
+}
+
+namespace {
+
+// The fields a typing record shares with its operation and the operation's insertion, copied
+// one way or the other (to the record when it is kept, back when the operation is built).
+template <typename Op, typename Ins, typename Record>
+void CopyTypingFields(Op& op, Ins& ins, Record& record, bool toRecord) {
+  auto copy = [toRecord](auto& field, auto& kept) {
+    if (toRecord)
+      kept = field;
+    else
+      field = kept;
+  };
+  copy(op.TypedChar, record.TypedChar);
+  copy(op.TypedBlank, record.TypedBlank);
+  copy(op.TypingGroup, record.TypingGroup);
+  copy(op.UndoWithPrevious, record.UndoWithPrevious);
+  copy(op.ScrollToCaret, record.ScrollToCaret);
+  copy(op.CaretBefore, record.CaretBefore);
+  copy(op.CaretAfter, record.CaretAfter);
+  copy(ins.Story, record.Story);
+  copy(ins.OwnsObjects, record.OwnsObjects);
+  copy(ins.KeptMarks, record.KeptMarks);
+  copy(ins.StartPar, record.StartPar);
+  copy(ins.StartOffset, record.StartOffset);
+  copy(ins.EndOffset, record.EndOffset);
+  copy(ins.CharCount, record.CharCount);
+}
+
+}  // namespace
+
+void TUndoHistory::Compact(std::size_t index) {
+  TEntry& e = entries_[index];
+  TOperation* op = e.Operation;
+  if (op == nullptr || op->SubOperations.size() != 1 || op->FieldTextsBefore != nullptr ||
+      op->FieldTextsAfter != nullptr || op->HeaderFooterBefore != nullptr || op->HeaderFooterAfter != nullptr ||
+      op->Linked != nullptr || op->ActivateAfterUndo != nullptr || op->ActivateAfterRedo != nullptr ||
+      !IsClearedFragment(op->SelectionBefore) || !IsClearedFragment(op->SelectionAfter))
+    return;
+  TSubOperation& sub = *op->SubOperations.front();
+  if (typeid(sub) != typeid(TInsDelOperation)) return;
+  auto& ins = static_cast<TInsDelOperation&>(sub);
+  if (!ins.IsPlainInsertion()) return;
+  e.Record.Serial = op->Serial;
+  e.Record.UndoName = op->UndoName;
+  CopyTypingFields(*op, ins, e.Record, true);
+  delete e.Operation;
+  e.Operation = nullptr;
+}
+
+TOperation* TUndoHistory::At(std::size_t index) const {
+  TEntry& e = entries_[index];
+  if (e.Operation != nullptr) return e.Operation;
+  auto op = std::unique_ptr<TOperation>(new TOperation(*doc_, e.Record.UndoName, e.Record.Serial));
+  auto ins = std::make_unique<TInsDelOperation>(*doc_, 1);
+  CopyTypingFields(*op, *ins, e.Record, false);
+  ins->EndPar = ins->StartPar;
+  ins->BreakCount = 0;
+  op->SubOperations.push_back(std::move(ins));
+  e.Operation = op.release();
+  return e.Operation;
 }
 
 // ---------------------------------------------------------------------------------------------

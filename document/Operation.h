@@ -23,6 +23,9 @@ class TOperation {
  public:
   // Serial from the program-wide counter; selection and caret before taken from the document.
   TOperation(TDoc& doc, std::uint8_t undoName);
+  // An operation of the history built again from its record: the serial it had, cleared
+  // selections, the rest for the caller to fill.
+  TOperation(TDoc& doc, std::uint8_t undoName, std::int32_t serial);
   ~TOperation();
   TOperation(const TOperation&) = delete;
   TOperation& operator=(const TOperation&) = delete;

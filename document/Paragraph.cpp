@@ -99,9 +99,12 @@ void TPar::NormalizeTags() {
   context.FieldKind = [doc](std::int32_t field) { return EditServices().FieldKind(doc, field); };
   context.IsSymbolFont = [](std::int32_t font) { return IsSymbolFont(font); };
   context.IsSymbolField = [doc](std::int32_t field) { return EditServices().IsSymbolField(doc, field); };
+  DropCheckpoints();
   const TNormalizeResult result = NormalizeContent(Content, context);
   if (result.IndividualChars) SetFlagBits(pflIndividualChars);
   if (result.VertOffset) SetFlagBits(pflVertOffset);
+  noExtents_ = true;
+  for (TContentCursor c(Content); !c.AtEnd() && noExtents_; c.Next()) noExtents_ = !c.IsExtentTag();
   SetFlagBits(pflNormalForm);
 }
 
@@ -147,6 +150,8 @@ TLine* TPar::Line(std::int32_t index) const {
 
 void TPar::Reformat(bool layOut, std::int32_t availableWidth) {
   FreeLines();
+  DropCheckpoints();
+  noteMarkPlainSize_ = -1;
   NoteEndMarkChange();
   if (!layOut) {
     ClearFlagBits(pflLinesValid | pflNormalForm);
@@ -218,28 +223,135 @@ bool TPar::IsLaidOutOnPages() const {
 
 // ---- content walking
 
+namespace {
+// Paragraphs with this much content keep checkpoints, one per this many characters.
+constexpr std::int32_t CheckpointMinContent = 8192;
+constexpr std::int32_t CheckpointSpacing = 1024;
+}  // namespace
+
+std::int32_t TPar::WalkToChar(std::int32_t pos, std::int32_t needed, TCharFormat* format) const {
+  const std::uint8_t* p = Content.Data();
+  const std::int32_t size = Content.Size();
+  while (pos < size) {
+    if (p[pos] != TagLead) {
+      // A text run: the character is in it unless a tag comes first.
+      const std::int32_t limit = std::min(needed + 1, size - pos);
+      const void* zero = std::memchr(p + pos, TagLead, static_cast<std::size_t>(limit));
+      if (zero == nullptr) {
+        if (limit == needed + 1) return pos + needed;
+        pos += limit;
+        needed -= limit;
+        continue;
+      }
+      const auto run = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(zero) - (p + pos));
+      pos += run;
+      needed -= run;
+      continue;
+    }
+    if (!IsTagAt(p + pos, size - pos)) return pos;  // damaged from here on: the walk stops
+    const std::uint8_t code = p[pos + 1];
+    if (IsCharacterCode(code)) {
+      if (needed == 0) return pos;
+      --needed;
+    } else if (format != nullptr && IsAttributeCode(code)) {
+      (*format)[code] = ReadTagValue(p + pos + 3);
+    }
+    pos += ContentTagSize;
+  }
+  return pos;
+}
+
+const TPar::TOffsetCheckpoint* TPar::CheckpointBefore(std::int32_t charIndex) const {
+  if (Content.Size() < CheckpointMinContent) {
+    checkpoints_.clear();
+    return nullptr;
+  }
+  if (checkpoints_.empty() || checkpointContentSize_ != Content.Size() || checkpointPlainSize_ != PlainText.Size()) {
+    checkpoints_.clear();
+    TOffsetCheckpoint at{0, 0, DefaultCharFormat};
+    at.Offset = WalkToChar(0, 0, &at.Format);
+    checkpoints_.push_back(at);
+    for (std::int32_t c = CheckpointSpacing; c < CharCount(); c += CheckpointSpacing) {
+      at.Offset = WalkToChar(at.Offset, CheckpointSpacing, &at.Format);
+      at.Char = c;
+      checkpoints_.push_back(at);
+    }
+    checkpointContentSize_ = Content.Size();
+    checkpointPlainSize_ = PlainText.Size();
+  }
+  auto it = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), charIndex,
+                             [](std::int32_t c, const TOffsetCheckpoint& cp) { return c < cp.Char; });
+  return it == checkpoints_.begin() ? nullptr : &*(it - 1);
+}
+
 std::int32_t TPar::ContentOffsetOf(std::int32_t charIndex) const {
   const std::int32_t count = CharCount();
   // An empty paragraph has no character to point at: its content starts at 0.
   if (count <= 0) return 0;
-  std::int32_t needed = std::clamp(charIndex, 0, count - 1);
-  TContentCursor c(Content);
-  for (;;) {
-    c.SkipNonCharacterTags();
-    if (c.AtEnd()) break;
-    if (c.IsText()) {
-      if (needed < c.RunLength()) {
-        c.SkipText(needed);
-        return c.Offset();
-      }
-      needed -= c.RunLength();
-    } else {
-      if (needed == 0) return c.Offset();
-      --needed;
+  const std::int32_t wanted = std::clamp(charIndex, 0, count - 1);
+  if (const TOffsetCheckpoint* cp = CheckpointBefore(wanted)) return WalkToChar(cp->Offset, wanted - cp->Char, nullptr);
+  return WalkToChar(0, wanted, nullptr);
+}
+
+void TPar::MarkTextChanged() {
+  noteMarkPlainSize_ = -1;
+  FreeLines();
+  ClearFlagBits(pflLinesValid | pflWideTextValid | pflWordListValid);
+}
+
+void TPar::TextInsertedInRun(std::int32_t charIndex, std::int32_t count) {
+  const bool keepNoteMark =
+      noteMarkPlainSize_ + count == PlainText.Size() &&
+      std::memchr(PlainText.Data() + charIndex, pcNoteNumber, static_cast<std::size_t>(count)) == nullptr;
+  if (!checkpoints_.empty() && checkpointContentSize_ + count == Content.Size() &&
+      checkpointPlainSize_ + count == PlainText.Size()) {
+    auto byChar = [](const TOffsetCheckpoint& cp, std::int32_t c) { return cp.Char < c; };
+    for (auto it = std::lower_bound(checkpoints_.begin(), checkpoints_.end(), charIndex, byChar);
+         it != checkpoints_.end(); ++it) {
+      it->Char += count;
+      it->Offset += count;
     }
-    c.Next();
+    checkpointContentSize_ = Content.Size();
+    checkpointPlainSize_ = PlainText.Size();
+    // The stretch that grew gets a checkpoint of its own once it is twice the spacing long.
+    auto next = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), charIndex,
+                                 [](std::int32_t c, const TOffsetCheckpoint& cp) { return c < cp.Char; });
+    const TOffsetCheckpoint& previous = *(next - 1);  // the first checkpoint is character 0
+    const std::int32_t gapEnd = next == checkpoints_.end() ? CharCount() : next->Char;
+    if (gapEnd - previous.Char > 2 * CheckpointSpacing) {
+      TOffsetCheckpoint added = previous;
+      added.Offset = WalkToChar(previous.Offset, CheckpointSpacing, &added.Format);
+      added.Char = previous.Char + CheckpointSpacing;
+      checkpoints_.insert(next, added);
+    }
+  } else {
+    checkpoints_.clear();
   }
-  return c.Offset();
+  MarkTextChanged();
+  if (keepNoteMark) noteMarkPlainSize_ = PlainText.Size();
+}
+
+void TPar::TextDeletedInRun(std::int32_t charIndex, std::int32_t count) {
+  // Without a note mark before, none is left after.
+  const bool keepNoteMark = noteMarkPlainSize_ - count == PlainText.Size() && !hasNoteMark_;
+  if (!checkpoints_.empty() && checkpointContentSize_ - count == Content.Size() &&
+      checkpointPlainSize_ - count == PlainText.Size()) {
+    // Checkpoints of the deleted characters go, the later ones move back.
+    auto byChar = [](const TOffsetCheckpoint& cp, std::int32_t c) { return cp.Char < c; };
+    auto from = std::lower_bound(checkpoints_.begin(), checkpoints_.end(), charIndex, byChar);
+    auto to = std::lower_bound(from, checkpoints_.end(), charIndex + count, byChar);
+    for (auto it = to; it != checkpoints_.end(); ++it) {
+      it->Char -= count;
+      it->Offset -= count;
+    }
+    checkpoints_.erase(from, to);
+    checkpointContentSize_ = Content.Size();
+    checkpointPlainSize_ = PlainText.Size();
+  } else {
+    checkpoints_.clear();
+  }
+  MarkTextChanged();
+  if (keepNoteMark) noteMarkPlainSize_ = PlainText.Size();
 }
 
 void TPar::GetStartCharFormat(TCharFormat& format) const {
@@ -249,8 +361,16 @@ void TPar::GetStartCharFormat(TCharFormat& format) const {
 
 void TPar::GetCharFormatAt(std::int32_t charIndex, TCharFormat& format) const {
   format = DefaultCharFormat;
-  const std::int32_t target = ContentOffsetOf(charIndex);
-  for (TContentCursor c(Content); !c.AtEnd() && c.Offset() < target; c.Next()) c.ApplyTo(format);
+  const std::int32_t count = CharCount();
+  if (count <= 0) return;  // no character: nothing stands in front of one
+  // The attribute tags in front of the character, from the nearest checkpoint on.
+  const std::int32_t wanted = std::clamp(charIndex, 0, count - 1);
+  if (const TOffsetCheckpoint* cp = CheckpointBefore(wanted)) {
+    format = cp->Format;
+    WalkToChar(cp->Offset, wanted - cp->Char, &format);
+  } else {
+    WalkToChar(0, wanted, &format);
+  }
 }
 
 std::int32_t TPar::SectionBreakHandle() const {
@@ -271,8 +391,13 @@ TSection* TPar::GetSectionBreak() const {
 }
 
 bool TPar::HasNoteMark() const {
-  return PlainText.Size() > 0 &&
-         std::memchr(PlainText.Data(), pcNoteNumber, static_cast<std::size_t>(PlainText.Size())) != nullptr;
+  // Remembered until the content changes (or the plain text changes size behind our back).
+  if (noteMarkPlainSize_ != PlainText.Size()) {
+    hasNoteMark_ = PlainText.Size() > 0 &&
+                   std::memchr(PlainText.Data(), pcNoteNumber, static_cast<std::size_t>(PlainText.Size())) != nullptr;
+    noteMarkPlainSize_ = PlainText.Size();
+  }
+  return hasNoteMark_;
 }
 
 std::vector<std::int32_t> TPar::GetIndividualCharIndices() const {
@@ -333,6 +458,9 @@ void TPar::RestoreState(TParSnapshot& snapshot) {
   snapshot.Content.Clear();
   snapshot.PlainText.Clear();
   flags_ = snapshot.Flags;
+  noExtents_ = false;  // not known for the restored content
+  DropCheckpoints();
+  noteMarkPlainSize_ = -1;
   NoteEndMarkChange();
   // The word list is not part of the snapshot: it is rebuilt for the restored text.
   ClearFlagBits(pflWordListValid);

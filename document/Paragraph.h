@@ -125,7 +125,17 @@ class TPar {
 
   // --- content walking ---
   // Byte offset in Content where the character starts (index clamped to the characters).
+  // Long paragraphs keep sparse checkpoints (a character's offset and the format in effect
+  // there) so that the walk starts near the character; any change through Reformat or the
+  // normal form drops them, and so does a change of either size behind their back.
   std::int32_t ContentOffsetOf(std::int32_t charIndex) const;
+  // Text bytes (no tag) inserted at the content offset of character charIndex, or count
+  // characters deleted from charIndex, inside one text run with text on both sides: the
+  // normal form and the flags it found stay true, so the paragraph is marked changed without
+  // being normalised again and the checkpoints move instead of going. The caller has changed
+  // Content and PlainText already.
+  void TextInsertedInRun(std::int32_t charIndex, std::int32_t count);
+  void TextDeletedInRun(std::int32_t charIndex, std::int32_t count);
   // DefaultCharFormat with the attribute tags before the first character applied.
   void GetStartCharFormat(TCharFormat& format) const;
   // The character format in effect at the character (attribute tags before it applied).
@@ -136,6 +146,9 @@ class TPar {
   TSection* GetSectionBreak() const;
   // The plain text holds an automatic note number.
   bool HasNoteMark() const;
+  // Some extent tag (field, bookmark, note, header/footer mark) may stand in the content:
+  // false only when the normal form found none and the content kept its normal form since.
+  bool MayHoldExtents() const { return (flags_ & pflNormalForm) == 0 || !noExtents_; }
   // Characters drawn one by one; empty when flag 0x08 is clear.
   std::vector<std::int32_t> GetIndividualCharIndices() const;
   // The byte is a word separator, or an apostrophe in French or Italian text at the offset.
@@ -173,6 +186,29 @@ class TPar {
   // section break since the document last looked.
   void NoteEndMarkChange();
 
+  struct TOffsetCheckpoint {
+    std::int32_t Char;
+    std::int32_t Offset;
+    TCharFormat Format;  // in effect at the character
+  };
+  // From content offset pos, the offset of the character `needed` characters on (pos stands
+  // at a character or at the tags in front of one); with format, the attribute tags passed on
+  // the way are applied to it.
+  std::int32_t WalkToChar(std::int32_t pos, std::int32_t needed, TCharFormat* format) const;
+  // The checkpoint at or before the character, building them first; nullptr when the
+  // paragraph is too short to keep any.
+  const TOffsetCheckpoint* CheckpointBefore(std::int32_t charIndex) const;
+  void DropCheckpoints() const { checkpoints_.clear(); }
+  // Lines, the UTF-16 cache and the word list go; the normal form stays.
+  void MarkTextChanged();
+
+  mutable std::vector<TOffsetCheckpoint> checkpoints_;
+  mutable std::int32_t checkpointContentSize_ = -1;
+  mutable std::int32_t checkpointPlainSize_ = -1;
+  // HasNoteMark's answer and the plain-text size it was found for (-1: not known).
+  mutable std::int32_t noteMarkPlainSize_ = -1;
+  mutable bool hasNoteMark_ = false;
+  bool noExtents_ = false;  // found by the last normalisation
   std::uint8_t flags_ = 0;
   // The document's bookkeeping: the index as last numbered, whether the paragraph stands in
   // the document's list, whether the section-break index holds it, and whether it waits for

@@ -470,6 +470,9 @@ bool TDoc::IsSentenceStart(const TDocPosition& position) {
     const std::uint8_t c = chars.At(at);
     return IsQuoteChar(c) || (IsInvertedMark(c) && IsSpanish(languageAt()));
   };
+  // No sentence begins with the full stop, question or exclamation mark that ends one (the
+  // inner stops of a spaced ellipsis ". . ." would otherwise start sentences).
+  if (o > 0 && o < chars.Length() && IsSentenceEnd(chars.At(o))) return false;
   // 1-2. Opening quotes belong to the sentence they open.
   while (o > 0 && quoteLike(o - 1)) --o;
   if (o == 0) return true;

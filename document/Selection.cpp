@@ -220,7 +220,8 @@ void TDoc::SetSelection(std::int32_t startPar, std::int32_t startOffset, std::in
     const bool insert = ranges.Count() < MaxSelectionRangeCount && !emptyNew;
     if (insert) Selection.InsertRange(index, added);
     if (ranges.Count() > 1 && IsRangeEmpty(ranges.First())) Selection.DeleteRange(0);
-    mergeAdded = insert && hadSelection && !removed && (flags & 8) == 0 && ranges.Count() > 1;
+    mergeAdded = insert && hadSelection && !removed && (flags & 8) == 0 && ranges.Count() > 1 &&
+                 !selectionFormatsStale_;
   } else {
     Selection.SetCount(1);
     Selection.First() = added;
@@ -291,6 +292,8 @@ void TDoc::SetSelection(std::int32_t startPar, std::int32_t startOffset, std::in
     OverusedWordMark = 0;
   } else if ((flags & 8) == 0) {
     UpdateSelectionFormat();
+  } else {
+    selectionFormatsStale_ = true;  // a later added range merges into nothing it can trust
   }
 
   if ((flags & 1) == 0) ShellServices().RequestUIUpdate();

@@ -135,6 +135,18 @@ void TrimExtentsAt(TMemory& content, std::int32_t offset, std::int32_t keep, std
   }
 }
 
+// Text bytes can stand at content offset `at`, right after character `before`, without
+// touching the normal form or the flags it finds: what follows is a character (or the end),
+// and the character before or the one after is a text byte whose format and field the text
+// shares.
+bool TextFitsBetween(const TPar& par, std::int32_t before, std::int32_t at) {
+  const TMemory& content = par.Content;
+  const bool textBefore = content[CharOffset(par, before)] != TagLead;
+  if (at >= content.Size()) return textBefore;
+  if (content[at] != TagLead) return true;
+  return textBefore && IsTagAt(content.Data() + at, content.Size() - at) && IsCharacterCode(content[at + 1]);
+}
+
 bool BelongsToList(const TPar& par) { return par.Format.List != 0; }
 
 bool PlainHasBreak(const TPar& par) { return ContainsBreak(par.PlainText.Data(), par.PlainText.Size()); }
@@ -322,12 +334,21 @@ void TInsDelOperation::InsertInParagraph() {
   const std::vector<TStreamPart> parts = SplitInsertionStream(Stream);
   QV_ASSERT(parts.size() == 1);
   const std::int32_t length = parts.front().End - parts.front().Begin;
+  const std::uint8_t* bytes = Stream.Data() + parts.front().Begin;
+  // Text put between two characters with no attribute or extent tag beside it, one of them
+  // a text byte, keeps the paragraph in normal form.
+  const bool inRun = (par->Flags() & pflNormalForm) != 0 && StartOffset > 0 && kept == 0 && length > 0 &&
+                     std::memchr(bytes, TagLead, static_cast<std::size_t>(length)) == nullptr &&
+                     TextFitsBetween(*par, StartOffset - 1, at);
   TMemory plain;
-  BuildPlainText(Stream.Data() + parts.front().Begin, length, plain);
-  par->Content.InsertBlock(Stream.Data() + parts.front().Begin, at, length);
+  BuildPlainText(bytes, length, plain);
+  par->Content.InsertBlock(bytes, at, length);
   const std::int32_t offsetInPlain = std::clamp(StartOffset, 0, par->PlainText.Size());
   par->PlainText.InsertBlock(plain.Data(), offsetInPlain, plain.Size());
-  par->MarkChanged();
+  if (inRun)
+    par->TextInsertedInRun(offsetInPlain, plain.Size());
+  else
+    par->MarkChanged();
 
   EndPar = StartPar;
   EndOffset = StartOffset + plain.Size();
@@ -354,6 +375,16 @@ void TInsDelOperation::DeleteInParagraph() {
 
   Stream.Clear();
   bool hadBreak = false;
+  // Text bytes taken out from between two characters with no attribute or extent tag in the
+  // way, one of them a text byte, keep the paragraph in normal form.
+  bool inRun = false;
+  if ((par->Flags() & pflNormalForm) != 0 && start > 0 && end > start && end < par->CharCount()) {
+    const std::int32_t from = CharOffset(*par, start);
+    const std::int32_t to = CharOffset(*par, end);
+    inRun = to - from == end - start && JustAfterChar(*par, start - 1) == from &&
+            std::memchr(par->Content.Data() + from, TagLead, static_cast<std::size_t>(to - from)) == nullptr &&
+            TextFitsBetween(*par, start - 1, to);
+  }
   if (end > start) {
     std::int32_t cutStart = CharOffset(*par, start);
     std::int32_t ignored = 0;
@@ -383,7 +414,10 @@ void TInsDelOperation::DeleteInParagraph() {
     doc.RequestReformatFrom(StartPar);
     par->MarkChanged();
   } else {
-    par->MarkChanged();
+    if (inRun)
+      par->TextDeletedInRun(start, end - start);
+    else
+      par->MarkChanged();
     ReformatOne(doc, StartPar, line);
   }
   if (listNumbers) OperationServices().UpdateListNumbers(doc);

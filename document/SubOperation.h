@@ -76,6 +76,13 @@ class TInsDelOperation : public TSubOperation {
 
   void Undo() override;
 
+  // Content inserted into one paragraph and in the document, holding nothing of its own: what
+  // the history can keep as a record.
+  bool IsPlainInsertion() const {
+    return ContentPresent == 1 && BreakCount == 0 && EndPar == StartPar && Stream.Size() == 0 &&
+           heldSections_.empty() && heldFields_.empty() && joinMarks_ < 0;
+  }
+
   // After an insertion (ContentPresent 1): End, where the caret goes; otherwise Start.
   void GetContentEnd(std::int32_t& par, std::int32_t& offset) const;
 

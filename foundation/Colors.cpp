@@ -6,7 +6,7 @@
 #include "foundation/Constant.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Options.h"
-#include "platform/SystemColors.h"
+#include "platform/Canvas.h"
 
 namespace {
 
@@ -80,8 +80,8 @@ void TPaletteColor::SetColor(TColorRef color) {
   brush_.reset();
 }
 
-const TBrush& TPaletteColor::GetBrush() {
-  if (!brush_) brush_ = TBrush{color_};
+const platform::TBrush& TPaletteColor::GetBrush() {
+  if (!brush_) brush_ = platform::TBrush::SolidColor(color_);
   return *brush_;
 }
 

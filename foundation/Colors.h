@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/Canvas.h"
 #include "platform/Core.h"
 
 inline constexpr int ColorSlotCount = 13;
@@ -50,23 +51,18 @@ class TColorScheme {
 // The built-in scheme of printing and previews.
 const TColorScheme& DefaultColorScheme();
 
-// A solid brush as a plain record.
-struct TBrush {
-  TColorRef Color = 0;
-};
-
 class TPaletteColor {
  public:
   TColorRef Color() const { return color_; }
   // Changing the colour drops the brush.
   void SetColor(TColorRef color);
   // The solid brush, made on first use and kept.
-  const TBrush& GetBrush();
+  const platform::TBrush& GetBrush();
   bool HasBrush() const { return brush_.has_value(); }
 
  private:
   TColorRef color_ = 0;
-  std::optional<TBrush> brush_;
+  std::optional<platform::TBrush> brush_;
 };
 
 class TColorPalette {

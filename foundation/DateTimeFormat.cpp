@@ -78,28 +78,29 @@ size_t SkipQuoted(const WideString& format, size_t i) { return CopyQuoted(format
 
 bool IsTimeElement(char16_t c) { return c == u'h' || c == u'H' || c == u'm' || c == u's' || c == u't'; }
 
-void FormatDatePart(const WideString& f, const TDateTimeParts& t, const platform::TDateNames& names,
-                    WideString& out) {
-  bool hasDay = false;
-  for (size_t i = 0; i < f.size(); ++i) {
-    if (f[i] == u'\'') {
-      i = SkipQuoted(f, i) - 1;
-      continue;
-    }
-    if (f[i] != u'd') continue;
-    size_t run = 1;
-    while (i + run < f.size() && f[i + run] == u'd') ++run;
-    if (run <= 2) hasDay = true;
-    i += run - 1;
-  }
+// Calls element(letter, run length) for each run of one character outside quotes; quoted text
+// is copied to out.
+template <class Fn>
+void ForEachElement(const WideString& f, WideString& out, Fn element) {
   for (size_t i = 0; i < f.size();) {
-    const char16_t c = f[i];
-    if (c == u'\'') {
+    if (f[i] == u'\'') {
       i = CopyQuoted(f, i, &out);
       continue;
     }
     size_t run = 1;
-    while (i + run < f.size() && f[i + run] == c) ++run;
+    while (i + run < f.size() && f[i + run] == f[i]) ++run;
+    element(f[i], run);
+    i += run;
+  }
+}
+
+void FormatDatePart(const WideString& f, const TDateTimeParts& t, const platform::TDateNames& names,
+                    WideString& out) {
+  // Month names take their form in a date with a day.
+  bool hasDay = false;
+  WideString unused;
+  ForEachElement(f, unused, [&](char16_t c, size_t run) { hasDay = hasDay || (c == u'd' && run <= 2); });
+  ForEachElement(f, out, [&](char16_t c, size_t run) {
     switch (c) {
       case u'd':
         if (run == 1) AppendNumber(out, t.Day, 1);
@@ -124,22 +125,14 @@ void FormatDatePart(const WideString& f, const TDateTimeParts& t, const platform
       default:
         out.append(run, c);
     }
-    i += run;
-  }
+  });
 }
 
 void FormatTimePart(const WideString& f, const TDateTimeParts& t, const platform::TDateNames& names,
                     WideString& out) {
   const int hour12 = t.Hour % 12 == 0 ? 12 : t.Hour % 12;
   const WideString& designator = t.Hour < 12 ? names.Am : names.Pm;
-  for (size_t i = 0; i < f.size();) {
-    const char16_t c = f[i];
-    if (c == u'\'') {
-      i = CopyQuoted(f, i, &out);
-      continue;
-    }
-    size_t run = 1;
-    while (i + run < f.size() && f[i + run] == c) ++run;
+  ForEachElement(f, out, [&](char16_t c, size_t run) {
     const int digits = run >= 2 ? 2 : 1;
     switch (c) {
       case u'h': AppendNumber(out, hour12, digits); break;
@@ -156,8 +149,7 @@ void FormatTimePart(const WideString& f, const TDateTimeParts& t, const platform
       default:
         out.append(run, c);
     }
-    i += run;
-  }
+  });
 }
 
 }  // namespace

@@ -44,24 +44,6 @@ bool IsUserDefaultLanguage(std::int32_t language) {
   return language == static_cast<std::int32_t>(platform::UserDefaultLanguage());
 }
 
-// Lines of a text (CR, LF and CR LF end a line), empty lines kept; no line for a final break.
-std::vector<AnsiString> TextLines(const AnsiString& text) {
-  std::vector<AnsiString> lines;
-  AnsiString line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 }  // namespace
 
 int DateTimeLanguageGroup(std::int32_t language) {
@@ -92,7 +74,7 @@ TLangDateTimeFormatInfo::TLangDateTimeFormatInfo(std::int32_t languageId, std::i
     DefDateFmt = std::max(DefDateFmt, 2);
     LastDateFmt = std::max(LastDateFmt, 2);
   }
-  Overrides = TextLines(overridesText);
+  Overrides = SplitTextLines(overridesText);
   Overrides.resize(static_cast<std::size_t>(total));
 }
 

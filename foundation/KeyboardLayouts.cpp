@@ -1,5 +1,6 @@
 #include "foundation/KeyboardLayouts.h"
 
+#include "foundation/Languages.h"
 #include "foundation/Unicode.h"
 #include "platform/CodePage.h"
 
@@ -26,7 +27,7 @@ TLayout::TLayout(const platform::TXkbLayoutName& xkbName, int position) : XkbNam
   Keys.fill(NoLayoutKey);
   const platform::LangId language = platform::XkbLayoutLanguage(xkbName);
   Handle = static_cast<std::uint32_t>(position + 1) << 16 | language;
-  GetLanguageName(language, Name);
+  GetLangManager().GetLanguageName(language, Name);
   Charset = static_cast<std::uint8_t>(GetLanguageCharset(language, true));
   int codePage = GetLanguageCodePage(language);
   if (codePage == 0) codePage = 1252;

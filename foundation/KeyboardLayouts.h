@@ -20,7 +20,7 @@ class TLayout {
   TLayout(const platform::TXkbLayoutName& xkbName, int position);
 
   std::uint32_t Handle = 0;  // low 16 bits: the language; high 16 bits: position + 1
-  AnsiString Name;           // the language's name
+  AnsiString Name;           // the language's name (the language manager's)
   // For every 8-bit character of the layout's code page: the key code (low byte) and
   // LayoutKeyShift when Shift is needed; NoLayoutKey when the layout cannot type it.
   std::array<std::uint16_t, 256> Keys;

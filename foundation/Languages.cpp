@@ -7,10 +7,10 @@
 #include "foundation/OptionsHolder.h"
 #include "foundation/Settings.h"
 #include "foundation/Unicode.h"
+#include "platform/Canvas.h"
 
 namespace {
 
-ISpellcheckerInfo* RegisteredSpellcheckers = nullptr;
 std::unique_ptr<TLangManager> TheLangManager;
 
 constexpr const char* HistorySection = "LangHistory";
@@ -18,15 +18,6 @@ constexpr const char* HistorySection = "LangHistory";
 AnsiString PositionName(int position) { return AnsiString(1, static_cast<char>('A' + position)); }
 
 }  // namespace
-
-ISpellcheckerInfo& SpellcheckerInfo() {
-  static ISpellcheckerInfo none;
-  return RegisteredSpellcheckers ? *RegisteredSpellcheckers : none;
-}
-
-ISpellcheckerInfo* SetSpellcheckerInfo(ISpellcheckerInfo* info) {
-  return std::exchange(RegisteredSpellcheckers, info);
-}
 
 void TLangManager::LoadLanguages() {
   Languages.clear();
@@ -97,6 +88,40 @@ void TLangManager::AddToHistory(platform::LangId language) {
   History.erase(std::remove(History.begin(), History.end(), language), History.end());
   History.insert(History.begin(), language);
   if (History.size() > LanguageHistorySize) History.resize(LanguageHistorySize);
+}
+
+void TLangManager::DrawLanguageItem(std::int32_t language, platform::TCanvas& canvas, const TRect& rect,
+                                    bool separator) const {
+  canvas.FillRect(rect, canvas.Brush());
+  int x = rect.left + 3;
+  const platform::TCanvas* glyph =
+      language != NotSet && SpellcheckerInfo().HasSpellchecker(language & 0x3FF) ? SpellcheckerInfo().SpellcheckGlyph()
+                                                                                 : nullptr;
+  if (glyph && glyph->Width() > 0 && glyph->Height() > 0) {
+    const int top = rect.top + (rect.Height() - glyph->Height()) / 2;
+    const TColorRef transparent = glyph->GetPixel(0, glyph->Height() - 1);
+    for (int gy = 0; gy < glyph->Height(); ++gy) {
+      for (int gx = 0; gx < glyph->Width(); ++gx) {
+        const TColorRef pixel = glyph->GetPixel(gx, gy);
+        if (pixel != transparent && pixel != platform::CLR_INVALID) canvas.SetPixel(x + gx, top + gy, pixel);
+      }
+    }
+    x += glyph->Width() + 3;
+  }
+  AnsiString name;
+  GetLanguageName(language, name);
+  const WideString text = AnsiToWide(name);
+  const int textTop = rect.top + (rect.Height() - canvas.TextExtent(text).cy) / 2;
+  canvas.TextOut(x, textTop, text);
+  if (separator) {
+    const platform::TPen saved = canvas.Pen();
+    canvas.SetPen({platform::TPenStyle::Solid, 1, canvas.TextColor()});
+    for (int y : {rect.bottom - 3, rect.bottom - 1}) {
+      canvas.MoveTo(rect.left, y);
+      canvas.LineTo(rect.right, y);
+    }
+    canvas.SetPen(saved);
+  }
 }
 
 TLangManager& GetLangManager() {

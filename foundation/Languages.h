@@ -9,14 +9,18 @@
 
 #include "platform/Core.h"
 #include "platform/Locale.h"
+#include "platform/ServiceSlot.h"
 
 class TSettingsStorage;
+namespace platform {
+class TCanvas;
+}
 
 inline constexpr platform::LangId NeutralLanguage = 1024;
 inline constexpr int LanguageHistorySize = 8;
 
-// What the language boxes need of the spellcheck manager; without a registration there are
-// no spellcheckers.
+// What the language boxes need of the spellcheck manager and the toolbar images; without a
+// registration there are no spellcheckers and no glyph.
 class ISpellcheckerInfo {
  public:
   virtual ~ISpellcheckerInfo() = default;
@@ -25,9 +29,12 @@ class ISpellcheckerInfo {
   virtual std::vector<platform::LangId> UsableSpellcheckerLanguages() { return {}; }
   // A spellchecker exists for the primary language (the low 10 bits).
   virtual bool HasSpellchecker(int /*primaryLanguage*/) { return false; }
+  // The toolbar glyph of the spell-check command (800), shown beside languages that have a
+  // spellchecker; nullptr when there is none.
+  virtual const platform::TCanvas* SpellcheckGlyph() { return nullptr; }
 };
-ISpellcheckerInfo& SpellcheckerInfo();
-ISpellcheckerInfo* SetSpellcheckerInfo(ISpellcheckerInfo* info);
+inline platform::TServiceSlot<ISpellcheckerInfo> SpellcheckerInfoSlot{"spellchecker info", platform::PlainService};
+inline ISpellcheckerInfo& SpellcheckerInfo() { return SpellcheckerInfoSlot.Get(); }
 
 class TLangManager {
  public:
@@ -50,6 +57,13 @@ class TLangManager {
   void GetLanguageName(std::int32_t language, AnsiString& name) const;
   // Moves the language to the front, keeping at most 8.
   void AddToHistory(platform::LangId language);
+
+  // An item of a language box: rect filled with the canvas brush; the spell-check glyph
+  // (when the language has a spellchecker), transparent in the colour of its bottom-left
+  // pixel, and the name, both centred vertically from 3 pixels on; with separator a double
+  // line in the text colour at the bottom, between the history and the full list.
+  void DrawLanguageItem(std::int32_t language, platform::TCanvas& canvas, const TRect& rect,
+                        bool separator) const;
 };
 
 // The program's language manager, made and loaded (the history from the registry store) on

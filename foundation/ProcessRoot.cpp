@@ -21,7 +21,7 @@ TProcessRoot::TProcessRoot(TProcessSetup setup) {
     teardown_.push_back([] { FreeOptions(); });
     CreateOptionsHolder(setup.Environment);
     teardown_.push_back([] { FreeOptionsHolder(); });
-    CreateSharedManagers(std::move(setup.FontManager));
+    CreateSharedManagers(std::move(setup.FontManager), setup.KeyboardLayouts);
     teardown_.push_back([] { FreeSharedManagers(); });
   } catch (...) {
     TearDown();

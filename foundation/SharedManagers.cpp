@@ -74,15 +74,15 @@ bool FindFontSubstitute(const AnsiString& name, AnsiString& substitute) {
   return true;
 }
 
-void CreateSharedManagers(TFontManagerSetup fonts) {
+void CreateSharedManagers(TFontManagerSetup fonts, bool keyboardLayouts) {
   CreateSubstitutionLists();
   if (!fonts.Substitutes) fonts.Substitutes = FindFontSubstitute;
   CreateFontManager(std::move(fonts));
-  CreateColorManager();
+  CreateColorManager();  // holds the options' colour scheme
   CreateKerningManager();
   CreateStyleManager();  // takes the font manager's default font
   CreateTabManager();
-  CreateLayoutManager();
+  if (keyboardLayouts) CreateLayoutManager();
 }
 
 void FreeSharedManagers() {

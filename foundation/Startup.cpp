@@ -30,5 +30,7 @@ void InitFoundation(const char* argv0) {
 bool StartupInProgress() { return StartupMark; }
 void SetStartupInProgress(bool inProgress) { StartupMark = inProgress; }
 
-TFormattingManagersScope::TFormattingManagersScope(TFontManagerSetup fonts) { CreateSharedManagers(std::move(fonts)); }
+TFormattingManagersScope::TFormattingManagersScope(TFontManagerSetup fonts, bool keyboardLayouts) {
+  CreateSharedManagers(std::move(fonts), keyboardLayouts);
+}
 TFormattingManagersScope::~TFormattingManagersScope() { FreeSharedManagers(); }

@@ -21,7 +21,7 @@ void SetStartupInProgress(bool inProgress);
 // (for programs and tests that build no process root).
 class TFormattingManagersScope {
  public:
-  explicit TFormattingManagersScope(TFontManagerSetup fonts = {});
+  explicit TFormattingManagersScope(TFontManagerSetup fonts = {}, bool keyboardLayouts = false);
   ~TFormattingManagersScope();
   TFormattingManagersScope(const TFormattingManagersScope&) = delete;
   TFormattingManagersScope& operator=(const TFormattingManagersScope&) = delete;

@@ -798,3 +798,20 @@ void NumberToOrdinalWords(int n, int primaryLanguage, AnsiString& text) {
   }
   CapitalizeFirst(text);
 }
+
+std::vector<AnsiString> SplitTextLines(const AnsiString& text) {
+  std::vector<AnsiString> lines;
+  AnsiString line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/FormatRecords.h"  // NotSet
 #include "platform/Core.h"
@@ -89,6 +90,10 @@ void ReplaceAllWide(const WideString& source, const WideString& oldPattern,
                     const WideString& newPattern, WideString& result);
 
 void ReplaceChar(const AnsiString& source, char oldChar, char newChar, AnsiString& result);
+
+// The lines of a text: CR, LF and CR LF end a line; empty lines are kept, a final line break
+// gives no empty line after it.
+std::vector<AnsiString> SplitTextLines(const AnsiString& text);
 
 // "||" to CR LF and CR LF to "||" (multi-line texts kept as one settings line).
 void BarsToLineBreaks(const AnsiString& source, AnsiString& result);

@@ -3,21 +3,21 @@
 #include <cstring>
 
 #include "foundation/FormatRecords.h"
+#include "foundation/Unicode.h"
 #include "platform/Desktop.h"
+#include "platform/Keyboard.h"
+#include "platform/Shell.h"
 
 AnsiString StartAfterExitProgram;
 std::vector<AnsiString> StartAfterExitParameters;
 
-void GetWindowsUserName(AnsiString& name) { name = platform::CurrentUserName(); }
+void GetWindowsUserName(AnsiString& name) { name = platform::UserName(); }
 
 bool IsProcessElevated() { return platform::IsSuperuser(); }
 
 void StartProgramAfterExit() {
   if (StartAfterExitProgram.empty()) return;
-  const size_t slash = StartAfterExitProgram.rfind(platform::PathDelim);
-  const AnsiString folder =
-      slash == AnsiString::npos ? AnsiString() : StartAfterExitProgram.substr(0, slash + 1);
-  platform::DesktopServices().StartDetached(StartAfterExitProgram, StartAfterExitParameters, folder);
+  platform::DesktopServices().StartDetached(StartAfterExitProgram, StartAfterExitParameters, AnsiString());
   StartAfterExitProgram.clear();
   StartAfterExitParameters.clear();
 }
@@ -29,6 +29,22 @@ void LeaveRoomForAutoHideTaskbar(int& /*left*/, int& /*top*/, int& /*width*/, in
 std::int32_t GetThemePaddedBorderWidth() { return 0; }
 
 void BeepIfSoundAssigned(std::uint32_t beepType) { platform::DesktopServices().Beep(beepType); }
+
+bool IsKeyDown(int virtualKey) { return platform::KeyboardDesktop().IsKeyDown(virtualKey); }
+
+TShiftState GetAsyncShiftState() {
+  platform::IKeyboardDesktop& keys = platform::KeyboardDesktop();
+  TShiftState state = 0;
+  if (keys.IsKeyDown(platform::VK_SHIFT)) state |= ssShift;
+  if (keys.IsKeyDown(platform::VK_CONTROL)) state |= ssCtrl;
+  if (keys.IsKeyDown(platform::VK_LBUTTON)) state |= ssLeft;
+  if (keys.IsKeyDown(platform::VK_RBUTTON)) state |= ssRight;
+  return state;
+}
+
+void SetFontLanguageCharset(platform::TLogFont& font, int languageId) {
+  font.CharSet = static_cast<std::uint8_t>(GetLanguageCharset(languageId, false));
+}
 
 void FillDWords(void* dest, std::size_t count, std::uint32_t value) {
   auto* bytes = static_cast<unsigned char*>(dest);

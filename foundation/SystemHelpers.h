@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Core.h"
+#include "platform/Fonts.h"
 
 // The name of the user the program runs for; empty when the system does not know it.
 void GetWindowsUserName(AnsiString& name);
@@ -21,8 +22,8 @@ bool IsProcessElevated();
 extern AnsiString StartAfterExitProgram;
 extern std::vector<AnsiString> StartAfterExitParameters;
 
-// Starts StartAfterExitProgram on its own with StartAfterExitParameters as its argument list,
-// in the program's folder; nothing when none is set. Failures are not reported.
+// Starts StartAfterExitProgram on its own with StartAfterExitParameters as its argument list
+// (in the current folder); nothing when none is set. Failures are not reported.
 void StartProgramAfterExit();
 
 // The primary screen's work area; false when there is no screen.
@@ -44,6 +45,20 @@ inline constexpr std::uint32_t MB_ICONASTERISK = 64;
 // Sounds the alert of beepType. The four message-box types sound only when the user's sound
 // scheme assigns them a sound; every desktop here assigns them one.
 void BeepIfSoundAssigned(std::uint32_t beepType);
+
+// Key states (from the desktop's keyboard; keys it does not report are up).
+using TShiftState = std::uint8_t;
+inline constexpr TShiftState ssShift = 1;
+inline constexpr TShiftState ssAlt = 2;
+inline constexpr TShiftState ssCtrl = 4;
+inline constexpr TShiftState ssLeft = 8;
+inline constexpr TShiftState ssRight = 16;
+bool IsKeyDown(int virtualKey);
+// Shift, Ctrl and the left and right mouse buttons as they are now (Alt is not reported).
+TShiftState GetAsyncShiftState();
+
+// The font's character set := the one of the language's code page (0 when it has none).
+void SetFontLanguageCharset(platform::TLogFont& font, int languageId);
 
 // count 32-bit words := value / NotSet; count words copied, lowest address first.
 void FillDWords(void* dest, std::size_t count, std::uint32_t value);

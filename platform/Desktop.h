@@ -40,8 +40,6 @@ class IDesktopServices {
 inline TServiceSlot<IDesktopServices> DesktopServicesSlot{"desktop services", PlainService};
 inline IDesktopServices& DesktopServices() { return DesktopServicesSlot.Get(); }
 
-// The name of the user the process runs as, from the password database; empty when unknown.
-AnsiString CurrentUserName();
 // The process runs with the rights of the superuser (effective user id 0).
 bool IsSuperuser();
 

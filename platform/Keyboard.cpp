@@ -13,11 +13,6 @@ namespace {
 
 constexpr size_t MaxLayouts = 32;
 
-IKeyboardDesktop*& RegisteredDesktop() {
-  static IKeyboardDesktop* desktop = nullptr;
-  return desktop;
-}
-
 std::vector<std::string_view> SplitAtCommas(std::string_view text) {
   std::vector<std::string_view> parts;
   for (;;) {
@@ -68,17 +63,6 @@ std::vector<TXkbLayoutName> ParseXkbRulesNames(std::string_view value) {
     value = end == std::string_view::npos ? std::string_view() : value.substr(end + 1);
   }
   return SplitXkbLayoutNames(fields[2], fields[3]);
-}
-
-IKeyboardDesktop& KeyboardDesktop() {
-  static IKeyboardDesktop none;
-  return RegisteredDesktop() ? *RegisteredDesktop() : none;
-}
-
-IKeyboardDesktop* SetKeyboardDesktop(IKeyboardDesktop* desktop) {
-  IKeyboardDesktop* old = RegisteredDesktop();
-  RegisteredDesktop() = desktop;
-  return old;
 }
 
 std::vector<TXkbLayoutName> InstalledXkbLayouts(std::string_view configuredLayouts,

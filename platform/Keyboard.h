@@ -10,6 +10,7 @@
 
 #include "platform/Core.h"
 #include "platform/Locale.h"
+#include "platform/ServiceSlot.h"
 
 namespace platform {
 
@@ -37,9 +38,20 @@ class IKeyboardDesktop {
   virtual bool ActiveLayoutIndex(int& /*index*/) { return false; }
   // The language of the input method's locale; 0 when unknown.
   virtual LangId InputLanguage() { return 0; }
+  // Whether the key or mouse button of a virtual-key code is down now; keys the desktop does
+  // not report are up.
+  virtual bool IsKeyDown(int /*virtualKey*/) { return false; }
 };
-IKeyboardDesktop& KeyboardDesktop();
-IKeyboardDesktop* SetKeyboardDesktop(IKeyboardDesktop* desktop);
+
+// Virtual-key codes of the mouse buttons and the modifier keys.
+inline constexpr int VK_LBUTTON = 0x01;
+inline constexpr int VK_RBUTTON = 0x02;
+inline constexpr int VK_MBUTTON = 0x04;
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;
+inline TServiceSlot<IKeyboardDesktop> KeyboardDesktopSlot{"keyboard desktop", PlainService};
+inline IKeyboardDesktop& KeyboardDesktop() { return KeyboardDesktopSlot.Get(); }
 
 // The installed layouts: the desktop's, else those of XKB_DEFAULT_LAYOUT and
 // XKB_DEFAULT_VARIANT, else the configured lists (the program's setting), else "us".

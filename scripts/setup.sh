@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core fonts-crosextra-carlito fonts-crosextra-caladea
-  libxkbcommon-dev xkb-data
+  libxkbcommon-dev xkb-data libxcb1-dev libxcb-xkb-dev
 )
 if [ "${1:-}" = "--tests" ]; then
   # Peers that read back what we write, and tools that make and check fixtures.

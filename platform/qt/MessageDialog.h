@@ -35,7 +35,7 @@ class TMessageDlgForm : public QDialog {
   bool closingByButton_ = false;
 };
 
-// Shows message dialogs with TMessageDlgForm; register it with SetMessageDialogPresenter.
+// Shows message dialogs with TMessageDlgForm; register it in MessageDialogPresenterSlot.
 class QtMessageDialogPresenter : public IMessageDialogPresenter {
  public:
   TMessageDialogAnswer ShowMessageDialog(const TMessageDialogDescription& d) override;

@@ -90,6 +90,14 @@ class TQtFont : public TFont {
     advance = *it->second;
     return true;
   }
+  // The raw font at the font's pixels per em, made once: text is drawn with it.
+  const QRawFont& Drawing() const {
+    if (!drawing_) {
+      drawing_ = raw_;
+      if (drawing_->isValid()) drawing_->setPixelSize(std::max(1, ppem_));
+    }
+    return *drawing_;
+  }
   std::string FontTable(std::uint32_t tag) const override {
     QByteArray bytes = raw_.fontTable(TagText(tag).toLatin1().constData());
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -120,6 +128,7 @@ class TQtFont : public TFont {
   std::int64_t hscale_ = 65536;
   bool symbol_ = false;
   mutable std::map<char32_t, std::optional<int>> advances_;
+  mutable std::optional<QRawFont> drawing_;
 };
 
 QFont QFontOf(const TLogFont& lf) {
@@ -213,6 +222,13 @@ std::vector<AnsiString> TQtFontBackend::RegisteredFontFiles() {
   std::sort(result.begin(), result.end());
   result.erase(std::unique(result.begin(), result.end()), result.end());
   return result;
+}
+
+QRawFont RawFontOf(const TFont& font) {
+  if (auto* qt = dynamic_cast<const TQtFont*>(&font)) return qt->Drawing();
+  QRawFont raw = QRawFont::fromFont(QFontOf(font.LogFont()));
+  if (raw.isValid()) raw.setPixelSize(std::max(1, font.PixelsPerEm()));
+  return raw;
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 // application fonts. Needs the Qt application object (QGuiApplication) to exist.
 #pragma once
 
+#include <QRawFont>
+
 #include <memory>
 
 #include "platform/Fonts.h"
@@ -25,5 +27,9 @@ class TQtFontBackend : public TFontBackend {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The raw font that text in a created font is drawn with, at the font's pixels per em: the
+// font's own for a font of this backend, else the face the font reports at that size.
+QRawFont RawFontOf(const TFont& font);
 
 }  // namespace platform

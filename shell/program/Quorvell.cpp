@@ -1,4 +1,6 @@
 // The word processor's program entry.
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -11,6 +13,7 @@
 #include "foundation/DataFolders.h"
 #include "foundation/FileAssoc.h"
 #include "foundation/FormatRecords.h"
+#include "foundation/KeyboardLayouts.h"
 #include "foundation/MessageBox.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/ProcessRoot.h"
@@ -21,8 +24,9 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/MessageDialog.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtFonts.h"
-#include "platform/qt/QtSystemColors.h"
+#include "platform/qt/QtKeyboard.h"
 #include "resources/ProgramResources.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +35,7 @@ int main(int argc, char** argv) {
   resources::RegisterProgramResources();
   platform::InstallQtDesktopServices();
   platform::InstallQtSystemColors();
+  platform::InstallQtKeyboardDesktop();
   InitDefaultCodePage();
   InitFormatRecords(platform::UserDefaultLanguage());
   SetCommandLineParams(std::vector<AnsiString>(argv + 1, argv + argc));
@@ -47,7 +52,12 @@ int main(int argc, char** argv) {
   setup.Dialogs = &dialogs;
   setup.FontManager.PortableMode = PortableMode();
   setup.FontManager.ProgramFolder = ProgramLocation().Folder;
+  setup.KeyboardLayouts = true;
   TProcessRoot root(std::move(setup));
+  // A change of the input language is a change of the keyboard layout.
+  QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, [] {
+    if (LayoutManager()) LayoutManager()->Refresh();
+  });
   // Associating and uninstalling are runs of their own, outside portable mode.
   if (!PortableMode() && IsCommandLineSwitchSet(swAssociate)) {
     RegisterFileAssociations(GetCommandLineSwitchValue(swAssociate, AnsiString()));

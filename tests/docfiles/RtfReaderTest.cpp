@@ -256,7 +256,7 @@ TEST_F(RtfReaderTest, DoubleByteAndMacintoshTextLoadAsWritten) {
     std::u16string text;
   };
   const Case cases[] = {
-      {"932 lead and trail bytes 0x96 0x97 0xA0", Fixture("dbcs-special-bytes.rtf"), u"\u672c\u69d8\u7528\u570b\u5869|"},
+      {"932 lead and trail bytes 0x96 0x97 0xA0", Fixture("dbcs-dash-bytes.rtf"), u"\u672c\u69d8\u7528\u570b\u5869|"},
       {"936 as escapes", "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 \\'96\\'a1\\'97\\'a2\\'a0\\'a1\\'d6\\'d0}",
        u"\u67b4\u68e6\u724e\u4e2d"},
       {"936 as raw bytes", "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 \x96\xa1\x97\xa2\xa0\xa1}",

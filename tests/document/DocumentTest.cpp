@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -701,6 +704,49 @@ TEST(DocumentTest, ManyDocumentsInEveryStateFreeCleanly) {
       doc->Pictures.push_back(TOwnedPtr<TDocObject>(
           reinterpret_cast<TDocObject*>(new int(5)),
           TOwnedDeleter<TDocObject>{[](TDocObject* p) { delete reinterpret_cast<int*>(p); }}));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The paragraph list in blocks: random insertions and removals over several thousand
+// paragraphs (blocks split and join) keep the order a plain list keeps, and every index.
+TEST(ParListTest, BlocksKeepTheOrderOfAPlainList) {
+  TDoc doc(true);
+  std::vector<TPar*> expected{doc.Par(0)};
+  std::mt19937 rng(7);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int step = 0; step < 400; ++step) {
+    if (pick(0, 2) != 0 || expected.size() < 50) {
+      const int at = pick(0, static_cast<int>(expected.size()));
+      std::vector<std::unique_ptr<TPar>> fresh;
+      const int count = pick(1, step % 50 == 0 ? 3000 : 40);
+      for (int i = 0; i < count; ++i) fresh.push_back(std::make_unique<TPar>(&doc));
+      std::vector<TPar*> raw;
+      for (auto& p : fresh) raw.push_back(p.get());
+      doc.InsertParsAt(at, std::move(fresh));
+      expected.insert(expected.begin() + at, raw.begin(), raw.end());
+    } else {
+      const int at = pick(0, static_cast<int>(expected.size()) - 1);
+      // At least one paragraph stays.
+      const int count = std::min(pick(1, 1500), static_cast<int>(expected.size()) - std::max(at, 1));
+      doc.ErasePars(at, count);
+      expected.erase(expected.begin() + at, expected.begin() + at + count);
+    }
+    ASSERT_EQ(doc.ParCount(), static_cast<std::int32_t>(expected.size()));
+    // Spot checks each step, everything now and then (indices read from the back first, so
+    // the lazy numbering has to catch up).
+    const std::int32_t last = doc.ParCount() - 1;
+    ASSERT_EQ(doc.Par(last), expected.back()) << "step " << step;
+    ASSERT_EQ(doc.Par(last)->Index(), last);
+    if (step % 40 == 0) {
+      for (std::int32_t i = last; i >= 0; --i) {
+        ASSERT_EQ(doc.Par(i), expected[static_cast<std::size_t>(i)]) << i;
+        ASSERT_EQ(doc.Par(i)->Index(), i) << i;
+      }
     }
   }
 }

@@ -226,6 +226,9 @@ TEST(FieldResults, CaseSwitches) {
       {"X", u"as Is", u"as Is"},
   };
   for (const Case& c : cases) EXPECT_EQ(ApplyCaseSwitch(Field(f, 0, c.Instruction), c.Text), c.Expected) << c.Instruction;
+  // "Caps" cases by the text's language, the others by the user's (English in the tests).
+  EXPECT_EQ(ApplyCaseSwitch(Field(f, 0, "X \\* Caps"), u"istanbul", 1055), u"\u0130stanbul");
+  EXPECT_EQ(ApplyCaseSwitch(Field(f, 0, "X \\* Upper"), u"istanbul", 1055), u"ISTANBUL");
 }
 
 TEST(FieldResults, NumbersAndDates) {

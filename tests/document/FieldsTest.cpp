@@ -93,6 +93,18 @@ TEST_F(FieldsTest, RescanFindsPositionsNestingAndBookmarks) {
   std::vector<TField*> list{&extra};
   EXPECT_TRUE(Doc.BookmarkExists("there", &list));
 
+  // One paragraph rescanned alone: a full rescan that was due stays due.
+  ContentBuilder p1b;
+  p1b.Text("f").Tag(tcExtentEnd, H(across)).Text("g");
+  Set(1, p1b);
+  Doc.SetFlag(dsFieldPositionsStale, false);
+  FieldOperationServices().RescanFieldPositionsOf(Doc, 1);
+  EXPECT_EQ(across->End.Offset, 1);
+  EXPECT_FALSE(Doc.Flag(dsFieldPositionsStale));
+  Doc.SetFlag(dsFieldPositionsStale, true);
+  FieldOperationServices().RescanFieldPositionsOf(Doc, 1);
+  EXPECT_TRUE(Doc.Flag(dsFieldPositionsStale));
+
   // Sorting by name when the option asks for it.
   Options()->Internal.BkmkSort = 0;
   Doc.SetFlag(dsFieldPositionsStale, true);

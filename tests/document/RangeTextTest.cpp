@@ -202,11 +202,9 @@ TEST_F(RangeTextTest, SentenceStartsAndSentences) {
   SetText({"Hello world. Mr. Smith came. The U.S. army went! He said \"Stop!\" and left. She said \"Go.\" "
            "Then... she went. Wait . . . what? Ok.",
            "1. Step one. Step two.", "   ", "x", "(Why?) Because."});
-  std::vector<std::string> first = Sentences(0);
-  first.resize(6);
-  EXPECT_EQ(first, (std::vector<std::string>{"Hello world.", "Mr. Smith came.", "The U.S. army went!",
+  EXPECT_EQ(Sentences(0), (std::vector<std::string>{"Hello world.", "Mr. Smith came.", "The U.S. army went!",
                                                     "He said \"Stop!\" and left.", "She said \"Go.\"",
-                                                    "Then... she went."}));
+                                                    "Then... she went.", "Wait . . . what?", "Ok."}));
   EXPECT_EQ(Sentences(1), (std::vector<std::string>{"1. Step one.", "Step two."}));
   EXPECT_EQ(Sentences(2), (std::vector<std::string>{}));
   EXPECT_EQ(Sentences(3), (std::vector<std::string>{"x"}));

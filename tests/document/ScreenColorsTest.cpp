@@ -22,7 +22,6 @@ TEST(ScreenColorsTest, ApplyingTheSchemeLaysOutTheDocumentsAgain) {
   ASSERT_NE(ColorManager(), nullptr);
   EXPECT_EQ(ColorManager()->ActivePalette().Colors[csAutoText].Color(), 0x0000FF00u);
   EXPECT_EQ(docs.Relayouts, 1);
-  FreeColorManager();
 }
 
 }  // namespace

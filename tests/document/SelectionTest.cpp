@@ -96,10 +96,15 @@ TEST_F(SelectionTest, AddingARangeMergesOnlyItsFormats) {
     EXPECT_TRUE(CharFormatsEqual(merged, Doc->SelCharFormat)) << p;
     EXPECT_EQ(mergedPar, Doc->SelParFormat) << p;
   }
+  // After ranges added with flag 8 (formats left alone) the next add recomputes everything.
+  Doc->SetSelection(pPicture, 0, pPicture, 1, 4 | 8);
+  Doc->SelCharFormat.Kerning = 77;
+  Doc->SetSelection(pHighlight, 2, pHighlight, 3, 4);
+  EXPECT_EQ(Doc->SelCharFormat.Kerning, DefaultCharFormat.Kerning);
   // A range that takes others away recomputes everything.
   Doc->SelCharFormat.Kerning = 77;
   Doc->SetSelection(pFormats, 1, pWords, 2, 4);
-  EXPECT_EQ(Doc->Selection.Count(), 4);
+  EXPECT_EQ(Doc->Selection.Count(), 6);
   EXPECT_NE(Doc->SelCharFormat.Kerning, 77);
   EXPECT_NE(Doc->SelCharFormat.Kerning, NotSet);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -404,6 +405,64 @@ TEST(InsDel, JoinAtOffsetZeroWithMarksOnBothSides) {
   op->Redo();
   op->Undo();
   EXPECT_EQ(Snapshot(*doc), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A long paragraph (it keeps offset checkpoints) edited at random through the sub-operations,
+// most edits text inside a run (the paragraph stays in normal form, the checkpoints move), some
+// next to tags: offsets, formats and the normal form always agree with a fresh copy.
+TEST(LongParagraph, EditsKeepOffsetsFormatsAndNormalFormTrue) {
+  TDoc doc(true);
+  TMemory c;
+  for (int i = 0; i < 1000; ++i) {  // over 15,000 bytes
+    c.AppendBlock("words in a run ", 15);
+    if (i % 5 == 0) AppendTag(c, cfBold, i % 10 == 0 ? 1 : 0);
+    if (i % 37 == 0) AppendTag(c, tcSpecialChar, pcTab);
+  }
+  AppendTag(c, tcSpecialChar, pcParEnd);
+  TPar& par = *doc.Par(0);
+  par.SetContent(c);
+  par.NormalizeTags();
+  std::mt19937 rng(3);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto op = std::make_unique<TInsDelOperation>(doc, 0);
+  for (int step = 0; step < 300; ++step) {
+    const std::int32_t n = par.CharCount();
+    std::unique_ptr<TInsDelOperation> edit;
+    if (pick(0, 2) != 0) {
+      TMemory s;
+      for (int k = pick(1, 3); k > 0; --k) s.AppendByte(static_cast<std::uint8_t>('a' + pick(0, 25)));
+      if (pick(0, 9) == 0) AppendTag(s, cfItalic, 1), s.AppendByte('i'), AppendTag(s, cfItalic, 0);
+      edit = Insertion(doc, 0, pick(0, n - 1), s, 0);
+    } else {
+      const std::int32_t from = pick(0, n - 2);
+      edit = Deletion(doc, 0, from, 0, std::min(n - 1, from + pick(1, 4)));
+    }
+    edit->Redo();
+    if (pick(0, 3) == 0) edit->Undo();
+
+    // Marked as normal: normalising a copy changes nothing.
+    if ((par.Flags() & pflNormalForm) != 0) {
+      TPar copy(&doc);
+      copy.SetContent(par.Content);
+      copy.NormalizeTags();
+      ASSERT_EQ(Bytes(copy.Content), Bytes(par.Content)) << "step " << step;
+    }
+    TPar fresh(nullptr);
+    fresh.SetContent(par.Content);
+    ASSERT_EQ(Bytes(fresh.PlainText), Bytes(par.PlainText)) << "step " << step;
+    for (int k = 0; k < 20; ++k) {
+      const std::int32_t i = pick(-2, par.CharCount() + 2);
+      ASSERT_EQ(par.ContentOffsetOf(i), fresh.ContentOffsetOf(i)) << "step " << step << " char " << i;
+      TCharFormat a, b;
+      par.GetCharFormatAt(i, a);
+      fresh.GetCharFormatAt(i, b);
+      ASSERT_TRUE(CharFormatsEqual(a, b)) << "step " << step << " char " << i;
+    }
+  }
 }
 
 }  // namespace

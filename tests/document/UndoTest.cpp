@@ -319,3 +319,48 @@ TEST(PostActionsMerge, StoriesAndEarlierSelectionForceAFullReformat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typed characters are kept as records once the next operation comes in; reached again, each
+// is the operation it was, and undo and redo treat the run as before.
+TEST(Undo, TypedCharactersKeptAsRecordsComeBackAsTheyWere) {
+  GroupUndoSetting group(true);
+  auto doc = NewDoc();
+  for (char c : std::string("ab")) Type(*doc, c);
+  // One with a selection before it is kept whole.
+  doc->Selection.SetSingleRange(0, 0, 0, 1);
+  Type(*doc, 'c');
+  doc->Selection.Clear();
+  Type(*doc, 'd');
+  ASSERT_EQ(doc->UndoHistory.size(), 4u);
+  const std::int32_t lastSerial = doc->GetLastOperationSerial();
+  TOperation* first = doc->HistoryOperation(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->UndoName, 15);
+  EXPECT_EQ(first->TypedChar, 1);
+  EXPECT_EQ(first->CaretBefore.Offset, 0);
+  EXPECT_EQ(first->CaretAfter.Offset, 1);
+  EXPECT_TRUE(first->SelectionBefore.IsCaretOnly());
+  ASSERT_EQ(first->SubOperations.size(), 1u);
+  const auto& ins = static_cast<const TInsDelOperation&>(*first->SubOperations.front());
+  EXPECT_EQ(ins.ContentPresent, 1);
+  EXPECT_EQ(ins.EndOffset, 1);
+  EXPECT_EQ(doc->HistoryOperation(1)->Serial + 2, lastSerial);
+  EXPECT_FALSE(doc->HistoryOperation(2)->SelectionBefore.IsCaretOnly());
+
+  const std::int32_t firstSerial = first->Serial;
+  doc->Undo(true);  // the four are one typing run
+  EXPECT_EQ(Text(*doc), "");
+  EXPECT_EQ(doc->UndoIndex, -1);
+  EXPECT_EQ(doc->GetRedoSerial(), firstSerial);
+  EXPECT_EQ(doc->GetLastOperationSerial(), lastSerial);
+  doc->Redo();
+  EXPECT_EQ(Text(*doc), "abcd");
+  doc->UndoAll();
+  EXPECT_EQ(Text(*doc), "");
+  doc->RedoAll();
+  EXPECT_EQ(Text(*doc), "abcd");
+}
+
+}  // namespace

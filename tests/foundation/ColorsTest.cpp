@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Options.h"
-#include "platform/SystemColors.h"
+#include "platform/Canvas.h"
 
 namespace {
 
@@ -51,7 +51,11 @@ TEST(ColorsTest, SchemeTextReading) {
   EXPECT_EQ(s.Colors[12], 0);
 }
 
-TColorRef TestSysColor(int index) { return index == platform::COLOR_WINDOW ? 0x123456 : 0xABCDEF; }
+class TestSysColors : public platform::ISystemColors {
+ public:
+  TColorRef Color(int index) const override { return index == platform::COLOR_WINDOW ? 0x123456 : 0xABCDEF; }
+};
+const TestSysColors TestColors;
 
 TEST(ColorsTest, FallbacksAreFixedOrSystemColours) {
   TColorScheme s;
@@ -59,12 +63,12 @@ TEST(ColorsTest, FallbacksAreFixedOrSystemColours) {
   EXPECT_EQ(s.GetColor(csRulerNewTabPosition), 0x0000FFu);
   EXPECT_EQ(s.GetColor(csPageBackground), platform::FixedSysColor(platform::COLOR_WINDOW));
   EXPECT_EQ(s.GetColor(csInterpageSpace), platform::FixedSysColor(platform::COLOR_BTNSHADOW));
-  auto old = platform::SetSystemColorQuery(&TestSysColor);
+  platform::SetSystemColors(&TestColors);
   EXPECT_EQ(s.GetColor(csPageBackground), 0x123456u);
   EXPECT_EQ(s.GetColor(csPageMarginBorder), 0xFF0000u);
   s.Colors[csPageBackground] = 0x00FF00;
   EXPECT_EQ(s.GetColor(csPageBackground), 0x00FF00u);
-  platform::SetSystemColorQuery(old);
+  platform::SetSystemColors(nullptr);
 }
 
 TEST(ColorsTest, PaletteBrushesFollowTheirColour) {
@@ -89,7 +93,7 @@ TEST(ColorsTest, ManagerSwitchesPalettesAndReadsColoursAnew) {
   EXPECT_EQ(m.ActivePalette().Colors[csRulerBackground].Color(),
             platform::FixedSysColor(platform::COLOR_BTNFACE));
 
-  auto old = platform::SetSystemColorQuery(&TestSysColor);
+  platform::SetSystemColors(&TestColors);
   Options()->Colors = "";
   m.ApplyScheme();
   EXPECT_EQ(m.SchemePalette().Colors[csPageBackground].Color(), 0x123456u);
@@ -97,7 +101,7 @@ TEST(ColorsTest, ManagerSwitchesPalettesAndReadsColoursAnew) {
   EXPECT_EQ(&m.ActivePalette(), &m.GetDefaultPalette());
   m.SelectSchemePalette();
   EXPECT_EQ(&m.ActivePalette(), &m.SchemePalette());
-  platform::SetSystemColorQuery(old);
+  platform::SetSystemColors(nullptr);
   FreeOptions();
 }
 

@@ -58,6 +58,9 @@ TEST(FormatDateTimeInLanguage, PictureElementsInFiveLanguages) {
       {2057, "dd MMM. yy", Friday, u"31 May. 24"},
       {1031, "dddd, dd MMMM yyyy, HH:mm", Friday, u"Freitag, 31 Mai 2024, 15:05"},
       {1031, "ddd d. MMM", Friday, u"Fr. 31. Mai"},
+      // Month names in a date with a day take the form the language gives them there.
+      {1049, "d MMMM yyyy", Friday, u"31 мая 2024"},
+      {1049, "MMMM yyyy", Friday, u"май 2024"},
       // Quotes: literal text, '' a quote; date letters after the first time element are text.
       {1033, "'d''M' yyyy", Friday, u"d'M 2024"},
       {1033, "HH:mm dd", Friday, u"15:05 dd"},

@@ -26,11 +26,11 @@ class KeyboardLayoutsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     keyboard.Layouts = {{"us", ""}, {"de", ""}, {"ru", ""}, {"us", "dvorak"}};
-    old = platform::SetKeyboardDesktop(&keyboard);
+    old = platform::KeyboardDesktopSlot.Register(&keyboard);
     manager.Refresh();
     ASSERT_EQ(manager.Layouts.size(), 4u);
   }
-  void TearDown() override { platform::SetKeyboardDesktop(old); }
+  void TearDown() override { platform::KeyboardDesktopSlot.Register(old); }
   const TLayout& L(int i) { return *manager.Layouts[static_cast<size_t>(i)]; }
   FixedKeyboard keyboard;
   platform::IKeyboardDesktop* old = nullptr;

@@ -55,11 +55,10 @@ TEST(LanguagesTest, HistoryKeepsEightMostRecentFirst) {
 TEST(LanguagesTest, HistoryWithoutStoredValues) {
   Spellers spellers;
   spellers.Usable = {0x0407, 0x040C};
-  ISpellcheckerInfo* old = SetSpellcheckerInfo(&spellers);
+  platform::TScopedService<ISpellcheckerInfo> scoped(SpellcheckerInfoSlot, spellers);
   TLangManager m;
   m.LoadHistory(*Ini(""));
   EXPECT_EQ(m.History, (History{0x0407, 0x040C, 0x0409}));
-  SetSpellcheckerInfo(old);
 }
 
 TEST(LanguagesTest, HistoryRoundTripsAndDamageLoadsWhatIsUsable) {

@@ -26,7 +26,7 @@ TEST(StartupTest, SharedManagersComeAndGoWithTheirScopeAndFeedTheSubstitutionTab
   AnsiString alias;
   EXPECT_FALSE(FindFontSubstitute("Arial", alias));  // no lists outside the scope
   {
-    TFormattingManagersScope managers;
+    TFormattingManagersScope managers({}, true);
     EXPECT_NE(ColorManager(), nullptr);
     EXPECT_NE(LayoutManager(), nullptr);
     EXPECT_EQ(FontSubstitutionRows().size(), 71u);

@@ -5,6 +5,7 @@
 #include "foundation/FormatRecords.h"
 #include "foundation/SystemHelpers.h"
 #include "platform/Desktop.h"
+#include "platform/Keyboard.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(SystemHelpersTest, StartProgramAfterExitPassesTheArgumentsAsTheyAre) {
   EXPECT_EQ(desktop.Started[0].Program, "/opt/q/Quorvell\" -evil");
   EXPECT_EQ(desktop.Started[0].Args,
             (std::vector<AnsiString>{"-lsi", "-sfn", "/home/me/my \"settings\".ini"}));
-  EXPECT_EQ(desktop.Started[0].Folder, "/opt/q/");
+  EXPECT_EQ(desktop.Started[0].Folder, "");
   EXPECT_TRUE(StartAfterExitProgram.empty());  // once only
 }
 
@@ -64,6 +65,29 @@ TEST(SystemHelpersTest, DWordFillsAndCopiesStayInTheirCount) {
   CopyDWords(words, words + 4, 1);
   EXPECT_EQ(words[4], 1u);
   EXPECT_EQ(words[5], 6u);
+}
+
+TEST(SystemHelpersTest, ShiftStateLeavesOutAlt) {
+  struct Keys : platform::IKeyboardDesktop {
+    bool IsKeyDown(int vk) override {
+      return vk == platform::VK_SHIFT || vk == platform::VK_MENU || vk == platform::VK_RBUTTON;
+    }
+  } keys;
+  {
+    platform::TScopedService<platform::IKeyboardDesktop> scoped(platform::KeyboardDesktopSlot, keys);
+    EXPECT_EQ(GetAsyncShiftState(), ssShift | ssRight);
+    EXPECT_TRUE(IsKeyDown(platform::VK_MENU));
+    EXPECT_FALSE(IsKeyDown(platform::VK_CONTROL));
+  }
+  EXPECT_EQ(GetAsyncShiftState(), 0);
+}
+
+TEST(SystemHelpersTest, FontCharsetOfALanguage) {
+  platform::TLogFont font;
+  SetFontLanguageCharset(font, 0x0419);  // Russian
+  EXPECT_EQ(font.CharSet, 204);
+  SetFontLanguageCharset(font, 0x0439);  // Hindi has no ANSI code page
+  EXPECT_EQ(font.CharSet, 0);
 }
 
 TEST(SystemHelpersTest, UserNameAndRights) {

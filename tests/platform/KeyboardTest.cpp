@@ -42,9 +42,8 @@ TEST(KeyboardTest, InstalledLayoutsComeFromTheDesktopTheEnvironmentOrTheSetting)
   EXPECT_EQ(platform::InstalledXkbLayouts("fr", ""), (Names{{"gb", "extd"}, {"ru", ""}}));
   RecordingKeyboard desktop;
   desktop.Layouts = {{"ua", ""}};
-  platform::IKeyboardDesktop* old = platform::SetKeyboardDesktop(&desktop);
+  platform::TScopedService<platform::IKeyboardDesktop> scoped(platform::KeyboardDesktopSlot, desktop);
   EXPECT_EQ(platform::InstalledXkbLayouts("fr", ""), (Names{{"ua", ""}}));
-  platform::SetKeyboardDesktop(old);
   unsetenv("XKB_DEFAULT_LAYOUT");
   unsetenv("XKB_DEFAULT_VARIANT");
 }

@@ -10,16 +10,11 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "tests/support/QtTestSupport.h"
+
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "platform_qt_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's own statics go first at exit.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& App() { return testsupport::EnsureQtApplication(); }
 
 platform::TMessageDialogDescription YesNo(bool optional) {
   platform::TMessageDialogDescription d;

@@ -17,6 +17,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "platform/Dialogs.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestSupport.h"
 
 // Records the addresses the desktop was asked to open.
@@ -31,16 +32,6 @@ class UrlRecorder : public QObject {
 };
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "platform_qt_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 : new QApplication(argc, argv);
-  return *app;
-}
 
 // Answers message 15 (or any box) with one button and counts the boxes.
 class Presenter : public platform::IMessageDialogPresenter {
@@ -60,7 +51,7 @@ class Presenter : public platform::IMessageDialogPresenter {
 class QtDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    testsupport::EnsureQApplication();
     for (const char* scheme : {"http", "https", "mailto", "file"}) {
       QDesktopServices::setUrlHandler(scheme, &recorder, "Open");
     }

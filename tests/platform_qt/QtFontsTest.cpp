@@ -11,6 +11,7 @@
 #include "foundation/Fonts.h"
 #include "foundation/ProcessRoot.h"
 #include "platform/CodePage.h"
+#include "tests/support/QtTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -18,13 +19,7 @@ namespace {
 const char* const kSerifFile = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 
 // The Qt application object for the font database, made once.
-void EnsureGuiApplication() {
-  static int argc = 1;
-  static char name[] = "platform_qt_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-  (void)app;
-}
+void EnsureGuiApplication() { testsupport::EnsureQtApplication(); }
 
 // Reads a font file the plain way, independently of the code under test.
 class TFontFile {

@@ -3,6 +3,7 @@
 //
 //   resgen <resource folder> <output .cpp>     the table
 //   resgen --keys <source .keys> <output>      one keyed string table, as raw bytes
+//   resgen --menu <source .menu> <output>      one menu description, as raw bytes
 //
 // Every file <folder>/<TYPE>/<NAME>[.ext] becomes the resource NAME of type TYPE (both upper
 // case); a file <NAME>.keys is a keyed string table written as "key<TAB>text" lines and is
@@ -131,12 +132,10 @@ void PutU32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-// "key<TAB>text" lines (a key alone gives an empty text; blank lines and lines starting with
-// '#' are skipped) into the binary table, entries in ascending key order.
-std::string CompileKeyedTable(const std::string& source, const std::string& file) {
-  std::map<std::int32_t, std::string> entries;
-  std::size_t lineNo = 0;
-  std::size_t start = 0;
+// Calls each(line, "file:number") for every line of source, a trailing CR dropped.
+template <typename Each>
+void ForEachLine(const std::string& source, const std::string& file, Each each) {
+  std::size_t lineNo = 0, start = 0;
   while (start < source.size()) {
     std::size_t end = source.find('\n', start);
     if (end == std::string::npos) end = source.size();
@@ -144,15 +143,23 @@ std::string CompileKeyedTable(const std::string& source, const std::string& file
     start = end + 1;
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    std::string where = file + ":" + std::to_string(lineNo);
+    each(line, file + ":" + std::to_string(lineNo));
+  }
+}
+
+// "key<TAB>text" lines (a key alone gives an empty text; blank lines and lines starting with
+// '#' are skipped) into the binary table, entries in ascending key order.
+std::string CompileKeyedTable(const std::string& source, const std::string& file) {
+  std::map<std::int32_t, std::string> entries;
+  ForEachLine(source, file, [&](const std::string& line, const std::string& where) {
+    if (line.empty() || line[0] == '#') return;
     std::size_t tab = line.find('\t');
     std::int32_t key = ParseKey(line.substr(0, tab), where);
     std::string text = tab == std::string::npos ? "" : EncodeText(line.substr(tab + 1), where);
     if (text.size() > 255) throw Failure(where + ": the text is longer than 255 bytes");
     if (!entries.emplace(key, text).second)
       throw Failure(where + ": key " + std::to_string(key) + " appears twice");
-  }
+  });
   std::string out;
   PutU32(out, static_cast<std::uint32_t>(entries.size()));
   for (const auto& [key, text] : entries) PutU32(out, static_cast<std::uint32_t>(key));
@@ -165,6 +172,53 @@ std::string CompileKeyedTable(const std::string& source, const std::string& file
     texts += text;
   }
   return out + texts;
+}
+
+// Menu descriptions written as text: one entry a line, "caption<TAB>command" (a caption
+// alone has command 0), two more spaces in front for each sub-menu level; blank lines and
+// lines starting with '#' are skipped. Compiled into the binary form: a length byte, the
+// caption in Windows-1252, the command as a little-endian i32, 0xFE before and 0xFF after
+// the entries of a sub-menu.
+std::string CompileMenu(const std::string& source, const std::string& file) {
+  std::string out;
+  int depth = 0;
+  bool any = false;
+  ForEachLine(source, file, [&](const std::string& line, const std::string& where) {
+    std::size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos || line[indent] == '#') return;
+    if (indent % 2 != 0) throw Failure(where + ": indent sub-menus by two spaces a level");
+    int level = static_cast<int>(indent / 2);
+    if (level > depth + 1 || (level > depth && !any)) throw Failure(where + ": a sub-menu needs an entry before it");
+    if (level == depth + 1) out += static_cast<char>(0xFE);
+    for (; depth > level; --depth) out += static_cast<char>(0xFF);
+    depth = level;
+    std::string body = line.substr(indent);
+    std::size_t tab = body.rfind('\t');
+    std::string caption = EncodeText(body.substr(0, tab), where);
+    std::int32_t command = tab == std::string::npos ? 0 : ParseKey(body.substr(tab + 1), where);
+    if (caption.size() > 253) throw Failure(where + ": a caption may be at most 253 bytes");
+    out += static_cast<char>(caption.size());
+    out += caption;
+    PutU32(out, static_cast<std::uint32_t>(command));
+    any = true;
+  });
+  for (; depth > 0; --depth) out += static_cast<char>(0xFF);
+  return out;
+}
+
+// Tips written one a line in UTF-8 ("#" and digits at the end give the help context, as in
+// the resource); blank lines and lines starting with "##" are skipped. Compiled into one
+// Windows-1252 text with a carriage return between the tips.
+std::string CompileTips(const std::string& source, const std::string& file) {
+  std::string out;
+  bool first = true;
+  ForEachLine(source, file, [&](const std::string& line, const std::string& where) {
+    if (line.empty() || line.rfind("##", 0) == 0) return;
+    if (!first) out += '\r';
+    out += EncodeText(line, where);
+    first = false;
+  });
+  return out;
 }
 
 std::string UpperName(const std::string& s, const std::string& what, const fs::path& path) {
@@ -204,6 +258,8 @@ std::vector<Resource> CollectResources(const fs::path& root) {
       std::string ext = dot == std::string::npos ? "" : file.substr(dot + 1);
       std::string bytes = ReadAll(entry.path());
       if (ext == "keys") bytes = CompileKeyedTable(bytes, entry.path().string());
+      if (ext == "menu") bytes = CompileMenu(bytes, entry.path().string());
+      if (ext == "tips") bytes = CompileTips(bytes, entry.path().string());
       auto [it, fresh] = found.try_emplace({type, name}, Resource{type, name, bytes, entry.path()});
       if (!fresh)
         throw Failure(entry.path().string() + ": the resource " + type + "/" + name +
@@ -270,9 +326,14 @@ int main(int argc, char** argv) {
       WriteAll(args[2], CompileKeyedTable(ReadAll(args[1]), args[1]));
       return 0;
     }
+    if (args.size() == 3 && args[0] == "--menu") {
+      WriteAll(args[2], CompileMenu(ReadAll(args[1]), args[1]));
+      return 0;
+    }
     if (args.size() != 2) {
       std::fprintf(stderr, "usage: resgen <resource folder> <output.cpp>\n"
-                           "       resgen --keys <table.keys> <output>\n");
+                           "       resgen --keys <table.keys> <output>\n"
+                           "       resgen --menu <menu.menu> <output>\n");
       return 2;
     }
     WriteAll(args[1], GenerateSource(CollectResources(args[0])));

@@ -1,0 +1,25 @@
+// Builders of menu descriptions for tests: one entry (length, caption, command) and the
+// concatenation of pieces; 0xFE and 0xFF go in as pieces of their own.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+inline std::vector<std::uint8_t> MenuEntry(const std::string& caption, std::int32_t command) {
+  std::vector<std::uint8_t> b{static_cast<std::uint8_t>(caption.size())};
+  b.insert(b.end(), caption.begin(), caption.end());
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(command) >> (8 * i)));
+  return b;
+}
+
+inline std::vector<std::uint8_t> Join(std::initializer_list<std::vector<std::uint8_t>> parts) {
+  std::vector<std::uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+}  // namespace testsupport
