@@ -17,14 +17,7 @@ using testsupport::ContentBuilder;
 class StatisticsTest : public testing::Test {
  protected:
   // Paragraphs of the main story, each given as its content without the mark.
-  void SetPars(const std::vector<std::string>& pars) {
-    for (std::size_t i = 0; i < pars.size(); ++i) {
-      TPar* par = i == 0 ? Doc.Par(0) : Doc.AppendNewPar(stMain);
-      ContentBuilder b;
-      b.Text(pars[i]).ParEnd();
-      par->SetContent(b.bytes);
-    }
-  }
+  void SetPars(const std::vector<std::string>& pars) { testsupport::SetMainParagraphs(Doc, pars); }
   TDocStatistics Count() {
     TDocStatistics s;
     ComputeStatistics(Doc, s);
