@@ -10,6 +10,7 @@
 #include "foundation/Languages.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
+#include "foundation/Tips.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ struct TSubstitutionLists {
   std::vector<AnsiString> Substitutes;
 };
 std::unique_ptr<TSubstitutionLists> Substitution;
+std::unique_ptr<TCaretBitmap> TheCaretBitmap;
+std::unique_ptr<TStatusBarIcons> TheStatusBarIcons;
 
 void CreateSubstitutionLists() {
   auto lists = std::make_unique<TSubstitutionLists>();
@@ -74,8 +77,16 @@ bool FindFontSubstitute(const AnsiString& name, AnsiString& substitute) {
   return true;
 }
 
+TCaretBitmap* SharedCaretBitmap() { return TheCaretBitmap.get(); }
+
+TStatusBarIcons& SharedStatusBarIcons() {
+  if (!TheStatusBarIcons) TheStatusBarIcons = std::make_unique<TStatusBarIcons>();
+  return *TheStatusBarIcons;
+}
+
 void CreateSharedManagers(TFontManagerSetup fonts, bool keyboardLayouts) {
   CreateSubstitutionLists();
+  TheCaretBitmap = std::make_unique<TCaretBitmap>();
   if (!fonts.Substitutes) fonts.Substitutes = FindFontSubstitute;
   CreateFontManager(std::move(fonts));
   CreateColorManager();  // holds the options' colour scheme
@@ -87,11 +98,13 @@ void CreateSharedManagers(TFontManagerSetup fonts, bool keyboardLayouts) {
 
 void FreeSharedManagers() {
   Substitution.reset();
+  TheCaretBitmap.reset();
   FreeColorManager();
   FreeKerningManager();
   FreeStyleManager();
   FreeTabManager();
   FreeLayoutManager();
   FreeFontManager();
+  TheStatusBarIcons.reset();
   FreeLangManager();
 }

@@ -29,6 +29,7 @@ TEST(StartupTest, SharedManagersComeAndGoWithTheirScopeAndFeedTheSubstitutionTab
     TFormattingManagersScope managers({}, true);
     EXPECT_NE(ColorManager(), nullptr);
     EXPECT_NE(LayoutManager(), nullptr);
+    EXPECT_NE(SharedCaretBitmap(), nullptr);
     EXPECT_EQ(FontSubstitutionRows().size(), 71u);
     const struct {
       const char* name;
@@ -43,6 +44,7 @@ TEST(StartupTest, SharedManagersComeAndGoWithTheirScopeAndFeedTheSubstitutionTab
   }
   EXPECT_EQ(ColorManager(), nullptr);
   EXPECT_EQ(LayoutManager(), nullptr);
+  EXPECT_EQ(SharedCaretBitmap(), nullptr);
   EXPECT_FALSE(FindFontSubstitute("Arial", alias));
   FreeOptions();
 }
