@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "foundation/Colors.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Constant.h"
 #include "foundation/DataFolders.h"
@@ -559,6 +560,15 @@ TOverusedWords_LangData& TOptionsHolder::GetOverusedWordsData(std::int32_t langu
   entry->LoadLanguageResources();
   OverusedWords.push_back(std::move(entry));
   return *OverusedWords.back();
+}
+
+void TOptionsHolder::ApplyOptions() {
+  TOptions& o = *Options();
+  if (TColorManager* colors = ColorManager()) colors->ApplyScheme();
+  const int keep = std::max(o.General.DocsToKeep, 0);
+  for (TFileList& list : RecentLists) list.TrimToCount(keep);
+  for (auto* history : {&o.Windows.StringsToFind, &o.Windows.StringsToReplace})
+    if (history->size() > static_cast<std::size_t>(keep)) history->resize(static_cast<std::size_t>(keep));
 }
 
 void TOptionsHolder::ApplyViewModeSet(const TViewModeSet& set) {

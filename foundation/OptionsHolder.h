@@ -102,6 +102,12 @@ class TOptionsHolder {
   // on the first call. English starts with its default ignored pairs.
   TOverusedWords_LangData& GetOverusedWordsData(std::int32_t languageId);
 
+  // After the options dialog: the colour scheme applied to the colour manager, the recent-file
+  // lists trimmed to DocsToKeep and both find-and-replace histories to DocsToKeep entries.
+  // (The open documents, the clipboard history, the toolbars and the spellcheckers take the
+  // options themselves once they exist.)
+  void ApplyOptions();
+
   // Makes a view-mode set current: its rulers, scroll bars and status bar go into the view
   // options.
   void ApplyViewModeSet(const TViewModeSet& set);

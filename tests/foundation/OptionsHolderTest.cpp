@@ -200,6 +200,23 @@ TEST_F(OptionsHolderTest, TheLanguageHistoryIsWrittenByItsManagerWhenItWasMadeEl
   EXPECT_EQ(text.find("LangHistory]"), text.rfind("LangHistory]"));  // written once
 }
 
+TEST_F(OptionsHolderTest, ApplyingOptionsTrimsTheListsAndHistories) {
+  TOptionsHolder& h = Run({});
+  h.RecentLists[rlRecentDocs].Items = {"/a", "/b", "/c"};
+  h.RecentLists[rlOpenDocFiles].Items = {"/x/", "/y/", "/z/"};
+  h.RecentLists[rlOpenDocFiles].Locked = true;
+  O().Windows.StringsToFind = {u"1", u"2", u"3"};
+  O().General.DocsToKeep = 2;
+  h.ApplyOptions();
+  EXPECT_EQ(h.RecentLists[rlRecentDocs].Items.size(), 2u);
+  EXPECT_EQ(h.RecentLists[rlOpenDocFiles].Items.size(), 3u);  // locked
+  EXPECT_EQ(O().Windows.StringsToFind, (std::vector<WideString>{u"1", u"2"}));
+  O().General.DocsToKeep = 0;
+  h.ApplyOptions();
+  EXPECT_TRUE(O().Windows.StringsToFind.empty());
+  EXPECT_TRUE(h.RecentLists[rlRecentDocs].Items.empty());
+}
+
 TEST_F(OptionsHolderTest, TheStoreFollowsTheSwitches) {
   const std::string file = home_.File("s.ini");
   testsupport::WriteFile(file,
