@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "bench/BenchSupport.h"
+#include "bench/BenchDocuments.h"
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
 #include "document/LanguageServices.h"
@@ -26,18 +26,7 @@ struct LowerCaseKeys : ILanguageServices {
   }
 };
 
-TDoc* Document(int megabytes) {
-  bench::ProcessRoot();  // before the documents, so that it outlives them
-  static std::map<int, std::unique_ptr<TDoc>> docs;
-  auto& doc = docs[megabytes];
-  if (!doc) {
-    const std::string path = bench::BigRtfFile(megabytes);
-    if (path.empty()) return nullptr;
-    doc = std::make_unique<TDoc>(true);
-    if (!LoadFile(*doc, path, dfRtf, true)) return nullptr;
-  }
-  return doc.get();
-}
+TDoc* Document(int megabytes) { return bench::LoadedBigRtf(megabytes); }
 
 void BM_SentenceWalk(benchmark::State& state) {
   TDoc* doc = Document(static_cast<int>(state.range(0)));

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "docfiles/FormatDetect.h"
 #include "docfiles/RtfReader.h"
 
 namespace {
@@ -53,6 +54,7 @@ void RegisterForeignRelease(TForeignRelease release) {
 
 void ReleaseForeignState(TDocLoadContext& context) {
   for (TForeignRelease release : Releases) release(context);
+  ReleasePackage(context);
 }
 
 void ResetDocReaders() {

@@ -286,6 +286,49 @@ std::int32_t TDoc::StoryEnd(int story) const {
 
 void TDoc::RenumberPars(std::int32_t from) { indexWatermark_ = std::min(indexWatermark_, std::max(from, 0)); }
 
+void TDoc::ExchangePars(std::int32_t a, std::int32_t b) {
+  QV_ASSERT(a >= 0 && a < ParCount() && b >= 0 && b < ParCount());
+  if (a == b || a < 0 || b < 0 || a >= ParCount() || b >= ParCount()) return;
+  Pars.Swap(a, b);
+  RenumberPars(std::min(a, b));
+  const bool endsA = Pars.At(a)->endsSection_;
+  if (endsA != Pars.At(b)->endsSection_) {
+    // The section-break index held the position the ending paragraph came from.
+    const std::int32_t from = endsA ? b : a;
+    const std::int32_t to = endsA ? a : b;
+    auto at = std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), from);
+    if (at != sectionEnds_.end() && *at == from) sectionEnds_.erase(at);
+    sectionEnds_.insert(std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), to), to);
+  }
+  SetFlag(dsSectionIndexStale, true);
+}
+
+void TDoc::MoveParBlock(std::int32_t first, std::int32_t count, std::int32_t target) {
+  const std::int32_t n = ParCount();
+  QV_ASSERT(first >= 0 && count > 0 && first + count <= n && target >= 0 && target <= n &&
+            (target < first || target > first + count));
+  if (first < 0 || count <= 0 || first + count > n || target < 0 || target > n) return;
+  if (target >= first && target <= first + count) return;
+  // The paragraphs keep their bookkeeping: only their places change.
+  std::vector<std::unique_ptr<TPar>> block = Pars.Remove(first, count);
+  Pars.Insert(target < first ? target : target - count, std::move(block));
+  const std::int32_t lo = std::min(first, target);
+  const std::int32_t hi = std::max(first + count, target);
+  // The section-break index over the stretch that changed order is taken from the paragraphs.
+  auto from = std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), lo);
+  auto to = std::lower_bound(from, sectionEnds_.end(), hi);
+  std::vector<std::int32_t> ends;
+  Pars.ForEachFrom(lo, [&](std::int32_t i, const TPar* par) {
+    if (i >= hi) return false;
+    if (par->endsSection_) ends.push_back(i);
+    return true;
+  });
+  from = sectionEnds_.erase(from, to);
+  sectionEnds_.insert(from, ends.begin(), ends.end());
+  RenumberPars(lo);
+  SetFlag(dsSectionIndexStale, true);
+}
+
 std::int32_t TDoc::IndexOfPar(const TPar& par) const {
   const std::int32_t known = par.index_;
   if (known >= 0 && known < indexWatermark_ && known < ParCount() && Pars.At(known) == &par) return known;

@@ -169,6 +169,11 @@ class TDoc {
   void ErasePars(std::int32_t index, std::int32_t count);  // frees them
   // Paragraph indices from index on are renumbered when they are next read.
   void RenumberPars(std::int32_t from = 0);
+  // Reordering whole paragraphs (sorting and moving them): two entries of the list exchanged,
+  // and a block of count paragraphs from first put in front of target (outside the block). The
+  // story counts are the caller's.
+  void ExchangePars(std::int32_t a, std::int32_t b);
+  void MoveParBlock(std::int32_t first, std::int32_t count, std::int32_t target);
   // TPar::Index of a paragraph of the list: the paragraphs in front of the watermark are
   // numbered; reading one behind it numbers up to it.
   std::int32_t IndexOfPar(const TPar& par) const;
@@ -433,6 +438,17 @@ class TDoc {
   // Fields a freed sub-operation held while the link history still names them.
   std::vector<TOwnedPtr<TField>> RetainedFields;
   // ==== end of operations ====
+
+  // ==== formatting bodies the sub-operations call (FormatSubOperations.cpp) ====
+  // One TFormatParsOperation over the paragraphs of the range (else of the fragment, else of
+  // the selection): a group per paragraph with a pair per field of format that is set and
+  // differs; run once and added to the current operation.
+  void FormatParagraphs(const TCompoundFragment* fragment, const TDocRange* range, const TParFormat& format);
+  // Through the registered style bodies (StyleBodiesSlot).
+  void ApplyStyle(const TCompoundFragment* fragment, const TDocRange* range, std::int32_t styleIndex, bool reset,
+                  const TCharFormat* charFormat, const TParFormat* parFormat);
+  void UpdateStyleFromSelection(std::int32_t styleIndex);
+  // ==== end of formatting bodies ====
 
   // ==== fields and bookmarks (Fields.cpp; types in Fields.h) ====
   // With flag 83: the start and end of every field from its tags (a full rescan, or the

@@ -102,7 +102,15 @@ class IOperationServices {
   // The main window restores its cursor; toolbars close their overflow drop-downs.
   virtual void RestoreCursorLater() {}
   virtual void CloseToolbarDropDowns() {}
+  // At its next idle moment the main window refreshes what the bits name (rp*).
+  virtual void RefreshPanelsLater(std::uint8_t /*panels*/) {}
 };
+
+// What RefreshPanelsLater refreshes.
+inline constexpr std::uint8_t rpUserInterface = 0x01;
+inline constexpr std::uint8_t rpListsPanel = 0x02;
+inline constexpr std::uint8_t rpStylesPanel = 0x04;
+inline constexpr std::uint8_t rpSectionsPanel = 0x08;
 
 // The registered services, or the plain ones.
 inline platform::TServiceSlot<IOperationServices> OperationServicesSlot{

@@ -18,6 +18,14 @@ TPar* TParList::At(std::int32_t index) const {
   return blocks_[b][static_cast<std::size_t>(index - starts_[b])].get();
 }
 
+void TParList::Swap(std::int32_t a, std::int32_t b) {
+  QV_ASSERT(a >= 0 && a < size_ && b >= 0 && b < size_);
+  if (a < 0 || a >= size_ || b < 0 || b >= size_) return;
+  const std::size_t ba = BlockOf(a);
+  const std::size_t bb = BlockOf(b);
+  std::swap(blocks_[ba][static_cast<std::size_t>(a - starts_[ba])], blocks_[bb][static_cast<std::size_t>(b - starts_[bb])]);
+}
+
 void TParList::RebuildStarts(std::size_t fromBlock) {
   starts_.resize(blocks_.size());
   std::int32_t start = fromBlock == 0 ? 0 : starts_[fromBlock - 1] + static_cast<std::int32_t>(blocks_[fromBlock - 1].size());

@@ -21,6 +21,8 @@ class TParList {
   // Takes count paragraphs out from index on (the caller keeps index and count in range).
   std::vector<std::unique_ptr<TPar>> Remove(std::int32_t index, std::int32_t count);
   void Clear();
+  // Exchanges the paragraphs at two indexes (both in range).
+  void Swap(std::int32_t a, std::int32_t b);
   // Calls fn(index, paragraph) for the paragraphs from..Size()-1 in order; stops early when
   // fn returns false.
   template <typename Fn>

@@ -72,15 +72,12 @@ void ResetParagraphSpellState(TPar& par) {
   par.CheckedTo = 0;
 }
 
-namespace {
-
 // Content offset of character n; the end of the content for n at or past the last character.
 std::int32_t CharOffset(const TPar& par, std::int32_t n) {
   if (n >= par.CharCount()) return par.Content.Size();
   return par.ContentOffsetOf(std::max(n, 0));
 }
 
-// Just after character n: its content offset plus its own length.
 std::int32_t JustAfterChar(const TPar& par, std::int32_t n) {
   const std::int32_t offset = CharOffset(par, n);
   if (offset >= par.Content.Size()) return offset;
@@ -92,6 +89,8 @@ bool ExtentTagAt(const TMemory& content, std::int32_t offset) {
   const std::uint8_t* p = content.Data() + offset;
   return IsTagAt(p, content.Size() - offset) && IsExtentCode(p[1]);
 }
+
+namespace {
 
 // Past the extent tags that stand at offset; count receives how many.
 std::int32_t SkipExtents(const TMemory& content, std::int32_t offset, std::int32_t& count) {

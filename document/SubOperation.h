@@ -175,6 +175,14 @@ class TMoveTextOperation : public TSubOperation {
   std::int32_t joinMarks_ = -1;
 };
 
+// Content positions the sub-operations work at: the content offset of character n (the end of
+// the content for n at or past the last character), and just after character n (that offset
+// plus the character's own length).
+std::int32_t CharOffset(const TPar& par, std::int32_t n);
+std::int32_t JustAfterChar(const TPar& par, std::int32_t n);
+// An extent tag (start or end of an anchored object) stands at the offset.
+bool ExtentTagAt(const TMemory& content, std::int32_t offset);
+
 // Resets a paragraph's spell-check bookkeeping: stamp and checked span. The list numbering
 // fields beside them stay.
 void ResetParagraphSpellState(TPar& par);

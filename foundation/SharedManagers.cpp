@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "foundation/ColorReduction.h"
 #include "foundation/Colors.h"
 #include "foundation/Kerning.h"
 #include "foundation/KeyboardLayouts.h"
@@ -47,6 +48,7 @@ struct TSubstitutionLists {
   std::vector<AnsiString> Substitutes;
 };
 std::unique_ptr<TSubstitutionLists> Substitution;
+std::unique_ptr<TServiceBitmap> ServiceBitmaps[2];
 std::unique_ptr<TCaretBitmap> TheCaretBitmap;
 std::unique_ptr<TStatusBarIcons> TheStatusBarIcons;
 
@@ -77,6 +79,10 @@ bool FindFontSubstitute(const AnsiString& name, AnsiString& substitute) {
   return true;
 }
 
+TServiceBitmap* SharedServiceBitmap(int index) {
+  return index == 0 || index == 1 ? ServiceBitmaps[index].get() : nullptr;
+}
+
 TCaretBitmap* SharedCaretBitmap() { return TheCaretBitmap.get(); }
 
 TStatusBarIcons& SharedStatusBarIcons() {
@@ -86,6 +92,7 @@ TStatusBarIcons& SharedStatusBarIcons() {
 
 void CreateSharedManagers(TFontManagerSetup fonts, bool keyboardLayouts) {
   CreateSubstitutionLists();
+  for (auto& bitmap : ServiceBitmaps) bitmap = std::make_unique<TServiceBitmap>();
   TheCaretBitmap = std::make_unique<TCaretBitmap>();
   if (!fonts.Substitutes) fonts.Substitutes = FindFontSubstitute;
   CreateFontManager(std::move(fonts));
@@ -98,6 +105,8 @@ void CreateSharedManagers(TFontManagerSetup fonts, bool keyboardLayouts) {
 
 void FreeSharedManagers() {
   Substitution.reset();
+  ServiceBitmaps[0].reset();
+  ServiceBitmaps[1].reset();
   TheCaretBitmap.reset();
   FreeColorManager();
   FreeKerningManager();

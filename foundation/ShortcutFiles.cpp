@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/DataFolders.h"
 #include "platform/AtomicFile.h"
 
 namespace {
 
-TPortablePathDecoder PortableDecoder = nullptr;
+TPortablePathDecoder PortableDecoder = &DecodePortablePath;
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -55,7 +55,7 @@ void CreateShortcut(const AnsiString& linkFile, const AnsiString& target, const 
 // the file (url starting empty). The first line that begins with "URL=" sets url to the rest.
 void ReadInternetShortcutUrl(const AnsiString& fileName, const AnsiString* content, AnsiString& url);
 
-// How a portable path in a shortcut's argument text becomes a path. Without a decoder the text
-// stays as it is.
+// How a portable path in a shortcut's argument text becomes a path: DecodePortablePath unless
+// another decoder is set (nullptr: the text stays as it is).
 using TPortablePathDecoder = AnsiString (*)(const AnsiString& stored);
 TPortablePathDecoder SetPortablePathDecoder(TPortablePathDecoder decoder);

@@ -85,13 +85,15 @@ TCustomZStream::~TCustomZStream() {
 TZCompressionStream::TZCompressionStream(TStream& Target)
     : TZCompressionStream(Target, CompressionLevel.load()) {}
 
-TZCompressionStream::TZCompressionStream(TStream& Target, int Level, int WindowBits)
+TZCompressionStream::TZCompressionStream(TStream& Target, int Level, int WindowBits, bool Filtered)
     : TCustomZStream(Target) {
   z_stream& z = Z->Z;
   z.next_out = Buffer.get();
   z.avail_out = ZBufferSize;
-  if (deflateInit2(&z, Level, Z_DEFLATED, WindowBits, ZMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&z, Level, Z_DEFLATED, WindowBits, ZMemoryLevel, Filtered ? Z_FILTERED : Z_DEFAULT_STRATEGY) != Z_OK)
     throw EZlibError("deflate could not start");
+  // Filtered rows rarely repeat far back: shorter match searches than level 9's lose little.
+  if (Filtered && Level >= 7) deflateTune(&z, 8, 32, 128, 64);
   Z->Deflating = true;
 }
 

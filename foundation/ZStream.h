@@ -113,7 +113,8 @@ class TCustomZStream : public TStream {
 class TZCompressionStream : public TCustomZStream {
  public:
   explicit TZCompressionStream(TStream& Target);
-  TZCompressionStream(TStream& Target, int Level, int WindowBits = 15);
+  // Filtered: zlib's strategy for filtered picture rows (small values, few long matches).
+  TZCompressionStream(TStream& Target, int Level, int WindowBits = 15, bool Filtered = false);
   ~TZCompressionStream() override;
 
   std::int32_t Write(const void* Data, std::int32_t Count) override;

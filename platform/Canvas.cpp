@@ -350,12 +350,14 @@ class TRecordingBackend : public TCanvasBackend {
   }
 };
 
-TCanvasBackend* g_canvasBackend = nullptr;
+}  // namespace
 
-TCanvasBackend& CanvasBackend() {
+TCanvasBackend& RecordingCanvasBackend() {
   static TRecordingBackend recording;
-  return g_canvasBackend ? *g_canvasBackend : recording;
+  return recording;
 }
+
+namespace {
 
 // The classic grey scheme.
 constexpr TColorRef kFixedColors[kSysColorCount] = {
@@ -381,10 +383,9 @@ TSize ClampCanvasSize(int width, int height) {
 
 std::unique_ptr<TCanvas> CreateMemoryCanvas(int width, int height) {
   TSize s = ClampCanvasSize(width, height);
-  return CanvasBackend().CreateMemoryCanvas(s.cx, s.cy);
+  return CanvasBackendSlot.Get().CreateMemoryCanvas(s.cx, s.cy);
 }
 
-void SetCanvasBackend(TCanvasBackend* backend) { g_canvasBackend = backend; }
 
 TColorRef FixedSysColor(int index) {
   return index >= 0 && index < kSysColorCount ? kFixedColors[index] : 0;

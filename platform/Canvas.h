@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 #include "platform/Fonts.h"
 
 namespace platform {
@@ -264,8 +265,10 @@ class TCanvasBackend {
 inline constexpr int kMaxCanvasSide = 16384;
 inline constexpr std::int64_t kMaxCanvasPixels = std::int64_t(1) << 26;
 std::unique_ptr<TCanvas> CreateMemoryCanvas(int width, int height);
-// nullptr restores the recording backend. The caller keeps the backend alive while it is set.
-void SetCanvasBackend(TCanvasBackend* backend);
+// The backend used until one is registered: recording canvases.
+TCanvasBackend& RecordingCanvasBackend();
+// The registered backend; the caller keeps it alive while it is registered.
+inline TServiceSlot<TCanvasBackend> CanvasBackendSlot{"canvas backend", &RecordingCanvasBackend};
 // The side lengths that a memory canvas of this size really gets.
 TSize ClampCanvasSize(int width, int height);
 

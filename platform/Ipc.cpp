@@ -26,9 +26,6 @@ class TNoInstances final : public IInstanceChannel {
   bool IsAlive(const AnsiString&, int) override { return false; }
 };
 
-TNoInstances NoInstances;
-IInstanceChannel* Channel = &NoInstances;
-
 }  // namespace
 
 AnsiString EncodeHandOverMessage(std::uint8_t code, const AnsiString& name) {
@@ -81,7 +78,9 @@ THandOverReader::TState THandOverReader::Feed(const char* data, std::size_t size
   return State_;
 }
 
-IInstanceChannel& InstanceChannel() { return *Channel; }
-void SetInstanceChannel(IInstanceChannel* channel) { Channel = channel != nullptr ? channel : &NoInstances; }
+IInstanceChannel& NoInstancesChannel() {
+  static TNoInstances none;
+  return none;
+}
 
 }  // namespace platform

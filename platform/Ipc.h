@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 namespace platform {
 
@@ -86,9 +87,10 @@ class IInstanceChannel {
   virtual bool IsAlive(const AnsiString& instance, int timeoutMs) = 0;
 };
 
-// The registered channel; until one is registered no other instance is ever found. Not owned;
-// nullptr restores the default.
-IInstanceChannel& InstanceChannel();
-void SetInstanceChannel(IInstanceChannel* channel);
+// The channel used until one is registered: no other instance is ever found.
+IInstanceChannel& NoInstancesChannel();
+// The registered channel (not owned).
+inline TServiceSlot<IInstanceChannel> InstanceChannelSlot{"instance channel", &NoInstancesChannel};
+inline IInstanceChannel& InstanceChannel() { return InstanceChannelSlot.Get(); }
 
 }  // namespace platform

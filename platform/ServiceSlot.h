@@ -11,6 +11,8 @@
 // is chosen per slot:
 //   - PlainService: a default-constructed instance of the interface itself, whose virtual
 //     functions are the documented do-nothing (or rule-of-thumb) answers;
+//   - a fallback function: the instance it returns (for interfaces whose plain answers live
+//     in a class of their own, such as the recording canvas backend);
 //   - no default (RequiredService): reaching the slot is a set-up error and ends the program
 //     with a message naming the service.
 //
@@ -36,6 +38,7 @@ class TServiceSlot {
  public:
   constexpr TServiceSlot(const char* name, TPlainServiceTag) : name_(name), plain_(&Plain) {}
   constexpr TServiceSlot(const char* name, TRequiredServiceTag) : name_(name) {}
+  constexpr TServiceSlot(const char* name, T& (*fallback)()) : name_(name), plain_(fallback) {}
   TServiceSlot(const TServiceSlot&) = delete;
   TServiceSlot& operator=(const TServiceSlot&) = delete;
 

@@ -81,8 +81,6 @@ class TDefaultShellBackend final : public IShellBackend {
   bool MoveToTrash(const AnsiString&) override { return false; }
 };
 
-TDefaultShellBackend DefaultBackend;
-IShellBackend* Backend = &DefaultBackend;
 
 }  // namespace
 
@@ -158,8 +156,10 @@ int CreateFileExclusive(const AnsiString& path) {
   return fd >= 0 ? fd : -errno;
 }
 
-IShellBackend& ShellBackend() { return *Backend; }
-void SetShellBackend(IShellBackend* backend) { Backend = backend != nullptr ? backend : &DefaultBackend; }
+IShellBackend& DefaultShellBackend() {
+  static TDefaultShellBackend backend;
+  return backend;
+}
 
 TDriveType DriveTypeOfFileSystem(const AnsiString& fs) {
   static const char* const remote[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p",

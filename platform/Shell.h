@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 namespace platform {
 
@@ -80,10 +81,11 @@ class IShellBackend {
   virtual bool MoveToTrash(const AnsiString& path) = 0;
 };
 
-// The registered backend (the default one until SetShellBackend). The backend is not owned;
-// nullptr restores the default.
-IShellBackend& ShellBackend();
-void SetShellBackend(IShellBackend* backend);
+// The backend used until one is registered: one fixed volume at "/", no trash.
+IShellBackend& DefaultShellBackend();
+// The registered backend (not owned).
+inline TServiceSlot<IShellBackend> ShellBackendSlot{"shell backend", &DefaultShellBackend};
+inline IShellBackend& ShellBackend() { return ShellBackendSlot.Get(); }
 
 // A drive type from a file-system type name: remote for network file systems, RamDisk for
 // virtual ones, Fixed otherwise. Shared by the backends.

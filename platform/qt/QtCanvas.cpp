@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "platform/qt/QtBitmapCanvas.h"
 #include "platform/qt/QtFonts.h"
 
 namespace platform {
@@ -474,7 +475,8 @@ void TQtCanvas::StretchBlt(const TRect& dst, const TCanvas& src, const TRect& sr
 
 void InstallQtCanvasBackend() {
   static TQtCanvasBackend backend;
-  SetCanvasBackend(&backend);
+  CanvasBackendSlot.Register(&backend);
+  InstallQtBitmapBridge();
 }
 
 void InstallQtSystemColors() {

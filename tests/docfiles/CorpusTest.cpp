@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -84,7 +85,8 @@ class CorpusTest : public ::testing::Test {
                                                                              presenter_};
 };
 
-const std::string CorpusDir = QV_SHARED_DIR "/corpus";
+// QV_SHARED_DIR in the environment names another checkout's shared folder.
+const std::string CorpusDir = std::string(std::getenv("QV_SHARED_DIR") ? std::getenv("QV_SHARED_DIR") : QV_SHARED_DIR) + "/corpus";
 const std::string DataDir = QV_SOURCE_DIR "/tests/data/rtf";
 
 // The formats detection must give (without the foreign readers' container tests). Files that
@@ -94,6 +96,11 @@ const std::map<std::string, TDocFormat> ExpectedFormats = {
     // is taken for text with binary bytes, and the question is answered No.
     {"MSWrite_testWindowsWrite.wri", dfNotOpened},
     {"calibre_0.9.0_lorem-ipsum.rtf", dfRtf},
+    // Recognised by their containers; refused while their readers are not part of the build.
+    {"lorem-ipsum.doc", dfWordDoc},
+    {"lorem-ipsum.docx", dfWordDocx},
+    {"lorem-ipsum.oo3.2.odt", dfOdt},
+    {"LibreOffice7-ODF-1.3_LibreOfficeWriter_odt_1.3.odt", dfOdt},
     {"lorem-ipsum.rtf", dfRtf},
     {"rtf_testRTF.rtf", dfRtf},
 };
@@ -140,6 +147,11 @@ TEST_F(CorpusTest, EveryFileLoadsOrIsRefusedCleanly) {
     if (!loaded && options.Format != dfNotOpened) {
       // Refused with the one message, not with several.
       EXPECT_LE(presenter_.Texts.size(), 1u);
+    }
+    if (!loaded && (options.Format == dfWordDoc || options.Format == dfWordDocx || options.Format == dfOdt) &&
+        FindDocReader(options.Format) == nullptr) {
+      ASSERT_EQ(presenter_.Texts.size(), 1u);
+      EXPECT_EQ(presenter_.Texts[0], "Error opening document \"" + options.FileName + "\".");
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "docfiles/DocLoad.h"
 #include "docfiles/ForeignFormats.h"
 #include "docfiles/FormatDetect.h"
+#include "foundation/Files.h"
+#include "foundation/Zip.h"
 #include "foundation/Content.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
@@ -164,7 +167,57 @@ TEST(FormatSignatureTest, TableOfCases) {
   for (std::uint8_t b : {0, 8, 17, 30}) EXPECT_TRUE(HasBinaryBytes(&b, 1)) << int(b);
 }
 
+// A compound file with one stream of 4096 bytes starting with head.
+std::string CompoundFile(const std::u16string& streamName, const std::string& head) {
+  std::string file(512 * 11, '\0');
+  auto put32 = [&file](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  const char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+  file.replace(0, 8, signature, 8);
+  put32(0x18, 0x0003003E);
+  put32(0x1C, 0x0009FFFE);  // byte order, sector shift 9
+  put32(0x20, 6);
+  put32(0x2C, 1);           // one allocation-table sector: sector 0
+  put32(0x30, 1);           // directory: sector 1
+  put32(0x38, 4096);
+  put32(0x3C, 0xFFFFFFFE);
+  put32(0x44, 0xFFFFFFFE);
+  for (std::size_t i = 0; i < 109; ++i) put32(0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
+  const std::size_t fat = 512, dir = 1024;
+  for (std::size_t i = 0; i < 128; ++i) put32(fat + 4 * i, 0xFFFFFFFF);
+  put32(fat, 0xFFFFFFFD);
+  put32(fat + 4, 0xFFFFFFFE);
+  for (std::uint32_t s = 2; s < 9; ++s) put32(fat + 4 * s, s + 1);
+  put32(fat + 36, 0xFFFFFFFE);
+  auto entry = [&](std::size_t at, const std::u16string& name, int type, std::uint32_t start, std::uint32_t size) {
+    for (std::size_t i = 0; i < name.size(); ++i) file[at + 2 * i] = static_cast<char>(name[i]);
+    file[at + 64] = static_cast<char>(2 * name.size() + 2);
+    file[at + 66] = static_cast<char>(type);
+    put32(at + 116, start);
+    put32(at + 120, size);
+  };
+  entry(dir, u"Root Entry", 5, 0xFFFFFFFE, 0);
+  entry(dir + 128, streamName, 2, 2, 4096);
+  file.replace(512 * 3, head.size(), head);
+  return file;
+}
+
+std::string ZipOf(const testsupport::TempDir& dir, const std::vector<std::pair<std::string, std::string>>& entries) {
+  TZipFile zip;
+  zip.Open(dir.File("zip.tmp"));
+  for (const auto& [name, content] : entries) zip.AddBlock(content.data(), content.size(), name);
+  zip.Close();
+  return testsupport::ReadFile(dir.File("zip.tmp"));
+}
+
 TEST_F(DocLoadTest, DetectionOfFiles) {
+  const std::string docxTypes =
+      "<Types><Override PartName=\"/word/document.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+  const std::string docx = ZipOf(dir_, {{"[Content_Types].xml", docxTypes}, {"word/document.xml", "<w/>"}});
+  const std::string odt = ZipOf(dir_, {{"mimetype", "application/vnd.oasis.opendocument.text"}});
+  const std::string ods = ZipOf(dir_, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}});
   std::string write(384, '\0');
   write[0] = 0x32, write[1] = static_cast<char>(0xBE), write[5] = static_cast<char>(0xAB), write[96] = 7;
   struct Case {
@@ -179,6 +232,19 @@ TEST_F(DocLoadTest, DetectionOfFiles) {
       {"wri383.wri", write.substr(0, 383), dfPlainText, true},
       {"crypt.cod", std::string("987D Ttcad") + std::string(60, 'z'), dfEncrypted, false},
       {"pack.docx", std::string("PK\x03\x04", 4) + std::string(40, '\x01'), dfPlainText, true},
+      {"real.docx", docx, dfWordDocx, false},
+      {"real.odt", odt, dfOdt, false},
+      {"sheet.ods", ods, dfPlainText, true},
+      {"word.doc", CompoundFile(u"WordDocument", "\xEC\xA5\xC1\x00"), dfWordDoc, false},
+      {"old.doc", CompoundFile(u"WordDocument", "\xEC\xA5\x64\x00"), dfPlainText, true},
+      {"other.doc", CompoundFile(u"Workbook", "\xEC\xA5\xC1\x00"), dfPlainText, true},
+  };
+  // The folders in the temporary folder: a package's folder does not outlive the load.
+  auto folders = [] {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(GetTempFolder(), ec)) n += e.is_directory() ? 1 : 0;
+    return n;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,7 +252,9 @@ TEST_F(DocLoadTest, DetectionOfFiles) {
     TDoc doc(true);
     TDocOpeningOptions options;
     options.FileName = Write(c.name, c.bytes);
+    const std::size_t foldersBefore = folders();
     const bool loaded = doc.Load(options);
+    EXPECT_EQ(folders(), foldersBefore);
     const bool asked = Contains(presenter_.Texts, "does not seem to be a valid text document");
     EXPECT_EQ(asked, c.question);
     if (c.question) {  // answered No

@@ -17,29 +17,7 @@
 
 namespace {
 
-// The normal form holds each attribute at most once between two characters, in no fixed order;
-// the canonical form puts those tags in code order, so equal formats give equal bytes.
-std::string Canonical(const TMemory& content) {
-  std::string out;
-  std::vector<std::string> group;
-  auto flush = [&] {
-    std::stable_sort(group.begin(), group.end(), [](const std::string& a, const std::string& b) { return a[1] < b[1]; });
-    for (const auto& t : group) out += t;
-    group.clear();
-  };
-  TContentCursor c(content);
-  for (; !c.AtEnd(); c.Next()) {
-    const std::string item(reinterpret_cast<const char*>(c.Data() + c.Offset()), static_cast<std::size_t>(c.ItemLength()));
-    if (c.IsAttributeTag()) {
-      group.push_back(item);
-    } else {
-      flush();
-      out += item;
-    }
-  }
-  flush();
-  return out;
-}
+const auto Canonical = testsupport::CanonicalContent;
 
 std::vector<std::string> Snapshot(TDoc& doc) {
   std::vector<std::string> out = testsupport::ParSnapshot(doc, Canonical);

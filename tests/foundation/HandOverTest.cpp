@@ -41,9 +41,9 @@ class TFakeChannel final : public platform::IInstanceChannel {
 
 class HandOverTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::SetInstanceChannel(&channel_); }
+  void SetUp() override { platform::InstanceChannelSlot.Register(&channel_); }
   void TearDown() override {
-    platform::SetInstanceChannel(nullptr);
+    platform::InstanceChannelSlot.Register(nullptr);
     SetCommandLineParams({});
     ParseCommandLine();
   }

@@ -35,7 +35,7 @@ class OptionsHolderTest : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", home_.File("config").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", home_.File("docs").c_str(), 1);
     setenv("XDG_CONFIG_DIRS", home_.File("etc").c_str(), 1);
-    platform::SetShellBackend(&shell_);
+    platform::ShellBackendSlot.Register(&shell_);
     ResetRemovableDriveCache();
     platform::UseInMemoryRegistry();
     SetProgramLocation(TProgramLocation{home_.File("bin/quorvell"), home_.File("bin/"), "", false});
@@ -43,7 +43,7 @@ class OptionsHolderTest : public ::testing::Test {
   void TearDown() override {
     root_.reset();
     SetCommandLineParams({});
-    platform::SetShellBackend(nullptr);
+    platform::ShellBackendSlot.Register(nullptr);
     ResetRemovableDriveCache();
     SetProgramLocation(TProgramLocation{});
     DateTimeFormatInfo().Languages.clear();

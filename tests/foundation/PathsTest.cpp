@@ -99,12 +99,12 @@ class PortableTest : public ::testing::Test {
     setenv("XDG_DATA_HOME", home_.File("data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", home_.File("config").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", home_.File("docs").c_str(), 1);
-    platform::SetShellBackend(&shell_);
+    platform::ShellBackendSlot.Register(&shell_);
     ResetRemovableDriveCache();
     SetProgramLocation(TProgramLocation{});
   }
   void TearDown() override {
-    platform::SetShellBackend(nullptr);
+    platform::ShellBackendSlot.Register(nullptr);
     ResetRemovableDriveCache();
     SetProgramLocation(TProgramLocation{});
     SetKeepProgramDrivePathsQuery(nullptr);

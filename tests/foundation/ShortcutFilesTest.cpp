@@ -1,6 +1,8 @@
+#include "foundation/ShortcutFiles.h"
+
 #include <gtest/gtest.h>
 
-#include "foundation/ShortcutFiles.h"
+#include "foundation/DataFolders.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -42,10 +44,11 @@ TEST(ShortcutFilesTest, CreateAndResolve) {
   ResolveShortcut(link, target);
   EXPECT_EQ(target, "/opt/q/Quorvell");
 
-  // A portable path in the argument text wins, decoded.
+  // A portable path in the argument text wins, decoded (by the program's portable paths unless
+  // another decoder is set).
   CreateShortcut(link, "/opt/q/Quorvell", "%Docs\\a b.rtf", "/opt/q", "");
   ResolveShortcut(link, target);
-  EXPECT_EQ(target, "%Docs\\a b.rtf");
+  EXPECT_EQ(target, DecodePortablePath("%Docs\\a b.rtf"));
   TPortablePathDecoder old =
       SetPortablePathDecoder([](const AnsiString& s) { return "/home/me/" + s.substr(1); });
   ResolveShortcut(link, target);

@@ -30,6 +30,9 @@ TEST(StartupTest, SharedManagersComeAndGoWithTheirScopeAndFeedTheSubstitutionTab
     EXPECT_NE(ColorManager(), nullptr);
     EXPECT_NE(LayoutManager(), nullptr);
     EXPECT_NE(SharedCaretBitmap(), nullptr);
+    EXPECT_NE(SharedServiceBitmap(0), nullptr);
+    EXPECT_NE(SharedServiceBitmap(1), nullptr);
+    EXPECT_EQ(SharedServiceBitmap(2), nullptr);
     EXPECT_EQ(FontSubstitutionRows().size(), 71u);
     const struct {
       const char* name;
@@ -45,6 +48,7 @@ TEST(StartupTest, SharedManagersComeAndGoWithTheirScopeAndFeedTheSubstitutionTab
   EXPECT_EQ(ColorManager(), nullptr);
   EXPECT_EQ(LayoutManager(), nullptr);
   EXPECT_EQ(SharedCaretBitmap(), nullptr);
+  EXPECT_EQ(SharedServiceBitmap(0), nullptr);
   EXPECT_FALSE(FindFontSubstitute("Arial", alias));
   FreeOptions();
 }

@@ -34,7 +34,7 @@ class TempFilesTest : public ::testing::Test {
     ResetTempFolder();
     unsetenv("TMPDIR");
     unsetenv("XDG_CACHE_HOME");
-    platform::SetInstanceChannel(nullptr);
+    platform::InstanceChannelSlot.Register(nullptr);
   }
   std::string Expected() const { return root_.Path() + "/Quorvell-" + std::to_string(::geteuid()) + "/"; }
   TempDir root_;
@@ -138,11 +138,11 @@ TEST_F(TempFilesTest, CleanUpRemovesOnlyTheProgramsOwnEntries) {
   WriteFile(folder + DownloadedSetupName, "setup");
 
   TAliveInstance other;
-  platform::SetInstanceChannel(&other);
+  platform::InstanceChannelSlot.Register(&other);
   CleanUpTempFiles();  // another instance shares the folder: nothing goes
   EXPECT_TRUE(Exists(file));
   EXPECT_TRUE(Exists(folder + DownloadedSetupName));
-  platform::SetInstanceChannel(nullptr);
+  platform::InstanceChannelSlot.Register(nullptr);
 
   CleanUpTempFiles();
   EXPECT_FALSE(Exists(file));

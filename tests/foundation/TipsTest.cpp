@@ -88,7 +88,7 @@ TEST(Tips, StatusIconsAndTheCaretBitmap) {
   EXPECT_EQ(a->GetPixel(1, 15), 0u);
   EXPECT_NE(&caret.SetSize(3, 16), nullptr);
   EXPECT_EQ(caret.Canvas()->Width(), 3);
-  platform::SetCanvasBackend(nullptr);
+  platform::CanvasBackendSlot.Register(nullptr);
 }
 
 }  // namespace

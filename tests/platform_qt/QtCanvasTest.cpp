@@ -159,7 +159,7 @@ TEST(QtCanvas, StretchedBlitsPickTheNearestPixel) {
   auto mem = CreateMemoryCanvas(3, 3);
   EXPECT_NE(dynamic_cast<TQtCanvas*>(mem.get()), nullptr);
   EXPECT_EQ(mem->GetPixel(2, 2), RGB(255, 255, 255));
-  SetCanvasBackend(nullptr);
+  CanvasBackendSlot.Register(nullptr);
 }
 
 // Columns of a canvas that hold ink (anything not white).

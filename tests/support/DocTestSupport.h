@@ -3,6 +3,7 @@
 // compare. Header-only, so that qv_testsupport stays free of the document libraries.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,29 @@ struct ContentBuilder {
 inline TOptions& FullSaveOptions() {
   Options()->LoadSave.SuperCmpctSave = false;
   return *Options();
+}
+
+// The normal form holds each attribute at most once between two characters, in no fixed order;
+// the canonical form puts those tags in code order, so equal formats give equal bytes.
+inline std::string CanonicalContent(const TMemory& content) {
+  std::string out;
+  std::vector<std::string> group;
+  auto flush = [&] {
+    std::stable_sort(group.begin(), group.end(), [](const std::string& a, const std::string& b) { return a[1] < b[1]; });
+    for (const auto& t : group) out += t;
+    group.clear();
+  };
+  for (TContentCursor c(content); !c.AtEnd(); c.Next()) {
+    const std::string item(reinterpret_cast<const char*>(c.Data() + c.Offset()), static_cast<std::size_t>(c.ItemLength()));
+    if (c.IsAttributeTag()) {
+      group.push_back(item);
+    } else {
+      flush();
+      out += item;
+    }
+  }
+  flush();
+  return out;
 }
 
 // Every paragraph of the document as one string: its content in normal form (as `content`

@@ -25,5 +25,6 @@ class ProcessRootPerTest : public testing::EmptyTestEventListener {
 }  // namespace
 
 ScopedProcessRoot& CurrentProcessRoot() { return *current; }
+void EndCurrentProcessRoot() { current.reset(); }
 
 }  // namespace testsupport

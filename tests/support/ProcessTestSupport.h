@@ -29,5 +29,8 @@ class ScopedProcessRoot {
 
 // The root of the running test in a test program that gives every test its own.
 ScopedProcessRoot& CurrentProcessRoot();
+// Takes that root down early, for a test that builds a root of its own (on the Qt font
+// backend, for example).
+void EndCurrentProcessRoot();
 
 }  // namespace testsupport

@@ -1,0 +1,566 @@
+#include "foundation/Zip.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "foundation/MessageBox.h"
+#include "foundation/Folders.h"
+#include "platform/LittleEndian.h"
+
+AnsiString ZipMimeType;
+bool ZipShowProgress = true;
+
+namespace {
+
+IZipProgress* Progress = nullptr;
+
+constexpr std::uint32_t LocalSignature = 0x04034B50;
+constexpr std::uint32_t CentralSignature = 0x02014B50;
+constexpr std::uint32_t EndSignature = 0x06054B50;
+constexpr std::uint16_t FlagDeflated = 2;
+constexpr std::uint16_t FlagUtf8 = 0x800;
+constexpr std::size_t LocalHeaderSize = 30;
+constexpr std::size_t CentralHeaderSize = 46;
+constexpr std::size_t EndRecordSize = 22;
+
+using platform::PutLE16;
+using platform::PutLE32;
+using platform::SetLE32;
+using platform::GetLE16;
+using platform::GetLE32;
+
+bool IsAscii(const AnsiString& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// DOS date (high word) and time (low word) of a time in local time; 1980-01-01 before 1980.
+std::uint32_t DosDateTime(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  if (tm.tm_year < 80) return (1u << 5 | 1u) << 16;
+  const std::uint32_t date = static_cast<std::uint32_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  const std::uint32_t time = static_cast<std::uint32_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+  return date << 16 | time;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t w = ::write(fd, p, size);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    size -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool LessNoCase(const AnsiString& a, const AnsiString& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return FoldCase(x) < FoldCase(y); });
+}
+bool SameNoCase(const AnsiString& a, const AnsiString& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+}
+
+AnsiString Lower(AnsiString s) {
+  for (char& c : s) c = FoldCase(c);
+  return s;
+}
+
+}  // namespace
+
+IZipProgress* SetZipProgress(IZipProgress* progress) {
+  IZipProgress* old = Progress;
+  Progress = progress;
+  return old;
+}
+
+bool IsSafeZipEntryName(const AnsiString& name) {
+  if (name.empty() || name.front() == '/') return false;
+  if (name.find('\\') != AnsiString::npos || name.find('\0') != AnsiString::npos) return false;
+  std::size_t start = 0;
+  bool first = true;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == AnsiString::npos) end = name.size();
+    const AnsiString part = name.substr(start, end - start);
+    if (part == "." || part == "..") return false;
+    if (first && part.find(':') != AnsiString::npos) return false;  // "C:" and the like
+    first = false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writer
+
+// Where AddEntry reads an entry's bytes from: a file or a block.
+class TZipFile::TSource {
+ public:
+  virtual ~TSource() = default;
+  virtual std::int64_t Size() const = 0;
+  virtual std::uint32_t DosTime() const = 0;
+  virtual std::uint32_t Attributes() const = 0;
+  // Bytes read, 0 at the end, -1 on an error.
+  virtual std::int64_t Read(std::uint8_t* buffer, std::size_t count) = 0;
+};
+
+namespace {
+
+class TFileSource : public TZipFile::TSource {
+ public:
+  explicit TFileSource(int fd) : fd_(fd) { ::fstat(fd_, &st_); }
+  ~TFileSource() override { ::close(fd_); }
+  std::int64_t Size() const override { return st_.st_size; }
+  std::uint32_t DosTime() const override { return DosDateTime(st_.st_mtime); }
+  std::uint32_t Attributes() const override { return (st_.st_mode & S_IWUSR) ? 0x20 : 0x21; }
+  std::int64_t Read(std::uint8_t* buffer, std::size_t count) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, count);
+      if (n < 0 && errno == EINTR) continue;
+      return n;
+    }
+  }
+
+ private:
+  int fd_;
+  struct stat st_ {};
+};
+
+class TBlockSource : public TZipFile::TSource {
+ public:
+  TBlockSource(const void* data, std::size_t size) : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
+  std::int64_t Size() const override { return static_cast<std::int64_t>(size_); }
+  std::uint32_t DosTime() const override { return DosDateTime(std::time(nullptr)); }
+  std::uint32_t Attributes() const override { return 0x20; }
+  std::int64_t Read(std::uint8_t* buffer, std::size_t count) override {
+    const std::size_t n = std::min(count, size_ - pos_);
+    if (n > 0) std::memcpy(buffer, data_ + pos_, n);
+    pos_ += n;
+    return static_cast<std::int64_t>(n);
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+// The archive as a stream for the compression stream: writes go to the file at its end.
+class TArchiveSink : public TStream {
+ public:
+  TArchiveSink(int fd, std::int64_t& position) : fd_(fd), position_(position) {}
+  std::int32_t Read(void*, std::int32_t) override { return 0; }
+  std::int32_t Write(const void* data, std::int32_t count) override {
+    if (count <= 0) return 0;
+    if (!WriteAll(fd_, data, static_cast<std::size_t>(count))) return 0;
+    position_ += count;
+    Written += count;
+    return count;
+  }
+  std::int64_t Seek(std::int64_t, TSeekOrigin) override { return Written; }
+  std::int64_t Written = 0;
+
+ private:
+  int fd_;
+  std::int64_t& position_;
+};
+
+}  // namespace
+
+TZipFile::~TZipFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TZipFile::Open(const AnsiString& fileName) {
+  if (fd_ >= 0) ::close(fd_);
+  FileName = fileName;
+  EntryCount = 0;
+  Failed = false;
+  Names.clear();
+  usedNames_.clear();
+  centralDirectory_.clear();
+  position_ = 0;
+  fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  return fd_ >= 0;
+}
+
+void TZipFile::WriteBlock(const void* data, std::size_t size) {
+  if (fd_ < 0 || !WriteAll(fd_, data, size)) throw EAbort();
+  position_ += static_cast<std::int64_t>(size);
+}
+void TZipFile::WriteWord(std::uint16_t value) {
+  const std::uint8_t b[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+  WriteBlock(b, 2);
+}
+void TZipFile::WriteDWord(std::uint32_t value) {
+  WriteWord(static_cast<std::uint16_t>(value));
+  WriteWord(static_cast<std::uint16_t>(value >> 16));
+}
+
+AnsiString TZipFile::UniqueName(const AnsiString& name) const {
+  auto used = [this](const AnsiString& n) { return usedNames_.count(Lower(n)) != 0; };
+  if (!used(name)) return name;
+  const std::size_t sep = name.find_last_of("/\\:");
+  const std::size_t baseStart = sep == AnsiString::npos ? 0 : sep + 1;
+  std::size_t dot = name.rfind('.');
+  if (dot == AnsiString::npos || dot < baseStart) dot = name.size();
+  const AnsiString head = name.substr(0, dot);
+  const AnsiString ext = name.substr(dot);
+  for (int n = 2;; ++n) {
+    AnsiString candidate = head + " (" + std::to_string(n) + ")" + ext;
+    if (!used(candidate)) return candidate;
+  }
+}
+
+bool TZipFile::AddFile(const AnsiString& sourceFileName, const AnsiString& entryName) {
+  const int fd = ::open(sourceFileName.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    ShowError("Cannot open file \"" + sourceFileName + "\".");
+    Failed = true;
+    return false;
+  }
+  TFileSource source(fd);
+  return AddEntry(source, entryName);
+}
+
+bool TZipFile::AddBlock(const void* data, std::size_t size, const AnsiString& entryName) {
+  TBlockSource source(data, size);
+  return AddEntry(source, entryName);
+}
+
+bool TZipFile::AddEntry(TSource& source, const AnsiString& entryName) {
+  // Counts are 16-bit and sizes and offsets 32-bit: what would not fit is refused.
+  if (fd_ < 0 || EntryCount >= ZipMaxEntries || source.Size() >= 0xFFFFFFFFLL || position_ >= 0xFFFFFFFFLL ||
+      entryName.size() > 0xFFFF) {
+    Failed = true;
+    return false;
+  }
+  const AnsiString name = UniqueName(entryName);
+  const bool stored = Stored;
+  const std::uint16_t flags = static_cast<std::uint16_t>((stored ? 0 : FlagDeflated) | (IsAscii(name) ? 0 : FlagUtf8));
+  const std::uint16_t method = stored ? 0 : 8;
+  const std::uint32_t dosTime = source.DosTime();
+  const std::int64_t headerOffset = position_;
+
+  std::vector<std::uint8_t> record;
+  PutLE32(record, CentralSignature);
+  PutLE16(record, 20);
+  PutLE16(record, 20);
+  PutLE16(record, flags);
+  PutLE16(record, method);
+  PutLE32(record, dosTime);
+  PutLE32(record, 0);  // CRC, sizes: patched below
+  PutLE32(record, 0);
+  PutLE32(record, 0);
+  PutLE16(record, static_cast<std::uint16_t>(name.size()));
+  PutLE16(record, 0);
+  PutLE16(record, 0);
+  PutLE16(record, 0);
+  PutLE16(record, 0);
+  PutLE32(record, source.Attributes());
+  PutLE32(record, static_cast<std::uint32_t>(headerOffset));
+  record.insert(record.end(), name.begin(), name.end());
+
+  if (ZipShowProgress && Progress != nullptr)
+    Progress->StartProgress("Zipping file \"" + name + "\" ...", source.Size());
+
+  bool ok = true;
+  std::uint32_t crc = 0;
+  std::int64_t compressed = 0;
+  std::int64_t uncompressed = 0;
+  try {
+    std::vector<std::uint8_t> local;
+    PutLE32(local, LocalSignature);
+    PutLE16(local, 20);
+    PutLE16(local, flags);
+    PutLE16(local, method);
+    PutLE32(local, dosTime);
+    PutLE32(local, 0);
+    PutLE32(local, 0);
+    PutLE32(local, 0);
+    PutLE16(local, static_cast<std::uint16_t>(name.size()));
+    PutLE16(local, 0);
+    local.insert(local.end(), name.begin(), name.end());
+    WriteBlock(local.data(), local.size());
+
+    TArchiveSink sink(fd_, position_);
+    std::unique_ptr<TZCompressionStream> deflater;
+    if (!stored) deflater = std::make_unique<TZCompressionStream>(sink, CompressionLevel.load(), -15);
+    std::vector<std::uint8_t> block(ZipBlockSize);
+    try {
+      for (;;) {
+        const std::int64_t n = source.Read(block.data(), block.size());
+        if (n < 0) {
+          ok = false;
+          break;
+        }
+        if (n == 0) break;
+        crc = UpdateZipCrc(crc, block.data(), static_cast<std::size_t>(n));
+        uncompressed += n;
+        if (uncompressed >= 0xFFFFFFFFLL) {
+          ok = false;
+          break;
+        }
+        if (stored) {
+          WriteBlock(block.data(), static_cast<std::size_t>(n));
+        } else {
+          deflater->WriteBuffer(block.data(), static_cast<std::int32_t>(n));
+        }
+        if (ZipShowProgress && Progress != nullptr) Progress->StepProgress(uncompressed);
+      }
+    } catch (const std::exception&) {
+      ok = false;
+    }
+    // The entry is finished also after a failure, so that the archive stays well formed.
+    if (deflater) {
+      deflater->Finish();
+      deflater.reset();
+    }
+    compressed = stored ? uncompressed : sink.Written;
+    if (compressed >= 0xFFFFFFFFLL || position_ >= 0xFFFFFFFFLL) ok = false;
+
+    SetLE32(record, 16, crc);
+    SetLE32(record, 20, static_cast<std::uint32_t>(compressed));
+    SetLE32(record, 24, static_cast<std::uint32_t>(uncompressed));
+    centralDirectory_.insert(centralDirectory_.end(), record.begin(), record.end());
+    std::uint8_t patch[12];
+    std::vector<std::uint8_t> p;
+    PutLE32(p, crc);
+    PutLE32(p, static_cast<std::uint32_t>(compressed));
+    PutLE32(p, static_cast<std::uint32_t>(uncompressed));
+    std::memcpy(patch, p.data(), 12);
+    if (::pwrite(fd_, patch, 12, headerOffset + 14) != 12) ok = false;
+    ++EntryCount;
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) {
+    Failed = true;
+  } else {
+    Names.push_back(name);
+    usedNames_.insert(Lower(name));
+  }
+  if (ZipShowProgress && Progress != nullptr) Progress->EndProgress(ok);
+  return ok;
+}
+
+bool TZipFile::Close() {
+  bool ok = fd_ >= 0;
+  if (ok) {
+    try {
+      const std::int64_t directoryOffset = position_;
+      WriteBlock(centralDirectory_.data(), centralDirectory_.size());
+      if (position_ > 0xFFFFFFFFLL) throw EAbort();
+      WriteDWord(EndSignature);
+      WriteWord(0);
+      WriteWord(0);
+      WriteWord(static_cast<std::uint16_t>(EntryCount));
+      WriteWord(static_cast<std::uint16_t>(EntryCount));
+      WriteDWord(static_cast<std::uint32_t>(centralDirectory_.size()));
+      WriteDWord(static_cast<std::uint32_t>(directoryOffset));
+      WriteWord(0);
+    } catch (const std::exception&) {
+      ok = false;
+    }
+    if (::close(fd_) != 0) ok = false;
+    fd_ = -1;
+  }
+  centralDirectory_.clear();
+  if (!ok || Failed) {
+    if (!FileName.empty()) WipeAndDeleteFile(FileName);
+    return false;
+  }
+  return true;
+}
+
+bool ZipFolder(const AnsiString& folder, const AnsiString& archiveFileName) {
+  TZipFile zip;
+  if (!zip.Open(archiveFileName)) return false;
+  bool ok = true;
+  if (!ZipMimeType.empty()) {
+    zip.Stored = true;
+    ok = zip.AddBlock(ZipMimeType.data(), ZipMimeType.size(), "mimetype");
+    zip.Stored = false;
+  }
+  const AnsiString base = WithTrailingPathDelim(folder);
+  std::vector<AnsiString> files;
+  if (ok) files = FindFilesRecursive(base, "*.*");  // links are not followed
+  std::sort(files.begin(), files.end());
+  for (const AnsiString& file : files) {
+    if (!ok) break;
+    ok = zip.AddFile(file, file.substr(base.size()));
+  }
+  if (!zip.Close()) ok = false;
+  if (!ok) WipeAndDeleteFile(archiveFileName);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reader
+
+TUnpackedZip::TUnpackedZip(int fileHandle, const AnsiString& destinationFolder) : folder_(destinationFolder) {
+  struct stat st {};
+  if (fileHandle < 0 || ::fstat(fileHandle, &st) != 0) return;
+  const off_t start = ::lseek(fileHandle, 0, SEEK_CUR);
+  if (start < 0 || st.st_size <= start || st.st_size - start > 0xFFFFFFFFLL) return;
+  try {
+    data_.resize(static_cast<std::size_t>(st.st_size - start));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  std::size_t done = 0;
+  while (done < data_.size()) {
+    const ssize_t n = ::read(fileHandle, data_.data() + done, data_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  data_.resize(done);
+  List();
+}
+
+TUnpackedZip::TUnpackedZip(std::vector<std::uint8_t> data, const AnsiString& destinationFolder)
+    : folder_(destinationFolder), data_(std::move(data)) {
+  List();
+}
+
+void TUnpackedZip::List() {
+  const std::size_t size = data_.size();
+  const std::uint8_t* d = data_.data();
+  if (size < EndRecordSize || GetLE32(d) != LocalSignature) return;
+  // The end record: the last one whose comment reaches exactly to the end of the file.
+  std::size_t end = std::string::npos;
+  const std::size_t lowest = size > EndRecordSize + 0xFFFF ? size - EndRecordSize - 0xFFFF : 0;
+  for (std::size_t at = size - EndRecordSize + 1; at-- > lowest;) {
+    if (GetLE32(d + at) == EndSignature && at + EndRecordSize + GetLE16(d + at + 20) == size) {
+      end = at;
+      break;
+    }
+  }
+  if (end == std::string::npos) return;
+  const std::uint32_t total = GetLE16(d + end + 10);
+  std::size_t at = GetLE32(d + end + 16);
+  for (std::uint32_t i = 0; i < total; ++i) {
+    if (at > end || end - at < CentralHeaderSize) break;
+    const std::uint8_t* c = d + at;
+    if (GetLE32(c) != CentralSignature) break;
+    const std::uint16_t flags = GetLE16(c + 8);
+    const std::uint16_t method = GetLE16(c + 10);
+    if ((flags & 1) != 0 || (method != 0 && method != 8)) break;
+    const std::uint32_t compressed = GetLE32(c + 20);
+    const std::uint32_t uncompressed = GetLE32(c + 24);
+    const std::size_t recordSize = CentralHeaderSize + GetLE16(c + 28) + GetLE16(c + 30) + GetLE16(c + 32);
+    const std::size_t local = GetLE32(c + 42);
+    if (local > size || size - local < LocalHeaderSize || GetLE32(d + local) != LocalSignature) break;
+    const std::size_t nameLength = GetLE16(d + local + 26);
+    const std::size_t extraLength = GetLE16(d + local + 28);
+    const std::size_t dataStart = local + LocalHeaderSize + nameLength + extraLength;
+    if (dataStart > size || size - dataStart < compressed) break;
+    const AnsiString name(reinterpret_cast<const char*>(d + local + LocalHeaderSize), nameLength);
+    at += recordSize;
+    // Folder entries, empty files and names that could leave the destination are not listed.
+    if (name.empty() || name.back() == '/' || uncompressed == 0 || !IsSafeZipEntryName(name)) continue;
+    if (uncompressed > 0x7FFFFFFF || compressed > 0x7FFFFFFF) continue;
+    TEntry entry;
+    entry.Path = folder_ + name;
+    entry.File.Data = d + dataStart;
+    entry.File.CompressedSize = static_cast<std::int32_t>(compressed);
+    entry.File.Size = static_cast<std::int32_t>(uncompressed);
+    entry.File.Deflated = method == 8;
+    entries_.push_back(std::move(entry));
+  }
+  std::stable_sort(entries_.begin(), entries_.end(), [](const TEntry& a, const TEntry& b) { return LessNoCase(a.Path, b.Path); });
+}
+
+const TPackedFile* TUnpackedZip::Find(const AnsiString& path) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), path,
+                             [](const TEntry& e, const AnsiString& p) { return LessNoCase(e.Path, p); });
+  if (it == entries_.end() || !SameNoCase(it->Path, path)) return nullptr;
+  return &it->File;
+}
+
+// Feeds the entry's bytes to sink(data, count) -> bool; true when exactly Size bytes came.
+template <typename Sink>
+bool TUnpackedZip::Inflate(const TPackedFile& file, Sink&& sink) const {
+  if (file.Size < 0 || file.Size > ZipMaxExtractSize) return false;
+  if (!file.Deflated) {
+    if (file.CompressedSize != file.Size) return false;
+    return sink(file.Data, static_cast<std::size_t>(file.Size));
+  }
+  TMemoryStream source(file.Data, static_cast<std::size_t>(file.CompressedSize));
+  TZDecompressionStream inflater(source, -15);
+  inflater.InputLimit = file.CompressedSize;
+  inflater.OutputLimit = file.Size;
+  std::vector<std::uint8_t> block(65536);
+  std::int64_t left = file.Size;
+  while (left > 0) {
+    const auto want = static_cast<std::int32_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())));
+    const std::int32_t got = inflater.Read(block.data(), want);
+    if (got <= 0) return false;
+    if (!sink(block.data(), static_cast<std::size_t>(got))) return false;
+    left -= got;
+  }
+  return true;
+}
+
+bool TUnpackedZip::ExtractToMemory(const AnsiString& path, std::vector<std::uint8_t>& out, std::int64_t maxSize) const {
+  out.clear();
+  const TPackedFile* file = Find(path);
+  if (file == nullptr || file->Size > maxSize) return false;
+  out.reserve(static_cast<std::size_t>(file->Size));
+  const bool ok = Inflate(*file, [&out](const std::uint8_t* p, std::size_t n) {
+    out.insert(out.end(), p, p + n);
+    return true;
+  });
+  if (!ok) out.clear();
+  return ok;
+}
+
+bool TUnpackedZip::ExtractFile(const AnsiString& path) {
+  const TPackedFile* file = Find(path);
+  if (file == nullptr) return false;
+  // The part below the destination folder, walked one folder at a time without following links.
+  AnsiString base = folder_;
+  AnsiString rest = path.substr(std::min(path.size(), folder_.size()));
+  if (base.empty()) base = ".";
+  CreateFolderPath(base);
+  int dir = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = rest.find('/', start);
+    if (slash == AnsiString::npos) break;
+    const AnsiString part = rest.substr(start, slash - start);
+    start = slash + 1;
+    if (part.empty()) continue;
+    ::mkdirat(dir, part.c_str(), 0777);
+    const int next = ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(dir);
+    if (next < 0) return false;
+    dir = next;
+  }
+  const AnsiString leaf = rest.substr(start);
+  const int fd = ::openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    ::close(dir);
+    return false;
+  }
+  bool ok = Inflate(*file, [fd](const std::uint8_t* p, std::size_t n) { return WriteAll(fd, p, n); });
+  if (::close(fd) != 0) ok = false;
+  if (!ok) ::unlinkat(dir, leaf.c_str(), 0);
+  ::close(dir);
+  return ok;
+}
