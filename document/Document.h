@@ -590,8 +590,11 @@ class TDoc {
   std::int32_t EditedPage = 0;
   TDocPosition SavedCaret;
   TCompoundFragment FindFragment;
-  std::int32_t EditingTime = 0;
+  std::int64_t EditingTime = 0;    // milliseconds spent editing (document/Statistics.h)
   std::int32_t TypingCount = 0;
+  std::uint32_t LastEditTick = 0;  // tick count of the last editing command, 0 none
+  // The last word-frequency result (document/Statistics.h), nullptr when none.
+  std::shared_ptr<struct TWordFrequencies> WordFrequencyResult;
   // Layout's working state: its zoomed measuring pass is running.
   std::uint8_t ZoomedMeasuring = 0;
 

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "foundation/FormatRecords.h"
+#include "foundation/OptionsHolder.h"
 #include "foundation/Settings.h"
 #include "foundation/Unicode.h"
 #include "platform/Canvas.h"
@@ -127,11 +128,17 @@ TLangManager& GetLangManager() {
   if (!TheLangManager) {
     TheLangManager = std::make_unique<TLangManager>();
     TheLangManager->LoadLanguages();
-    TRegistryEx store;
-    TheLangManager->LoadHistory(store);
+    if (OptionsHolderCreated()) {
+      TheLangManager->LoadHistory(OptionsHolder().GetStorage());
+    } else {
+      TRegistryEx store;
+      TheLangManager->LoadHistory(store);
+    }
   }
   return *TheLangManager;
 }
+
+TLangManager* LangManagerIfCreated() { return TheLangManager.get(); }
 
 void FreeLangManager() { TheLangManager.reset(); }
 

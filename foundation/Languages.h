@@ -70,6 +70,8 @@ class TLangManager {
 // first use.
 TLangManager& GetLangManager();
 void FreeLangManager();
+// The manager when it was made, else nullptr (its settings are saved only then).
+TLangManager* LangManagerIfCreated();
 
 // In pairs (language, count) from 0 to lastIndex: the first with that language and a count
 // above 0; -1 when none.

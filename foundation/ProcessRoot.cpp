@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/OptionsHolder.h"
 #include "foundation/SharedManagers.h"
 #include "platform/Core.h"
 
@@ -18,7 +19,9 @@ TProcessRoot::TProcessRoot(TProcessSetup setup) {
     if (setup.Dialogs != nullptr) Register(platform::MessageDialogPresenterSlot, *setup.Dialogs);
     options_ = &CreateOptions(setup.Environment);
     teardown_.push_back([] { FreeOptions(); });
-    CreateSharedManagers(std::move(setup.FontManager));
+    CreateOptionsHolder(setup.Environment);
+    teardown_.push_back([] { FreeOptionsHolder(); });
+    CreateSharedManagers(std::move(setup.FontManager), setup.KeyboardLayouts);
     teardown_.push_back([] { FreeSharedManagers(); });
   } catch (...) {
     TearDown();

@@ -28,6 +28,9 @@ struct TProcessSetup {
   TOptionsEnvironment Environment;
   // Private font files and substitutes of the font manager.
   TFontManagerSetup FontManager;
+  // Whether the shared managers include the keyboard layouts (every installed layout is
+  // compiled: the program wants them, tests make them where they need them).
+  bool KeyboardLayouts = false;
 };
 
 class TProcessRoot {

@@ -80,6 +80,7 @@ void TSettingsStorage::ReadString(const AnsiString&, const AnsiString& Default,
 void TSettingsStorage::WriteBool(const AnsiString&, bool) {}
 void TSettingsStorage::WriteInteger(const AnsiString&, std::int32_t) {}
 void TSettingsStorage::WriteString(const AnsiString&, const AnsiString&) {}
+std::vector<TStoredValue> TSettingsStorage::ListValues(const AnsiString&) { return {}; }
 
 std::vector<AnsiString> SplitLongString(const AnsiString& Value) {
   std::vector<AnsiString> chunks;
@@ -201,6 +202,49 @@ void TRegistryEx::WriteInteger(const AnsiString& Name, std::int32_t Value) {
 
 void TRegistryEx::WriteString(const AnsiString& Name, const AnsiString& Value) {
   if (Registry_->HasCurrentKey()) Registry_->WriteString(Name, Value);
+}
+
+namespace {
+void ListRegistryKey(platform::TRegistry& reg, const AnsiString& path, const AnsiString& prefix,
+                     std::vector<TStoredValue>& out, int depth) {
+  if (depth > 64 || !reg.OpenKey("\\" + path, false)) return;
+  const AnsiString full = "\\" + path;
+  const bool inside = full.size() >= prefix.size() && CompareNoCase(std::string_view(full).substr(0, prefix.size()), prefix) == 0;
+  if (inside) {
+    for (const AnsiString& name : reg.GetValueNames()) {
+      TStoredValue v;
+      v.Key = full;
+      v.Name = name;
+      if (reg.GetDataType(name) == platform::TRegDataType::rdInteger) {
+        v.IsInteger = true;
+        v.Integer = reg.ReadInteger(name).value_or(0);
+      } else {
+        v.Text = reg.ReadString(name).value_or(AnsiString());
+      }
+      out.push_back(std::move(v));
+    }
+  }
+  for (const AnsiString& sub : reg.GetKeyNames()) {
+    const AnsiString child = path.empty() ? sub : path + "\\" + sub;
+    const AnsiString childFull = "\\" + child + "\\";
+    // Only keys on the way to the prefix or below it.
+    const std::size_t n = std::min(childFull.size(), prefix.size());
+    if (CompareNoCase(std::string_view(childFull).substr(0, n), std::string_view(prefix).substr(0, n)) != 0) continue;
+    ListRegistryKey(reg, child, prefix, out, depth + 1);
+  }
+}
+}  // namespace
+
+std::vector<TStoredValue> TRegistryEx::ListValues(const AnsiString& Prefix) {
+  std::vector<TStoredValue> out;
+  const AnsiString current = Registry_->HasCurrentKey() ? Registry_->CurrentPath() : AnsiString();
+  const bool wasOpen = Registry_->HasCurrentKey();
+  ListRegistryKey(*Registry_, AnsiString(), Prefix, out, 0);
+  if (wasOpen)
+    Registry_->OpenKey("\\" + current, false);
+  else
+    Registry_->CloseKey();
+  return out;
 }
 
 bool TRegistryEx::Flush(AnsiString* ErrorText) { return Registry_->Flush(ErrorText); }
@@ -386,6 +430,25 @@ void TIniFile::WriteInteger(const AnsiString& Name, std::int32_t Value) {
 }
 
 void TIniFile::WriteString(const AnsiString& Name, const AnsiString& Value) { AppendLine(Name, Value); }
+
+std::vector<TStoredValue> TIniFile::ListValues(const AnsiString& Prefix) {
+  std::vector<TStoredValue> out;
+  if (WriteMode_) return out;
+  const std::string_view t = Text_;
+  for (const Section& s : Sections_) {
+    const std::string_view key = t.substr(s.NameOff, s.NameLen);
+    if (key.size() < Prefix.size() || CompareNoCase(key.substr(0, Prefix.size()), Prefix) != 0) continue;
+    for (std::uint32_t i = s.First; i < s.First + s.Count; ++i) {
+      const Entry& e = Entries_[i];
+      TStoredValue v;
+      v.Key.assign(key);
+      v.Name.assign(t.substr(e.NameOff, e.NameLen));
+      v.Text.assign(t.substr(e.ValueOff, e.ValueLen));
+      out.push_back(std::move(v));
+    }
+  }
+  return out;
+}
 
 bool TIniFile::Save(AnsiString* ErrorText) {
   if (!WriteMode_) return true;

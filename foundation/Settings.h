@@ -21,6 +21,16 @@ class TRegistry;
 // The base path of the program's settings.
 inline constexpr const char* SettingsBasePath = "\\Software\\Quorvell Word Processor\\";
 
+// One stored value as ListValues gives it: its key's full path (as BasePath + Name would
+// name it) and the value, text or integer.
+struct TStoredValue {
+  AnsiString Key;
+  AnsiString Name;
+  bool IsInteger = false;
+  std::int32_t Integer = 0;
+  AnsiString Text;
+};
+
 class TSettingsStorage {
  public:
   TSettingsStorage() = default;
@@ -43,6 +53,11 @@ class TSettingsStorage {
   virtual void WriteBool(const AnsiString& Name, bool Value);
   virtual void WriteInteger(const AnsiString& Name, std::int32_t Value);
   virtual void WriteString(const AnsiString& Name, const AnsiString& Value);
+
+  // Every value of every key whose full path begins with Prefix (letter case ignored), key by
+  // key, so that settings of parts that do not read them can be carried over unchanged. The
+  // null store and a write-mode ini file have none.
+  virtual std::vector<TStoredValue> ListValues(const AnsiString& Prefix);
 
   // Long texts: a key BasePath + Name holding "Count" and the chunks "0", "1", ...
   // These open their own key and leave it current: open your section again afterwards.
@@ -84,6 +99,7 @@ class TRegistryEx : public TSettingsStorage {
   void WriteBool(const AnsiString& Name, bool Value) override;
   void WriteInteger(const AnsiString& Name, std::int32_t Value) override;
   void WriteString(const AnsiString& Name, const AnsiString& Value) override;
+  std::vector<TStoredValue> ListValues(const AnsiString& Prefix) override;
 
   // Writes the registry store to its file now; false (with the reason) when that failed.
   bool Flush(AnsiString* ErrorText = nullptr);
@@ -113,6 +129,7 @@ class TIniFile : public TSettingsStorage {
   void WriteBool(const AnsiString& Name, bool Value) override;
   void WriteInteger(const AnsiString& Name, std::int32_t Value) override;
   void WriteString(const AnsiString& Name, const AnsiString& Value) override;
+  std::vector<TStoredValue> ListValues(const AnsiString& Prefix) override;
 
   // Write mode: writes the file now, replacing any previous one. False, with the reason
   // in ErrorText, when the file could not be written (the old file is then unchanged).

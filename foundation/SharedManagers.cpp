@@ -1,24 +1,119 @@
 #include "foundation/SharedManagers.h"
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
+#include "foundation/ColorReduction.h"
 #include "foundation/Colors.h"
 #include "foundation/Kerning.h"
+#include "foundation/KeyboardLayouts.h"
+#include "foundation/Languages.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
+#include "foundation/Tips.h"
 
-void CreateSharedManagers(TFontManagerSetup fonts) {
+namespace {
+
+const std::vector<const char*> Rows = {
+    "Arial,Helvetica", "Arial Narrow,Helvetica-Narrow", "Avant Garde,Century Gothic", "AvantGarde,Avant Garde",
+    "Book Antiqua,Palatino", "Bookman,Bookman Old Style", "Bookman Old Style,Bookman", "Century Gothic,AvantGarde",
+    "Century Schoolbook,NewCenturySchlbk", "CG Times,CG Times (W1)", "CG Times (W1),Times New Roman",
+    "CGTimes_Scale,CG Times", "Chicago,Arial", "Courier 10cpi,Roman 10cpi", "Courier 12cpi,Roman 12cpi",
+    "Courier 5cpi,Roman 5cpi", "Courier 6cpi,Roman 6cpi", "Courier New,Courier", "Courier PS,Roman PS",
+    "Courier,Courier New", "CourierPC,MS LineDraw", "Elite,Roman 12cpi", "EliteD,Roman 6cpi", "Garamond MT,Garamond",
+    "Geneva,Arial", "Gothic,Century Gothic", "Helv,Helvetica", "Helvetica,Arial", "Helvetica Narrow,Arial Narrow",
+    "Helvetica-Narrow,Helvetica Narrow", "HGGothicE-PRO,HGPGothicE", "Kafisma,Arial", "Letter Gothic,Courier New",
+    "Linedraw,Courier New", "London,Old English Text MT", "Los Angeles,Onyx", "Meiryo,MS Gothic", "Monaco,Courier New",
+    "Monotype Corsiva,ZapfChancery", "Monotype Sorts,ZapfDingbats", "MS LineDraw,Courier New", "MT Symbol,Symbol",
+    "New Century Schlbk,Century Schoolbook", "New York,Times New Roman", "NewCenturySchlbk,New Century Schlbk",
+    "NLQ,Roman 10cpi", "NLQDblHigh,NLQII 10cpi", "Palatino,Book Antiqua", "Pica,Roman 10cpi", "PicaD,Roman 5cpi",
+    "PS,Roman PS", "PSD,Roman PX", "PSNLQ,Courier PS", "Roman 10cpi,Courier 10cpi", "Roman 12cpi,Courier 12cpi",
+    "Roman 5cpi,Courier 5cpi", "Roman 6cpi,Courier 6cpi", "Roman PS,Courier PS", "StarSymbol,OpenSymbol",
+    "Times,Times Roman", "Times New Roman,Times", "Times Roman,Times New Roman", "TimesNewRoman,Times New Roman",
+    "Tms Rmn,Times Roman", "Univers,Univers (W1)", "Univers (W1),Arial", "Univers_Scale,Univers",
+    "Zapf Chancery,Monotype Corsiva", "Zapf Dingbats,Monotype Sorts", "ZapfChancery,Zapf Chancery",
+    "ZapfDingbats,Zapf Dingbats",
+};
+
+AnsiString Upper(AnsiString s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// The names (upper case, sorted, each with its row) and the substitutes in row order.
+struct TSubstitutionLists {
+  std::vector<std::pair<AnsiString, std::size_t>> Names;
+  std::vector<AnsiString> Substitutes;
+};
+std::unique_ptr<TSubstitutionLists> Substitution;
+std::unique_ptr<TServiceBitmap> ServiceBitmaps[2];
+std::unique_ptr<TCaretBitmap> TheCaretBitmap;
+std::unique_ptr<TStatusBarIcons> TheStatusBarIcons;
+
+void CreateSubstitutionLists() {
+  auto lists = std::make_unique<TSubstitutionLists>();
+  for (std::size_t row = 0; row < Rows.size(); ++row) {
+    const AnsiString text = Rows[row];
+    const std::size_t comma = text.find(',');
+    lists->Names.emplace_back(Upper(text.substr(0, comma)), row);
+    lists->Substitutes.push_back(comma == AnsiString::npos ? AnsiString() : text.substr(comma + 1));
+  }
+  std::stable_sort(lists->Names.begin(), lists->Names.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  Substitution = std::move(lists);
+}
+
+}  // namespace
+
+const std::vector<const char*>& FontSubstitutionRows() { return Rows; }
+
+bool FindFontSubstitute(const AnsiString& name, AnsiString& substitute) {
+  if (!Substitution) return false;
+  const AnsiString key = Upper(name);
+  auto it = std::lower_bound(Substitution->Names.begin(), Substitution->Names.end(), key,
+                             [](const auto& e, const AnsiString& k) { return e.first < k; });
+  if (it == Substitution->Names.end() || it->first != key) return false;
+  substitute = Substitution->Substitutes[it->second];
+  return true;
+}
+
+TServiceBitmap* SharedServiceBitmap(int index) {
+  return index == 0 || index == 1 ? ServiceBitmaps[index].get() : nullptr;
+}
+
+TCaretBitmap* SharedCaretBitmap() { return TheCaretBitmap.get(); }
+
+TStatusBarIcons& SharedStatusBarIcons() {
+  if (!TheStatusBarIcons) TheStatusBarIcons = std::make_unique<TStatusBarIcons>();
+  return *TheStatusBarIcons;
+}
+
+void CreateSharedManagers(TFontManagerSetup fonts, bool keyboardLayouts) {
+  CreateSubstitutionLists();
+  for (auto& bitmap : ServiceBitmaps) bitmap = std::make_unique<TServiceBitmap>();
+  TheCaretBitmap = std::make_unique<TCaretBitmap>();
+  if (!fonts.Substitutes) fonts.Substitutes = FindFontSubstitute;
   CreateFontManager(std::move(fonts));
+  CreateColorManager();  // holds the options' colour scheme
   CreateKerningManager();
   CreateStyleManager();  // takes the font manager's default font
   CreateTabManager();
-  CreateColorManager();  // holds the options' colour scheme
+  if (keyboardLayouts) CreateLayoutManager();
 }
 
 void FreeSharedManagers() {
+  Substitution.reset();
+  ServiceBitmaps[0].reset();
+  ServiceBitmaps[1].reset();
+  TheCaretBitmap.reset();
   FreeColorManager();
   FreeKerningManager();
   FreeStyleManager();
   FreeTabManager();
+  FreeLayoutManager();
   FreeFontManager();
+  TheStatusBarIcons.reset();
+  FreeLangManager();
 }

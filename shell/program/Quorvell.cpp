@@ -5,13 +5,19 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "document/Fields.h"
 #include "foundation/CommandLine.h"
+#include "foundation/DataFolders.h"
+#include "foundation/FileAssoc.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/KeyboardLayouts.h"
+#include "foundation/MessageBox.h"
+#include "foundation/OptionsHolder.h"
 #include "foundation/ProcessRoot.h"
+#include "foundation/Startup.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/Unicode.h"
 #include "platform/Locale.h"
@@ -24,6 +30,7 @@
 #include "resources/ProgramResources.h"
 
 int main(int argc, char** argv) {
+  InitFoundation(argc > 0 ? argv[0] : nullptr);  // the program's location, before the application object
   platform::Application app(argc, argv);
   resources::RegisterProgramResources();
   platform::InstallQtDesktopServices();
@@ -40,12 +47,28 @@ int main(int argc, char** argv) {
   // shared managers, taken down in the reverse order when main returns.
   platform::TQtFontBackend fonts;
   platform::QtMessageDialogPresenter dialogs;
-  TProcessRoot root(fonts, &dialogs);
-  CreateLayoutManager();
+  TProcessSetup setup;
+  setup.Fonts = &fonts;
+  setup.Dialogs = &dialogs;
+  setup.FontManager.PortableMode = PortableMode();
+  setup.FontManager.ProgramFolder = ProgramLocation().Folder;
+  setup.KeyboardLayouts = true;
+  TProcessRoot root(std::move(setup));
   // A change of the input language is a change of the keyboard layout.
   QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, [] {
     if (LayoutManager()) LayoutManager()->Refresh();
   });
+  // Associating and uninstalling are runs of their own, outside portable mode.
+  if (!PortableMode() && IsCommandLineSwitchSet(swAssociate)) {
+    RegisterFileAssociations(GetCommandLineSwitchValue(swAssociate, AnsiString()));
+    return 0;
+  }
+  if (!PortableMode() && IsCommandLineSwitchSet(swUninstall)) {
+    UninstallProgram();
+    return 0;
+  }
+  OptionsHolder().PrepareStartupStore();
+  OptionsHolder().LoadOptions();
 
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Quorvell"));
@@ -54,7 +77,7 @@ int main(int argc, char** argv) {
   // Used by the start-up smoke test: leave as soon as the event loop runs.
   if (std::getenv("QV_QUIT_AFTER_START")) QTimer::singleShot(0, [] { platform::Application::Quit(0); });
   const int exitCode = app.Run();
-  FreeLayoutManager();
+  if (AnsiString error; !OptionsHolder().SaveOptions(&error)) ShowError(error);
   StartProgramAfterExit();
   return exitCode;
 }

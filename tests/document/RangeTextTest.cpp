@@ -20,14 +20,7 @@ std::string C(const ContentBuilder& b) { return testsupport::Bytes(b.bytes); }
 class RangeTextTest : public testing::Test {
  protected:
   // Paragraph contents (without their marks).
-  void SetPars(const std::vector<std::string>& pars) {
-    for (std::size_t i = 0; i < pars.size(); ++i) {
-      TPar* par = i == 0 ? Doc.Par(0) : Doc.AppendNewPar(stMain);
-      ContentBuilder b;
-      b.Text(pars[i]).ParEnd();
-      par->SetContent(b.bytes);
-    }
-  }
+  void SetPars(const std::vector<std::string>& pars) { testsupport::SetMainParagraphs(Doc, pars); }
   void SetText(const std::vector<std::string>& texts) { SetPars(texts); }
   TDocSpan Span(std::int32_t par, std::int32_t offset, std::int32_t length) {
     TDocSpan s;

@@ -105,4 +105,15 @@ inline std::unique_ptr<TInsDelOperation> Insertion(TDoc& doc, std::int32_t p, st
   return op;
 }
 
+// Fills the main story of a new document with paragraphs of these contents (each without its
+// mark, which is added): the first paragraph takes the first, the others are appended.
+inline void SetMainParagraphs(TDoc& doc, const std::vector<std::string>& contents) {
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    TPar* par = i == 0 ? doc.Par(0) : doc.AppendNewPar(stMain);
+    ContentBuilder b;
+    b.Text(contents[i]).ParEnd();
+    par->SetContent(b.bytes);
+  }
+}
+
 }  // namespace testsupport

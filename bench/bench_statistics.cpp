@@ -1,0 +1,37 @@
+// The quick count of the status bar (words, characters and pictures, no pagination) over the
+// 20 MB benchmark document (bench/make_big_rtf.py), loaded once.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/BenchSupport.h"
+#include "docfiles/DocLoad.h"
+#include "document/Document.h"
+#include "document/Statistics.h"
+
+namespace {
+
+void BM_QuickStatistics(benchmark::State& state) {
+  bench::ProcessRoot();
+  static std::unique_ptr<TDoc> doc;
+  if (!doc) {
+    const std::string path = bench::BigRtfFile(20);
+    doc = std::make_unique<TDoc>(true);
+    if (path.empty() || !LoadFile(*doc, path, dfRtf, true)) {
+      state.SkipWithError("cannot load the benchmark document (python3 bench/make_big_rtf.py)");
+      return;
+    }
+  }
+  doc->SetFlag(dsStatisticsQuick, true);
+  TDocStatistics stats;
+  for (auto _ : state) {
+    ComputeStatistics(*doc, stats);
+    benchmark::DoNotOptimize(stats.Words);
+  }
+  state.counters["words"] = stats.Words;
+  state.counters["chars"] = stats.CharsWithSpaces;
+}
+BENCHMARK(BM_QuickStatistics)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+

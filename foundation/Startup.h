@@ -1,0 +1,28 @@
+// The foundation's part of the start-up: the program's own location and the portable-mode
+// decision, made once before anything reads settings, and the start-up mark.
+#pragma once
+
+#include "foundation/Fonts.h"
+#include "platform/Core.h"
+
+// The running program file: the target of /proc/self/exe; fallback (when that cannot be
+// read) the given argv[0] made absolute. Empty when neither gives a path.
+AnsiString ReadProgramPath(const char* argv0 = nullptr);
+// Sets ProgramLocation from the program file (portable mode when it lies on a removable
+// volume) and sets the start-up mark. Call before the application object exists.
+void InitFoundation(const char* argv0 = nullptr);
+
+// While set, histories are filled without trimming and window positions come from the
+// settings; the main window clears it when the start-up is over.
+bool StartupInProgress();
+void SetStartupInProgress(bool inProgress);
+
+// The shared managers for a scope: CreateSharedManagers on entry, FreeSharedManagers on exit
+// (for programs and tests that build no process root).
+class TFormattingManagersScope {
+ public:
+  explicit TFormattingManagersScope(TFontManagerSetup fonts = {}, bool keyboardLayouts = false);
+  ~TFormattingManagersScope();
+  TFormattingManagersScope(const TFormattingManagersScope&) = delete;
+  TFormattingManagersScope& operator=(const TFormattingManagersScope&) = delete;
+};
