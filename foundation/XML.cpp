@@ -495,7 +495,9 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
         if (parent && name.size() == 3 && text.size() >= 5 && text.compare(1, 4, "qzw:") == 0) {
           text = text.substr(1, text.size() - 2);
           std::size_t eq = text.find('=');
-          if (eq != AnsiString::npos) {
+          // The name must be one that can be written back as an element name.
+          if (eq != AnsiString::npos &&
+              text.find_first_of(" \t\r\n<>\"'&/!?") >= eq) {
             TXML* element = parent->AddChild(text.substr(0, eq));
             element->Text = AnsiToWide(text.substr(eq + 1));
           }

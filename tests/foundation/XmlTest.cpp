@@ -317,7 +317,7 @@ TEST(XmlCorpusTest, OfficePartsGiveLibreOfficesText) {
   testsupport::TempDir dir;
   std::vector<std::string> names;
   for (const File& f : files) {
-    const std::string src = "../shared/corpus/openpreserve/" + std::string(f.name);
+    const std::string src = QV_SHARED_DIR "/corpus/openpreserve/" + std::string(f.name);
     if (!std::ifstream(src)) GTEST_SKIP() << "corpus file missing: " << src;
     testsupport::WriteFile(dir.File(f.name), testsupport::ReadFile(src));
     names.push_back(f.name);
