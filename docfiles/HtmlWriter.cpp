@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "docfiles/SaveSelection.h"
 #include "document/Dispatcher.h"
 #include "document/FieldInstr.h"
 #include "document/Fields.h"
@@ -151,36 +152,6 @@ std::vector<AnsiString> PathSegments(const AnsiString& path) {
     i = j + 1;
   }
   return out;
-}
-
-// Writes bytes as a new file renamed over target: never through a link at target, which the
-// rename replaces. False on any failure (nothing is left behind).
-bool WriteNewFileInPlace(const AnsiString& target, std::string_view data) {
-  const AnsiString name = NamePart(target);
-  if (name.empty() || name == "." || name == "..") return false;
-  const AnsiString folder = FolderPart(target);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    AnsiString temp = (folder.empty() ? AnsiString(".") : folder) + "/.~Qzl" + std::to_string(::getpid()) + "_" +
-                      std::to_string(attempt) + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < data.size()) {
-      ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
-      else done += static_cast<std::size_t>(n);
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return false;
 }
 
 // A folder we may write pictures into: a real folder, not a link to one.
@@ -639,7 +610,7 @@ void THtmlWriter::CopyBackgroundPicture() {
   else if (data.size() > 3 && std::memcmp(data.data(), "\xFF\xD8\xFF", 3) == 0) ext = ".jpg";
   if (ext == nullptr) return;
   job_->BackgroundFile = pageName_ + "_background" + ext;
-  WriteNewFileInPlace(PictureFileOnDisk(job_->BackgroundFile), data);
+  WriteFileReplacing(PictureFileOnDisk(job_->BackgroundFile), data);
 }
 
 void THtmlWriter::ChooseBaseFormats() {
@@ -916,7 +887,7 @@ void THtmlWriter::WritePicture(std::int32_t handle, bool object) {
   const AnsiString fileName = NamePart(info.OutputFileName);
   const AnsiString onDisk = PictureFileOnDisk(fileName);
   std::string data;
-  if (!temp.empty() && platform::ReadWholeFile(temp, 256u << 20, data) == 0 && WriteNewFileInPlace(onDisk, data) &&
+  if (!temp.empty() && platform::ReadWholeFile(temp, 256u << 20, data) == 0 && WriteFileReplacing(onDisk, data) &&
       job_->ForClipboard) {
     ::unlink(temp.c_str());
     info.TempFiles[info.Format].clear();

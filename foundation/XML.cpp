@@ -491,15 +491,18 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
         const unsigned char* textStart = p_;
         while (p_ < end_ && !(end_ - p_ >= 3 && std::memcmp(p_, "-->", 3) == 0)) ++p_;
         AnsiString text(reinterpret_cast<const char*>(textStart), static_cast<std::size_t>(p_ - textStart));
-        p_ = end_ - p_ >= 3 ? p_ + 3 : end_;
-        if (parent && name.size() == 3 && text.size() >= 5 && text.compare(1, 4, "qzw:") == 0) {
+        const bool closed = end_ - p_ >= 3;
+        p_ = closed ? p_ + 3 : end_;
+        if (closed && parent && name.size() == 3 && text.size() >= 5 && text.compare(1, 4, "qzw:") == 0) {
           text = text.substr(1, text.size() - 2);
           std::size_t eq = text.find('=');
           // The name must be one that can be written back as an element name.
           if (eq != AnsiString::npos &&
               text.find_first_of(" \t\r\n<>\"'&/!?") >= eq) {
             TXML* element = parent->AddChild(text.substr(0, eq));
-            element->Text = AnsiToWide(text.substr(eq + 1));
+            WideString value = AnsiToWide(text.substr(eq + 1));
+            std::erase_if(value, [](WideChar c) { return c < 0x20; });  // as in any other text
+            element->Text = std::move(value);
           }
         }
       } else {

@@ -1,5 +1,6 @@
 // The XML parser over any bytes: no crash, hang or read outside the data; a tree it gives,
-// written out, must parse again to the same markup.
+// written out, must parse again; after that first round trip (which may normalise spaces of
+// private values) writing and parsing must be stable.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AnsiString twice;
   back->WriteElement(twice);
   if (XmlTextNodes || XmlOdfSpaceRules) return 0;  // text nodes and kept spaces may merge
-  if (twice != once) std::abort();
+  std::unique_ptr<TXML> third = ParseXml(twice);
+  if (!third) std::abort();
+  AnsiString thrice;
+  third->WriteElement(thrice);
+  if (thrice != twice) std::abort();
   return 0;
 }
