@@ -232,23 +232,19 @@ AnsiString CssFontFamily(const AnsiString& faceName8bit) {
   return out;
 }
 
-AnsiString HtmlText(const WideString& text) {
+namespace {
+
+// UTF-8 of the text with some units replaced: entityOf(text, i) gives the replacement of unit
+// i (possibly empty), or nullptr to keep it.
+template <typename EntityOf>
+AnsiString EscapedUtf8(const WideString& text, EntityOf entityOf) {
   AnsiString out;
   out.reserve(text.size() + 16);
   const std::size_t n = text.size();
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const WideChar c = text[i];
-    const char* entity = nullptr;
-    if (c == ' ') {
-      if (i + 1 < n && text[i + 1] == ' ') entity = "&nbsp;";
-      else continue;
-    } else if (c < 0x20) {
-      entity = "";  // control characters do not belong in a page
-    } else {
-      entity = ReservedEntity(c);
-      if (entity == nullptr) continue;
-    }
+    const char* entity = entityOf(text, i);
+    if (entity == nullptr) continue;
     AppendUtf8(text.data() + runStart, i - runStart, out);
     out += entity;
     runStart = i + 1;
@@ -257,21 +253,23 @@ AnsiString HtmlText(const WideString& text) {
   return out;
 }
 
+}  // namespace
+
+AnsiString HtmlText(const WideString& text) {
+  return EscapedUtf8(text, [](const WideString& t, std::size_t i) -> const char* {
+    const WideChar c = t[i];
+    if (c == ' ') return i + 1 < t.size() && t[i + 1] == ' ' ? "&nbsp;" : nullptr;
+    if (c < 0x20) return "";  // control characters do not belong in a page
+    return ReservedEntity(c);
+  });
+}
+
 AnsiString HtmlAttribute(const WideString& text) {
-  AnsiString out;
-  const std::size_t n = text.size();
-  std::size_t runStart = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const WideChar c = text[i];
-    const char* entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;"
-                         : (c < 0x20 && c != '\t' && c != '\n') ? "" : nullptr;
-    if (entity == nullptr) continue;
-    AppendUtf8(text.data() + runStart, i - runStart, out);
-    out += entity;
-    runStart = i + 1;
-  }
-  AppendUtf8(text.data() + runStart, n - runStart, out);
-  return out;
+  return EscapedUtf8(text, [](const WideString& t, std::size_t i) -> const char* {
+    const WideChar c = t[i];
+    return c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;"
+           : (c < 0x20 && c != '\t' && c != '\n') ? "" : nullptr;
+  });
 }
 
 AnsiString UrlEscape(const AnsiString& utf8, bool path) {
@@ -569,7 +567,7 @@ int THtmlWriter::Write() {
     if (o != nullptr && !o->SaveAsWeb.BkImg.empty()) {
       CopyBackgroundPicture();
       const AnsiString bg = job_ != nullptr ? job_->BackgroundFile : AnsiString();
-      Bytes(" background=\"" + AttrAscii(UrlEscape(WideToUtf8(AnsiToWide(PicturePath(bg))), true)) + "\"");
+      Bytes(" background=\"" + AttrAscii(UrlEscape(PicturePath(bg), true)) + "\"");
     }
     Bytes(">\r\n");
     const bool clip = job_ != nullptr && job_->ForClipboard;
@@ -892,8 +890,8 @@ void THtmlWriter::WritePicture(std::int32_t handle, bool object) {
     ::unlink(temp.c_str());
     info.TempFiles[info.Format].clear();
   }
-  const AnsiString src = job_->ForClipboard ? "file://" + UrlEscape(WideToUtf8(AnsiToWide(onDisk)), true)
-                                            : UrlEscape(WideToUtf8(AnsiToWide(PicturePath(fileName))), true);
+  const AnsiString src = job_->ForClipboard ? "file://" + UrlEscape(onDisk, true)
+                                            : UrlEscape(PicturePath(fileName), true);
   const std::int32_t w = TwipsToWebPixels(MulDiv32(info.WidthTwips, info.ScaleX, 100));
   const std::int32_t h = TwipsToWebPixels(MulDiv32(info.HeightTwips, info.ScaleY, 100));
   Bytes("<img border=0 src=\"" + AttrAscii(src) + "\" width=" + std::to_string(w) + " height=" + std::to_string(h) + ">");

@@ -81,6 +81,29 @@ AnsiString FolderInClipLibrary(const AnsiString& fileName) {
   return rest;
 }
 
+// The clip library's folders made; the recent folder reset when it is gone.
+AnsiString PrepareClipLibrary(AnsiString& recent, const char* fallback) {
+  const AnsiString root = ClipFolder();
+  CreateFolderPath(root);
+  CreateFolderPath(root + "/Images");
+  if (!FolderExists(root + "/" + recent)) recent = fallback;
+  return root;
+}
+
+// A chosen clip name outside the library: the information box; true when so.
+bool RefuseOutsideClipLibrary(const AnsiString& fileName, const AnsiString& root) {
+  if (IsPathInFolder(fileName, root)) return false;
+  ShowInformation(ReplaceLast("Clips must be saved to the \"%s\" folder, or any of its subfolders.", "%s", root));
+  return true;
+}
+
+// A clip saved: the recent clip and its folder remembered, the user interface updated now.
+void RememberClip(const AnsiString& fileName, AnsiString& recentFolder) {
+  Options()->ClipLib.RecentClip = fileName;
+  recentFolder = FolderInClipLibrary(fileName);
+  ShellServices().UpdateUI();
+}
+
 void OpenDocumentWarning(const AnsiString& name) {
   ShowWarning(ReplaceLast(
       "You cannot overwrite open documents. A document with same name (\"%s\") is already open from the same "
@@ -306,15 +329,12 @@ AnsiString SuggestClipName(TDoc& doc) {
 void AddTextToClipLibrary(TDoc& doc) {
   if (RefuseNonContiguous(doc, "Add to Clip Library")) return;
   TOptions& options = *Options();
-  const AnsiString root = ClipFolder();
-  CreateFolderPath(root);
-  CreateFolderPath(root + "/Images");
+  AnsiString& recent = options.ClipLib.AddTextClip_RecentFolder;
+  const AnsiString root = PrepareClipLibrary(recent, "");
   doc.JoinAdjacentRanges(doc.Selection);
   ISaveSelectionServices& ui = SaveSelectionServices();
   TSaveDialogState& dialog = ui.DocumentDialog();
   const TSaveDialogState kept = dialog;
-  AnsiString& recent = options.ClipLib.AddTextClip_RecentFolder;
-  if (!FolderExists(root + "/" + recent)) recent.clear();
   for (;;) {
     const AnsiString folder = root + "/" + (recent.empty() ? AnsiString() : recent + "/");
     const AnsiString ext = DocFormatExtension(ui.FilterToFormat(dialog.FilterIndex));
@@ -322,10 +342,7 @@ void AddTextToClipLibrary(TDoc& doc) {
     dialog.FileName = !suggestion.empty() ? folder + suggestion + "." + ext : MakeNumberedFileName(folder + "Clip %d." + ext);
     dialog.Title = "Add To Clip Library";
     if (!ui.RunDocumentDialog()) break;
-    if (!IsPathInFolder(dialog.FileName, root)) {
-      ShowInformation(ReplaceLast("Clips must be saved to the \"%s\" folder, or any of its subfolders.", "%s", root));
-      continue;
-    }
+    if (RefuseOutsideClipLibrary(dialog.FileName, root)) continue;
     if (ui.IsDocOpen(dialog.FileName)) {
       OpenDocumentWarning(dialog.FileName);
       continue;
@@ -341,9 +358,7 @@ void AddTextToClipLibrary(TDoc& doc) {
     if (format == dfEncrypted && !ui.AskPassword(password)) break;
     if (WriteRangeToFile(doc, doc.Selection.First(), dialog.FileName, format)) {
       ui.PlaySoundEvent(2060);
-      options.ClipLib.RecentClip = dialog.FileName;
-      recent = FolderInClipLibrary(dialog.FileName);
-      ShellServices().UpdateUI();
+      RememberClip(dialog.FileName, recent);
     }
     break;
   }
@@ -354,28 +369,20 @@ void AddTextToClipLibrary(TDoc& doc) {
 void AddPictureToClipLibrary(TDoc& doc, const TSavedPicture& picture) {
   if (RefuseNonContiguous(doc, "Add to Clip Library")) return;
   TOptions& options = *Options();
-  const AnsiString root = ClipFolder();
-  CreateFolderPath(root);
-  CreateFolderPath(root + "/Images");
+  AnsiString& recent = options.ClipLib.AddGraphicClip_RecentFolder;
+  const AnsiString root = PrepareClipLibrary(recent, "Images");
   ISaveSelectionServices& ui = SaveSelectionServices();
   TSaveDialogState& dialog = ui.PictureDialog();
   const TSaveDialogState kept = dialog;
-  AnsiString& recent = options.ClipLib.AddGraphicClip_RecentFolder;
-  if (!FolderExists(root + "/" + recent)) recent = "Images";
   for (;;) {
     const AnsiString folder = root + "/" + (recent.empty() ? AnsiString() : recent + "/");
     const int type = std::clamp<std::int32_t>(dialog.FilterIndex - 1, 0, 6);
     dialog.FileName = MakeNumberedFileName(folder + "Clip %d." + PictureTypeExtension(type));
     dialog.Title = "Add To Clip Library";
     if (!ui.RunPictureDialog()) break;
-    if (!IsPathInFolder(dialog.FileName, root)) {
-      ShowInformation(ReplaceLast("Clips must be saved to the \"%s\" folder, or any of its subfolders.", "%s", root));
-      continue;
-    }
+    if (RefuseOutsideClipLibrary(dialog.FileName, root)) continue;
     if (SavePictureToFile(doc, picture, dialog.FileName, std::clamp<std::int32_t>(dialog.FilterIndex - 1, 0, 6))) {
-      options.ClipLib.RecentClip = dialog.FileName;
-      recent = FolderInClipLibrary(dialog.FileName);
-      ShellServices().UpdateUI();
+      RememberClip(dialog.FileName, recent);
     }
     break;
   }

@@ -384,42 +384,11 @@ void TXmlParser::ReadReference(WideString& target, unsigned char terminator) {
 
 // One UTF-8 sequence at p_ (a byte of 0x80 or above). A broken sequence gives U+FFFD and the
 // byte that broke it is read again as usual.
-void TXmlParser::ReadUtf8(WideString& target, unsigned char terminator) {
-  unsigned char b0 = *p_;
-  int len;
-  unsigned char lo = 0x80, hi = 0xBF;
-  std::uint32_t c;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-    c = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    c = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;
-    else if (b0 == 0xED) hi = 0x9F;  // no surrogate halves
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    c = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;
-    else if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    target.push_back(0xFFFD);
-    ++p_;
-    return;
-  }
-  int k = 1;
-  for (; k < len; ++k) {
-    if (p_ + k >= end_) break;
-    unsigned char b = p_[k];
-    bool ok = b != terminator && (k == 1 ? (b >= lo && b <= hi) : (b & 0xC0) == 0x80);
-    if (!ok) break;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (k < len) {
-    target.push_back(0xFFFD);
-    p_ += k;
-    return;
-  }
+void TXmlParser::ReadUtf8(WideString& target, unsigned char /*terminator*/) {
+  // The terminator is ASCII, so it always breaks a sequence and is read again.
+  const TUtf8Sequence seq = DecodeUtf8Sequence(p_, end_, true);
+  p_ += seq.Length;
+  std::uint32_t c = seq.Code;
   if (c >= 0x10000) {
     c -= 0x10000;
     target.push_back(static_cast<WideChar>(0xD800 + (c >> 10)));
@@ -427,7 +396,6 @@ void TXmlParser::ReadUtf8(WideString& target, unsigned char terminator) {
   } else {
     target.push_back(static_cast<WideChar>(c));
   }
-  p_ += len;
 }
 
 // Appends the text up to the terminator (or the end) to target; control bytes (zero included)
