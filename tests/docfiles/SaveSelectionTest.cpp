@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,6 +188,18 @@ TEST_F(SaveSelectionTest, PictureTypesTheModelCanGive) {
   EXPECT_TRUE(SavePictureToFile(Doc, Png(), dir.File("c.png"), ptPng));
   EXPECT_EQ(testsupport::ReadFile(dir.File("outside")), "keep");
   EXPECT_FALSE(SavePictureToFile(Doc, Png(), dir.File(".."), ptPng));
+
+  // A real picture, read back by ImageMagick at its size.
+  if (std::system("command -v identify >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+  TSavedPicture tiny;
+  tiny.Png = std::string(
+      "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1F\x15\xC4\x89\0\0\0\rIDATx\x9C"
+      "c\xF8\xCF\xC0\xF0\x1F\0\x05\0\x01\xFF\x89\x99=\x1D\0\0\0\0IEND\xAE\x42\x60\x82",
+      70);
+  ASSERT_TRUE(SavePictureToFile(Doc, tiny, dir.File("tiny.png"), ptPng));
+  const std::string out = dir.File("identify.txt");
+  ASSERT_EQ(std::system(("identify -format '%m %wx%h' '" + dir.File("tiny.png") + "' > '" + out + "'").c_str()), 0);
+  EXPECT_EQ(testsupport::ReadFile(out), "PNG 1x1");
 }
 
 TEST_F(SaveSelectionTest, WriteRangeLeavesTheDocumentAsItWas) {
