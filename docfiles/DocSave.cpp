@@ -1,4 +1,5 @@
 #include "docfiles/DocSave.h"
+#include "docfiles/SaveSelection.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,23 +48,6 @@ TDocWriter registeredWriters[4] = {WritePlainText, nullptr, nullptr, nullptr};
 
 AnsiString FormatMessageN(const char* pattern, std::initializer_list<AnsiString> args) {
   return FormatMessageText(pattern, args);
-}
-
-bool StartsWithNoCase(const AnsiString& text, const AnsiString& prefix) {
-  if (prefix.empty() || text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    unsigned char a = static_cast<unsigned char>(text[i]);
-    unsigned char b = static_cast<unsigned char>(prefix[i]);
-    if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
-    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
-    if (a != b) return false;
-  }
-  return true;
-}
-
-AnsiString FolderOf(const AnsiString& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
 }
 
 AnsiString ClipLibraryFolder() {
@@ -614,7 +598,7 @@ int SaveToFile(TDoc& doc, TDocSavingOptions& options) {
       const AnsiString clippyFile = SaveServices().ClippyBankFileName();
       const bool isClippyFile = !clippyFile.empty() && doc.FileName == clippyFile;
       bool stop = false;
-      if (!StartsWithNoCase(FolderOf(doc.FileName), clipFolder)) {
+      if (!IsPathInFolder(doc.FileName, clipFolder)) {
         if (doc.Flag(dsClippyBank)) {
           if (!isClippyFile) SaveServices().AddRecent(doc.FileName);
         } else {
@@ -638,7 +622,7 @@ int SaveToFile(TDoc& doc, TDocSavingOptions& options) {
   }
   if (!batch) SaveServices().EndProgress(result == srSaved);
   ShellServices().UpdateUI();
-  if (result == srSaved && StartsWithNoCase(doc.FileName, ClipLibraryFolder())) {
+  if (result == srSaved && IsPathInFolder(doc.FileName, ClipLibraryFolder())) {
     SaveServices().ClipLibraryChanged();
     ShellServices().RequestUIUpdate();
   }

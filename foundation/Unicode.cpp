@@ -301,13 +301,55 @@ AnsiString WideToUtf8(const WideString& text) {
   return result;
 }
 
+TUtf8Sequence DecodeUtf8Sequence(const unsigned char* s, const unsigned char* end, bool noSurrogates) {
+  TUtf8Sequence r;
+  const unsigned char b0 = s[0];
+  int len;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  std::uint32_t c;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    c = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    c = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;  // overlong below U+0800
+    else if (b0 == 0xED && noSurrogates) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    c = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;       // overlong below U+10000
+    else if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
+  } else {
+    return r;  // a continuation byte out of place, C0, C1 or F5-FF
+  }
+  int k = 1;
+  for (; k < len; ++k) {
+    if (s + k >= end) {
+      r.Cut = true;
+      r.Length = k;
+      return r;
+    }
+    const unsigned char b = s[k];
+    const bool ok = k == 1 ? (b >= lo && b <= hi) : (b & 0xC0) == 0x80;
+    if (!ok) {
+      r.Length = k;
+      return r;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  r.Code = c;
+  r.Length = len;
+  r.Broken = false;
+  return r;
+}
+
 void Utf8ToWide(const AnsiString& text, WideString& result) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   result.resize(n);  // never more units than bytes
   WideChar* out = result.data();
   size_t i = 0;
-  auto isCont = [](unsigned char b) { return (b & 0xC0) == 0x80; };
   while (i < n) {
     unsigned char b0 = s[i];
     if (b0 < 0x80) {
@@ -315,44 +357,15 @@ void Utf8ToWide(const AnsiString& text, WideString& result) {
       ++i;
       continue;
     }
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    std::uint32_t c;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      len = 2;
-      c = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      len = 3;
-      c = b0 & 0x0F;
-      if (b0 == 0xE0) lo = 0xA0;  // overlong below U+0800
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      len = 4;
-      c = b0 & 0x07;
-      if (b0 == 0xF0) lo = 0x90;       // overlong below U+10000
-      else if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
-    } else {
-      *out++ = 0xFFFD;  // a continuation byte out of place, C0, C1 or F5-FF
-      ++i;
-      continue;
-    }
-    size_t k = 1;
-    bool broken = false;
-    for (; k < len; ++k) {
-      if (i + k >= n) break;
-      unsigned char b = s[i + k];
-      bool ok = k == 1 ? (b >= lo && b <= hi) : isCont(b);
-      if (!ok) {
-        broken = true;
-        break;
-      }
-      c = (c << 6) | (b & 0x3F);
-    }
-    if (broken) {
+    const TUtf8Sequence seq = DecodeUtf8Sequence(s + i, s + n, false);
+    if (seq.Cut) break;  // cut off by the end of the text
+    if (seq.Broken) {
       *out++ = 0xFFFD;
-      i += k;  // go on at the byte that broke the sequence
+      i += static_cast<size_t>(seq.Length);  // go on at the byte that broke the sequence
       continue;
     }
-    if (k < len) break;  // cut off by the end of the text
+    std::uint32_t c = seq.Code;
+    const size_t len = static_cast<size_t>(seq.Length);
     if (c >= 0x10000) {
       c -= 0x10000;
       *out++ = static_cast<WideChar>(0xD800 + (c >> 10));

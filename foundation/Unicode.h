@@ -102,6 +102,18 @@ AnsiString WideToUtf8(const WideString& text);
 void Utf8ToWide(const AnsiString& text, WideString& result);
 WideString Utf8ToWide(const AnsiString& text);
 
+// One UTF-8 sequence at s (s < end, *s >= 0x80). Length: the bytes of a whole sequence, whose
+// code point is Code; or, when Code is 0xFFFD and Broken is set, the bytes to pass over (the
+// byte that broke the sequence is not among them). Cut is set when the end came first.
+// Surrogate halves in three-byte form are accepted unless noSurrogates.
+struct TUtf8Sequence {
+  std::uint32_t Code = 0xFFFD;
+  int Length = 1;
+  bool Broken = true;
+  bool Cut = false;
+};
+TUtf8Sequence DecodeUtf8Sequence(const unsigned char* s, const unsigned char* end, bool noSurrogates);
+
 // A language id from a tag: "de-DE" 1031, "de-XX" 0x407, "1033" 1033; 0 when none (also for a
 // tag without "-" or with "-" before index 2).
 int LanguageIdFromTag(const AnsiString& tag);

@@ -20,6 +20,7 @@
 #include "foundation/TabTables.h"
 #include "platform/FakeFonts.h"
 #include "tests/support/DocTestSupport.h"
+#include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -176,29 +177,9 @@ TEST_F(RoundTripTest, DateOfZerosStaysNoDate) {
   EXPECT_EQ(second.Props.Printed, 0);
 }
 
-bool HaveLibreOffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
-
-// LibreOffice converts the files of the folder to the format ("fodt", "txt:Text (encoded):UTF8")
-// with a profile of its own in the folder, so that runs in parallel do not meet.
-bool LibreOfficeConvert(const testsupport::TempDir& dir, const std::vector<std::string>& names,
-                        const std::string& format) {
-  std::string command = "cd '" + dir.Path() + "' && HOME='" + dir.Path() +
-                        "' timeout 180 soffice --headless -env:UserInstallation=file://" + dir.Path() +
-                        "/profile --convert-to '" + format + "' --outdir '" + dir.Path() + "'";
-  for (const std::string& n : names) command += " '" + n + "'";
-  command += " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-// A text file LibreOffice wrote, without its byte-order mark and carriage returns.
-std::string LibreOfficeText(const std::string& path) {
-  std::string text = testsupport::ReadFile(path);
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  std::string cleaned;
-  for (char c : text)
-    if (c != '\r') cleaned += c;
-  return cleaned;
-}
+using testsupport::HaveLibreOffice;
+using testsupport::LibreOfficeConvert;
+using testsupport::LibreOfficeText;
 
 // The value that a flat OpenDocument file gives a formatting attribute (fo:font-weight,
 // fo:text-align) of the text: from the innermost element around it that names a style whose

@@ -19,13 +19,7 @@ class FieldsTest : public testing::Test {
  protected:
   // A field of the document, named by a handle; its tags are placed by the caller.
   TField* Add(std::uint8_t kind, std::uint8_t type = 0, const char* instruction = "") {
-    TOwnedPtr<TField> f = MakeField(kind);
-    f->FieldType = type;
-    f->Instruction = instruction;
-    TField* field = f.get();
-    Doc.FieldHandles.Register(field);
-    Doc.Fields.push_back(std::move(f));
-    return field;
+    return testsupport::AddTestField(Doc, kind, type, instruction);
   }
   std::int32_t H(TField* f) { return Doc.FieldHandles.HandleOf(f); }
   void Set(std::int32_t par, ContentBuilder& content) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/Fields.h"
 #include "document/SubOperation.h"
 #include "foundation/Content.h"
 #include "foundation/Memory.h"
@@ -36,6 +37,18 @@ struct ContentBuilder {
   ContentBuilder& Special(std::uint8_t plain) { return Tag(tcSpecialChar, plain); }
   ContentBuilder& ParEnd() { return Special(pcParEnd); }
 };
+
+// A field of the document, named by a handle (Doc.FieldHandles); its tags are placed by the
+// caller.
+inline TField* AddTestField(TDoc& doc, std::uint8_t kind, std::uint8_t type = 0, const char* instruction = "") {
+  TOwnedPtr<TField> f = MakeField(kind);
+  f->FieldType = type;
+  f->Instruction = instruction;
+  TField* field = f.get();
+  doc.FieldHandles.Register(field);
+  doc.Fields.push_back(std::move(f));
+  return field;
+}
 
 // The options of the running test's process root, set to save documents in full rather than
 // super-compact.

@@ -6,6 +6,9 @@
 // "No" (so a file that needs a question to open is refused). Exit status: 0 converted, 1 the
 // load failed, 2 the save failed or is not available, 64 bad arguments.
 //
+// "html" (also "htm", or an OUT ending in ".htm" or ".html") writes a web page with its
+// pictures in the folder OUT's name + "_files".
+//
 // "docconv IN -" only loads IN and prints the format found and the paragraph count.
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include "platform/FakeFonts.h"
 
 #include "docfiles/DocSave.h"
+#include "docfiles/HtmlWriter.h"
 
 namespace {
 
@@ -53,6 +57,9 @@ class TConsolePresenter : public platform::IMessageDialogPresenter {
   }
 };
 
+// Not a document format: the web page.
+constexpr TDocFormat WebPageOutput = 100;
+
 TDocFormat OutputFormatOfName(std::string name) {
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (name.size() == 1 && name[0] >= '0' && name[0] <= '6') return name[0] - '0';
@@ -63,6 +70,7 @@ TDocFormat OutputFormatOfName(std::string name) {
   if (name == "cod") return dfEncrypted;
   if (name == "wri") return dfWrite;
   if (name == "txt" || name == "text") return dfPlainText;
+  if (name == "html" || name == "htm") return WebPageOutput;
   return dfNotOpened;
 }
 
@@ -75,6 +83,11 @@ TDocFormat FormatFromExtension(const std::string& path) {
 
 // Saves the document to OUT; false with a message on failure.
 bool SaveConverted(TDoc& doc, const std::string& out, TDocFormat format) {
+  if (format == WebPageOutput) {
+    if (SaveAsWebPage(doc, out) == srSaved) return true;
+    std::fprintf(stderr, "docconv: saving \"%s\" as a web page failed\n", out.c_str());
+    return false;
+  }
   if (SaveDocumentToFile(doc, out, format) != srSaved) {
     std::fprintf(stderr, "docconv: saving \"%s\" as %s failed\n", out.c_str(), DocFormatName(format));
     return false;

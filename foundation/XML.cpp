@@ -1,0 +1,570 @@
+#include "foundation/XML.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "foundation/Files.h"
+#include "foundation/Folders.h"
+#include "foundation/Unicode.h"
+#include "platform/AtomicFile.h"
+
+TXmlAttributePools* XmlAttributePools = nullptr;
+bool XmlOdfSpaceRules = false;
+bool XmlTextNodes = false;
+bool XmlMarkPreservedSpace = false;
+bool XmlWriteLineBreaks = false;
+
+namespace {
+
+TXmlSwitches CurrentSwitches() {
+  return {XmlOdfSpaceRules, XmlTextNodes, XmlMarkPreservedSpace, XmlWriteLineBreaks};
+}
+
+void ApplySwitches(const TXmlSwitches& s) {
+  XmlOdfSpaceRules = s.OdfSpaceRules;
+  XmlTextNodes = s.TextNodes;
+  XmlMarkPreservedSpace = s.MarkPreservedSpace;
+  XmlWriteLineBreaks = s.WriteLineBreaks;
+}
+
+}  // namespace
+
+TXmlScope::TXmlScope(const TXmlSwitches& switches)
+    : previousPools_(XmlAttributePools), previous_(CurrentSwitches()) {
+  XmlAttributePools = &pools_;
+  ApplySwitches(switches);
+}
+
+TXmlScope::~TXmlScope() {
+  XmlAttributePools = previousPools_;
+  ApplySwitches(previous_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tree.
+
+TXML* XmlEmptyElement() {
+  static TXML* empty = [] {
+    auto* e = new TXML;  // lives as long as the process
+    e->relationships_ = e;
+    return e;
+  }();
+  return empty;
+}
+
+TXML::~TXML() {
+  // Children are destroyed one level at a time through the vector; the parser's depth cap
+  // keeps the recursion short for trees read from files.
+}
+
+bool TXML::IsEmptyElement() const { return this == XmlEmptyElement(); }
+
+void TXML::SetRelationships(std::unique_ptr<TXML> tree) {
+  if (IsEmptyElement()) return;
+  ownedRelationships_ = std::move(tree);
+  relationships_ = ownedRelationships_.get();
+}
+
+TXML* TXML::FindChild(std::string_view name) const {
+  for (const auto& child : items_)
+    if (child->Name == name) return child.get();
+  return XmlEmptyElement();
+}
+
+TXML* TXML::FindChildByAttribute(std::string_view name, std::string_view attribute,
+                                 const WideString& value) const {
+  for (const auto& child : items_) {
+    if (child->Name != name) continue;
+    WideString v;
+    if (child->GetAttribute(attribute, v) && v == value) return child.get();
+  }
+  return XmlEmptyElement();
+}
+
+bool TXML::GetAttribute(std::string_view name, WideString& value) const {
+  if (FirstAttribute < 0 || !XmlAttributePools) return false;
+  const auto& names = XmlAttributePools->Names;
+  const std::int32_t last = std::min<std::int32_t>(LastAttribute, static_cast<std::int32_t>(names.size()) - 1);
+  for (std::int32_t i = FirstAttribute; i <= last; ++i)
+    if (names[static_cast<std::size_t>(i)] == name) {
+      value = XmlAttributePools->Values.GetString(i);
+      return true;
+    }
+  return false;
+}
+
+bool TXML::GetWordAttribute(std::string_view name, AnsiString& value) const {
+  WideString w;
+  AnsiString full = "w:";
+  full.append(name);
+  if (!GetAttribute(full, w)) {
+    value.clear();
+    return false;
+  }
+  value = WideToAnsi(w);
+  return true;
+}
+
+TXML* TXML::AddChild(const AnsiString& name) {
+  if (IsEmptyElement()) return this;
+  items_.push_back(std::make_unique<TXML>(name));
+  return items_.back().get();
+}
+
+TXML* TXML::AdoptChild(std::unique_ptr<TXML> child) {
+  if (IsEmptyElement() || !child) return XmlEmptyElement();
+  items_.push_back(std::move(child));
+  return items_.back().get();
+}
+
+void TXML::AddAttributeW(const AnsiString& name, const WideString& value) {
+  if (IsEmptyElement()) return;
+  if (!XmlAttributePools) throw std::logic_error("XML attribute pools are not set up");
+  XmlAttributePools->Names.push_back(name);
+  XmlAttributePools->Values.Add(value);
+  LastAttribute = static_cast<std::int32_t>(XmlAttributePools->Names.size()) - 1;
+  if (FirstAttribute == -1) FirstAttribute = LastAttribute;
+}
+
+void TXML::AddAttribute(const AnsiString& name, const AnsiString& value) {
+  AddAttributeW(name, AnsiToWide(value));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing.
+
+void XmlWriteEscaped(const WideString& text, bool attribute, AnsiString& out) {
+  const WideChar* s = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // A run of characters that go out as they are.
+    std::size_t j = i;
+    while (j < n) {
+      WideChar c = s[j];
+      if (c >= 0x80 || c < 0x20 || c == '&' || c == '<' || c == '>' ||
+          (attribute && (c == '"' || c == '\'')))
+        break;
+      ++j;
+    }
+    for (std::size_t k = i; k < j; ++k) out.push_back(static_cast<char>(s[k]));
+    if (j >= n) break;
+    i = j;
+    WideChar c = s[i];
+    if (c >= 0x80) {
+      std::size_t k = i;
+      while (k < n && s[k] >= 0x80) ++k;
+      const std::size_t at = out.size();
+      out.resize(at + 3 * (k - i));
+      int written = WideToUtf8Buffer(s + i, out.data() + at, static_cast<int>(2 * (k - i)));
+      out.resize(at + static_cast<std::size_t>(written));
+      i = k;
+      continue;
+    }
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      case '\t': case '\n': case '\r':
+        // Kept in text; in attribute values written as references so that a reader keeps
+        // them instead of turning them into spaces.
+        if (attribute) {
+          out += c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+        break;
+      default:
+        break;  // other control characters cannot be written in XML 1.0
+    }
+    ++i;
+  }
+}
+
+void TXML::WriteElement(AnsiString& out) const {
+  if (XmlWriteLineBreaks) out += "\r\n";
+  if (IsComment) {
+    // The value may not hold "--", which would end or break the comment.
+    AnsiString value = WideToAnsi(Text);
+    AnsiString safe;
+    safe.reserve(value.size());
+    for (char ch : value) {
+      if (ch == '-' && !safe.empty() && safe.back() == '-') safe.push_back(' ');
+      safe.push_back(ch);
+    }
+    if (!safe.empty() && safe.back() == '-') safe.push_back(' ');
+    out += "<!-- ";
+    out += Name;
+    out += '=';
+    out += safe;
+    out += " -->";
+    return;
+  }
+  out += '<';
+  out += Name;
+  if (FirstAttribute >= 0 && XmlAttributePools) {
+    const auto& names = XmlAttributePools->Names;
+    const std::int32_t last =
+        std::min<std::int32_t>(LastAttribute, static_cast<std::int32_t>(names.size()) - 1);
+    for (std::int32_t i = FirstAttribute; i <= last; ++i) {
+      out += ' ';
+      out += names[static_cast<std::size_t>(i)];
+      out += "=\"";
+      XmlWriteEscaped(XmlAttributePools->Values.GetString(i), true, out);
+      out += '"';
+    }
+  }
+  if (XmlMarkPreservedSpace && !Text.empty() && (Text.front() == ' ' || Text.back() == ' '))
+    out += " xml:space=\"preserve\"";
+  if (Text.empty() && items_.empty()) {
+    out += "/>";
+    return;
+  }
+  out += '>';
+  XmlWriteEscaped(Text, false, out);
+  for (const auto& child : items_) child->WriteElement(out);
+  if (!items_.empty() && XmlWriteLineBreaks) out += "\r\n";
+  out += "</";
+  out += Name;
+  out += '>';
+}
+
+void TXML::SaveToFile(const AnsiString& header) const {
+  AnsiString out = header;
+  WriteElement(out);
+  const AnsiString folder = ExtractFilePath(FileName);
+  if (!folder.empty()) CreateFolderPath(folder);
+  int error = platform::WriteFileAtomically(FileName, out);
+  if (error != 0)
+    throw EXmlFileError("Cannot create file \"" + FileName + "\": " + platform::ErrorMessage(error));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parsing.
+
+namespace {
+
+inline bool IsXmlSpace(unsigned char b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r'; }
+
+class TXmlParser {
+ public:
+  TXmlParser(const char* data, std::size_t size)
+      : p_(reinterpret_cast<const unsigned char*>(data)), end_(p_ + size) {}
+
+  std::unique_ptr<TXML> ParseElement(TXML* parent, int depth);
+
+ private:
+  void SkipSpace() {
+    while (p_ < end_ && IsXmlSpace(*p_)) ++p_;
+  }
+  // Moves past the next occurrence of the byte (or to the end).
+  void SkipPast(unsigned char b) {
+    const void* hit = std::memchr(p_, b, static_cast<std::size_t>(end_ - p_));
+    p_ = hit ? static_cast<const unsigned char*>(hit) + 1 : end_;
+  }
+  void SkipDeclaration();
+  void SkipElement();
+  void ReadText(WideString& target, unsigned char terminator);
+  void ReadReference(WideString& target, unsigned char terminator);
+  void ReadUtf8(WideString& target, unsigned char terminator);
+  static bool KeepsSpaces(const TXML& element);
+  static void TrimSpaces(WideString& text);
+
+  const unsigned char* p_;
+  const unsigned char* end_;
+};
+
+// After "<!" or "<?": to the ">" that closes it, nested "<" and ">" counted so that an internal
+// subset is skipped whole.
+void TXmlParser::SkipDeclaration() {
+  int level = 1;
+  while (p_ < end_) {
+    unsigned char b = *p_++;
+    if (b == '<') {
+      ++level;
+    } else if (b == '>') {
+      if (--level == 0) return;
+    }
+  }
+}
+
+// An element too deep to keep: p_ is just past its name; skips its tag and content up to the
+// matching end tag without building anything.
+void TXmlParser::SkipElement() {
+  int level = 0;
+  for (;;) {
+    // Inside a tag: to its ">"; a "/" outside a quoted value makes it an empty element.
+    bool empty = false;
+    while (p_ < end_ && *p_ != '>') {
+      if (*p_ == '"') {
+        ++p_;
+        SkipPast('"');
+        continue;
+      }
+      if (*p_ == '/') empty = true;
+      ++p_;
+    }
+    if (p_ < end_) ++p_;
+    if (!empty) ++level;
+    // Content: to the next tag that opens or closes an element.
+    for (;;) {
+      if (level == 0 || p_ >= end_) return;
+      SkipPast('<');
+      if (p_ >= end_) return;
+      if (*p_ == '/') {
+        SkipPast('>');
+        --level;
+        continue;
+      }
+      if (end_ - p_ >= 3 && std::memcmp(p_, "!--", 3) == 0) {
+        p_ += 3;
+        while (p_ < end_ && !(end_ - p_ >= 3 && std::memcmp(p_, "-->", 3) == 0)) ++p_;
+        p_ = end_ - p_ >= 3 ? p_ + 3 : end_;
+        continue;
+      }
+      if (*p_ == '!' || *p_ == '?') {
+        SkipDeclaration();
+        continue;
+      }
+      break;  // a start tag
+    }
+  }
+}
+
+void TXmlParser::ReadReference(WideString& target, unsigned char terminator) {
+  ++p_;  // the ampersand
+  const unsigned char* start = p_;
+  while (p_ < end_ && *p_ != ';' && *p_ != terminator) ++p_;
+  std::string_view ref(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
+  if (p_ < end_ && *p_ == ';') ++p_;
+  if (ref == "lt") {
+    target.push_back('<');
+  } else if (ref == "gt") {
+    target.push_back('>');
+  } else if (ref == "amp") {
+    target.push_back('&');
+  } else if (ref == "apos") {
+    target.push_back('\'');
+  } else if (ref == "quot") {
+    target.push_back('"');
+  } else if (ref.size() >= 2 && ref[0] == '#') {
+    std::uint32_t value = 0;
+    bool any = false;
+    if (ref[1] == 'x' || ref[1] == 'X') {
+      for (std::size_t i = 2; i < ref.size(); ++i) {
+        char c = ref[i];
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) return;
+        value = std::min<std::uint32_t>(value * 16 + static_cast<std::uint32_t>(d), 0x7FFFFFFF);
+        any = true;
+      }
+    } else {
+      for (std::size_t i = 1; i < ref.size(); ++i) {
+        char c = ref[i];
+        if (c < '0' || c > '9') return;
+        value = std::min<std::uint32_t>(value * 10 + static_cast<std::uint32_t>(c - '0'), 0x7FFFFFFF);
+        any = true;
+      }
+    }
+    if (!any || value < 32 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return;
+    if (value >= 0x10000) {
+      value -= 0x10000;
+      target.push_back(static_cast<WideChar>(0xD800 + (value >> 10)));
+      target.push_back(static_cast<WideChar>(0xDC00 + (value & 0x3FF)));
+    } else {
+      target.push_back(static_cast<WideChar>(value));
+    }
+  }
+  // Unknown names and other entities give nothing: no entity is ever expanded.
+}
+
+// One UTF-8 sequence at p_ (a byte of 0x80 or above). A broken sequence gives U+FFFD and the
+// byte that broke it is read again as usual.
+void TXmlParser::ReadUtf8(WideString& target, unsigned char /*terminator*/) {
+  // The terminator is ASCII, so it always breaks a sequence and is read again.
+  const TUtf8Sequence seq = DecodeUtf8Sequence(p_, end_, true);
+  p_ += seq.Length;
+  std::uint32_t c = seq.Code;
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    target.push_back(static_cast<WideChar>(0xD800 + (c >> 10)));
+    target.push_back(static_cast<WideChar>(0xDC00 + (c & 0x3FF)));
+  } else {
+    target.push_back(static_cast<WideChar>(c));
+  }
+}
+
+// Appends the text up to the terminator (or the end) to target; control bytes (zero included)
+// are dropped.
+void TXmlParser::ReadText(WideString& target, unsigned char terminator) {
+  while (p_ < end_) {
+    unsigned char b = *p_;
+    if (b == terminator) return;
+    if (b >= 0x80) {
+      ReadUtf8(target, terminator);
+    } else if (b == '&') {
+      ReadReference(target, terminator);
+    } else if (b < 0x20) {
+      ++p_;
+    } else {
+      // A run of plain ASCII in one step.
+      const unsigned char* q = p_;
+      while (q < end_ && *q >= 0x20 && *q < 0x80 && *q != '&' && *q != terminator) ++q;
+      const std::size_t at = target.size();
+      target.resize(at + static_cast<std::size_t>(q - p_));
+      WideChar* out = target.data() + at;
+      for (const unsigned char* r = p_; r < q; ++r) *out++ = *r;
+      p_ = q;
+    }
+  }
+}
+
+bool TXmlParser::KeepsSpaces(const TXML& element) {
+  if (!XmlOdfSpaceRules) return element.PreserveSpace;
+  const AnsiString& n = element.Name;
+  if (n == "text:p" || n == "text:h" || n == "text:a" || n == "text:span" || n == "text:bookmark")
+    return true;
+  if (n.size() > 13 && (n.compare(0, 15, "text:bookmark-e") == 0 || n.compare(0, 15, "text:bookmark-s") == 0))
+    return true;
+  if (n.size() >= 14 && n.compare(0, 13, "text:ref-poin") == 0) return true;
+  if (n.size() == 11 && (n.compare(0, 4, "numb") == 0 || n.compare(4, 4, "er:t") == 0)) return true;
+  return false;
+}
+
+void TXmlParser::TrimSpaces(WideString& text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && text[b] == u' ') ++b;
+  while (e > b && text[e - 1] == u' ') --e;
+  if (b == 0 && e == text.size()) return;
+  text = text.substr(b, e - b);
+}
+
+std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
+  for (;;) {
+    SkipPast('<');
+    if (p_ >= end_) return nullptr;
+    const unsigned char* nameStart = p_;
+    while (p_ < end_ && !IsXmlSpace(*p_) && *p_ != '/' && *p_ != '>') ++p_;
+    const std::size_t nameLength = static_cast<std::size_t>(p_ - nameStart);
+    std::string_view name(reinterpret_cast<const char*>(nameStart), nameLength);
+
+    if (name.empty() || name[0] == '!' || name[0] == '?') {
+      if (name.compare(0, 3, "!--") == 0) {
+        // A comment: to "-->". Only "<!--" followed by white space can hold a private value.
+        p_ = nameStart + 3;
+        const unsigned char* textStart = p_;
+        while (p_ < end_ && !(end_ - p_ >= 3 && std::memcmp(p_, "-->", 3) == 0)) ++p_;
+        AnsiString text(reinterpret_cast<const char*>(textStart), static_cast<std::size_t>(p_ - textStart));
+        const bool closed = end_ - p_ >= 3;
+        p_ = closed ? p_ + 3 : end_;
+        if (closed && parent && name.size() == 3 && text.size() >= 5 && text.compare(1, 4, "qzw:") == 0) {
+          text = text.substr(1, text.size() - 2);
+          std::size_t eq = text.find('=');
+          // The name must be one that can be written back as an element name.
+          if (eq != AnsiString::npos &&
+              text.find_first_of(" \t\r\n<>\"'&/!?") >= eq) {
+            TXML* element = parent->AddChild(text.substr(0, eq));
+            WideString value = AnsiToWide(text.substr(eq + 1));
+            std::erase_if(value, [](WideChar c) { return c < 0x20; });  // as in any other text
+            element->Text = std::move(value);
+          }
+        }
+      } else {
+        p_ = nameStart;
+        SkipDeclaration();
+      }
+      if (parent) return nullptr;
+      continue;  // at the top level: the next "<"
+    }
+
+    if (depth > XmlMaxDepth) {
+      SkipElement();
+      return nullptr;
+    }
+
+    auto element = std::make_unique<TXML>(AnsiString(name));
+    element->PreserveSpace = parent ? parent->PreserveSpace : false;
+
+    // Attributes.
+    bool content = false;
+    while (p_ < end_) {
+      SkipSpace();
+      if (p_ >= end_) break;
+      if (*p_ == '/') {
+        SkipPast('>');
+        return element;
+      }
+      if (*p_ == '>') {
+        ++p_;
+        content = true;
+        break;
+      }
+      const unsigned char* attrStart = p_;
+      while (p_ < end_ && !IsXmlSpace(*p_) && *p_ != '/' && *p_ != '=' && *p_ != '>') ++p_;
+      std::string_view attrName(reinterpret_cast<const char*>(attrStart), static_cast<std::size_t>(p_ - attrStart));
+      while (p_ < end_ && (IsXmlSpace(*p_) || *p_ == '=')) ++p_;
+      if (p_ >= end_ || *p_ != '"') continue;  // single-quoted and bare values are not read
+      ++p_;
+      WideString value;
+      ReadText(value, '"');
+      if (p_ < end_) ++p_;
+      if (attrName.empty() || !XmlAttributePools) continue;
+      if (!XmlOdfSpaceRules && attrName == "xml:space") element->PreserveSpace = value != u"default";
+      element->AddAttributeW(AnsiString(attrName), value);
+    }
+    if (!content) return element;
+
+    // Content.
+    const bool keep = KeepsSpaces(*element);
+    while (p_ < end_) {
+      if (*p_ == '<') {
+        if (end_ - p_ >= 2 && p_[1] == '/') {
+          SkipPast('>');
+          return element;
+        }
+        auto child = ParseElement(element.get(), depth + 1);
+        if (child) element->AdoptChild(std::move(child));
+        continue;
+      }
+      if (XmlTextNodes) {
+        WideString segment;
+        ReadText(segment, '<');
+        if (!keep) TrimSpaces(segment);
+        if (!segment.empty()) element->AddChild(XmlTextNodeName)->Text = std::move(segment);
+      } else {
+        ReadText(element->Text, '<');
+        if (!keep) TrimSpaces(element->Text);
+      }
+    }
+    return element;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TXML> ParseXml(std::string_view data) {
+  TXmlParser parser(data.data(), data.size());
+  return parser.ParseElement(nullptr, 1);
+}
+
+TXML* LoadXMLFile(const AnsiString& fileName, TXmlOwnerList* owner) {
+  std::string data;
+  int error = platform::ReadWholeFile(fileName, static_cast<std::size_t>(1) << 31, data);
+  if (error == ENOENT || error == ENOTDIR) return XmlEmptyElement();
+  if (error != 0)
+    throw EXmlFileError("Cannot open file \"" + fileName + "\": " + platform::ErrorMessage(error));
+  std::unique_ptr<TXML> root = ParseXml(data);
+  if (!root) return XmlEmptyElement();
+  root->FileName = fileName;
+  TXML* result = root.get();
+  if (owner) {
+    owner->push_back(std::move(root));
+  } else {
+    root.release();  // the caller owns it
+  }
+  return result;
+}

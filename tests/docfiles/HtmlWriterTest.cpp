@@ -1,0 +1,322 @@
+#include "docfiles/HtmlWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "docfiles/DocSave.h"
+#include "document/Document.h"
+#include "document/Fields.h"
+#include "foundation/Files.h"
+#include "foundation/Folders.h"
+#include "foundation/Fonts.h"
+#include "foundation/Options.h"
+#include "foundation/Unicode.h"
+#include "tests/support/DocTestSupport.h"
+#include "tests/support/LibreOfficeSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using testsupport::ContentBuilder;
+
+// A 1 x 1 PNG picture.
+const std::string TinyPng(
+    "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1F\x15\xC4\x89\0\0\0\rIDATx\x9C"
+    "c\xF8\xCF\xC0\xF0\x1F\0\x05\0\x01\xFF\x89\x99=\x1D\0\0\0\0IEND\xAE\x42\x60\x82",
+    70);
+
+// Pictures for the writer: handle 1 is TinyPng at 1440 x 720 twips.
+class PictureServices : public ISaveServices {
+ public:
+  bool DescribePicture(const TDoc&, std::int32_t handle, TSavedPicture& out) override {
+    if (handle != 1) return false;
+    out.Png = TinyPng;
+    out.WidthTwips = 1440;
+    out.HeightTwips = 720;
+    out.ScaleX = 50;
+    return true;
+  }
+};
+
+TEST(HtmlPiecesTest, ColoursNumbersAndText) {
+  EXPECT_EQ(ColorToHtml(0x00FFFF), "yellow");
+  EXPECT_EQ(ColorToHtml(0x563412), "#123456");
+  EXPECT_EQ(ColorToHtml(HtmlColor(AutoColor)), "black");
+  EXPECT_EQ(TwipsToWebPixels(1440), 96);
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // the writer's numbers do not follow the locale
+  EXPECT_EQ(CssNumber(0.5), "0.5");
+  EXPECT_EQ(CssNumber(12), "12");
+  EXPECT_EQ(CssNumber(0.07), "0.07");
+  std::setlocale(LC_NUMERIC, "C");
+
+  EXPECT_EQ(HtmlText(u"a  b   c"), "a&nbsp; b&nbsp;&nbsp; c");
+  EXPECT_EQ(HtmlText(u"<&>\"\u2018\u00E9\U0001F600"), "&lt;&amp;&gt;&quot;&lsquo;\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(HtmlAttribute(u"a&b<c>\"d'"), "a&amp;b&lt;c&gt;&quot;d'");
+  EXPECT_EQ(UrlEscape("dir\\a b\"<x>#%.png", true), "dir/a%20b%22%3Cx%3E%23%25.png");
+  EXPECT_EQ(UrlEscape("http://x.org/a b?q=1&r=%41#f"), "http://x.org/a%20b?q=1&r=%41#f");
+
+  EXPECT_EQ(CssFontFamily("Times New Roman"), "Times New Roman");
+  EXPECT_EQ(CssFontFamily("x\"</style><script>"), "'x\\22 \\3c \\2f style\\3e \\3c script\\3e '");
+  EXPECT_EQ(CssFontFamily("3of9"), "'3of9'");
+  EXPECT_EQ(CssFontFamily("Caf\xE9"), "Caf\xC3\xA9");
+}
+
+TEST(HtmlPiecesTest, ParagraphAndCharacterCss) {
+  auto par = [](auto set) {
+    TParFormat f;
+    for (int i = 0; i < ParFormatFieldCount; ++i) f[i] = NotSet;
+    set(f);
+    return ParFormatToCss(f, false);
+  };
+  EXPECT_EQ(par([](TParFormat& f) { f.LineSpacing = 360, f.LineRule = 1; }), "line-height:1.5;");
+  EXPECT_EQ(par([](TParFormat& f) { f.LineSpacing = -240, f.LineRule = 0; }), "line-height:12pt;");
+  EXPECT_EQ(par([](TParFormat& f) { f.LineSpacing = 0, f.LineRule = 0; }), "line-height:1;");
+  EXPECT_EQ(par([](TParFormat& f) { f.LeftIndent = 720; }), "margin-left:0.5in;");
+  EXPECT_EQ(par([](TParFormat& f) { f.SpaceBefore = 120; }), "margin-top:6pt;");
+  TParFormat center;
+  for (int i = 0; i < ParFormatFieldCount; ++i) center[i] = NotSet;
+  center.Alignment = 1;
+  center.SpaceAfter = 240;
+  EXPECT_EQ(ParFormatToCss(center, true), "style=\"text-align:center;margin-bottom:12pt\"");
+
+  TCharFormat sup;
+  for (int i = 0; i < CharFormatFieldCount; ++i) sup[i] = NotSet;
+  sup.SuperSub = 1;
+  AnsiString open, close;
+  CharFormatToCss(sup, false, 20, open, close);
+  EXPECT_EQ(open, "<sup><font style=\"font-size:8pt;\">");
+  EXPECT_EQ(close, "</font></sup>");
+  TCharFormat bold = sup;
+  bold.SuperSub = NotSet;
+  bold.Bold = 1;
+  bold.Italic = 0;
+  CharFormatToCss(bold, false, 20, open, close);
+  EXPECT_EQ(open, "<font style=\"font-style:normal\"><b>");
+  EXPECT_EQ(close, "</b></font>");
+  CharFormatToCss(bold, true, 20, open, close);
+  EXPECT_EQ(open, "font-weight:bold;font-style:normal");
+}
+
+TEST(HtmlPiecesTest, LinkTargets) {
+  struct Case {
+    const char* target;
+    const char* doc;
+    const char* page;
+    const char* out;
+  } cases[] = {
+      {"www.example.com", "/d", "/d", "http://www.example.com"},
+      {"https://example.com/a", "/d", "/d", "https://example.com/a"},
+      {"#mark", "/d", "/p", "#mark"},
+      {"sub dir\\a b.rtf", "/d", "/d", "sub dir/a b.rtf"},
+      {"sub/a.rtf", "/d", "/d/web", "../sub/a.rtf"},
+      {"../x/./y.rtf", "/d/e", "/d", "x/y.rtf"},
+      {"/abs/f.rtf", "/d", "/abs", "f.rtf"},
+      {"javascript:alert(1)", "/d", "/d", "./javascript:alert(1)"},
+      {"vbscript:msgbox", "/d", "/d", "./vbscript:msgbox"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveLinkTarget(c.target, c.doc, c.page), c.out) << c.target;
+}
+
+class HtmlWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::CurrentProcessRoot().Options().SaveAsWeb.SepFldr = true;
+    RegisterHtmlWriter();
+  }
+  TField* Add(std::uint8_t kind, std::uint8_t type = 0, const char* instruction = "") {
+    return testsupport::AddTestField(Doc, kind, type, instruction);
+  }
+  std::int32_t H(TField* f) { return Doc.FieldHandles.HandleOf(f); }
+  void Set(int story, std::int32_t index, ContentBuilder& content) {
+    TPar* par = index == 0 && story == stMain ? Doc.Par(0) : Doc.AppendNewPar(story);
+    content.ParEnd();
+    par->SetContent(content.bytes);
+    Doc.SetFlag(dsFieldPositionsStale, true);
+  }
+  std::string Save(const std::string& name, bool clipboard = false) {
+    page = dir.File(name);
+    EXPECT_EQ(SaveAsWebPage(Doc, page, clipboard), srSaved);
+    return testsupport::ReadFile(page);
+  }
+  // Debian's html5lib (python3-html5lib) over the page: prints "ok" or what it found wrong.
+  std::string Html5libCheck(const std::string& expectedText) {
+    const std::string script = dir.File("check.py");
+    testsupport::WriteFile(dir.File("expected.txt"), expectedText);
+    testsupport::WriteFile(
+        script,
+        "import sys, os, re, html5lib, urllib.parse\n"
+        "page, expected = sys.argv[1], open(sys.argv[2], encoding='utf-8').read()\n"
+        "doc = html5lib.parse(open(page, 'rb'), treebuilder='etree', namespaceHTMLElements=False)\n"
+        "bad = []\n"
+        "for e in doc.iter():\n"
+        "  if e.tag == 'script': bad.append('script element')\n"
+        "  for k, v in e.attrib.items():\n"
+        "    if k.lower().startswith('on'): bad.append('attribute ' + k)\n"
+        "    if k in ('href', 'src') and re.match(r'\\s*(javascript|vbscript|data):', v, re.I): bad.append('script link ' + v)\n"
+        "  if e.tag == 'img':\n"
+        "    src = urllib.parse.unquote(e.get('src'))\n"
+        "    if src.startswith('file://'): src = src[7:]\n"
+        "    else: src = os.path.join(os.path.dirname(page), src)\n"
+        "    if not os.path.isfile(src): bad.append('missing picture ' + src)\n"
+        "names = {e.get('name') for e in doc.iter() if e.get('name')} | {e.get('id') for e in doc.iter() if e.get('id')}\n"
+        "for e in doc.iter('a'):\n"
+        "  h = e.get('href')\n"
+        "  if h and h.startswith('#') and urllib.parse.unquote(h[1:]) not in names: bad.append('dangling ' + h)\n"
+        "def txt(e):\n"
+        "  s = (e.text or '') if isinstance(e.tag, str) else ''\n"
+        "  return s + ''.join(txt(c) + (c.tail or '') for c in e)\n"
+        "body = doc.find('body')\n"
+        "text = ' '.join(txt(body).replace('\\xa0', ' ').split())\n"
+        "want = ' '.join(expected.split())\n"
+        "if text != want: bad.append('text %r != %r' % (text, want))\n"
+        "for e in doc.iter():\n"
+        "  for k, v in e.attrib.items():\n"
+        "    if k in ('name', 'title', 'content'): print('ATTR', k, v)\n"
+        "print('; '.join(bad) if bad else 'ok')\n");
+    FILE* pipe = popen(("/usr/bin/python3 '" + script + "' '" + page + "' '" + dir.File("expected.txt") + "' 2>&1").c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    pclose(pipe);
+    return out;
+  }
+
+  TDoc Doc{true};
+  testsupport::TempDir dir;
+  std::string page;
+};
+
+TEST_F(HtmlWriterTest, PageFrameAndBaseFormats) {
+  ContentBuilder p0, p1, p2, p3;
+  p0.Text("  Lead ").Tag(cfBold, 1).Text("bold").Tag(cfBold, 0).Text(" plain");
+  Set(stMain, 0, p0);
+  p1.Text("Same format").Special(pcLineBreak).Text("  after break");
+  Set(stMain, 1, p1);
+  Set(stMain, 2, p2);  // only its end mark
+  p3.Text("End");
+  Set(stMain, 3, p3);
+  Doc.Props.Title = u"A <title> & more";
+  Doc.Props.Author = u"Ann \"A\" <b>&";
+  const std::string html = Save("page.html");
+  EXPECT_EQ(html.rfind("<html>\r\n\r\n<head>\r\n", 0), 0u);
+  EXPECT_NE(html.find("<title>A &lt;title&gt; &amp; more</title>"), std::string::npos);
+  EXPECT_NE(html.find("<meta name=\"Author\" content=\"Ann &quot;A&quot; &lt;b&gt;&amp;\">"), std::string::npos);
+  EXPECT_NE(html.find("<style>p{"), std::string::npos);
+  EXPECT_NE(html.find("<p>&nbsp;&nbsp;Lead <b>bold</b> plain</p>\r\n<p>Same format<br>&nbsp;&nbsp;after break"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<p>&nbsp;</p>"), std::string::npos);
+  EXPECT_EQ(html.find("StartFragment"), std::string::npos);
+  EXPECT_TRUE(html.ends_with("</p>\r\n</body>\r\n\r\n</html>"));
+  const std::string check = Html5libCheck("Lead bold plain Same format after break End");
+  EXPECT_NE(check.find("\nok"), std::string::npos) << check;
+  EXPECT_FALSE(FolderExists(dir.File("page_files")));  // no pictures: no folder
+}
+
+TEST_F(HtmlWriterTest, BookmarksLinksAndNotesLinkBothWays) {
+  TField* mark = Add(fkBookmark, 0, "Here");
+  TField* web = Add(fkField, 88, "HYPERLINK \"www.example.com\" \\o \"tip\"");
+  TField* toMark = Add(fkField, 37, "PAGEREF Here \\h");
+  TField* ref = Add(fkNoteReference);
+  TField* text = Add(fkNoteText);
+  TField* numberMark = Add(fkNoteNumberMark);
+  ref->NoteText = text;
+  ref->AutoNumbered = 1;
+  ref->NumberText = "1";
+  text->NoteReference = ref;
+  ContentBuilder p0;
+  p0.Tag(tcExtentStart, H(mark)).Text("Start").Tag(tcExtentEnd, H(mark)).Text(" see ")
+      .Tag(tcExtentStart, H(web)).Tag(cfTextColor, 0xFF0000).Tag(cfUnderline, 1).Text("site")
+      .Tag(tcExtentEnd, H(web)).Tag(cfTextColor, AutoColor).Tag(cfUnderline, 0).Text(" and ")
+      .Tag(tcExtentStart, H(toMark)).Text("back").Tag(tcExtentEnd, H(toMark)).Text(" note")
+      .Tag(tcExtentStart, H(ref)).Special(pcNoteNumber).Tag(tcExtentEnd, H(ref)).Text(".");
+  Set(stMain, 0, p0);
+  ContentBuilder n0;
+  n0.Tag(tcExtentStart, H(text)).Tag(tcExtentStart, H(numberMark)).Special(pcNoteNumber)
+      .Tag(tcExtentEnd, H(numberMark)).Text(" The note.").Tag(tcExtentEnd, H(text));
+  Set(stFootnotes, 1, n0);
+  const std::string html = Save("links.html");
+  EXPECT_NE(html.find("<a name=\"Here\"></a>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<a href=\"http://www.example.com\" title=\"tip\">site</a>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<a href=\"#Here\" style=\"color:black;text-decoration:none\">back</a>"), std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<a name=\"_footnoteref1\"><a href=\"#_footnote1\">[1]</a></a>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<hr align=left size=1 width=\"33%\">"), std::string::npos);
+  EXPECT_NE(html.find("<p id=\"_footnote1\">"), std::string::npos) << html;
+  EXPECT_NE(html.find("<a href=\"#_footnoteref1\">[1]</a> The note."), std::string::npos) << html;
+  EXPECT_NE(Html5libCheck("Start see site and back note[1]. [1] The note.").find("\nok"), std::string::npos)
+      << Html5libCheck("Start see site and back note[1]. [1] The note.");
+}
+
+// Names, targets and fonts that try to break out of their places.
+TEST_F(HtmlWriterTest, HostileNamesAndTargetsStayText) {
+  const std::int32_t font = FontManager()->FindOrAddFont("x\"</style><script>", 0, false);
+  TField* mark = Add(fkBookmark, 0, "m\"><script>alert(1)</script>");
+  TField* js = Add(fkField, 88, "HYPERLINK \"javascript:alert(1)\" \\o \"t\\\"><img src=x onerror=alert(1)>\"");
+  TField* quoted = Add(fkField, 88, "HYPERLINK \"http://x.org/\\\"><script>\"");
+  ContentBuilder p0;
+  p0.Tag(cfFont, font).Text("<script>alert(1)</script> & ").Tag(tcExtentStart, H(mark)).Text("m")
+      .Tag(tcExtentEnd, H(mark)).Tag(tcExtentStart, H(js)).Text("js").Tag(tcExtentEnd, H(js))
+      .Tag(tcExtentStart, H(quoted)).Text("q").Tag(tcExtentEnd, H(quoted));
+  Set(stMain, 0, p0);
+  Doc.Props.Keywords = u"k\"><script>";
+  const std::string html = Save("we\"ird #1 100%.html");
+  const std::string check = Html5libCheck("<script>alert(1)</script> & mjsq");
+  EXPECT_NE(check.find("\nok"), std::string::npos) << check << html;
+  EXPECT_NE(check.find("ATTR name m\"><script>alert(1)</script>"), std::string::npos) << check;
+  EXPECT_NE(check.find("ATTR title t\"><img src=x onerror=alert(1)>"), std::string::npos) << check;
+  EXPECT_NE(check.find("ATTR content k\"><script>"), std::string::npos) << check;
+  EXPECT_NE(html.find("href=\"./javascript:alert(1)\""), std::string::npos) << html;
+}
+
+TEST_F(HtmlWriterTest, PicturesAreWrittenBesideThePage) {
+  PictureServices pictures;
+  platform::TScopedService<ISaveServices> scoped(SaveServicesSlot, pictures);
+  ContentBuilder p0;
+  p0.Text("Picture: ").Tag(tcPicture, 1).Text(" done");
+  Set(stMain, 0, p0);
+  // A link planted where the picture goes must not be written through.
+  ASSERT_EQ(::mkdir(dir.File("pic \"1\"_files").c_str(), 0700), 0);
+  testsupport::WriteFile(dir.File("outside.png"), "keep");
+  ASSERT_EQ(::symlink(dir.File("outside.png").c_str(), dir.File("pic \"1\"_files/pic \"1\"_image1.png").c_str()), 0);
+  const std::string html = Save("pic \"1\".html");
+  EXPECT_NE(html.find("<img border=0 src=\"pic%20%221%22_files/pic%20%221%22_image1.png\" width=48 height=48>"),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(testsupport::ReadFile(dir.File("outside.png")), "keep");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("pic \"1\"_files/pic \"1\"_image1.png")), TinyPng);
+  EXPECT_NE(Html5libCheck("Picture: done").find("\nok"), std::string::npos) << Html5libCheck("Picture: done");
+
+  // The clipboard form: the fragment markers once, an absolute address, the picture moved.
+  const std::string clip = Save("clip.htm", true);
+  auto count = [&](const char* s) {
+    int n = 0;
+    for (std::size_t at = clip.find(s); at != std::string::npos; at = clip.find(s, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<!--StartFragment-->"), 1);
+  EXPECT_EQ(count("<!--EndFragment-->"), 1);
+  EXPECT_NE(clip.find("src=\"file://" + UrlEscape(dir.File("clip_files/clip_image1.png"), true) + "\""),
+            std::string::npos)
+      << clip;
+  EXPECT_NE(Html5libCheck("Picture: done").find("\nok"), std::string::npos) << Html5libCheck("Picture: done") << clip;
+}
+
+TEST_F(HtmlWriterTest, LibreOfficeReadsThePage) {
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; the check is skipped";
+  ContentBuilder p0, p1;
+  p0.Text("First ").Tag(cfItalic, 1).Text("caf\xE9").Tag(cfItalic, 0).Text(" & <more>");
+  Set(stMain, 0, p0);
+  p1.Text("Second");
+  Set(stMain, 1, p1);
+  Save("lo.html");
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir, {"lo.html"}, "txt:Text (encoded):UTF8"));
+  EXPECT_EQ(testsupport::LibreOfficeText(dir.File("lo.txt")), "First caf\xC3\xA9 & <more>\nSecond\n");
+}
+
+}  // namespace
