@@ -1,7 +1,7 @@
 // The RTF reader through a file source, whose buffer is refilled every 65,536 bytes: the
 // input (after two control bytes) is padded so that the refill falls at or near a place the
-// control bytes choose, then read once from a file and once from memory. Both readings give
-// the same document.
+// control bytes choose (and at its end, so that the file is long enough to be refilled), then
+// read once from a file and once from memory. Both readings give the same document.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -90,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t land = ReadBlockSize - ReadRefillMargin - 96 + where;
   const char padChar = " \n\rx"[how & 3];
   if (land > at) body.insert(at, land - at, padChar);
+  // A file of up to one block and a little more is read at once: the refill needs more.
+  const std::size_t refilled = ReadBlockSize + 64;
+  if (body.size() < refilled) body.append(refilled - body.size(), padChar);
 
   WriteFile(body);
   TDoc fromFile(true);
