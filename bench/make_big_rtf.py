@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes a large RTF document for the load benchmark: formatted text in many paragraphs
 with font, colour and style tables, lists of character formats, tabs, breaks and simple
-table rows, about SIZE megabytes (default 20).
+table rows, footnotes and endnotes, fields (PAGE, DATE, links and references) and bookmarks,
+a header and a footer, about SIZE megabytes (default 20).
 
     bench/make_big_rtf.py OUT.rtf [SIZE_MB]
 """
@@ -34,6 +35,8 @@ def header(out):
         out.write("{\\s%d\\sbasedon0\\snext0\\b\\fs%d\\keepn Heading %d;}" % (level, 36 - level * 4, level))
     out.write("}\n{\\info{\\title Benchmark document}{\\author Bench}}\n")
     out.write("\\paperw11906\\paperh16838\\margl1440\\margr1440\\margt1440\\margb1440\\deftab720\n")
+    out.write("{\\header \\pard\\qc Benchmark document, page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\n")
+    out.write("{\\footer \\pard\\qr {\\field{\\*\\fldinst DATE \\\\@ \"dd.MM.yyyy\"}{\\fldrslt 01.01.2026}}\\par}\n")
 
 
 def sentence(rnd):
@@ -71,9 +74,27 @@ def paragraph(rnd, out):
             out.write("%s\\tab " % s)
         elif style == 4:
             out.write("caf\\'e9 na\\u239?ve %s " % s)
+        elif style == 5 and rnd.randrange(4) == 0:
+            note = "\\ftnalt " if rnd.randrange(5) == 0 else ""
+            out.write("%s{\\super\\chftn}{\\footnote %s\\pard\\plain\\fs20 {\\super\\chftn} %s} " %
+                      (s, note, sentence(rnd)))
+        elif style == 6 and rnd.randrange(3) == 0:
+            paragraph.bookmarks += 1
+            name = "bm%d" % paragraph.bookmarks
+            kind = rnd.randrange(3)
+            if kind == 0:
+                out.write("{\\*\\bkmkstart %s}%s{\\*\\bkmkend %s} " % (name, s, name))
+            elif kind == 1:
+                out.write("{\\field{\\*\\fldinst HYPERLINK \"http://example.org/%d\"}{\\fldrslt {\\ul %s}}} " %
+                          (paragraph.bookmarks, s))
+            else:
+                out.write("%s page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} " % s)
         else:
             out.write(s + " ")
     out.write("\\par\n")
+
+
+paragraph.bookmarks = 0
 
 
 def main():

@@ -16,6 +16,7 @@
 
 #include "docfiles/ForeignFormats.h"
 #include "docfiles/FormatDetect.h"
+#include "docfiles/PostLoad.h"
 #include "document/DocManagerServices.h"
 #include "document/DocView.h"
 #include "foundation/Content.h"
@@ -29,13 +30,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Services
-
-AnsiString FormatMessage(const char* pattern, const AnsiString& arg) {
-  AnsiString out(pattern);
-  const std::size_t at = out.find("%s");
-  if (at != AnsiString::npos) out.replace(at, 2, arg);
-  return out;
-}
 
 AnsiString FormatMessage2(const char* pattern, const AnsiString& first, const AnsiString& second) {
   AnsiString out(pattern);
@@ -138,7 +132,7 @@ bool MakeTempCopy(TDocLoadContext& ctx) {
       return true;
     }
     if (!name.empty()) ::unlink(name.c_str());
-    if (ShowMessageBox(FormatMessage("Error making a copy of file \"%s\".", ctx.Options.FileName), mkError,
+    if (ShowMessageBox(FormatDocMessage("Error making a copy of file \"%s\".", ctx.Options.FileName), mkError,
                        mbsRetryCancel) != mrRetry)
       return false;
   }
@@ -166,7 +160,7 @@ bool OpenDocumentFile(TDocLoadContext& ctx) {
     } else if (outcome == TOpenOutcome::Locked) {
       if (!ctx.Options.NoCopyQuestion && (LoadServices().DispatcherFlags() & ddfNoLockedQuestion) == 0 &&
           !LoadServices().NoCopySwitch()) {
-        if (ShowOptionalMessage(FormatMessage("File \"%s\" is used by another program. Make a copy?", name),
+        if (ShowOptionalMessage(FormatDocMessage("File \"%s\" is used by another program. Make a copy?", name),
                                 mkConfirmation, 0) != mrYes)
           return false;
       }
@@ -186,7 +180,7 @@ bool OpenDocumentFile(TDocLoadContext& ctx) {
         return true;
       }
     }
-    if (ShowMessageBox(FormatMessage("Cannot open file \"%s\".", name), mkError, mbsRetryCancel) != mrRetry)
+    if (ShowMessageBox(FormatDocMessage("Cannot open file \"%s\".", name), mkError, mbsRetryCancel) != mrRetry)
       return false;
   }
 }
@@ -486,13 +480,7 @@ const char* DocFormatName(TDocFormat format) {
   return format >= 0 && format <= dfPlainText ? Names[format] : "";
 }
 
-void ILoadServices::RunFixups(TDocLoadContext& context) {
-  TStyleManager* manager = StyleManager();
-  if (manager == nullptr) return;
-  TDoc& doc = context.Doc;
-  if (doc.Styles == nullptr) doc.Styles = MakeOwned(new TStyleList(&doc));
-  manager->EnsureNormalStyle(*doc.Styles);
-}
+void ILoadServices::RunFixups(TDocLoadContext& context) { RunPostLoadFixups(context); }
 
 TDocLoadContext::TDocLoadContext(TDoc& doc, TDocOpeningOptions& options)
     : Options(options), Doc(doc), DefaultCharFormat(::DefaultCharFormat), DefaultParFormat(::DefaultParFormat) {}
@@ -517,7 +505,7 @@ TPar* TDocLoadContext::NewStoryPar(int story) {
 void TDocLoadContext::ShowOpenError() {
   if (openErrorShown_ || Options.Source != dsFile) return;
   openErrorShown_ = true;
-  ShowError(FormatMessage("Error opening document \"%s\".", Options.FileName));
+  ShowError(FormatDocMessage("Error opening document \"%s\".", Options.FileName));
 }
 
 bool Load(TDoc& doc, TDocOpeningOptions& options) {
@@ -540,11 +528,11 @@ bool Load(TDoc& doc, TDocOpeningOptions& options) {
   struct stat st {};
   const std::int64_t fileSize = ::fstat(doc.FileHandle, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
   const bool progress = !services.ProgressSuppressed();
-  if (progress) services.BeginProgress(FormatMessage("Loading document \"%s\" ...", options.FileName), fileSize);
+  if (progress) services.BeginProgress(FormatDocMessage("Loading document \"%s\" ...", options.FileName), fileSize);
 
   ctx.Input.OpenFile(*ctx.File, fileSize);
   ctx.Input.OnReadError = [&ctx]() {
-    return ShowMessageBox(FormatMessage("Error reading file \"%s\".", ctx.OpenedName), mkError, mbsRetryCancel) ==
+    return ShowMessageBox(FormatDocMessage("Error reading file \"%s\".", ctx.OpenedName), mkError, mbsRetryCancel) ==
            mrRetry;
   };
   if (progress) ctx.Input.OnFilled = [&services](TDocInput& in) { services.StepProgress(in.Offset()); };
@@ -578,7 +566,7 @@ bool Load(TDoc& doc, TDocOpeningOptions& options) {
     }
   }
   if (format >= dfPlainText && !options.NoFormatQuestion && ContainsBinaryBytes(ctx)) {
-    const AnsiString text = FormatMessage(
+    const AnsiString text = FormatDocMessage(
         "File \"%s\" does not seem to be a valid text document in any of the formats supported by Quorvell. "
         "Would you still like to open it in Quorvell as a plain text document?",
         options.FileName);
@@ -629,6 +617,13 @@ bool LoadMemory(TDoc& doc, const void* data, std::size_t size, TDocFormat format
 
 // ---------------------------------------------------------------------------------------------
 // Services for all readers
+
+AnsiString FormatDocMessage(const char* pattern, const AnsiString& arg) {
+  AnsiString out(pattern);
+  const std::size_t at = out.find("%s");
+  if (at != AnsiString::npos) out.replace(at, 2, arg);
+  return out;
+}
 
 std::int32_t FindStyleByNumber(const TStyleList& styles, std::int32_t number) {
   for (int i = styles.Count() - 1; i >= 0; --i)

@@ -120,8 +120,8 @@ class ILoadServices {
   }
   // A new temporary file name of kind 0 (extension "tmp"); empty: the default in $TMPDIR.
   virtual AnsiString NewTempFileName() { return AnsiString(); }
-  // The post-load fix-ups (picture bullets, styles, lists, linked pictures, note styles) in
-  // their order; the default ensures the Normal style only.
+  // The post-load fix-ups (styles, lists, the caret bookmark, note styles) in their order; the
+  // default runs RunPostLoadFixups (docfiles/PostLoad.h).
   virtual void RunFixups(TDocLoadContext& context);
   // Recomputes list numbers (a document with a window after the load).
   virtual void UpdateListNumbers(TDoc& /*doc*/) {}
@@ -234,6 +234,8 @@ using TDocReader = bool (*)(TDocLoadContext& context);
 // ---------------------------------------------------------------------------------------------
 // Services for all readers
 
+// The message with its first "%s" replaced by arg.
+AnsiString FormatDocMessage(const char* pattern, const AnsiString& arg);
 // Index of the last style whose file number equals number; 0 (Normal) when none.
 std::int32_t FindStyleByNumber(const TStyleList& styles, std::int32_t number);
 // The current paragraph begins, after attribute tags (0-22) and extent tags (30, 31) only,

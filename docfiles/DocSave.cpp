@@ -7,8 +7,10 @@
 #include <new>
 #include <unistd.h>
 
+#include "docfiles/PlainText.h"
 #include "docfiles/RtfLists.h"  // lists: levels of the used lists
 #include "docfiles/RtfWriter.h"
+#include "document/Fields.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
@@ -29,14 +31,7 @@ TMemory& OutputBuffer() {
 }
 constexpr std::int32_t MinOutputBuffer = 65536;
 
-TDocWriter registeredWriters[4] = {nullptr, nullptr, nullptr, nullptr};
-
-AnsiString FormatMessage(const char* pattern, const AnsiString& arg) {
-  AnsiString out(pattern);
-  const std::size_t at = out.find("%s");
-  if (at != AnsiString::npos) out.replace(at, 2, arg);
-  return out;
-}
+TDocWriter registeredWriters[4] = {WritePlainText, nullptr, nullptr, nullptr};
 
 // Replaces every "%s" in order.
 AnsiString FormatMessageN(const char* pattern, std::initializer_list<AnsiString> args) {
@@ -103,10 +98,32 @@ void ISaveServices::ClearUndoHistory(TDoc& doc) {
 }
 
 bool ISaveServices::DescribeField(const TDoc& doc, std::int32_t handle, TSavedField& out) {
-  if (doc.FieldHandles.Resolve(handle) == nullptr) return false;
+  const TField* field = doc.FieldHandles.Resolve(handle);
+  if (field == nullptr) return false;
   out = TSavedField{};
-  out.Kind = EditServices().FieldKind(&doc, handle);
-  if (EditServices().IsSymbolField(&doc, handle)) out.FieldType = 57;
+  out.Kind = field->Kind;
+  switch (field->Kind) {
+    case fkField:
+      out.FieldType = field->FieldType;
+      out.Instruction = field->Instruction;
+      break;
+    case fkBookmark: out.Name = field->Instruction; break;
+    case fkNoteReference:
+      if (field->NoteText != nullptr) {
+        out.NoteText = doc.FieldHandles.HandleOf(field->NoteText);
+        out.Endnote = field->NoteText->IsEndnote != 0;
+      }
+      break;
+    case fkNoteText: out.Endnote = field->IsEndnote != 0; break;
+    default: break;
+  }
+  return true;
+}
+
+bool ISaveServices::GetFieldRange(TDoc& doc, std::int32_t handle, TDocRange& range) {
+  const TField* field = doc.FieldHandles.Resolve(handle);
+  if (field == nullptr) return false;
+  doc.GetFieldRange(*field, range);
   return true;
 }
 
@@ -203,7 +220,7 @@ void TSaveContext::FlushOutput() {
   for (;;) {
     const int error = platform::WriteAt(fd_, buffer_, static_cast<std::size_t>(BufferFill), BytesWritten);
     if (error == 0) break;
-    if (ShowMessageBox(FormatMessage("Error writing file \"%s\".", displayName_), mkError, mbsRetryCancel) !=
+    if (ShowMessageBox(FormatDocMessage("Error writing file \"%s\".", displayName_), mkError, mbsRetryCancel) !=
         mrRetry)
       throw EAbort();
   }
@@ -305,12 +322,12 @@ void ShowSavingProgress(TSaveContext& ctx) {
   TDoc& doc = ctx.Doc;
   AnsiString text;
   if (doc.Flag(dsWritingBackup))
-    text = FormatMessage("Creating backup for \"%s\" ...", SaveServices().ShortenFileName(ctx.Options.OriginalFileName, 350));
+    text = FormatDocMessage("Creating backup for \"%s\" ...", SaveServices().ShortenFileName(ctx.Options.OriginalFileName, 350));
   else if (doc.Flag(dsWritingSafeCopy))
-    text = FormatMessage("Creating a Safe Copy for \"%s\" ...",
+    text = FormatDocMessage("Creating a Safe Copy for \"%s\" ...",
                          SaveServices().ShortenFileName(ctx.Options.OriginalFileName, 350));
   else
-    text = FormatMessage("Saving document \"%s\" ...", SaveServices().ShortenFileName(doc.FileName, 350));
+    text = FormatDocMessage("Saving document \"%s\" ...", SaveServices().ShortenFileName(doc.FileName, 350));
   SaveServices().BeginProgress(text, ctx.Options.Range.End.Par - ctx.Options.Range.Start.Par + 1);
 }
 
@@ -450,7 +467,7 @@ AnsiString CollectFormatLosses(TDoc& doc, const TDocRange* given, TDocFormat for
 bool CheckFormatLoss(TDoc& doc, const TDocRange* range, TDocFormat format) {
   const AnsiString name = DocFormatName(format);
   if (format == dfOdt || format == dfWrite) {
-    ShowInformation(FormatMessage(
+    ShowInformation(FormatDocMessage(
         "This version of Quorvell does not support saving documents in the \"%s\" format. Please choose another format.",
         name));
     return true;
@@ -510,7 +527,7 @@ int RunWriterInDocumentView(TSaveContext& ctx, bool fullScreen) {
 int WriteReplacement(TSaveContext& ctx, platform::TReplacementFile& file, const AnsiString& target,
                      bool fullScreen) {
   TDoc& doc = ctx.Doc;
-  const AnsiString retryText = FormatMessage("Error writing file \"%s\".", target);
+  const AnsiString retryText = FormatDocMessage("Error writing file \"%s\".", target);
   int error = file.Create(target);
   if (error != 0) return ShowMessageBox(retryText, mkError, mbsRetryCancel) == mrRetry ? 1 : srNotSaved;
   ctx.AttachFile(file.Handle(), target);
@@ -519,7 +536,7 @@ int WriteReplacement(TSaveContext& ctx, platform::TReplacementFile& file, const 
   error = file.Sync();
   if (error != 0) return ShowMessageBox(retryText, mkError, mbsRetryCancel) == mrRetry ? 1 : srNotSaved;
   if (ctx.Options.Format == dfEncrypted && !SaveServices().VerifyEncryptedFile(doc, file.Handle())) {
-    ShowError(FormatMessage(
+    ShowError(FormatDocMessage(
         "CRC check failed. The \"%s\" file might be corrupted.\rQuorvell will most likely be unable to open this "
         "document with your original password.\r\rWe strongly recommend that you resave this file under another "
         "document format.",
@@ -562,7 +579,7 @@ int SaveToFile(TDoc& doc, TDocSavingOptions& options) {
     if (result == srSaved) {
       const int error = file.Commit();
       if (error == 0) break;
-      result = ShowMessageBox(FormatMessage("Error writing file \"%s\".", target), mkError, mbsRetryCancel) == mrRetry
+      result = ShowMessageBox(FormatDocMessage("Error writing file \"%s\".", target), mkError, mbsRetryCancel) == mrRetry
                    ? 1
                    : srNotSaved;
     }

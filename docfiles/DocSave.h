@@ -64,9 +64,9 @@ inline constexpr int dsPageFieldsStale = 104;
 
 // ---------------------------------------------------------------------------------------------
 // What the writers need to know of model objects that other parts of the program own (fields,
-// notes, lists, pictures). The owners register their implementation; until then the plain
-// services answer from what the document core knows (field kinds from the edit services) and
-// report everything else as unknown, which the writers then leave out.
+// notes, lists, pictures). The plain services answer fields, notes and bookmarks from the
+// document's TField objects; what they do not know (pictures and objects until their owners
+// register) the writers leave out.
 
 struct TSavedField {
   int Kind = fkField;           // TFieldKind
@@ -137,22 +137,23 @@ class ISaveServices {
   virtual bool IsFullScreen(const TDoc& /*doc*/) { return false; }
   virtual void ApplyFullScreenViewSettings(TDoc& /*doc*/) {}
 
-  // ---- encrypted documents. Without an implementation nothing is saved encrypted (the save
-  // fails rather than write the text unencrypted).
-  virtual bool CanEncrypt() { return false; }
+  // ---- encrypted documents (docfiles/Encrypt.h): the container for the document's password.
+  // A document without a password is not saved encrypted (the save fails rather than write
+  // the text unencrypted).
+  virtual bool CanEncrypt();
   // The 42-byte container header for the document's password.
-  virtual bool BuildEncryptedHeader(TDoc& /*doc*/, std::uint8_t* /*header42*/) { return false; }
+  virtual bool BuildEncryptedHeader(TDoc& doc, std::uint8_t* header42);
   // Encrypts bytes in place (the running check value follows them).
-  virtual void Encrypt(std::uint8_t* /*bytes*/, std::int32_t /*count*/) {}
-  // The 16-byte check block of what was encrypted.
-  virtual void CheckBlock(std::uint8_t* /*block16*/) {}
+  virtual void Encrypt(std::uint8_t* bytes, std::int32_t count);
+  // The 16-byte check value of what was encrypted.
+  virtual void CheckBlock(std::uint8_t* block16);
   // Re-reads a written file with the document's password.
-  virtual bool VerifyEncryptedFile(TDoc& /*doc*/, int /*fd*/) { return false; }
+  virtual bool VerifyEncryptedFile(TDoc& doc, int fd);
 
   // ---- model objects
   virtual bool DescribeField(const TDoc& doc, std::int32_t handle, TSavedField& out);
   // TDoc.GetFieldRange: start and end (exclusive, after the end tag) of a field.
-  virtual bool GetFieldRange(TDoc& /*doc*/, std::int32_t /*handle*/, TDocRange& /*range*/) { return false; }
+  virtual bool GetFieldRange(TDoc& doc, std::int32_t handle, TDocRange& range);
   // Levels of a list (9, or 1 for a simple list); 0 for an unknown list.
   virtual int ListLevelCount(const TDoc& /*doc*/, std::int32_t /*list*/) { return 0; }
   virtual bool DescribeListLevel(const TDoc& /*doc*/, std::int32_t /*list*/, int /*level*/,
@@ -284,7 +285,8 @@ bool HasNoteReferenceIn(TDoc& doc, const TDocRange& range, int kind);
 // offset 0).
 void CharFormatAtPosition(const TDoc& doc, std::int32_t par, std::int32_t offset, TCharFormat& out);
 
-// Writers other than RTF register here when they are built (plain text, web page, Word).
+// Writers other than RTF register here when they are built (web page, Word); the plain-text
+// slot holds WritePlainText (docfiles/PlainText.h) until another is registered.
 using TDocWriter = int (*)(TSaveContext& ctx);
 inline constexpr int dwPlainText = 0;
 inline constexpr int dwWebPage = 1;

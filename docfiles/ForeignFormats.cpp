@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "docfiles/Encrypt.h"
+#include "docfiles/PlainText.h"
 #include "docfiles/RtfReader.h"
 
 namespace {
@@ -12,6 +14,8 @@ std::array<TDocReader, dfPlainText + 1>& Readers() {
   if (!initialised) {
     initialised = true;
     readers[dfRtf] = ReadRtf;
+    readers[dfPlainText] = ReadPlainText;
+    readers[dfEncrypted] = ReadEncrypted;
   }
   return readers;
 }
@@ -58,5 +62,7 @@ void ReleaseForeignState(TDocLoadContext& context) {
 void ResetDocReaders() {
   Readers().fill(nullptr);
   Readers()[dfRtf] = ReadRtf;
+  Readers()[dfPlainText] = ReadPlainText;
+  Readers()[dfEncrypted] = ReadEncrypted;
   Tests.fill(nullptr);
 }

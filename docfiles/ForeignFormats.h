@@ -1,5 +1,5 @@
 // The readers of the formats that are not read here: Word 6/95/97-2003 documents, DOCX, ODT and
-// Windows Write, and also plain text and encrypted documents until their readers are built. The
+// Windows Write. (RTF, plain text and encrypted documents have readers built in.) The
 // loader finds the reader of a format in this registry; the code that owns a format registers
 // its reader at start-up. A format without a registered reader is detected as usual but cannot
 // be opened: the load fails with "Error opening document "%s".".
@@ -16,7 +16,8 @@
 #include "docfiles/DocLoad.h"
 
 // The reader of a format, nullptr when none is registered. dfRtf has the RTF reader built in
-// (when it is part of the build); every value above dfPlainText reads as plain text.
+// and dfPlainText the plain-text reader built in; every value above dfPlainText reads as plain
+// text.
 TDocReader FindDocReader(TDocFormat format);
 // Registers (nullptr: removes) the reader of a format 0..6. Returns the previous one.
 TDocReader RegisterDocReader(TDocFormat format, TDocReader reader);

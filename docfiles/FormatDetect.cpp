@@ -71,5 +71,9 @@ TDocFormat DetectFormat(TDocLoadContext& context) {
 
 bool ContainsBinaryBytes(TDocLoadContext& context) {
   const TDocInput& in = context.Input;
-  return in.Buffer != nullptr && HasBinaryBytes(in.Buffer, in.Limit);
+  if (in.Buffer == nullptr) return false;
+  // UTF-16 text has NUL bytes in every other place; its mark tells it apart.
+  if (in.Limit >= 2 && ((in.Buffer[0] == 0xFF && in.Buffer[1] == 0xFE) || (in.Buffer[0] == 0xFE && in.Buffer[1] == 0xFF)))
+    return false;
+  return HasBinaryBytes(in.Buffer, in.Limit);
 }

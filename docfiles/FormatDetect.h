@@ -25,5 +25,6 @@ bool HasBinaryBytes(const std::uint8_t* bytes, std::size_t count);
 bool IsFormatSignature(TDocLoadContext& context, TDocFormat format);
 // Write, encrypted, ODT, DOCX, Word, RTF in this order; the first that fits, else plain text.
 TDocFormat DetectFormat(TDocLoadContext& context);
-// The buffered bytes hold a byte that text files do not have.
+// The buffered bytes hold a byte that text files do not have (UTF-16 text with its mark has
+// none).
 bool ContainsBinaryBytes(TDocLoadContext& context);

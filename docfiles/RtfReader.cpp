@@ -215,18 +215,21 @@ void TRtfReader::DispatchDestination(int code) {
     case kw_autosavedorigname:
       if (ctx_.AllowSafeCopyWords()) ReadAutosavedName(); else scan_.SkipGroup();
       return;
-    case kw_field:
-      // Until fields are built the field is an ordinary group: its instruction is skipped and
-      // its result read as text.
-      if (skipText_ || (Flags & rfInFieldInstruction) != 0) scan_.SkipGroup(); else ParseGroup(true);
-      return;
+    case kw_field: ReadField(); return;
+    case kw_fldinst: ReadFieldInstruction(); return;
     case kw_fldrslt: ParseGroup(true); return;
+    case kw_header: case kw_headerl: case kw_headerr: case kw_headerf:
+    case kw_footer: case kw_footerl: case kw_footerr: case kw_footerf:
+      ReadHeaderFooter(code);
+      return;
+    case kw_footnote: ReadFootnote(); return;
+    case kw_bkmkstart: ReadBookmarkStart(); return;
+    case kw_bkmkend: ReadBookmarkEnd(); return;
     case kw_upr: ReadUpr(); return;
     case kw_ud: ReadUd(); return;
     default:
-      // fldinst, notes, headers and footers, bookmarks, pictures, objects, the list tables,
-      // \pn, and every destination that is not read: skipped whole until a handler is
-      // registered for it.
+      // pictures, objects, the list tables, \pn, and every destination that is not read:
+      // skipped whole until a handler is registered for it.
       scan_.SkipGroup();
       return;
   }

@@ -22,6 +22,7 @@
 #include "platform/Core.h"
 
 class TStyle;
+class TField;
 
 // Reads the RTF of the context's input into context.Doc; true on success. Runs inside
 // TDoc.Load (formats dfRtf and dfEncrypted). Damaged input is read as far as it goes; read
@@ -99,6 +100,9 @@ class TRtfReader {
   void AppendFileText(const char* bytes, int count);
   void AppendSpecialChar(std::uint8_t plainCode);
   void AppendWideChar(WideChar c);
+  // A UTF-16 character as \uN gives it: in the current font's code page, in the same face of
+  // another character set, or as a UTF-16 tag.
+  void AppendUnicode(WideChar c) { HandleUnicode(c); }
   // A byte that is a special character (tab, 0x96, 0x97, 0xA0) is appended as one; false for
   // every other byte.
   bool AddSpecialByte(std::uint8_t b);
@@ -132,6 +136,21 @@ class TRtfReader {
   std::vector<std::unique_ptr<TPar>>* TargetPars = nullptr;
   // Date parts of creatim, revtim, printim.
   std::int32_t DateParts[6] = {0, 0, 0, 0, 0, 0};
+  // The field whose instruction was read last in the \field group being read (nullptr none).
+  TField* CurrentField = nullptr;
+
+  // ---- stories, fields and bookmarks (RtfReaderStories.cpp)
+  void ReadHeaderFooter(int code);
+  void ReadFootnote();
+  void ReadField();
+  void ReadFieldInstruction();
+  void ReadBookmarkStart();
+  void ReadBookmarkEnd();
+  // A field of the instruction (its first word names the type when type is 255): nullptr
+  // when the text is empty or names no field. The field joins the document's fields and the
+  // open extents, and its start tag is appended to CurrentPar.
+  TField* CreateFieldFromInstruction(const AnsiString& text, int type);
+  TField* MakeTypedField(int type, AnsiString instruction);
 
   // ---- tables (RtfReaderTables.cpp)
   void ReadFontTable();
@@ -181,8 +200,32 @@ class TRtfReader {
   void AppendTextTo(AnsiString* ansi, WideString* wide, const char* bytes, int count);
   bool SkipText() const { return skipText_; }
 
+  // A side text (header, footer, note) read into its own paragraph list.
+  struct TSideText {
+    TCharFormat Char;
+    bool SkipText = false;
+    std::vector<std::unique_ptr<TPar>>* Target = nullptr;
+    TPar* Par = nullptr;
+    std::size_t StackSize = 0;
+    std::vector<TField*> OpenExtents;
+  };
+  void BeginSideText(TSideText& saved, std::vector<std::unique_ptr<TPar>>& pars);
+  // Closes what the side text left open in its last paragraph, then returns to the text the
+  // side text interrupted, with its formatting.
+  void EndSideText(TSideText& saved);
+  // The paragraph before CurrentPar in the list being filled (CurrentPar when it is the first).
+  TPar* PreviousPar();
+  // Removes the field's start tag from CurrentPar and the field from the document.
+  void DropField(TField* field);
+  // Fields of the document by name (bookmark names seen while reading, upper-cased).
+  bool BookmarkNameTaken(const AnsiString& name);
+
   TDocLoadContext& ctx_;
   TRtfScanner scan_;
+  int sideTextDepth_ = 0;
+  int fieldDepth_ = 0;
+  bool bookmarkNamesRead_ = false;
+  std::vector<AnsiString> bookmarkNames_;  // sorted, upper-cased
   std::vector<TGroupState> stack_;
   bool skipText_ = false;
   int destinationNesting_ = 0;

@@ -369,6 +369,9 @@ void TRtfReader::ReadStyleEntry(int entryDepth) {
           ClearCharFormat(style->CharFormat);
           ClearParFormat(style->ParFormat);
           style->ParFormat.ParStyle = parStyle;
+          // The tab stops of the full format are no part of the differences either.
+          ctx_.PendingTabs.Clear();
+          ctx_.TabKind = ctx_.TabLeader = 0;
           const int depth = scan_.Depth();
           for (const TRtfToken* w; scan_.NextAtGroupLevel(depth, w);)
             if (w->Kind == rtkWord) HandleControlWord(*w, &target);

@@ -496,6 +496,8 @@ class TDoc {
   std::uint8_t SavedViewMode = vmPrintLayout;
   std::int32_t Zoom = 100;
   AnsiString FileName;
+  // The encryption password of an encrypted document, kept obscured in memory; empty otherwise.
+  AnsiString Password;
   int FileHandle = -1;
   std::int32_t Format = 0;  // TDocFormat
   TDocForm* Window = nullptr;

@@ -289,6 +289,7 @@ const TOptionDescriptor Descriptors[] = {
     {"LoadSave", "DocFolder", K::String, 0, 0, 0, "", QV_REF(TStringRef, LoadSave.DocFolder),
      C::DocFolder, AdjDocFolder},
     OPT_BYTE("LoadSave", "ReuseEncPass", LoadSave.ReuseEncPass, 0, 3, 0),
+    OPT_STR("LoadSave", "EncHashKey", LoadSave.EncHashKey, "5173A2C94E0B7D16E8F3249B60AD1C57"),
     OPT_BOOL("LoadSave", "OpenHLinksInPlace", LoadSave.OpenHLinksInPlace, false),
     OPT_BOOL("LoadSave", "DnldImgsFromWeb", LoadSave.DnldImgsFromWeb, true),
     OPT_BOOL("LoadSave", "EbookSaveMarg", LoadSave.EbookSaveMarg, false),

@@ -105,6 +105,9 @@ struct TLoadSaveOptions {
   bool UseDocFolder = true;
   AnsiString DocFolder;  // portable form; documents data folder + "Documents/" by default
   std::uint8_t ReuseEncPass = 0;
+  // The initial key of the hash of encrypted documents, 32 hex digits; only files written with
+  // the same key can be opened.
+  AnsiString EncHashKey = "5173A2C94E0B7D16E8F3249B60AD1C57";
   bool OpenHLinksInPlace = false;
   bool DnldImgsFromWeb = true;
   bool EbookSaveMarg = false;

@@ -17,8 +17,16 @@ lo() {  # lo SOURCE [INPUT-FILTER]
 }
 for src in sources/*.html; do lo "$src" "HTML (StarWriter)"; done
 for src in sources/*.txt; do lo "$src"; done
+for src in sources/*.fodt; do lo "$src"; done
 for src in sources/*.md sources/*.html; do
   name=$(basename "${src%.*}")
   pandoc -s -t rtf -o "$out/pandoc-$name.rtf" "$src"
+done
+# pandoc reads the OpenDocument package LibreOffice makes of a flat OpenDocument source.
+for src in sources/*.fodt; do
+  name=$(basename "${src%.*}")
+  soffice --headless --norestore -env:UserInstallation=file://$tmp/profile \
+    --convert-to odt --outdir "$tmp" "$src" >/dev/null 2>&1
+  pandoc -s -t rtf -o "$out/pandoc-$name.rtf" "$tmp/$name.odt"
 done
 echo "written: $(ls $out | wc -l) files"

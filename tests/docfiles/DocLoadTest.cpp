@@ -197,6 +197,12 @@ TEST_F(DocLoadTest, DetectionOfFiles) {
       EXPECT_TRUE(loaded);
       EXPECT_EQ(doc.Format, dfPlainText);
       EXPECT_TRUE(presenter_.Texts.empty());
+    } else if (c.detected == dfEncrypted) {
+      // Detected; no password given (the plain password services cancel): nothing is said.
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(options.Format, dfEncrypted);
+      EXPECT_TRUE(presenter_.Texts.empty());
+      EXPECT_EQ(doc.FileHandle, -1);
     } else if (c.detected != dfRtf || FindDocReader(dfRtf) == nullptr) {
       // No reader for the format in this build: detected, then refused with the message.
       EXPECT_FALSE(loaded);

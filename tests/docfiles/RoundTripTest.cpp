@@ -96,11 +96,8 @@ void ExpectSameModel(TDoc& a, TDoc& b, const std::string& name) {
     a.Par(p)->NormalizeTags();
     b.Par(p)->NormalizeTags();
     EXPECT_EQ(ComparableContent(*a.Par(p)), ComparableContent(*b.Par(p))) << name << " paragraph " << p;
-    // The outline level of a paragraph in a built-in heading style is not written: it follows
-    // from the style, which the post-load fix-ups apply (not built yet), so it is left out here.
-    TParFormat fa = a.Par(p)->Format, fb = b.Par(p)->Format;
-    if (a.Styles && a.Styles->ValidIndex(fa.ParStyle) && (*a.Styles)[fa.ParStyle].IsHeading())
-      fa.OutlineLevel = fb.OutlineLevel = 0;
+    const TParFormat& fa = a.Par(p)->Format;
+    const TParFormat& fb = b.Par(p)->Format;
     EXPECT_EQ(Describe(fa), Describe(fb)) << name << " paragraph " << p;
     EXPECT_EQ(DescribeList(a, fa.List), DescribeList(b, fb.List)) << name << " paragraph " << p;
   }
@@ -148,6 +145,9 @@ TEST_F(RoundTripTest, EverySampleSurvivesSaveAndLoad) {
   ASSERT_FALSE(files.empty());
   ASSERT_FALSE(cases.empty());
   files.insert(files.end(), cases.begin(), cases.end());
+  // The RTF files pandoc's own tests read, where the shared corpus is at hand.
+  const std::vector<std::string> corpus = RtfFilesIn(QV_SHARED_DIR "/corpus/pandoc-rtf");
+  files.insert(files.end(), corpus.begin(), corpus.end());
   for (const std::string& n : files) {
     TDoc first(true);
     ASSERT_TRUE(LoadFile(first, testsupport::PrivateCopy(n), dfRtf)) << n;
@@ -285,6 +285,52 @@ TEST_F(RoundTripTest, LibreOfficeReadsWhatWeSaveOfOtherProgramsFiles) {
   const std::string aligned = testsupport::ReadFile(dir.File("style-justified-par-left.fodt"));
   const std::string left = OdfAttributeOfText(aligned, "Left aligned", "fo:text-align");
   EXPECT_TRUE(left == "start" || left == "left") << left;
+}
+
+// One member of a package, as unzip gives it.
+std::string PackageMember(const std::string& package, const std::string& member) {
+  const std::string out = package + "." + member.substr(member.rfind('/') + 1) + ".member";
+  const std::string command = "unzip -p '" + package + "' '" + member + "' > '" + out + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return std::string();
+  return testsupport::ReadFile(out);
+}
+
+// The text between the first "<tag" at or after from and its closing tag.
+std::string ElementAt(const std::string& xml, const std::string& tag, std::size_t from = 0) {
+  const std::size_t start = xml.find("<" + tag, from);
+  if (start == std::string::npos) return std::string();
+  const std::size_t end = xml.find("</" + tag + ">", start);
+  return xml.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// LibreOffice reads the stories of what we write: the note texts inside their notes, the link,
+// the page number field, the header, one file per picture.
+TEST_F(RoundTripTest, LibreOfficeReadsOurStories) {
+  if (!HaveLibreOffice() || std::system("command -v unzip >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "LibreOffice (soffice) or unzip is not installed; the interchange check is skipped";
+  testsupport::TempDir dir;
+  for (const char* name : {"lo-stories", "pandoc-stories"}) {
+    TDoc doc(true);
+    ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR "/rtf/") + name + ".rtf"), dfRtf));
+    ASSERT_EQ(SaveDocumentToFile(doc, dir.File(std::string("ours-") + name + ".rtf")), srSaved);
+  }
+  ASSERT_TRUE(LibreOfficeConvert(dir, {"ours-lo-stories.rtf", "ours-pandoc-stories.rtf"}, "odt"));
+  for (const char* name : {"ours-lo-stories", "ours-pandoc-stories"}) {
+    SCOPED_TRACE(name);
+    const std::string package = dir.File(std::string(name) + ".odt");
+    const std::string content = PackageMember(package, "content.xml");
+    ASSERT_FALSE(content.empty());
+    EXPECT_NE(ElementAt(content, "text:note").find("The text of the first footnote."), std::string::npos);
+    EXPECT_NE(ElementAt(content, "text:note", content.find("and a second one")).find("The second footnote."),
+              std::string::npos);
+    const std::size_t href = content.find("xlink:href=\"http://example.org/stories\"");
+    ASSERT_NE(href, std::string::npos);
+    EXPECT_EQ(content.rfind('<', href), content.rfind("<text:a ", href));
+    if (std::string(name) == "ours-lo-stories") {
+      EXPECT_NE(content.find("<text:page-number"), std::string::npos);
+      EXPECT_NE(PackageMember(package, "styles.xml").find("Header text of the stories sample"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

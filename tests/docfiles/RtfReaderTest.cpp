@@ -185,7 +185,7 @@ TEST_F(RtfReaderTest, CharacterWords) {
       {"\\super", cfSuperSub, 1},        {"\\sub", cfSuperSub, 2},
       {"\\scaps", cfSmallCaps, 1},       {"\\caps", cfAllCaps, 1},
       {"\\lang7", cfLanguage, 1031},     {"\\lang1036", cfLanguage, 1036},
-      {"\\kerning16", cfKerning, 16},    {"\\cs12", cfCharStyle, 12},
+      {"\\kerning16", cfKerning, 16},    {"\\cs12", cfCharStyle, -1},  // a file's character style does not outlive the load
       {"\\b\\i\\fs40\\plain", cfBold, 0},
       {"\\expnd2147483647", cfCharSpacing, 2147483643},  // wraps without undefined behaviour
   };
@@ -375,13 +375,13 @@ TEST_F(RtfReaderTest, DestinationsAreReadOrSkippedWhole) {
   // unknown word is an ordinary group.
   auto doc = Load("{\\rtf1 a{\\*\\unknown b{c}d}e{\\unknownword f}g}");
   EXPECT_EQ(Plain(doc->Par(0)), "aefg");
-  // Until fields are built, the result of a field is read as text, its instruction skipped.
+  // The result of a field is read as text, with its formatting.
   doc = Load("{\\rtf1 x{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt {\\ul link}}} y}");
   EXPECT_EQ(Plain(doc->Par(0)), "xlink y");
   EXPECT_EQ(FormatAt(doc->Par(0), 1).Underline, 1);
   EXPECT_EQ(FormatAt(doc->Par(0), 5).Underline, 0);
-  // Notes, headers, pictures, objects, bookmarks and list text leave nothing in the body yet.
-  doc = Load("{\\rtf1 a{\\footnote\\pard note\\par}{\\header h}{\\pict\\pngblip 0011}{\\object{\\result r}}"
+  // Pictures, objects, bookmarks and list text leave nothing in the body yet.
+  doc = Load("{\\rtf1 a{\\pict\\pngblip 0011}{\\object{\\result r}}"
              "{\\*\\bkmkstart m}{\\listtext 1.}{\\*\\pn\\pnlvlblt{\\pntxtb x}}{\\info{\\title T}}b}");
   EXPECT_EQ(AllText(*doc), "ab");
   // \bin data is passed over.
