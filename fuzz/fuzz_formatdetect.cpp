@@ -1,51 +1,18 @@
 // Format detection on any bytes as a file: the answer is one of the formats the loader knows
 // (or the file is not opened), and it is the one the signature tests give on exactly those
 // bytes, which lie in a buffer of their own size so that a read past them is caught.
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "docfiles/DocLoad.h"
 #include "docfiles/ForeignFormats.h"
 #include "docfiles/FormatDetect.h"
-#include "foundation/ProcessRoot.h"
-#include "platform/FakeFonts.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/ScratchFiles.h"
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void SetUpOnce() {
-  static platform::TFakeFontBackend fonts;
-  static TProcessRoot root(fonts);
-}
-
-const std::string& FileName() {
-  static const std::string name = [] {
-    char folder[] = "/tmp/qv_fuzz_formatdetect_XXXXXX";
-    Check(::mkdtemp(folder) != nullptr);
-    return std::string(folder) + "/input.doc";
-  }();
-  return name;
-}
-
-void WriteFile(const std::uint8_t* data, std::size_t size) {
-  const int fd = ::open(FileName().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  Check(fd >= 0);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    Check(n > 0);
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-}
 
 bool ForeignTestsRegistered() {
   return FindDocFormatTest(dfWordDoc) != nullptr || FindDocFormatTest(dfWordDocx) != nullptr ||
@@ -56,7 +23,7 @@ bool ForeignTestsRegistered() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 300000) return 0;
-  SetUpOnce();
+  fuzz::SetUpOnce();
   // The bytes in a block of exactly their size; the loader sees at most its first buffer.
   auto bytes = std::make_unique<std::uint8_t[]>(size);
   std::copy(data, data + size, bytes.get());
@@ -78,23 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   else if (HasRtfSignature(bytes.get(), buffered, fileSize))
     expected = dfRtf;
 
-  WriteFile(data, size);
+  const std::string fileName = fuzz::ScratchFile("input.doc");
+  fuzz::WriteFile(fileName, data, size);
   TDoc doc(true);
   TDocOpeningOptions options;
   options.Source = dsFile;
-  options.FileName = FileName();
+  options.FileName = fileName;
   options.Format = dfDetect;
   options.NoFormatQuestion = true;
   options.NoCopyQuestion = true;
   options.WholeDocument = true;
   (void)Load(doc, options);
-  Check(options.Format == dfNotOpened || (options.Format >= dfRtf && options.Format <= dfPlainText));
+  fuzz::Check(options.Format == dfNotOpened || (options.Format >= dfRtf && options.Format <= dfPlainText));
   if (options.Format != dfNotOpened) {
     const bool foreign = options.Format == dfWordDoc || options.Format == dfWordDocx || options.Format == dfOdt;
     if (foreign)
-      Check(ForeignTestsRegistered() && expected != dfWrite && expected != dfEncrypted);
+      fuzz::Check(ForeignTestsRegistered() && expected != dfWrite && expected != dfEncrypted);
     else
-      Check(options.Format == expected);
+      fuzz::Check(options.Format == expected);
   }
   return 0;
 }

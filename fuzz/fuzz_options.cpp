@@ -2,8 +2,6 @@
 // is read into the options record, the recent-file lists, the date and time formats and the
 // language history; what was read is written to a fresh store and read again, and the second
 // reading writes exactly what the first one did.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include "foundation/Options.h"
 #include "foundation/RecentFiles.h"
 #include "foundation/Settings.h"
+#include "fuzz/ScratchFiles.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -34,15 +33,6 @@ const TOptionsEnvironment& Env() {
     return e;
   }();
   return env;
-}
-
-const std::string& IniFileName() {
-  static const std::string name = [] {
-    char folder[] = "/tmp/qv_fuzz_options_XXXXXX";
-    Check(::mkdtemp(folder) != nullptr);
-    return std::string(folder) + "/settings.ini";
-  }();
-  return name;
 }
 
 struct TReading {
@@ -87,11 +77,11 @@ std::string Written(bool registry, TReading& r) {
     return platform::SerializeRegistryForTest(platform::HKEY_CURRENT_USER);
   }
   {
-    TIniFile store(IniFileName(), true);
+    TIniFile store(fuzz::ScratchFile("settings.ini"), true);
     Write(store, r);
     Check(store.Save());
   }
-  std::ifstream in(IniFileName(), std::ios::binary);
+  std::ifstream in(fuzz::ScratchFile("settings.ini"), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -2,11 +2,7 @@
 // input (after two control bytes) is padded so that the refill falls at or near a place the
 // control bytes choose (and at its end, so that the file is long enough to be refilled), then
 // read once from a file and once from memory. Both readings give the same document.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "docfiles/DocLoad.h"
@@ -14,41 +10,11 @@
 #include "document/Fields.h"
 #include "document/Section.h"
 #include "document/SubOperation.h"
-#include "foundation/ProcessRoot.h"
 #include "foundation/Styles.h"
-#include "platform/FakeFonts.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/ScratchFiles.h"
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void SetUpOnce() {
-  static platform::TFakeFontBackend fonts;
-  static TProcessRoot root(fonts);
-}
-
-const std::string& FileName() {
-  static const std::string name = [] {
-    char folder[] = "/tmp/qv_fuzz_rtffile_XXXXXX";
-    Check(::mkdtemp(folder) != nullptr);
-    return std::string(folder) + "/input.rtf";
-  }();
-  return name;
-}
-
-void WriteFile(const std::string& bytes) {
-  const int fd = ::open(FileName().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  Check(fd >= 0);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    Check(n > 0);
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-}
 
 // Everything the reader builds: paragraphs of every story (content, format, plain text),
 // fields, sections, styles and lists.
@@ -76,7 +42,7 @@ std::string Model(TDoc& doc) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2 || size > 200000) return 0;
-  SetUpOnce();
+  fuzz::SetUpOnce();
   const std::uint8_t where = data[0];
   const std::uint8_t how = data[1];
   std::string body(reinterpret_cast<const char*>(data + 2), size - 2);
@@ -94,11 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t refilled = ReadBlockSize + 64;
   if (body.size() < refilled) body.append(refilled - body.size(), padChar);
 
-  WriteFile(body);
+  const std::string fileName = fuzz::ScratchFile("input.rtf");
+  fuzz::WriteFile(fileName, body.data(), body.size());
   TDoc fromFile(true);
   TDocOpeningOptions options;
   options.Source = dsFile;
-  options.FileName = FileName();
+  options.FileName = fileName;
   options.Format = dfRtf;
   options.NoFormatQuestion = true;
   options.NoCopyQuestion = true;
@@ -107,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TDoc fromMemory(true);
   const bool memoryOk = LoadMemory(fromMemory, body.data(), body.size(), dfRtf, true);
-  Check(fileOk == memoryOk);
-  if (fileOk) Check(Model(fromFile) == Model(fromMemory));
+  fuzz::Check(fileOk == memoryOk);
+  if (!fileOk) return 0;
+  fuzz::CheckParagraphs(fromFile);
+  fuzz::Check(Model(fromFile) == Model(fromMemory));
   return 0;
 }
