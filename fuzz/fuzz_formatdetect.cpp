@@ -10,7 +10,6 @@
 #include "docfiles/ForeignFormats.h"
 #include "docfiles/FormatDetect.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/ScratchFiles.h"
 
 namespace {
 
@@ -45,24 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   else if (HasRtfSignature(bytes.get(), buffered, fileSize))
     expected = dfRtf;
 
-  const std::string fileName = fuzz::ScratchFile("input.doc");
-  fuzz::WriteFile(fileName, data, size);
   TDoc doc(true);
-  TDocOpeningOptions options;
-  options.Source = dsFile;
-  options.FileName = fileName;
-  options.Format = dfDetect;
-  options.NoFormatQuestion = true;
-  options.NoCopyQuestion = true;
-  options.WholeDocument = true;
-  (void)Load(doc, options);
-  fuzz::Check(options.Format == dfNotOpened || (options.Format >= dfRtf && options.Format <= dfPlainText));
-  if (options.Format != dfNotOpened) {
-    const bool foreign = options.Format == dfWordDoc || options.Format == dfWordDocx || options.Format == dfOdt;
+  TDocFormat format = dfDetect;
+  (void)fuzz::LoadAsFile(doc, "input.doc", data, size, format);
+  fuzz::Check(format == dfNotOpened || (format >= dfRtf && format <= dfPlainText));
+  if (format != dfNotOpened) {
+    const bool foreign = format == dfWordDoc || format == dfWordDocx || format == dfOdt;
     if (foreign)
       fuzz::Check(ForeignTestsRegistered() && expected != dfWrite && expected != dfEncrypted);
     else
-      fuzz::Check(options.Format == expected);
+      fuzz::Check(format == expected);
   }
   return 0;
 }

@@ -12,7 +12,6 @@
 #include "document/SubOperation.h"
 #include "foundation/Styles.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/ScratchFiles.h"
 
 namespace {
 
@@ -60,17 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t refilled = ReadBlockSize + 64;
   if (body.size() < refilled) body.append(refilled - body.size(), padChar);
 
-  const std::string fileName = fuzz::ScratchFile("input.rtf");
-  fuzz::WriteFile(fileName, body.data(), body.size());
   TDoc fromFile(true);
-  TDocOpeningOptions options;
-  options.Source = dsFile;
-  options.FileName = fileName;
-  options.Format = dfRtf;
-  options.NoFormatQuestion = true;
-  options.NoCopyQuestion = true;
-  options.WholeDocument = true;
-  const bool fileOk = Load(fromFile, options);
+  TDocFormat format = dfRtf;
+  const bool fileOk = fuzz::LoadAsFile(fromFile, "input.rtf", body.data(), body.size(), format);
 
   TDoc fromMemory(true);
   const bool memoryOk = LoadMemory(fromMemory, body.data(), body.size(), dfRtf, true);
