@@ -236,7 +236,7 @@ class TPlainTextReader {
       if (c == CR || c == LF) {
         ++in_.Pos;
         in_.FillReadBuffer();
-        if (in_.Unread() > 0 && (in_.Buffer[in_.Pos] == CR || in_.Buffer[in_.Pos] == LF)) ++in_.Pos;
+        if (c == CR && in_.Unread() > 0 && in_.Buffer[in_.Pos] == LF) ++in_.Pos;
         EndPar();
       } else if (IsPlainByte(c)) {
         std::size_t run = 1;
@@ -342,7 +342,7 @@ class TPlainTextReader {
         WideChar next = 0;
         WideChar nextLow = 0;
         const std::size_t nextUsed = PeekUnit(encoding, next, nextLow);
-        if (nextUsed > 0 && (next == CR || next == LF)) in_.Pos += nextUsed;
+        if (unit == CR && nextUsed > 0 && next == LF) in_.Pos += nextUsed;
         EndPar();
       } else if (unit < 32) {
         if (const std::uint8_t special = SpecialOfControl(unit)) AppendSpecial(special);

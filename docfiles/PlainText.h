@@ -4,9 +4,10 @@
 // Reading: a file that starts with a UTF-8 or UTF-16 byte-order mark, or that is valid UTF-8
 // holding multi-byte sequences, is Unicode text; its characters are stored as the RTF reader
 // stores \uN characters (in the font's code page, the same face in another character set, or
-// as UTF-16 tags). Anything else is 8-bit text in the character set of its formatting. CR, LF
-// and the pairs CR LF, LF CR, CR CR, LF LF end a paragraph; tab, vertical tab, form feed and a
-// few other control codes become special characters; other control codes are dropped.
+// as UTF-16 tags). Anything else is 8-bit text in the character set of its formatting. CR LF
+// ends a paragraph, and so does every other CR or LF on its own: Windows, Linux and old
+// Macintosh files keep their empty lines. Tab, vertical tab, form feed and a few other control
+// codes become special characters; other control codes are dropped.
 //
 // Writing: 8-bit files are UTF-8 without a mark (each run converted from its font's code page,
 // UTF-16 characters as themselves); UTF-16 files are little-endian and start with FF FE.

@@ -335,6 +335,7 @@ void TDoc::ExecuteOperation(std::uint8_t opcode, const TOpParams* params) {
   TOperationBodyResult result;
   std::vector<AnsiString> bookmarks;
   const TCharFormat savedSelFormat = SelCharFormat;
+  const TParFormat savedSelParFormat = SelParFormat;
   SetFlag(dsExecuting, true);
   SetFlag(dsPaintingHeld, true);
   SetFlag(dsOperationCommitted, false);
@@ -386,9 +387,18 @@ void TDoc::ExecuteOperation(std::uint8_t opcode, const TOpParams* params) {
       SetFlag(dsOperationCommitted, true);
     }
   } catch (...) {
-    // Nothing of the failed call stays open or half-done: no operation in the history, none
-    // open, painting released.
+    // Nothing of the failed call stays open or half-done: what it recorded is taken back, last
+    // change first; no operation in the history, none open, painting released.
     if (open) EndOperation();
+    if (operation != nullptr) {
+      try {
+        operation->Revert();
+      } catch (...) {
+        // The body's failure is the one the caller learns of.
+      }
+      SelCharFormat = savedSelFormat;
+      SelParFormat = savedSelParFormat;
+    }
     operation.reset();
     PopFlags(FlagStackDepth() - flagDepth);
     UndoNameOverride = NoUndoNameOverride;

@@ -139,6 +139,19 @@ void TOperation::Run(bool undo) {
 
 void TOperation::Undo() { Run(true); }
 
+void TOperation::Revert() {
+  TDoc& doc = *Doc;
+  while (!SubOperations.empty()) {
+    SubOperations.back()->Undo();
+    SubOperations.pop_back();
+  }
+  doc.PendingPostActions.Selection.Assign(SelectionBefore);
+  doc.PendingPostActions.Caret = CaretBefore;
+  doc.MergePostActions();
+  doc.Selection.Assign(SelectionBefore);
+  doc.Caret = CaretBefore;
+}
+
 void TOperation::Redo() { Run(false); }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,6 +191,27 @@ void TDoc::CommitOperation(std::unique_ptr<TOperation> operation) {
   SetFlag(dsFieldPositionsStale, true);
   SetFlag(dsCaretUnplaced, false);
   ShellServices().RequestUIUpdate();
+}
+
+TRecordedOperation::TRecordedOperation(TDoc& doc, std::uint8_t undoName)
+    : doc_(doc), operation_(std::make_unique<TOperation>(doc, undoName)) {
+  doc_.BeginOperation(operation_.get());
+}
+
+TRecordedOperation::~TRecordedOperation() {
+  if (operation_ == nullptr) return;
+  doc_.EndOperation();
+  // The failure that left the block is the one its caller learns of.
+  try {
+    operation_->Revert();
+  } catch (...) {
+  }
+}
+
+std::unique_ptr<TOperation> TRecordedOperation::Close() {
+  if (operation_ == nullptr) return nullptr;
+  doc_.EndOperation();
+  return std::move(operation_);
 }
 
 TOperation* TDoc::HistoryOperation(std::int32_t index) const {

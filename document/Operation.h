@@ -36,6 +36,10 @@ class TOperation {
   void CaptureHeaderFooterAfter();
   void Undo();
   void Redo();
+  // Takes back an operation that failed before its commit: its sub-operations undone from the
+  // last to the first and freed, the selection and caret as they were at its creation. The
+  // reformat the undone changes asked for stays in the document's post actions.
+  void Revert();
   // Links two operations of different documents (each side's destructor clears the other's).
   static void Link(TOperation& a, TOperation& b);
 
@@ -63,6 +67,24 @@ class TOperation {
  private:
   void RestoreFieldTexts(const std::unique_ptr<TWideStringList>& texts, TField* container);
   void Run(bool undo);
+};
+
+// An operation recorded by a block of code of its own: opened on creation, closed by Close,
+// which hands it over for TDoc::CommitOperation. Left without Close (an exception from the
+// block), it is closed and taken back (TOperation::Revert), so nothing half-done stays.
+class TRecordedOperation {
+ public:
+  TRecordedOperation(TDoc& doc, std::uint8_t undoName);
+  ~TRecordedOperation();
+  TRecordedOperation(const TRecordedOperation&) = delete;
+  TRecordedOperation& operator=(const TRecordedOperation&) = delete;
+
+  TOperation& Operation() { return *operation_; }
+  std::unique_ptr<TOperation> Close();
+
+ private:
+  TDoc& doc_;
+  std::unique_ptr<TOperation> operation_;
 };
 
 // The program-wide serial of the last operation created (0 before the first).

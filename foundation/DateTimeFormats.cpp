@@ -158,7 +158,8 @@ void TDateTimeFormatInfo::Save(TSettingsStorage& storage) const {
 void TDateTimeFormatInfo::Load(TSettingsStorage& storage) {
   storage.OpenKey("DateTime");
   const std::int32_t count = storage.ReadInteger("Count", 0, MaxStoredLanguages, 0);
-  for (std::int32_t n = count - 1; n >= 0; --n) {
+  // In the order they were saved, so that saving again writes the same sub-sections.
+  for (std::int32_t n = 0; n < count; ++n) {
     storage.OpenKey("DateTime\\" + std::to_string(n));
     const std::int32_t lang = storage.ReadInteger("Lang", 0, 2147483647, 0);
     const std::int32_t defDate = storage.ReadInteger("DefDateFmt", 0, 2147483647, -1);

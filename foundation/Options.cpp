@@ -545,9 +545,18 @@ bool ReadOption(TSettingsStorage& storage, TOptions& o, const TOptionDescriptor&
       std::get<TStringRef>(d.Field)(o) = v;
       return true;
     }
-    default:
-      StoreInt(o, d, storage.ReadInteger(l.Key, l.Min, l.Max, LoadInt(o, d)));
+    default: {
+      const std::int32_t current = LoadInt(o, d);
+      std::int32_t v = storage.ReadInteger(l.Key, l.Min, l.Max, current);
+      // A default outside the range means "not set" and is written as it is. Read again it
+      // stays itself: the ini store keeps a value equal to the default, the registry would
+      // clamp it into the range.
+      if ((l.Default < l.Min || l.Default > l.Max) &&
+          storage.ReadInteger(l.Key, std::numeric_limits<std::int32_t>::min(), MaxInt, current) == l.Default)
+        v = l.Default;
+      StoreInt(o, d, v);
       return true;
+    }
   }
 }
 

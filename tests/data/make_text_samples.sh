@@ -14,4 +14,9 @@ printf '%s' "$western" | iconv -f UTF-8 -t UTF-16 > $out/western-utf16le.txt  # 
 { printf '\xfe\xff'; printf '%s' "$western" | iconv -f UTF-8 -t UTF-16BE; } > $out/western-utf16be.txt
 printf '%s' "$cyrillic" | iconv -f UTF-8 -t CP1251 > $out/cyrillic-cp1251.txt
 printf '%s' "$cyrillic" > $out/cyrillic-utf8.txt
+# The same lines with Linux (LF), Windows (CR LF) and old Macintosh (CR) line ends: one empty
+# line after the first, two after the second, and a line end closing the file.
+printf 'first\n\nsecond\n\n\nthird\n' > $out/lines-lf.txt
+printf 'first\r\n\r\nsecond\r\n\r\n\r\nthird\r\n' > $out/lines-crlf.txt
+printf 'first\r\rsecond\r\r\rthird\r' > $out/lines-cr.txt
 echo "written: $(ls $out | wc -l) files"

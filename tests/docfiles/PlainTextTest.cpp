@@ -38,9 +38,13 @@ TEST(PlainTextReaderTest, ParagraphEndsAndSpecialBytes) {
   };
   const std::vector<Case> cases = {
       {"a\r\nb", {"a\x02", "b"}},
-      {"a\n\nb", {"a\x02", "b"}},  // a pair of line ends is one paragraph end
+      // CR LF is one paragraph end, every other CR or LF one of its own
+      {"a\n\nb", {"a\x02", "\x02", "b"}},
       {"a\r\n\r\nb", {"a\x02", "\x02", "b"}},
-      {"a\n\rb\r\rc", {"a\x02", "b\x02", "c"}},
+      {"a\n\rb\r\rc", {"a\x02", "\x02", "b\x02", "\x02", "c"}},
+      {"a\r\r\nb", {"a\x02", "\x02", "b"}},
+      {"\xef\xbb\xbf" "a\n\nb\rc", {"a\x02", "\x02", "b\x02", "c"}},
+      {std::string("\xff\xfe" "a\0\n\0\n\0b\0\r\0\n\0c\0", 16), {"a\x02", "\x02", "b\x02", "c"}},
       {std::string("x\fy\tz\x0bw", 8), {"x\x08y\x09z\x07w"}},
       {std::string("a\0b\x01" "c", 5), {"abc"}},  // other control bytes are dropped
       {"1\x96" "2\x97" "3\xa0" "4", {"1\x0f" "2\x0e" "3\x0c" "4"}},
@@ -228,6 +232,27 @@ TEST_F(PlainTextWriterTest, ListNumbersGoToFilesOnly) {
   EXPECT_EQ(Save(listed, false, sfUtf16), std::string("\xff\xfe" "1\0.\0 \0I\0t\0e\0m\0", 16) +
                                                std::string("\r\0\n\0*\0 \0B\0u\0l\0l\0e\0t\0\r\0\n\0P\0l\0a\0i\0n\0", 34));
   EXPECT_EQ(Save(listed, true, 0), "Item\r\nBullet\r\nPlain\r\n");
+}
+
+// Files with Linux, Windows and old Macintosh line ends (tests/data/text/lines-*.txt, made by
+// printf) give the same paragraphs, empty lines included, and so does the text saved from them.
+TEST_F(PlainTextWriterTest, EveryKindOfLineEndKeepsTheEmptyLines) {
+  // The line end closing the file makes no empty paragraph of its own.
+  const std::vector<std::string> expected = {"first\x02", "\x02", "second\x02", "\x02", "\x02", "third\x02"};
+  for (const char* name : {"lines-lf.txt", "lines-crlf.txt", "lines-cr.txt"}) {
+    std::vector<std::string> snapshot;
+    {
+      // The saved file stays locked by the document that saved it: it is opened again after.
+      TDoc source(true);
+      ASSERT_TRUE(LoadFile(source, testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR "/text/") + name), dfPlainText));
+      EXPECT_EQ(PlainTexts(source), expected) << name;
+      EXPECT_EQ(Save(source, false, 0), "first\r\n\r\nsecond\r\n\r\n\r\nthird") << name;
+      snapshot = testsupport::ParSnapshot(source);
+    }
+    TDoc back(true);
+    ASSERT_TRUE(LoadFile(back, dir.File("out.txt"), dfPlainText));
+    EXPECT_EQ(testsupport::ParSnapshot(back), snapshot) << name;
+  }
 }
 
 TEST_F(PlainTextWriterTest, SavedTextOpensAgain) {

@@ -10,9 +10,14 @@
 #include "document/Operation.h"
 #include "document/PostActions.h"
 #include "document/SubOperation.h"
+#include "document/Fields.h"
+#include "document/Section.h"
 #include "foundation/Content.h"
+#include "tests/support/DocTestSupport.h"
 
 namespace {
+
+using testsupport::ContentBuilder;
 
 std::string Text(TDoc& doc) {
   const TMemory& m = doc.Par(0)->PlainText;
@@ -165,7 +170,128 @@ TEST_F(Dispatcher, RaisingBodyLeavesNoEntryNoOpenOperationAndPaintingReleased) {
   EXPECT_FALSE(doc->Flag(dsExecuting));
   EXPECT_FALSE(doc->Flag(dsPaintingHeld));
   EXPECT_EQ(doc->FlagStackDepth(), depth);
-  EXPECT_EQ(Text(*doc), "q");  // what ran stays applied
+  EXPECT_EQ(Text(*doc), "");  // what ran is taken back
+}
+
+// Three paragraphs with formats, a bookmark from the second into the third, a section break
+// ending the first, and a selection of two ranges with the caret at its end.
+std::unique_ptr<TDoc> RichDoc(TField*& bookmark) {
+  auto doc = std::make_unique<TDoc>(false);
+  TSection* second = doc->InsertSection(0, std::make_unique<TSection>(doc.get()));
+  TOwnedPtr<TField> f = MakeField(fkBookmark);
+  f->Instruction = "here";
+  bookmark = f.get();
+  doc->FieldHandles.Register(bookmark);
+  doc->Fields.push_back(std::move(f));
+  const std::int32_t h = doc->FieldHandles.HandleOf(bookmark);
+  ContentBuilder p0, p1, p2;
+  p0.Text("ab").Tag(cfBold, 1).Text("cd").Tag(cfBold, 0).Text("e").Tag(tcSectionBreak, doc->SectionHandleOf(second));
+  p1.Text("fg").Tag(tcExtentStart, h).Tag(cfItalic, 1).Text("hi").ParEnd();
+  p2.Text("jk").Tag(tcExtentEnd, h).Text("lm").ParEnd();
+  doc->Par(0)->SetContent(p0.bytes);
+  doc->AppendNewPar(stMain)->SetContent(p1.bytes);
+  doc->AppendNewPar(stMain)->SetContent(p2.bytes);
+  doc->Par(1)->Format.LeftIndent = 240;
+  doc->SetFlag(dsFieldPositionsStale, true);
+  doc->SetSelection(0, 1, 0, 3, 2);
+  doc->SetSelection(1, 0, 2, 1, 4);
+  return doc;
+}
+
+// Everything an operation may change: paragraphs, sections, fields, selection, caret, the
+// history and the modified state.
+std::vector<std::string> State(TDoc& doc) {
+  std::vector<std::string> out = testsupport::ParSnapshot(doc);
+  out.push_back("sections " + std::to_string(doc.SectionCount()));
+  for (const auto& f : doc.Fields) {
+    TDocRange r;
+    doc.GetFieldRange(*f, r);
+    out.push_back("field " + f->Instruction + " " + std::to_string(r.Start.Par) + "," +
+                  std::to_string(r.Start.Offset) + "-" + std::to_string(r.End.Par) + "," + std::to_string(r.End.Offset));
+  }
+  for (std::int32_t i = 0; i < doc.Selection.Count(); ++i) {
+    const TDocRange& r = *doc.Selection.GetRange(i);
+    out.push_back("range " + std::to_string(r.Start.Par) + "," + std::to_string(r.Start.Offset) + "-" +
+                  std::to_string(r.End.Par) + "," + std::to_string(r.End.Offset));
+  }
+  out.push_back("caret " + std::to_string(doc.Caret.Par) + "," + std::to_string(doc.Caret.Offset));
+  out.push_back("history " + std::to_string(doc.UndoHistory.size()) + " " + std::to_string(doc.UndoIndex) +
+                " modified " + std::to_string(doc.Modified));
+  return out;
+}
+
+// An insertion that splits the first paragraph and a deletion from the second paragraph into
+// the third that takes the section break and the bookmark's start with it; the caret and the
+// selection move to the end of the change.
+void InsertAcrossAndDelete(TDoc& doc) {
+  TMemory stream;
+  stream.AppendBlock("XY", 2);
+  AppendTag(stream, tcSpecialChar, pcParEnd);
+  AppendStreamBreak(stream, nullptr);
+  stream.AppendByte('Z');
+  auto ins = testsupport::Insertion(doc, 0, 1, stream, 1);
+  ins->Redo();
+  doc.AddSubOperation(std::move(ins));
+  auto del = testsupport::Deletion(doc, 1, 2, 3, 1);
+  del->Redo();
+  doc.AddSubOperation(std::move(del));
+  doc.SetSelection(1, 0, 1, 1, 2);
+  doc.PendingPostActions.Caret = doc.Caret;
+  doc.MergePostActions();
+  doc.SelCharFormat.Bold = 1;
+}
+
+TEST_F(Dispatcher, BodyRaisingAfterItsChangesLeavesTheDocumentAsItWas) {
+  Register(ocInsertText, [](TDoc& doc, const TOpParams*, TOperationBodyResult&) {
+    InsertAcrossAndDelete(doc);
+    ASSERT_EQ(doc.SectionCount(), 1);
+    throw std::runtime_error("out of memory");
+  });
+  TField* bookmark = nullptr;
+  auto doc = RichDoc(bookmark);
+  doc->SetModified(false);
+  const auto before = State(*doc);
+  const TCharFormat selFormat = doc->SelCharFormat;
+  TMemory text;
+  TInsertTextParams params;
+  params.Text = &text;
+  EXPECT_THROW(doc->ExecuteOperation(ocInsertText, &params), std::runtime_error);
+  EXPECT_EQ(State(*doc), before);
+  EXPECT_EQ(doc->Fields.front().get(), bookmark);
+  EXPECT_TRUE(doc->SelCharFormat == selFormat);
+  EXPECT_TRUE(doc->OperationNesting.empty());
+
+  // The document goes on working: the same edit without the failure commits and undoes.
+  RegisterOperationBody(ocInsertText, [](TDoc& doc, const TOpParams*, TOperationBodyResult&) { InsertAcrossAndDelete(doc); });
+  doc->ExecuteOperation(ocInsertText, &params);
+  EXPECT_NE(State(*doc), before);
+  doc->Undo(true);
+  doc->SetSelection(0, 1, 0, 3, 2);
+  doc->SetSelection(1, 0, 2, 1, 4);
+  EXPECT_EQ(testsupport::ParSnapshot(*doc), testsupport::ParSnapshot(*RichDoc(bookmark)));
+}
+
+TEST_F(Dispatcher, OperationOfItsOwnLeftByAnExceptionIsTakenBack) {
+  TField* bookmark = nullptr;
+  auto doc = RichDoc(bookmark);
+  const auto before = State(*doc);
+  EXPECT_THROW(
+      {
+        TRecordedOperation recorded(*doc, 15);
+        InsertAcrossAndDelete(*doc);
+        throw std::runtime_error("cancelled");
+      },
+      std::runtime_error);
+  EXPECT_EQ(State(*doc), before);
+  EXPECT_TRUE(doc->OperationNesting.empty());
+
+  {
+    TRecordedOperation recorded(*doc, 15);
+    InsertAcrossAndDelete(*doc);
+    doc->CommitOperation(recorded.Close());
+  }
+  EXPECT_EQ(doc->UndoHistory.size(), 1u);
+  EXPECT_EQ(doc->Par(0)->CharCount(), 4);
 }
 
 TEST_F(Dispatcher, HiddenDocumentKeepsNoHistory) {

@@ -1,6 +1,7 @@
 // Random text insertions, deletions and replacements through the sub-operations, each as one
 // operation: undoing all of them gives back the first document byte for byte (contents in
-// normal form, formats, plain text), redoing all of them the last.
+// normal form, formats, plain text), redoing all of them the last. Steps that fail halfway
+// are taken back at once and leave no trace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -239,6 +240,12 @@ std::string SelectionText(const TDoc& doc) {
   return out;
 }
 
+std::string CaretText(const TDoc& doc) {
+  return "caret " + std::to_string(doc.Caret.Par) + "," + std::to_string(doc.Caret.Offset);
+}
+
+struct TStepFailed {};
+
 void RunRandomEdits(unsigned seed, int steps, bool stepwise, TEditMix mix = TEditMix::Basic) {
   Generator g(seed);
   const bool sections = mix == TEditMix::WithSections;
@@ -252,16 +259,38 @@ void RunRandomEdits(unsigned seed, int steps, bool stepwise, TEditMix mix = TEdi
     return out;
   };
   std::vector<std::vector<std::string>> states;
-  for (int i = 0; i < steps; ++i) {
-    auto operation = std::make_unique<TOperation>(*doc, 0);
-    doc->BeginOperation(operation.get());
+  auto edit = [&] {
     const int kind = g.Next(0, mix == TEditMix::Basic ? 2 : 4);
     if (kind == 0 || doc->ParCount() < 2) Insert(g, *doc);
     if (kind == 1) Delete(g, *doc);
     if (kind == 2 && Delete(g, *doc)) Insert(g, *doc);  // a replacement
     if (kind == 3) sections ? Enter(g, *doc) : Move(g, *doc);
     if (kind == 4) sections ? Join(g, *doc) : FastReplace(g, *doc);
-    doc->EndOperation();
+  };
+  for (int i = 0; i < steps; ++i) {
+    // Now and then a step fails after some of its edits: it leaves the document, the
+    // selection and the caret as they were and nothing in the history.
+    if (g.Next(0, 7) == 0) {
+      auto before = state();
+      before.push_back(SelectionText(*doc) + CaretText(*doc));
+      const std::size_t entries = doc->UndoHistory.size();
+      try {
+        TRecordedOperation step(*doc, 0);
+        for (int e = g.Next(0, 3); e > 0; --e) edit();
+        if (g.Next(0, 1) == 0) doc->SetSelection(0, 0, 0, 0, 2);
+        throw TStepFailed{};
+      } catch (const TStepFailed&) {
+      }
+      auto after = state();
+      after.push_back(SelectionText(*doc) + CaretText(*doc));
+      ASSERT_EQ(after, before) << "failed step " << i << " seed " << seed;
+      ASSERT_EQ(doc->UndoHistory.size(), entries);
+      if (sections) ExpectSectionsFollowTheBreaks(*doc);
+      continue;
+    }
+    TRecordedOperation step(*doc, 0);
+    edit();
+    auto operation = step.Close();
     const bool recorded = !operation->IsEmpty();
     doc->CommitOperation(std::move(operation));
     if (sections) {

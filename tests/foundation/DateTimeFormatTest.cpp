@@ -196,6 +196,7 @@ TEST(DateTimeFormats, SettingsRoundTripKeepsChangedEntries) {
   TDateTimeFormatInfo loaded;
   loaded.Load(store);
   ASSERT_EQ(loaded.Languages.size(), 2u);
+  EXPECT_EQ(loaded.Languages[0]->LanguageId, 1036);  // in the order saved
   const TLangDateTimeFormatInfo& fr = loaded.GetLanguageInfo(1036);
   EXPECT_EQ(fr.Changed, 1);
   EXPECT_EQ(fr.DefDateFmt, 10);

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "foundation/Settings.h"
+#include "platform/Registry.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -202,6 +204,40 @@ TEST(OptionsStorage, RoundTripThroughAnIniFile) {
   EXPECT_EQ(back.Internal.OptMsgs[48], 0x82);
   EXPECT_EQ(back.View.SBarPanels, 0x1234);
   EXPECT_EQ(back.Settings.FontHistory, "Arial||Times New Roman||Verdana");
+}
+
+// Positions that were never set are saved as "not set" (outside their range) and must read
+// back as not set from either store, not clamped to the screen's corner.
+TEST(OptionsStorage, NotSetPositionsStayNotSetThroughBothStores) {
+  const TOptionsEnvironment env = Env();
+  testsupport::TempDir dir;
+  platform::UseInMemoryRegistry();
+  TOptions o;
+  SetDefaultOptions(o, env);
+  ASSERT_EQ(o.Internal.FloatTlbrPos, OptNotSet);
+  ASSERT_EQ(o.OverusedWords.x, OptNotSet);
+  for (const bool registry : {true, false}) {
+    std::unique_ptr<TSettingsStorage> out;
+    if (registry)
+      out = std::make_unique<TRegistryEx>();
+    else
+      out = std::make_unique<TIniFile>(dir.File("n.ini"), true);
+    out->BasePath = SettingsBasePath;
+    WritePlainOptions(*out, o, env);
+    out.reset();
+    std::unique_ptr<TSettingsStorage> in;
+    if (registry)
+      in = std::make_unique<TRegistryEx>();
+    else
+      in = std::make_unique<TIniFile>(dir.File("n.ini"), false);
+    in->BasePath = SettingsBasePath;
+    TOptions back;
+    SetDefaultOptions(back, env);
+    ReadPlainOptions(*in, back, env);
+    EXPECT_EQ(back.Internal.FloatTlbrPos, OptNotSet) << (registry ? "registry" : "ini");
+    EXPECT_EQ(back.OverusedWords.x, OptNotSet) << (registry ? "registry" : "ini");
+    EXPECT_EQ(back.OverusedWords.y, OptNotSet) << (registry ? "registry" : "ini");
+  }
 }
 
 TEST(OptionsStorage, StoredValuesAreClampedAndRulesApplied) {
