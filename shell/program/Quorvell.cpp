@@ -22,6 +22,7 @@
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtKeyboard.h"
 #include "resources/ProgramResources.h"
+#include "view/Line.h"
 
 int main(int argc, char** argv) {
   platform::Application app(argc, argv);
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
   platform::TQtFontBackend fonts;
   platform::QtMessageDialogPresenter dialogs;
   TProcessRoot root(fonts, &dialogs);
+  // Lines are broken and measured by the view; hyphenation keeps its plain answers (no
+  // points) until the language tools register their manager.
+  root.Register(LayoutServicesSlot, view::LayoutServicesInstance());
   CreateLayoutManager();
   // A change of the input language is a change of the keyboard layout.
   QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, [] {
