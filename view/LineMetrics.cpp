@@ -411,6 +411,10 @@ std::unique_ptr<::TLine> TLayoutServices::CreateLine(TPar& par, std::int32_t wid
 void TLayoutServices::PrepareParagraph(TPar& par, TLayoutState& state) {
   if (par.Doc == nullptr) return;
   TDoc& doc = *par.Doc;
+  // Line offsets are content offsets of the normal form: bring it about before the first
+  // line, as the queries made while building (words, languages, sections) would otherwise
+  // normalise the content under the builder.
+  if (state.ContentOffset == 0) par.NormalizeTags();
   TPar* label = par.ListLabel.get();
   if (label != nullptr && label != &par && label->Content.Size() > 0 && label->LineCount() == 0 && label->Doc != nullptr)
     label->Reformat(true, TabLimit);
