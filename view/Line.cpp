@@ -26,10 +26,6 @@ namespace {
 constexpr unsigned kBuildFlags = sfKerning | sfSuperSub | sfSmallCaps;
 constexpr std::int32_t kFarStop = 0xFFFFFF;
 
-std::int32_t Clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 bool IsDecorationCode(int code) { return code == 6 || code == 7 || (code >= 11 && code <= 14); }
 
 bool HasDecoration(const TCharFormat& f) {
@@ -54,10 +50,6 @@ bool OnlyPageBreaksBefore(const TPar& par, std::int32_t firstChar) {
   }
   return true;
 }
-
-bool ExactSpacing(const TParFormat& f) { return f.LineRule == 0 && f.LineSpacing < 0 && f.LineSpacing != NotSet; }
-
-view::TLine* LayoutLine(::TLine* line) { return dynamic_cast<view::TLine*>(line); }
 
 }  // namespace
 
@@ -688,7 +680,7 @@ TLineBuilder::TAdd TLineBuilder::Add(std::uint8_t code, std::int32_t width, std:
   L.XPositions.back() = Clamp32(static_cast<std::int64_t>(LastX()) + kern);
   if (width < 0 || code == pcOptionalHyphen) width = 0;
   L.XPositions.push_back(Clamp32(static_cast<std::int64_t>(LastX()) + width));
-  if (!ExactSpacing(par.Format) && IsSet(m.Format.VertOffset)) {
+  if (!HasExactSpacing(par.Format) && IsSet(m.Format.VertOffset)) {
     const std::int32_t offset = TwipsToLayoutY(doc, Clamp32(static_cast<std::int64_t>(m.Format.VertOffset) * 20));
     ascent = Clamp32(std::max<std::int64_t>(0, static_cast<std::int64_t>(ascent) + offset));
     descent = Clamp32(std::max<std::int64_t>(0, static_cast<std::int64_t>(descent) - offset));

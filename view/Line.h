@@ -88,6 +88,13 @@ class TLine : public ::TLine {
   friend struct TLineCopy;
 };
 
+// The layout line of a model line (nullptr for another kind).
+inline TLine* LayoutLine(::TLine* line) { return dynamic_cast<TLine*>(line); }
+// Exact line spacing: the measured rule with a negative spacing.
+inline bool HasExactSpacing(const TParFormat& f) {
+  return f.LineRule == 0 && f.LineSpacing < 0 && f.LineSpacing != NotSet;
+}
+
 // Builds the line from the state's content offset, reading no content at or after limit.
 void BuildLineContent(TLine& line, TLayoutState& state, std::int32_t limit);
 

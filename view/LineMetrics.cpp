@@ -15,14 +15,6 @@ namespace view {
 
 namespace {
 
-std::int32_t Clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-bool ExactSpacing(const TParFormat& f) { return f.LineRule == 0 && f.LineSpacing < 0 && f.LineSpacing != NotSet; }
-
-TLine* LayoutLine(::TLine* line) { return dynamic_cast<TLine*>(line); }
-
 std::int32_t HorizontalZoom(const TDoc& doc) { return doc.Zoom > 0 ? doc.Zoom : 100; }
 std::int32_t VerticalZoom(const TDoc& doc) { return doc.ZoomY > 0 ? doc.ZoomY : 100; }
 
@@ -206,7 +198,7 @@ void TLine::Finish() {
   const std::int32_t parIndex = Par->LabelOwner == nullptr ? Par->Index() : -1;
   if (static_cast<std::int64_t>(Ascent) + Descent > Height) {
     Overhangs = true;
-    if (ExactSpacing(Par->Format)) {
+    if (HasExactSpacing(Par->Format)) {
       if (Index > 0) {
         if (TLine* above = LayoutLine(Par->Line(Index - 1))) above->Overhangs = true;
       } else if (parIndex > 0) {
@@ -218,7 +210,7 @@ void TLine::Finish() {
   } else if (last && parIndex >= 0) {
     TPar* next = doc.Par(parIndex + 1);
     if (next != nullptr && doc.StoryOf(parIndex + 1) == doc.StoryOf(parIndex) && next->LineCount() > 0 &&
-        ExactSpacing(next->Format))
+        HasExactSpacing(next->Format))
       Overhangs = true;
   }
   if (last && Par->Format.SpaceAfter != 0 && Par->Format.SpaceAfter != NotSet) Overhangs = true;
@@ -241,15 +233,9 @@ void TLine::ComputeZoomedWidths() {
     TLineGuard lineGuard(*this);
     TZoomedFlag zoomedModel(doc);
     TFlagScope zoomed(doc, dsZoomedMeasuring, true);
-    TMeasuringState& m = Measuring();
     TCharFormat f;
     doc.FormatPool.GetPooled(StartFormatIndex, f);
-    f.FontSize = SizeToLayout(doc, f.FontSize);
-    if (f.Kerning != NotSet && f.Kerning > 0) f.Kerning = SizeToLayout(doc, f.Kerning);
-    m.Format = f;
-    m.Saved = false;
-    m.ReselectDue = false;
-    SelectFont(doc, f, sfKerning | sfSuperSub | sfSmallCaps);
+    SetMeasuringFormat(doc, f);
     if (TTabManager* tabs = TabManager()) tabs->PrepareParagraphTabs(Par->Format.TabTable, Par->Format.RightIndent, doc.DefaultTab);
     TLayoutState state;
     state.Par = Par;
@@ -419,14 +405,7 @@ void TLayoutServices::PrepareParagraph(TPar& par, TLayoutState& state) {
   if (label != nullptr && label != &par && label->Content.Size() > 0 && label->LineCount() == 0 && label->Doc != nullptr)
     label->Reformat(true, TabLimit);
   if (TTabManager* tabs = TabManager()) tabs->PrepareParagraphTabs(par.Format.TabTable, par.Format.RightIndent, doc.DefaultTab);
-  TMeasuringState& m = Measuring();
-  TCharFormat f = state.Format;
-  f.FontSize = SizeToLayout(doc, f.FontSize);
-  if (f.Kerning != NotSet && f.Kerning > 0) f.Kerning = SizeToLayout(doc, f.Kerning);
-  m.Format = f;
-  m.Saved = false;
-  m.ReselectDue = false;
-  SelectFont(doc, f, sfKerning | sfSuperSub | sfSmallCaps);
+  SetMeasuringFormat(doc, state.Format);
 }
 
 std::int32_t TLayoutServices::TwipsToLineUnits(const TDoc* doc, std::int32_t twips) {

@@ -22,10 +22,6 @@ std::int64_t ZoomX(const TDoc& doc) { return doc.Zoom > 0 ? doc.Zoom : 100; }
 std::int64_t ZoomY(const TDoc& doc) { return doc.ZoomY > 0 ? doc.ZoomY : 100; }
 std::int64_t Dpi(const TDoc& doc) { return doc.ScreenDpi > 0 ? doc.ScreenDpi : 96; }
 
-std::int32_t Clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // n / d rounded half up for either sign of n (negative values mirror the positive ones).
 std::int64_t RoundDiv64(std::int64_t n, std::int64_t d) {
   if (n < 0) return -RoundDiv64(-n, d);
@@ -68,6 +64,10 @@ const TCaseTable& Cases() {
 }
 
 }  // namespace
+
+std::int32_t Clamp32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 std::int32_t RoundDiv(std::int64_t n, std::int64_t d) { return Clamp32(RoundDiv64(n, d)); }
 
@@ -193,6 +193,17 @@ void SelectFont(TDoc& doc, const TCharFormat& format, unsigned flags) {
   if ((flags & sfKerning) != 0 && f.Kerning != NotSet && f.Kerning > 0 && size >= f.Kerning && m.Font != nullptr &&
       KerningManager() != nullptr)
     m.Kerning = KerningManager()->SelectPairs(f, measureHeight, m.Font->Handle.get());
+}
+
+void SetMeasuringFormat(TDoc& doc, const TCharFormat& format) {
+  TMeasuringState& m = Measuring();
+  TCharFormat f = format;
+  f.FontSize = SizeToLayout(doc, f.FontSize);
+  if (f.Kerning != NotSet && f.Kerning > 0) f.Kerning = SizeToLayout(doc, f.Kerning);
+  m.Format = f;
+  m.Saved = false;
+  m.ReselectDue = false;
+  SelectFont(doc, f, sfKerning | sfSuperSub | sfSmallCaps);
 }
 
 }  // namespace view

@@ -24,6 +24,8 @@ inline constexpr int dsZoomedMeasuring = 130;
 
 // n / d rounded half up for non-negative n (d > 0); 64-bit throughout, clamped to int32.
 std::int32_t RoundDiv(std::int64_t n, std::int64_t d);
+// A 64-bit intermediate kept within int32.
+std::int32_t Clamp32(std::int64_t v);
 
 // The zoomed measuring pass is running for the document.
 bool IsZoomedPass(const TDoc& doc);
@@ -105,6 +107,9 @@ TMeasuringState& Measuring();
 // and the size reaches it, 0x10 select into the context. CurrentAscent and CurrentDescent keep
 // the full-size font's metrics.
 void SelectFont(TDoc& doc, const TCharFormat& format, unsigned flags);
+// Makes format (sizes in half-points) the current measuring format at the measuring scale and
+// selects its font for line building (kerning, super/subscript and small-capitals fonts).
+void SetMeasuringFormat(TDoc& doc, const TCharFormat& format);
 // The font height of a size at the measuring scale (negative: em height in pixels).
 std::int32_t FontHeightOf(const TDoc& doc, std::int32_t size, bool zoomed);
 

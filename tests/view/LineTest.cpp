@@ -13,11 +13,7 @@
 
 namespace {
 
-using viewtest::Content;
-using viewtest::ExpectInvariants;
-using viewtest::LineOf;
-using viewtest::LineTexts;
-using Strings = std::vector<std::string>;
+using namespace viewtest;
 
 class LineTest : public viewtest::FakeLayoutTest {};
 

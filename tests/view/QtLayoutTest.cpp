@@ -23,11 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using viewtest::Content;
-using viewtest::ExpectInvariants;
-using viewtest::LineOf;
-using viewtest::LineTexts;
-using Strings = std::vector<std::string>;
+using namespace viewtest;
 
 class QtLayoutTest : public testing::Test {
  protected:

@@ -19,6 +19,7 @@
 namespace viewtest {
 
 using Content = testsupport::ContentBuilder;
+using Strings = std::vector<std::string>;
 
 inline view::TLine& LineOf(TPar& par, std::int32_t index) {
   auto* line = dynamic_cast<view::TLine*>(par.Line(index));
