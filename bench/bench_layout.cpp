@@ -96,7 +96,7 @@ void BM_InternLineStartFormats(benchmark::State& state) {
   for (auto _ : state) {
     TFormatPool pool;
     std::int64_t sum = 0;
-    for (int i = 0; i < 1000000; ++i) sum += pool.Intern(formats[static_cast<std::size_t>((i * 7919) % 500)]);
+    for (std::size_t i = 0; i < 1000000; ++i) sum += pool.Intern(formats[(i * 7919) % 500]);
     benchmark::DoNotOptimize(sum);
   }
 }

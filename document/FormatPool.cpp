@@ -6,20 +6,26 @@
 
 namespace {
 
+static_assert(sizeof(TCharFormat) == CharFormatFieldCount * sizeof(std::int32_t), "a record of 23 fields");
+
+// The record's bytes, eight at a time.
 std::uint64_t HashFormat(const TCharFormat& f) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (int i = 0; i < CharFormatFieldCount; ++i) {
-    h ^= static_cast<std::uint32_t>(f[i]);
-    h *= 1099511628211ull;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&f);
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  std::size_t i = 0;
+  for (; i + 8 <= sizeof f; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
   }
-  return h;
+  std::uint32_t last;
+  std::memcpy(&last, bytes + i, 4);
+  h = (h ^ last) * 0x94D049BB133111EBull;
+  return h ^ (h >> 29);
 }
 
-bool SameBytes(const TCharFormat& a, const TCharFormat& b) {
-  for (int i = 0; i < CharFormatFieldCount; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
+bool SameBytes(const TCharFormat& a, const TCharFormat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 

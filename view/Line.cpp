@@ -94,6 +94,10 @@ class TLineBuilder {
   bool hyphenating = false;
   TDocSpan hyphWord;
   bool ended = false;
+  // The character set of the last font a character was measured in.
+  const TSharedFont* charsetFont_ = nullptr;
+  int charset_ = 0;
+  bool wide_ = false;
 
   std::int32_t LastX() const { return L.XPositions.back(); }
   std::int32_t CharIndex() const { return L.FirstChar + L.CharCount; }
@@ -254,11 +258,17 @@ void TLineBuilder::Text(std::uint8_t b) {
   }
   std::int32_t width = 0;
   if (font != nullptr) {
-    int charset = 0;
-    TFontManager* fonts = FontManager();
-    if (fonts != nullptr && font->Format.Font >= 0 && font->Format.Font < fonts->FontCount())
-      charset = fonts->Font(font->Format.Font).Charset;
-    if (NeedsWideMeasure(charset, false)) {
+    if (font != charsetFont_) {
+      charsetFont_ = font;
+      int charset = 0;
+      TFontManager* fonts = FontManager();
+      if (fonts != nullptr && font->Format.Font >= 0 && font->Format.Font < fonts->FontCount())
+        charset = fonts->Font(font->Format.Font).Charset;
+      charset_ = charset;
+      wide_ = NeedsWideMeasure(charset, false);
+    }
+    const int charset = charset_;
+    if (wide_) {
       int cp = platform::CodePageOfCharset(charset);
       if (cp < 1250) cp = 1252;
       WideString wide;

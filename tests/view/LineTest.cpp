@@ -150,6 +150,27 @@ TEST_F(LineTest, HangingIndentActsAsTheFirstStop) {
   EXPECT_EQ(LineOf(par, 0).XPositions[3], 384);  // 720 twips
 }
 
+TEST_F(LineTest, SmallCapitalsSpacesAndRaisedText) {
+  const std::int32_t w = CharWidth();
+  const std::int32_t em = view::Measuring().CurrentAscent + view::Measuring().CurrentDescent;
+  Content content;
+  content.Tag(9, 1).Text("aA").Tag(9, 0).Special(pcEnSpace).Special(pcEmSpace).Special(pcQuarterEmSpace)
+      .Tag(20, 4).Text("b").ParEnd();
+  TPar& par = Lay(content, 100000);
+  const view::TLine& line = LineOf(par, 0);
+  const auto& x = line.XPositions;
+  EXPECT_NEAR(x[1] - x[0], w * 8 / 10, 1);  // a lower-case letter in the 80 % font
+  EXPECT_EQ(x[2] - x[1], w);                // a capital at full size
+  EXPECT_EQ(x[3] - x[2], em / 2);
+  EXPECT_EQ(x[4] - x[3], em);
+  EXPECT_EQ(x[5] - x[4], em / 4);
+  // Raised by 4 points (80 twips, 43 layout units): the ascent grows by as much.
+  TCharFormat plain = DefaultCharFormat;
+  plain.FontSize = view::SizeToLayout(doc, plain.FontSize);
+  view::SelectFont(doc, plain, 0);
+  EXPECT_EQ(line.LayoutAscent, view::Measuring().CurrentAscent + 43);
+}
+
 TEST_F(LineTest, PageBreakByViewMode) {
   const std::int32_t w = CharWidth();
   for (std::uint8_t mode : {vmPrintLayout, vmDraft}) {
