@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "document/DocView.h"
+#include "document/FormatPool.h"
 #include "document/Fragment.h"
 #include "document/Handles.h"
 #include "document/ParList.h"
@@ -597,6 +598,9 @@ class TDoc {
   std::shared_ptr<struct TWordFrequencies> WordFrequencyResult;
   // Layout's working state: its zoomed measuring pass is running.
   std::uint8_t ZoomedMeasuring = 0;
+  // The character formats laid-out lines start with, and the hyphenation inquiry.
+  TFormatPool FormatPool;
+  THyphenationInquiry HyphenationInquiry;
 
   // Handles that content tags and streams hold (never reused while the document lives).
   THandleRegistry<TSection> SectionHandles;  // tag 25

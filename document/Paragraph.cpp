@@ -180,7 +180,8 @@ void TPar::FormatLines(std::int32_t firstLine, std::int32_t lineWidth) {
   layout.PrepareParagraph(*this, state);
   while (LineCount() > firstLine) lines_.pop_back();
 
-  while (state.ContentOffset < Content.Size()) {
+  // Every paragraph has at least one line, even one without content.
+  while (state.ContentOffset < Content.Size() || LineCount() == 0) {
     std::unique_ptr<TLine> line = layout.CreateLine(*this, lineWidth, LineCount());
     if (line == nullptr) break;
     line->ContentOffset = state.ContentOffset;

@@ -28,6 +28,7 @@
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtKeyboard.h"
 #include "resources/ProgramResources.h"
+#include "view/Line.h"
 
 int main(int argc, char** argv) {
   InitFoundation(argc > 0 ? argv[0] : nullptr);  // the program's location, before the application object
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
   setup.FontManager.ProgramFolder = ProgramLocation().Folder;
   setup.KeyboardLayouts = true;
   TProcessRoot root(std::move(setup));
+  // Lines are broken and measured by the view; hyphenation keeps its plain answers (no
+  // points) until the language tools register their manager.
+  root.Register(LayoutServicesSlot, view::LayoutServicesInstance());
   // A change of the input language is a change of the keyboard layout.
   QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, [] {
     if (LayoutManager()) LayoutManager()->Refresh();

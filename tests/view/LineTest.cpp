@@ -1,0 +1,405 @@
+// Line building, alignment and metrics on the fake fonts, in which every character of a face
+// is equally wide, so that breaks and positions can be worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "document/Fields.h"
+#include "document/FormatPool.h"
+#include "foundation/Content.h"
+#include "foundation/Fonts.h"
+#include "foundation/TabTables.h"
+#include "tests/view/ViewTestSupport.h"
+
+namespace {
+
+using namespace viewtest;
+
+class LineTest : public viewtest::FakeLayoutTest {};
+
+TEST(FormatPoolTest, InternsEqualRecordsOnceAndGivesThemBackAtHalfPoints) {
+  TFormatPool pool;
+  TCharFormat a = DefaultCharFormat;
+  a.FontSize = 24 * 8;
+  a.Kerning = 13;  // 13 / 8 = 1.625 -> 2
+  TCharFormat b = a;
+  b.Bold = 1;
+  EXPECT_EQ(pool.Intern(a), 0);
+  EXPECT_EQ(pool.Intern(b), 1);
+  EXPECT_EQ(pool.Intern(a), 0);
+  EXPECT_EQ(pool.Count(), 2);
+  TCharFormat out;
+  pool.GetPooled(0, out);
+  EXPECT_EQ(out.FontSize, 24);
+  EXPECT_EQ(out.Kerning, 2);
+  EXPECT_EQ(out.Bold, a.Bold);
+  pool.GetPooled(7, out);  // outside: the default format
+  EXPECT_EQ(out, DefaultCharFormat);
+}
+
+TEST_F(LineTest, SelectFontKeepsFullSizeMetricsForScriptsAndShrinksSmallCapitals) {
+  TCharFormat f = DefaultCharFormat;
+  f.FontSize = 24 * 8;
+  view::SelectFont(doc, f, view::sfSuperSub);
+  const auto& m = view::Measuring();
+  const std::int32_t ascent = m.CurrentAscent;
+  const std::int32_t full = m.Font->Widths['a'];
+  f.SuperSub = 1;
+  view::SelectFont(doc, f, view::sfSuperSub);
+  EXPECT_EQ(m.CurrentAscent, ascent);
+  EXPECT_NEAR(m.Font->Widths['a'], full * 65 / 100, 1);
+  f.SuperSub = 0;
+  f.SmallCaps = 1;
+  view::SelectFont(doc, f, view::sfSmallCaps);
+  EXPECT_NEAR(m.Font->Widths['a'], full * 80 / 100, 1);
+  EXPECT_LT(m.CurrentAscent, ascent);
+  view::SelectFont(doc, f, 0);  // without flag 8 the small-caps field is not applied
+  EXPECT_EQ(m.Font->Widths['a'], full);
+}
+
+TEST_F(LineTest, BreaksAfterSpacesAndKeepsTheInvariants) {
+  const std::int32_t w = CharWidth();
+  struct Case {
+    std::string text;
+    std::int32_t chars;  // line width in characters
+    Strings lines;
+  } cases[] = {
+      {"aaa bbb ccc", 8, {"aaa bbb ", "ccc\x02"}},
+      {"aaa bbb ccc", 7, {"aaa bbb ", "ccc\x02"}},                 // the space hangs
+      {"aaaaaaaaaa", 4, {"aaaa", "aaaa", "aa\x02"}},                // no opportunity: cut at the margin
+      {"ab-cd ef", 4, {"ab-", "cd ", "ef\x02"}},                     // after a hyphen-minus
+      {"a    b", 2, {"a    ", "b\x02"}},                            // all spaces hang
+  };
+  for (const auto& c : cases) {
+    Content content;
+    content.Text(c.text).ParEnd();
+    TPar& par = Lay(content, c.chars * w);
+    ExpectInvariants(par, c.text);
+    EXPECT_EQ(LineTexts(par), c.lines) << c.text;
+  }
+}
+
+TEST_F(LineTest, ACharacterWiderThanTheLineStandsAlone) {
+  const std::int32_t w = CharWidth();
+  Content content;
+  content.Text("ab").ParEnd();
+  TPar& par = Lay(content, w / 2);
+  ExpectInvariants(par);
+  EXPECT_EQ(LineTexts(par), (Strings{"a", "b\x02"}));  // the mark may pass the margin
+}
+
+TEST_F(LineTest, EmptyParagraphHasOneLineOfItsMark) {
+  Content content;
+  content.ParEnd();
+  TPar& par = Lay(content, 1000);
+  ASSERT_EQ(par.LineCount(), 1);
+  view::TLine& line = LineOf(par, 0);
+  EXPECT_EQ(line.CharCount, 1);
+  EXPECT_GT(line.Height, 0);
+  EXPECT_EQ(line.Height, line.Ascent + line.Descent);
+}
+
+TEST_F(LineTest, TabsLeftRightCentreAndHanging) {
+  const std::int32_t w = CharWidth();  // 1440 twips = 96 px = 768 layout units
+  TTabTable table;
+  table.AddTab(MakeTabStop(1440, tkRight, 0));
+  table.AddTab(MakeTabStop(2880, tkCenter, 0));
+  TParFormat pf = DefaultParFormat;
+  pf.TabTable = TabManager()->AddTable(table);
+  Content content;
+  content.Text("a").Special(pcTab).Text("bb").Special(pcTab).Text("cc").ParEnd();
+  TPar& par = Lay(content, 5000, &pf);
+  ExpectInvariants(par);
+  ASSERT_EQ(par.LineCount(), 1);
+  view::TLine& line = LineOf(par, 0);
+  // Right tab at 768: "bb" ends there; centre tab at 1536: "cc" centred on it.
+  EXPECT_EQ(line.XPositions[4], 768);
+  EXPECT_EQ(line.XPositions[5], 1536 - w);
+  EXPECT_EQ(line.XPositions[7], 1536 + w);
+  // The resolved kinds are written into the tab tags for painting.
+  EXPECT_EQ(par.Content.Data()[1 + 2], tkRight);
+
+  // A right tab followed by text wider than its distance leaves the text where it was.
+  Content wide;
+  wide.Text("a").Special(pcTab).Text("bbbbbbbbbbbbbbbbbbbb").ParEnd();
+  TPar& par2 = Lay(wide, 100000, &pf);
+  EXPECT_EQ(LineOf(par2, 0).XPositions[2], w);
+
+  // A tab past the margin hangs; the second one starts the next line, where it hangs again
+  // and the text after it moves on.
+  Content hang;
+  hang.Text("aa").Special(pcTab).Special(pcTab).Text("b").ParEnd();
+  TPar& par3 = Lay(hang, 3 * w);
+  ExpectInvariants(par3);
+  EXPECT_EQ(LineTexts(par3), (Strings{"aa\t", "\t", "b\x02"}));
+  // A tab after a hanging space starts the next line.
+  Content spaceTab;
+  spaceTab.Text("aaa ").Special(pcTab).Text("b").ParEnd();
+  TPar& par4 = Lay(spaceTab, 3 * w);
+  EXPECT_EQ(LineTexts(par4)[0], "aaa ");
+}
+
+TEST_F(LineTest, HangingIndentActsAsTheFirstStop) {
+  TParFormat pf = DefaultParFormat;
+  pf.LeftIndent = 720;
+  pf.FirstIndent = -720;
+  Content content;
+  content.Text("1.").Special(pcTab).Text("x").ParEnd();
+  TPar& par = Lay(content, 100000, &pf);
+  EXPECT_EQ(LineOf(par, 0).XPositions[0], 0);
+  EXPECT_EQ(LineOf(par, 0).XPositions[3], 384);  // 720 twips
+}
+
+TEST_F(LineTest, SmallCapitalsSpacesAndRaisedText) {
+  const std::int32_t w = CharWidth();
+  const std::int32_t em = view::Measuring().CurrentAscent + view::Measuring().CurrentDescent;
+  Content content;
+  content.Tag(9, 1).Text("aA").Tag(9, 0).Special(pcEnSpace).Special(pcEmSpace).Special(pcQuarterEmSpace)
+      .Tag(20, 4).Text("b").ParEnd();
+  TPar& par = Lay(content, 100000);
+  const view::TLine& line = LineOf(par, 0);
+  const auto& x = line.XPositions;
+  EXPECT_NEAR(x[1] - x[0], w * 8 / 10, 1);  // a lower-case letter in the 80 % font
+  EXPECT_EQ(x[2] - x[1], w);                // a capital at full size
+  EXPECT_EQ(x[3] - x[2], em / 2);
+  EXPECT_EQ(x[4] - x[3], em);
+  EXPECT_EQ(x[5] - x[4], em / 4);
+  // Raised by 4 points (80 twips, 43 layout units): the ascent grows by as much.
+  TCharFormat plain = DefaultCharFormat;
+  plain.FontSize = view::SizeToLayout(doc, plain.FontSize);
+  view::SelectFont(doc, plain, 0);
+  EXPECT_EQ(line.LayoutAscent, view::Measuring().CurrentAscent + 43);
+}
+
+TEST_F(LineTest, PageBreakByViewMode) {
+  const std::int32_t w = CharWidth();
+  for (std::uint8_t mode : {vmPrintLayout, vmDraft}) {
+    doc.ViewMode = mode;
+    Content content;
+    content.Text("ab").Special(pcPageBreak).ParEnd();
+    TPar& par = Lay(content, 100 * w);
+    ExpectInvariants(par);
+    if (mode == vmPrintLayout)
+      EXPECT_EQ(LineTexts(par), (Strings{"ab\x08", "\x02"}));
+    else
+      EXPECT_EQ(LineTexts(par), (Strings{"ab", "\x08", "\x02"}));
+  }
+  Content alone;
+  alone.Special(pcLineBreak).ParEnd();
+  TPar& par = Lay(alone, 100 * w);
+  EXPECT_GT(LineOf(par, 0).Ascent, 0);  // a line of only a line break has the font's metrics
+  EXPECT_EQ(LineOf(par, 0).XPositions[1], 88);
+}
+
+TEST_F(LineTest, OptionalHyphenBreaksAndShowsAHyphen) {
+  const std::int32_t w = CharWidth();
+  Content content;
+  content.Text("abc").Special(pcOptionalHyphen).Text("def").ParEnd();
+  TPar& par = Lay(content, 5 * w);
+  ExpectInvariants(par);
+  EXPECT_EQ(LineTexts(par), (Strings{"abc\x10", "def\x02"}));
+  view::TLine& line = LineOf(par, 0);
+  EXPECT_EQ(line.XPositions[4] - line.XPositions[3], w);  // the hyphen shows at the end
+  Content fits;
+  fits.Text("abc").Special(pcOptionalHyphen).Text("d").ParEnd();
+  TPar& par2 = Lay(fits, 50 * w);
+  EXPECT_EQ(LineOf(par2, 0).XPositions[4], LineOf(par2, 0).XPositions[3]);  // inside a line: no width
+}
+
+class FittedObjects : public view::IObjectMetricsServices {
+ public:
+  view::TObjectMetrics Metrics(TDoc&, std::uint8_t, std::int32_t handle) override {
+    view::TObjectMetrics m;
+    m.Width = handle == 1 ? 20000 : 1440;
+    m.Height = handle == 1 ? 20000 : 1440;
+    m.FitToPage = handle == 1;
+    return m;
+  }
+  void SetFittedScale(TDoc&, std::int32_t, std::int32_t percent) override { scale = percent; }
+  std::int32_t scale = 0;
+};
+
+TEST_F(LineTest, FitToPagePictureStandsAloneAndObjectsGrowTheLine) {
+  FittedObjects objects;
+  platform::TScopedService<view::IObjectMetricsServices> scoped(view::ObjectMetricsSlot, objects);
+  Content content;
+  content.Text("ab ").Tag(tcPicture, 1).Text(" cd ").Tag(tcPicture, 2).ParEnd();
+  TPar& par = Lay(content, 100000);
+  ExpectInvariants(par);
+  EXPECT_EQ(LineTexts(par), (Strings{"ab ", "\n", " cd \n\x02"}));
+  EXPECT_TRUE(LineOf(par, 1).HasFittedPicture);
+  EXPECT_EQ(objects.scale, 100 * (12240 - 3600) / 20000);  // the text width limits
+  EXPECT_EQ(LineOf(par, 2).Ascent, 96);                    // a one-inch picture
+}
+
+TEST_F(LineTest, AlignmentShiftsAndJustifies) {
+  const std::int32_t w = CharWidth();
+  struct Case {
+    int alignment;
+    std::int32_t shift0;  // of boundary 0 on line 0
+  } cases[] = {{0, 0}, {1, w}, {2, 2 * w}};
+  for (const auto& c : cases) {
+    TParFormat pf = DefaultParFormat;
+    pf.Alignment = c.alignment;
+    Content content;
+    content.Text("aa bb cc").ParEnd();  // width 7 w: "aa bb " (5 w of text) / "cc"
+    TPar& par = Lay(content, 7 * w, &pf);
+    EXPECT_EQ(LineOf(par, 0).XPositions[0], c.shift0) << c.alignment;
+  }
+  // Justify: 3 w of slack over the two spaces of "a b c " = 1.5 w per space.
+  TParFormat pf = DefaultParFormat;
+  pf.Alignment = 3;
+  Content content;
+  content.Text("a b c ddddddd").ParEnd();
+  TPar& par = Lay(content, 8 * w, &pf);
+  ASSERT_EQ(LineTexts(par)[0], "a b c ");
+  view::TLine& line = LineOf(par, 0);
+  const double per = 3.0 * w / 2;
+  EXPECT_EQ(line.XPositions[2], 2 * w + static_cast<std::int32_t>(std::nearbyint(per)));
+  EXPECT_EQ(line.XPositions[4], 4 * w + static_cast<std::int32_t>(std::nearbyint(2 * per)));
+  EXPECT_EQ(line.XPositions[5], 5 * w + static_cast<std::int32_t>(std::nearbyint(2 * per)));
+  // The last line keeps its place; a line ending in a line break is stretched.
+  EXPECT_EQ(LineOf(par, par.LineCount() - 1).XPositions[0], 0);
+  Content lb;
+  lb.Text("a b").Special(pcLineBreak).Text("c").ParEnd();
+  TPar& par2 = Lay(lb, 8 * w, &pf);
+  EXPECT_GT(LineOf(par2, 0).XPositions[2], 2 * w);
+  // With a tab only the spaces after the last tab take the slack.
+  Content tabbed;
+  tabbed.Text("a b").Special(pcTab).Text("c d").Special(pcLineBreak).Text("e").ParEnd();
+  TPar& par3 = Lay(tabbed, 100 * w, &pf);
+  view::TLine& l3 = LineOf(par3, 0);
+  EXPECT_EQ(l3.XPositions[2], 2 * w);  // before the tab: unchanged
+}
+
+TEST_F(LineTest, ExactSpacingThatClipsMarksTheLineAboveAsOverhanging) {
+  const std::int32_t w = CharWidth();
+  TParFormat pf = DefaultParFormat;
+  pf.LineRule = 0;
+  pf.LineSpacing = -120;  // 6 pt, less than the 12 pt text
+  Content content;
+  content.Text("aaaa bbbb").ParEnd();
+  TPar& par = Lay(content, 5 * w, &pf);
+  ASSERT_EQ(par.LineCount(), 2);
+  EXPECT_EQ(LineOf(par, 1).Height, 8);
+  EXPECT_TRUE(LineOf(par, 1).Overhangs);
+  EXPECT_TRUE(LineOf(par, 0).Overhangs);
+  // Space before on the first line only, space after on the last.
+  TParFormat spaced = DefaultParFormat;
+  Content c2;
+  c2.Text("aaaa bbbb").ParEnd();
+  TPar& p2 = Lay(c2, 5 * w, &spaced);
+  p2.SpaceBeforeInEffect = 240;
+  p2.SpaceAfterInEffect = 480;
+  p2.FormatLines(0, 5 * w);
+  const std::int32_t natural = LineOf(p2, 0).Ascent + LineOf(p2, 0).Descent;
+  EXPECT_EQ(LineOf(p2, 0).Height, natural + 16);
+  EXPECT_EQ(LineOf(p2, 1).Height, natural + 32);
+  EXPECT_EQ(LineOf(p2, 0).GetSpaceAbove(), 16);
+  EXPECT_EQ(LineOf(p2, 1).GetSpaceAbove(), 0);
+}
+
+TEST_F(LineTest, ZoomedWidthsSumToTheLayoutAtEveryZoom) {
+  Content content;
+  content.Text("The quick brown fox").Special(pcTab).Text("jumps over the lazy dog").ParEnd();
+  TPar& par = Lay(content, 100000);
+  view::TLine& line = LineOf(par, 0);
+  const std::vector<std::int32_t> laid = line.XPositions;
+  for (int zoom : {50, 100, 150, 500}) {
+    doc.SetZoom(zoom);
+    doc.Zoom = doc.ZoomY = zoom;
+    line.ComputeZoomedWidths();
+    std::int64_t sum = 0;
+    for (auto v : line.ZoomedWidths) sum += v;
+    const std::int64_t end = static_cast<std::int64_t>(laid.back()) * zoom / 800;
+    EXPECT_NEAR(static_cast<double>(line.ZoomedLeft * 0 + laid.front() * zoom / 800 + sum), static_cast<double>(end), 1.0)
+        << zoom;
+    EXPECT_EQ(line.XPositions, laid) << "the line is restored";
+    EXPECT_EQ(doc.StateFlags[view::dsZoomedMeasuring], 0);
+    EXPECT_EQ(doc.StateFlags[view::dsNoWrapping], 0);
+  }
+}
+
+TEST_F(LineTest, CharXAndCharacterAtX) {
+  Content content;
+  content.Text("ab").ParEnd();
+  TPar& par = Lay(content, 100000);
+  view::TLine& line = LineOf(par, 0);
+  // At zoom 150 zoomed widths summing to 7 give 700 / 150 = 4 remainder 100: 5.
+  doc.Zoom = doc.ZoomY = 150;
+  line.ZoomKey = (150 << 16) | 150;
+  line.ZoomedLeft = 0;
+  line.ZoomedWidths = {3, 4, 0};
+  EXPECT_EQ(line.GetCharX(2), 5);
+  EXPECT_EQ(line.GetCharX(1), 2);  // 300 / 150
+  doc.Zoom = doc.ZoomY = 100;
+  line.ZoomKey = (100 << 16) | 100;
+  line.ZoomedWidths = {10, 10, 5};
+  EXPECT_EQ(line.CharIndexAtX(0), 0);
+  EXPECT_EQ(line.CharIndexAtX(4), 0);
+  EXPECT_EQ(line.CharIndexAtX(5), 1);  // a tie goes to the later boundary
+  EXPECT_EQ(line.CharIndexAtX(14), 1);
+  EXPECT_EQ(line.CharIndexAtX(21), 2);  // past the last boundary on the last line: before the mark
+  std::int32_t first = -1, last = -1;
+  line.GetBlockSelectionRange(5, 15, first, last);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 1);
+  line.GetBlockSelectionRange(7, 7, first, last);
+  EXPECT_EQ(first + last, 0);
+}
+
+TEST_F(LineTest, BreakQueries) {
+  Content content;
+  content.Special(pcPageBreak).Text("ab").Special(pcLineBreak).Text("c").ParEnd();
+  TPar& par = Lay(content, 100000);
+  ASSERT_EQ(par.LineCount(), 3);
+  EXPECT_TRUE(LineOf(par, 0).IsLonePageBreak());
+  EXPECT_TRUE(LineOf(par, 1).EndsWithBreak());
+  EXPECT_FALSE(LineOf(par, 1).EndsWithPageBreak());
+  EXPECT_FALSE(LineOf(par, 2).EndsWithBreak());
+}
+
+TEST_F(LineTest, StartFormatOfEachLineIsPooledAndRebuildsLaterLines) {
+  const std::int32_t w = CharWidth();
+  Content content;
+  // A tag right after a break opportunity starts the next line: the line starts with the
+  // format in effect before it.
+  content.Text("aa ").Tag(2, 1).Text("bb c").Tag(2, 0).Text("c").ParEnd();
+  TPar& par = Lay(content, 3 * w);
+  ASSERT_EQ(LineTexts(par), (Strings{"aa ", "bb ", "cc\x02"}));
+  EXPECT_EQ(LineOf(par, 1).StartFormat.Bold, 0);
+  EXPECT_EQ(LineOf(par, 1).ContentOffset, 3);
+  EXPECT_EQ(LineOf(par, 2).StartFormat.Bold, 1);
+  EXPECT_EQ(LineOf(par, 1).StartFormat.FontSize, DefaultCharFormat.FontSize);
+  const auto before = LineOf(par, 2).XPositions;
+  par.FormatLines(1, 3 * w);
+  ExpectInvariants(par);
+  EXPECT_EQ(LineOf(par, 2).XPositions, before);
+}
+
+TEST_F(LineTest, BadValuesGiveLines) {
+  AnsiString longName(10000, 'F');
+  TField* symbol = nullptr;
+  {
+    auto field = MakeField(fkField);
+    field->FieldType = ftSymbol;
+    field->Instruction = "SYMBOL 65 \\f \"" + longName + "\"";
+    symbol = field.get();
+    doc.Fields.push_back(std::move(field));
+  }
+  const std::int32_t handle = doc.FieldHandles.Register(symbol);
+  TTabTable far;
+  far.AddTab(MakeTabStop(0xFFFFFF, tkRight, 0));
+  TParFormat pf = DefaultParFormat;
+  pf.TabTable = TabManager()->AddTable(far);
+  pf.LeftIndent = 0x7FFFFFFF;
+  Content content;
+  content.Tag(0, 9999).Text("a ").Tag(1, 0).Text("b ").Tag(1, 0x7FFF).Text("c ").Tag(20, 0x7FFFFFFF).Text("d")
+      .Tag(21, NotSet).Tag(tcExtentStart, handle).Text("e").Tag(tcExtentEnd, handle).Special(pcTab).Text("f")
+      .Tag(tcObject, 5).ParEnd();
+  content.bytes.AppendBlock("\0\x05xx", 4);  // a damaged tag at the end
+  TPar& par = Lay(content, 1000, &pf);
+  ExpectInvariants(par);
+}
+
+}  // namespace

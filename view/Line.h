@@ -1,0 +1,132 @@
+// Layout's line: a paragraph's content broken at the width of its column, measured in layout
+// units (1/8 screen pixel at zoom 100) with fonts made eight times larger, then aligned, given
+// its metrics in screen pixels and, when painted, its per-character widths at a zoom.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "document/LayoutServices.h"
+
+class TDoc;
+class TField;
+class TPage;
+
+namespace view {
+
+// Kinds of a pending right, centre or decimal tab.
+struct TPendingTab {
+  bool Active = false;
+  std::int32_t CharIndex = 0;  // the tab's character on the line
+  std::int32_t StartX = 0;
+  std::int32_t StopX = 0;
+  std::int32_t Distance = 0;
+  int Kind = 0;
+};
+
+class TLine : public ::TLine {
+ public:
+  TLine(TPar& par, std::int32_t width, std::int32_t index);
+  ~TLine() override;
+
+  std::int32_t ZoomedLeft = 0;
+  std::int32_t BaseAscent = 0;
+  std::vector<std::int32_t> ZoomedWidths;
+  std::int32_t ZoomKey = static_cast<std::int32_t>(0x80000000u);
+  std::int32_t StartFormatIndex = -1;  // in the document's format pool
+  std::int32_t Column = -1;
+  std::int32_t Ascent = 0;
+  std::int32_t Descent = 0;
+  std::int32_t LayoutAscent = 0;
+  std::int32_t ContentLength = 0;
+  std::int32_t TopGap = 0;
+  std::int32_t NoteGap = 0;
+  std::int32_t Height = 0;
+  std::int32_t Top = 0;
+  std::int32_t SpacingOverlap = 0;
+  TPage* Page = nullptr;
+  std::int32_t PageSlot = 0;
+  TField* LastFootnoteRef = nullptr;
+  TField* LastEndnoteRef = nullptr;
+  bool Overhangs = false;
+  bool Hyphenated = false;
+  bool Drawing = false;
+  bool HasFittedPicture = false;
+  // CharCount + 1 boundaries in layout units: entry 0 the start x, entry i the end of
+  // character i.
+  std::vector<std::int32_t> XPositions;
+
+  void Build(TLayoutState& state) override;
+  // Alignment, then the metrics in screen pixels and the box height.
+  void Finish() override;
+  void Align();
+  // Makes ZoomedWidths and ZoomedLeft valid for the document's zoom pair.
+  void ComputeZoomedWidths();
+  // x of boundary n in screen pixels at zoom 100, from the zoomed widths.
+  std::int32_t GetCharX(std::int32_t count) const override;
+  std::int32_t CharIndexAtX(std::int32_t x) const;
+  // The boundaries nearest two x positions (units of GetCharX) of a block selection.
+  void GetBlockSelectionRange(std::int32_t leftX, std::int32_t rightX, std::int32_t& first,
+                              std::int32_t& last) const;
+  bool EndsWithPageBreak() const;
+  bool IsLonePageBreak() const;
+  std::int32_t GetSpaceAbove() const;
+  std::int32_t GetTextBottom() const;
+  // Height at the zoom in device pixels (never 0); the distance to the next line on the page
+  // once pages exist.
+  std::int32_t GetBoxHeight() const;
+  // The column's x at the zoom; 0 until pages and columns exist.
+  std::int32_t GetColumnX() const;
+
+  TDoc& Doc() const;
+  bool IsLastLine() const;
+  // The plain code of character i of the line (0 outside).
+  std::uint8_t CharAt(std::int32_t i) const;
+
+ private:
+  friend class TLineBuilder;
+  friend struct TLineCopy;
+};
+
+// The layout line of a model line (nullptr for another kind).
+inline TLine* LayoutLine(::TLine* line) { return dynamic_cast<TLine*>(line); }
+// Exact line spacing: the measured rule with a negative spacing.
+inline bool HasExactSpacing(const TParFormat& f) {
+  return f.LineRule == 0 && f.LineSpacing < 0 && f.LineSpacing != NotSet;
+}
+
+// Builds the line from the state's content offset, reading no content at or after limit.
+void BuildLineContent(TLine& line, TLayoutState& state, std::int32_t limit);
+
+// What line building needs to know of pictures and objects until the model holds them: a
+// size in twips, the scale in percent and whether it is fitted to the page. The plain
+// answers measure every object as 0 x 0 at 100 %.
+struct TObjectMetrics {
+  std::int32_t Width = 0;   // twips
+  std::int32_t Height = 0;
+  std::int32_t ScaleX = 100;
+  std::int32_t ScaleY = 100;
+  bool FitToPage = false;
+};
+class IObjectMetricsServices {
+ public:
+  virtual ~IObjectMetricsServices() = default;
+  virtual TObjectMetrics Metrics(TDoc& /*doc*/, std::uint8_t /*code*/, std::int32_t /*handle*/) { return {}; }
+  // Stores the scale computed for an object fitted to the page.
+  virtual void SetFittedScale(TDoc& /*doc*/, std::int32_t /*handle*/, std::int32_t /*percent*/) {}
+};
+inline platform::TServiceSlot<IObjectMetricsServices> ObjectMetricsSlot{"object metrics", platform::PlainService};
+
+// Layout's services for the document model: view::TLine, the tab stops and font of a
+// paragraph, and line widths rounded half up.
+class TLayoutServices : public ILayoutServices {
+ public:
+  std::unique_ptr<::TLine> CreateLine(TPar& par, std::int32_t width, std::int32_t index) override;
+  void PrepareParagraph(TPar& par, TLayoutState& state) override;
+  std::int32_t TwipsToLineUnits(const TDoc* doc, std::int32_t twips) override;
+};
+
+// The program's instance (the process root registers it in LayoutServicesSlot).
+TLayoutServices& LayoutServicesInstance();
+
+}  // namespace view
