@@ -65,6 +65,28 @@ void TDocObject::GetScale(std::int32_t& x, std::int32_t& y) const {
   }
 }
 
+TObjectGeometry GeometryOf(const TDocObject& object) {
+  TObjectGeometry g;
+  g.ObjWidth = object.ObjWidth;
+  g.ObjHeight = object.ObjHeight;
+  g.ScaleX = object.ScaleX;
+  g.ScaleY = object.ScaleY;
+  g.ObjectFlag = object.ObjectFlag;
+  g.FitToPage = object.FitToPage;
+  g.FitScale = object.FitScale;
+  return g;
+}
+
+void SetGeometry(TDocObject& object, const TObjectGeometry& g) {
+  object.ObjWidth = g.ObjWidth;
+  object.ObjHeight = g.ObjHeight;
+  object.ScaleX = g.ScaleX;
+  object.ScaleY = g.ScaleY;
+  object.ObjectFlag = g.ObjectFlag;
+  object.FitToPage = g.FitToPage;
+  object.FitScale = g.FitScale;
+}
+
 std::int32_t AddDocObject(TDoc& doc, std::unique_ptr<TDocObject> object) {
   TDocObject* raw = object.release();
   doc.Pictures.push_back(MakeOwned(raw));
@@ -361,13 +383,7 @@ TDocObject* ClonePicture(TDoc& target, TDocObject* source) {
   } else {
     copy = std::make_unique<TDocPicture>(&target);
   }
-  copy->ObjWidth = source->ObjWidth;
-  copy->ObjHeight = source->ObjHeight;
-  copy->ScaleX = source->ScaleX;
-  copy->ScaleY = source->ScaleY;
-  copy->ObjectFlag = source->ObjectFlag;
-  copy->FitToPage = source->FitToPage;
-  copy->FitScale = source->FitScale;
+  SetGeometry(*copy, GeometryOf(*source));
   const TDocObjectImage& from = *source->Image;
   TDocObjectImage& to = *copy->Image;
   to.ImageKind = from.ImageKind;

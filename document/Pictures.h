@@ -117,6 +117,22 @@ class TDocObject {
   void Draw(const TObjectDrawRecord& record) { Image->Draw(record); }
 };
 
+// An object's size and scale as one 24-byte record, in the order of the object's fields.
+struct TObjectGeometry {
+  std::int32_t ObjWidth = 0;
+  std::int32_t ObjHeight = 0;
+  std::int32_t ScaleX = 100;
+  std::int32_t ScaleY = 100;
+  std::uint8_t ObjectFlag = 1;
+  std::uint8_t FitToPage = 0;
+  std::int32_t FitScale = 100;
+  friend bool operator==(const TObjectGeometry&, const TObjectGeometry&) = default;
+};
+static_assert(sizeof(TObjectGeometry) == 24);
+
+TObjectGeometry GeometryOf(const TDocObject& object);
+void SetGeometry(TDocObject& object, const TObjectGeometry& geometry);
+
 class TDocPicture : public TDocObject {
  public:
   using TDocObject::TDocObject;

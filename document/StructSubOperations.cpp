@@ -175,6 +175,50 @@ bool TMoveParsOperation::Apply() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TFormatObjOperation, TChangeObjImageOperation
+
+TFormatObjOperation::TFormatObjOperation(TDoc& doc, std::int32_t par, TDocObject* object)
+    : TSubOperation(doc), Object(object), Par(par) {
+  QV_ASSERT(object != nullptr);
+  if (object != nullptr) Geometry = GeometryOf(*object);
+}
+
+void TFormatObjOperation::Undo() {
+  QV_ASSERT(Object != nullptr);
+  if (Object == nullptr) return;
+  const TObjectGeometry now = GeometryOf(*Object);
+  SetGeometry(*Object, Geometry);
+  Geometry = now;
+  ReformatServices().ReformatParagraph(*Doc, Par, NotSet);
+}
+
+TChangeObjImageOperation::TChangeObjImageOperation(TDoc& doc, std::int32_t par, std::unique_ptr<TDocObjectImage> image,
+                                                   TDocObject* object)
+    : TSubOperation(doc), Object(object), Image(std::move(image)), Par(par) {
+  QV_ASSERT(object != nullptr && Image != nullptr);
+}
+
+void TChangeObjImageOperation::Undo() {
+  QV_ASSERT(Object != nullptr && Image != nullptr);
+  // An object left without an image could not be drawn: such a call changes nothing.
+  if (Object == nullptr || Image == nullptr) return;
+  TDoc& doc = *Doc;
+  if (Object->Image != nullptr) Object->Image->SetPacked(true);
+  std::swap(Object->Image, Image);
+  Object->Image->Owner = Object;
+  // The object goes to the end of the picture list and keeps its handle; one that the list does
+  // not hold is not taken into it.
+  const auto held = std::find_if(doc.Pictures.begin(), doc.Pictures.end(),
+                                 [&](const TOwnedPtr<TDocObject>& p) { return p.get() == Object; });
+  if (held != doc.Pictures.end()) {
+    TDocObject* object = held->release();
+    doc.Pictures.erase(held);
+    AddDocObject(doc, std::unique_ptr<TDocObject>(object));
+  }
+  ReformatServices().ReformatParagraph(doc, Par, NotSet);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Sections
 
 namespace {

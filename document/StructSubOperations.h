@@ -1,14 +1,17 @@
 // Sub-operations that rearrange paragraphs and change what hangs off the text: sorting and
-// moving paragraphs, sections and their breaks, header/footer assignments, page numbering,
-// note settings, and the field, bookmark and note marks in the text. All but
-// TAssignSectOperation exchange stored and current values in one routine for both directions.
+// moving paragraphs, the size and image of pictures and objects, sections and their breaks,
+// header/footer assignments, page numbering, note settings, and the field, bookmark and note
+// marks in the text. All but TAssignSectOperation exchange stored and current values in one
+// routine for both directions.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/Document.h"
+#include "document/Pictures.h"
 #include "document/Section.h"
 #include "document/SubOperation.h"
 #include "foundation/FormatRecords.h"
@@ -59,6 +62,34 @@ class TMoveParsOperation : public TSubOperation {
   std::uint8_t CrossesStories = 0;
   std::uint8_t SourceStory = stMain;
   std::uint8_t TargetStory = stMain;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Pictures and embedded objects.
+
+// An object's size and scale. Geometry starts as the object's own; the body puts the new values
+// into it before the first run.
+class TFormatObjOperation : public TSubOperation {
+ public:
+  TFormatObjOperation(TDoc& doc, std::int32_t par, TDocObject* object);
+  void Undo() override;
+
+  TDocObject* Object;
+  TObjectGeometry Geometry;
+  std::int32_t Par;  // the paragraph the object stands in
+};
+
+// An object's image. The image that is out of the object belongs to the sub-operation and is
+// freed with it; the one that leaves the object is packed first. The object moves to the end of
+// the document's picture list.
+class TChangeObjImageOperation : public TSubOperation {
+ public:
+  TChangeObjImageOperation(TDoc& doc, std::int32_t par, std::unique_ptr<TDocObjectImage> image, TDocObject* object);
+  void Undo() override;
+
+  TDocObject* Object;
+  std::unique_ptr<TDocObjectImage> Image;
+  std::int32_t Par;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 // Random formatting and structural sub-operations on the small fixture document, each as one
 // operation of the history: undoing all of them gives back the first document (contents,
 // paragraph formats, sections with page setups and note options, styles, lists, fields and
-// bookmark names, document settings), redoing all of them the last. Along the way some steps
-// are undone and redone at once, so every sub-operation also runs again after its own undo.
+// bookmark names, document settings, the picture's size, scale and image), redoing all of them
+// the last. Along the way some steps are undone and redone at once, so every sub-operation
+// also runs again after its own undo.
 #include <gtest/gtest.h>
 
 #include <string>

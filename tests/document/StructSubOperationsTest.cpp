@@ -206,6 +206,78 @@ TEST_F(StructSubOperationsTest, MoveAcrossStories) {
   ExpectUndoRedo(middle, Snapshot(Doc()));
 }
 
+// ---- pictures and objects
+
+TEST_F(StructSubOperationsTest, ObjectGeometryExchangesAndRelaysOutItsParagraph) {
+  TDocObject& picture = *F.Picture;
+  const TObjectGeometry old = GeometryOf(picture);
+  const auto before = Snapshot(Doc());
+  auto op = std::make_unique<TFormatObjOperation>(Doc(), 5, &picture);
+  TFormatObjOperation* format = op.get();
+  EXPECT_EQ(format->Geometry, old);  // starts as the object's own
+  TObjectGeometry wanted{600, 450, 50, 75, 0, 1, 40};
+  format->Geometry = wanted;
+  Do(std::move(op));
+  EXPECT_EQ(GeometryOf(picture), wanted);
+  EXPECT_EQ(format->Geometry, old);
+  EXPECT_EQ(S.Layout.LaidOut, std::vector<std::int32_t>{5});
+  ExpectUndoRedo(before, Snapshot(Doc()));
+  EXPECT_EQ(S.Layout.LaidOut, (std::vector<std::int32_t>{5, 5, 5}));
+}
+
+// An image that counts its own destruction.
+struct CountedImage : TDocObjectImage {
+  CountedImage(TDocObject* owner, int& freed) : TDocObjectImage(owner), Freed(freed) {}
+  ~CountedImage() override { ++Freed; }
+  int& Freed;
+};
+
+TEST_F(StructSubOperationsTest, ObjectImageExchangesPacksTheOldOneAndIsFreedWithTheOperation) {
+  TDocObject& picture = *F.Picture;
+  const std::int32_t handle = Doc().ObjectHandles.HandleOf(&picture);
+  // Another object behind it in the picture list.
+  TBitmap other(1, 1, 24);
+  AddDocObject(Doc(), NewPngPicture(&Doc(), TPNGImage(other).SaveToMemory()));
+  ASSERT_TRUE(picture.Image->SetPacked(false));
+  const auto before = Snapshot(Doc());
+  TDocObjectImage* old = picture.Image.get();
+
+  int freed = 0;
+  TBitmap pixels(3, 1, 24);
+  pixels.SetPixelColor(2, 0, 0x00FF00);
+  auto image = std::make_unique<CountedImage>(nullptr, freed);
+  image->ImageKind = ikBitmap;
+  image->PackedData = TPNGImage(pixels).SaveToMemory();
+  TDocObjectImage* fresh = image.get();
+  auto op = std::make_unique<TChangeObjImageOperation>(Doc(), 5, std::move(image), &picture);
+  TChangeObjImageOperation* change = op.get();
+  Do(std::move(op));
+  EXPECT_EQ(picture.Image.get(), fresh);
+  EXPECT_EQ(fresh->Owner, &picture);
+  EXPECT_EQ(change->Image.get(), old);
+  EXPECT_TRUE(old->Packed);  // packed as it left the object
+  // The object moved to the end of the picture list and kept its handle.
+  EXPECT_EQ(Doc().Pictures.back().get(), &picture);
+  EXPECT_EQ(Doc().Pictures.size(), 2u);
+  EXPECT_EQ(Doc().ObjectHandles.Resolve(handle), &picture);
+  EXPECT_EQ(S.Layout.LaidOut, std::vector<std::int32_t>{5});
+  const auto after = Snapshot(Doc());
+  EXPECT_NE(after, before);
+
+  Doc().Undo(false);
+  EXPECT_EQ(picture.Image.get(), old);
+  EXPECT_EQ(change->Image.get(), fresh);
+  Doc().Redo();
+  EXPECT_EQ(Snapshot(Doc()), after);
+  EXPECT_EQ(freed, 0);
+
+  // Undone and then dropped from the history by a new operation: the image it holds goes.
+  Doc().Undo(false);
+  Do(std::make_unique<TFormatObjOperation>(Doc(), 5, &picture));
+  EXPECT_EQ(freed, 1);
+  EXPECT_EQ(picture.Image.get(), old);
+}
+
 // ---- sections
 
 TEST_F(StructSubOperationsTest, SectionFormatRequests) {

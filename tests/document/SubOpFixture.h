@@ -7,7 +7,7 @@
 //   2 "bravo" + break of section A        (two equal columns)
 //   3 "echo" [footnote reference]
 //   4 Cyrillic text in the Cyrillic entry of Arial, then "x" in Times New Roman
-//   5 "golf" + break of section B         (three equal columns, landscape)
+//   5 "golf" [picture] + break of section B   (three equal columns, landscape)
 //   6 "hotel" [endnote reference]
 //   7 "india"                             list 2
 //   8 "juliet"                            list 2, section C
@@ -24,6 +24,7 @@
 #include "document/Document.h"
 #include "document/Fields.h"
 #include "document/Lists.h"
+#include "document/Pictures.h"
 #include "document/Section.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
@@ -50,6 +51,7 @@ struct Fixture {
   TField* EndRef = nullptr;
   TField* EndText = nullptr;
   TField* Header = nullptr;
+  TDocObject* Picture = nullptr;  // a 2 x 2 PNG picture in paragraph 5
   std::int32_t List1 = 0;
   std::int32_t List2 = 0;
   std::int32_t Arial = 0;
@@ -103,7 +105,12 @@ struct Fixture {
     Set(3, Text("echo").Tag(tcExtentStart, H(FootRef)).Special(pcNoteNumber).Tag(tcExtentEnd, H(FootRef)).ParEnd());
     Set(4, ContentBuilder().Tag(cfFont, ArialCyrillic).Text("\xCF\xF0\xE8\xE2\xE5\xF2 ").Tag(cfFont, Times).Text("x")
                .ParEnd());
-    Set(5, Text("golf").Tag(tcSectionBreak, doc.SectionHandleOf(B)));
+    TBitmap pixels(2, 2, 24);
+    pixels.SetPixelColor(1, 0, 0x0000FF);
+    std::unique_ptr<TDocPicture> picture = NewPngPicture(&doc, TPNGImage(pixels).SaveToMemory());
+    Picture = picture.get();
+    const std::int32_t pictureHandle = AddDocObject(doc, std::move(picture));
+    Set(5, Text("golf").Tag(tcPicture, pictureHandle).Tag(tcSectionBreak, doc.SectionHandleOf(B)));
     Set(6, Text("hotel").Tag(tcExtentStart, H(EndRef)).Special(pcNoteNumber).Tag(tcExtentEnd, H(EndRef)).ParEnd());
     Set(7, Text("india").ParEnd(), List2);
     Set(8, Text("juliet").ParEnd(), List2);
@@ -222,9 +229,31 @@ inline std::string ParFormatText(const TParFormat& f) {
   return out;
 }
 
+// An object by its handle: size, scale and flags, and its image's kind, state and packed bytes.
+inline std::string PictureText(const TDoc& doc, const TDocObject& o) {
+  std::string out = std::to_string(doc.ObjectHandles.HandleOf(&o)) + "|";
+  for (std::int64_t v : {std::int64_t{o.ObjWidth}, std::int64_t{o.ObjHeight}, std::int64_t{o.ScaleX},
+                         std::int64_t{o.ScaleY}, std::int64_t{o.ObjectFlag}, std::int64_t{o.FitToPage},
+                         std::int64_t{o.FitScale}})
+    Put(out, v);
+  const TDocObjectImage* image = o.Image.get();
+  if (image == nullptr) return out + "no image";
+  Put(out, image->ImageKind);
+  Put(out, image->Packed ? 1 : 0);
+  Put(out, image->Owner == &o ? 1 : 0);
+  static const char* const hex = "0123456789abcdef";
+  for (const std::uint8_t b : image->PackedData) {
+    out += hex[b >> 4];
+    out += hex[b & 15];
+  }
+  return out;
+}
+
 // Contents (canonical normal form), paragraph formats and plain texts; story counts; sections
 // with page setups and note options; styles; list definitions; the field list with types,
-// instructions and note kinds; the bookmark names; the document-wide settings.
+// instructions and note kinds; the bookmark names; the document-wide settings; the pictures and
+// objects by handle (the order of the picture list carries no meaning: an object that changes
+// its image moves to its end).
 inline std::vector<std::string> Snapshot(TDoc& doc) {
   std::vector<std::string> out = testsupport::ParSnapshot(doc, Canonical);
   std::string counts;
@@ -251,6 +280,10 @@ inline std::vector<std::string> Snapshot(TDoc& doc) {
                      std::to_string(f->FieldType) + "|" + f->Instruction + "|" + std::to_string(f->IsEndnote));
   std::sort(fields.begin(), fields.end());
   for (auto& f : fields) out.push_back("field " + f);
+  std::vector<std::string> pictures;
+  for (const auto& p : doc.Pictures) pictures.push_back(PictureText(doc, *p));
+  std::sort(pictures.begin(), pictures.end());
+  for (auto& p : pictures) out.push_back("picture " + p);
   doc.SetFlag(dsFieldPositionsStale, true);
   doc.UpdateFieldPositions();
   std::string names;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/Document.h"
@@ -16,7 +17,9 @@
 #include "document/FormatSubOperations.h"
 #include "document/Lists.h"
 #include "document/Operation.h"
+#include "document/Pictures.h"
 #include "document/StructSubOperations.h"
+#include "foundation/Content.h"
 #include "foundation/Styles.h"
 
 namespace testsupport {
@@ -73,7 +76,7 @@ class SubOperationSteps {
   }
 
   void MakeChange() {
-    switch (Next(0, 22)) {
+    switch (Next(0, 23)) {
       case 0: ParagraphFormat(); break;
       case 1:
       case 2: CharacterFormat(); break;
@@ -96,7 +99,8 @@ class SubOperationSteps {
       case 19: ConvertNotes(); break;
       case 20:
       case 21: FieldMarks(); break;
-      default: Instruction(); break;
+      case 22: Instruction(); break;
+      default: Picture(); break;
     }
   }
 
@@ -411,6 +415,45 @@ class SubOperationSteps {
     op->FieldType = static_cast<std::uint8_t>(Next(30, 40));
     op->Instruction = "NUMPAGES";
     Add(std::move(op));
+  }
+
+  // The size and scale or the image of a picture or object that stands in the text.
+  void Picture() {
+    std::vector<std::pair<std::int32_t, TDocObject*>> found;
+    for (std::int32_t p = 0; p < doc_.ParCount(); ++p) {
+      for (TContentCursor c(doc_.Par(p)->Content); !c.AtEnd(); c.Next()) {
+        if (!c.IsTag() || (c.Code() != tcPicture && c.Code() != tcObject)) continue;
+        if (TDocObject* object = doc_.ObjectHandles.Resolve(c.Value())) found.emplace_back(p, object);
+      }
+    }
+    if (found.empty()) return;
+    const auto [par, object] = found[static_cast<std::size_t>(Next(0, static_cast<int>(found.size()) - 1))];
+    if (Next(0, 1) == 0) {
+      auto op = std::make_unique<TFormatObjOperation>(doc_, par, object);
+      TObjectGeometry& g = op->Geometry;
+      const int kind = Next(0, 3);
+      if (kind == 0) {
+        g.ObjWidth = 15 * Next(1, 400);
+        g.ObjHeight = 15 * Next(1, 400);
+      }
+      if (kind == 1) {
+        g.ScaleX = Next(10, 400);
+        g.ScaleY = Next(10, 400);
+      }
+      if (kind == 2) {
+        g.FitToPage = static_cast<std::uint8_t>(Next(0, 1));
+        g.FitScale = Next(10, 100);
+      }
+      if (kind == 3) g.ObjectFlag = static_cast<std::uint8_t>(Next(0, 1));
+      Add(std::move(op));
+      return;
+    }
+    TBitmap pixels(Next(1, 4), Next(1, 4), 24);
+    pixels.SetPixelColor(0, 0, static_cast<std::uint32_t>(Next(0, 0xFFFFFF)));
+    auto image = std::make_unique<TDocObjectImage>(object);
+    image->ImageKind = ikBitmap;
+    image->PackedData = TPNGImage(pixels).SaveToMemory();
+    Add(std::make_unique<TChangeObjImageOperation>(doc_, par, std::move(image), object));
   }
 
   TStepTargets f_;
