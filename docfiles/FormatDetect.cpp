@@ -91,19 +91,7 @@ namespace {
 using platform::CompoundFileSignature;
 
 // Reads the bytes of the opened file through its handle, without moving it.
-TReadAt HandleReader(int fd) {
-  return [fd](std::uint64_t offset, void* buffer, std::size_t count) {
-    auto* p = static_cast<std::uint8_t*>(buffer);
-    while (count > 0) {
-      const ssize_t n = ::pread(fd, p, count, static_cast<off_t>(offset));
-      if (n <= 0) return false;
-      p += n;
-      offset += static_cast<std::uint64_t>(n);
-      count -= static_cast<std::size_t>(n);
-    }
-    return true;
-  };
-}
+TReadAt HandleReader(int fd) { return platform::DescriptorReader(fd); }
 
 bool StartsWith(const TDocLoadContext& context, const std::uint8_t* bytes, std::size_t count) {
   const TDocInput& in = context.Input;

@@ -146,25 +146,27 @@ std::unique_ptr<TCompoundFile> TCompoundFile::OpenMemory(std::vector<std::uint8_
       size, error);
 }
 
+TCompoundReadAt DescriptorReader(int fd) {
+  return [fd](std::uint64_t offset, void* buffer, std::size_t count) {
+    auto* p = static_cast<std::uint8_t*>(buffer);
+    while (count > 0) {
+      const ssize_t n = ::pread(fd, p, count, static_cast<off_t>(offset));
+      if (n <= 0) return false;
+      p += n;
+      offset += static_cast<std::uint64_t>(n);
+      count -= static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+}
+
 std::unique_ptr<TCompoundFile> TCompoundFile::OpenHandle(int fd, std::string* error) {
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size < 0) {
     if (error) *error = "the file cannot be read";
     return nullptr;
   }
-  return Open(
-      [fd](std::uint64_t offset, void* buffer, std::size_t count) {
-        auto* p = static_cast<std::uint8_t*>(buffer);
-        while (count > 0) {
-          const ssize_t n = ::pread(fd, p, count, static_cast<off_t>(offset));
-          if (n <= 0) return false;
-          p += n;
-          offset += static_cast<std::uint64_t>(n);
-          count -= static_cast<std::size_t>(n);
-        }
-        return true;
-      },
-      static_cast<std::uint64_t>(st.st_size), error);
+  return Open(DescriptorReader(fd), static_cast<std::uint64_t>(st.st_size), error);
 }
 
 bool TCompoundFile::Load(std::string& error) {

@@ -26,6 +26,8 @@ inline constexpr char16_t SummaryInformationStreamName[] = u"\u0005SummaryInform
 
 // Reads count bytes at offset of the underlying file; false unless all of them were read.
 using TCompoundReadAt = std::function<bool(std::uint64_t offset, void* buffer, std::size_t count)>;
+// Reads an open file through its descriptor with pread, without moving its position.
+TCompoundReadAt DescriptorReader(int fd);
 
 // One stream of an opened compound file. Reads are exact: fewer bytes than asked, or an offset
 // beyond the end, fail.
