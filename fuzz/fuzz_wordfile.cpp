@@ -1,10 +1,11 @@
-// Word files from outside: the FIB, every table it locates and the piece table with the main
-// text. A damaged file raises the read error; nothing crashes, hangs or reads outside a stream.
+// Word files from outside: the FIB, every table it locates, the string tables, the piece table
+// with the main text and the properties of the text through the bin tables and FKPs. A damaged file raises the read error; nothing crashes, hangs or reads outside a stream.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "formats/WordFile.h"
+#include "formats/WordTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto file = platform::TCompoundFile::OpenMemory(std::vector<std::uint8_t>(data, data + size));
@@ -21,8 +22,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } catch (const EWordReadError&) {
       }
     }
+    for (const WinWord::TFibField& sttb : {F::SttbfBkmk, F::SttbfAssoc, F::SttbListNames}) {
+      try {
+        WinWord::ParseSttb(word.ReadTable(sttb), word.IsWord97());
+      } catch (const EWordReadError&) {
+      }
+    }
     const TWordPieceTable pieces = word.ReadPieceTable();
     word.ReadText(pieces, 0, word.FibLong(F::CcpText));
+    // The properties at the start of each piece.
+    const auto chpx = WinWord::TWordBinTable::Parse(word.ReadTable(F::PlcfBteChpx), word.IsWord97());
+    const auto papx = WinWord::TWordBinTable::Parse(word.ReadTable(F::PlcfBtePapx), word.IsWord97());
+    std::vector<std::uint8_t> page(WinWord::FkpSize);
+    WinWord::TFkpRun run;
+    for (std::size_t i = 0; i < pieces.Pieces.size() && i < 64; ++i) {
+      const auto fc = static_cast<std::int32_t>(pieces.Pieces[i].Fc);
+      if (const std::int64_t pn = chpx.PageFor(fc); pn >= 0) {
+        word.ReadMain(pn * 512, page.data(), WinWord::FkpSize);
+        WinWord::FindChpxRun(page.data(), fc, run);
+      }
+      if (const std::int64_t pn = papx.PageFor(fc); pn >= 0) {
+        word.ReadMain(pn * 512, page.data(), WinWord::FkpSize);
+        WinWord::FindPapxRun(page.data(), fc, word.IsWord97(), run);
+      }
+    }
   } catch (const EWordReadError&) {
   }
   return 0;
