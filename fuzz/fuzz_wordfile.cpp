@@ -1,9 +1,11 @@
-// Word files from outside: the FIB, every table it locates, the string tables, the piece table
+// Word files from outside: the FIB, every table it locates, the string tables, fonts, styles,
+// sections, bookmarks and DOP, the piece table
 // with the main text and the properties of the text through the bin tables and FKPs. A damaged file raises the read error; nothing crashes, hangs or reads outside a stream.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "formats/WordDocTables.h"
 #include "formats/WordFile.h"
 #include "formats/WordTables.h"
 
@@ -28,6 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } catch (const EWordReadError&) {
       }
     }
+    const auto guarded = [](auto&& decode) {
+      try {
+        decode();
+      } catch (const EWordReadError&) {
+      }
+    };
+    guarded([&] { WinWord::ParseFontTable(word.ReadTable(F::SttbfFfn), word.IsWord97()); });
+    guarded([&] { WinWord::ParseStyleSheet(word.ReadTable(F::Stsh), word.IsWord97()); });
+    guarded([&] { WinWord::ReadSections(word); });
+    guarded([&] { WinWord::ReadBookmarks(word); });
+    guarded([&] { WinWord::ReadDop(word); });
     const TWordPieceTable pieces = word.ReadPieceTable();
     word.ReadText(pieces, 0, word.FibLong(F::CcpText));
     // The properties at the start of each piece.
