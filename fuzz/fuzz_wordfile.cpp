@@ -1,6 +1,7 @@
 // Word files from outside: the FIB, every table it locates, the string tables, fonts, styles,
-// sections, bookmarks and DOP, the piece table
-// with the main text and the properties of the text through the bin tables and FKPs. A damaged file raises the read error; nothing crashes, hangs or reads outside a stream.
+// sections, bookmarks and DOP, the piece table with the main text, and the properties of the
+// text through the bin tables and FKPs. A damaged file raises the read error; nothing crashes,
+// hangs or reads outside a stream.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
