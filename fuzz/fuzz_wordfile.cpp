@@ -1,5 +1,5 @@
 // Word files from outside: the FIB, every table it locates, the string tables, fonts, styles,
-// sections, bookmarks and DOP, the piece table with the main text, and the properties of the
+// sections, bookmarks, DOP and lists, the piece table with the main text, and the properties of the
 // text through the bin tables and FKPs. A damaged file raises the read error; nothing crashes,
 // hangs or reads outside a stream.
 #include <cstddef>
@@ -8,6 +8,7 @@
 
 #include "formats/WordDocTables.h"
 #include "formats/WordFile.h"
+#include "formats/WordLists.h"
 #include "formats/WordTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -42,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     guarded([&] { WinWord::ReadSections(word); });
     guarded([&] { WinWord::ReadBookmarks(word); });
     guarded([&] { WinWord::ReadDop(word); });
+    guarded([&] { WinWord::ReadLists(word); });
+    guarded([&] { WinWord::ParseLfos(word.ReadTable(F::PlfLfo)); });
     const TWordPieceTable pieces = word.ReadPieceTable();
     word.ReadText(pieces, 0, word.FibLong(F::CcpText));
     // The properties at the start of each piece.
