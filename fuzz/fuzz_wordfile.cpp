@@ -1,7 +1,7 @@
 // Word files from outside: the FIB, every table it locates, the string tables, fonts, styles,
-// sections, bookmarks, DOP and lists, the piece table with the main text, and the properties of the
-// text through the bin tables and FKPs. A damaged file raises the read error; nothing crashes,
-// hangs or reads outside a stream.
+// sections, bookmarks, DOP, lists, fields, notes and headers, the piece table with the main
+// text, and the properties of the text through the bin tables and FKPs. A damaged file raises
+// the read error; nothing crashes, hangs or reads outside a stream.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "formats/WordDocTables.h"
 #include "formats/WordFile.h"
 #include "formats/WordLists.h"
+#include "formats/WordStories.h"
 #include "formats/WordTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     guarded([&] { WinWord::ReadDop(word); });
     guarded([&] { WinWord::ReadLists(word); });
     guarded([&] { WinWord::ParseLfos(word.ReadTable(F::PlfLfo)); });
+    guarded([&] { WinWord::StoryStart(word, WinWord::TWordStory::Endnotes); });
+    for (const WinWord::TFibField& fields : {F::PlcfFldMom, F::PlcfFldHdr, F::PlcfFldFtn, F::PlcfFldEdn})
+      guarded([&] { WinWord::ReadFieldMarks(word, fields); });
+    guarded([&] { WinWord::ReadNotes(word, false); });
+    guarded([&] { WinWord::ReadNotes(word, true); });
+    guarded([&] { WinWord::ReadHeaderRanges(word); });
     const TWordPieceTable pieces = word.ReadPieceTable();
     word.ReadText(pieces, 0, word.FibLong(F::CcpText));
     // The properties at the start of each piece.
