@@ -11,6 +11,7 @@
 #include "formats/WordTables.h"
 #include "platform/LittleEndian.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WordCorpus.h"
 
 namespace fs = std::filesystem;
 using namespace WinWord;
@@ -115,11 +116,8 @@ TEST(WordDocTables, StyleSheets) {
 
 // The corpus's Word file: its fonts, styles, sections and DOP.
 TEST(WordDocTables, CorpusTables) {
-  const char* env = std::getenv("QV_SHARED_DIR");
-  const std::string path = std::string(env != nullptr ? env : QV_SHARED_DIR) + "/corpus/openpreserve/lorem-ipsum.doc";
-  if (!fs::exists(path)) GTEST_SKIP() << "needs the corpus";
-  const std::string bytes = testsupport::ReadFile(path);
-  auto cf = platform::TCompoundFile::OpenMemory({bytes.begin(), bytes.end()});
+  if (!fs::exists(testsupport::CorpusWordPath())) GTEST_SKIP() << "needs the corpus";
+  const auto cf = testsupport::OpenCorpusWordFile();
   ASSERT_NE(cf, nullptr);
   const TWordFile file(*cf);
   const auto fonts = ParseFontTable(file.ReadTable(Fib::SttbfFfn), true);

@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WordCorpus.h"
 
 namespace fs = std::filesystem;
 using platform::SetLE32;
@@ -218,11 +219,8 @@ TEST(WordFile, DamageRaisesTheReadError) {
 
 // The corpus's Word file: its main text is the text LibreOffice exports.
 TEST(WordFile, CorpusMainTextIsLibreOfficesText) {
-  const char* env = std::getenv("QV_SHARED_DIR");
-  const std::string path = std::string(env != nullptr ? env : QV_SHARED_DIR) + "/corpus/openpreserve/lorem-ipsum.doc";
-  if (!fs::exists(path)) GTEST_SKIP() << "needs the corpus";
-  const std::string bytes = testsupport::ReadFile(path);
-  auto cf = platform::TCompoundFile::OpenMemory({bytes.begin(), bytes.end()});
+  if (!fs::exists(testsupport::CorpusWordPath())) GTEST_SKIP() << "needs the corpus";
+  const auto cf = testsupport::OpenCorpusWordFile();
   ASSERT_NE(cf, nullptr);
   const TWordFile file(*cf);
   ASSERT_TRUE(file.IsWord97());
@@ -238,7 +236,7 @@ TEST(WordFile, CorpusMainTextIsLibreOfficesText) {
 
   if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   testsupport::TempDir dir;
-  testsupport::WriteFile(dir.File("in.doc"), bytes);
+  fs::copy_file(testsupport::CorpusWordPath(), dir.File("in.doc"));
   const std::string command = "cd '" + dir.Path() + "' && HOME='" + dir.Path() +
                               "' timeout 180 soffice --headless -env:UserInstallation=file://" + dir.Path() +
                               "/profile --convert-to 'txt:Text (encoded):UTF8' --outdir '" + dir.Path() +

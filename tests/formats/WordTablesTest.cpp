@@ -10,6 +10,7 @@
 
 #include "platform/LittleEndian.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WordCorpus.h"
 
 namespace fs = std::filesystem;
 using namespace WinWord;
@@ -129,11 +130,8 @@ TEST(WordTables, BinTables) {
 // The corpus's Word file: the properties of its text are found through the bin tables, and each
 // paragraph's style is one of the style sheet's.
 TEST(WordTables, CorpusPropertiesAreFound) {
-  const char* env = std::getenv("QV_SHARED_DIR");
-  const std::string path = std::string(env != nullptr ? env : QV_SHARED_DIR) + "/corpus/openpreserve/lorem-ipsum.doc";
-  if (!fs::exists(path)) GTEST_SKIP() << "needs the corpus";
-  const std::string bytes = testsupport::ReadFile(path);
-  auto cf = platform::TCompoundFile::OpenMemory({bytes.begin(), bytes.end()});
+  if (!fs::exists(testsupport::CorpusWordPath())) GTEST_SKIP() << "needs the corpus";
+  const auto cf = testsupport::OpenCorpusWordFile();
   ASSERT_NE(cf, nullptr);
   const TWordFile file(*cf);
   const std::vector<std::uint8_t> stsh = file.ReadTable(Fib::Stsh);

@@ -14,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WordCorpus.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -109,11 +110,6 @@ void ExpectSameAsOlefile(const std::string& path) {
     EXPECT_EQ(std::string(data.begin(), data.end()), testsupport::ReadFile(dir.File(std::to_string(i)))) << Utf8(paths[i]);
   }
   EXPECT_EQ(theirs.substr(0, theirs.rfind("codepage")), ours);
-}
-
-std::string CorpusDoc() {
-  const char* env = std::getenv("QV_SHARED_DIR");
-  return std::string(env != nullptr ? env : QV_SHARED_DIR) + "/corpus/openpreserve/lorem-ipsum.doc";
 }
 
 }  // namespace
@@ -292,7 +288,7 @@ TEST(CompoundFile, ReadsFourKilobyteSectors) {
 // The corpus's Word file lists the same streams and bytes as in olefile, reads the same through
 // an open file, and still does after being copied stream by stream through our writer.
 TEST(CompoundFile, CorpusWordFileAsOlefileReadsIt) {
-  const std::string path = CorpusDoc();
+  const std::string path = testsupport::CorpusWordPath();
   if (!fs::exists(path)) GTEST_SKIP() << "needs the corpus";
   const int fd = ::open(path.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
@@ -327,7 +323,7 @@ TEST(CompoundFile, CorpusWordFileAsOlefileReadsIt) {
 TEST(CompoundFile, OtherFilesAreRefused) {
   for (const char* name : {"IBM_DisplayWrite_testIBMDisplayWrite40.doc", "Old_Word_file_NEWSSLID.DOC",
                            "WordPerfect51_testWordPerfect_51_52.doc"}) {
-    const fs::path path = fs::path(CorpusDoc()).parent_path() / name;
+    const fs::path path = fs::path(testsupport::CorpusWordPath()).parent_path() / name;
     if (!fs::exists(path)) continue;
     const std::string bytes = testsupport::ReadFile(path.string());
     EXPECT_EQ(TCompoundFile::OpenMemory({bytes.begin(), bytes.end()}), nullptr) << name;
