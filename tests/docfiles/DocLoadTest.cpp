@@ -190,15 +190,20 @@ std::string CompoundFile(const std::u16string& streamName, const std::string& he
   put32(fat + 4, 0xFFFFFFFE);
   for (std::uint32_t s = 2; s < 9; ++s) put32(fat + 4 * s, s + 1);
   put32(fat + 36, 0xFFFFFFFE);
-  auto entry = [&](std::size_t at, const std::u16string& name, int type, std::uint32_t start, std::uint32_t size) {
+  // Entries with their tree links: the root's child is the stream, which has no siblings.
+  auto entry = [&](std::size_t at, const std::u16string& name, int type, std::uint32_t child, std::uint32_t start,
+                   std::uint32_t size) {
     for (std::size_t i = 0; i < name.size(); ++i) file[at + 2 * i] = static_cast<char>(name[i]);
+    put32(at + 68, 0xFFFFFFFF);
+    put32(at + 72, 0xFFFFFFFF);
+    put32(at + 76, child);
     file[at + 64] = static_cast<char>(2 * name.size() + 2);
     file[at + 66] = static_cast<char>(type);
     put32(at + 116, start);
     put32(at + 120, size);
   };
-  entry(dir, u"Root Entry", 5, 0xFFFFFFFE, 0);
-  entry(dir + 128, streamName, 2, 2, 4096);
+  entry(dir, u"Root Entry", 5, 1, 0xFFFFFFFE, 0);
+  entry(dir + 128, streamName, 2, 0xFFFFFFFF, 2, 4096);
   file.replace(512 * 3, head.size(), head);
   return file;
 }

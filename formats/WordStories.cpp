@@ -1,0 +1,58 @@
+#include "formats/WordStories.h"
+
+#include "platform/LittleEndian.h"
+
+namespace WinWord {
+
+std::int32_t StoryStart(const TWordFile& file, TWordStory story) {
+  const TFibField counts[] = {Fib::CcpText, Fib::CcpFtn, Fib::CcpHdd, Fib::CcpAtn};
+  std::int64_t start = 0;
+  for (int i = 0; i < static_cast<int>(story) && i < 4; ++i) start += file.FibLong(counts[i]);
+  if (start < 0 || start > INT32_MAX) throw EWordReadError("story counts out of range");
+  return static_cast<std::int32_t>(start);
+}
+
+std::vector<TWordFieldMark> ReadFieldMarks(const TWordFile& file, const TFibField& table) {
+  const TWordPlc plc = TWordPlc::Parse(file.ReadTable(table), 2);
+  std::vector<TWordFieldMark> marks;
+  for (std::size_t i = 0; i < plc.Count(); ++i)
+    marks.push_back({plc.Positions[i], static_cast<std::uint8_t>(plc.Entry(i)[0] & 0x1F), plc.Entry(i)[1]});
+  return marks;
+}
+
+std::vector<TWordNote> ReadNotes(const TWordFile& file, bool endnotes) {
+  const TWordPlc refs = TWordPlc::Parse(file.ReadTable(endnotes ? Fib::PlcfendRef : Fib::PlcffndRef), 2);
+  const TWordPlc texts = TWordPlc::Parse(file.ReadTable(endnotes ? Fib::PlcfendTxt : Fib::PlcffndTxt), 0);
+  std::vector<TWordNote> notes;
+  for (std::size_t i = 0; i < refs.Count(); ++i) {
+    TWordNote note;
+    note.RefCp = refs.Positions[i];
+    note.AutoNumbered = platform::GetLE16(refs.Entry(i)) != 0;
+    // A note without a text range in the table has empty text.
+    if (i + 1 < texts.Positions.size()) {
+      note.TextStart = texts.Positions[i];
+      note.TextEnd = texts.Positions[i + 1];
+    }
+    notes.push_back(note);
+  }
+  return notes;
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> ReadHeaderRanges(const TWordFile& file) {
+  const TWordPlc plc = TWordPlc::Parse(file.ReadTable(Fib::PlcfHdd), 0);
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+  for (std::size_t i = 0; i < plc.Count(); ++i) ranges.emplace_back(plc.Positions[i], plc.Positions[i + 1]);
+  return ranges;
+}
+
+int PageNumberFormatFromNfc(int nfc) {
+  static constexpr int formats[5] = {0, 4, 3, 2, 1};
+  return nfc >= 0 && nfc < 5 ? formats[nfc] : 0;
+}
+
+int NfcFromPageNumberFormat(int format) {
+  static constexpr int nfcs[5] = {0, 4, 3, 2, 1};
+  return format >= 0 && format < 5 ? nfcs[format] : 0;
+}
+
+}  // namespace WinWord

@@ -1,0 +1,76 @@
+// Word files from outside: the FIB, every table it locates, the string tables, fonts, styles,
+// sections, bookmarks, DOP, lists, fields, notes and headers, the piece table with the main
+// text, and the properties of the text through the bin tables and FKPs. A damaged file raises
+// the read error; nothing crashes, hangs or reads outside a stream.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "formats/WordDocTables.h"
+#include "formats/WordFile.h"
+#include "formats/WordLists.h"
+#include "formats/WordStories.h"
+#include "formats/WordTables.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto file = platform::TCompoundFile::OpenMemory(std::vector<std::uint8_t>(data, data + size));
+  if (!file) return 0;
+  try {
+    const TWordFile word(*file);
+    namespace F = WinWord::Fib;
+    for (const WinWord::TFibField& table :
+         {F::Stsh, F::PlcffndRef, F::PlcffndTxt, F::PlcfSed, F::PlcfHdd, F::PlcfBteChpx, F::PlcfBtePapx, F::SttbfFfn,
+          F::PlcfFldMom, F::PlcfFldHdr, F::PlcfFldFtn, F::SttbfBkmk, F::PlcfBkf, F::PlcfBkl, F::Dop, F::SttbfAssoc,
+          F::PlcfendRef, F::PlcfendTxt, F::PlcfFldEdn, F::PlcspaMom, F::PlcspaHdr, F::DggInfo, F::PlcfLst, F::PlfLfo}) {
+      try {
+        TWordPlc::Parse(word.ReadTable(table), 4);
+      } catch (const EWordReadError&) {
+      }
+    }
+    for (const WinWord::TFibField& sttb : {F::SttbfBkmk, F::SttbfAssoc, F::SttbListNames}) {
+      try {
+        WinWord::ParseSttb(word.ReadTable(sttb), word.IsWord97());
+      } catch (const EWordReadError&) {
+      }
+    }
+    const auto guarded = [](auto&& decode) {
+      try {
+        decode();
+      } catch (const EWordReadError&) {
+      }
+    };
+    guarded([&] { WinWord::ParseFontTable(word.ReadTable(F::SttbfFfn), word.IsWord97()); });
+    guarded([&] { WinWord::ParseStyleSheet(word.ReadTable(F::Stsh), word.IsWord97()); });
+    guarded([&] { WinWord::ReadSections(word); });
+    guarded([&] { WinWord::ReadBookmarks(word); });
+    guarded([&] { WinWord::ReadDop(word); });
+    guarded([&] { WinWord::ReadLists(word); });
+    guarded([&] { WinWord::ParseLfos(word.ReadTable(F::PlfLfo)); });
+    guarded([&] { WinWord::StoryStart(word, WinWord::TWordStory::Endnotes); });
+    for (const WinWord::TFibField& fields : {F::PlcfFldMom, F::PlcfFldHdr, F::PlcfFldFtn, F::PlcfFldEdn})
+      guarded([&] { WinWord::ReadFieldMarks(word, fields); });
+    guarded([&] { WinWord::ReadNotes(word, false); });
+    guarded([&] { WinWord::ReadNotes(word, true); });
+    guarded([&] { WinWord::ReadHeaderRanges(word); });
+    const TWordPieceTable pieces = word.ReadPieceTable();
+    word.ReadText(pieces, 0, word.FibLong(F::CcpText));
+    // The properties at the start of each piece.
+    const auto chpx = WinWord::TWordBinTable::Parse(word.ReadTable(F::PlcfBteChpx), word.IsWord97());
+    const auto papx = WinWord::TWordBinTable::Parse(word.ReadTable(F::PlcfBtePapx), word.IsWord97());
+    std::vector<std::uint8_t> page(WinWord::FkpSize);
+    WinWord::TFkpRun run;
+    for (std::size_t i = 0; i < pieces.Pieces.size() && i < 64; ++i) {
+      const auto fc = static_cast<std::int32_t>(pieces.Pieces[i].Fc);
+      if (const std::int64_t pn = chpx.PageFor(fc); pn >= 0) {
+        word.ReadMain(pn * 512, page.data(), WinWord::FkpSize);
+        WinWord::FindChpxRun(page.data(), fc, run);
+      }
+      if (const std::int64_t pn = papx.PageFor(fc); pn >= 0) {
+        word.ReadMain(pn * 512, page.data(), WinWord::FkpSize);
+        WinWord::FindPapxRun(page.data(), fc, word.IsWord97(), run);
+      }
+    }
+  } catch (const EWordReadError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,104 @@
+// Stories in CP space and the tables that mark places in them (fields, notes, headers), on a
+// Word 97 file built here; page-number formats both ways.
+#include "formats/WordStories.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/LittleEndian.h"
+
+using namespace WinWord;
+using platform::PutLE16;
+using platform::PutLE32;
+
+namespace {
+
+// A Word 97 file whose FIB gives the story counts and whose table stream holds the tables.
+std::unique_ptr<platform::TCompoundFile> WordFileWith(const std::vector<std::pair<TFibField, std::vector<std::uint8_t>>>& tables,
+                                                      const std::vector<std::int32_t>& counts) {
+  std::vector<std::uint8_t> main(FibSize, 0), table;
+  platform::SetLE32(main, 0, 0x00C1A5EC);  // wIdent, nFib 193
+  platform::SetLE32(main, 0x08, 0x02000000);  // fWhichTblStm
+  const TFibField fields[] = {Fib::CcpText, Fib::CcpFtn, Fib::CcpHdd, Fib::CcpAtn, Fib::CcpEdn};
+  for (std::size_t i = 0; i < counts.size(); ++i) platform::SetLE32(main, fields[i].Word97, static_cast<std::uint32_t>(counts[i]));
+  for (const auto& [field, bytes] : tables) {
+    platform::SetLE32(main, field.Word97, static_cast<std::uint32_t>(table.size()));
+    platform::SetLE32(main, field.Word97 + 4, static_cast<std::uint32_t>(bytes.size()));
+    table.insert(table.end(), bytes.begin(), bytes.end());
+  }
+  platform::TCompoundFileWriter writer;
+  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
+  writer.CreateStream(Table1StreamName)->Write(table.data(), table.size());
+  std::vector<std::uint8_t> out;
+  writer.Finish(out);
+  return platform::TCompoundFile::OpenMemory(out);
+}
+
+// A PLC of the positions and entries of entrySize bytes.
+std::vector<std::uint8_t> Plc(const std::vector<std::int32_t>& cps, const std::vector<std::uint8_t>& entries) {
+  std::vector<std::uint8_t> out;
+  for (std::int32_t cp : cps) PutLE32(out, static_cast<std::uint32_t>(cp));
+  out.insert(out.end(), entries.begin(), entries.end());
+  return out;
+}
+
+}  // namespace
+
+TEST(WordStories, StoriesFieldsNotesAndHeaders) {
+  const auto cf = WordFileWith(
+      {
+          {Fib::PlcfFldMom, Plc({3, 8, 12, 100}, {0x13, 33, 0x94, 0xFF, 0x95, 0x80})},
+          {Fib::PlcffndRef, Plc({5, 20, 100 + 12 + 1}, {1, 0, 0, 0})},
+          {Fib::PlcffndTxt, Plc({0, 6, 12, 15}, {})},
+          {Fib::PlcfHdd, Plc({0, 0, 0, 0, 0, 0, 0, 4, 9, 9, 9, 9, 9, 10}, {})},
+      },
+      {100, 12, 10, 7, 5});
+  ASSERT_NE(cf, nullptr);
+  const TWordFile file(*cf);
+  EXPECT_EQ(StoryStart(file, TWordStory::Main), 0);
+  EXPECT_EQ(StoryStart(file, TWordStory::Footnotes), 100);
+  EXPECT_EQ(StoryStart(file, TWordStory::Headers), 112);
+  EXPECT_EQ(StoryStart(file, TWordStory::Endnotes), 129);  // annotations counted
+
+  const auto marks = ReadFieldMarks(file, Fib::PlcfFldMom);
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[0].Cp, 3);
+  EXPECT_EQ(marks[0].Char, 19);
+  EXPECT_EQ(marks[0].TypeOrFlags, 33);
+  EXPECT_EQ(marks[1].Char, 20);
+  EXPECT_EQ(marks[2].Char, 21);
+  EXPECT_EQ(marks[2].TypeOrFlags, 0x80);
+
+  const auto notes = ReadNotes(file, false);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].RefCp, 5);
+  EXPECT_TRUE(notes[0].AutoNumbered);
+  EXPECT_FALSE(notes[1].AutoNumbered);
+  EXPECT_EQ(notes[1].TextStart, 6);
+  EXPECT_EQ(notes[1].TextEnd, 12);
+  EXPECT_TRUE(ReadNotes(file, true).empty());
+
+  const auto ranges = ReadHeaderRanges(file);
+  ASSERT_EQ(ranges.size(), 13u);  // six separators, six of one section, the closing mark
+  EXPECT_EQ(ranges[6], (std::pair<std::int32_t, std::int32_t>{0, 4}));  // even-page header
+  EXPECT_EQ(ranges[7], (std::pair<std::int32_t, std::int32_t>{4, 9}));  // header
+  EXPECT_EQ(ranges[8].first, ranges[8].second);                        // no even-page footer
+}
+
+TEST(WordStories, DamageRaisesTheReadError) {
+  // Falling CPs in a field table, and story counts whose sum leaves the CP range.
+  const auto falling = WordFileWith({{Fib::PlcfFldMom, Plc({3, 2, 10}, {0x13, 1, 0x15, 0})}}, {10});
+  EXPECT_THROW(ReadFieldMarks(TWordFile(*falling), Fib::PlcfFldMom), EWordReadError);
+  const auto huge = WordFileWith({}, {0x7FFFFFFF, 0x7FFFFFFF});
+  EXPECT_THROW(StoryStart(TWordFile(*huge), TWordStory::Headers), EWordReadError);
+}
+
+TEST(WordStories, PageNumberFormats) {
+  // nfc: arabic, upper roman, lower roman, upper letter, lower letter.
+  const int model[] = {0, 4, 3, 2, 1};
+  for (int nfc = 0; nfc < 5; ++nfc) {
+    EXPECT_EQ(PageNumberFormatFromNfc(nfc), model[nfc]);
+    EXPECT_EQ(NfcFromPageNumberFormat(model[nfc]), nfc);
+  }
+  EXPECT_EQ(PageNumberFormatFromNfc(22), 0);
+  EXPECT_EQ(NfcFromPageNumberFormat(-1), 0);
+}
