@@ -159,6 +159,8 @@ class TRtfReader {
   void ReadObject();
   // The object whose \object group is being read (nullptr outside one).
   TDocOLEObject* CurrentObject = nullptr;
+  // The pictures of \listpicture, in order (owned by the document).
+  std::vector<TDocObject*> ListPictures;
   // ---- tables (RtfReaderTables.cpp)
   void ReadFontTable();
   void ReadColorTable();

@@ -226,7 +226,14 @@ void TRtfReader::ReadPicture() {
     return;
   }
   auto picture = std::make_unique<TDocPicture>(&ctx_.Doc);
-  if (!ReadPictureData(*picture) || SkipText() || (Flags & rfInListPicture) != 0) return;
+  if (!ReadPictureData(*picture)) return;
+  if ((Flags & rfInListPicture) != 0) {
+    TDocObject* raw = picture.get();
+    ctx_.Doc.AddPicture(std::move(picture));
+    ListPictures.push_back(raw);
+    return;
+  }
+  if (SkipText()) return;
   const std::int32_t handle = ctx_.Doc.AddPicture(std::move(picture));
   TPar* par = ctx_.CurrentPar;
   AppendTag(par->Content, tcPicture, handle);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "docfiles/DocLoad.h"
+#include "docfiles/DocSave.h"
 #include "docfiles/PostLoad.h"
 #include "document/Document.h"
 #include "document/Fields.h"
@@ -18,6 +19,7 @@
 #include "document/Pictures.h"
 #include "foundation/Content.h"
 #include "platform/ServiceSlot.h"
+#include "tests/support/DocTestSupport.h"
 #include "tests/support/PictureSamples.h"
 #include "tests/support/TestSupport.h"
 
@@ -164,6 +166,17 @@ TEST(PictureBulletsTest, BookmarkedPicturesBecomeTheBullets) {
   for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
     for (TContentCursor c(doc.Par(p)->Content); !c.AtEnd(); c.Next()) EXPECT_FALSE(c.IsTag() && c.Code() == tcPicture);
   }
+  // saved, the bullet comes back from the list pictures
+  TMemory saved;
+  ASSERT_EQ(SaveDocumentToMemory(doc, saved), srSaved);
+  const std::string text = testsupport::Bytes(saved);
+  EXPECT_NE(text.find("\\listpicture"), std::string::npos);
+  TDoc back(true);
+  ASSERT_TRUE(LoadMemory(back, text.data(), text.size(), dfRtf, false));
+  ASSERT_FALSE(back.Lists.empty());
+  TDocObject* again = back.Lists[0]->Levels[0].Picture;
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(testsupport::Pixels(*again), testsupport::SamplePixels());
 }
 
 }  // namespace
