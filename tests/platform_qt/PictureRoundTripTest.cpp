@@ -3,8 +3,6 @@
 // pictures.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
 #include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
 #include "document/Document.h"
@@ -13,6 +11,7 @@
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/PictureSamples.h"
 #include "tests/support/ProcessTestSupport.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -20,11 +19,7 @@ namespace {
 using namespace testsupport;
 
 void EnsureGui() {
-  static int argc = 1;
-  static char name[] = "platform_qt_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-  (void)app;
+  EnsureQApplication();
   platform::InstallQtCanvasBackend();
 }
 
