@@ -69,8 +69,8 @@ inline constexpr int dsPageFieldsStale = 104;
 // ---------------------------------------------------------------------------------------------
 // What the writers need to know of model objects that other parts of the program own (fields,
 // notes, lists, pictures). The plain services answer fields, notes and bookmarks from the
-// document's TField objects; what they do not know (pictures and objects until their owners
-// register) the writers leave out.
+// document's TField objects and pictures and objects from its picture list; what they do not
+// know the writers leave out.
 
 struct TSavedField {
   int Kind = fkField;           // TFieldKind
@@ -164,12 +164,10 @@ class ISaveServices {
                                  TSavedListLevel& /*out*/) {
     return false;
   }
-  virtual bool DescribePicture(const TDoc& /*doc*/, std::int32_t /*handle*/, TSavedPicture& /*out*/) {
-    return false;
-  }
-  virtual bool DescribeObject(const TDoc& /*doc*/, std::int32_t /*handle*/, TSavedObject& /*out*/) {
-    return false;
-  }
+  // A picture or object of the document's picture list: its size and scale, and its image as
+  // JPEG (when it holds one), as PNG and as a Windows metafile that draws it.
+  virtual bool DescribePicture(const TDoc& doc, std::int32_t handle, TSavedPicture& out);
+  virtual bool DescribeObject(const TDoc& doc, std::int32_t handle, TSavedObject& out);
 };
 // The registered services, or the plain ones.
 inline platform::TServiceSlot<ISaveServices> SaveServicesSlot{

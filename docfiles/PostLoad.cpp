@@ -29,8 +29,10 @@ bool EqualNoCase(const AnsiString& a, const char* b) {
 constexpr int ToggleFields[] = {2, 3, 4, 5, 9, 10, 11, 12, 13, 14};
 constexpr std::int32_t ToggleValue = 129;
 
+}  // namespace
+
 // Removes every tag of the field from the paragraphs and the field from the document.
-void RemoveFieldTags(TDoc& doc, TField* field) {
+void UnlinkField(TDoc& doc, TField* field) {
   const std::int32_t handle = doc.FieldHandles.HandleOf(field);
   if (handle != 0) {
     for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
@@ -52,7 +54,6 @@ void RemoveFieldTags(TDoc& doc, TField* field) {
   doc.SetFlag(dsFieldPositionsStale, true);
 }
 
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Styles
@@ -191,7 +192,7 @@ void RestoreCaretBookmark(TDocLoadContext& context) {
       context.CaretPar = std::atoi(parts[2].c_str());
       context.CaretChar = std::atoi(parts[3].c_str());
     }
-    RemoveFieldTags(doc, f);
+    UnlinkField(doc, f);
     return;
   }
 }
@@ -234,6 +235,7 @@ void ApplyNoteReferenceStyles(TDocLoadContext& context) {
 void RunPostLoadFixups(TDocLoadContext& context) {
   TDoc& doc = context.Doc;
   if (doc.Styles != nullptr) ResolveStyleInheritance(*doc.Styles);
+  ApplyPictureBullets(context);
   RestoreCaretBookmark(context);
   if (TStyleManager* manager = StyleManager()) {
     if (doc.Styles == nullptr) doc.Styles = MakeOwned(new TStyleList(&doc));
@@ -242,5 +244,6 @@ void RunPostLoadFixups(TDocLoadContext& context) {
   ReduceStyleFormats(context);
   FixStyles(context);
   FixListLevels(doc);
+  UpdateLinkedPictures(context);
   ApplyNoteReferenceStyles(context);
 }

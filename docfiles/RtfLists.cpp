@@ -139,9 +139,14 @@ void ReadListLevel(TRtfReader& reader, TListLevel& level) {
           case kw_levellegal: level.Legal = t.ParamOr1() != 0 ? 1 : 0; break;
           case kw_levelnorestart: level.NoRestart = t.ParamOr1() != 0 ? 1 : 0; break;
           case kw_levelpicture:
-            // Picture bullets are resolved after loading; the level keeps the number.
-            level.PicturePending = 1;
-            level.PictureNumber = n;
+            // Before any \listpicture the picture is resolved after loading; the level keeps
+            // the number.
+            if (reader.ListPictures.empty()) {
+              level.PicturePending = 1;
+              level.PictureNumber = n;
+            } else if (n >= 0 && n < static_cast<std::int32_t>(reader.ListPictures.size())) {
+              level.Picture = reader.ListPictures[static_cast<std::size_t>(n)];
+            }
             break;
           default:
             if (t.Code >= 0 && IsLevelFormatWord(t.Code)) reader.HandleControlWord(t, &target);
@@ -217,6 +222,7 @@ void ApplyOverrideLevel(const TListLevel& o, TListLevel& level) {
     level.PicturePending = 1;
     level.PictureNumber = o.PictureNumber;
   }
+  if (o.Picture != nullptr) level.Picture = o.Picture;
 }
 
 // {\listoverride ...}: a document list made from (or joining) a definition.
@@ -307,9 +313,13 @@ void ReadListTableParts(TRtfReader& reader, int nesting) {
         } else if (code == kw_listoverridetable && nesting < 2) {
           scan.Next();
           ReadListTableParts(reader, nesting + 1);
+        } else if (code == kw_listpicture && (reader.Flags & rfInListPicture) == 0) {
+          // The pictures of picture bullets, which the levels after it name by number.
+          scan.Next();
+          reader.Flags |= rfInListPicture;
+          reader.ParseGroup(true);
+          reader.Flags &= static_cast<std::uint16_t>(~rfInListPicture);
         } else {
-          // \listpicture among them: picture bullets keep their number only (resolved after
-          // loading), so the pictures are not read here.
           scan.SkipGroup();
         }
       });

@@ -226,6 +226,8 @@ void TRtfReader::DispatchDestination(int code) {
     case kw_bkmkstart: ReadBookmarkStart(); return;
     case kw_bkmkend: ReadBookmarkEnd(); return;
     case kw_upr: ReadUpr(); return;
+    case kw_pict: ReadPicture(); return;
+    case kw_object: ReadObject(); return;
     case kw_ud: ReadUd(); return;
     default:
       // pictures, objects, the list tables, \pn, and every destination that is not read:

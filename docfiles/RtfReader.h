@@ -23,6 +23,8 @@
 
 class TStyle;
 class TField;
+class TDocObject;
+class TDocOLEObject;
 
 // Reads the RTF of the context's input into context.Doc; true on success. Runs inside
 // TDoc.Load (formats dfRtf and dfEncrypted). Damaged input is read as far as it goes; read
@@ -152,6 +154,13 @@ class TRtfReader {
   TField* CreateFieldFromInstruction(const AnsiString& text, int type);
   TField* MakeTypedField(int type, AnsiString instruction);
 
+  // ---- pictures and objects (RtfReaderPictures.cpp)
+  void ReadPicture();
+  void ReadObject();
+  // The object whose \object group is being read (nullptr outside one).
+  TDocOLEObject* CurrentObject = nullptr;
+  // The pictures of \listpicture, in order (owned by the document).
+  std::vector<TDocObject*> ListPictures;
   // ---- tables (RtfReaderTables.cpp)
   void ReadFontTable();
   void ReadColorTable();
@@ -215,6 +224,19 @@ class TRtfReader {
   void EndSideText(TSideText& saved);
   // The paragraph before CurrentPar in the list being filled (CurrentPar when it is the first).
   TPar* PreviousPar();
+  // The words and data of one \pict group into the object's image; false when it gives no
+  // picture that can be decoded.
+  bool ReadPictureData(TDocObject& picture);
+  void ReadPictureProperties(TDocObject& picture);
+  // Hexadecimal digits up to the group's closing brace (taken), at most limit bytes kept;
+  // false when there were more.
+  bool ReadHexData(std::vector<std::uint8_t>& out, std::size_t limit, const TRtfToken* first = nullptr);
+  void ReadObjectResult(TDocOLEObject& object, int depth);
+  // A link field without result text: the picture right before it moves inside it; false when
+  // there is none (or it already belongs to another link).
+  bool MovePictureIntoLink(TField* field);
+  // The stand-in picture of a linked picture (replaced after loading).
+  void AddPlaceholderPicture();
   // Removes the field's start tag from CurrentPar and the field from the document.
   void DropField(TField* field);
   // Fields of the document by name (bookmark names seen while reading, upper-cased).

@@ -253,13 +253,16 @@ void TRtfReader::ReadField() {
           DropField(field);
           dropped = true;
           break;
-        case ftHyperlink: {
+        case ftHyperlink:
           // A link without text keeps only a picture that comes right before it.
-          DropField(field);
-          dropped = true;
+          if (!MovePictureIntoLink(field)) {
+            DropField(field);
+            dropped = true;
+          }
           break;
-        }
         case ftIncludePicture:
+          AddPlaceholderPicture();
+          break;
         default: {
           const char q = '?';
           AppendText(&q, 1);

@@ -40,6 +40,7 @@ class TField;
 class TFieldTypeSet;
 class TAutoList;
 class TDocObject;
+class TDocPicture;
 class TOperation;
 class TSubOperation;
 struct TOpParams;
@@ -524,6 +525,13 @@ class TDoc {
   int SafeCopyHandle = -1;
   std::int32_t DocNumber = 0;
   std::vector<TOwnedPtr<TDocObject>> Pictures;
+  // The picture list: AddPicture appends the object and makes this document its owner (the
+  // object gets its handle, which it returns); DeletePicture removes the object and frees it.
+  std::int32_t AddPicture(std::unique_ptr<TDocObject> object);
+  void DeletePicture(TDocObject* object);
+  // Loads a picture file (type pftDetect: by its first bytes, else by its extension) into a new
+  // picture in the picture list; nullptr on failure, with an error box unless flags bit 0.
+  TDocPicture* InsertPictureFile(const AnsiString& fileName, std::uint8_t type, std::uint32_t flags);
   std::array<std::int32_t, StoryCount> StoryCounts{};
   std::vector<TOwnedPtr<TPage>> Pages;
   std::uint8_t ViewMode = vmPrintLayout;

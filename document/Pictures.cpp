@@ -379,6 +379,9 @@ TDocObject* ClonePicture(TDoc& target, TDocObject* source) {
   if (const auto* ole = dynamic_cast<const TDocOLEObject*>(source)) {
     auto object = std::make_unique<TDocOLEObject>(&target);
     object->NativeData = ole->NativeData;
+    object->LinkKind = ole->LinkKind;
+    object->ClassName = ole->ClassName;
+    object->Name = ole->Name;
     copy = std::move(object);
   } else {
     copy = std::make_unique<TDocPicture>(&target);

@@ -144,6 +144,9 @@ class TDocOLEObject : public TDocObject {
   bool IsOLEObject() const override { return true; }
   std::int64_t GetMemorySize() const override;
   std::vector<std::uint8_t> NativeData;
+  std::uint8_t LinkKind = 1;  // 1 embedded, 2 link, 3 automatic link, 4 HTML, 5 control
+  AnsiString ClassName;
+  AnsiString Name;
   std::int32_t NativeSize() const { return static_cast<std::int32_t>(NativeData.size()); }
 };
 
@@ -162,3 +165,30 @@ bool SamePackedPicture(TDocObject* a, TDocObject* b);
 TDocObject* ClonePicture(TDoc& target, TDocObject* source);
 // Registers the two above as the hooks of list-level picture bullets (document/Lists.h).
 void InstallPictureHooks();
+
+// ---------------------------------------------------------------------------------------------
+// Picture files
+
+// Picture file types.
+inline constexpr std::uint8_t pftBmp = 0;
+inline constexpr std::uint8_t pftEmf = 1;
+inline constexpr std::uint8_t pftWmf = 2;
+inline constexpr std::uint8_t pftJpg = 3;
+inline constexpr std::uint8_t pftGif = 4;
+inline constexpr std::uint8_t pftPng = 5;
+inline constexpr std::uint8_t pftTga = 9;
+inline constexpr std::uint8_t pftDetect = 10;  // 10 and 11 ask for detection
+inline constexpr std::uint8_t pftNone = 255;
+// The most bytes of a picture file that is loaded.
+inline constexpr std::size_t MaxPictureFileSize = 256u * 1024 * 1024;
+
+// The type by the file's first bytes (PNG signature, "GIF", "JFIF" at offset 6), else by its
+// extension (pftNone for an unknown one).
+std::uint8_t DetectPictureType(const std::uint8_t* head, std::size_t size, const AnsiString& fileName);
+// The type of an extension (bmp, emf, wmf, jpg/jpeg, gif, png, tif/tiff, pcd, pcx, tga).
+std::uint8_t PictureTypeOfExtension(const AnsiString& fileName);
+// Reads the bytes as a picture of one type into the object's image (unpacked) and sets its
+// size from the image at the screen resolution. False for a type that cannot be read here.
+bool LoadPictureAsType(TDocObject& picture, std::uint8_t type, const std::vector<std::uint8_t>& bytes);
+// That type first, then every other type 0 to 9.
+bool LoadPicture(TDocObject& picture, std::uint8_t type, const std::vector<std::uint8_t>& bytes);

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <dirent.h>
 #include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
 #include "document/Document.h"
+#include "document/Pictures.h"
 #include "document/Lists.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
@@ -58,6 +60,16 @@ std::string ComparableContent(const TPar& par) {
     const int code = c.Code();
     const bool handle = code == tcSectionBreak || code == tcPicture || code == tcObject || IsExtentCode(code);
     out += "<" + std::to_string(code) + ":" + (handle ? std::string("h") : std::to_string(c.Value())) + ">";
+  }
+  return out;
+}
+
+std::vector<TDocObject*> ObjectsInText(TDoc& doc) {
+  std::vector<TDocObject*> out;
+  for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
+    for (TContentCursor c(doc.Par(p)->Content); !c.AtEnd(); c.Next()) {
+      if (c.IsTag() && (c.Code() == tcPicture || c.Code() == tcObject)) out.push_back(doc.ObjectHandles.Resolve(c.Value()));
+    }
   }
   return out;
 }
@@ -125,6 +137,21 @@ void ExpectSameModel(TDoc& a, TDoc& b, const std::string& name) {
     }
   }
   EXPECT_EQ(Describe(a.DefaultCharFmt), Describe(b.DefaultCharFmt)) << name;
+  // Pictures and objects in text order: size, scale and, where both can be drawn here (bitmaps;
+  // metafiles need a canvas), their pixels.
+  const std::vector<TDocObject*> pa = ObjectsInText(a), pb = ObjectsInText(b);
+  ASSERT_EQ(pa.size(), pb.size()) << name;
+  for (std::size_t i = 0; i < pa.size(); ++i) {
+    ASSERT_TRUE(pa[i] != nullptr && pb[i] != nullptr) << name;
+    EXPECT_EQ(pa[i]->ObjWidth, pb[i]->ObjWidth) << name << " picture " << i;
+    EXPECT_EQ(pa[i]->ObjHeight, pb[i]->ObjHeight) << name << " picture " << i;
+    EXPECT_EQ(pa[i]->ScaleX, pb[i]->ScaleX) << name << " picture " << i;
+    EXPECT_EQ(pa[i]->ScaleY, pb[i]->ScaleY) << name << " picture " << i;
+    TBitmap x, y;
+    if (pa[i]->Image->Render24(x) && pb[i]->Image->Render24(y)) {
+      EXPECT_EQ(x.Bits(), y.Bits()) << name << " picture " << i;
+    }
+  }
 }
 
 // The RTF files of a folder of test data, as paths.
@@ -290,9 +317,11 @@ TEST_F(RoundTripTest, LibreOfficeReadsOurStories) {
   if (!HaveLibreOffice() || std::system("command -v unzip >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "LibreOffice (soffice) or unzip is not installed; the interchange check is skipped";
   testsupport::TempDir dir;
+  std::map<std::string, std::size_t> pictures;
   for (const char* name : {"lo-stories", "pandoc-stories"}) {
     TDoc doc(true);
     ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR "/rtf/") + name + ".rtf"), dfRtf));
+    pictures[std::string("ours-") + name] = ObjectsInText(doc).size();
     ASSERT_EQ(SaveDocumentToFile(doc, dir.File(std::string("ours-") + name + ".rtf")), srSaved);
   }
   ASSERT_TRUE(LibreOfficeConvert(dir, {"ours-lo-stories.rtf", "ours-pandoc-stories.rtf"}, "odt"));
@@ -307,6 +336,26 @@ TEST_F(RoundTripTest, LibreOfficeReadsOurStories) {
     const std::size_t href = content.find("xlink:href=\"http://example.org/stories\"");
     ASSERT_NE(href, std::string::npos);
     EXPECT_EQ(content.rfind('<', href), content.rfind("<text:a ", href));
+    // a file in Pictures/ for each picture, and a frame that shows it
+    EXPECT_GT(pictures[name], 0u);
+    const std::string listing = dir.File(std::string(name) + ".list");
+    ASSERT_EQ(std::system(("unzip -Z1 '" + package + "' > '" + listing + "' 2>/dev/null").c_str()), 0);
+    const std::string names = testsupport::ReadFile(listing);
+    std::size_t files = 0;
+    for (std::size_t at = names.find("Pictures/"); at != std::string::npos; at = names.find("Pictures/", at + 1)) {
+      if (at == 0 || names[at - 1] == '\n') files += names.compare(at, 10, "Pictures/\n") != 0;
+    }
+    // (a metafile comes with a bitmap that stands in for it)
+    EXPECT_GE(files, pictures[name]) << names;
+    std::size_t frames = 0;
+    for (std::size_t at = content.find("<draw:frame"); at != std::string::npos; at = content.find("<draw:frame", at + 1)) {
+      const std::size_t href = content.find("xlink:href=\"Pictures/", at);
+      ASSERT_NE(href, std::string::npos);
+      const std::size_t from = href + 12, to = content.find('"', from);
+      EXPECT_NE(names.find(content.substr(from, to - from)), std::string::npos);
+      ++frames;
+    }
+    EXPECT_EQ(frames, pictures[name]);
     if (std::string(name) == "ours-lo-stories") {
       EXPECT_NE(content.find("<text:page-number"), std::string::npos);
       EXPECT_NE(PackageMember(package, "styles.xml").find("Header text of the stories sample"), std::string::npos);

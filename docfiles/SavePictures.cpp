@@ -1,0 +1,100 @@
+// What the writers learn of the document's pictures and objects: size, scale and flags, and the
+// image in each form a writer may need (its JPEG, PNG bytes, a Windows metafile).
+#include <cstring>
+
+#include "docfiles/DocSave.h"
+#include "document/Document.h"
+#include "document/Pictures.h"
+#include "foundation/ColorReduction.h"
+#include "foundation/ZStream.h"
+#include "platform/MetafileWriter.h"
+
+namespace {
+
+AnsiString AsText(const std::vector<std::uint8_t>& bytes) { return AnsiString(bytes.begin(), bytes.end()); }
+
+// A Windows metafile's records without the placeable header that files may start with.
+AnsiString WithoutPlaceableHeader(const std::vector<std::uint8_t>& bits) {
+  constexpr std::size_t PlaceableSize = 22;
+  if (bits.size() > PlaceableSize && bits[0] == 0xD7 && bits[1] == 0xCD && bits[2] == 0xC6 && bits[3] == 0x9A) {
+    return AnsiString(bits.begin() + PlaceableSize, bits.end());
+  }
+  return AsText(bits);
+}
+
+// The Windows metafile of the image: its own when it was read as one, else its enhanced
+// metafile (a bitmap drawn into one) converted.
+AnsiString WindowsMetafileOf(TDocObjectImage& image) {
+  if (image.ImageKind == ikMetafile && image.IsWmf) {
+    if (!image.PackedData.empty()) {
+      if (!image.Compressed) return WithoutPlaceableHeader(image.PackedData);
+      std::vector<std::uint8_t> bits;
+      const std::size_t estimate = static_cast<std::size_t>(std::max<std::int32_t>(image.UnpackedSize, 0));
+      DecompressBuffer(image.PackedData.data(), image.PackedData.size(), bits,
+                       std::min(estimate, MaxUnpackedMetafileSize), MaxUnpackedMetafileSize, 15);
+      return WithoutPlaceableHeader(bits);
+    }
+    if (image.Metafile) return WithoutPlaceableHeader(image.Metafile->Bits());
+  }
+  std::unique_ptr<platform::TMetafile> made;
+  const platform::TMetafile* emf = nullptr;
+  if (image.ImageKind == ikMetafile) {
+    if (!image.SetPacked(false) || !image.Metafile) return AnsiString();
+    emf = image.Metafile.get();
+  } else {
+    TBitmap bitmap;
+    if (!image.Render24(bitmap)) {
+      const TBitmap* decoded = image.Jpeg ? image.Jpeg->GetBitmap() : nullptr;
+      if (decoded == nullptr) return AnsiString();
+      bitmap = *decoded;
+    }
+    made = BitmapToMetafile(bitmap);
+    if (!made) return AnsiString();
+    emf = made.get();
+  }
+  platform::TMetafilePict pict;
+  auto wmf = platform::ConvertEmfToWmf(*emf, pict);
+  return wmf ? AsText(wmf->Bits()) : AnsiString();
+}
+
+}  // namespace
+
+bool ISaveServices::DescribePicture(const TDoc& doc, std::int32_t handle, TSavedPicture& out) {
+  TDocObject* object = doc.ObjectHandles.Resolve(handle);
+  if (object == nullptr) return false;
+  out = TSavedPicture{};
+  out.KeepProportions = object->ObjectFlag != 0;
+  out.FitToPage = object->FitToPage != 0;
+  out.WidthTwips = object->ObjWidth;
+  out.HeightTwips = object->ObjHeight;
+  out.ScaleX = object->ScaleX;
+  out.ScaleY = object->ScaleY;
+  TDocObjectImage& image = *object->Image;
+  try {
+    if (image.Jpeg && !image.Jpeg->Empty()) out.Jpeg = AsText(image.Jpeg->Data());
+    if (image.ImageKind == ikMetafile) {
+      if (image.MakePngData()) out.Png = AsText(image.PngData);
+    } else if (!image.PackedData.empty()) {
+      out.Png = AsText(image.PackedData);
+    } else if (image.Bitmap) {
+      out.Png = AsText(image.Bitmap->SaveToMemory());
+    }
+    out.Metafile = WindowsMetafileOf(image);
+    if (image.Jpeg) image.Jpeg->DropBitmap();
+  } catch (const std::exception&) {
+    // A picture that cannot be converted goes out in the forms that were made.
+  }
+  return !out.Jpeg.empty() || !out.Png.empty() || !out.Metafile.empty();
+}
+
+bool ISaveServices::DescribeObject(const TDoc& doc, std::int32_t handle, TSavedObject& out) {
+  const auto* object = dynamic_cast<const TDocOLEObject*>(doc.ObjectHandles.Resolve(handle));
+  if (object == nullptr) return false;
+  out = TSavedObject{};
+  out.Kind = object->LinkKind;
+  out.ClassName = object->ClassName;
+  out.Name = object->Name;
+  out.Data = AsText(object->NativeData);
+  out.Picture = handle;
+  return true;
+}
