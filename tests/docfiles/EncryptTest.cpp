@@ -116,7 +116,9 @@ TEST_F(EncryptTest, ContainerLayout) {
 TEST_F(EncryptTest, EverySaveHasNewContentKeys) {
   const std::string a = SaveEncrypted("a.cod", "geheim");
   const std::string b = SaveEncrypted("b.cod", "geheim");
-  ASSERT_EQ(a.size(), b.size());
+  // The sizes may differ by the saving time's digits in the document; the header may not.
+  ASSERT_GT(a.size(), 42u);
+  ASSERT_GT(b.size(), 42u);
   EXPECT_EQ(a.substr(0, 10), b.substr(0, 10));
   EXPECT_NE(a.substr(10, 16), b.substr(10, 16));
   EXPECT_NE(a.substr(26, 16), b.substr(26, 16));
