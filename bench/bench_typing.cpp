@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/BenchTyping.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Operation.h"
@@ -39,20 +40,6 @@ namespace {
 
 constexpr std::int32_t TypedChars = 100000;
 
-void TypeCharacter(TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
-  const auto& params = static_cast<const TInsertTextParams&>(*p);
-  auto ins = std::make_unique<TInsDelOperation>(doc, 0);
-  ins->StartPar = doc.Caret.Par;
-  ins->StartOffset = doc.Caret.Offset;
-  ins->Stream.AppendMemory(*params.Text);
-  ins->Redo();
-  TDocPosition end;
-  ins->GetContentEnd(end.Par, end.Offset);
-  doc.AddSubOperation(std::move(ins));
-  doc.PendingPostActions.Caret = end;
-  doc.MergePostActions();
-}
-
 std::unique_ptr<TDoc> TypedDocument(std::int64_t* heapPerChar) {
   auto doc = std::make_unique<TDoc>(false);
   TMemory c;
@@ -76,7 +63,7 @@ std::unique_ptr<TDoc> TypedDocument(std::int64_t* heapPerChar) {
 }
 
 void BM_TypeCharacters(benchmark::State& state) {
-  RegisterOperationBody(ocInsertText, TypeCharacter);
+  RegisterOperationBody(ocInsertText, bench::InsertTypedText);
   std::int64_t perChar = 0;
   for (auto _ : state) {
     auto doc = TypedDocument(&perChar);
@@ -91,7 +78,7 @@ void BM_TypeCharacters(benchmark::State& state) {
 BENCHMARK(BM_TypeCharacters)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UndoTypingRun(benchmark::State& state) {
-  RegisterOperationBody(ocInsertText, TypeCharacter);
+  RegisterOperationBody(ocInsertText, bench::InsertTypedText);
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = TypedDocument(nullptr);
@@ -108,7 +95,7 @@ void BM_UndoTypingRun(benchmark::State& state) {
 BENCHMARK(BM_UndoTypingRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RedoTypingRun(benchmark::State& state) {
-  RegisterOperationBody(ocInsertText, TypeCharacter);
+  RegisterOperationBody(ocInsertText, bench::InsertTypedText);
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = TypedDocument(nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
+#include "bench/BenchTyping.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Operation.h"
@@ -18,20 +19,6 @@ namespace {
 
 constexpr std::int32_t ParagraphCount = 10000;
 constexpr std::int32_t CharsPerParagraph = 10;
-
-void InsertTypedText(TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
-  const auto& params = static_cast<const TInsertTextParams&>(*p);
-  auto ins = std::make_unique<TInsDelOperation>(doc, 0);
-  ins->StartPar = doc.Caret.Par;
-  ins->StartOffset = doc.Caret.Offset;
-  ins->Stream.AppendMemory(*params.Text);
-  ins->Redo();
-  TDocPosition end;
-  ins->GetContentEnd(end.Par, end.Offset);
-  doc.AddSubOperation(std::move(ins));
-  doc.PendingPostActions.Caret = end;
-  doc.MergePostActions();
-}
 
 std::unique_ptr<TDoc> BuildDocument() {
   bench::ProcessRoot();
@@ -45,7 +32,7 @@ std::unique_ptr<TDoc> BuildDocument() {
 }
 
 void BM_TypeUndoRedo(benchmark::State& state) {
-  RegisterOperationBody(ocInsertText, InsertTypedText);
+  RegisterOperationBody(ocInsertText, bench::InsertTypedText);
   const auto chars = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
