@@ -9,6 +9,7 @@
 #include "document/Fields.h"
 #include "document/HyphenationServices.h"
 #include "document/LanguageServices.h"
+#include "document/Pictures.h"
 #include "document/Paragraph.h"
 #include "document/Section.h"
 #include "foundation/CharClasses.h"
@@ -565,6 +566,22 @@ void TLineBuilder::ResolvePendingTab() {
   if (widen <= 0) return;
   for (std::size_t i = static_cast<std::size_t>(tab.CharIndex) + 1; i < L.XPositions.size(); ++i)
     L.XPositions[i] = Clamp32(L.XPositions[i] + widen);
+}
+
+TObjectMetrics IObjectMetricsServices::Metrics(TDoc& doc, std::uint8_t /*code*/, std::int32_t handle) {
+  TObjectMetrics m;
+  const TDocObject* object = doc.ObjectHandles.Resolve(handle);
+  if (object == nullptr) return m;
+  m.Width = object->ObjWidth;
+  m.Height = object->ObjHeight;
+  m.ScaleX = object->ScaleX;
+  m.ScaleY = object->ScaleY;
+  m.FitToPage = object->FitToPage != 0;
+  return m;
+}
+
+void IObjectMetricsServices::SetFittedScale(TDoc& doc, std::int32_t handle, std::int32_t percent) {
+  if (TDocObject* object = doc.ObjectHandles.Resolve(handle)) object->FitScale = percent;
 }
 
 void TLineBuilder::Picture(std::uint8_t code, std::int32_t handle, std::int32_t tagEnd) {

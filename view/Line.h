@@ -98,9 +98,9 @@ inline bool HasExactSpacing(const TParFormat& f) {
 // Builds the line from the state's content offset, reading no content at or after limit.
 void BuildLineContent(TLine& line, TLayoutState& state, std::int32_t limit);
 
-// What line building needs to know of pictures and objects until the model holds them: a
-// size in twips, the scale in percent and whether it is fitted to the page. The plain
-// answers measure every object as 0 x 0 at 100 %.
+// What line building needs to know of pictures and objects: a size in twips, the scale in
+// percent and whether it is fitted to the page. The plain answers read the document's own
+// objects (a handle that names none measures 0 x 0 at 100 %).
 struct TObjectMetrics {
   std::int32_t Width = 0;   // twips
   std::int32_t Height = 0;
@@ -111,9 +111,9 @@ struct TObjectMetrics {
 class IObjectMetricsServices {
  public:
   virtual ~IObjectMetricsServices() = default;
-  virtual TObjectMetrics Metrics(TDoc& /*doc*/, std::uint8_t /*code*/, std::int32_t /*handle*/) { return {}; }
+  virtual TObjectMetrics Metrics(TDoc& doc, std::uint8_t code, std::int32_t handle);
   // Stores the scale computed for an object fitted to the page.
-  virtual void SetFittedScale(TDoc& /*doc*/, std::int32_t /*handle*/, std::int32_t /*percent*/) {}
+  virtual void SetFittedScale(TDoc& doc, std::int32_t handle, std::int32_t percent);
 };
 inline platform::TServiceSlot<IObjectMetricsServices> ObjectMetricsSlot{"object metrics", platform::PlainService};
 

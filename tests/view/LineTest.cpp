@@ -6,6 +6,7 @@
 
 #include "document/Fields.h"
 #include "document/FormatPool.h"
+#include "document/Pictures.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/TabTables.h"
@@ -230,6 +231,21 @@ TEST_F(LineTest, FitToPagePictureStandsAloneAndObjectsGrowTheLine) {
   EXPECT_TRUE(LineOf(par, 1).HasFittedPicture);
   EXPECT_EQ(objects.scale, 100 * (12240 - 3600) / 20000);  // the text width limits
   EXPECT_EQ(LineOf(par, 2).Ascent, 96);                    // a one-inch picture
+}
+
+TEST_F(LineTest, PicturesOfTheDocumentAreMeasuredAtTheirScale) {
+  auto picture = std::make_unique<TDocPicture>(&doc);
+  picture->ObjWidth = 1440;
+  picture->ObjHeight = 720;
+  picture->ScaleX = picture->ScaleY = 200;  // two inches by one
+  const std::int32_t handle = AddDocObject(doc, std::move(picture));
+  Content content;
+  content.Text("a").Tag(tcPicture, handle).Text("b").ParEnd();
+  TPar& par = Lay(content, 100000);
+  ExpectInvariants(par);
+  const view::TLine& line = LineOf(par, 0);
+  EXPECT_EQ(line.Ascent, 96);  // one inch at 96 pixels an inch
+  EXPECT_EQ(line.XPositions[2] - line.XPositions[1], view::TwipsToLayoutX(doc, 2880));
 }
 
 TEST_F(LineTest, AlignmentShiftsAndJustifies) {
