@@ -315,6 +315,9 @@ bool TCompoundFile::Load(std::string& error) {
     std::sort(ordered.begin(), ordered.end(), [&](std::uint32_t a, std::uint32_t b) {
       return NameLess(dir_[a].Name, dir_[b].Name) || (!NameLess(dir_[b].Name, dir_[a].Name) && a < b);
     });
+    // Siblings with the same name would make a path stand for two entries.
+    for (std::size_t k = 1; k < ordered.size(); ++k)
+      if (SameName(dir_[ordered[k - 1]].Name, dir_[ordered[k]].Name)) return Fail(error, "two entries of one name");
     for (std::uint32_t id : ordered) {
       const TDirEntry& d = dir_[id];
       TEntry entry{storage.Path.empty() ? d.Name : storage.Path + u"/" + d.Name, d.Type == TypeStorage, 0};

@@ -374,6 +374,11 @@ TEST(CompoundFile, DamagedFilesFail) {
        [&](auto& f) { const std::size_t e = entryOf(f, u"Data"); SetLE32(f, e + 68, static_cast<std::uint32_t>((e - dir) / 128)); }, false},
       {"child pointing at the root", [&](auto& f) { SetLE32(f, entryOf(f, u"Data") + 72, 0); }, false},
       {"entry id past the directory", [&](auto& f) { SetLE32(f, entryOf(f, u"Data") + 68, 1000); }, false},
+      {"two entries of one name (ignoring case)", [&](auto& f) {
+         const std::size_t e = entryOf(f, u"Other");
+         for (std::size_t i = 0; i < 5; ++i) f[e + 2 * i] = "DATA"[i];  // "DATA" and its NUL
+         f[e + 64] = 10;
+       }, false},
       {"stream chain looping", [&](auto& f) { fatEntry(f, 5, 2); }, true},
       {"stream chain past the end", [&](auto& f) { fatEntry(f, 5, 0x00FFFFFF); }, true},
       {"stream chain ends early", [&](auto& f) { fatEntry(f, 5, 0xFFFFFFFE); }, true},
