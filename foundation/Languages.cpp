@@ -6,6 +6,7 @@
 #include "foundation/FormatRecords.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/Settings.h"
+#include "foundation/SharedManagers.h"
 #include "foundation/Unicode.h"
 #include "platform/Canvas.h"
 
@@ -123,6 +124,8 @@ void TLangManager::DrawLanguageItem(std::int32_t language, platform::TCanvas& ca
     canvas.SetPen(saved);
   }
 }
+
+TStatusBarIcons& GetStatusBarIcons() { return SharedStatusBarIcons(); }
 
 TLangManager& GetLangManager() {
   if (!TheLangManager) {

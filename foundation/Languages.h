@@ -73,6 +73,11 @@ void FreeLangManager();
 // The manager when it was made, else nullptr (its settings are saved only then).
 TLangManager* LangManagerIfCreated();
 
+class TStatusBarIcons;
+// The status bar's icon set (the keyboard-layout and language indicators draw from it), made
+// on first use and kept with the shared managers.
+TStatusBarIcons& GetStatusBarIcons();
+
 // In pairs (language, count) from 0 to lastIndex: the first with that language and a count
 // above 0; -1 when none.
 int IndexOfLanguageEntry(const std::vector<std::pair<std::int32_t, std::int32_t>>& entries, int lastIndex,

@@ -4,7 +4,9 @@
 
 #include "foundation/FormatRecords.h"
 #include "foundation/Settings.h"
+#include "foundation/SharedManagers.h"
 #include "platform/Registry.h"
+#include "tests/support/ProcessTestSupport.h"
 
 namespace {
 
@@ -99,3 +101,10 @@ TEST(LanguagesTest, IndexOfLanguageEntry) {
 }
 
 }  // namespace
+
+TEST(LanguagesTest, StatusBarIconsAreTheSharedSetMadeOnce) {
+  testsupport::ScopedProcessRoot root;
+  TStatusBarIcons& icons = GetStatusBarIcons();
+  EXPECT_EQ(&icons, &GetStatusBarIcons());
+  EXPECT_EQ(&icons, &SharedStatusBarIcons());
+}
