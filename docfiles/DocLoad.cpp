@@ -24,6 +24,7 @@
 #include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/StrUtils.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -32,13 +33,7 @@ namespace {
 // Services
 
 AnsiString FormatMessage2(const char* pattern, const AnsiString& first, const AnsiString& second) {
-  AnsiString out(pattern);
-  std::size_t at = out.find("%s");
-  if (at == AnsiString::npos) return out;
-  out.replace(at, 2, first);
-  at = out.find("%s", at + first.size());
-  if (at != AnsiString::npos) out.replace(at, 2, second);
-  return out;
+  return FormatMessageText(pattern, {first, second});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -618,12 +613,7 @@ bool LoadMemory(TDoc& doc, const void* data, std::size_t size, TDocFormat format
 // ---------------------------------------------------------------------------------------------
 // Services for all readers
 
-AnsiString FormatDocMessage(const char* pattern, const AnsiString& arg) {
-  AnsiString out(pattern);
-  const std::size_t at = out.find("%s");
-  if (at != AnsiString::npos) out.replace(at, 2, arg);
-  return out;
-}
+AnsiString FormatDocMessage(const char* pattern, const AnsiString& arg) { return FormatMessageText(pattern, {arg}); }
 
 std::int32_t FindStyleByNumber(const TStyleList& styles, std::int32_t number) {
   for (int i = styles.Count() - 1; i >= 0; --i)

@@ -23,18 +23,6 @@
 #include "document/ShellServices.h"
 #include "platform/FileWrite.h"
 
-AnsiString FormatMessageText(const char* pattern, std::initializer_list<AnsiString> args) {
-  AnsiString out(pattern);
-  std::size_t from = 0;
-  for (const AnsiString& arg : args) {
-    const std::size_t at = out.find("%s", from);
-    if (at == AnsiString::npos) break;
-    out.replace(at, 2, arg);
-    from = at + arg.size();
-  }
-  return out;
-}
-
 namespace {
 
 // The output buffer that all saves to files share; it only grows.

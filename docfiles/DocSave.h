@@ -23,6 +23,7 @@
 #include "document/Document.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
+#include "foundation/StrUtils.h"
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
 
@@ -270,9 +271,6 @@ int SaveDocumentToMemory(TDoc& doc, TMemory& target, TDocFormat format = dfRtf);
 bool CheckFormatLoss(TDoc& doc, const TDocRange* range, TDocFormat format);
 // The list of what would be lost ("\r\n* Pictures." ...), empty when nothing is.
 AnsiString CollectFormatLosses(TDoc& doc, const TDocRange* range, TDocFormat format);
-
-// A message text with every "%s" of the pattern replaced by the next argument, in order.
-AnsiString FormatMessageText(const char* pattern, std::initializer_list<AnsiString> args);
 
 // TDoc.CloseFileHandle.
 void CloseFileHandle(TDoc& doc);

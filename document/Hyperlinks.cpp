@@ -5,6 +5,7 @@
 #include "document/DocManagerServices.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/StrUtils.h"
 #include "foundation/Url.h"
 #include "platform/Desktop.h"
 
@@ -29,12 +30,7 @@ AnsiString Trimmed(const AnsiString& text) {
   return text.substr(first, last - first);
 }
 
-AnsiString WithText(std::string_view format, const AnsiString& text) {
-  AnsiString out(format);
-  const size_t at = out.find("%s");
-  if (at != AnsiString::npos) out.replace(at, 2, text);
-  return out;
-}
+AnsiString WithText(std::string_view format, const AnsiString& text) { return FormatMessageText(format, {text}); }
 
 // A link to a file: "file:" or a drive letter and a colon.
 bool IsFileTarget(const AnsiString& target) {

@@ -11,6 +11,7 @@
 #include "document/PostActions.h"
 #include "document/ShellServices.h"
 #include "foundation/Options.h"
+#include "foundation/StrUtils.h"
 
 namespace {
 
@@ -520,10 +521,7 @@ void TDoc::PopPostActions() {
 namespace {
 
 AnsiString ProgressText(const char* pattern, std::uint8_t undoName) {
-  const AnsiString name = UndoNameText(undoName);
-  const AnsiString p(pattern);
-  const std::size_t at = p.find("%s");
-  return at == AnsiString::npos ? p : p.substr(0, at) + name + p.substr(at + 2);
+  return FormatMessageText(pattern, {UndoNameText(undoName)});
 }
 
 }  // namespace

@@ -815,3 +815,15 @@ std::vector<AnsiString> SplitTextLines(const AnsiString& text) {
   if (!line.empty()) lines.push_back(line);
   return lines;
 }
+
+AnsiString FormatMessageText(std::string_view pattern, std::initializer_list<AnsiString> args) {
+  AnsiString out(pattern);
+  std::size_t from = 0;
+  for (const AnsiString& arg : args) {
+    const std::size_t at = out.find("%s", from);
+    if (at == AnsiString::npos) break;
+    out.replace(at, 2, arg);
+    from = at + arg.size();
+  }
+  return out;
+}

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "foundation/FormatRecords.h"  // NotSet
@@ -145,3 +147,7 @@ void NumberToOrdinal(int n, int primaryLanguage, AnsiString& text);
 // empty text.
 void NumberToWords(int n, int primaryLanguage, AnsiString& text);
 void NumberToOrdinalWords(int n, int primaryLanguage, AnsiString& text);
+
+// The pattern with each "%s" replaced by the next argument, in order, as text (a "%" in an
+// argument or elsewhere in the pattern stays as it is).
+AnsiString FormatMessageText(std::string_view pattern, std::initializer_list<AnsiString> args);
