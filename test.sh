@@ -47,7 +47,7 @@ if command -v clang++ >/dev/null; then
     echo "-- $name"
     # The seeds once, then a short run of new inputs into a scratch corpus.
     scratch=$(mktemp -d)
-    "$target" -runs=2000 -max_total_time=20 "$scratch" "$corpus" >"build/fuzz/$name.log" 2>&1 \
+    "$target" -runs=2000 -max_total_time=20 -artifact_prefix=build/fuzz/ "$scratch" "$corpus" >"build/fuzz/$name.log" 2>&1 \
       || { cat "build/fuzz/$name.log"; rm -rf "$scratch"; exit 1; }
     rm -rf "$scratch"
   done
