@@ -9,6 +9,7 @@
 #include "document/Fields.h"
 #include "document/HyphenationServices.h"
 #include "document/LanguageServices.h"
+#include "platform/Locale.h"
 #include "document/Pictures.h"
 #include "document/Paragraph.h"
 #include "document/Section.h"
@@ -549,9 +550,12 @@ void TLineBuilder::ResolvePendingTab() {
   const std::int64_t d = tab.Distance;
   int kind = tab.Kind;
   if (kind == tkDecimal) {
+    // The separator of the user's notation; one outside ASCII has no single-byte form here.
+    const WideChar separator = platform::DecimalSeparator();
+    const std::uint8_t point = separator < 0x80 ? static_cast<std::uint8_t>(separator) : '.';
     std::int32_t found = -1;
     for (std::int32_t i = tab.CharIndex + 1; i < L.CharCount; ++i)
-      if (L.CharAt(i) == '.') {
+      if (L.CharAt(i) == point) {
         found = i;
         break;
       }

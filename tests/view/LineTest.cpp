@@ -10,6 +10,7 @@
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/TabTables.h"
+#include "platform/Locale.h"
 #include "tests/view/ViewTestSupport.h"
 
 namespace {
@@ -98,6 +99,36 @@ TEST_F(LineTest, EmptyParagraphHasOneLineOfItsMark) {
   EXPECT_EQ(line.CharCount, 1);
   EXPECT_GT(line.Height, 0);
   EXPECT_EQ(line.Height, line.Ascent + line.Descent);
+}
+
+TEST_F(LineTest, DecimalTabAlignsOnTheUsersSeparator) {
+  TTabTable table;
+  table.AddTab(MakeTabStop(2880, tkDecimal, 0));  // 1536 layout units
+  TParFormat pf = DefaultParFormat;
+  pf.TabTable = TabManager()->AddTable(table);
+  struct Case {
+    platform::LangId Lang;
+    const char* Text;
+    std::int32_t SeparatorIndex;  // the line's character that starts at the stop; -1: aligned right
+  };
+  const Case cases[] = {
+      {0x0409, "12.5", 4},   // English: the point
+      {0x0407, "12,5", 4},   // German: the comma
+      {0x0407, "12.5", -1},  // a point is no separator in German: the number ends at the stop
+  };
+  const platform::LangId saved = platform::UserDefaultLanguage();
+  for (const Case& c : cases) {
+    platform::SetUserDefaultLanguage(c.Lang);
+    Content content;
+    content.Text("a").Special(pcTab).Text(c.Text).ParEnd();
+    TPar& par = Lay(content, 100000, &pf);
+    view::TLine& line = LineOf(par, 0);
+    if (c.SeparatorIndex >= 0)
+      EXPECT_EQ(line.XPositions[static_cast<std::size_t>(c.SeparatorIndex)], 1536) << c.Text;
+    else
+      EXPECT_EQ(line.XPositions[6], 1536) << c.Text;
+  }
+  platform::SetUserDefaultLanguage(saved);
 }
 
 TEST_F(LineTest, TabsLeftRightCentreAndHanging) {
