@@ -68,6 +68,8 @@ class TLine : public ::TLine {
   // The boundaries nearest two x positions (units of GetCharX) of a block selection.
   void GetBlockSelectionRange(std::int32_t leftX, std::int32_t rightX, std::int32_t& first,
                               std::int32_t& last) const;
+  // The document has exactly one object selected and it lies on this line.
+  bool HoldsSelectedObject() const;
   bool EndsWithPageBreak() const;
   bool IsLonePageBreak() const;
   std::int32_t GetSpaceAbove() const;

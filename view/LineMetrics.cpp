@@ -340,6 +340,13 @@ void TLine::GetBlockSelectionRange(std::int32_t leftX, std::int32_t rightX, std:
   last = std::max(first, NearestBoundary(*this, rightX, maxB, false));
 }
 
+bool TLine::HoldsSelectedObject() const {
+  const TDoc& doc = Doc();
+  if (!doc.IsSingleObjectSelected()) return false;
+  const TDocPosition& start = doc.Selection.First().Start;
+  return start.Par == Par->Index() && start.Offset >= FirstChar && start.Offset < FirstChar + CharCount;
+}
+
 bool TLine::EndsWithPageBreak() const {
   if (CharCount <= 0) return false;
   const std::uint8_t c = CharAt(CharCount - 1);

@@ -277,6 +277,15 @@ TEST_F(LineTest, PicturesOfTheDocumentAreMeasuredAtTheirScale) {
   const view::TLine& line = LineOf(par, 0);
   EXPECT_EQ(line.Ascent, 96);  // one inch at 96 pixels an inch
   EXPECT_EQ(line.XPositions[2] - line.XPositions[1], view::TwipsToLayoutX(doc, 2880));
+
+  // The line holds the selected object only while the selection is that one object.
+  const std::int32_t p = par.Index();
+  doc.SetSelection(p, 1, p, 2, 3);
+  EXPECT_TRUE(line.HoldsSelectedObject());
+  doc.SetSelection(p, 0, p, 2, 3);
+  EXPECT_FALSE(line.HoldsSelectedObject());
+  doc.SetSelection(p, 0, p, 1, 3);
+  EXPECT_FALSE(line.HoldsSelectedObject());
 }
 
 TEST_F(LineTest, AlignmentShiftsAndJustifies) {
