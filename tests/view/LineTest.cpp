@@ -37,6 +37,25 @@ TEST(FormatPoolTest, InternsEqualRecordsOnceAndGivesThemBackAtHalfPoints) {
   EXPECT_EQ(out.Bold, a.Bold);
   pool.GetPooled(7, out);  // outside: the default format
   EXPECT_EQ(out, DefaultCharFormat);
+
+  // Indices stay put while the pool's index grows, and a cleared pool starts again at 0.
+  std::vector<std::int32_t> indices;
+  for (int i = 0; i < 1000; ++i) {
+    TCharFormat f = a;
+    f.TextColor = 0x10000 + i;
+    indices.push_back(pool.Intern(f));
+    EXPECT_EQ(indices.back(), pool.Count() - 1);
+  }
+  const std::int32_t count = pool.Count();
+  for (int i = 999; i >= 0; --i) {
+    TCharFormat f = a;
+    f.TextColor = 0x10000 + i;
+    EXPECT_EQ(pool.Intern(f), indices[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(pool.Count(), count);
+  EXPECT_EQ(pool.Intern(a), 0);
+  pool.Clear();
+  EXPECT_EQ(pool.Intern(b), 0);
 }
 
 TEST_F(LineTest, SelectFontKeepsFullSizeMetricsForScriptsAndShrinksSmallCapitals) {
