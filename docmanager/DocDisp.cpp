@@ -83,6 +83,14 @@ TFileList& HolderList(TRecentListIndex index) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Plain answers that say something
+
+bool IDocDispatcherHost::InsertPictureFile(TDoc& /*doc*/, const AnsiString& fileName) {
+  ShowError(FormatMessageText(OpenErrorMessage, {fileName}));
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
 // File names, templates and filters
 
 AnsiString ExpandDocFileName(const AnsiString& fileName) {
@@ -272,10 +280,11 @@ bool TDocDispatcher::OpenPictureFile(const AnsiString& fileName) {
   AnsiString untitled;
   doc->MakeUntitledFileName(untitled);
   doc->FileName = untitled;
-  if (!IsAcceptableFileName(fileName) || !host.InsertPictureFile(*doc, fileName)) {
-    ShowError(FormatMessageText(OpenErrorMessage, {fileName}));
+  if (!IsAcceptableFileName(fileName)) {
+    ShowError(FormatMessageText(CannotOpenFileMessage, {fileName}));
     return false;
   }
+  if (!host.InsertPictureFile(*doc, fileName)) return false;  // it has told the user
   doc->ClearUndoHistory();
   doc->SavedMarker = -1;
   doc->SetModified(false);
@@ -503,8 +512,8 @@ bool TDocDispatcher::NewDoc(const AnsiString& templateName, TDocFormat format, b
     d->ClearUndoHistory();
     d->SavedMarker = -1;
     d->SetModified(false);
-  } catch (const std::exception&) {
-    return false;
+  } catch (...) {
+    return false;  // the half-built document has gone with its owner
   }
   ++OpenCount;
   host.SetStatusMode(0);
@@ -524,7 +533,7 @@ std::unique_ptr<TDoc> TDocDispatcher::TakeFromDocs(TDoc* doc) {
 }
 
 void TDocDispatcher::CloseDoc(TDoc* doc, bool freeWindowNow) {
-  if (doc == nullptr) return;
+  if (!IsOpenDoc(doc)) return;  // not one of ours (or closed already)
   IDocDispatcherHost& host = DocDispatcherHost();
   IShellServices& shell = ShellServices();
   const bool terminating = shell.IsTerminating();

@@ -74,9 +74,10 @@ class IDocDispatcherHost {
   // ---- later parts, with their plain answers
   // Opens a document project; false: not opened (projects are not built yet).
   virtual bool OpenProject(const AnsiString& /*fileName*/) { return false; }
-  // Inserts the picture file into the new document, fitted to the page; false: the picture
-  // could not be inserted (pictures in documents are not built yet).
-  virtual bool InsertPictureFile(TDoc& /*doc*/, const AnsiString& /*fileName*/) { return false; }
+  // Inserts the picture file into the new document, fitted to the page; false when it could
+  // not, after telling the user. Plain answer: "Error opening document "%s"." and false (the
+  // insertion of pictures is not built yet).
+  virtual bool InsertPictureFile(TDoc& doc, const AnsiString& fileName);
   // Refreshes the fields of the main text (field results are not built yet).
   virtual void RefreshFields(TDoc& /*doc*/, const TDocRange& /*range*/) {}
   // Ends side-by-side viewing (not built yet).

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ struct FakeWindows : IDocDispatcherHost, ISaveCommandServices, IDocWindowService
   std::map<const TDoc*, TState> States;
   std::vector<std::string> Events;
   bool PictureInserted = false;
+  std::unique_ptr<TDoc> Bank;  // the Zivire Reza document of the clipboard manager
+  std::vector<const TDoc*> Relaid;
 
   // IDocDispatcherHost
   void ShowDocWindow(TDoc& doc, bool maximise) override {
@@ -42,7 +45,12 @@ struct FakeWindows : IDocDispatcherHost, ISaveCommandServices, IDocWindowService
   bool IsWindowMinimised(TDoc& doc) override { return States[&doc] == wsMinimised; }
   void RequestDocBarRebuild() override { Events.push_back("bar rebuild"); }
   void HideToolWindows() override { Events.push_back("tool windows hidden"); }
-  bool InsertPictureFile(TDoc&, const AnsiString&) override { return PictureInserted; }
+  bool InsertPictureFile(TDoc& doc, const AnsiString& name) override {
+    return PictureInserted || IDocDispatcherHost::InsertPictureFile(doc, name);
+  }
+
+  TDoc* ClippyBankDocument() override { return Bank.get(); }
+  void HideClippyBankWindow(TDoc&) override { Events.push_back("bank hidden"); }
 
   // ISaveCommandServices: window activation (the window states above answer it too)
   void BringToFront(TDoc& doc) override {
@@ -57,6 +65,7 @@ struct FakeWindows : IDocDispatcherHost, ISaveCommandServices, IDocWindowService
     static char window;
     return reinterpret_cast<TDocForm*>(&window);
   }
+  void Relayout(TDoc& doc) override { Relaid.push_back(&doc); }
   void ReleaseWindow(TDoc& doc, TDocForm*, bool) override {
     Events.push_back("close");
     States.erase(&doc);
@@ -94,7 +103,8 @@ class DocDispatcherTest : public testing::Test {
   TDocDispatcher& D() { return *dispatcher; }
 
   TempDir dir;
-  TempDir templates;
+  // Outside the temporary folders, whose files a save would rather put elsewhere.
+  TempDir templates{testsupport::ProgramFolder()};
   testsupport::RecordingPresenter presenter;
   platform::TScopedService<platform::IMessageDialogPresenter> presenterScope{platform::MessageDialogPresenterSlot,
                                                                             presenter};
@@ -390,6 +400,74 @@ TEST_F(DocDispatcherTest, ProjectsAreRefusedUntilTheyCanBeOpened) {
   testsupport::WriteFile(project, "a.rtf");
   EXPECT_FALSE(D().OpenFile(project));
   EXPECT_EQ(D().DocCount(), 0);
+}
+
+TEST_F(DocDispatcherTest, DefaultTemplateChangeAsksAndSavesTheTemplate) {
+  const std::string normal = templates.File("Normal.rtf");
+  int applied = 0;
+  const auto apply = [&](TDoc& doc) {
+    ++applied;
+    testsupport::TypeAtStart(doc, "Default ");
+  };
+  presenter.Answer = [](const AnsiString&) { return mrNo; };
+  D().ChangeDefaultTemplate("Set the font as default?", apply);
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_EQ(presenter.Texts[0],
+            "Set the font as default?\r\rThis change will affect all new documents created from the \"Normal.rtf\" template.");
+  EXPECT_EQ(applied, 0);
+  EXPECT_FALSE(testsupport::Exists(normal));
+
+  // Yes: the built-in Normal is changed and written to the templates folder, and new documents
+  // take it from there.
+  presenter.Answer = [](const AnsiString&) { return mrYes; };
+  D().ChangeDefaultTemplate("Set the font as default?", apply);
+  EXPECT_EQ(applied, 1);
+  ASSERT_TRUE(testsupport::Exists(normal));
+  EXPECT_EQ(D().DocCount(), 0);
+  ASSERT_TRUE(D().NewDoc("", dfRtf, false));
+  EXPECT_NE(MainText(*D().Doc(0)).find("Default"), std::string::npos);
+}
+
+TEST_F(DocDispatcherTest, PlainTextFilesTakeThePlainTemplate) {
+  const std::string text = dir.File("notes.txt");
+  testsupport::WriteFile(text, testsupport::ReadFile(std::string(QV_TEST_DATA_DIR) + "/text/lines-lf.txt"));
+  ASSERT_TRUE(D().OpenFile(text));
+  ASSERT_EQ(D().DocCount(), 1);
+  EXPECT_EQ(D().Doc(0)->Format, dfPlainText);
+  EXPECT_TRUE(presenter.Texts.empty());
+}
+
+TEST_F(DocDispatcherTest, RelayoutSkipsMinimisedWindows) {
+  ASSERT_TRUE(D().NewDoc("", dfRtf, false));
+  ASSERT_TRUE(D().NewDoc("", dfRtf, false));
+  windows.States[D().Doc(0)] = FakeWindows::wsMinimised;
+  windows.Relaid.clear();
+  D().RelayoutDocs();
+  EXPECT_EQ(windows.Relaid, std::vector<const TDoc*>{D().Doc(1)});
+  windows.Relaid.clear();
+  D().RelayoutAllDocs();
+  EXPECT_EQ(windows.Relaid.size(), 2u);
+}
+
+TEST_F(DocDispatcherTest, ZivireRezaIsShownAndHiddenWithoutTheLimit) {
+  EXPECT_FALSE(D().OpenDoc(ClippyBankMarker, dfDetect, 0));  // no bank document yet
+  windows.Bank = std::make_unique<TDoc>(false);
+  windows.Bank->SetFlag(dsClippyBank, true);
+  OptionsHolder().WritingData.Set("Zivire Reza", TEditingTimeRecord{7, 0, 0});
+  for (int i = 0; i < MaxOpenDocs; ++i) ASSERT_TRUE(D().NewDoc("", dfRtf, false));
+  ASSERT_TRUE(D().OpenDoc(ClippyBankMarker, dfDetect, 0));
+  EXPECT_EQ(D().DocCount(), MaxOpenDocs + 1);
+  EXPECT_EQ(D().Doc(MaxOpenDocs), windows.Bank.get());
+  EXPECT_EQ(windows.Bank->EditingTime, 7000);
+  EXPECT_TRUE(D().RecentDocFiles().Items.empty());
+
+  D().CloseDoc(windows.Bank.get(), true);
+  EXPECT_EQ(D().DocCount(), MaxOpenDocs);
+  EXPECT_NE(std::find(windows.Events.begin(), windows.Events.end(), "bank hidden"), windows.Events.end());
+  ASSERT_TRUE(D().OpenDoc(ClippyBankMarker, dfDetect, 0));
+  EXPECT_EQ(D().Doc(MaxOpenDocs), windows.Bank.get());
+  dispatcher.reset();  // closes every document but leaves the bank's
+  EXPECT_TRUE(windows.Bank->Flag(dsClippyBank));
 }
 
 TEST_F(DocDispatcherTest, ViewMarksAreHiddenAndRestored) {
