@@ -12,6 +12,7 @@
 #include "foundation/Constant.h"
 #include "foundation/DataFolders.h"
 #include "foundation/DocumentFolders.h"
+#include "foundation/FileAssoc.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
 #include "foundation/HandOver.h"
@@ -46,6 +47,12 @@ bool FileExistsByName(const AnsiString& name) { return GetFileSizeByName(name) >
 bool IsAcceptableFileName(const AnsiString& name) {
   return std::none_of(name.begin(), name.end(),
                       [](char c) { return static_cast<unsigned char>(c) < 32; });
+}
+
+// The extension of the file's last part in lower case, without its dot; empty when none.
+AnsiString LowerExtension(const AnsiString& fileName) {
+  const AnsiString ext = fileName.substr(RemoveFileExt(fileName).size());
+  return ext.empty() ? ext : NormalizeExtension(ext).substr(1);
 }
 
 bool IsAbsolutePath(const AnsiString& name) { return !name.empty() && name[0] == '/'; }
@@ -154,16 +161,18 @@ class TDocDispatcher::TModelServices : public IDocManagerServices {
   }
   void OpenFile(const AnsiString& fileName) override { d_.OpenFile(fileName); }
   bool HasDocumentExtension(const AnsiString& fileName) override {
-    AnsiString ext = ExtractFileName(fileName);
-    const std::size_t dot = ext.rfind('.');
-    if (dot == AnsiString::npos) return false;
-    ext = ext.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const AnsiString ext = LowerExtension(fileName);
     for (TDocFormat f = dfRtf; f <= dfPlainText; ++f)
-      if (ext == FormatExtension(f)) return true;
+      if (!ext.empty() && ext == FormatExtension(f)) return true;
     return false;
   }
   std::uint8_t GetPictureType(const AnsiString& fileName) override { return PictureTypeOfExtension(fileName); }
+  bool IsWebFile(const AnsiString& fileName) override {
+    static const char* const web[] = {"htm", "html", "shtml", "xml", "cgi", "pl",  "php", "asp",
+                                      "wav", "midi", "wmv",   "avi", "mp3", "mpg", "mpeg"};
+    const AnsiString ext = LowerExtension(fileName);
+    return std::any_of(std::begin(web), std::end(web), [&](const char* e) { return ext == e; });
+  }
   void RelayoutDocs() override { d_.RelayoutDocs(); }
 
  private:
@@ -611,7 +620,8 @@ bool TDocDispatcher::LoadBuiltInTemplate(const AnsiString& fileName, TDocOpening
 TDoc* TDocDispatcher::GetTemplateDoc(const AnsiString& fileName) {
   TDispatcherFlagScope templ(Flags, ddfLoadingTemplate);
   const AnsiString name = fileName.empty() ? AnsiString(NormalTemplateName) : fileName;
-  if (TDoc* open = FindDoc(name, false)) return open;
+  // A full name (an open document offered as a template) stands for itself; any other is
+  // relative to the templates folder. An open document of that name gives its current text.
   const AnsiString folder = GetTemplatesFolder();
   const AnsiString full = ExpandDocFileName(IsAbsolutePath(name) ? name : folder + name);
   if (TDoc* open = FindDoc(full, false)) return open;

@@ -470,6 +470,26 @@ TEST_F(DocDispatcherTest, ZivireRezaIsShownAndHiddenWithoutTheLimit) {
   EXPECT_TRUE(windows.Bank->Flag(dsClippyBank));
 }
 
+TEST_F(DocDispatcherTest, FileKindsForTheModel) {
+  struct Case {
+    const char* name;
+    bool document;
+    std::uint8_t picture;
+    bool web;
+  };
+  const Case cases[] = {{"/d/Letter.RTF", true, 255, false}, {"/d/a.docx", true, 255, false},
+                        {"/d/a.wri", true, 255, false},      {"/d/Tree.JPEG", false, 3, false},
+                        {"/d/a.jpe", false, 255, false},     {"/d/noext", false, 255, false},
+                        {"/d/x.rtf/file", false, 255, false}, {"/d/page.HTML", false, 255, true},
+                        {"/d/song.mp3", false, 255, true}};
+  IDocManagerServices& s = DocManagerServices();
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.HasDocumentExtension(c.name), c.document) << c.name;
+    EXPECT_EQ(s.GetPictureType(c.name), c.picture) << c.name;
+    EXPECT_EQ(s.IsWebFile(c.name), c.web) << c.name;
+  }
+}
+
 TEST_F(DocDispatcherTest, ViewMarksAreHiddenAndRestored) {
   TOptions& o = *Options();
   o.View.FldShading = 1;
