@@ -149,6 +149,9 @@ class TDocDispatcher::TModelServices : public IDocManagerServices {
   AnsiString InitialDocumentFolder() override { return GetInitialDocumentFolder(); }
   TDoc* GetActiveDoc() override { return d_.GetActiveDoc(); }
   void DocDestroyed(TDoc* doc) override {
+    // A document freed behind the dispatcher's back (it closes its own through CloseDoc)
+    // leaves the list without being freed a second time.
+    if (std::unique_ptr<TDoc> gone = d_.TakeFromDocs(doc)) (void)gone.release();
     if (d_.active_ == doc) d_.active_ = nullptr;
     if (d_.ChangingDoc == doc) d_.ChangingDoc = nullptr;
     for (TDoc** p : {&d_.SideBySideA, &d_.SideBySideB, &d_.PendingSideBySideA, &d_.PendingSideBySideB})
@@ -391,8 +394,8 @@ bool TDocDispatcher::OpenDoc(const AnsiString& fileName, TDocFormat format, std:
     if ((flags & odfRestoreSafeCopy) != 0) doc->SetFlag(dsRestoredSafeCopy, true);
 
     bool loaded = false;
+    doc->SetFlag(dsBeingOpened, true);  // until the end of the opening
     {
-      TFlagScope opening(*doc, dsBeingOpened, true);
       TDispatcherFlagScope loading(Flags, ddfOpeningDoc);
       TDocOpeningOptions options;
       options.Source = dsFile;

@@ -349,7 +349,13 @@ TEST_F(DocDispatcherTest, BadFileNamesLeaveNothingOpen) {
                                dir.Path() + "/" + std::string(1 << 20, 'n') + ".rtf",
                                dir.File("line\nbreak.rtf"),
                                dir.File(std::string("nul\0.rtf", 8))};
-  for (const std::string& name : cases) {
+  std::vector<std::string> names(std::begin(cases), std::end(cases));
+  if (::geteuid() != 0) {  // the superuser reads any file
+    names.push_back(dir.File("locked.rtf"));
+    testsupport::WriteFile(names.back(), "{\\rtf1 locked}");
+    ::chmod(names.back().c_str(), 0);
+  }
+  for (const std::string& name : names) {
     presenter.Texts.clear();
     EXPECT_FALSE(D().OpenFile(name)) << name.substr(0, 80);
     EXPECT_EQ(D().DocCount(), 0);
@@ -393,6 +399,14 @@ TEST_F(DocDispatcherTest, PictureFileBecomesADocumentNamedAfterIt) {
   // A second one keeps its untitled name.
   ASSERT_TRUE(D().OpenFile(picture));
   EXPECT_EQ(ExtractFileName(D().Doc(1)->FileName).substr(0, 3), "Doc");
+}
+
+TEST_F(DocDispatcherTest, DocumentFreedElsewhereLeavesTheList) {
+  ASSERT_TRUE(D().NewDoc("", dfRtf, false));
+  ASSERT_TRUE(D().NewDoc("", dfRtf, false));
+  delete D().Doc(1);
+  ASSERT_EQ(D().DocCount(), 1);
+  EXPECT_EQ(D().GetActiveDoc(), D().Doc(0));
 }
 
 TEST_F(DocDispatcherTest, ProjectsAreRefusedUntilTheyCanBeOpened) {
