@@ -187,6 +187,10 @@ class TDocDispatcher::TLoadServices : public ILoadServices {
   explicit TLoadServices(TDocDispatcher& d) : d_(d) {}
   std::uint16_t DispatcherFlags() override { return d_.Flags; }
   TDoc* TemplateDocument(TDocFormat format, bool& ownedByDispatcher) override {
+    ownedByDispatcher = true;
+    // A template being loaded takes no template of its own (a plain-text template would
+    // otherwise ask for itself).
+    if ((d_.Flags & ddfLoadingTemplate) != 0) return nullptr;
     TDoc* doc = d_.GetTemplateDoc(GetDefaultTemplateName(format));
     ownedByDispatcher = doc == nullptr || d_.IsOpenDoc(doc);
     return doc;

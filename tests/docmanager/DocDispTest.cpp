@@ -451,6 +451,18 @@ TEST_F(DocDispatcherTest, PlainTextFilesTakeThePlainTemplate) {
   EXPECT_TRUE(presenter.Texts.empty());
 }
 
+TEST_F(DocDispatcherTest, PlainTextTemplateOutsideTheTemplatesFolder) {
+  const std::string templ = dir.File("plain-template.txt");
+  testsupport::WriteFile(templ, "Template text\n");
+  Options()->General.DefDocTemplates.Template_TXT = templ;
+  const std::string text = dir.File("notes.txt");
+  testsupport::WriteFile(text, "Some notes\n");
+  ASSERT_TRUE(D().OpenFile(text));
+  EXPECT_EQ(D().Doc(0)->Format, dfPlainText);
+  ASSERT_TRUE(D().NewDoc("", dfPlainText, false));
+  EXPECT_NE(MainText(*D().Doc(1)).find("Template text"), std::string::npos);
+}
+
 TEST_F(DocDispatcherTest, RelayoutSkipsMinimisedWindows) {
   ASSERT_TRUE(D().NewDoc("", dfRtf, false));
   ASSERT_TRUE(D().NewDoc("", dfRtf, false));
