@@ -164,4 +164,38 @@ std::int64_t TWordBinTable::PageFor(std::int32_t fc) const {
   return -1;
 }
 
+TWordPropertyPages::TWordPropertyPages(const TWordFile& file, bool paragraphs)
+    : file_(file),
+      bins_(TWordBinTable::Parse(file.ReadTable(paragraphs ? Fib::PlcfBtePapx : Fib::PlcfBteChpx), file.IsWord97())),
+      paragraphs_(paragraphs),
+      complex_(file.IsWord97() || (file.FibWord(Fib::Flags) & FibComplex) != 0),
+      page_(FkpSize) {}
+
+bool TWordPropertyPages::FindIn(std::int64_t pn, std::int32_t fc, TFkpRun& run) {
+  if (pn < 0 || static_cast<std::uint64_t>(pn + 1) * FkpSize > file_.MainSize()) {
+    if (sequential_) return false;
+    throw EWordReadError("property page past the main stream");
+  }
+  if (pn != cachedPage_) {
+    cachedPage_ = -1;
+    file_.ReadMain(pn * static_cast<std::int64_t>(FkpSize), page_.data(), FkpSize);
+    cachedPage_ = pn;
+  }
+  lastPage_ = pn;
+  return paragraphs_ ? FindPapxRun(page_.data(), fc, file_.IsWord97(), run) : FindChpxRun(page_.data(), fc, run);
+}
+
+bool TWordPropertyPages::Find(std::int32_t fc, TFkpRun& run) {
+  if (!sequential_) {
+    const std::int64_t pn = bins_.PageFor(fc);
+    if (pn >= 0 && FindIn(pn, fc, run)) return true;
+    if (complex_) return false;
+    sequential_ = true;
+    if (lastPage_ < 0 && bins_.Plc.Count() > 0) lastPage_ = bins_.PageFor(bins_.Plc.Positions[0]);
+  }
+  if (lastPage_ < 0) return false;
+  const std::int64_t last = lastPage_;
+  return FindIn(last, fc, run) || FindIn(last + 1, fc, run);
+}
+
 }  // namespace WinWord
