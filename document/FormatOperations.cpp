@@ -12,6 +12,7 @@
 #include "document/EditingSeams.h"
 #include "document/FormatOperations.h"
 #include "document/FormatSubOperations.h"
+#include "document/InsertStream.h"
 #include "document/Lists.h"
 #include "document/Operation.h"
 #include "document/PostActions.h"
@@ -33,7 +34,7 @@ TCompoundFragment WorkingFragment(const TDoc& doc, const TCompoundFragment* frag
     work.SetSingleRange(range->Start.Par, range->Start.Offset, range->End.Par, range->End.Offset);
   } else {
     work = fragment != nullptr ? *fragment : doc.Selection;
-    work.Normalize();
+    SortAndNormalize(work);
   }
   return work;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "document/DocView.h"
+#include "document/InsertStream.h"
 #include "document/Lists.h"
 #include "document/OperationBodies.h"
 #include "document/PostActions.h"
@@ -133,7 +134,7 @@ void TDoc::FormatParagraphs(const TCompoundFragment* fragment, const TDocRange* 
     ranges.push_back(*range);
   } else {
     TCompoundFragment f = fragment != nullptr ? *fragment : Selection;
-    f.Normalize();
+    SortAndNormalize(f);
     for (std::int32_t i = 0; i < f.Count(); ++i) ranges.push_back(*f.GetRange(i));
   }
   for (const TDocRange& r : ranges) {

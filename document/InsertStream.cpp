@@ -41,6 +41,22 @@ std::int32_t CountStreamBreaks(const TMemory& stream) {
   return static_cast<std::int32_t>(SplitInsertionStream(stream).size()) - 1;
 }
 
+void SortAndNormalize(TCompoundFragment& fragment) {
+  std::vector<TDocRange> ranges;
+  for (std::int32_t i = 0; i < fragment.Count(); ++i) {
+    TDocRange r = *fragment.GetRange(i);
+    if (PositionBefore(r.End, r.Start)) std::swap(r.Start, r.End);
+    ranges.push_back(r);
+  }
+  std::stable_sort(ranges.begin(), ranges.end(),
+                   [](const TDocRange& a, const TDocRange& b) { return PositionBefore(a.Start, b.Start); });
+  const std::uint8_t block = fragment.BlockSelection;
+  fragment.SetCount(static_cast<std::int32_t>(ranges.size()));
+  for (std::size_t i = 0; i < ranges.size(); ++i) *fragment.GetRange(static_cast<std::int32_t>(i)) = ranges[i];
+  fragment.BlockSelection = block;
+  fragment.Normalize();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The insert primitive
 

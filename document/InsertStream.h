@@ -21,3 +21,6 @@ std::int32_t CountStreamBreaks(const TMemory& stream);
 // insert sub-operation holds them and enters them with the content.
 void InsertStreamHolding(TDoc& doc, const TMemory& stream, const TDocPosition& position, std::int32_t breaks,
                          std::uint8_t story, std::uint16_t flags, std::vector<std::unique_ptr<TSection>> sections);
+
+// The ranges sorted by start, then normalised (overlapping and touching ranges merged).
+void SortAndNormalize(TCompoundFragment& fragment);

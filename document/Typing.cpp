@@ -288,7 +288,7 @@ void TDoc::DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& s
   };
   if (fragment != nullptr) {
     TCompoundFragment work = *fragment;
-    work.Normalize();
+    SortAndNormalize(work);
     for (std::int32_t i = work.Count() - 1; i >= 0; --i) {
       TDocRange r = *work.GetRange(i);
       if (i < work.Count() - 1 && deleted) {
