@@ -15,6 +15,8 @@ class IShellServices {
   virtual void UpdateUI() {}
   // The application is shutting down (document windows are freed with their documents).
   virtual bool IsTerminating() { return false; }
+  // The main window's overtype mode (toggled by the Insert key).
+  virtual bool OvertypeMode() { return false; }
 };
 
 // The registered services, or the plain ones.
