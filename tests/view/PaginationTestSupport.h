@@ -35,6 +35,18 @@ class PaginationFixture : public testing::Test {
   PaginationFixture() { view::PaginationTurnLimit = 2'000'000; }
   ~PaginationFixture() override { view::PaginationTurnLimit = 0; }
 
+  // Back to one empty paragraph in one section.
+  void Reset() {
+    view::ResetPages(doc);
+    while (doc.SectionCount() > 1) doc.RemoveSection(0);
+    if (doc.StoryCounts[stMain] > 1) {
+      doc.ErasePars(1, doc.StoryCounts[stMain] - 1);
+      doc.StoryCounts[stMain] = 1;
+    }
+    doc.Par(0)->Format = DefaultParFormat;
+    doc.InvalidateSectionEnds();
+    firstUsed = false;
+  }
   TPageSetup& FirstSetup() { return doc.Sections.front()->PageSetup; }
   // A page of a given text height in twips (1 inch margins all round, 6.5 inches wide).
   void SmallPages(std::int32_t textHeightTwips) {
