@@ -85,7 +85,53 @@ class PaginationFixture : public testing::Test {
     doc.InvalidateSectionEnds();
     return *added;
   }
+  // A header or footer container of the section's slot holding these paragraphs.
+  TField* HeaderFooter(TSection& section, int slot, const std::vector<std::string>& pars) {
+    TField* container = testsupport::AddTestField(doc, fkHeaderFooter);
+    const std::int32_t handle = doc.FieldHandles.HandleOf(container);
+    for (std::size_t i = 0; i < pars.size(); ++i) {
+      TPar* par = doc.AppendNewPar(stHeadersFooters);
+      testsupport::ContentBuilder b;
+      if (i == 0) b.Tag(tcExtentStart, handle);
+      b.Text(pars[i]);
+      if (i + 1 == pars.size()) b.Tag(tcExtentEnd, handle);
+      b.ParEnd();
+      par->SetContent(b.bytes);
+    }
+    section.HeaderFooters[static_cast<std::size_t>(slot)] = container;
+    doc.SetFlag(dsFieldPositionsStale, true);
+    return container;
+  }
+  // A main paragraph with a note reference after its text; the note text has these
+  // paragraphs. Returns the reference.
+  TField* NotePar(const std::string& text, const std::vector<std::string>& note, bool endnote = false) {
+    TField* ref = testsupport::AddTestField(doc, fkNoteReference);
+    TField* noteText = testsupport::AddTestField(doc, fkNoteText);
+    ref->NoteText = noteText;
+    ref->AutoNumbered = 1;
+    noteText->NoteReference = ref;
+    noteText->IsEndnote = endnote ? 1 : 0;
+    TPar* par = firstUsed ? doc.AppendNewPar(stMain) : doc.Par(0);
+    firstUsed = true;
+    testsupport::ContentBuilder b;
+    const std::int32_t r = doc.FieldHandles.HandleOf(ref);
+    b.Text(text).Tag(tcExtentStart, r).Special(pcNoteNumber).Tag(tcExtentEnd, r).ParEnd();
+    par->SetContent(b.bytes);
+    const int story = endnote ? stEndnotes : stFootnotes;
+    const std::int32_t n = doc.FieldHandles.HandleOf(noteText);
+    for (std::size_t i = 0; i < note.size(); ++i) {
+      TPar* np = doc.AppendNewPar(story);
+      testsupport::ContentBuilder nb;
+      if (i == 0) nb.Tag(tcExtentStart, n);
+      nb.Text(note[i]).ParEnd();
+      if (i + 1 == note.size()) nb.Tag(tcExtentEnd, n);
+      np->SetContent(nb.bytes);
+    }
+    doc.SetFlag(dsFieldPositionsStale, true);
+    return ref;
+  }
   void Paginate() {
+    doc.SetFlag(dsFieldPositionsStale, true);
     view::ResetPages(doc);
     view::CompletePagination(doc);
     EXPECT_EQ(view::PaginationOverruns, 0);
