@@ -60,6 +60,9 @@ std::string Runs(const TLine& line) {
         flush();
         current = name;
       }
+    } else if (c.IsTag() && c.Code() == tcExtentStart) {
+      if (const TField* f = par.Doc->FieldHandles.Resolve(c.Value()); f != nullptr && f->Kind == fkNoteReference)
+        text += "{" + std::string(f->NoteText != nullptr && f->NoteText->IsEndnote ? "e" : "f") + std::to_string(f->Number) + "}";
     } else if (c.IsCharacterTag()) {
       AppendChar(text, c.PlainCode());
     } else if (c.IsText()) {

@@ -527,9 +527,13 @@ void TPaginator::FinishPage() {
 
   std::int64_t total = 0;
   std::int64_t blockTallest = 0;
+  std::int64_t footnotes = 0;
+  std::int64_t endnotes = 0;
   for (std::size_t i = 0; i < Columns.size(); ++i) {
     TPage& rec = i == 0 ? *page : *Columns[i];
     PositionNotes(rec, *page);
+    footnotes += rec.FootnoteHeight;
+    endnotes += rec.EndnoteHeight;
     if (rec.ColumnIndex <= 0) {
       total += blockTallest;
       blockTallest = 0;
@@ -543,12 +547,8 @@ void TPaginator::FinishPage() {
   }
   total += blockTallest;
   page->BodyHeight = Clamp32(total);
-  page->FootnoteHeight = page->EndnoteHeight = 0;
-  for (std::size_t i = 0; i < Columns.size(); ++i) {
-    const TPage& rec = i == 0 ? *page : *Columns[i];
-    page->FootnoteHeight = Clamp32(static_cast<std::int64_t>(page->FootnoteHeight) + rec.FootnoteHeight);
-    page->EndnoteHeight = Clamp32(static_cast<std::int64_t>(page->EndnoteHeight) + rec.EndnoteHeight);
-  }
+  page->FootnoteHeight = Clamp32(footnotes);
+  page->EndnoteHeight = Clamp32(endnotes);
   // The other records no longer own any line placement.
   for (std::size_t i = 1; i < Columns.size(); ++i) {
     TPage& rec = *Columns[i];

@@ -25,7 +25,7 @@
 namespace viewtest {
 
 class PaginationFixture : public testing::Test {
- protected:
+ public:
   testsupport::ScopedProcessRoot root;
   platform::TScopedService<ILayoutServices> layout{LayoutServicesSlot, view::LayoutServicesInstance()};
   TFieldServicesScope fieldServices;
