@@ -34,9 +34,14 @@ std::string FormatName(const TCharFormat& f) {
 }
 
 
-std::string Handle(const TDoc& doc, const TField* f) {
+// A container by the section and slot that hold it ("S1.3"), so that dumps do not depend on
+// handle numbers.
+std::string Container(const TDoc& doc, const TField* f) {
   if (f == nullptr) return "-";
-  return "F" + std::to_string(doc.FieldHandles.HandleOf(f));
+  for (const auto& s : doc.Sections)
+    for (std::size_t slot = 0; slot < s->HeaderFooters.size(); ++slot)
+      if (s->HeaderFooters[slot] == f) return "S" + std::to_string(s->SectionIndex) + "." + std::to_string(slot);
+  return "?";
 }
 
 std::string Runs(const TLine& line) {
@@ -98,7 +103,7 @@ std::string DumpLayout(TDoc& doc, const TLayoutDumpOptions& options) {
     char head[256];
     std::snprintf(head, sizeof head, "page %d setup=%s header=%s footer=%s size=%dx%d body=%d foot=%d end=%d hx=%d fx=%d off=%d\n",
                   i, setup != nullptr ? ("S" + std::to_string(setup->SectionIndex)).c_str() : "-",
-                  Handle(doc, page.HeaderContainer).c_str(), Handle(doc, page.FooterContainer).c_str(), page.Width,
+                  Container(doc, page.HeaderContainer).c_str(), Container(doc, page.FooterContainer).c_str(), page.Width,
                   page.Height, page.BodyHeight, page.FootnoteHeight, page.EndnoteHeight, page.HeaderExtra, page.FooterExtra,
                   page.TopOffset);
     out += head;
