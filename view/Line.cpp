@@ -20,6 +20,7 @@
 #include "foundation/TabTables.h"
 #include "platform/CodePage.h"
 #include "view/Measuring.h"
+#include "view/Page.h"
 
 namespace view {
 
@@ -903,7 +904,23 @@ bool TLineBuilder::TryHyphenate() {
 
 TLine::TLine(TPar& par, std::int32_t width, std::int32_t index) : ::TLine(par, width, index) {}
 
-TLine::~TLine() = default;
+TLine::~TLine() {
+  if (Page != nullptr) Page->DetachLine(*this);
+}
+
+void TLine::PlaceOn(TPage* page, std::int32_t slot) {
+  Page = page;
+  PageSlot = slot;
+  Placement.Page = page;
+  Placement.Column = Column;
+  Placement.Top = Top;
+  Placement.Bottom = Clamp32(static_cast<std::int64_t>(Top) + Height);
+}
+
+void TLine::ClearPage() {
+  Page = nullptr;
+  Placement.Page = nullptr;
+}
 
 TDoc& TLine::Doc() const { return *Par->Doc; }
 

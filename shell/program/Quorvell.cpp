@@ -33,6 +33,7 @@
 #include "platform/qt/QtShell.h"
 #include "resources/ProgramResources.h"
 #include "view/Line.h"
+#include "view/PageServices.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
   // Lines are broken and measured by the view; hyphenation keeps its plain answers (no
   // points) until the language tools register their manager.
   root.Register(LayoutServicesSlot, view::LayoutServicesInstance());
+  // Pages are built by the view's pagination.
+  root.Register(ReformatServicesSlot, view::PageReformatServicesInstance());
   // A change of the input language is a change of the keyboard layout.
   QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, [] {
     if (LayoutManager()) LayoutManager()->Refresh();

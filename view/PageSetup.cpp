@@ -1,0 +1,127 @@
+// The page setup of the page about to be built, the header and footer slots it shows, and
+// how far they reach into the text area.
+#include "view/PageSetup.h"
+
+#include <algorithm>
+
+#include "document/Document.h"
+#include "document/Fields.h"
+#include "document/Paragraph.h"
+#include "document/Section.h"
+#include "view/Pagination.h"
+#include "view/PaginationRun.h"
+
+namespace view {
+
+namespace {
+
+// Flags pushed on while header and footer fields are evaluated for a page.
+constexpr int dsQuietFieldUpdate = 90;
+constexpr int dsFieldUpdateNoCaret = 86;
+constexpr int dsFieldUpdateNoRepaint = 122;
+
+bool IsHeaderSlot(int slot) { return slot == hfEvenHeader || slot == hfHeader || slot == hfFirstHeader; }
+
+}  // namespace
+
+void TPaginator::SelectPageSetup() {
+  TSection* section = nullptr;
+  const TPage* last = LastPage();
+  if (NextPar == 0)
+    section = Doc.PageSetupSectionOf(0);
+  else if (last != nullptr && !last->PendingFootnotes.empty())
+    section = Doc.PageSetupSectionOfSection(SectionOfPar(last->PendingFootnotes.front().Par));
+  else if (last != nullptr && !last->PendingEndnotes.empty())
+    section = Doc.PageSetupSectionOfSection(SectionOfPar(last->PendingEndnotes.front().Par));
+  else
+    section = Doc.PageSetupSectionOf(std::min(NextPar, std::max(MainEnd, 0)));
+  if (section == nullptr && !Doc.Sections.empty()) section = Doc.Sections.front().get();
+  PageSetup = &section->PageSetup;
+}
+
+void TPaginator::PrepareHeaderFooter() {
+  HeaderExtra = FooterExtra = 0;
+  HeaderContainer = FooterContainer = nullptr;
+  if (!PrintLayout) return;
+  std::int32_t reference = std::min(NextPar, std::max(MainEnd, 0));
+  const TPage* last = LastPage();
+  if (last != nullptr && !last->PendingEndnotes.empty()) {
+    for (auto it = Doc.Pages.rbegin(); it != Doc.Pages.rend(); ++it)
+      if (!(*it)->BodyLines.empty()) {
+        reference = (*it)->BodyLines.back()->Par->Index();
+        break;
+      }
+  }
+  TSection* section = Doc.SectionOf(reference);
+  if (section == nullptr) return;
+  int header = hfHeader;
+  int footer = hfFooter;
+  const TPar* par = Doc.Par(reference);
+  if (PageSetup->TitlePage != 0 && reference == section->FirstPar && par != nullptr && !par->IsLaidOutOnPages()) {
+    header = hfFirstHeader;
+    footer = hfFirstFooter;
+  } else if (PageSetup->FacingPages != 0 && PageCount() % 2 == 1) {
+    header = hfEvenHeader;
+    footer = hfEvenFooter;
+  }
+  HeaderExtra = HeaderFooterExtent(section, header);
+  FooterExtra = HeaderFooterExtent(section, footer);
+}
+
+std::int32_t TPaginator::HeaderFooterExtent(TSection* section, int slot) {
+  const bool isHeader = IsHeaderSlot(slot);
+  (isHeader ? HeaderContainer : FooterContainer) = nullptr;
+  // An empty slot shows the container of the nearest earlier section that has one.
+  TSection* c = section;
+  for (std::int32_t guard = 0; c != nullptr && c->HeaderFooters[static_cast<std::size_t>(slot)] == nullptr && c->FirstPar > 0 &&
+                               guard <= Doc.SectionCount();
+       ++guard) {
+    TSection* before = Doc.SectionOf(c->FirstPar - 1);
+    if (before == c) break;
+    c = before;
+  }
+  if (c == nullptr || Doc.Flag(dsNoHeadersFooters)) return 0;
+  TField* container = c->HeaderFooters[static_cast<std::size_t>(slot)];
+  const bool known = container != nullptr &&
+                     std::any_of(Doc.Fields.begin(), Doc.Fields.end(), [container](const TOwnedPtr<TField>& f) { return f.get() == container; });
+  if (!known || container->Kind != fkHeaderFooter) return 0;
+  TDocRange range;
+  Doc.GetFieldRange(*container, range);
+  if (Doc.StoryOf(range.Start.Par) != stHeadersFooters) return 0;
+
+  // The page-dependent fields for this page.
+  {
+    Doc.SetFlag(dsUpdatingPageFields, true);
+    Doc.PushFlagOn(dsQuietFieldUpdate);
+    Doc.PushFlagOn(dsFieldUpdateNoCaret);
+    Doc.PushFlagOn(dsFieldUpdateNoRepaint);
+    Doc.PageFieldNumber = PageCount() + 1;
+    Doc.PageFieldSection = section;
+    const TDocPosition caret = Doc.Caret;
+    const bool positionsStaleBefore = Doc.Flag(dsFieldPositionsStale);
+    Doc.BeginOperation(nullptr);
+    Doc.PushPostActions();
+    PageFieldServicesSlot.Get().UpdatePageFields(Doc, range);
+    if (!positionsStaleBefore && Doc.Flag(dsFieldPositionsStale)) {
+      Doc.RescanFirst = std::max(range.Start.Par, 0);
+      Doc.RescanLast = range.End.Par;
+      Doc.UpdateFieldPositions();
+      Doc.RescanFirst = Doc.RescanLast = NotSet;
+    }
+    Doc.PopPostActions();
+    Doc.EndOperation();
+    Doc.PageFieldSection = nullptr;
+    Doc.Caret = caret;
+    Doc.PopFlags(3);
+    Doc.SetFlag(dsUpdatingPageFields, false);
+  }
+
+  std::int32_t content = 0;
+  LayOutHeaderFooterLines(Doc, *PageSetup, container, isHeader, &content);
+  (isHeader ? HeaderContainer : FooterContainer) = container;
+  const std::int64_t distance = Px(isHeader ? PageSetup->HeaderDistance : PageSetup->FooterDistance);
+  const std::int64_t margin = Px(isHeader ? PageSetup->MarginTop : PageSetup->MarginBottom);
+  return Clamp32(std::max<std::int64_t>(0, distance + content - margin));
+}
+
+}  // namespace view
