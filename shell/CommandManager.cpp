@@ -14,7 +14,12 @@ bool InRange(TCommandId command, TCommandId low, TCommandId high) {
   return command >= low && command <= high;
 }
 
-TCharFormatClipboard TheCharFormatClipboard;
+TCharFormatClipboard MakeCharFormatClipboard() {
+  TCharFormatClipboard clip;
+  ClearCharFormat(clip.CharFormat);
+  return clip;
+}
+TCharFormatClipboard TheCharFormatClipboard = MakeCharFormatClipboard();
 
 constexpr std::array<TCommandId, 40> FormatBrushCommandList = {
     702,   209050, 9000,  9080,  9081,  9082,  9083,  9180,  9200,  9220,
@@ -77,7 +82,7 @@ TCharFormatClipboard& CharFormatClipboard() { return TheCharFormatClipboard; }
 
 void ClearCharFormatClipboard() {
   TheCharFormatClipboard.HasData = false;
-  for (int i = 0; i < CharFormatFieldCount; ++i) TheCharFormatClipboard.CharFormat[i] = NotSet;
+  ClearCharFormat(TheCharFormatClipboard.CharFormat);
 }
 
 bool IsFormatBrushCommand(TCommandId command) {

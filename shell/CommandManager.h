@@ -224,6 +224,7 @@ class TCommandManager : public IDocLifetimeServices {
   TResourceBlock hintTexts_;
   TResourceBlock menuTexts_;
   bool textsLoaded_ = false;
+  bool zoomingPartner_ = false;  // the side-by-side partner's zoom is being set
   platform::TScopedService<IDocLifetimeServices> lifetimeWatch_;
 };
 

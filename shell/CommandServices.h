@@ -69,6 +69,8 @@ class IMainWindowServices {
   virtual bool InBulletSelection(TDoc* /*doc*/) { return false; }
   virtual bool BulletSelectionIsOneBulletLevel(TDoc* /*doc*/) { return false; }
   virtual bool BulletSelectionHasPicture(TDoc* /*doc*/) { return false; }
+  // The body text is hidden while the document's headers and footers are edited.
+  virtual bool BodyTextHidden(TDoc* /*doc*/) { return false; }
   // The first or last range of the selection is out of view.
   virtual bool SelectionOutOfView(TDoc* /*doc*/) { return false; }
   // The dialogs the parametrised commands open: the Go To window on an item kind, the Tabs
