@@ -6,6 +6,7 @@
 #include "document/DocManagerServices.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
+#include "foundation/Options.h"
 #include "shell/CommandServices.h"
 
 namespace {
@@ -191,4 +192,9 @@ void TCommandManager::CollectNewCommands(std::int32_t lastRunVersion) {
   for (auto row = NewCommandRows.rbegin(); row != NewCommandRows.rend(); ++row)
     if (row->Version > lastRunVersion) newCommands_.push_back(row->Command);
   if (!newCommands_.empty()) MainWindowServices().ShowNewCommandsNotice(newCommands_);
+}
+
+void TCommandManager::CollectNewCommands() {
+  const TOptions* o = Options();
+  CollectNewCommands(o != nullptr ? o->Internal.LastRunVer : ProgramVersion);
 }

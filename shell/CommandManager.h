@@ -158,6 +158,8 @@ class TCommandManager : public IDocLifetimeServices {
   // At the first start after an update from a version below ProgramVersion: the commands
   // added since lastRunVersion, newest row first; shows the notice when there are any.
   void CollectNewCommands(std::int32_t lastRunVersion);
+  // The same for the setting LastRunVer (a first installation stores the program's version).
+  void CollectNewCommands();
   const std::vector<TCommandId>& NewCommands() const { return newCommands_; }
 
   // ---- enable and check state

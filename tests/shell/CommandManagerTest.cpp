@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "document/Dispatcher.h"
+#include "foundation/Options.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/DocTestSupport.h"
 
@@ -178,6 +179,9 @@ TEST_F(CommandManagerTest, NewCommandsSinceTheLastRunVersion) {
   manager.CollectNewCommands(ProgramVersion);
   EXPECT_TRUE(manager.NewCommands().empty());
   EXPECT_TRUE(main.notice.empty());
+  Options()->Internal.LastRunVer = 10605005;
+  manager.CollectNewCommands();
+  EXPECT_EQ(manager.NewCommands(), (std::vector<TCommandId>{660}));
 }
 
 TEST_F(CommandManagerTest, StartsWithItsInitialFlags) {
