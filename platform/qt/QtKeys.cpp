@@ -202,14 +202,13 @@ TKeyStroke MapKeyEvent(const QKeyEvent& e, TKeyStates* states) {
 }
 
 TQtKeyStateTracker& TQtKeyStateTracker::Install() {
-  static TQtKeyStateTracker* tracker = [] {
-    auto* t = new TQtKeyStateTracker;
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-      app->installEventFilter(t);
-      t->setParent(app);
-    }
-    return t;
-  }();
+  // Kept to the end of the run; the filter goes on whichever application object exists now.
+  static TQtKeyStateTracker* tracker = new TQtKeyStateTracker;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && tracker->installedOn_ != app) {
+    app->installEventFilter(tracker);
+    tracker->installedOn_ = app;
+  }
   return *tracker;
 }
 

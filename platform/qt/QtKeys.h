@@ -6,6 +6,7 @@
 // of the application.
 #pragma once
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,7 @@ class TQtKeyStateTracker : public QObject {
   TKeyStroke last_;
   const QEvent* lastEvent_ = nullptr;
   QPointer<QObject> lastReceiver_;
+  QPointer<QCoreApplication> installedOn_;
 };
 
 // GetKeyState of the tracked table (the modifier keys and mouse buttons from Qt's own state

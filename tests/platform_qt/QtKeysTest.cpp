@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
+
+#include "tests/support/QtTestSupport.h"
 
 namespace {
 
@@ -153,6 +157,24 @@ TEST(QtKeysTest, SideKeysMoveTheirCommonKey) {
   EXPECT_FALSE(states.IsDown(VK_LMENU));
   states.ReleaseAll();
   EXPECT_FALSE(states.IsDown(VK_MENU));
+}
+
+TEST(QtKeysTest, TheTrackerCountsAKeyOnceWhileItTravelsToTheWindow) {
+  testsupport::EnsureQtApplication();
+  TQtKeyStateTracker& tracker = TQtKeyStateTracker::Install();
+  tracker.States().ReleaseAll();
+  const bool capsBefore = tracker.States().IsToggled(VK_CAPITAL);
+  QWidget window;
+  QWidget* child = new QWidget(&window);
+  QKeyEvent caps(QEvent::KeyPress, Qt::Key_CapsLock, Qt::NoModifier);
+  QApplication::sendEvent(child, &caps);  // nobody accepts it: the window gets it as well
+  EXPECT_NE(tracker.States().IsToggled(VK_CAPITAL), capsBefore);
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 0x8000, 0x8000);
+  QKeyEvent capsUp(QEvent::KeyRelease, Qt::Key_CapsLock, Qt::NoModifier);
+  QApplication::sendEvent(child, &capsUp);
+  EXPECT_EQ(GetKeyState(VK_CAPITAL), std::int16_t(capsBefore ? 0 : 1));
+  EXPECT_EQ(tracker.LastStroke().VirtualKey, VK_CAPITAL);
+  EXPECT_TRUE(tracker.LastStroke().Release);
 }
 
 }  // namespace
