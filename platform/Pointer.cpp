@@ -1,0 +1,126 @@
+#include "platform/Pointer.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kShapeNames[] = {
+    "DragText",      "NormCar",       "ItCar",        "SelLine",       "DupText",    "FBrNormCar",
+    "FBrItCar",      "FBrNormArr",    "FBrSelLine",   "Hand",          "Fist",       "MagnGlass",
+    "Finger",        "HltNormCar",    "HltItCar",     "HltNormArr",    "HltSelLine", "FntClrNormCar",
+    "FntClrItCar",   "FntClrNormArr", "FntClrSelLine", "ClkTypeL",     "ClkTypeFL",  "ClkTypeC",
+    "ClkTypeR",      "FmtPick",       "WhlScl00",     "WhlScl01",      "WhlScl02",   "WhlScl10",
+    "WhlScl11",      "WhlScl12",      "WhlScl20",     "WhlScl21",      "WhlScl22",   "WhlScl11Stat",
+    "DragRmv",       "ShiftHor",      "SelBul",       "Footnote",      "HideWhiteSpace", "ShowWhiteSpace",
+};
+static_assert(std::size(kShapeNames) == kPointerShapeCount - 7);
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 32);
+    if (y >= 'a' && y <= 'z') y = char(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The next line without its LF (and a CR before it); false at the end.
+bool NextLine(std::string_view& text, std::string_view& line) {
+  if (text.empty()) return false;
+  const std::size_t end = text.find('\n');
+  line = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return true;
+}
+
+// A small decimal number; false for anything else.
+bool ReadNumber(std::string_view& s, int& value) {
+  std::size_t i = 0;
+  value = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i < 4) value = value * 10 + (s[i++] - '0');
+  if (i == 0) return false;
+  s.remove_prefix(i);
+  return true;
+}
+
+}  // namespace
+
+std::string_view PointerShapeName(int shape) {
+  return shape >= 8 && shape <= kPointerShapeCount ? kShapeNames[shape - 8] : std::string_view();
+}
+
+int PointerShapeOfName(std::string_view name) {
+  for (int shape = 8; shape <= kPointerShapeCount; ++shape)
+    if (EqualNoCase(kShapeNames[shape - 8], name)) return shape;
+  return 0;
+}
+
+int TextPointerShape(int upright, bool italic) {
+  switch (upright) {
+    case crNormCar:
+    case crFBrNormCar:
+    case crHltNormCar:
+    case crFntClrNormCar: return italic ? upright + 1 : upright;
+    case crNormCar + 1:
+    case crFBrNormCar + 1:
+    case crHltNormCar + 1:
+    case crFntClrNormCar + 1: return italic ? upright : upright - 1;
+    default: return upright;
+  }
+}
+
+int WheelScrollPointerShape(int dx, int dy, bool canScrollSideways) {
+  const int row = dy < -16 ? 0 : dy > 16 ? 2 : 1;
+  const int column = !canScrollSideways || (dx >= -16 && dx <= 16) ? 1 : dx < 0 ? 0 : 2;
+  return crWhlScl00 + 3 * row + column;
+}
+
+bool ParseCursorImage(std::string_view text, TCursorImage& image) {
+  std::string_view line;
+  if (!NextLine(text, line)) return false;
+  constexpr std::string_view kHotspot = "hotspot ";
+  if (line.substr(0, kHotspot.size()) != kHotspot) return false;
+  line.remove_prefix(kHotspot.size());
+  int hotX = 0, hotY = 0;
+  if (!ReadNumber(line, hotX) || line.empty() || line[0] != ' ') return false;
+  line.remove_prefix(1);
+  if (!ReadNumber(line, hotY) || !line.empty()) return false;
+
+  TCursorImage result;
+  while (NextLine(text, line)) {
+    if (line.empty() && text.empty()) break;  // the file's last line end
+    if (result.Width == 0) {
+      if (line.empty() || line.size() > std::size_t(kMaxCursorSide)) return false;
+      result.Width = int(line.size());
+    }
+    if (line.size() != std::size_t(result.Width) || result.Height == kMaxCursorSide) return false;
+    for (char c : line) {
+      switch (c) {
+        case '.': result.Pixels.push_back(TCursorPixel::Clear); break;
+        case 'X': result.Pixels.push_back(TCursorPixel::Black); break;
+        case 'o': result.Pixels.push_back(TCursorPixel::White); break;
+        default: return false;
+      }
+    }
+    ++result.Height;
+  }
+  if (result.Height == 0 || hotX >= result.Width || hotY >= result.Height) return false;
+  result.HotX = hotX;
+  result.HotY = hotY;
+  image = std::move(result);
+  return true;
+}
+
+int WheelSteps(int delta) {
+  const long long magnitude = std::llabs(static_cast<long long>(delta));
+  return int((magnitude + kWheelDelta - 1) / kWheelDelta);
+}
+
+}  // namespace platform
