@@ -1,5 +1,8 @@
 #include "platform/Pointer.h"
 
+#include "platform/Resources.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
@@ -116,6 +119,63 @@ bool ParseCursorImage(std::string_view text, TCursorImage& image) {
   result.HotY = hotY;
   image = std::move(result);
   return true;
+}
+
+bool LoadCursorImage(int shape, TCursorImage& image) {
+  const std::string_view name = PointerShapeName(shape);
+  if (name.empty()) return false;
+  const TResourceEntry* entry = FindResource(name, "CURSOR");
+  return entry && ParseCursorImage(std::string_view(reinterpret_cast<const char*>(entry->Data), entry->Size), image);
+}
+
+void DrawCursorImage(TCanvas& canvas, int x, int y, const TCursorImage& image) {
+  for (int j = 0; j < image.Height; ++j)
+    for (int i = 0; i < image.Width; ++i) {
+      const TCursorPixel p = image.At(i, j);
+      if (p != TCursorPixel::Clear) canvas.SetPixel(x + i, y + j, p == TCursorPixel::Black ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    }
+}
+
+int WheelScrollTickStep(int distance) {
+  if (distance >= -16 && distance <= 16) return 0;
+  return MulDiv(distance, 5, 100);
+}
+
+namespace {
+bool Overlaps(const TRect& a, const TRect& b) {
+  return !a.IsEmpty() && !b.IsEmpty() && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+bool Inside(const TRect& r, const TRect& screen) {
+  return r.left >= screen.left && r.top >= screen.top && r.right <= screen.right && r.bottom <= screen.bottom;
+}
+TRect MenuAt(TPoint p, TSize menu) { return TRect{p.x, p.y, p.x + menu.cx, p.y + menu.cy}; }
+TPoint IntoScreen(TPoint p, TSize menu, const TRect& screen) {
+  // A menu larger than the screen keeps its top-left corner on it.
+  p.x = std::max(screen.left, std::min(p.x, screen.right - menu.cx));
+  p.y = std::max(screen.top, std::min(p.y, screen.bottom - menu.cy));
+  return p;
+}
+}  // namespace
+
+TPoint PopupMenuPosition(TPoint point, TSize menu, const TRect& exclude, const TRect& screen) {
+  menu.cx = std::max(menu.cx, 0);
+  menu.cy = std::max(menu.cy, 0);
+  const TPoint onScreen = IntoScreen(point, menu, screen);
+  if (exclude.IsEmpty() || !Overlaps(MenuAt(onScreen, menu), exclude)) return onScreen;
+  // Beside the excluded rectangle, kept on the screen along the other axis.
+  const TPoint candidates[] = {
+      {onScreen.x, exclude.bottom},
+      {onScreen.x, exclude.top - menu.cy},
+      {exclude.right, onScreen.y},
+      {exclude.left - menu.cx, onScreen.y},
+  };
+  for (const TPoint& c : candidates) {
+    const TRect r = MenuAt(c, menu);
+    if (Inside(r, screen) && !Overlaps(r, exclude)) return c;
+  }
+  // Nothing fits whole: below the band when there is more room there, else above, on screen.
+  const bool below = screen.bottom - exclude.bottom >= exclude.top - screen.top;
+  return IntoScreen(below ? candidates[0] : candidates[1], menu, screen);
 }
 
 int WheelSteps(int delta) {

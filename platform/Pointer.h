@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Canvas.h"
 #include "platform/Core.h"
 
 namespace platform {
@@ -87,6 +88,12 @@ inline constexpr int kMaxCursorSide = 64;
 // line a row, '.' clear, 'X' black, 'o' white; every row as long as the first, at most 64 x 64,
 // the hot spot inside. CR before LF is accepted. False for anything else.
 bool ParseCursorImage(std::string_view text, TCursorImage& image);
+// The image of a program cursor (8..49) from its "CURSOR" resource; false when the resource
+// is missing or damaged.
+bool LoadCursorImage(int shape, TCursorImage& image);
+// Draws the image's black and white pixels with their top-left corner at (x, y), as
+// DrawIconEx draws a cursor (the wheel-scroll origin mark is drawn this way).
+void DrawCursorImage(TCanvas& canvas, int x, int y, const TCursorImage& image);
 
 // ---------------------------------------------------------------------------------------------
 // Mouse messages
@@ -104,5 +111,18 @@ inline constexpr int kWheelDelta = 120;
 // The steps of one wheel message: one for every 120 units, a remaining part one more (a
 // high-resolution wheel's 40 is one step); 0 for 0.
 int WheelSteps(int delta);
+// The wheel-scroll mode's scroll on one axis for one timer tick: 5 % of the pointer's distance
+// from the press point when that is more than 16 pixels (halves away from zero), else 0.
+int WheelScrollTickStep(int distance);
+
+// ---------------------------------------------------------------------------------------------
+// Context menus
+
+// Where a popup menu of this size goes when asked for at point (TrackPopupMenuEx with an
+// excluded rectangle): at the point moved inside the screen when it misses the excluded
+// rectangle (an empty one excludes nothing); otherwise below the excluded rectangle, above it,
+// right of it or left of it, the first that fits the screen; when none does, below or above,
+// whichever has more room, kept on the screen. Screen coordinates.
+TPoint PopupMenuPosition(TPoint point, TSize menu, const TRect& exclude, const TRect& screen);
 
 }  // namespace platform

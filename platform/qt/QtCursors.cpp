@@ -9,9 +9,6 @@
 
 #include <array>
 #include <optional>
-#include <string_view>
-
-#include "platform/Resources.h"
 
 namespace platform {
 
@@ -69,8 +66,7 @@ const QCursor& PointerCursor(int shape) {
     return *cursor;
   }
   TCursorImage image;
-  const TResourceEntry* entry = FindResource(PointerShapeName(shape), "CURSOR");
-  if (entry && ParseCursorImage(std::string_view(reinterpret_cast<const char*>(entry->Data), entry->Size), image)) {
+  if (LoadCursorImage(shape, image)) {
     cursor.emplace(CursorFromImage(image));
     cache.Loaded[std::size_t(shape)] = true;
   } else {

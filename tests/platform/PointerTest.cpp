@@ -80,4 +80,37 @@ TEST(PointerTest, CursorImagesAndDamagedOnes) {
   for (const std::string& text : damaged) EXPECT_FALSE(ParseCursorImage(text, image)) << text;
 }
 
+TEST(PointerTest, WheelScrollTicks) {
+  const int cases[][2] = {{0, 0}, {16, 0}, {-16, 0}, {17, 1}, {30, 2}, {-30, -2}, {100, 5}, {-210, -11}};
+  for (const auto& c : cases) EXPECT_EQ(WheelScrollTickStep(c[0]), c[1]) << c[0];
+}
+
+TEST(PointerTest, ContextMenusKeepOutOfTheExcludedBand) {
+  const TRect screen{0, 0, 1024, 768};
+  const TSize menu{200, 300};
+  // The keyboard's band: the caret's height from the window's left edge past the screen.
+  const TRect band{100, 400, 1024, 420};
+  struct TCase {
+    TPoint At;
+    TRect Exclude;
+    TPoint Expected;
+  };
+  const TCase cases[] = {
+      {{300, 410}, band, {300, 420}},              // below the band
+      {{300, 410}, {100, 100, 1024, 120}, {300, 410}},  // misses the band: where asked
+      {{300, 410}, {100, 500, 1024, 520}, {300, 200}},  // would cover it lower down: above
+      {{300, 700}, {100, 690, 1024, 710}, {300, 390}},  // no room below: above
+      {{900, 410}, band, {824, 420}},              // kept on the screen sideways
+      {{300, 410}, TRect{}, {300, 410}},           // nothing excluded
+      {{900, 700}, TRect{}, {824, 468}},
+      {{300, 300}, {0, 0, 1024, 768}, {300, 468}}, // nothing fits: the larger side, on screen
+  };
+  for (const TCase& c : cases) {
+    const TPoint p = PopupMenuPosition(c.At, menu, c.Exclude, screen);
+    EXPECT_EQ(p, c.Expected) << c.At.x << "," << c.At.y;
+  }
+  // Right of a tall excluded column when neither below nor above fits.
+  EXPECT_EQ(PopupMenuPosition({50, 100}, menu, {0, 0, 100, 768}, screen), (TPoint{100, 100}));
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/Resources.h"
+#include "platform/qt/QtCanvas.h"
 #include "resources/ProgramResources.h"
 #include "tests/support/QtTestSupport.h"
 
@@ -47,6 +48,21 @@ TEST(QtCursorsTest, EveryProgramCursorComesFromItsResource) {
   QWidget w;
   SetControlCursorNow(&w, crFinger);
   EXPECT_EQ(w.cursor().hotSpot(), PointerCursor(crFinger).hotSpot());
+}
+
+TEST(QtCursorsTest, TheWheelOriginMarkIsDrawnOnACanvas) {
+  testsupport::EnsureQtApplication();
+  resources::RegisterProgramResources();
+  TCursorImage mark;
+  ASSERT_TRUE(LoadCursorImage(crWhlScl11Stat, mark));
+  EXPECT_FALSE(LoadCursorImage(crArrow, mark));  // a system shape has no image
+  ASSERT_TRUE(LoadCursorImage(crWhlScl11Stat, mark));
+  TQtCanvas canvas(40, 40);
+  canvas.FillSolidRect(TRect{0, 0, 40, 40}, RGB(0, 128, 0));
+  DrawCursorImage(canvas, 20, 20, mark);  // partly beyond the canvas: cut
+  EXPECT_EQ(canvas.GetPixel(20 + mark.HotX, 20 + mark.HotY), RGB(0, 0, 0));  // the centre dot
+  EXPECT_EQ(canvas.GetPixel(20, 20), RGB(0, 128, 0));                         // a clear corner
+  EXPECT_EQ(canvas.GetPixel(19, 35), RGB(0, 128, 0));
 }
 
 TEST(QtCursorsTest, CursorImagesKeepTheirPixels) {
