@@ -52,21 +52,19 @@ const THighKey* HighKey(std::uint32_t code) {
 }
 
 // Keypad keys with Num Lock off: the navigation key of each keypad place.
+struct TKeypadPlace {
+  std::uint8_t Code;
+  std::uint8_t Vk;
+};
+constexpr TKeypadPlace kKeypadNavigation[] = {
+    {71, VK_HOME}, {72, VK_UP},    {73, VK_PRIOR}, {75, VK_LEFT},   {76, VK_CLEAR}, {77, VK_RIGHT},
+    {79, VK_END},  {80, VK_DOWN},  {81, VK_NEXT},  {82, VK_INSERT}, {83, VK_DELETE},
+};
+
 int KeypadNavigationKey(std::uint32_t code) {
-  switch (code) {
-    case 71: return VK_HOME;
-    case 72: return VK_UP;
-    case 73: return VK_PRIOR;
-    case 75: return VK_LEFT;
-    case 76: return VK_CLEAR;
-    case 77: return VK_RIGHT;
-    case 79: return VK_END;
-    case 80: return VK_DOWN;
-    case 81: return VK_NEXT;
-    case 82: return VK_INSERT;
-    case 83: return VK_DELETE;
-    default: return 0;
-  }
+  for (const TKeypadPlace& p : kKeypadNavigation)
+    if (p.Code == code) return p.Vk;
+  return 0;
 }
 
 bool IsLetterKey(int vk) { return vk >= 'A' && vk <= 'Z'; }
@@ -199,6 +197,25 @@ std::uint32_t KeyCodeOfVirtualKey(int vk) {
   return 0;
 }
 
+std::uint32_t KeypadKeyCodeOfVirtualKey(int vk) {
+  for (const TKeypadPlace& p : kKeypadNavigation)
+    if (p.Vk == vk) return p.Code + kEvdevOffset;
+  if (vk == VK_RETURN) return 96 + kEvdevOffset;
+  if (vk == VK_DIVIDE) return 98 + kEvdevOffset;
+  if (IsKeypadDigitVirtualKey(vk) || vk == VK_MULTIPLY || vk == VK_ADD || vk == VK_SUBTRACT || vk == VK_DECIMAL)
+    return KeyCodeOfVirtualKey(vk);
+  return 0;
+}
+
+int CommonVirtualKey(int vk) {
+  switch (vk) {
+    case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU: case VK_RMENU: return VK_MENU;
+    default: return vk;
+  }
+}
+
 int VirtualKeyOfNativeKey(std::uint32_t keysym, std::uint32_t keycode, bool& keypad) {
   keypad = false;
   if (keysym != 0) {
@@ -232,13 +249,10 @@ namespace {
 constexpr std::uint8_t kDown = 0x80;
 constexpr std::uint8_t kToggled = 0x01;
 
+// The common key of a side key, 0 for other keys.
 int CommonKey(int vk) {
-  switch (vk) {
-    case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU: case VK_RMENU: return VK_MENU;
-    default: return 0;
-  }
+  const int common = CommonVirtualKey(vk);
+  return common != vk ? common : 0;
 }
 int OtherSide(int vk) {
   switch (vk) {

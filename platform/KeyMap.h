@@ -116,6 +116,12 @@ bool ScanCodeOfKeyCode(std::uint32_t keycode, std::uint8_t& scanCode, bool& exte
 // keypad, navigation keys in their own block); 0 when none.
 std::uint32_t KeyCodeOfVirtualKey(int vk);
 
+// The X key code of the keypad place of a virtual key: its digits and operators, and with Num
+// Lock off its navigation keys, Insert, Delete and Clear (keypad Enter too); 0 for others.
+std::uint32_t KeypadKeyCodeOfVirtualKey(int vk);
+// The common key of a side key (left or right Shift, Ctrl, Alt); any other key as it is.
+int CommonVirtualKey(int vk);
+
 // The virtual key of a key event from what X11 says of it: the key symbol's own key for
 // function, keypad and modifier keys; a Latin letter or digit the layout types; otherwise the
 // key's place on the US layout (so that Ctrl+C is Ctrl+C on a Cyrillic or Greek layout), or a

@@ -38,15 +38,6 @@ bool IsQtNavigationBlockKey(int k) {
   }
 }
 
-int CommonKeyOf(int vk) {
-  switch (vk) {
-    case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU: case VK_RMENU: return VK_MENU;
-    default: return vk;
-  }
-}
-
 // The side key of a modifier key from its key code (the right keys have their own codes).
 int SideKeyOf(int vk, std::uint32_t keycode) {
   switch (vk) {
@@ -135,25 +126,13 @@ TKeyStroke MapKeyEvent(const QKeyEvent& e, TKeyStates* states) {
   // The AltGr key: on X11 ISO_Level3_Shift or Mode_switch; Qt calls it Key_AltGr.
   const bool altGrKey = qtKey == kQtKeyAltGr || keysym == 0xFE03 || keysym == 0xFF7E;
   const int side = SideKeyOf(vk, keycode);
-  s.VirtualKey = CommonKeyOf(vk);
+  s.VirtualKey = CommonVirtualKey(vk);
   const int sideKey = vk != s.VirtualKey ? vk : altGrKey ? VK_RMENU : side;
   s.RightAlt = sideKey == VK_RMENU;
 
   if (!ScanCodeOfKeyCode(keycode, s.ScanCode, s.Extended)) {
     // No native code: the US layout's key for the virtual key, and the extended keys by kind.
-    std::uint32_t code = 0;
-    if (s.Keypad) {
-      if (IsNavigationVirtualKey(s.VirtualKey) || s.VirtualKey == VK_INSERT || s.VirtualKey == VK_DELETE ||
-          s.VirtualKey == VK_CLEAR) {
-        static constexpr struct { int Vk; std::uint32_t Code; } kPad[] = {
-            {VK_HOME, 71}, {VK_UP, 72}, {VK_PRIOR, 73}, {VK_LEFT, 75}, {VK_CLEAR, 76}, {VK_RIGHT, 77},
-            {VK_END, 79}, {VK_DOWN, 80}, {VK_NEXT, 81}, {VK_INSERT, 82}, {VK_DELETE, 83}};
-        for (const auto& p : kPad)
-          if (p.Vk == s.VirtualKey) code = p.Code + 8;
-      } else if (s.VirtualKey == VK_RETURN) {
-        code = 96 + 8;
-      }
-    }
+    std::uint32_t code = s.Keypad ? KeypadKeyCodeOfVirtualKey(s.VirtualKey) : 0;
     if (code == 0) code = KeyCodeOfVirtualKey(sideKey);
     bool extended = false;
     if (code != 0 && ScanCodeOfKeyCode(code, s.ScanCode, extended)) s.Extended = extended;
