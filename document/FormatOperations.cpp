@@ -35,6 +35,9 @@ TCompoundFragment WorkingFragment(const TDoc& doc, const TCompoundFragment* frag
   } else {
     work = fragment != nullptr ? *fragment : doc.Selection;
     SortAndNormalize(work);
+    // A cleared selection stands for the caret.
+    if (fragment == nullptr && work.IsCaretOnly())
+      work.SetSingleRange(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
   }
   return work;
 }

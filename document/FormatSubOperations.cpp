@@ -135,6 +135,7 @@ void TDoc::FormatParagraphs(const TCompoundFragment* fragment, const TDocRange* 
   } else {
     TCompoundFragment f = fragment != nullptr ? *fragment : Selection;
     SortAndNormalize(f);
+    if (fragment == nullptr && f.IsCaretOnly()) f.SetSingleRange(Caret.Par, Caret.Offset, Caret.Par, Caret.Offset);
     for (std::int32_t i = 0; i < f.Count(); ++i) ranges.push_back(*f.GetRange(i));
   }
   for (const TDocRange& r : ranges) {

@@ -225,9 +225,23 @@ class TFontFinder {
     return name;
   }
 
+  // Answers are kept per face (all character sets of a face share its code points).
   bool Covers(std::int32_t font, WideChar c) {
-    const std::vector<std::uint32_t>* points = EntryCodePoints(font);
-    return points != nullptr && Contains(*points, c);
+    TFontManager* fonts = FontManager();
+    if (fonts == nullptr || font < 0 || font >= fonts->FontCount()) return false;
+    const std::int32_t face = fonts->FaceIdOf(font);
+    if (face != coverageFace_ || coverage_ == nullptr) {
+      coverageFace_ = face;
+      auto& table = coverageByFace_[face];
+      if (table.empty()) table.assign(0x10000, 0);
+      coverage_ = &table;
+    }
+    std::uint8_t& known = (*coverage_)[c];
+    if (known == 0) {
+      const std::vector<std::uint32_t>* points = EntryCodePoints(font);
+      known = points != nullptr && Contains(*points, c) ? 1 : 2;
+    }
+    return known == 1;
   }
 
  private:
@@ -286,6 +300,9 @@ class TFontFinder {
   std::vector<std::int32_t> documentFonts_;
   bool documentFontsRead_ = false;
   std::vector<std::shared_ptr<const std::vector<std::uint32_t>>> familyPoints_;
+  std::int32_t coverageFace_ = -1;
+  std::unordered_map<std::int32_t, std::vector<std::uint8_t>> coverageByFace_;
+  std::vector<std::uint8_t>* coverage_ = nullptr;
 };
 
 void TDoc::FindFontForCharacter(WideChar c, const TCharFormat& format, AnsiString& name) {
