@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "docfiles/DocSave.h"
+#include "docmanager/DesktopRecent.h"
 #include "docfiles/SaveCommands.h"
 #include "document/DocView.h"
 #include "document/Pictures.h"
@@ -95,6 +96,10 @@ TFileList& HolderList(TRecentListIndex index) {
 bool IDocDispatcherHost::InsertPictureFile(TDoc& /*doc*/, const AnsiString& fileName) {
   ShowError(FormatMessageText(OpenErrorMessage, {fileName}));
   return false;
+}
+
+void IDocDispatcherHost::AnnounceRecentFile(const AnsiString& fileName) {
+  ::AnnounceRecentFile(fileName, DesktopRecentFilesPath());
 }
 
 // ---------------------------------------------------------------------------------------------

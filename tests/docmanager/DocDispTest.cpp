@@ -34,6 +34,7 @@ struct FakeWindows : IDocDispatcherHost, ISaveCommandServices, IDocWindowService
   bool PictureInserted = false;
   std::unique_ptr<TDoc> Bank;  // the Zivire Reza document of the clipboard manager
   std::vector<const TDoc*> Relaid;
+  std::vector<AnsiString> Announced;
 
   // IDocDispatcherHost
   void ShowDocWindow(TDoc& doc, bool maximise) override {
@@ -49,6 +50,7 @@ struct FakeWindows : IDocDispatcherHost, ISaveCommandServices, IDocWindowService
     return PictureInserted || IDocDispatcherHost::InsertPictureFile(doc, name);
   }
 
+  void AnnounceRecentFile(const AnsiString& fileName) override { Announced.push_back(fileName); }
   TDoc* ClippyBankDocument() override { return Bank.get(); }
   void HideClippyBankWindow(TDoc&) override { Events.push_back("bank hidden"); }
 
@@ -375,6 +377,7 @@ TEST_F(DocDispatcherTest, OpeningRecordsRecentListsAndEditingTimes) {
   EXPECT_EQ(doc->TypingCount, 1234);
   EXPECT_EQ(D().RecentDocFiles().Items, std::vector<AnsiString>{file});
   EXPECT_EQ(D().OpenDocFolders().Items, std::vector<AnsiString>{dir.Path()});
+  EXPECT_EQ(windows.Announced, std::vector<AnsiString>{file});
 
   // Flag 4 keeps the file out of the lists.
   const std::string quiet = Copy("pandoc-lists.rtf", "quiet.rtf");
