@@ -483,6 +483,12 @@ TEST_F(DocDispatcherTest, ZivireRezaIsShownAndHiddenWithoutTheLimit) {
   windows.Bank = std::make_unique<TDoc>(false);
   windows.Bank->SetFlag(dsClippyBank, true);
   OptionsHolder().WritingData.Set("Zivire Reza", TEditingTimeRecord{7, 0, 0});
+  Options()->Maximize = true;
+  ASSERT_TRUE(D().OpenDoc(ClippyBankMarker, dfDetect, 0));
+  EXPECT_EQ(windows.Events.back(), "show normal");  // never maximised
+  D().CloseDoc(windows.Bank.get(), true);
+  EXPECT_EQ(D().DocCount(), 0);
+  EXPECT_TRUE(Options()->Maximize);
   for (int i = 0; i < MaxOpenDocs; ++i) ASSERT_TRUE(D().NewDoc("", dfRtf, false));
   ASSERT_TRUE(D().OpenDoc(ClippyBankMarker, dfDetect, 0));
   EXPECT_EQ(D().DocCount(), MaxOpenDocs + 1);
