@@ -37,8 +37,15 @@ struct TBenchFolder {
   }
 };
 
+// The plain host, but the desktop's recent-files list is left alone.
+struct TQuietHost : IDocDispatcherHost {
+  void AnnounceRecentFile(const AnsiString&) override {}
+};
+
 std::unique_ptr<TDocDispatcher> MakeDispatcher(const TBenchFolder& folder) {
   bench::ProcessRoot();
+  static TQuietHost host;
+  DocDispatcherHostSlot.Register(&host);
   Options()->LoadSave.UseDocFolder = true;
   Options()->LoadSave.DocFolder = folder.Path.string() + "/";
   auto dispatcher = std::make_unique<TDocDispatcher>();

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "docfiles/DocSave.h"
+#include "docmanager/DesktopRecent.h"
 #include "docfiles/SaveCommands.h"
 #include "document/DocView.h"
 #include "document/Pictures.h"
@@ -95,6 +96,10 @@ TFileList& HolderList(TRecentListIndex index) {
 bool IDocDispatcherHost::InsertPictureFile(TDoc& /*doc*/, const AnsiString& fileName) {
   ShowError(FormatMessageText(OpenErrorMessage, {fileName}));
   return false;
+}
+
+void IDocDispatcherHost::AnnounceRecentFile(const AnsiString& fileName) {
+  ::AnnounceRecentFile(fileName, DesktopRecentFilesPath());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -341,13 +346,15 @@ void TDocDispatcher::AddToDocs(std::unique_ptr<TDoc> doc, TDoc* previouslyActive
   IDocDispatcherHost& host = DocDispatcherHost();
   TDoc* d = doc.get();
   docs_.push_back(std::move(doc));
+  // The Zivire Reza never opens maximised.
+  const bool bank = d->Flag(dsClippyBank);
   host.RefreshCaptions();
   if (host.IsDocBarShown())
     host.AddDocButton(*d, ExtractFileName(d->FileName), d->FileName);
   else
     host.RequestDocBarRebuild();
   const TOptions* o = Options();
-  const bool maximise = o != nullptr && o->Maximize && previouslyActive == nullptr;
+  const bool maximise = o != nullptr && o->Maximize && previouslyActive == nullptr && !bank;
   host.ShowDocWindow(*d, maximise);
 }
 
@@ -438,14 +445,9 @@ bool TDocDispatcher::OpenDoc(const AnsiString& fileName, TDocFormat format, std:
     if (owned) {
       AddToDocs(std::move(owned), previous);
     } else if (!IsOpenDoc(doc)) {
-      // The Zivire Reza is shown again: it enters the list without being owned twice.
-      docs_.push_back(std::unique_ptr<TDoc>(doc));
-      host.RefreshCaptions();
-      if (host.IsDocBarShown())
-        host.AddDocButton(*doc, ExtractFileName(doc->FileName), doc->FileName);
-      else
-        host.RequestDocBarRebuild();
-      host.ShowDocWindow(*doc, o != nullptr && o->Maximize && previous == nullptr && !isBank);
+      // The Zivire Reza is shown again. The list holds it like any document, but CloseDoc
+      // hands it back to the bank instead of freeing it.
+      AddToDocs(std::unique_ptr<TDoc>(doc), previous);
     }
 
     // The untouched start-up document gives way to the first real one.
@@ -557,8 +559,10 @@ void TDocDispatcher::CloseDoc(TDoc* doc, bool freeWindowNow) {
 
   if (!terminating && DocCount() == 1 && Doc(0) == doc && active_ == doc) {
     if (doc->PreviewMode != 0) doc->RestoreViewSettings();
-    // The next document window opens the way the last one was.
-    if (TOptions* o = Options()) o->Maximize = host.IsWindowMaximised(*doc);
+    // The next document window opens the way the last one was (not the Zivire Reza's, which
+    // is never maximised).
+    TOptions* o = Options();
+    if (o != nullptr && !doc->Flag(dsClippyBank)) o->Maximize = host.IsWindowMaximised(*doc);
   }
 
   std::unique_ptr<TDoc> owned = TakeFromDocs(doc);

@@ -82,8 +82,9 @@ class IDocDispatcherHost {
   virtual void RefreshFields(TDoc& /*doc*/, const TDocRange& /*range*/) {}
   // Ends side-by-side viewing (not built yet).
   virtual void EndSideBySide() {}
-  // Announces a file to the desktop's recent-files list (waits for its writer).
-  virtual void AnnounceRecentFile(const AnsiString& /*fileName*/) {}
+  // Announces an opened file to the desktop's recent-files list (plain answer:
+  // docmanager/DesktopRecent.h's list in the user's data folder).
+  virtual void AnnounceRecentFile(const AnsiString& fileName);
   // The Zivire Reza document of the clipboard manager, nullptr while there is none.
   virtual TDoc* ClippyBankDocument() { return nullptr; }
   // A restored safe copy of the Zivire Reza replaces the bank's document: the bank takes the

@@ -34,6 +34,7 @@ struct FakeWindows : IDocDispatcherHost, ISaveCommandServices, IDocWindowService
   bool PictureInserted = false;
   std::unique_ptr<TDoc> Bank;  // the Zivire Reza document of the clipboard manager
   std::vector<const TDoc*> Relaid;
+  std::vector<AnsiString> Announced;
 
   // IDocDispatcherHost
   void ShowDocWindow(TDoc& doc, bool maximise) override {
@@ -49,6 +50,7 @@ struct FakeWindows : IDocDispatcherHost, ISaveCommandServices, IDocWindowService
     return PictureInserted || IDocDispatcherHost::InsertPictureFile(doc, name);
   }
 
+  void AnnounceRecentFile(const AnsiString& fileName) override { Announced.push_back(fileName); }
   TDoc* ClippyBankDocument() override { return Bank.get(); }
   void HideClippyBankWindow(TDoc&) override { Events.push_back("bank hidden"); }
 
@@ -375,6 +377,7 @@ TEST_F(DocDispatcherTest, OpeningRecordsRecentListsAndEditingTimes) {
   EXPECT_EQ(doc->TypingCount, 1234);
   EXPECT_EQ(D().RecentDocFiles().Items, std::vector<AnsiString>{file});
   EXPECT_EQ(D().OpenDocFolders().Items, std::vector<AnsiString>{dir.Path()});
+  EXPECT_EQ(windows.Announced, std::vector<AnsiString>{file});
 
   // Flag 4 keeps the file out of the lists.
   const std::string quiet = Copy("pandoc-lists.rtf", "quiet.rtf");
@@ -480,6 +483,12 @@ TEST_F(DocDispatcherTest, ZivireRezaIsShownAndHiddenWithoutTheLimit) {
   windows.Bank = std::make_unique<TDoc>(false);
   windows.Bank->SetFlag(dsClippyBank, true);
   OptionsHolder().WritingData.Set("Zivire Reza", TEditingTimeRecord{7, 0, 0});
+  Options()->Maximize = true;
+  ASSERT_TRUE(D().OpenDoc(ClippyBankMarker, dfDetect, 0));
+  EXPECT_EQ(windows.Events.back(), "show normal");  // never maximised
+  D().CloseDoc(windows.Bank.get(), true);
+  EXPECT_EQ(D().DocCount(), 0);
+  EXPECT_TRUE(Options()->Maximize);
   for (int i = 0; i < MaxOpenDocs; ++i) ASSERT_TRUE(D().NewDoc("", dfRtf, false));
   ASSERT_TRUE(D().OpenDoc(ClippyBankMarker, dfDetect, 0));
   EXPECT_EQ(D().DocCount(), MaxOpenDocs + 1);
