@@ -27,6 +27,45 @@ TWheelPlan PlanWheel(int delta, std::uint8_t modifiers, int wheelLines, int larg
   return plan;
 }
 
+int ToolTextPointer(int mouseMode, bool italic) {
+  switch (mouseMode) {
+    case kMouseFormatBrush: return platform::TextPointerShape(platform::crFBrNormCar, italic);
+    case kMouseHighlight: return platform::TextPointerShape(platform::crHltNormCar, italic);
+    case kMouseFontColor: return platform::TextPointerShape(platform::crFntClrNormCar, italic);
+    case kMousePickFormat: return platform::crFmtPick;
+    default: return platform::TextPointerShape(platform::crNormCar, italic);
+  }
+}
+
+int ToolSelectionBarPointer(int mouseMode, bool overListLabel) {
+  switch (mouseMode) {
+    case kMouseFormatBrush: return platform::crFBrSelLine;
+    case kMouseHighlight: return platform::crHltSelLine;
+    case kMouseFontColor: return platform::crFntClrSelLine;
+    case kMousePickFormat: return platform::crFmtPick;
+    default: return overListLabel ? platform::crSelBul : platform::crSelLine;
+  }
+}
+
+int ColumnSelectionPointer(int mouseMode) {
+  switch (mouseMode) {
+    case kMouseFormatBrush: return platform::crFBrNormArr;
+    case kMouseHighlight: return platform::crHltNormArr;
+    case kMouseFontColor: return platform::crFntClrNormArr;
+    default: return platform::crArrow;
+  }
+}
+
+int ResizeHandlePointer(int handle) {
+  switch (handle) {
+    case 1: case 8: return platform::crSizeNWSE;
+    case 2: case 7: return platform::crSizeNS;
+    case 3: case 6: return platform::crSizeNESW;
+    case 4: case 5: return platform::crSizeWE;
+    default: return platform::crArrow;
+  }
+}
+
 std::vector<std::string_view> ContextMenuNames(std::uint32_t flags) {
   static constexpr std::string_view kNames[] = {"CLIPBRD", "TXTFMT", "OBJ",     "FIELD", "HLINK",
                                                 "TOC",     "NOTEREF", "NOTE", "LIST"};

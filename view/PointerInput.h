@@ -29,6 +29,27 @@ struct TWheelPlan {
 // nothing. largeChange: the scroll bar's page.
 TWheelPlan PlanWheel(int delta, std::uint8_t modifiers, int wheelLines, int largeChange);
 
+// The main window's mouse modes (what a left press does).
+inline constexpr int kMouseNormal = 0;
+inline constexpr int kMousePanning = 1;      // Vara Dire
+inline constexpr int kMouseFormatBrush = 2;
+inline constexpr int kMouseMagnifier = 3;
+inline constexpr int kMouseHighlight = 4;
+inline constexpr int kMouseFontColor = 5;
+inline constexpr int kMousePickFormat = 6;
+
+// The pointer over text for a mouse mode: the tool's text cursor (its slanted form over italic
+// text), the format picker, or the plain text cursor.
+int ToolTextPointer(int mouseMode, bool italic);
+// The pointer left of the lines (the selection bar): the tool's arrow, the format picker, the
+// bullet selector over a list label, else the selection arrow.
+int ToolSelectionBarPointer(int mouseMode, bool overListLabel);
+// The pointer while a column is selected with the mouse.
+int ColumnSelectionPointer(int mouseMode);
+// The pointer over a selected object's resize handle 1..8 (corners 1, 3, 6, 8 diagonal, 2 and
+// 7 up and down, 4 and 5 sideways); the arrow for 0 and others.
+int ResizeHandlePointer(int handle);
+
 // The popup menus of the context menu by bit of the flag word: bit 0 "CLIPBRD", 1 "TXTFMT",
 // 2 "OBJ", 3 "FIELD", 4 "HLINK", 5 "TOC", 6 "NOTEREF", 7 "NOTE", 8 "LIST".
 inline constexpr std::uint32_t kMenuClipboard = 0x1;

@@ -37,6 +37,31 @@ TEST(PointerInputTest, WheelMessages) {
   }
 }
 
+TEST(PointerInputTest, PointersOfTheTools) {
+  struct TCase {
+    int Mode;
+    int Text, Italic, Bar, BarOnLabel, Column;
+  };
+  const TCase cases[] = {
+      {kMouseNormal, 9, 10, 11, 46, 1},
+      {kMouseFormatBrush, 13, 14, 16, 16, 15},
+      {kMouseHighlight, 21, 22, 24, 24, 23},  // the highlighter text cursor over unselected text
+      {kMouseFontColor, 25, 26, 28, 28, 27},
+      {kMousePickFormat, 33, 33, 33, 33, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    EXPECT_EQ(ToolTextPointer(c.Mode, false), c.Text);
+    EXPECT_EQ(ToolTextPointer(c.Mode, true), c.Italic);
+    EXPECT_EQ(ToolSelectionBarPointer(c.Mode, false), c.Bar);
+    EXPECT_EQ(ToolSelectionBarPointer(c.Mode, true), c.BarOnLabel);
+    EXPECT_EQ(ColumnSelectionPointer(c.Mode), c.Column);
+  }
+  const int handles[] = {1, 4, 3, 2, 5, 5, 2, 3, 4};  // handle 0..8: arrow, then by direction
+  for (int h = 0; h <= 8; ++h) EXPECT_EQ(ResizeHandlePointer(h), handles[h]) << h;
+  EXPECT_EQ(ResizeHandlePointer(9), 1);
+}
+
 TEST(PointerInputTest, ContextMenusAndTheirSeparators) {
   using TNames = std::vector<std::string_view>;
   EXPECT_EQ(ContextMenuNames(0), TNames{});
