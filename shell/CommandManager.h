@@ -71,6 +71,10 @@ enum class TCommandBlock : std::uint8_t {
   ParamFont,  // 212000-214999
 };
 TCommandBlock CommandBlock(TCommandId command);
+// low <= command <= high.
+inline bool InCommandRange(TCommandId command, TCommandId low, TCommandId high) {
+  return command >= low && command <= high;
+}
 
 // Parameters of the parametrised commands.
 struct TVarCommandParam {  // a hot key bound to a command with a value

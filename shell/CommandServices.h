@@ -83,6 +83,8 @@ class IMainWindowServices {
 inline platform::TServiceSlot<IMainWindowServices> MainWindowServicesSlot{
     "main window services", platform::PlainService};
 inline IMainWindowServices& MainWindowServices() { return MainWindowServicesSlot.Get(); }
+// The Format Brush is on: the main window's mouse mode 2.
+inline bool FormatBrushActive() { return MainWindowServices().MouseMode() == 2; }
 
 // The clipboard manager and the Zivire Reza.
 class IClipboardServices {

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool In(TCommandId command, TCommandId low, TCommandId high) { return command >= low && command <= high; }
+bool In(TCommandId command, TCommandId low, TCommandId high) { return InCommandRange(command, low, high); }
 
 template <std::size_t N>
 bool OneOf(TCommandId command, const std::array<TCommandId, N>& ids) {
@@ -25,7 +25,6 @@ bool OneOf(TCommandId command, const std::array<TCommandId, N>& ids) {
   return false;
 }
 
-bool FormatBrushOn() { return MainWindowServices().MouseMode() == 2; }
 bool EditsHeaderFooter(const TDoc& doc) { return doc.EditedHeaderFooter != nullptr; }
 bool InPreview(const TDoc& doc) { return doc.PreviewMode != 0; }
 bool InPrintLayout(const TDoc& doc) { return doc.ViewMode == vmPrintLayout; }
@@ -154,7 +153,7 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
     case 180: return doc != nullptr && doc->NeedsSaving();
     case 220: return MainWindowServices().AnyOpenDocNeedsSaving();
     case 360: return MainWindowServices().IsMainWindowEnabled();
-    case 706: return !FormatBrushOn();
+    case 706: return !FormatBrushActive();
     case 750: return doc != nullptr && InPreview(*doc);
     case 810:
     case 811: return false;
@@ -327,7 +326,7 @@ bool TCommandManager::IsParagraphEnabled(TCommandId command, TDoc* doc) {
   IMainWindowServices& main = MainWindowServices();
   static constexpr std::array<TCommandId, 14> notWithFormatBrush = {
       9100, 9120, 9140, 9160, 9240, 9243, 9246, 9260, 9300, 9310, 9315, 9320, 9321, 9322};
-  if (OneOf(command, notWithFormatBrush)) return !FormatBrushOn();
+  if (OneOf(command, notWithFormatBrush)) return !FormatBrushActive();
   switch (command) {
     case 9040: return ParFormatClipboard().HasData;
     case 9330:
@@ -369,7 +368,7 @@ bool TCommandManager::IsFontEnabled(TCommandId command, TDoc* doc) {
   if (doc == nullptr) return false;
   static constexpr std::array<TCommandId, 11> notWithFormatBrush = {
       12150, 12220, 12240, 12260, 12280, 12300, 12320, 12340, 12360, 12380, 12400};
-  if (OneOf(command, notWithFormatBrush)) return !FormatBrushOn();
+  if (OneOf(command, notWithFormatBrush)) return !FormatBrushActive();
   if (command == 12040) return CharFormatClipboard().HasData;
   if (command == 12310) return InPrintLayout(*doc) && !EditsHeaderFooter(*doc);
   return true;
@@ -378,10 +377,10 @@ bool TCommandManager::IsFontEnabled(TCommandId command, TDoc* doc) {
 bool TCommandManager::IsObjectsEnabled(TCommandId command, TDoc* doc) {
   IPanelServices& panels = PanelServices();
   switch (command) {
-    case 15800: return !FormatBrushOn();
+    case 15800: return !FormatBrushActive();
     case 15810:
-    case 15820: return !FormatBrushOn() && panels.FormatPaletteCount() > 0;
-    case 15825: return !FormatBrushOn() && panels.FormatPaletteModified();
+    case 15820: return !FormatBrushActive() && panels.FormatPaletteCount() > 0;
+    case 15825: return !FormatBrushActive() && panels.FormatPaletteModified();
     case 15830: return panels.FormatPaletteCount() > 0;
     default: break;
   }
@@ -465,7 +464,7 @@ std::uint8_t TCommandManager::GetCheckState(TCommandId command) {
     case 8100: return State(doc != nullptr && doc->ViewMode == vmDraft);
     case 8101: return State(doc != nullptr && InPrintLayout(*doc));
     case 8110: return State(o.View.HideWhiteSpace);
-    case 15830: return State(FormatBrushOn());
+    case 15830: return State(FormatBrushActive());
     case 90401: return State(o.Internal.SideBySide_SyncScroll);
     case 90402:
     case 90403: return State(static_cast<int>(o.Internal.SideBySide_Orientation) == command - 90402);
@@ -480,7 +479,7 @@ std::uint8_t TCommandManager::GetCheckState(TCommandId command) {
                           command == 12170 || command == 12171 || command == 12210 ||
                           command == 12215 || command == 12285 || command == 12180 || command == 12200;
   if (!formatRule || doc == nullptr) return Unchecked;
-  const bool fromBrush = FormatBrushOn() && IsFormatBrushCommand(command);
+  const bool fromBrush = FormatBrushActive() && IsFormatBrushCommand(command);
   const TCharFormat& cf = fromBrush ? CharFormatClipboard().CharFormat : doc->SelCharFormat;
   const TParFormat& pf = fromBrush ? ParFormatClipboard().ParFormat : doc->SelParFormat;
 

@@ -44,8 +44,6 @@ const T& ParamAs(const void* param) {
   return *static_cast<const T*>(param);
 }
 
-bool FormatBrushOn() { return MainWindowServices().MouseMode() == 2; }
-
 std::int32_t ClampedZoom(std::int32_t zoom) { return std::clamp(zoom, MinZoom, MaxZoom); }
 
 // A sub-folder name that stays inside the favourites folder: no absolute path, no ".."
@@ -200,7 +198,7 @@ void TCommandManager::ApplyStyleByName(TDoc& doc, const AnsiString& name) {
   if (doc.Styles == nullptr) return;
   TStyleList& sheet = *doc.Styles;
   IMainWindowServices& main = MainWindowServices();
-  const bool brush = FormatBrushOn();  // 209050 is a format command
+  const bool brush = FormatBrushActive();  // 209050 is a format command
   const std::int32_t current = doc.SelParFormat.ParStyle == NotSet ? -1 : doc.SelParFormat.ParStyle;
   auto info = std::make_unique<TFormatStyleListInfo>();
   info->StyleToApply = current;
@@ -259,7 +257,7 @@ void TCommandManager::ApplyStyleByName(TDoc& doc, const AnsiString& name) {
 }
 
 void TCommandManager::ApplyFontField(TDoc& doc, TCommandId command, const void* param) {
-  const bool brush = FormatBrushOn() && IsFormatBrushCommand(command);
+  const bool brush = FormatBrushActive() && IsFormatBrushCommand(command);
   TCharFormat format;
   if (brush) {
     format = CharFormatClipboard().CharFormat;
