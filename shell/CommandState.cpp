@@ -75,7 +75,7 @@ bool ListSet(const TParFormat& format) { return format.List != NotSet && format.
 
 const TAutoList* SelectionList(const TDoc& doc) {
   if (!ListSet(doc.SelParFormat)) return nullptr;
-  return doc.ListHandles.Resolve(doc.SelParFormat.List);
+  return ResolveList(doc, doc.SelParFormat.List);
 }
 
 // The section of the page whose header or footer is edited is not the document's first.
@@ -510,7 +510,7 @@ std::uint8_t TCommandManager::GetCheckState(TCommandId command) {
 
   // 9320-9322: the selection's list.
   if (pf.List == NotSet) return Mixed;
-  const TAutoList* list = pf.List != 0 ? doc->ListHandles.Resolve(pf.List) : nullptr;
+  const TAutoList* list = ResolveList(*doc, pf.List);
   if (command == 9322) return State(list != nullptr && !list->Simple);
   if (list == nullptr) return Unchecked;
   if (pf.ListLevel == NotSet) return Mixed;

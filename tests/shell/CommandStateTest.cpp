@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "document/Dispatcher.h"
+#include "document/Lists.h"
 #include "document/ShellServices.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Options.h"
@@ -215,6 +217,56 @@ TEST_F(CommandStateTest, CharacterAndParagraphFormatStates) {
   EXPECT_EQ(manager.GetCheckState(9200), Unchecked);
   doc.SelParFormat.LineSpacing = NotSet;
   EXPECT_EQ(manager.GetCheckState(9220), Mixed);
+}
+
+TEST_F(CommandStateTest, ListChecksFollowTheSelectionsListLevel) {
+  Open();
+  TOwnedPtr<TAutoList> made = NewAutoList();
+  TAutoList* list = made.get();
+  list->Simple = true;
+  list->Levels[0].NumberFormat = nfBullet;
+  const std::int32_t handle = AddList(doc, std::move(made));
+  doc.SelParFormat.List = handle;
+  doc.SelParFormat.ListLevel = 0;
+  EXPECT_EQ(manager.GetCheckState(9320), Checked);
+  EXPECT_EQ(manager.GetCheckState(9321), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(9322), Unchecked);
+  EXPECT_TRUE(manager.IsEnabled(9360));
+  EXPECT_FALSE(manager.IsEnabled(9361));  // single-level
+  list->Simple = false;
+  list->Levels[2].NumberFormat = nfDecimal;
+  doc.SelParFormat.ListLevel = 2;
+  EXPECT_EQ(manager.GetCheckState(9320), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(9321), Checked);
+  EXPECT_EQ(manager.GetCheckState(9322), Checked);
+  EXPECT_TRUE(manager.IsEnabled(9361));
+  doc.SelParFormat.ListLevel = NotSet;
+  EXPECT_EQ(manager.GetCheckState(9321), Mixed);
+  EXPECT_FALSE(manager.IsEnabled(9361));
+  doc.SelParFormat.List = NotSet;
+  EXPECT_EQ(manager.GetCheckState(9322), Mixed);
+  EXPECT_FALSE(manager.IsEnabled(9360));
+  doc.SelParFormat.List = 0;  // no list
+  EXPECT_EQ(manager.GetCheckState(9320), Unchecked);
+}
+
+TEST_F(CommandStateTest, HyperlinkHistoryCountsOnlyLiveHyperlinks) {
+  Open();
+  TField* link = testsupport::AddTestField(doc, 0, ftHyperlink);
+  TField* other = testsupport::AddTestField(doc, 0, ftPage);
+  TField gone;  // not a field of the document
+  gone.FieldType = ftHyperlink;
+  doc.LinkHistory = {&gone, other, link};
+  doc.LinkHistoryIndex = 1;
+  EXPECT_FALSE(manager.IsEnabled(4546));
+  EXPECT_TRUE(manager.IsEnabled(4547));
+  doc.LinkHistoryIndex = 2;
+  EXPECT_TRUE(manager.IsEnabled(4546));
+  EXPECT_FALSE(manager.IsEnabled(4547));
+  doc.LinkHistory.clear();
+  doc.LinkHistoryIndex = -1;
+  EXPECT_FALSE(manager.IsEnabled(4546));
+  EXPECT_FALSE(manager.IsEnabled(4547));
 }
 
 TEST_F(CommandStateTest, FormatBrushShowsTheFormatClipboard) {
