@@ -19,6 +19,7 @@
 #include "document/Document.h"
 #include "document/FormatSubOperations.h"
 #include "document/Hyperlinks.h"
+#include "document/Lists.h"
 #include "document/OperationBodies.h"
 #include "document/Statistics.h"
 #include "foundation/Colors.h"
@@ -65,6 +66,28 @@ AnsiString FavoritesFolder() {
   if (o != nullptr && !o->Internal.FavoritesFolder.empty()) return o->Internal.FavoritesFolder;
   const AnsiString data = GetDataFolder(dfkUserAppData);
   return data.empty() ? AnsiString() : data + "Favorites/";
+}
+
+// The selection's list is also used by a paragraph outside the selection whose style carries
+// no list: a new style made from the selection must not take those paragraphs along.
+bool ListSharedOutsideSelection(TDoc& doc, const TStyleList& sheet) {
+  const std::int32_t list = doc.SelParFormat.List;
+  if (list == NotSet || list == 0) return false;
+  auto selected = [&doc](std::int32_t par) {
+    if (!doc.HasSelection()) return par == doc.Caret.Par;
+    for (std::int32_t i = 0; i < doc.Selection.Count(); ++i) {
+      const TDocRange* r = doc.Selection.GetRange(i);
+      if (par >= r->Start.Par && par <= r->End.Par) return true;
+    }
+    return false;
+  };
+  for (std::int32_t i = 0; i < doc.ParCount(); ++i) {
+    const TParFormat& f = doc.Par(i)->Format;
+    if (f.List != list || selected(i)) continue;
+    const bool styleHasList = sheet.ValidIndex(f.ParStyle) && sheet[f.ParStyle].ParFormat.List != 0;
+    if (!styleHasList) return true;
+  }
+  return false;
 }
 
 AnsiString WithTrailingSlash(AnsiString folder) {
@@ -229,6 +252,13 @@ void TCommandManager::ApplyStyleByName(TDoc& doc, const AnsiString& name) {
       style.BasedOn = current >= 0 ? current : 0;
       const bool ownNext = current < 0 || !sheet.ValidIndex(current) || sheet[current].NextStyle == current;
       style.NextStyle = ownNext ? index : sheet[current].NextStyle;
+      if (ListSharedOutsideSelection(doc, sheet)) {
+        if (const TAutoList* shared = ResolveList(doc, doc.SelParFormat.List)) {
+          TOwnedPtr<TAutoList> own = NewAutoList();
+          own->CopyInto(*shared, doc);
+          style.ParFormat.List = AddList(doc, std::move(own));
+        }
+      }
       IdentifyBuiltInStyles(*copy);
       info->OtherStyles = std::move(copy);
       info->StyleToApply = index;
