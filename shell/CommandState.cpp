@@ -65,6 +65,10 @@ bool LinkHistoryHas(const TDoc& doc, bool back) {
   return false;
 }
 
+// A picture or object is selected. A document without any skips the walk over the selection,
+// which a refresh would otherwise repeat over a whole selected document.
+bool SelectionHoldsObject(TDoc& doc) { return !doc.Pictures.empty() && doc.SelectionHasObjects(nullptr); }
+
 bool CaretAtSectionBreak(const TDoc& doc) {
   const TPar* par = doc.Par(doc.Caret.Par);
   if (par == nullptr || doc.Caret.Offset < 0 || doc.Caret.Offset >= par->CharCount()) return false;
@@ -218,7 +222,7 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     case 3480: return clipboard.ClippyBankHoldsSomething() && doc != clipboard.ClippyBankDoc();
     case 3511: return IsEnabled(9040) && IsEnabled(12040);
     case 3680: return !EditsHeaderFooter(*doc) && doc->HasSelection();
-    case 3700: return doc->SelectionHasObjects(nullptr);
+    case 3700: return SelectionHoldsObject(*doc);
     case 3840:
     case 3880: return doc->CanUndo();
     case 3860:
@@ -390,7 +394,7 @@ bool TCommandManager::IsObjectsEnabled(TCommandId command, TDoc* doc) {
   if (In(command, 15650, 15653)) return !EditsHeaderFooter(*doc) && CaretAtSectionBreak(*doc);
   const std::int32_t section = panels.HighlightedSection();
   switch (command) {
-    case 15000: return doc->SelectionHasObjects(nullptr);
+    case 15000: return SelectionHoldsObject(*doc);
     case 15500:
     case 15600:
     case 15670: return !EditsHeaderFooter(*doc);
