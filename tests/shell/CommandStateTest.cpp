@@ -2,6 +2,7 @@
 
 #include "document/Dispatcher.h"
 #include "document/Lists.h"
+#include "document/Pictures.h"
 #include "document/ShellServices.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Options.h"
@@ -102,6 +103,20 @@ TEST_F(CommandStateTest, DocumentStateRows) {
   EXPECT_FALSE(manager.IsEnabled(3511));
   CharFormatClipboard().HasData = true;
   EXPECT_TRUE(manager.IsEnabled(3511));
+}
+
+TEST_F(CommandStateTest, PictureCommandsNeedASelectedPicture) {
+  Open();
+  const std::int32_t handle = doc.AddPicture(std::make_unique<TDocObject>(&doc));
+  testsupport::ContentBuilder b;
+  b.Text("ab").Tag(tcPicture, handle).Text("cd").ParEnd();
+  doc.Par(0)->SetContent(b.bytes);
+  doc.SetSelection(0, 0, 0, 2, 2);
+  EXPECT_FALSE(manager.IsEnabled(3700));
+  EXPECT_FALSE(manager.IsEnabled(15000));
+  doc.SetSelection(0, 1, 0, 4, 2);
+  EXPECT_TRUE(manager.IsEnabled(3700));
+  EXPECT_TRUE(manager.IsEnabled(15000));
 }
 
 TEST_F(CommandStateTest, FullScreenHidesWhatFsGuiLacks) {
