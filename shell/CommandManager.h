@@ -138,6 +138,8 @@ class TCommandManager : public IDocLifetimeServices {
   // TargetDoc when it is set, else the document of the active document window, else nullptr.
   TDoc* GetTargetDoc() const;
   TDoc* TargetDoc() const { return targetDoc_; }
+  // The idle refresh sets the active document and leaves it set; a caller that runs commands
+  // on another document for a while uses a TTargetDocScope, which restores the value safely.
   void SetTargetDoc(TDoc* doc) { targetDoc_ = doc; }
   // A document is being freed: it stops being the target and any value a scope would restore.
   void DocDestroyed(TDoc* doc) override;

@@ -119,6 +119,24 @@ TEST_F(CommandStateTest, PictureCommandsNeedASelectedPicture) {
   EXPECT_TRUE(manager.IsEnabled(15000));
 }
 
+TEST_F(CommandStateTest, SameAsPreviousFollowsTheEditedPagesSection) {
+  Open();
+  TField* header = testsupport::AddTestField(doc, 5);
+  doc.EditedHeaderFooter = header;
+  doc.EditedPage = 0;
+  // One section: nothing to be the same as.
+  EXPECT_FALSE(manager.IsEnabled(7340));
+  // Without pages the last section stands for the page; its own header is not the edited one.
+  TSection* second = doc.AddSection(std::make_unique<TSection>(&doc));
+  EXPECT_TRUE(manager.IsEnabled(7340));
+  EXPECT_EQ(manager.GetCheckState(7340), Checked);
+  second->HeaderFooters[hfHeader] = header;
+  EXPECT_EQ(manager.GetCheckState(7340), Unchecked);
+  doc.EditedHeaderFooter = nullptr;
+  EXPECT_FALSE(manager.IsEnabled(7340));
+  EXPECT_EQ(manager.GetCheckState(7340), Unchecked);
+}
+
 TEST_F(CommandStateTest, FullScreenHidesWhatFsGuiLacks) {
   Open();
   const TCommandId hidden[] = {6060, 6065, 6080, 6081, 6100, 6140, 6500, 6040, 6041, 6042, 6220, 6263, 6250};
