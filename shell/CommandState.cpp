@@ -200,7 +200,6 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     case 5212:
     case 5213:
       return Opts().View.ControlBoard && Opts().View.ControlBoardTab == 6 && panels.ClipLibraryHasClips();
-    case 3460: return clipboard.ClippyBankHoldsSomething();
     default: break;
   }
   if (doc == nullptr) return false;
@@ -219,6 +218,7 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     case 3400: return IsPasteEnabled();
     case 3440:
     case 3445: return doc->HasSelection() && doc != clipboard.ClippyBankDoc();
+    case 3460: return clipboard.ClippyBankHoldsSomething();
     case 3480: return clipboard.ClippyBankHoldsSomething() && doc != clipboard.ClippyBankDoc();
     case 3511: return IsEnabled(9040) && IsEnabled(12040);
     case 3680: return !EditsHeaderFooter(*doc) && doc->HasSelection();

@@ -105,6 +105,23 @@ TEST_F(CommandStateTest, DocumentStateRows) {
   EXPECT_TRUE(manager.IsEnabled(3511));
 }
 
+TEST_F(CommandStateTest, ZivireRezaRows) {
+  clipboard.bankHolds = true;
+  EXPECT_FALSE(manager.IsEnabled(3460));  // needs a document
+  EXPECT_TRUE(manager.IsEnabled(3485));   // does not
+  Open();
+  doc.SetSelection(0, 0, 0, 4, 2);
+  EXPECT_TRUE(manager.IsEnabled(3460));
+  EXPECT_TRUE(manager.IsEnabled(3440));
+  EXPECT_TRUE(manager.IsEnabled(3480));
+  clipboard.bank = &doc;  // the Zivire Reza document itself is the target
+  EXPECT_FALSE(manager.IsEnabled(3440));
+  EXPECT_FALSE(manager.IsEnabled(3445));
+  EXPECT_FALSE(manager.IsEnabled(3480));
+  clipboard.bankHolds = false;
+  EXPECT_FALSE(manager.IsEnabled(3460));
+}
+
 TEST_F(CommandStateTest, PictureCommandsNeedASelectedPicture) {
   Open();
   const std::int32_t handle = doc.AddPicture(std::make_unique<TDocObject>(&doc));
