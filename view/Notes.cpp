@@ -272,7 +272,9 @@ bool TPaginator::PlacePendingNotes(TPage& rec, int kind, std::int32_t width, std
         relayout = true;
       if (relayout) par.Reformat(true, width);
     }
-    std::int32_t startLine = par.LineOfOffset(std::clamp(front.Start, 0, par.CharCount()), 0, false);
+    // The line that starts at the first character not yet placed (a hint past every line keeps
+    // the boundary on the later line).
+    std::int32_t startLine = par.LineOfOffset(std::clamp(front.Start, 0, par.CharCount()), par.LineCount(), false);
     startLine = std::clamp(startLine, 0, par.LineCount() - 1);
     if (const TLine* l = LayoutLine(par.Line(startLine)); l == nullptr || l->Width != lineWidth) {
       par.FormatLines(startLine, lineWidth);
