@@ -2,10 +2,10 @@
 // every run ends, every main-story line is on exactly one page, tops rise within a column,
 // every note line is placed once on or after its reference's page, and both ways give the
 // same pages.
-#include <map>
 #include <random>
 
 #include "tests/view/PaginationTestSupport.h"
+#include "view/PaginationCheck.h"
 
 namespace {
 
@@ -70,37 +70,13 @@ class PaginationPropertyTest : public PaginationFixture {
   void Check(const std::string& where) {
     EXPECT_EQ(view::PaginationOverruns, 0) << where;
     ASSERT_TRUE(doc.Flag(view::dsPagesComplete)) << where << "\n" << Dump();
-    std::map<const view::TLine*, int> onPage;
-    for (const auto& p : doc.Pages) {
-      std::map<std::int32_t, std::int32_t> lastTop;
-      for (const view::TLine* l : p->BodyLines) {
-        ++onPage[l];
-        EXPECT_EQ(l->Page, p.get()) << where;
-        auto it = lastTop.find(l->Column);
-        if (it != lastTop.end() && l->Column >= 0) {
-          EXPECT_GE(l->Top, it->second) << where << "\n" << Dump();
-        }
-        lastTop[l->Column] = l->Top;
-      }
-      for (const view::TLine* l : p->FootnoteLines) ++onPage[l];
-      for (const view::TLine* l : p->EndnoteLines) ++onPage[l];
-    }
-    for (std::int32_t i = 0; i <= doc.StoryEnd(stMain); ++i)
-      for (std::int32_t k = 0; k < doc.Par(i)->LineCount(); ++k)
-        ASSERT_EQ(onPage[view::LayoutLine(doc.Par(i)->Line(k))], 1) << where << " paragraph " << i << " line " << k << "\n" << Dump();
-    for (const auto& f : doc.Fields) {
-      if (f->Kind != fkNoteReference || f->NoteText == nullptr) continue;
-      TDocRange ref, text;
-      doc.GetFieldRange(*f, ref);
-      doc.GetFieldRange(*f->NoteText, text);
-      const std::int32_t refPage = view::LayoutLine(doc.Par(ref.Start.Par)->Line(0))->Page->Index;
-      for (std::int32_t p = text.Start.Par; p <= text.End.Par && p < doc.ParCount(); ++p)
-        for (std::int32_t k = 0; k < doc.Par(p)->LineCount(); ++k) {
-          const view::TLine* l = view::LayoutLine(doc.Par(p)->Line(k));
-          ASSERT_EQ(onPage[l], 1) << where << " note paragraph " << p << " line " << k << "\n" << Dump();
-          EXPECT_GE(l->Page->Index, refPage) << where;
-        }
-    }
+    const std::string problem = view::CheckPaginationInvariants(doc);
+    ASSERT_EQ(problem, "") << where << "\n" << Dump();
+    // Every note text of this generator has its reference in the main text: all are placed.
+    for (int story : {stFootnotes, stEndnotes})
+      for (std::int32_t i = doc.StoryStart(story); i <= doc.StoryEnd(story); ++i)
+        for (std::int32_t k = 0; k < doc.Par(i)->LineCount(); ++k)
+          ASSERT_NE(view::LayoutLine(doc.Par(i)->Line(k))->Page, nullptr) << where << " note paragraph " << i << "\n" << Dump();
   }
 };
 
