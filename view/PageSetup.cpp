@@ -167,9 +167,7 @@ std::int32_t TPaginator::HeaderFooterExtent(TSection* section, int slot) {
   }
   if (c == nullptr || Doc.Flag(dsNoHeadersFooters)) return 0;
   TField* container = c->HeaderFooters[static_cast<std::size_t>(slot)];
-  const bool known = container != nullptr &&
-                     std::any_of(Doc.Fields.begin(), Doc.Fields.end(), [container](const TOwnedPtr<TField>& f) { return f.get() == container; });
-  if (!known || container->Kind != fkHeaderFooter) return 0;
+  if (!Known(container) || container->Kind != fkHeaderFooter) return 0;
   TDocRange range;
   Doc.GetFieldRange(*container, range);
   if (Doc.StoryOf(range.Start.Par) != stHeadersFooters) return 0;

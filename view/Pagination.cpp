@@ -99,10 +99,7 @@ TSection* TPaginator::SectionOfPar(std::int32_t par) {
 
 std::int32_t TPaginator::TopMarginPx() const { return PageSetup != nullptr ? Px(PageSetup->MarginTop) : 0; }
 
-std::int32_t TPaginator::TextHeightPx() const {
-  if (PageSetup == nullptr) return 0;
-  return Px(PageSetup->PageHeight) - Px(PageSetup->MarginTop) - Px(PageSetup->MarginBottom);
-}
+std::int32_t TPaginator::TextHeightPx() const { return PageSetup != nullptr ? PageSetup->TextHeightPixels : 0; }
 
 bool TPaginator::InSameList(std::int32_t a, std::int32_t b) const {
   const TPar* pa = Doc.Par(a);
