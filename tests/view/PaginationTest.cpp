@@ -1,6 +1,7 @@
 // Pagination of documents built in code: pages, columns, keep rules, widows, breaks of every
 // kind and the blank pages before even- and odd-page sections.
 #include "tests/view/PaginationTestSupport.h"
+#include "view/PageServices.h"
 #include "view/PaginationCheck.h"
 
 namespace {
@@ -368,6 +369,39 @@ TEST_F(LineOnPageTest, BoxHeightsColumnOffsetsAndTheLastColumnLine) {
   EXPECT_EQ(info.FootnoteSlot, -1);
   EXPECT_EQ(info.Column, 1);
   doc.SetZoom(100);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace viewtest;
+
+class PageServicesTest : public PaginationFixture {};
+
+TEST_F(PageServicesTest, TheModelReachesThePagesThroughItsServiceSlots) {
+  platform::TScopedService<IReformatServices> reformat{ReformatServicesSlot, view::PageReformatServicesInstance()};
+  for (int i = 0; i < 25; ++i) Par("paragraph " + std::to_string(i));
+  SectionBreak(sbNewPage);
+  Par("second section");
+  SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 10));
+  view::ResetPages(doc);
+  ReformatServices().Paginate(doc, 0, 0, 0);
+  EXPECT_GE(ReformatServices().PageCount(doc), 1);
+  ReformatServices().CompletePagination(doc);
+  EXPECT_EQ(ReformatServices().PageCount(doc), 4);
+  EXPECT_EQ(LayoutServices().PageCount(doc), 4);
+  EXPECT_EQ(ReformatServices().PageOfParagraph(doc, 12), 1);
+  EXPECT_EQ(ReformatServices().PageOfParagraph(doc, doc.ParCount() + 5), NotSet);
+  EXPECT_EQ(ReformatServices().SectionOfPage(doc, 3), doc.Sections.back().get());
+  EXPECT_EQ(ReformatServices().SectionOfPage(doc, 9), nullptr);
+  EXPECT_EQ(LayoutServices().PageLinePar(doc, 1, 0), 10);
+  EXPECT_EQ(doc.PageSetupSectionOfPage(3), doc.Sections.back().get());
+  EXPECT_EQ(doc.Sections.back()->CountPages(), 1);
+  TDocPosition pos;
+  MakePosition(26, 0, pos);
+  ReformatServices().LocatePosition(doc, pos, false);
+  EXPECT_EQ(pos.Page, 3);
 }
 
 }  // namespace
