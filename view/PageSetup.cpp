@@ -89,7 +89,11 @@ void IPageFieldServices::UpdatePageFields(TDoc& doc, const TDocRange& range) {
   doc.UpdateFieldPositions();
   const std::int32_t pages = static_cast<std::int32_t>(doc.Pages.size());
   std::vector<std::pair<TField*, AnsiString>> changes;
-  for (const auto& f : doc.Fields) {
+  std::int32_t first = 0;
+  std::int32_t last = -1;
+  doc.FindFieldSpan(range, first, last);
+  for (std::int32_t i = std::max(first, 0); first >= 0 && i <= last && i < static_cast<std::int32_t>(doc.Fields.size()); ++i) {
+    const auto& f = doc.Fields[static_cast<std::size_t>(i)];
     if (f->Kind != fkField || f->Start.Par < range.Start.Par || f->End.Par > range.End.Par) continue;
     const TSection* section = doc.PageFieldSection;
     AnsiString text;
@@ -102,10 +106,14 @@ void IPageFieldServices::UpdatePageFields(TDoc& doc, const TDocRange& range) {
     }
     changes.emplace_back(f.get(), text);
   }
-  // Each change moves the tags after it: positions are brought up to date between them.
+  // Each change moves the tags after it in its paragraph: that paragraph's positions are
+  // brought up to date between changes (never the whole document).
   for (auto& [field, text] : changes) {
+    const std::int32_t par = field->Start.Par;
+    if (!SetFieldText(doc, *field, text)) continue;
+    doc.RescanFirst = doc.RescanLast = par;
     doc.UpdateFieldPositions();
-    SetFieldText(doc, *field, text);
+    doc.RescanFirst = doc.RescanLast = NotSet;
   }
 }
 
