@@ -11,6 +11,9 @@
 class TDoc;
 class TField;
 class TPage;
+namespace platform {
+class TCanvas;
+}
 
 namespace view {
 
@@ -77,6 +80,8 @@ class TLine : public ::TLine {
   std::int32_t GetBoxHeight() const;
   // The column's x at the zoom; 0 until pages and columns exist.
   std::int32_t GetColumnX() const;
+  // Paints the line with the top-left corner of its band at (x, y) of the canvas (view/LinePaint.cpp).
+  void Draw(platform::TCanvas& dc, std::int32_t x, std::int32_t y);
 
   TDoc& Doc() const;
   bool IsLastLine() const;
