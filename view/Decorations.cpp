@@ -251,8 +251,11 @@ void PaintUnderlineKind(platform::TCanvas& dc, int kind, int x1, int x2, int bas
     period = dash + gap;
     segs[count++] = {0, dash};
   }
+  // Every pattern, the dotted ones too, keeps its period's phase from the text's left edge,
+  // so that it continues across runs and partial repaints (a phase of the dot length alone
+  // would put the dots of a run that starts an odd number of dots in into the gaps).
   const std::int64_t p = static_cast<std::int64_t>(x1) - phaseOrigin;
-  std::int64_t start = x1 - Mod(p, dotted ? u : period);
+  std::int64_t start = x1 - Mod(p, period);
   // Only the periods that can be painted are walked.
   const TRect box = dc.ClipBox();
   std::int64_t from = std::max<std::int64_t>(x1, box.left) - period;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/ColorReduction.h"
+#include "foundation/Colors.h"
 #include "foundation/Options.h"
 #include "foundation/SharedManagers.h"
 #include "platform/CanvasRecorder.h"
