@@ -204,6 +204,7 @@ TEST_F(DecorationsTest, BarTabsInvertTheWholeBand) {
 }
 
 TEST_F(DecorationsTest, MisspellingsZigzagWithAPeriodOfFourAndEndExactlyAtTheirEnd) {
+  Options()->Flags2 = scCheckAsYouType | scUnderlineMisspellings;
   Content c;
   c.Text("abcd efgh").ParEnd();
   TPar& par = Lay(c, 100 * CharWidth());

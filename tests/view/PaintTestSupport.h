@@ -47,6 +47,8 @@ inline std::string Narrow(const WideString& w) {
 class PaintFixture : public FakeLayoutTest {
  protected:
   platform::TRecordingCanvas window{900, 300};
+  // Without misspelling marks the line before is painted into a band only when it overhangs.
+  PaintFixture() { root.Options().Flags2 = 0; }
 
   TOptions* Options() { return &root.Options(); }
   void SetZoom(int zoom) {
