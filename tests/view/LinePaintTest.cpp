@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "document/Fields.h"
+#include "docfiles/DocLoad.h"
+#include "document/Pictures.h"
+#include "foundation/PNG.h"
 #include "foundation/ColorReduction.h"
 #include "foundation/Colors.h"
 #include "foundation/Fonts.h"
@@ -245,6 +249,119 @@ TEST_F(LinePaintTest, GuidesKeepTheirPatternAcrossLines) {
       if (p->Points[0].x == page.MarginLeft - 1 - 7) rows.push_back(p->Points[0].y + y);
     ASSERT_GE(rows.size(), 2u);
     for (int row : rows) EXPECT_TRUE(row % 5 == 0 || row % 5 == 2) << row;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace viewtest;
+using platform::TCanvasCall;
+using platform::TCanvasCallKind;
+
+class LinePaintObjects : public PaintFixture {};
+
+TEST_F(LinePaintObjects, PicturesAreDrawnInTheirRectangleAndZeroSizedOnesNotAtAll) {
+  TBitmap pixels(2, 2, 24);
+  std::unique_ptr<TDocPicture> picture = NewPngPicture(&doc, TPNGImage(pixels).SaveToMemory());
+  picture->ObjWidth = 1440;
+  picture->ObjHeight = 720;
+  const std::int32_t handle = AddDocObject(doc, std::move(picture));
+  std::unique_ptr<TDocPicture> empty = NewPngPicture(&doc, TPNGImage(pixels).SaveToMemory());
+  empty->ObjWidth = empty->ObjHeight = 0;
+  const std::int32_t none = AddDocObject(doc, std::move(empty));
+  Content c;
+  c.Text("a").Tag(tcPicture, handle).Tag(tcPicture, none).Tag(tcPicture, 12345).Text("b").ParEnd();
+  TPar& par = Lay(c, 100 * CharWidth());
+  view::TLine& line = LineOf(par, 0);
+  const Calls calls = Render(line, 0, 7);
+  const auto texts = Texts(calls);
+  ASSERT_EQ(texts.size(), 2u);
+  const int left = texts[0]->Points[0].x + texts[0]->Advances[0];
+  EXPECT_EQ(texts[1]->Points[0].x, left + 96);  // one inch; the others take no width
+  // The picture, one inch by half an inch, stands on the baseline.
+  TRect drawn{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  int drawings = 0;
+  for (const auto& call : calls) {
+    if (call.Kind == TCanvasCallKind::Text) continue;
+    ++drawings;
+    drawn = {std::min(drawn.left, call.Rect.left), std::min(drawn.top, call.Rect.top),
+             std::max(drawn.right, call.Rect.right), std::max(drawn.bottom, call.Rect.bottom)};
+  }
+  EXPECT_GE(drawings, 1);
+  EXPECT_EQ(drawn.left, left);
+  EXPECT_EQ(drawn.Width(), 96);
+  EXPECT_EQ(drawn.Height(), 48);
+  EXPECT_EQ(drawn.bottom, 7 + line.Ascent);
+}
+
+TEST_F(LinePaintObjects, AFontWithoutAHyphenStillEndsAHyphenatedLine) {
+  Content c;
+  c.Text("abc");
+  view::TLine& line = LineOf(Lay(c, 100 * CharWidth()), 0);
+  line.Hyphenated = true;
+  TCharFormat f;
+  doc.FormatPool.GetPooled(line.StartFormatIndex, f);
+  FontManager()->SelectFont(f, doc.FontSizeToZoomedHeight(24), nullptr, false, false)->Widths['-'] = 0;
+  const Calls calls = Render(line);
+  const auto texts = Texts(calls);
+  ASSERT_EQ(texts.size(), 2u);
+  // Without a width the hyphen stands at the line's end.
+  EXPECT_EQ(texts[1]->Points[0].x, texts[0]->Points[0].x + texts[0]->Advances[0] * 3);
+}
+
+TEST_F(LinePaintObjects, EveryLineOfTheTestDocumentsPaintsOnTheScreenAndRendered) {
+  Options()->View.SpecSymbols = true;
+  Options()->View.MarginBorders = true;
+  for (const char* name : {"lo-formatting", "lo-lists", "lo-stories", "lo-table", "pandoc-notes", "pandoc-lists"}) {
+    TDoc d(true);
+    ASSERT_TRUE(LoadFile(d, std::string(QV_TEST_DATA_DIR "/rtf/") + name + ".rtf")) << name;
+    std::size_t lines = 0, runs = 0;
+    for (std::int32_t i = 0; i < d.ParCount(); ++i) {
+      TPar& par = *d.Par(i);
+      par.Reformat(true, 9360);
+      for (std::int32_t l = 0; l < par.LineCount(); ++l) {
+        view::TLine& line = LineOf(par, l);
+        const Calls screen = Screen(line, -13, 40);
+        ASSERT_FALSE(line.Drawing);
+        runs += Texts(screen).size();
+        const Calls rendered = Render(line);
+        ++lines;
+      }
+    }
+    EXPECT_GT(lines, 0u) << name;
+    EXPECT_GT(runs, 0u) << name;
+  }
+}
+
+TEST_F(LinePaintObjects, TheListLabelEndsWhereTheTextBegins) {
+  for (bool screen : {false, true}) {
+    TParFormat pf = DefaultParFormat;
+    pf.LeftIndent = 720;
+    pf.FirstIndent = -360;
+    TPar* par = doc.AppendNewPar(stMain);
+    par->Format = pf;
+    auto label = std::make_unique<TPar>(&doc);
+    label->LabelOwner = par;
+    Content l;
+    l.Tag(tcWideChar, '1').Tag(tcWideChar, '.').Text(" ");
+    label->SetContent(l.bytes);
+    par->ListLabel = std::move(label);
+    Content c;
+    c.Text("item").ParEnd();
+    par->SetContent(c.bytes);
+    par->NormalizeTags();
+    par->FormatLines(0, 100 * CharWidth());
+    view::TLine& line = LineOf(*par, 0);
+    const Calls calls = screen ? Screen(line) : Render(line);
+    const auto texts = Texts(calls);
+    ASSERT_EQ(texts.size(), 3u) << screen;
+    EXPECT_EQ(texts[0]->Text, u"1.");
+    EXPECT_EQ(texts[1]->Text, u" ");
+    EXPECT_EQ(texts[1]->Points[0].x + texts[1]->Advances[0], texts[2]->Points[0].x) << screen;
+    EXPECT_EQ(texts[2]->Text, u"item");
+    doc.ErasePars(par->Index(), 1);
   }
 }
 
