@@ -33,11 +33,10 @@ bool IsSet(std::int32_t v) { return v != 0 && v != NotSet; }
 
 std::int32_t ZoomOf(const TDoc& doc) { return doc.Zoom > 0 ? doc.Zoom : 100; }
 
+// The common part of two rectangles (empty when they do not meet).
 TRect Intersect(const TRect& a, const TRect& b) {
-  TRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
+  TRect r = a;
+  return ClipRect(r, b) ? r : TRect{};
 }
 
 // The paragraph whose place in the document a line takes (a list label's owner).
