@@ -125,6 +125,61 @@ TEST_F(LinePaintTest, FormatChangesSplitRunsAndSelectTheirFonts) {
   EXPECT_LT(texts[2]->Points[0].y, texts[0]->Points[0].y + 1);
 }
 
+TEST_F(LinePaintTest, TheDocumentFlagsChooseWhatIsPainted) {
+  Options()->View.SpecSymbols = true;
+  Options()->View.MarginBorders = true;
+  Content c;
+  c.Text("ab").ParEnd();
+  TPar& par = Lay(c, 100 * CharWidth());
+  view::TLine& line = LineOf(par, 0);
+  TField header;
+  struct Case {
+    const char* name;
+    int flag;       // pushed on for the paint (-1 none)
+    bool preview;
+    bool editHeader;
+    bool background, text, marks, guides, blit;
+  } cases[] = {
+      {"screen", -1, false, false, true, true, true, true, true},
+      {"rendering", dsRendering, false, false, false, true, false, false, false},
+      {"sample", view::dsSampleLine, false, false, false, true, false, false, false},
+      {"hidden text", view::dsHideDocumentText, false, false, true, false, false, true, true},
+      {"header edited", -1, false, true, true, false, false, true, true},
+      {"preview", -1, true, false, true, true, false, false, true},
+  };
+  for (const Case& k : cases) {
+    doc.PreviewMode = k.preview ? 1 : 0;
+    doc.EditedHeaderFooter = k.editHeader ? &header : nullptr;
+    window.Calls.clear();
+    platform::TRecordingCanvas target(900, 300);
+    Calls band;
+    if (k.flag >= 0) {
+      TFlagScope flag(doc, k.flag, true);
+      band = Screen(line);
+      if (band.empty()) {
+        line.Draw(target, 0, 0);
+        band = target.Calls;
+      }
+    } else {
+      band = Screen(line);
+    }
+    bool background = false, marks = false, guides = false;
+    for (const auto& call : band) {
+      if (call.Kind == TCanvasCallKind::FillRect && call.Brush.Color == view::PaletteColor(csPageBackground)) background = true;
+      if (call.Kind == TCanvasCallKind::SetPixel) guides = true;
+    }
+    const std::u16string text = AllText(band);
+    marks = text.find(u'\u00B6') != std::u16string::npos;
+    EXPECT_EQ(background, k.background) << k.name;
+    EXPECT_EQ(!text.empty(), k.text) << k.name;
+    EXPECT_EQ(marks, k.marks) << k.name;
+    EXPECT_EQ(guides, k.guides) << k.name;
+    EXPECT_EQ(!OfKind(window.Calls, TCanvasCallKind::BitBlt).empty(), k.blit) << k.name;
+  }
+  doc.PreviewMode = 0;
+  doc.EditedHeaderFooter = nullptr;
+}
+
 TEST_F(LinePaintTest, ZoomsScaleTheBandAndKeepTheAdvances) {
   for (int zoom : {10, 100, 500}) {
     SetZoom(zoom);
