@@ -2,7 +2,9 @@
 // line's zoomed widths, objects, the list label, the neighbours' overhangs, the selection and
 // the guides, on the screen through the shared off-screen bitmap or straight onto a target.
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <deque>
 
 #include "document/Document.h"
 #include "document/FieldInstr.h"
@@ -53,6 +55,22 @@ std::int32_t FirstStyleFont(const TDoc& doc, std::int32_t fallback) {
   TCharFormat f = DefaultCharFormat;
   (*doc.Styles)[0].GetEffectiveFormats(&f, nullptr, 0);
   return f.Font == NotSet ? fallback : f.Font;
+}
+
+// The UTF-16 unit of every byte of a code page, made once for each code page painted in.
+const std::array<char16_t, 256>& ByteUnits(int codePage) {
+  static std::deque<std::pair<int, std::array<char16_t, 256>>> tables;
+  for (const auto& t : tables)
+    if (t.first == codePage) return t.second;
+  std::array<char16_t, 256> units{};
+  for (int b = 0; b < 256; ++b) {
+    WideString one;
+    const char c = static_cast<char>(b);
+    units[static_cast<std::size_t>(b)] =
+        platform::MultiByteToWide(codePage, std::string_view(&c, 1), one) && !one.empty() ? one[0] : u'?';
+  }
+  tables.emplace_back(codePage, units);
+  return tables.back().second;
 }
 
 bool FontHasChar(const TSharedFont* font, std::uint8_t byte) {
@@ -257,6 +275,7 @@ void TPaintState::OutputText(std::int32_t x, std::int32_t y, std::int32_t first,
   int codePage = platform::CodePageOfCharset(charset);
   if (codePage < 1250) codePage = 1252;
   const bool symbol = charset == platform::SYMBOL_CHARSET;
+  const std::array<char16_t, 256>& units = ByteUnits(codePage);
   std::vector<int> advances;
   WideString wide;
   auto emit = [&](std::int32_t a, std::int32_t b, TSharedFont* font) {
@@ -272,15 +291,7 @@ void TPaintState::OutputText(std::int32_t x, std::int32_t y, std::int32_t first,
       }
       std::uint8_t byte = Text[i];
       if (allCaps || IsSet(Format.SmallCaps)) byte = UpperByte(byte);
-      char16_t unit = u'?';
-      if (symbol) {
-        unit = static_cast<char16_t>(font->Handle->CharOfByte(byte));
-      } else {
-        WideString one;
-        const char c = static_cast<char>(byte);
-        if (platform::MultiByteToWide(codePage, std::string_view(&c, 1), one) && !one.empty()) unit = one[0];
-      }
-      wide.push_back(unit);
+      wide.push_back(symbol ? static_cast<char16_t>(font->Handle->CharOfByte(byte)) : units[byte]);
     }
     Dc->SelectFont(*font->Handle);
     // The pieces share the baseline of the run's font.

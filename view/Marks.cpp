@@ -141,6 +141,7 @@ void PaintBreakLabel(TPaintState& s, int labelIndex) {
     dots(labelLeft + labelWidth + 1, boxLeft + box - 1);
   }
   dc.SetTextColor(color);
+  dc.SelectFont(*font->Handle);
   dc.TextOut(labelLeft, baseline - font->Ascent, Widen(text));
   dc.SetTextColor(s.TextColor);
 }
