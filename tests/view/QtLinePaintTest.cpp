@@ -5,14 +5,23 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "docfiles/DocLoad.h"
 #include "document/LanguageServices.h"
+#include "document/Section.h"
 #include "foundation/Fonts.h"
 #include "foundation/Options.h"
 #include "foundation/ProcessRoot.h"
 #include "foundation/TabTables.h"
+#include "platform/CanvasRecorder.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtFonts.h"
 #include "tests/support/QtTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/view/ViewTestSupport.h"
 #include "view/Paint.h"
 
@@ -121,6 +130,58 @@ TEST_F(QtLinePaintTest, ALineScrolledToTheLeftKeepsItsPatternsInTheDocument) {
   const QImage a = wide.Image().copy(shift, 0, 900 - shift, 500);
   const QImage b = scrolled.Image().copy(0, 0, 900 - shift, 500);
   EXPECT_TRUE(a == b);
+}
+
+// The formatting sample's main text, laid out at its text width and painted line under line
+// from the top margin at zoom 100 into a 900 x 1200 surface: the recording of the rendered
+// lines matches a committed dump (text runs, positions, fonts, colours), and the screen image a
+// committed reference (checked by eye), antialiased glyph edges allowed to differ a little.
+TEST_F(QtLinePaintTest, FormattingSampleMatchesItsDumpAndReferenceImage) {
+  ASSERT_TRUE(LoadFile(doc, QV_TEST_DATA_DIR "/rtf/lo-formatting.rtf"));
+  std::vector<std::pair<view::TLine*, int>> lines;
+  int y = 0;
+  for (std::int32_t i = 0; i < doc.ParCount() && doc.StoryOf(i) == stMain; ++i) {
+    TPar& par = *doc.Par(i);
+    const TSection* section = doc.PageSetupSectionOf(i);
+    const TPageSetup ps = section != nullptr ? section->PageSetup : TPageSetup{};
+    if (i == 0) y = doc.TwipsToPixelsY(ps.MarginTop);
+    par.Reformat(true, ps.PageWidth - ps.MarginLeft - ps.MarginRight);
+    for (std::int32_t l = 0; l < par.LineCount() && y < 1200; ++l) {
+      view::TLine& line = LineOf(par, l);
+      lines.emplace_back(&line, y);
+      y += line.GetBoxHeight();
+    }
+  }
+  ASSERT_GT(lines.size(), 3u);
+  platform::TRecordingCanvas recording(900, 1200);
+  {
+    TFlagScope rendering(doc, dsRendering, true);
+    for (auto& [line, top] : lines) line->Draw(recording, 0, top);
+  }
+  platform::TQtCanvas surface(900, 1200);
+  for (auto& [line, top] : lines) line->Draw(surface, 0, top);
+  const std::string dump = recording.Dump();
+  const std::string dumpFile = QV_TEST_DATA_DIR "/paint/lo-formatting-lines.txt";
+  const std::string imageFile = QV_TEST_DATA_DIR "/paint/lo-formatting.png";
+  if (std::getenv("QV_UPDATE_REFERENCES")) {
+    std::filesystem::create_directories(std::filesystem::path(dumpFile).parent_path());
+    std::ofstream(dumpFile) << dump;
+    surface.Image().save(QString::fromStdString(imageFile), "PNG");
+  }
+  EXPECT_EQ(dump, testsupport::ReadFile(dumpFile));
+  QImage reference(QString::fromStdString(imageFile));
+  ASSERT_FALSE(reference.isNull());
+  reference = reference.convertToFormat(QImage::Format_RGB32);
+  const QImage& image = surface.Image();
+  ASSERT_EQ(reference.size(), image.size());
+  std::int64_t off = 0;
+  for (int py = 0; py < image.height(); ++py)
+    for (int px = 0; px < image.width(); ++px) {
+      const QRgb a = image.pixel(px, py), b = reference.pixel(px, py);
+      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      if (d > 64) ++off;
+    }
+  EXPECT_LE(off * 200, static_cast<std::int64_t>(image.width()) * image.height()) << off << " pixels off";
 }
 
 }  // namespace
