@@ -65,6 +65,8 @@ class TLine : public ::TLine {
   void Align();
   // Makes ZoomedWidths and ZoomedLeft valid for the document's zoom pair.
   void ComputeZoomedWidths();
+  // Paints the line with the top-left corner of its band at (x, y) of the canvas (view/LinePaint.cpp).
+  void Draw(platform::TCanvas& dc, std::int32_t x, std::int32_t y);
   // x of boundary n in screen pixels at zoom 100, from the zoomed widths.
   std::int32_t GetCharX(std::int32_t count) const override;
   std::int32_t CharIndexAtX(std::int32_t x) const;
@@ -80,8 +82,6 @@ class TLine : public ::TLine {
   std::int32_t GetBoxHeight() const;
   // The column's x at the zoom; 0 until pages and columns exist.
   std::int32_t GetColumnX() const;
-  // Paints the line with the top-left corner of its band at (x, y) of the canvas (view/LinePaint.cpp).
-  void Draw(platform::TCanvas& dc, std::int32_t x, std::int32_t y);
 
   TDoc& Doc() const;
   bool IsLastLine() const;
