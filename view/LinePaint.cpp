@@ -393,7 +393,7 @@ class TLinePainter {
   void NoteSeparator();
   void Guides();
   void HeaderFooterFrame();
-  void Blit(std::int32_t x, std::int32_t y, platform::TCanvas& bitmap, const TRect& visible);
+  void Blit(platform::TCanvas& bitmap, const TRect& visible);
   bool SpacesShown() const { return s.MarksShown && (s.MarkTypes & smSpaces) != 0; }
   bool AloneInMarkColor() const { return s.SchemeMarkColor && !s.Inactive; }
 };
@@ -517,7 +517,7 @@ void TLinePainter::Paint(std::int32_t x, std::int32_t y) {
   bitmap->IntersectClipRect({s.BitmapLeft, s.BitmapTop, s.BitmapLeft + visible.Width(), s.BitmapTop + visible.Height()});
   PaintBand();
   bitmap->Restore(depth);
-  Blit(x, y, *bitmap, visible);
+  Blit(*bitmap, visible);
 }
 
 void TLinePainter::PaintBand() {
@@ -1039,7 +1039,7 @@ void TLinePainter::HeaderFooterFrame() {
                     s.Page.FooterBottom - lineTop_, brush);
 }
 
-void TLinePainter::Blit(std::int32_t x, std::int32_t y, platform::TCanvas& bitmap, const TRect& visible) {
+void TLinePainter::Blit(platform::TCanvas& bitmap, const TRect& visible) {
   TRect area = visible;
   const TRect& page = s.Page.WindowRect;
   if (!page.IsEmpty()) {
@@ -1051,10 +1051,19 @@ void TLinePainter::Blit(std::int32_t x, std::int32_t y, platform::TCanvas& bitma
       if (s.Page.HasFooter) p.bottom = std::min(p.bottom, page.top + s.Page.Height - s.Page.MarginBottom - s.Page.FooterExtra);
     }
     area = Intersect(area, p);
+    // A preview shows the edges the printer cannot print as background.
+    const TRect edges = s.Preview ? LinePaintServices().PrinterMinMargins(doc) : TRect{};
+    if (edges.left > 0 || edges.top > 0 || edges.right > 0 || edges.bottom > 0) {
+      const TRect printable{page.left + std::max(0, edges.left), page.top + std::max(0, edges.top),
+                            page.right - std::max(0, edges.right), page.bottom - std::max(0, edges.bottom)};
+      const TRect inside = Intersect(area, printable);
+      platform::TRegion outside = platform::TRegion::Combine(platform::TRegion(area), platform::TRegion(inside),
+                                                             platform::TRegionOp::Diff);
+      if (!outside.IsEmpty()) target_.FillRgn(outside, platform::TBrush::SolidColor(PaletteColor(csPageBackground)));
+      area = inside;
+    }
   }
   if (area.IsEmpty()) return;
-  (void)x;
-  (void)y;
   target_.BitBlt(area.left, area.top, area.Width(), area.Height(), bitmap, area.left - visible.left,
                  area.top - visible.top, platform::TRop::SrcCopy);
 }

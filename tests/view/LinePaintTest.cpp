@@ -180,6 +180,47 @@ TEST_F(LinePaintTest, TheDocumentFlagsChooseWhatIsPainted) {
   doc.EditedHeaderFooter = nullptr;
 }
 
+// A page in the window at (10, -40) with a header reaching 5 pixels below the top margin, on a
+// printer that cannot print the 20 pixels at the left and the 30 at the right.
+class PagedServices : public view::ILinePaintServices {
+ public:
+  view::TLinePage PageOf(const view::TLine& line) override {
+    view::TLinePage p = ILinePaintServices::PageOf(line);
+    p.Index = 0;
+    p.WindowRect = {10, -40, 10 + p.Width, -40 + p.Height};
+    p.HasHeader = true;
+    p.HeaderExtra = 5;
+    return p;
+  }
+  TRect PrinterMinMargins(TDoc&) override { return {20, 0, 30, 0}; }
+};
+
+TEST_F(LinePaintTest, TheCopyKeepsToThePageBelowItsHeaderAndToThePrintableArea) {
+  PagedServices paged;
+  platform::TScopedService<view::ILinePaintServices> services(view::LinePaintServicesSlot, paged);
+  Content c;
+  c.Text("ab").ParEnd();
+  view::TLine& line = LineOf(Lay(c, 100 * CharWidth()), 0);
+  const view::TLinePage page = paged.PageOf(line);
+  const int bodyTop = -40 + page.MarginTop + 5;
+  (void)Screen(line, 10, bodyTop - 3);
+  auto blits = OfKind(window.Calls, TCanvasCallKind::BitBlt);
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0]->Rect.top, bodyTop);  // the header's part of the page is not overwritten
+  EXPECT_EQ(blits[0]->Rect.left, 10);
+  doc.PreviewMode = 1;
+  (void)Screen(line, 10, bodyTop);
+  blits = OfKind(window.Calls, TCanvasCallKind::BitBlt);
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0]->Rect.left, 30);
+  EXPECT_EQ(blits[0]->Rect.right, 10 + page.Width - 30);
+  const auto fills = OfKind(window.Calls, TCanvasCallKind::FillRgn);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0]->Region.Bounds().left, 10);
+  EXPECT_EQ(fills[0]->Brush.Color, view::PaletteColor(csPageBackground));
+  doc.PreviewMode = 0;
+}
+
 TEST_F(LinePaintTest, ZoomsScaleTheBandAndKeepTheAdvances) {
   for (int zoom : {10, 100, 500}) {
     SetZoom(zoom);
