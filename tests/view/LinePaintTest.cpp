@@ -9,6 +9,7 @@
 #include "document/Fields.h"
 #include "docfiles/DocLoad.h"
 #include "document/Pictures.h"
+#include "document/Section.h"
 #include "foundation/PNG.h"
 #include "foundation/ColorReduction.h"
 #include "foundation/Colors.h"
@@ -219,6 +220,58 @@ TEST_F(LinePaintTest, TheCopyKeepsToThePageBelowItsHeaderAndToThePrintableArea) 
   EXPECT_EQ(fills[0]->Region.Bounds().left, 10);
   EXPECT_EQ(fills[0]->Brush.Color, view::PaletteColor(csPageBackground));
   doc.PreviewMode = 0;
+}
+
+TEST_F(LinePaintTest, SmallCapitalsPaintLowerCaseInTheSmallerFont) {
+  Content c;
+  c.Tag(9, 1).Text("Ab1c").ParEnd();
+  TPar& par = Lay(c, 100 * CharWidth());
+  const Calls calls = Render(LineOf(par, 0));
+  const auto texts = Texts(calls);
+  ASSERT_EQ(texts.size(), 4u);  // A, B, 1, C: pieces of one case each
+  EXPECT_EQ(AllText(calls), u"AB1C");
+  EXPECT_GT(std::abs(texts[0]->FontHeight), std::abs(texts[1]->FontHeight));
+  EXPECT_EQ(texts[0]->FontHeight, texts[2]->FontHeight);
+  EXPECT_EQ(texts[1]->FontHeight, texts[3]->FontHeight);
+  // The smaller pieces stand lower, on the same baseline.
+  EXPECT_GT(texts[1]->Points[0].y, texts[0]->Points[0].y);
+}
+
+TEST_F(LinePaintTest, ColumnLinesSpanTheirColumnAndDrawTheLineBetweenColumns) {
+  TSection& section = *doc.Sections.front();
+  section.Format.ColumnCount = 2;
+  section.Format.LineBetweenColumns = 1;
+  Content c;
+  c.Text("ab").ParEnd();
+  view::TLine& line = LineOf(Lay(c, 40 * CharWidth()), 0);
+  line.Column = 1;
+  const Calls calls = Render(line);
+  TColumnExtent e;
+  section.GetColumnExtent(1, e);
+  const auto page = view::LinePaintServices().PageOf(line);
+  const int bandLeft = page.MarginLeft + doc.TwipsToPixelsX(e.Left);
+  const auto fills = OfKind(calls, TCanvasCallKind::FillRect);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0]->Rect, (TRect{0, 0, 1, line.GetBoxHeight()}));  // at the band's left
+  const auto texts = Texts(calls);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->Points[0].x, page.MarginLeft + doc.TwipsToPixelsX(e.X) - bandLeft + line.XPositions[0] / 8);
+}
+
+TEST_F(LinePaintTest, ALineStartingANoteAreaPaintsTheSeparator) {
+  Content c;
+  c.Text("ab").ParEnd();
+  view::TLine& line = LineOf(Lay(c, 40 * CharWidth()), 0);
+  line.TopGap = 12;
+  const Calls band = Screen(line);
+  const auto page = view::LinePaintServices().PageOf(line);
+  bool found = false;
+  for (const auto* f : OfKind(band, TCanvasCallKind::FillRect))
+    if (f->Brush.Color == TColorRef(0xC0C0C0)) {
+      found = true;
+      EXPECT_EQ(f->Rect, (TRect{page.MarginLeft, 3, page.Width - page.MarginRight, 4}));
+    }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(LinePaintTest, ZoomsScaleTheBandAndKeepTheAdvances) {
