@@ -109,6 +109,10 @@ void InsertStreamHolding(TDoc& doc, const TMemory& stream, const TDocPosition& p
   op->OwnsObjects = (flags & ieNoObjectOwnership) != 0 ? 0 : 1;
   op->Story = std::min<std::uint8_t>(story, stHeadersFooters);
   for (auto& section : sections) op->HoldSection(std::move(section));
+  for (auto& section : doc.PendingStreamSections) op->HoldSection(std::move(section));
+  for (auto& field : doc.PendingStreamFields) op->HoldField(std::move(field));
+  doc.PendingStreamSections.clear();
+  doc.PendingStreamFields.clear();
   op->Redo();
   TDocPosition end;
   op->GetContentEnd(end.Par, end.Offset);
