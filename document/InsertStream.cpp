@@ -41,6 +41,11 @@ std::int32_t CountStreamBreaks(const TMemory& stream) {
   return static_cast<std::int32_t>(SplitInsertionStream(stream).size()) - 1;
 }
 
+std::int32_t ParCharCount(const TDoc& doc, std::int32_t par) {
+  const TPar* p = doc.Par(par);
+  return p != nullptr ? p->CharCount() : 0;
+}
+
 void SortAndNormalize(TCompoundFragment& fragment) {
   std::vector<TDocRange> ranges;
   for (std::int32_t i = 0; i < fragment.Count(); ++i) {
