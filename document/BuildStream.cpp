@@ -10,6 +10,7 @@
 
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/EditingSeams.h"
 #include "document/Fields.h"
 #include "document/FormatSubOperations.h"
 #include "document/InsertStream.h"
@@ -214,6 +215,18 @@ void TDoc::BuildStreamFromDocument(TDoc& source, std::int32_t wholePars, TMemory
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());
     styleMap = MapStyles(*this, source, used);
+  }
+
+  // Complete page settings of the source's last section go to an empty document.
+  const TPar* only = StoryCounts[stMain] == 1 ? Par(0) : nullptr;
+  source.UpdateSectionIndex();
+  const TSection* sourceLast = source.SectionOf(source.StoryEnd(stMain));
+  if (only != nullptr && only->CharCount() <= 1 && EditedHeaderFooter == nullptr && sourceLast != nullptr &&
+      sourceLast->CompleteSettings != 0) {
+    TDocRange main;
+    GetMainTextRange(main);
+    EditingSeams().FormatSections(*this, sourceLast->Format, main);
+    ChangePageSettings(sourceLast->PageSetup, main);
   }
 
   THandover handover(*this, source);

@@ -456,8 +456,9 @@ void TDoc::InsertText(const TMemory& text, const TDocPosition& position, std::ui
         if (runCodePages[run] != NotSet) b.SwitchFont(sameFaceIn(charsetOfRun(run)));
       }
       const WideChar u = units[static_cast<std::size_t>(i)];
-      const bool hasCodePage = !runCodePages.empty() && runCodePages[run] != NotSet;
       const std::uint8_t byte = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+      // Text runs hold no byte below 32: such a conversion goes in as the UTF-16 unit.
+      const bool hasCodePage = !runCodePages.empty() && runCodePages[run] != NotSet && byte >= 32;
       if (u < 32) {
         b.Control(units.data(), n, i, u);
         continue;

@@ -113,6 +113,9 @@ class TSection {
   TNoteOptions Footnotes;
   TNoteOptions Endnotes;
   std::int32_t ChangeCount = 0;
+  // The file stored this section with its complete settings (RTF \sectfullsaved): inserted into
+  // an empty document, it gives that document its page settings.
+  std::uint8_t CompleteSettings = 0;
 
   void SetDefaults();
   // Format, page setup, page numbering and note options (not the containers).

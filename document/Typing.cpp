@@ -128,13 +128,14 @@ void DeleteOneRange(TDoc& doc, TDocPosition start, TDocPosition end, std::uint16
   // What the first section looked like, for a delete to the end of a document of sections.
   const bool toStoryEnd = requested.Par > doc.StoryEnd(story) ||
                           (requested.Par == doc.StoryEnd(story) && requested.Offset >= ParCharCount(doc, requested.Par) - 1);
-  const bool firstSectionSettings = toStoryEnd && !keepSections && story == stMain && doc.SectionCount() > 1 &&
-                                    doc.SectionOf(start.Par) == doc.Sections.front().get();
+  TSection* firstSection = story == stMain && doc.SectionCount() > 1 ? doc.SectionOf(doc.StoryStart(stMain)) : nullptr;
+  const bool firstSectionSettings =
+      toStoryEnd && !keepSections && firstSection != nullptr && doc.SectionOf(start.Par) == firstSection;
   TSectionFormat firstFormat;
   TPageSetup firstSetup;
   if (firstSectionSettings) {
-    firstFormat = doc.Sections.front()->Format;
-    firstSetup = doc.Sections.front()->PageSetup;
+    firstFormat = firstSection->Format;
+    firstSetup = firstSection->PageSetup;
   }
 
   const bool tracked = doc.Flag(dsDeleteTracked);
@@ -371,10 +372,7 @@ void TDoc::ReplaceRangeWithText(const TDocPosition& start, const TDocPosition& e
     exact.End = e;
     seams.DeactivateHyperlinkAt(*this, exact);
   }
-  {
-    const TCompoundFragment selection = Selection;
-    UpdateTypingFormat(s, true);
-  }
+  UpdateTypingFormat(s, true);
   const std::int32_t highlight = TypingFormat.Highlight;
 
   TDirectFlag deleteTracked(*this, dsDeleteTracked, true);

@@ -76,6 +76,31 @@ TEST(BuildStream, RtfSourceBringsItsStylesAndUndoTakesThemBack) {
   EXPECT_EQ(doc->Styles->Count(), stylesBefore);
 }
 
+TEST(BuildStream, CompleteSettingsGoOnlyIntoAnEmptyDocument) {
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\margl1000"
+      "\\sectd\\sectfullsaved\\pard\\plain one\\par}";
+  for (const bool empty : {true, false}) {
+    TDoc source(true);
+    ASSERT_TRUE(LoadMemory(source, rtf.data(), rtf.size(), dfRtf, true));
+    auto doc = Target({empty ? "" : "text"});
+    {
+      TRecordedOperation op(*doc, 13);
+      TMemory stream;
+      doc->BuildStreamFromDocument(source, 1, stream);
+      TDocPosition at;
+      MakePosition(0, 0, at);
+      doc->InsertStream(stream, at, 1, stMain, 0);
+      doc->CommitOperation(op.Close());
+    }
+    const TPageSetup& setup = doc->Sections.front()->PageSetup;
+    EXPECT_EQ(setup.PageWidth, empty ? 11906 : 12240) << empty;
+    EXPECT_EQ(setup.MarginLeft, empty ? 1000 : 1800) << empty;
+    doc->Undo(true);
+    EXPECT_EQ(doc->Sections.front()->PageSetup.PageWidth, 12240);
+  }
+}
+
 // The note block compares formats afresh: the note paragraph, whose format equals the source's
 // last main-text paragraph, still carries its record and so does not take the format of the
 // paragraph at the start of the target's note story.
