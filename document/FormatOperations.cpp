@@ -409,6 +409,7 @@ void TDoc::ResetToStyle(const TCompoundFragment* fragment, const TDocRange* rang
 void TDoc::StepParAttribute(const TCompoundFragment* fragment, const TDocRange* range, std::uint8_t kind,
                             std::int32_t step) {
   if (kind > 7) return;
+  step = std::clamp(step, -31680, 31680);  // at most a page width: no overflow in the sums
   TCompoundFragment work = WorkingFragment(*this, fragment, range);
   struct TGroup {
     std::int32_t First;

@@ -246,6 +246,7 @@ void AfterEnter(TDoc& doc) {
   TPar* par = doc.Par(caret.Par);
   if (par == nullptr || caret.Offset != par->CharCount() - 1) return;
   const std::int32_t style = par->Format.ParStyle;
+
   if (doc.Styles != nullptr && doc.Styles->ValidIndex(style)) {
     const std::int32_t next = (*doc.Styles)[style].NextStyle;
     if (next != style && doc.Styles->ValidIndex(next)) {

@@ -67,6 +67,18 @@ TEST_F(InsertText, NothingButControlBytesInsertsNothing) {
   EXPECT_EQ(doc->Caret.Offset, 2);
 }
 
+TEST_F(InsertText, TenMegabytesWithoutABreakInOneParagraph) {
+  auto doc = NewDoc({"ab"});
+  Caret(*doc, 0, 1);
+  std::string text(10 << 20, 'x');
+  text[5] = '\0';  // dropped
+  Type(*doc, text);
+  ASSERT_EQ(doc->ParCount(), 1);
+  EXPECT_EQ(doc->Par(0)->CharCount(), (10 << 20) - 1 + 3);
+  doc->Undo(true);
+  EXPECT_EQ(Texts(*doc), std::vector<std::string>{"ab\x02"});
+}
+
 TEST_F(InsertText, SectionBreakSequenceAndUnknownKind) {
   auto doc = NewDoc({"xy"});
   Caret(*doc, 0, 1);
