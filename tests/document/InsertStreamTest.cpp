@@ -215,6 +215,9 @@ TEST_F(InsertText, Utf16RunsByCodePageAndUnitsWithoutOne) {
   par.GetCharFormatAt(4, f);
   EXPECT_EQ(fonts.FaceIdOf(f.Font), fonts.FaceIdOf(latin));
   EXPECT_EQ(fonts.Font(f.Font).Charset, CodePageToCharset(1252));
+  // No fake font covers Greek or CJK: those characters keep the running font, and no font of
+  // an empty name is registered for them.
+  for (int i = 0; i < fonts.FontCount(); ++i) EXPECT_FALSE(fonts.Font(i).Name.empty()) << i;
   const auto wide = Tags(par, tcWideChar);
   ASSERT_EQ(wide.size(), 2u);
   EXPECT_EQ(wide[0].second, 0x4e2d);
