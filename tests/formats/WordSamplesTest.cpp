@@ -15,7 +15,9 @@
 #include "formats/WordFile.h"
 #include "formats/WordPictures.h"
 #include "formats/WordStories.h"
+#include "formats/WordProps.h"
 #include "formats/WordTables.h"
+#include "formats/WordWriteTables.h"
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
 #include "tests/support/LibreOfficeSupport.h"
@@ -236,5 +238,92 @@ TEST(WordSamples, PictureSample) {
   ASSERT_TRUE(floatingPicture);
   if (haveConvert) {
     EXPECT_EQ(testsupport::Pixels(*floatingPicture), ImageMagickPixels(SampleDir + "pic-anchored.png"));
+  }
+}
+
+namespace {
+
+// A small Word 97 file of our writer's tables: one paragraph "A ", a picture, " picture"; the
+// picture's record in the Data stream.
+std::string WrittenPictureDocument(TDocObject& picture) {
+  const std::string text = std::string("A \x01 picture\r");
+  const auto count = static_cast<std::int32_t>(text.size());
+  std::vector<std::uint8_t> main(FibSize, 0), table;
+  main.insert(main.end(), text.begin(), text.end());
+  TWordFibWriter fib;
+  auto addTable = [&](const TFibField& field, const std::vector<std::uint8_t>& bytes) {
+    fib.SetTable(field, static_cast<std::uint32_t>(table.size()), static_cast<std::uint32_t>(bytes.size()));
+    table.insert(table.end(), bytes.begin(), bytes.end());
+  };
+  const std::vector<std::uint8_t> data = MakePictureRecord(picture);
+  fib.SetHasPicture();
+  // The section's codes in the main stream.
+  TWordSectionProps section;
+  section.FillDefaults();
+  const std::vector<std::uint8_t> sepx = MakeSectionCodes(section, 2);
+  const auto fcSepx = static_cast<std::uint32_t>(main.size());
+  platform::PutLE16(main, static_cast<std::uint32_t>(sepx.size()));
+  main.insert(main.end(), sepx.begin(), sepx.end());
+
+  TFkpWriter chpx(false), papx(true);
+  std::vector<std::uint8_t> pictureCodes;
+  PutCode(pictureCodes, 0x6A03, 0, 4);
+  PutCode(pictureCodes, 0x0855, 1, 1);
+  chpx.AddRun(1536, 1538, {});
+  chpx.AddRun(1538, 1539, pictureCodes);
+  chpx.AddRun(1539, 1536 + count, {});
+  papx.AddRun(1536, 1536 + count, {0, 0});
+  std::int32_t chpxPages = 0, papxPages = 0;
+  const std::vector<std::uint8_t> chpxBins = chpx.Finish(main, chpxPages), papxBins = papx.Finish(main, papxPages);
+
+  TWordStyle normal;
+  normal.Empty = false, normal.Sti = 0, normal.Sgc = 1, normal.Name = u"Normal", normal.ParUpx = {0, 0};
+  addTable(Fib::Stsh, MakeStyleSheet({normal}));
+  addTable(Fib::PlcfBteChpx, chpxBins);
+  addTable(Fib::PlcfBtePapx, papxBins);
+  addTable(Fib::SttbfFfn, MakeFontTable({{u"Times New Roman", u"", 0, 0}}));
+  std::vector<std::uint8_t> sed = {0, 0};
+  platform::PutLE32(sed, fcSepx);
+  sed.insert(sed.end(), {0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+  addTable(Fib::PlcfSed, MakePlc({0, count}, sed));
+  addTable(Fib::Dop, MakeDop({}));
+  addTable(Fib::Clx, MakeClx(count, FibSize, true));
+  fib.SetLong(Fib::CcpText, count);
+  fib.SetLong(Fib::FcMac, 1536 + count);
+  fib.SetLong(Fib::CpnBteChp, chpxPages);
+  fib.SetLong(Fib::CpnBtePap, papxPages);
+  fib.SetLong(Fib::CbMac, static_cast<std::int32_t>(main.size()));
+  std::copy(fib.Image().begin(), fib.Image().end(), main.begin());
+  platform::TCompoundFileWriter writer;
+  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
+  writer.CreateStream(Table1StreamName)->Write(table.data(), table.size());
+  writer.CreateStream(DataStreamName)->Write(data.data(), data.size());
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(writer.Finish(bytes));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST(WordSamples, LibreOfficeReadsOurPictureRecords) {
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  testsupport::ScopedProcessRoot root;
+  TDoc doc(true);
+  const testsupport::TempDir dir;
+  const std::string png = testsupport::ReadFile(SampleDir + "pic-inline.png"), jpeg = testsupport::ReadFile(SampleDir + "pic-inline.jpg");
+  auto pngPicture = NewPngPicture(&doc, {png.begin(), png.end()});
+  auto jpegPicture = NewJpegPicture(&doc, {jpeg.begin(), jpeg.end()});
+  ASSERT_TRUE(pngPicture && jpegPicture);
+  pngPicture->ObjWidth = 1440, pngPicture->ObjHeight = 720;  // 2.54 x 1.27 cm
+  jpegPicture->ObjWidth = 2880, jpegPicture->ObjHeight = 1440, jpegPicture->ScaleX = 50, jpegPicture->ScaleY = 50;
+  testsupport::WriteFile(dir.File("png.doc"), WrittenPictureDocument(*pngPicture));
+  testsupport::WriteFile(dir.File("jpeg.doc"), WrittenPictureDocument(*jpegPicture));
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir, {"png.doc", "jpeg.doc"}, "fodt"));
+  for (const char* name : {"png", "jpeg"}) {
+    const std::string fodt = testsupport::ReadFile(dir.File(std::string(name) + ".fodt"));
+    EXPECT_NE(fodt.find("A <draw:frame"), std::string::npos) << name;
+    EXPECT_NE(fodt.find("svg:width=\"1in\""), std::string::npos) << name;  // 1440 twips, or 2880 at 50 %
+    EXPECT_NE(fodt.find("svg:height=\"0.5in\""), std::string::npos) << name;
+    EXPECT_NE(fodt.find("<office:binary-data>"), std::string::npos) << name;
   }
 }
