@@ -327,3 +327,43 @@ TEST(WordSamples, LibreOfficeReadsOurPictureRecords) {
     EXPECT_NE(fodt.find("<office:binary-data>"), std::string::npos) << name;
   }
 }
+
+TEST(WordSamples, CopiedThroughOurWriterLibreOfficeReadsTheSameText) {
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  const testsupport::TempDir dir;
+  const std::vector<std::string> names = {"lo-stories", "lo-pictures", "lo-table"};
+  std::vector<std::string> copies;
+  for (const std::string& name : names) {
+    const std::string bytes = testsupport::ReadFile(SampleDir + name + ".doc");
+    const auto source = platform::TCompoundFile::OpenMemory({bytes.begin(), bytes.end()});
+    ASSERT_TRUE(source);
+    platform::TCompoundFileWriter writer;
+    for (const platform::TCompoundFile::TEntry& entry : source->Entries()) {
+      if (entry.IsStorage) continue;
+      std::vector<std::uint8_t> stream;
+      ASSERT_TRUE(source->ReadStream(entry.Path, stream));
+      writer.CreateStream(entry.Path)->Write(stream.data(), stream.size());
+    }
+    std::vector<std::uint8_t> copy;
+    ASSERT_TRUE(writer.Finish(copy));
+    // The copy lists the same streams with the same bytes.
+    const auto reread = platform::TCompoundFile::OpenMemory(copy);
+    ASSERT_TRUE(reread);
+    for (const platform::TCompoundFile::TEntry& entry : source->Entries()) {
+      if (entry.IsStorage) continue;
+      std::vector<std::uint8_t> a, b;
+      source->ReadStream(entry.Path, a);
+      EXPECT_TRUE(reread->ReadStream(entry.Path, b));
+      EXPECT_EQ(a, b);
+    }
+    testsupport::WriteFile(dir.File("copy-" + name + ".doc"), std::string(copy.begin(), copy.end()));
+    testsupport::WriteFile(dir.File(name + ".doc"), bytes);
+    copies.push_back("copy-" + name + ".doc");
+    copies.push_back(name + ".doc");
+  }
+  // Both converted now: the date field of the stories sample shows today's date.
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir, copies, "txt:Text (encoded):UTF8"));
+  for (const std::string& name : names)
+    EXPECT_EQ(testsupport::LibreOfficeText(dir.File("copy-" + name + ".txt")), testsupport::LibreOfficeText(dir.File(name + ".txt")))
+        << name;
+}
