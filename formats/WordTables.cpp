@@ -1,5 +1,6 @@
 #include "formats/WordTables.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/CodePage.h"
@@ -159,9 +160,12 @@ TWordBinTable TWordBinTable::Parse(const std::vector<std::uint8_t>& table, bool 
 }
 
 std::int64_t TWordBinTable::PageFor(std::int32_t fc) const {
-  for (std::size_t i = 0; i < Plc.Count(); ++i)
-    if (fc < Plc.Positions[i + 1]) return Word97 ? GetLE32(Plc.Entry(i)) : GetLE16(Plc.Entry(i));
-  return -1;
+  if (Plc.Count() == 0) return -1;
+  // The limits do not fall (the PLC checks it): the first above fc by binary search.
+  const auto limit = std::upper_bound(Plc.Positions.begin() + 1, Plc.Positions.end(), fc);
+  if (limit == Plc.Positions.end()) return -1;
+  const std::size_t i = static_cast<std::size_t>(limit - Plc.Positions.begin()) - 1;
+  return Word97 ? GetLE32(Plc.Entry(i)) : GetLE16(Plc.Entry(i));
 }
 
 TWordPropertyPages::TWordPropertyPages(const TWordFile& file, bool paragraphs)
