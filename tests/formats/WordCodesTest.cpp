@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "document/Lists.h"
 #include "platform/LittleEndian.h"
 
 using namespace WinWord;
@@ -356,4 +357,31 @@ TEST(WordCodes, PieceAndPictureCodes) {
   ApplyPictureCodes(scale.data(), scale.size(), true, pic);
   EXPECT_EQ(pic.ScaleX, 500);
   EXPECT_EQ(pic.ScaleY, 1000);
+}
+
+TEST(WordCodes, ListByLfoNumber) {
+  TTabManager tabs;
+  TAutoList first, second;
+  TTabTable levelTabs, ownTabs;
+  levelTabs.AddTab(MakeTabStop(900, tkLeft, 0));
+  ownTabs.AddTab(MakeTabStop(300, tkRight, 0));
+  second.Levels[2].ParFormat.LeftIndent = 1080;
+  second.Levels[2].ParFormat.FirstIndent = -360;
+  second.Levels[2].ParFormat.ListLevel = 7;  // not copied
+  second.Levels[2].ParFormat.TabTable = tabs.AddTable(levelTabs);
+  // Both lists know LFO 1 (number 2); the last one wins.
+  const std::vector<TWordLfoList> lists = {{{0, 1}, &first, 11}, {{1}, &second, 12}};
+  TParFormat state;
+  ClearParFormat(state);
+  state.ListLevel = 2;
+  state.TabTable = tabs.AddTable(ownTabs);
+  ASSERT_TRUE(ApplyListByLfo(2, lists, tabs, state));
+  EXPECT_EQ(state.List, 12);
+  EXPECT_EQ(state.ListLevel, 2);
+  EXPECT_EQ(state.LeftIndent, 1080);
+  EXPECT_EQ(state.FirstIndent, -360);
+  EXPECT_EQ(tabs.Table(state.TabTable)->Tabs, (std::vector<TTabStop>{MakeTabStop(300, tkRight, 0), MakeTabStop(900, tkLeft, 0)}));
+  EXPECT_TRUE(ApplyListByLfo(1, lists, tabs, state));
+  EXPECT_EQ(state.List, 11);
+  EXPECT_FALSE(ApplyListByLfo(5, lists, tabs, state));
 }
