@@ -15,6 +15,7 @@
 #include "formats/WordFile.h"
 
 class TAutoList;
+class TDoc;
 
 namespace WinWord {
 
@@ -133,6 +134,11 @@ struct TWordLfoList {
 // level's set paragraph fields (not 17 and 18; its tabs are added to the paragraph's) and
 // field 16. False when no list knows the number.
 bool ApplyListByLfo(int lfo, const std::vector<TWordLfoList>& lists, TTabManager& tabs, TParFormat& state);
+
+// A Word 6 list (code 12) made into a new list of the document at the level (single-level
+// for level 0): number format, alignment, the texts around the number, the previous-level
+// flag, the label's format, start, and the paragraph state's indents; field 16 := the list.
+void AddWord6List(TDoc& doc, const TWordAnld& anld, int level, TParFormat& state);
 
 // A toggle field (2-5, 9-14) and the stored value after one more code of that operand.
 bool IsToggleField(int field);

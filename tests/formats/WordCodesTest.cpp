@@ -6,8 +6,10 @@
 
 #include <algorithm>
 
+#include "document/Document.h"
 #include "document/Lists.h"
 #include "platform/LittleEndian.h"
+#include "tests/support/ProcessTestSupport.h"
 
 using namespace WinWord;
 
@@ -306,6 +308,26 @@ TEST(WordCodes, Word6Lists) {
   EXPECT_EQ(got.StartAt, 3);
   EXPECT_EQ(got.TextBefore, u"(");
   EXPECT_EQ(got.TextAfter, u".");  // a single NUL
+  // The list made in a document.
+  {
+    testsupport::ScopedProcessRoot root;
+    TDoc doc(true);
+    TParFormat state;
+    ClearParFormat(state);
+    state.FirstIndent = -360, state.LeftIndent = 720;
+    AddWord6List(doc, got, 1, state);
+    ASSERT_NE(state.List, 0);
+    const TAutoList* made = doc.ListHandles.Resolve(state.List);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->Simple);
+    const TListLevel& l = made->Levels[1];
+    EXPECT_EQ(l.NumberFormat, 1);
+    EXPECT_EQ(l.Start, 3);
+    EXPECT_EQ(l.TextBefore, "(");
+    EXPECT_EQ(l.TextAfter, ".");
+    EXPECT_EQ(l.CharFormat.Bold, 1);
+    EXPECT_EQ(l.ParFormat.LeftIndent, 720);
+  }
   // Level code 12 keeps the paragraph out of any list, even when it follows the list.
   list.insert(list.end(), {13, 12});
   ApplyParCodes(list.data(), list.size(), c, s);
