@@ -192,7 +192,22 @@ bool TWordPropertyPages::FindIn(std::int64_t pn, std::int32_t fc, TFkpRun& run) 
 bool TWordPropertyPages::Find(std::int32_t fc, TFkpRun& run) {
   if (!sequential_) {
     const std::int64_t pn = bins_.PageFor(fc);
-    if (pn >= 0 && FindIn(pn, fc, run)) return true;
+    if (pn >= 0 && pn + pageShift_ >= 0 && static_cast<std::uint64_t>(pn + pageShift_ + 1) * FkpSize <= file_.MainSize() &&
+        FindIn(pn + pageShift_, fc, run))
+      return true;
+    if (pn >= 0 && file_.IsWord97()) {
+      // Page numbers written modulo 65536 (as one writer does for pages past 32 MB): the same
+      // number in a later 32 MB of the stream.
+      for (std::int64_t shift = 0; static_cast<std::uint64_t>(pn + shift + 1) * FkpSize <= file_.MainSize(); shift += 65536) {
+        if (shift == pageShift_ || pn + shift > 0x3FFFFF) continue;
+        if (FindIn(pn + shift, fc, run)) {
+          pageShift_ = shift;
+          return true;
+        }
+      }
+    }
+    if (pn >= 0 && pageShift_ == 0 && static_cast<std::uint64_t>(pn + 1) * FkpSize > file_.MainSize())
+      throw EWordReadError("property page past the main stream");
     if (complex_) return false;
     sequential_ = true;
     if (lastPage_ < 0 && bins_.Plc.Count() > 0) lastPage_ = bins_.PageFor(bins_.Plc.Positions[0]);
