@@ -80,6 +80,8 @@ bool ISaveServices::DescribePicture(const TDoc& doc, std::int32_t handle, TSaved
       out.Png = AsText(image.Bitmap->SaveToMemory());
     }
     out.Metafile = WindowsMetafileOf(image);
+    if (image.ImageKind == ikMetafile && !image.IsWmf && image.Metafile && !image.Metafile->IsWmf())
+      out.Emf = AsText(image.Metafile->Bits());
     if (image.Jpeg) image.Jpeg->DropBitmap();
   } catch (const std::exception&) {
     // A picture that cannot be converted goes out in the forms that were made.

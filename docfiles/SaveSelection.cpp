@@ -8,13 +8,18 @@
 
 #include "document/Fragment.h"
 #include "document/ShellServices.h"
+#include "docfiles/Encrypt.h"
 #include "foundation/CharClasses.h"
+#include "foundation/ColorReduction.h"
 #include "foundation/DataFolders.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/PNG.h"
+#include "foundation/StrUtils.h"
 #include "foundation/Unicode.h"
+#include "platform/Jpeg.h"
 
 namespace {
 
@@ -48,7 +53,7 @@ const char* NonContiguousMessage =
 
 bool RefuseNonContiguous(TDoc& doc, const char* operation) {
   if (doc.Selection.Count() >= 2 && !doc.IsSelectionContiguous()) {
-    ShowInformation(ReplaceLast(NonContiguousMessage, "%s", operation));
+    ShowInformation(FormatMessageText(NonContiguousMessage, {operation}));
     return true;
   }
   return false;
@@ -93,7 +98,7 @@ AnsiString PrepareClipLibrary(AnsiString& recent, const char* fallback) {
 // A chosen clip name outside the library: the information box; true when so.
 bool RefuseOutsideClipLibrary(const AnsiString& fileName, const AnsiString& root) {
   if (IsPathInFolder(fileName, root)) return false;
-  ShowInformation(ReplaceLast("Clips must be saved to the \"%s\" folder, or any of its subfolders.", "%s", root));
+  ShowInformation(FormatMessageText("Clips must be saved to the \"%s\" folder, or any of its subfolders.", {root}));
   return true;
 }
 
@@ -105,14 +110,46 @@ void RememberClip(const AnsiString& fileName, AnsiString& recentFolder) {
 }
 
 void OpenDocumentWarning(const AnsiString& name) {
-  ShowWarning(ReplaceLast(
+  ShowWarning(FormatMessageText(
       "You cannot overwrite open documents. A document with same name (\"%s\") is already open from the same "
       "folder. You can either save the present document to a different name, or retain the same name for this "
       "second document by saving it to a different folder.",
-      "%s", name));
+      {name}));
 }
 
+// The document's password for the time of one extract: an encrypted extract gets the password
+// typed for it (kept obscured), and the document's own comes back afterwards.
+class TExtractPassword {
+ public:
+  explicit TExtractPassword(TDoc& doc) : doc_(doc), kept_(doc.Password) {}
+  ~TExtractPassword() {
+    if (changed_) WipeText(doc_.Password);
+    doc_.Password = kept_;
+    WipeText(kept_);
+  }
+  TExtractPassword(const TExtractPassword&) = delete;
+  TExtractPassword& operator=(const TExtractPassword&) = delete;
+
+  // Asks for the extract's password; false when cancelled.
+  bool Ask() {
+    TRevealedText typed;
+    if (!SaveSelectionServices().AskPassword(typed.Text())) return false;
+    doc_.Password = GetEncryptionManager().ObscureText(typed.Text());
+    changed_ = true;
+    return true;
+  }
+
+ private:
+  TDoc& doc_;
+  AnsiString kept_;
+  bool changed_ = false;
+};
+
 }  // namespace
+
+bool ISaveSelectionServices::AskPassword(AnsiString& password) {
+  return PasswordServices().AskSavingPassword(password);
+}
 
 const char* PictureTypeExtension(int type) { return type >= 0 && type < 7 ? SavePictureExtensions[type] : ""; }
 
@@ -188,17 +225,71 @@ bool WriteRangeToFile(TDoc& doc, const TDocRange& range, const AnsiString& fileN
   return result == srSaved;
 }
 
-bool SavePictureToFile(TDoc& /*doc*/, const TSavedPicture& picture, const AnsiString& fileName, int type) {
-  const AnsiString* bytes = nullptr;
-  switch (type) {
-    case ptPng: bytes = picture.Png.empty() ? nullptr : &picture.Png; break;
-    case ptJpeg: bytes = picture.Jpeg.empty() ? nullptr : &picture.Jpeg; break;
-    case ptWmf: bytes = picture.Metafile.empty() ? nullptr : &picture.Metafile; break;
-    default: break;  // BMP, EMF, GIF and TIFF need conversions not available here
+namespace {
+
+// The picture as a bitmap: its PNG form (a bitmap's own pixels, a metafile drawn at the
+// object's pixel size), else its JPEG decoded.
+bool PictureBitmap(const TSavedPicture& picture, TBitmap& out) {
+  if (!picture.Png.empty()) {
+    TPNGImage png;
+    if (png.LoadFromMemory(picture.Png.data(), picture.Png.size())) {
+      out = png;
+      return !out.Empty();
+    }
   }
-  bool ok = bytes != nullptr && WriteFileReplacing(fileName, *bytes);
-  if (!ok) {
-    ShowError(ReplaceLast("Cannot create file \"%s\".", "%s", fileName));
+  return !picture.Jpeg.empty() && DecodeJpeg(picture.Jpeg.data(), picture.Jpeg.size(), out) && !out.Empty();
+}
+
+AnsiString AsText(const std::vector<std::uint8_t>& bytes) { return AnsiString(bytes.begin(), bytes.end()); }
+
+// The bytes of the picture in the type's form; empty when it cannot be given.
+AnsiString PictureFileBytes(const TSavedPicture& picture, int type) {
+  switch (type) {
+    case ptBmp: {
+      TBitmap bitmap;
+      if (!PictureBitmap(picture, bitmap)) return AnsiString();
+      ReduceBitmapToPalette(bitmap);
+      return AsText(bitmap.SaveToBmp());
+    }
+    case ptEmf: {
+      if (!picture.Emf.empty()) return picture.Emf;
+      TBitmap bitmap;
+      if (!PictureBitmap(picture, bitmap)) return AnsiString();
+      auto emf = BitmapToMetafile(bitmap);
+      return emf ? AsText(emf->Bits()) : AnsiString();
+    }
+    case ptWmf: return picture.Metafile;
+    case ptJpeg: {
+      if (!picture.Jpeg.empty()) return picture.Jpeg;
+      TBitmap bitmap;
+      if (!PictureBitmap(picture, bitmap)) return AnsiString();
+      ReduceBitmapToPalette(bitmap);
+      std::vector<std::uint8_t> jpeg;
+      return EncodeJpeg(bitmap, 70, jpeg) ? AsText(jpeg) : AnsiString();
+    }
+    case ptPng: {
+      if (!picture.Png.empty()) return picture.Png;
+      TBitmap bitmap;
+      if (!PictureBitmap(picture, bitmap)) return AnsiString();
+      ReduceBitmapToPalette(bitmap);
+      TPNGImage png(bitmap);
+      return AsText(png.SaveToMemory());
+    }
+    default: return AnsiString();  // GIF and TIFF need picture formats this program lacks
+  }
+}
+
+}  // namespace
+
+bool SavePictureToFile(TDoc& /*doc*/, const TSavedPicture& picture, const AnsiString& fileName, int type) {
+  AnsiString bytes;
+  try {
+    bytes = PictureFileBytes(picture, type);
+  } catch (const std::exception&) {
+    bytes.clear();  // a picture that cannot be converted is not written
+  }
+  if (bytes.empty() || !WriteFileReplacing(fileName, bytes)) {
+    ShowError(FormatMessageText("Cannot create file \"%s\".", {fileName}));
     return false;
   }
   if (IsPathInFolder(fileName, ClipFolder())) {
@@ -215,7 +306,7 @@ bool SavePictureAs(TDoc& doc, const TSavedPicture& picture, bool ask) {
   // At most one full cycle of the numbers when names are taken.
   for (int tries = 0;; ++tries) {
     if (tries > 999) {
-      ShowError(ReplaceLast("Cannot create file \"%s\".", "%s", dialog.FileName));
+      ShowError(FormatMessageText("Cannot create file \"%s\".", {dialog.FileName}));
       return false;
     }
     AnsiString folder = FolderWithSlash(dialog.FileName);
@@ -277,8 +368,8 @@ void SaveSelectionAs(TDoc& doc) {
       doc.SetFlag(dsFormatLossAnswered, false);
       continue;
     }
-    AnsiString password;
-    if (format == dfEncrypted && !ui.AskPassword(password)) break;
+    TExtractPassword password(doc);
+    if (format == dfEncrypted && !password.Ask()) break;
     doc.JoinAdjacentRanges(doc.Selection);
     TDocRange sentence;
     doc.GetSentenceAt(doc.Selection.First().Start, sentence);
@@ -354,8 +445,8 @@ void AddTextToClipLibrary(TDoc& doc) {
       doc.SetFlag(dsFormatLossAnswered, false);
       continue;
     }
-    AnsiString password;
-    if (format == dfEncrypted && !ui.AskPassword(password)) break;
+    TExtractPassword password(doc);
+    if (format == dfEncrypted && !password.Ask()) break;
     if (WriteRangeToFile(doc, doc.Selection.First(), dialog.FileName, format)) {
       ui.PlaySoundEvent(2060);
       RememberClip(dialog.FileName, recent);

@@ -43,8 +43,9 @@ class ISaveSelectionServices {
   virtual bool IsDocOpen(const AnsiString& /*fileName*/) { return false; }
   // The document properties dialog before an extract is saved; false cancels.
   virtual bool OfferDocumentProperties(TDoc& /*doc*/) { return true; }
-  // The password for an encrypted extract; false when cancelled.
-  virtual bool AskPassword(AnsiString& /*password*/) { return false; }
+  // The password for an encrypted extract; false when cancelled. By default the password
+  // services' saving dialog.
+  virtual bool AskPassword(AnsiString& password);
   virtual void PlaySoundEvent(std::int32_t /*event*/) {}
 
  private:
@@ -73,9 +74,10 @@ AnsiString FormatPictureName(const AnsiString& pictureTemplate, const AnsiString
 // save (a new file renamed into place). The document's name, handle and state stay.
 bool WriteRangeToFile(TDoc& doc, const TDocRange& range, const AnsiString& fileName, TDocFormat format);
 
-// SavePictureToFile: writes the picture in the type's form. PNG and JPEG (a picture kept as
-// JPEG) and WMF (a picture kept as a metafile) are written as the picture holds them; the
-// other forms need picture conversions this program does not have yet and fail cleanly.
+// SavePictureToFile: writes the picture in the type's form: BMP (reduced to a palette), EMF
+// (its own enhanced metafile, or one drawing its bitmap), WMF, JPEG (the one it came from, or
+// its bitmap compressed) and PNG. GIF and TIFF need picture formats this program lacks yet:
+// they fail with "Cannot create file" like any write that fails.
 bool SavePictureToFile(TDoc& doc, const TSavedPicture& picture, const AnsiString& fileName, int type);
 
 // TDoc.SavePictureAs: suggests a numbered name in the picture dialog's folder, runs the dialog
