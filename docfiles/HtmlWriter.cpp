@@ -25,7 +25,12 @@
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
 #include "foundation/Url.h"
+#include "foundation/ColorReduction.h"
+#include "foundation/PNG.h"
 #include "platform/AtomicFile.h"
+#include "platform/BitmapCanvas.h"
+#include "platform/Canvas.h"
+#include "platform/Fonts.h"
 
 namespace {
 
@@ -159,6 +164,46 @@ bool EnsureRealFolder(const AnsiString& folder) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   return ::mkdir(folder.c_str(), 0777) == 0;
+}
+
+// One character drawn in the font (size in half-points) on a white bitmap of its text extent,
+// reduced to a palette. False without a canvas that keeps pixels (the recording canvases of a
+// program without a drawing backend) or for an empty extent.
+bool DrawSymbolCharacter(const AnsiString& face, std::int32_t charset, std::int32_t halfPoints, bool bold,
+                         bool italic, std::int32_t color, WideChar c, TBitmap& out) {
+  const std::int32_t points = std::max<std::int32_t>(1, halfPoints == NotSet ? 12 : halfPoints / 2);
+  platform::TLogFont lf;
+  lf.Height = -platform::MulDiv(std::min<std::int32_t>(points, 1638), 96, 72);
+  lf.Weight = bold ? platform::FW_BOLD : platform::FW_NORMAL;
+  lf.Italic = italic ? 1 : 0;
+  lf.CharSet = static_cast<std::uint8_t>(charset);
+  lf.FaceName = face.substr(0, platform::LF_FACESIZE - 1);
+  std::unique_ptr<platform::TFont> font = platform::FontBackend().CreateFont(lf);
+  if (!font) return false;
+  std::unique_ptr<platform::TCanvas> probe = platform::CreateMemoryCanvas(1, 1);
+  if (!probe) return false;
+  probe->SelectFont(*font);
+  WideString text(1, c);
+  platform::TSize extent = probe->TextExtent(text);
+  // A face that stands in for a symbol font may lack the private-use characters: its own
+  // character of that byte then.
+  if (extent.cx <= 0 && c >= 0xF000 && c <= 0xF0FF) {
+    text[0] = static_cast<WideChar>(c & 0xFF);
+    extent = probe->TextExtent(text);
+  }
+  if (extent.cx <= 0 || extent.cy <= 0) return false;
+  std::unique_ptr<platform::TCanvas> canvas = platform::CreateMemoryCanvas(extent.cx, extent.cy);
+  if (!canvas || canvas->Width() != extent.cx || canvas->Height() != extent.cy) return false;
+  canvas->FillSolidRect(TRect{0, 0, extent.cx, extent.cy}, 0xFFFFFF);
+  canvas->SelectFont(*font);
+  canvas->SetBkMode(platform::TBkMode::Transparent);
+  canvas->SetTextColor(color != NotSet && color != AutoColor ? static_cast<TColorRef>(color) & 0xFFFFFF : 0);
+  canvas->TextOut(0, 0, text);
+  TBitmap bitmap;
+  if (!platform::CanvasToBitmap(*canvas, bitmap)) return false;
+  ReduceBitmapToPalette(bitmap);
+  out = std::move(bitmap);
+  return true;
 }
 
 }  // namespace
@@ -497,6 +542,11 @@ class THtmlWriter {
   void WriteExtent(const TContentTag& tag, std::int32_t par, std::int32_t offset);
   void WriteLinkStart(TField& field);
   void WriteTab(TPar& par, std::int32_t charIndex, std::uint8_t tabInfo);
+  // A symbol-font character as an image beside the page; the src of its img element, or ""
+  // when it cannot be drawn (no canvas that keeps pixels).
+  AnsiString SymbolImageSource(const TCharFormat& format, WideChar c);
+  AnsiString MakeSymbolImage(const TCharFormat& format, WideChar c);
+  void WriteSymbolChar(WideChar c);
   void WritePicture(std::int32_t handle, bool object);
   void OpenMarkup();
   void CloseMarkup() {
@@ -542,6 +592,17 @@ class THtmlWriter {
   TField* currentNote_ = nullptr;
   std::int32_t currentNoteFirstPar_ = -1;
   TCharFormat linkSaved_ = DefaultCharFormat;
+  // The list label written in front of the paragraph being written, and its characters.
+  TPar* label_ = nullptr;
+  std::int32_t labelChars_ = 0;
+  // Symbol-font characters already drawn as images.
+  struct TSymbolGlyph {
+    TCharFormat CharFormat;
+    WideChar Char = 0;
+    AnsiString FileName;  // relative to the page; "" when it could not be drawn
+  };
+  std::vector<TSymbolGlyph> symbolGlyphs_;
+  std::uint32_t glyphCounter_ = 0;
 };
 
 int THtmlWriter::Write() {
@@ -725,10 +786,39 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
   TPar& p = *pp;
   p.NormalizeTags();
   const bool isList = p.Format.List != 0 && p.Format.List != NotSet;
+  label_ = nullptr;
+  labelChars_ = 0;
   if (p.CharCount() > 1 || isList) {
+    // A list paragraph is written with its label (the number text or bullet and its follower)
+    // in front of its text, then the paragraph's own start format again.
+    const TMemory* content = &p.Content;
+    const std::uint8_t* plain = p.PlainText.Data();
+    std::int32_t charCount = p.CharCount();
+    TMemory spliced;
+    std::vector<std::uint8_t> splicedPlain;
+    TPar* label = isList ? p.ListLabel.get() : nullptr;
+    if (label != nullptr && label->CharCount() > 0) {
+      TCharFormat s;
+      doc_.GetCharFormatAtOffset(p, 0, s);
+      TCharFormat labelEnd = DefaultCharFormat;
+      for (TContentCursor c(label->Content); !c.AtEnd(); c.Next())
+        if (c.IsAttributeTag()) c.ApplyTo(labelEnd);
+      spliced.AppendMemory(label->Content);
+      for (int i = 0; i < CharFormatFieldCount; ++i)
+        if (s[i] != labelEnd[i]) AppendTag(spliced, static_cast<std::uint8_t>(i), s[i]);
+      spliced.AppendMemory(p.Content);
+      splicedPlain.assign(label->PlainText.Data(), label->PlainText.Data() + label->CharCount());
+      splicedPlain.insert(splicedPlain.end(), p.PlainText.Data(), p.PlainText.Data() + p.CharCount());
+      content = &spliced;
+      plain = splicedPlain.data();
+      charCount = static_cast<std::int32_t>(splicedPlain.size());
+      label_ = label;
+      labelChars_ = label->CharCount();
+    }
+
     // The start format: the attribute tags before the first character.
     TCharFormat start = DefaultCharFormat;
-    for (TContentCursor c(p.Content); !c.AtEnd() && !c.IsCharacter(); c.Next()) {
+    for (TContentCursor c(*content); !c.AtEnd() && !c.IsCharacter(); c.Next()) {
       c.ApplyTo(start);
       if (c.IsAttributeTag() && c.Code() == cfFont && FontCharset(c.Value()) != SymbolCharset)
         codePage_ = CharsetToCodePage(FontCharset(c.Value()));
@@ -744,53 +834,43 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
       OpenMarkup();
     }
     if (!IsSymbolFont(current_.Font)) codePage_ = GetFontCodePage(current_.Font);
-    // The list number in front of the text, in the start format.
-    if (isList) {
-      WideString label;
-      p.GetListNumberText(label);
-      if (!markupOpen_) OpenMarkup();
-      Text(label);
-    }
     std::int32_t charIndex = 0;
 
-    const std::uint8_t* plain = p.PlainText.Data();
-    for (TContentCursor c(p.Content); !c.AtEnd(); c.Next()) {
+    for (TContentCursor c(*content); !c.AtEnd(); c.Next()) {
       if (c.IsText()) {
-
         if (!markupOpen_) OpenMarkup();
         const std::int32_t n = c.RunLength();
         const char* run = reinterpret_cast<const char*>(c.RunData());
         std::int32_t lead = 0;
-        const bool afterBreak = charIndex == 0 || (charIndex > 0 && plain[charIndex - 1] >= pcParEnd && plain[charIndex - 1] <= pcPageBreak);
+        const bool afterBreak =
+            charIndex == 0 || (charIndex <= charCount && plain[charIndex - 1] >= pcParEnd && plain[charIndex - 1] <= pcPageBreak);
         if (afterBreak)
           while (lead < n && run[lead] == ' ') {
             Bytes("&nbsp;");
             ++lead;
           }
-        WideString w;
-        AnsiToWideInCodePage(AnsiString(run + lead, static_cast<std::size_t>(n - lead)), codePage_, w);
         if (IsSymbolFont(current_.Font)) {
-          // Symbol-font characters are not drawn as images by this program yet; their
-          // private-use code points are written as text.
-          WideString sym;
-          for (WideChar u : w) sym.push_back(static_cast<WideChar>(0xF000 + (u & 0xFF)));
-          Text(sym);
-        } else if (symbolField_ != nullptr) {
+          // A symbol font's bytes are its private-use characters.
+          for (std::int32_t k = lead; k < n; ++k)
+            WriteSymbolChar(static_cast<WideChar>(0xF000 + static_cast<std::uint8_t>(run[k])));
+        } else {
+          WideString w;
+          AnsiToWideInCodePage(AnsiString(run + lead, static_cast<std::size_t>(n - lead)), codePage_, w);
           AnsiString fontName;
-          ParseSymbolInstruction(symbolField_->Instruction, fontName);
+          if (symbolField_ != nullptr) ParseSymbolInstruction(symbolField_->Instruction, fontName);
           if (!fontName.empty()) {
             Bytes("<font face=\"" + HtmlAttribute(AnsiToWide(fontName)) + "\">" + HtmlText(w) + "</font>");
           } else {
             Text(w);
           }
-        } else {
-          Text(w);
         }
         charIndex += n;
       } else if (c.IsAttributeTag()) {
-        CloseMarkup();
         if (c.Code() == cfFont && FontCharset(c.Value()) != SymbolCharset)
           codePage_ = CharsetToCodePage(FontCharset(c.Value()));
+        // A tag that changes nothing leaves the markup open.
+        if (current_[c.Code()] == c.Value()) continue;
+        CloseMarkup();
         c.ApplyTo(current_);
       } else if (c.IsExtentTag()) {
         // The attribute tags after a run of extent tags apply before the extent is written.
@@ -800,9 +880,8 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
           ahead.ApplyTo(current_);
           ahead.Next();
         }
-        WriteExtent(c.Tag(), index, charIndex);
+        WriteExtent(c.Tag(), index, charIndex - labelChars_);
       } else if (c.IsCharacterTag()) {
-
         if (!markupOpen_) OpenMarkup();
         switch (c.Code()) {
           case tcSpecialChar: {
@@ -810,11 +889,14 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
             switch (code) {
               case pcColumnBreak: case pcLineBreak: case pcPageBreak: {
                 Bytes("<br>");
-                const std::uint8_t next = charIndex + 1 < p.CharCount() ? plain[charIndex + 1] : 0;
+                const std::uint8_t next = charIndex + 1 < charCount ? plain[charIndex + 1] : 0;
                 if (next >= pcParEnd && next <= pcPageBreak) Bytes("&nbsp;");
                 break;
               }
-              case pcTab: WriteTab(p, charIndex, c.TabInfo()); break;
+              case pcTab:
+                if (charIndex < labelChars_) WriteTab(*label_, charIndex, c.TabInfo());
+                else WriteTab(p, charIndex - labelChars_, c.TabInfo());
+                break;
               case pcNoBreakSpace: Bytes("&nbsp;"); break;
               case pcNoBreakHyphen: Bytes("-"); break;
               case pcEmDash: Bytes("&mdash;"); break;
@@ -825,9 +907,12 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
             }
             break;
           }
-          case tcWideChar:
-            Text(WideString(1, static_cast<WideChar>(c.Value() & 0xFFFF)));
+          case tcWideChar: {
+            const WideChar u = static_cast<WideChar>(c.Value() & 0xFFFF);
+            if (IsSymbolFont(current_.Font)) WriteSymbolChar(u);
+            else Text(WideString(1, u));
             break;
+          }
           case tcPicture: WritePicture(c.Value(), false); break;
           case tcObject: WritePicture(c.Value(), true); break;
           default: break;
@@ -845,6 +930,8 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
     CharFormatToCss(f, false, baseCharFormat_.FontSize, open, close);
     Bytes(open + "&nbsp;" + close);
   }
+  label_ = nullptr;
+  labelChars_ = 0;
   if (rangeEnd) {
     CloseMarkup();
     Bytes("</p>\r\n");
@@ -855,19 +942,57 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
 
 void THtmlWriter::WriteTab(TPar& par, std::int32_t charIndex, std::uint8_t tabInfo) {
   const int leader = tabInfo >> 4;
-  const char* fill = leader == 1 ? "." : leader == 2 ? "-" : leader == 3 ? "_" : "&nbsp;";
-  // The tab's width from the laid-out line; the fill's width from the font size (an average
-  // advance of about half the em for a space or leader dot).
-  std::int32_t count = 1;
-  const std::int32_t lineIndex = par.LineOfOffset(charIndex, 0, false);
-  if (const TLine* line = par.Line(lineIndex)) {
-    const std::int32_t k = charIndex - line->FirstChar;
-    const std::int32_t width = (line->GetCharX(k + 1) - line->GetCharX(k)) / 8;  // pixels
-    const std::int32_t size = current_.FontSize != NotSet && current_.FontSize > 0 ? current_.FontSize : 24;
-    const std::int32_t w = std::max(1, MulDiv32(size, 96, 144) / 2);
-    count = width / w;
+  const char fillChar = leader == 1 ? '.' : leader == 2 ? '-' : leader == 3 ? '_' : ' ';
+  const char* fill = leader >= 1 && leader <= 3 ? (leader == 1 ? "." : leader == 2 ? "-" : "_") : "&nbsp;";
+  // As many fills as span the tab in its laid-out line, measured in the font in effect; a tab
+  // narrower than one fill (or not measured) still gets one, so that the words on either side
+  // stay apart.
+  const std::int32_t count = std::max<std::int32_t>(1, LayoutServices().TabFillCount(par, charIndex, current_, fillChar));
+  AnsiString out;
+  out.reserve(static_cast<std::size_t>(count) * std::strlen(fill));
+  for (std::int32_t i = 0; i < count; ++i) out += fill;
+  Bytes(out);
+}
+
+void THtmlWriter::WriteSymbolChar(WideChar c) {
+  const AnsiString src = SymbolImageSource(current_, c);
+  if (src.empty()) Text(WideString(1, c));  // no canvas to draw on: the character as it is
+  else Bytes("<img border=0 src=\"" + src + "\">");
+}
+
+AnsiString THtmlWriter::SymbolImageSource(const TCharFormat& format, WideChar c) {
+  const AnsiString path = MakeSymbolImage(format, c);
+  if (path.empty()) return path;
+  if (job_ != nullptr && job_->ForClipboard) return AttrAscii("file://" + UrlEscape(pageFolder_ + "/" + path, true));
+  return AttrAscii(UrlEscape(path, true));
+}
+
+AnsiString THtmlWriter::MakeSymbolImage(const TCharFormat& format, WideChar c) {
+  TCharFormat key;
+  for (int i = 0; i < CharFormatFieldCount; ++i) key[i] = NotSet;
+  key.Font = format.Font;
+  key.FontSize = format.FontSize;
+  key.Bold = format.Bold;
+  key.Italic = format.Italic;
+  key.TextColor = format.TextColor;
+  for (auto it = symbolGlyphs_.rbegin(); it != symbolGlyphs_.rend(); ++it)
+    if (it->Char == c && std::memcmp(&it->CharFormat, &key, sizeof key) == 0) return it->FileName;
+  TSymbolGlyph glyph;
+  glyph.CharFormat = key;
+  glyph.Char = c;
+  TBitmap bitmap;
+  if (DrawSymbolCharacter(FaceNameOf(key.Font), FontCharset(key.Font), key.FontSize, key.Bold == 1, key.Italic == 1,
+                          key.TextColor, c, bitmap)) {
+    glyphCounter_ += 1;
+    const AnsiString name = PicturePath("symbol" + std::to_string(platform::TickCount() + glyphCounter_) + ".png");
+    if (!picturesFolder_.empty()) EnsureRealFolder(pageFolder_ + "/" + picturesFolder_);
+    TPNGImage png(bitmap);
+    const std::vector<std::uint8_t> bytes = png.SaveToMemory();
+    if (WriteFileReplacing(pageFolder_ + "/" + name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+      glyph.FileName = name;
   }
-  for (std::int32_t i = 0; i < count; ++i) Bytes(fill);
+  symbolGlyphs_.push_back(glyph);
+  return glyph.FileName;
 }
 
 void THtmlWriter::WritePicture(std::int32_t handle, bool object) {
@@ -1046,8 +1171,15 @@ int SaveAsWebPage(TDoc& doc, const AnsiString& pageFileName, bool forClipboard) 
   const int format = o != nullptr ? o->SaveAsWeb.DefImgFmt : TImageInfo::fmtPng;
   const TDocRange range = WholeDocumentRange(doc);
   const AnsiString pageName = WithoutExtension(NamePart(pageFileName));
+  // Every picture and object of the range's paragraphs and of their list labels (picture
+  // bullets).
+  std::vector<const TMemory*> contents;
   for (std::int32_t i = range.Start.Par; i <= range.End.Par && i < doc.ParCount(); ++i) {
-    for (TContentCursor c(doc.Par(i)->Content); !c.AtEnd(); c.Next()) {
+    if (const TPar* label = doc.Par(i)->ListLabel.get()) contents.push_back(&label->Content);
+    contents.push_back(&doc.Par(i)->Content);
+  }
+  for (const TMemory* content : contents) {
+    for (TContentCursor c(*content); !c.AtEnd(); c.Next()) {
       if (!c.IsCharacterTag() || (c.Code() != tcPicture && c.Code() != tcObject)) continue;
       std::int32_t handle = c.Value();
       TSavedPicture picture;

@@ -124,6 +124,8 @@ class TLayoutServices : public ILayoutServices {
   std::unique_ptr<::TLine> CreateLine(TPar& par, std::int32_t width, std::int32_t index) override;
   void PrepareParagraph(TPar& par, TLayoutState& state) override;
   std::int32_t TwipsToLineUnits(const TDoc* doc, std::int32_t twips) override;
+  // HtmlTabs.cpp: the tab's width in its line over the fill's advance in the format's font.
+  std::int32_t TabFillCount(TPar& par, std::int32_t charIndex, const TCharFormat& format, char fill) override;
 };
 
 // The program's instance (the process root registers it in LayoutServicesSlot).

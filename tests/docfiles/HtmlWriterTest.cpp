@@ -307,6 +307,41 @@ TEST_F(HtmlWriterTest, PicturesAreWrittenBesideThePage) {
   EXPECT_NE(Html5libCheck("Picture: done").find("\nok"), std::string::npos) << Html5libCheck("Picture: done") << clip;
 }
 
+// The label goes in front of the text in the label's format, the paragraph's own format
+// follows; a picture bullet is written as its image. Symbol-font text without a canvas that
+// keeps pixels stays its private-use characters.
+TEST_F(HtmlWriterTest, ListLabelsAndSymbolCharacters) {
+  PictureServices pictures;
+  platform::TScopedService<ISaveServices> scoped(SaveServicesSlot, pictures);
+  auto listPar = [&](std::int32_t index, ContentBuilder& text, ContentBuilder& label) {
+    Set(stMain, index, text);
+    TPar& p = *Doc.Par(index);
+    p.Format.List = 1;
+    p.ListLabel = std::make_unique<TPar>(&Doc);
+    p.ListLabel->SetContent(label.bytes);
+  };
+  ContentBuilder t0, l0, t1, l1, t2;
+  t0.Text("First");
+  l0.Tag(cfBold, 1).Tag(tcWideChar, '1').Tag(tcWideChar, '.').Special(pcTab);
+  listPar(0, t0, l0);
+  t1.Text("Second");
+  l1.Tag(tcPicture, 1).Text(" ");
+  listPar(1, t1, l1);
+  const std::int32_t symbol = FontManager()->FindOrAddFont("Symbol", 2, false);
+  t2.Text("x ").Tag(cfFont, symbol).Text("ab").Tag(tcWideChar, 0xF061);
+  Set(stMain, 2, t2);
+  const std::string html = Save("list.html");
+  EXPECT_NE(html.find("<p><b>1.&nbsp;</b>First</p>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<p><img border=0 src=\"list_files/list_image1.png\" width=48 height=48> Second</p>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("x <font style=\"font-family:Symbol\">\xEF\x81\xA1\xEF\x81\xA2\xEF\x81\xA1</font>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(Html5libCheck("1. First Second x \uF061\uF062\uF061").find("\nok"), std::string::npos)
+      << Html5libCheck("1. First Second x \uF061\uF062\uF061");
+}
+
 TEST_F(HtmlWriterTest, LibreOfficeReadsThePage) {
   if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; the check is skipped";
   ContentBuilder p0, p1;
