@@ -541,6 +541,8 @@ class THtmlWriter {
   void WriteParagraph(std::int32_t index, bool rangeEnd);
   void WriteExtent(const TContentTag& tag, std::int32_t par, std::int32_t offset);
   void WriteLinkStart(TField& field);
+  // The note's link back to its reference, opened at its number (a mark or the number alone).
+  void WriteNoteBackLinkStart(std::int32_t par, std::int32_t offset);
   void WriteTab(TPar& par, std::int32_t charIndex, std::uint8_t tabInfo);
   // A symbol-font character as an image beside the page; the src of its img element, or ""
   // when it cannot be drawn (no canvas that keeps pixels).
@@ -590,6 +592,7 @@ class THtmlWriter {
   int codePage_ = 1252;
   std::vector<TField*> footnotes_, endnotes_;
   TField* currentNote_ = nullptr;
+  bool inNoteMark_ = false, noteLinkWritten_ = false;
   std::int32_t currentNoteFirstPar_ = -1;
   TCharFormat linkSaved_ = DefaultCharFormat;
   // The list label written in front of the paragraph being written, and its characters.
@@ -753,6 +756,7 @@ void THtmlWriter::WriteBody() {
     paragraphOpen_ = true;
     for (std::size_t k = 0; k < list->size(); ++k) {
       currentNote_ = (*list)[k];
+      noteLinkWritten_ = false;
       TDocRange range;
       doc_.GetFieldRange(*currentNote_, range);
       currentNoteFirstPar_ = range.Start.Par;
@@ -903,6 +907,17 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
               case pcEnDash: Bytes("&ndash;"); break;
               case pcOptionalHyphen: Bytes("&shy;"); break;
               case pcEnSpace: case pcEmSpace: case pcQuarterEmSpace: Bytes(" "); break;
+              case pcNoteNumber:
+                // A note's number that no number mark encloses (as documents read from RTF
+                // have them) links back all the same, once per note.
+                if (notesPass_ && currentNote_ != nullptr && !inNoteMark_ && !noteLinkWritten_ &&
+                    charIndex >= labelChars_) {
+                  WriteNoteBackLinkStart(index, charIndex - labelChars_);
+                  if (!IsSymbolFont(current_.Font)) Bytes("]");
+                  Bytes("</a>");
+                  inNoteMark_ = false;
+                }
+                break;
               default: break;
             }
             break;
@@ -1045,7 +1060,8 @@ void THtmlWriter::WriteExtent(const TContentTag& tag, std::int32_t par, std::int
       current_ = saved;
       Bytes(AnsiString("<a name=\"_") + kind + "noteref" + n + "\"><a href=\"#_" + kind + "note" + n + "\">");
       if (!FormatHasSymbolFont(par, offset + 1)) Bytes("[");
-      if (field->AutoNumbered) Text(AnsiToWide(field->NumberText));
+      // Until pagination has numbered the notes, a note is numbered by its place on the page.
+      if (field->AutoNumbered) Text(AnsiToWide(field->NumberText.empty() ? n : field->NumberText));
     } else {
       if (!FormatHasSymbolFont(par, offset)) Bytes("]");
       Bytes("</a></a>");
@@ -1055,19 +1071,11 @@ void THtmlWriter::WriteExtent(const TContentTag& tag, std::int32_t par, std::int
   if (field->Kind == fkNoteNumberMark) {
     if (!notesPass_ || currentNote_ == nullptr) return;
     if (start) {
-      CloseMarkup();
-      TCharFormat saved = current_;
-      doc_.GetCharFormatAtOffset(*doc_.Par(par), offset + 1, current_);
-      OpenMarkup();
-      current_ = saved;
-      Bytes(AnsiString("<a href=\"#_") + KindWord(*currentNote_) + "noteref" +
-            std::to_string(NotePosition(currentNote_)) + "\">");
-      if (!FormatHasSymbolFont(par, offset + 1)) Bytes("[");
-      TField* ref = currentNote_->NoteReference;
-      if (ref != nullptr && ref->AutoNumbered) Text(AnsiToWide(ref->NumberText));
+      WriteNoteBackLinkStart(par, offset);
     } else {
       if (!FormatHasSymbolFont(par, offset)) Bytes("]");
       Bytes("</a>");
+      inNoteMark_ = false;
     }
     return;
   }
@@ -1090,6 +1098,22 @@ void THtmlWriter::WriteExtent(const TContentTag& tag, std::int32_t par, std::int
       OpenMarkup();
     }
   }
+}
+
+void THtmlWriter::WriteNoteBackLinkStart(std::int32_t par, std::int32_t offset) {
+  CloseMarkup();
+  TCharFormat saved = current_;
+  doc_.GetCharFormatAtOffset(*doc_.Par(par), offset + 1, current_);
+  OpenMarkup();
+  current_ = saved;
+  Bytes(AnsiString("<a href=\"#_") + KindWord(*currentNote_) + "noteref" + std::to_string(NotePosition(currentNote_)) +
+        "\">");
+  if (!FormatHasSymbolFont(par, offset + 1)) Bytes("[");
+  TField* ref = currentNote_->NoteReference;
+  if (ref != nullptr && ref->AutoNumbered)
+    Text(AnsiToWide(ref->NumberText.empty() ? std::to_string(NotePosition(currentNote_)) : ref->NumberText));
+  inNoteMark_ = true;
+  noteLinkWritten_ = true;
 }
 
 void THtmlWriter::WriteLinkStart(TField& field) {

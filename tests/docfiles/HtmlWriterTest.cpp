@@ -4,9 +4,11 @@
 
 #include <clocale>
 #include <cstdio>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
 #include "document/Document.h"
 #include "document/Fields.h"
@@ -340,6 +342,102 @@ TEST_F(HtmlWriterTest, ListLabelsAndSymbolCharacters) {
       << html;
   EXPECT_NE(Html5libCheck("1. First Second x \uF061\uF062\uF061").find("\nok"), std::string::npos)
       << Html5libCheck("1. First Second x \uF061\uF062\uF061");
+}
+
+// The RTF samples of the tests (notes, links, bookmarks, fields, lists, tables, pictures) as
+// web pages: html5lib reads the text of our plain-text output (the notes apart), every picture
+// is there, every note links to its reference and back; LibreOffice reads the same text.
+TEST_F(HtmlWriterTest, SampleDocumentsReadBack) {
+  std::vector<std::string> names;
+  for (const char* name : {"lo-formatting", "lo-lists", "lo-plain", "lo-stories", "lo-table", "pandoc-formatting",
+                           "pandoc-lists", "pandoc-notes", "pandoc-stories", "pandoc-table"}) {
+    TDoc doc(true);
+    TDocOpeningOptions o;
+    o.FileName = testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/" + name + ".rtf");
+    o.WholeDocument = true;
+    o.NoCopyQuestion = true;
+    o.NoFormatQuestion = true;
+    ASSERT_TRUE(Load(doc, o)) << name;
+    TMemory plain;
+    TDocSavingOptions text;
+    text.ToMemory = 1;
+    text.Target = &plain;
+    text.Range = WholeDocumentRange(doc);
+    text.Format = dfPlainText;
+    text.Flags = sfCopy | sfUtf16;
+    ASSERT_EQ(SaveToFile(doc, text), srSaved) << name;
+    testsupport::WriteFile(dir.File(std::string(name) + ".u16"),
+                           std::string(reinterpret_cast<const char*>(plain.Data()), static_cast<std::size_t>(plain.Size())));
+    ASSERT_EQ(SaveAsWebPage(doc, dir.File(std::string(name) + ".html")), srSaved) << name;
+    names.push_back(name);
+  }
+  const std::string script = dir.File("corpus.py");
+  testsupport::WriteFile(
+      script,
+      "import sys, os, re, html5lib, urllib.parse\n"
+      "folder = sys.argv[1]\n"
+      "def txt(e, skip):\n"
+      "  if skip(e): return ''\n"
+      "  s = (e.text or '') if isinstance(e.tag, str) else ''\n"
+      "  return s + ''.join(txt(c, skip) + (c.tail or '') for c in e)\n"
+      "def norm(s): return ' '.join(s.replace('\\xa0', ' ').split())\n"
+      "for name in sys.argv[2:]:\n"
+      "  page = os.path.join(folder, name + '.html')\n"
+      "  doc = html5lib.parse(open(page, 'rb'), treebuilder='etree', namespaceHTMLElements=False)\n"
+      "  body = doc.find('body')\n"
+      "  bad = []\n"
+      "  for e in doc.iter('img'):\n"
+      "    if not os.path.isfile(os.path.join(folder, urllib.parse.unquote(e.get('src')))): bad.append('missing ' + e.get('src'))\n"
+      "  names = {e.get('name') for e in doc.iter() if e.get('name')} | {e.get('id') for e in doc.iter() if e.get('id')}\n"
+      "  for e in doc.iter('a'):\n"
+      "    h = e.get('href')\n"
+      "    if h and h.startswith('#_') and h[1:] not in names: bad.append('dangling ' + h)\n"
+      "  links = {e.get('href') for e in doc.iter('a') if e.get('href')}\n"
+      "  for n in names:\n"
+      "    m = re.match(r'_(foot|end)note(ref)?(\\d+)$', n or '')\n"
+      "    if m and ('#_%snote%s%s' % (m.group(1), '' if m.group(2) else 'ref', m.group(3))) not in links: bad.append('one-way ' + n)\n"
+      "  # The main text: before the notes' rule, without the note references.\n"
+      "  state = {'notes': False}\n"
+      "  def skip(e):\n"
+      "    if e.tag == 'hr': state['notes'] = True\n"
+      "    return state['notes'] or (e.tag == 'a' and re.match(r'#_(foot|end)note\\d', e.get('href') or ''))\n"
+      "  main = norm(txt(body, skip))\n"
+      "  want = norm(open(os.path.join(folder, name + '.u16'), 'rb').read().decode('utf-16-le'))\n"
+      "  if main != want: bad.append('text %r != %r' % (main, want))\n"
+      "  open(os.path.join(folder, name + '.h5'), 'w', encoding='utf-8').write(norm(txt(body, lambda e: False)))\n"
+      "  print(name, '; '.join(bad) if bad else 'ok')\n");
+  std::string command = "/usr/bin/python3 '" + script + "' '" + dir.Path() + "'";
+  for (const std::string& n : names) command += " " + n;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::string out;
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  pclose(pipe);
+  for (const std::string& n : names) EXPECT_NE(out.find(n + " ok\n"), std::string::npos) << out;
+
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  std::vector<std::string> pages;
+  for (const std::string& n : names) pages.push_back(n + ".html");
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir, pages, "txt:Text (encoded):UTF8"));
+  auto words = [](const std::string& s) {
+    std::string out;
+    std::string spaced;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (s.compare(i, 2, "\xC2\xA0") == 0) {
+        spaced += ' ';
+        ++i;
+      } else {
+        spaced += s[i];
+      }
+    }
+    std::istringstream in(spaced);
+    for (std::string w; in >> w;) out += (out.empty() ? "" : " ") + w;
+    return out;
+  };
+  for (const std::string& n : names) {
+    const std::string read = words(testsupport::ReadFile(dir.File(n + ".txt")).substr(3));  // after the BOM
+    EXPECT_EQ(read, testsupport::ReadFile(dir.File(n + ".h5"))) << n;
+  }
 }
 
 TEST_F(HtmlWriterTest, LibreOfficeReadsThePage) {
