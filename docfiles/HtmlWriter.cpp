@@ -15,6 +15,7 @@
 #include "document/Fields.h"
 #include "document/LayoutServices.h"
 #include "document/Paragraph.h"
+#include "document/Pictures.h"
 #include "document/PostActions.h"
 #include "foundation/Content.h"
 #include "foundation/Drawing.h"
@@ -630,8 +631,9 @@ int THtmlWriter::Write() {
     if (o != nullptr && o->SaveAsWeb.BkClr != OptNotSet) Bytes(" bgcolor=" + ColorToHtml(o->SaveAsWeb.BkClr));
     if (o != nullptr && !o->SaveAsWeb.BkImg.empty()) {
       CopyBackgroundPicture();
+      // A picture that could not be loaded or copied gets no reference to nothing.
       const AnsiString bg = job_ != nullptr ? job_->BackgroundFile : AnsiString();
-      Bytes(" background=\"" + AttrAscii(UrlEscape(PicturePath(bg), true)) + "\"");
+      if (!bg.empty()) Bytes(" background=\"" + AttrAscii(UrlEscape(PicturePath(bg), true)) + "\"");
     }
     Bytes(">\r\n");
     const bool clip = job_ != nullptr && job_->ForClipboard;
@@ -660,19 +662,23 @@ void THtmlWriter::WriteHead() {
 }
 
 void THtmlWriter::CopyBackgroundPicture() {
-  // Background pictures come from picture files, which this program reads through its picture
-  // formats; only PNG and JPEG files are taken as they are.
+  // The picture file is loaded as a picture of a document of its own and written in the image
+  // format of the options, as the pictures of the page are.
   const TOptions* o = Opt();
   if (o == nullptr || job_ == nullptr) return;
-  const AnsiString source = o->SaveAsWeb.BkImg;
+  TDoc holder(true);
+  TDocPicture* picture = holder.InsertPictureFile(o->SaveAsWeb.BkImg, pftDetect, 1);
+  if (picture == nullptr) return;
+  TSavedPicture saved;
+  if (!SaveServices().DescribePicture(holder, holder.ObjectHandles.HandleOf(picture), saved)) return;
+  TImageInfo info(saved, o->SaveAsWeb.BkImg);
+  if (!info.ChooseFormat(o->SaveAsWeb.DefImgFmt)) return;
+  const AnsiString& temp = info.TempFiles[info.Format];
+  const std::size_t dot = temp.rfind('.');
+  const AnsiString name = pageName_ + "_background" + (dot == AnsiString::npos ? AnsiString() : temp.substr(dot));
   std::string data;
-  if (platform::ReadWholeFile(source, 64u << 20, data) != 0) return;
-  const char* ext = nullptr;
-  if (data.size() > 8 && std::memcmp(data.data(), "\x89PNG\r\n\x1A\n", 8) == 0) ext = ".png";
-  else if (data.size() > 3 && std::memcmp(data.data(), "\xFF\xD8\xFF", 3) == 0) ext = ".jpg";
-  if (ext == nullptr) return;
-  job_->BackgroundFile = pageName_ + "_background" + ext;
-  WriteFileReplacing(PictureFileOnDisk(job_->BackgroundFile), data);
+  if (platform::ReadWholeFile(temp, MaxPictureFileSize, data) == 0 && WriteFileReplacing(PictureFileOnDisk(name), data))
+    job_->BackgroundFile = name;
 }
 
 void THtmlWriter::ChooseBaseFormats() {

@@ -17,6 +17,7 @@
 #include "foundation/Fonts.h"
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
+#include "platform/Bitmap.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/TestSupport.h"
@@ -307,6 +308,29 @@ TEST_F(HtmlWriterTest, PicturesAreWrittenBesideThePage) {
             std::string::npos)
       << clip;
   EXPECT_NE(Html5libCheck("Picture: done").find("\nok"), std::string::npos) << Html5libCheck("Picture: done") << clip;
+}
+
+// The background picture is loaded as a picture and written beside the page in the options'
+// image format; one that cannot be loaded leaves the body without a reference.
+TEST_F(HtmlWriterTest, BackgroundColourAndPicture) {
+  TBitmap bitmap(4, 2, 24);
+  const std::vector<std::uint8_t> bmp = bitmap.SaveToBmp();
+  testsupport::WriteFile(dir.File("paper.bmp"), std::string(bmp.begin(), bmp.end()));
+  TOptions& o = testsupport::CurrentProcessRoot().Options();
+  o.SaveAsWeb.BkClr = 0x0000FF;
+  o.SaveAsWeb.BkImg = dir.File("paper.bmp");
+  o.SaveAsWeb.DefImgFmt = TImageInfo::fmtPng;
+  ContentBuilder p0;
+  p0.Text("Text");
+  Set(stMain, 0, p0);
+  const std::string html = Save("bg.html");
+  EXPECT_NE(html.find("<body bgcolor=red background=\"bg_files/bg_background.png\">"), std::string::npos) << html;
+  const std::string png = testsupport::ReadFile(dir.File("bg_files/bg_background.png"));
+  EXPECT_EQ(png.substr(0, 4), "\x89PNG");
+
+  o.SaveAsWeb.BkImg = dir.File("missing.bmp");
+  const std::string without = Save("nobg.html");
+  EXPECT_NE(without.find("<body bgcolor=red>"), std::string::npos) << without;
 }
 
 // The label goes in front of the text in the label's format, the paragraph's own format
