@@ -342,6 +342,28 @@ bool SavePictureAs(TDoc& doc, const TSavedPicture& picture, bool ask) {
   return SavePictureToFile(doc, picture, dialog.FileName, chosenType);
 }
 
+void SavePictures(TDoc& doc) {
+  std::vector<std::pair<TDocObject*, std::int32_t>> objects;
+  if (!doc.SelectionHasObjects(&objects) || objects.empty()) return;
+  ISaveServices& save = SaveServices();
+  const bool several = objects.size() > 1;
+  if (several) save.BeginProgress("Saving pictures...", static_cast<std::int64_t>(objects.size()));
+  std::size_t saved = 0;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    TSavedPicture picture;
+    const bool described = save.DescribePicture(doc, doc.ObjectHandles.HandleOf(objects[i].first), picture);
+    if (i == 0) {
+      // The first one asks for the name; cancelling it saves none.
+      if (!described || !SavePictureAs(doc, picture, true)) break;
+      saved = 1;
+    } else if (described && SavePictureAs(doc, picture, false)) {
+      ++saved;
+    }
+    if (several) save.StepProgress(static_cast<std::int64_t>(i) + 1);
+  }
+  if (several) save.EndProgress(saved == objects.size());
+}
+
 void SaveSelectionAs(TDoc& doc) {
   if (RefuseNonContiguous(doc, "save selection to file")) return;
   ISaveSelectionServices& ui = SaveSelectionServices();
@@ -479,4 +501,18 @@ void AddPictureToClipLibrary(TDoc& doc, const TSavedPicture& picture) {
   }
   dialog.FileName = kept.FileName;
   dialog.Title = kept.Title;
+}
+
+void AddToClipLibrary(TDoc& doc) {
+  if (RefuseNonContiguous(doc, "Add to Clip Library")) return;
+  doc.JoinAdjacentRanges(doc.Selection);
+  if (doc.IsSingleObjectSelected()) {
+    const TDocPosition& at = doc.Selection.First().Start;
+    TSavedPicture picture;
+    TDocObject* object = doc.GetObjectAt(at.Par, at.Offset);
+    if (object != nullptr && SaveServices().DescribePicture(doc, doc.ObjectHandles.HandleOf(object), picture))
+      AddPictureToClipLibrary(doc, picture);
+    return;
+  }
+  AddTextToClipLibrary(doc);
 }

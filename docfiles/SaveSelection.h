@@ -85,10 +85,17 @@ bool SavePictureToFile(TDoc& doc, const TSavedPicture& picture, const AnsiString
 // existing files are passed over for one full cycle of numbers at most.
 bool SavePictureAs(TDoc& doc, const TSavedPicture& picture, bool ask);
 
+// TDoc.SavePictures: every picture and object of the selection, the first under the name the
+// picture dialog gives, the others numbered after it (with the progress display for several).
+void SavePictures(TDoc& doc);
+
 // The Save Selection As command.
 void SaveSelectionAs(TDoc& doc);
 // The text of the selection's start suggested as a clip name.
 AnsiString SuggestClipName(TDoc& doc);
-// The Add to Clip Library command for a text selection (pictures: AddPictureToClipLibrary).
+// The Add to Clip Library command: a single selected picture or object as a picture clip,
+// anything else as a text clip.
+void AddToClipLibrary(TDoc& doc);
+// Its two halves: a text selection, and a picture.
 void AddTextToClipLibrary(TDoc& doc);
 void AddPictureToClipLibrary(TDoc& doc, const TSavedPicture& picture);

@@ -14,6 +14,7 @@
 #include "docfiles/Encrypt.h"
 #include "document/Document.h"
 #include "document/Fragment.h"
+#include "document/Pictures.h"
 #include "foundation/ColorReduction.h"
 #include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
@@ -176,6 +177,44 @@ TEST_F(SaveSelectionTest, PictureNumbering) {
   EXPECT_FALSE(SavePictureAs(Doc, Png(), false));
   ASSERT_EQ(boxes.Texts.size(), 1u);
   EXPECT_EQ(boxes.Texts[0].rfind("Cannot create file \"", 0), 0u);
+}
+
+// Every picture of the selection: the first named in the dialog, the rest numbered after it.
+TEST_F(SaveSelectionTest, SavePicturesNumbersTheRestAfterTheFirst) {
+  TBitmap bitmap(3, 2, 24);
+  const std::vector<std::uint8_t> bmp = bitmap.SaveToBmp();
+  testsupport::WriteFile(dir.File("in.bmp"), std::string(bmp.begin(), bmp.end()));
+  ContentBuilder c;
+  c.Text("a");
+  for (int i = 0; i < 3; ++i) c.Tag(tcPicture, Doc.ObjectHandles.HandleOf(Doc.InsertPictureFile(dir.File("in.bmp"), pftDetect, 1)));
+  c.Text("b").ParEnd();
+  Doc.Par(0)->SetContent(c.bytes);
+  Doc.SetSelection(0, 0, 0, 5, 0);
+  ui.PictureDialog().FilterIndex = 6;  // PNG
+  ui.Choose = [&](TSaveDialogState& d) {
+    d.FileName = dir.File("Holiday12.png");
+    return true;
+  };
+  testsupport::WriteFile(dir.File("Holiday13.png"), "taken");
+  SavePictures(Doc);
+  EXPECT_EQ(ui.Suggested.size(), 1u);
+  for (const char* name : {"Holiday12.png", "Holiday14.png", "Holiday15.png"})
+    EXPECT_EQ(testsupport::ReadFile(dir.File(name)).substr(0, 4), "\x89PNG") << name;
+  EXPECT_EQ(testsupport::ReadFile(dir.File("Holiday13.png")), "taken");
+  EXPECT_EQ(Options()->Internal.SavePict_Index, 16);
+
+  // One picture selected goes to the clip library as a picture clip.
+  Doc.SetSelection(0, 1, 0, 2, 0);
+  ui.PictureDialog().FilterIndex = 1;  // BMP
+  ui.Choose = [&](TSaveDialogState& d) { return !d.FileName.empty(); };
+  AddToClipLibrary(Doc);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("Clips/Images/Clip 1.bmp")).substr(0, 2), "BM");
+
+  // Cancelling the first saves none.
+  Doc.SetSelection(0, 0, 0, 5, 0);
+  ui.Choose = nullptr;
+  SavePictures(Doc);
+  EXPECT_NE(::access(dir.File("Holiday16.png").c_str(), F_OK), 0);
 }
 
 TEST_F(SaveSelectionTest, PictureTypesTheModelCanGive) {
