@@ -12,6 +12,7 @@
 #include "foundation/CharClasses.h"
 #include "foundation/ColorReduction.h"
 #include "foundation/DataFolders.h"
+#include "foundation/DocumentFolders.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
@@ -143,6 +144,15 @@ class TExtractPassword {
   TDoc& doc_;
   AnsiString kept_;
   bool changed_ = false;
+};
+
+// The current folder of the process as it was before a command, whatever its dialogs do.
+class TCurrentFolderScope {
+ public:
+  TCurrentFolderScope() { PushCurrentFolder(); }
+  ~TCurrentFolderScope() { PopCurrentFolder(); }
+  TCurrentFolderScope(const TCurrentFolderScope&) = delete;
+  TCurrentFolderScope& operator=(const TCurrentFolderScope&) = delete;
 };
 
 }  // namespace
@@ -303,6 +313,7 @@ bool SavePictureAs(TDoc& doc, const TSavedPicture& picture, bool ask) {
   TInternalOptions& state = Options()->Internal;
   TSaveDialogState& dialog = SaveSelectionServices().PictureDialog();
   const int type = std::clamp<std::int32_t>(dialog.FilterIndex - 1, 0, 6);
+  TCurrentFolderScope currentFolder;
   // At most one full cycle of the numbers when names are taken.
   for (int tries = 0;; ++tries) {
     if (tries > 999) {
@@ -370,7 +381,9 @@ void SaveSelectionAs(TDoc& doc) {
   TOptions& options = *Options();
   TSaveDialogState& dialog = ui.DocumentDialog();
   AnsiString folder = FolderWithSlash(dialog.FileName);
-  if (folder.empty()) folder = GetCurrentFolder() + "/";
+  if (folder.empty()) folder = GetCurrentFolder();
+  if (options.LoadSave.UseDocFolder) folder = GetInitialDocumentFolder();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
   AnsiString untitled;
   doc.MakeUntitledFileName(untitled);
   const TDocFormat lastFormat = options.Internal.SaveSelAs_DefDocFmt;
@@ -378,6 +391,7 @@ void SaveSelectionAs(TDoc& doc) {
   dialog.FilterIndex = ui.FormatToFilter(lastFormat);
   dialog.Title = "Save Selection As";
   const TDocProps props = doc.Props;
+  TCurrentFolderScope currentFolder;
   for (;;) {
     if (!ui.RunDocumentDialog()) break;
     if (ui.IsDocOpen(dialog.FileName)) {
@@ -444,6 +458,7 @@ void AddTextToClipLibrary(TDoc& doc) {
   TOptions& options = *Options();
   AnsiString& recent = options.ClipLib.AddTextClip_RecentFolder;
   const AnsiString root = PrepareClipLibrary(recent, "");
+  TCurrentFolderScope currentFolder;
   doc.JoinAdjacentRanges(doc.Selection);
   ISaveSelectionServices& ui = SaveSelectionServices();
   TSaveDialogState& dialog = ui.DocumentDialog();
@@ -484,6 +499,7 @@ void AddPictureToClipLibrary(TDoc& doc, const TSavedPicture& picture) {
   TOptions& options = *Options();
   AnsiString& recent = options.ClipLib.AddGraphicClip_RecentFolder;
   const AnsiString root = PrepareClipLibrary(recent, "Images");
+  TCurrentFolderScope currentFolder;
   ISaveSelectionServices& ui = SaveSelectionServices();
   TSaveDialogState& dialog = ui.PictureDialog();
   const TSaveDialogState kept = dialog;

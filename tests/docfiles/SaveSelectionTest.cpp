@@ -312,8 +312,13 @@ TEST_F(SaveSelectionTest, WriteRangeLeavesTheDocumentAsItWas) {
 TEST_F(SaveSelectionTest, SaveSelectionAsTakesItsTitleFromTheFirstSentence) {
   Doc.SetSelection(0, 0, 1, 6, 0);
   Doc.Props.Title = u"Own title";
+  Options()->LoadSave.UseDocFolder = true;
+  Options()->LoadSave.DocFolder = dir.File("docs");
   ui.Choose = [&](TSaveDialogState& d) {
     EXPECT_EQ(d.Title, "Save Selection As");
+    // The untitled name in the documents folder, with the extension of the last format.
+    EXPECT_EQ(d.FileName.rfind(dir.File("docs/"), 0), 0u) << d.FileName;
+    EXPECT_TRUE(d.FileName.ends_with(".rtf")) << d.FileName;
     d.FileName = dir.File("sel.rtf");
     return true;
   };
