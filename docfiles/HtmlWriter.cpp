@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unistd.h>
 #include <vector>
 
@@ -606,6 +607,7 @@ class THtmlWriter {
     AnsiString FileName;  // relative to the page; "" when it could not be drawn
   };
   std::vector<TSymbolGlyph> symbolGlyphs_;
+  std::unordered_map<std::string, std::size_t> glyphIndex_;  // key format and character
   std::uint32_t glyphCounter_ = 0;
 };
 
@@ -996,8 +998,11 @@ AnsiString THtmlWriter::MakeSymbolImage(const TCharFormat& format, WideChar c) {
   key.Bold = format.Bold;
   key.Italic = format.Italic;
   key.TextColor = format.TextColor;
-  for (auto it = symbolGlyphs_.rbegin(); it != symbolGlyphs_.rend(); ++it)
-    if (it->Char == c && std::memcmp(&it->CharFormat, &key, sizeof key) == 0) return it->FileName;
+  std::string lookup(reinterpret_cast<const char*>(&key), sizeof key);
+  lookup.append(reinterpret_cast<const char*>(&c), sizeof c);
+  const auto known = glyphIndex_.find(lookup);
+  if (known != glyphIndex_.end()) return symbolGlyphs_[known->second].FileName;
+  glyphIndex_.emplace(std::move(lookup), symbolGlyphs_.size());
   TSymbolGlyph glyph;
   glyph.CharFormat = key;
   glyph.Char = c;
