@@ -809,7 +809,17 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
     TMemory spliced;
     std::vector<std::uint8_t> splicedPlain;
     TPar* label = isList ? p.ListLabel.get() : nullptr;
-    if (label != nullptr && label->CharCount() > 0) {
+    const bool hasTab = std::memchr(p.PlainText.Data(), pcTab, static_cast<std::size_t>(p.CharCount())) != nullptr;
+    if (label == nullptr || label->CharCount() == 0) {
+      // The tab measurement may lay the paragraph out (and normalise it): its content is
+      // walked in a copy then.
+      if (hasTab) {
+        spliced.AppendMemory(p.Content);
+        splicedPlain.assign(p.PlainText.Data(), p.PlainText.Data() + p.CharCount());
+        content = &spliced;
+        plain = splicedPlain.data();
+      }
+    } else {
       TCharFormat s;
       doc_.GetCharFormatAtOffset(p, 0, s);
       TCharFormat labelEnd = DefaultCharFormat;

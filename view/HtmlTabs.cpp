@@ -1,15 +1,40 @@
 // Tab fills of the web-page writer: a tab is written as as many spaces or leader characters as
 // span it in its laid-out line. Both widths are layout units (1/8 screen pixel at zoom 100):
 // the tab's from the line's boundaries, the fill's from the font made for line building.
+// Pagination lays every paragraph out before a page is written; one it has not reached yet is
+// laid out here.
+#include <algorithm>
+
+#include "document/Document.h"
 #include "document/Paragraph.h"
+#include "document/Section.h"
 #include "foundation/Fonts.h"
 #include "view/Line.h"
 #include "view/Measuring.h"
 
 namespace view {
 
+namespace {
+
+// A paragraph (or a list label's owner) that pagination has not laid out yet is laid out here
+// at the text width of its section's page.
+void EnsureLaidOut(TPar& par) {
+  TPar& owner = par.LabelOwner != nullptr ? *par.LabelOwner : par;
+  if (owner.Doc == nullptr || (owner.LineCount() > 0 && LayoutLine(owner.Line(0)) != nullptr)) return;
+  std::int32_t width = 9360;
+  if (const TSection* section = owner.Doc->PageSetupSectionOf(owner.Index())) {
+    const TPageSetup& ps = section->PageSetup;
+    width = std::max(720, ps.PageWidth - ps.MarginLeft - ps.MarginRight);
+  }
+  owner.Reformat(true, width);
+}
+
+}  // namespace
+
 std::int32_t TLayoutServices::TabFillCount(TPar& par, std::int32_t charIndex, const TCharFormat& format, char fill) {
-  if (par.Doc == nullptr || par.LineCount() == 0) return -1;
+  if (par.Doc == nullptr) return -1;
+  EnsureLaidOut(par);
+  if (par.LineCount() == 0) return -1;
   const TLine* line = LayoutLine(par.Line(par.LineOfOffset(charIndex, 0, false)));
   if (line == nullptr) return -1;
   const std::int32_t k = charIndex - line->FirstChar;

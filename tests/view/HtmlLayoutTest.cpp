@@ -47,7 +47,8 @@ TEST_F(HtmlTabsTest, FillsSpanTheTabInItsLine) {
     int leader;
     std::int32_t fontSize;  // half-points
     const char* fill;
-  } cases[] = {{1, 24, "."}, {2, 24, "-"}, {3, 48, "_"}, {0, 24, "&nbsp;"}};
+    bool laidOut;  // else the writer has it laid out
+  } cases[] = {{1, 24, ".", true}, {2, 24, "-", true}, {3, 48, "_", true}, {0, 24, "&nbsp;", false}};
   std::vector<std::string> runs;
   for (const Case& c : cases) {
     TTabTable table;
@@ -56,8 +57,13 @@ TEST_F(HtmlTabsTest, FillsSpanTheTabInItsLine) {
     format.TabTable = TabManager()->AddTable(table);
     Content content;
     content.Tag(cfFontSize, c.fontSize).Text("ab").Special(pcTab).Text("c").ParEnd();
-    TPar& par = Lay(content, 8 * 96 * 6, &format);
-    ExpectInvariants(par);
+    if (c.laidOut) {
+      ExpectInvariants(Lay(content, 8 * 96 * 6, &format));
+    } else {
+      TPar* par = doc.AppendNewPar(stMain);
+      par->Format = format;
+      par->SetContent(content.bytes);
+    }
     const std::int32_t w = CharWidth() * c.fontSize / 24;  // the fake font is proportional
     const std::int32_t expected = (view::TwipsToLayoutX(doc, 1440) - 2 * w) / w;
     ASSERT_GT(expected, 2);
