@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unordered_map>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "docfiles/SaveSelection.h"
@@ -1242,6 +1243,25 @@ int SaveAsWebPage(TDoc& doc, const AnsiString& pageFileName, bool forClipboard) 
     }
   }
   TScopedWebPageJob scope(job);
+  // The clipboard's page has no background and keeps the document's own colours.
+  struct TClipboardOptions {
+    TOptions* Options;
+    std::int32_t BkClr = OptNotSet;
+    AnsiString BkImg;
+    bool SmrtClrs = false;
+    explicit TClipboardOptions(TOptions* o, bool clipboard) : Options(clipboard ? o : nullptr) {
+      if (Options == nullptr) return;
+      BkClr = std::exchange(Options->SaveAsWeb.BkClr, OptNotSet);
+      BkImg = std::exchange(Options->SaveAsWeb.BkImg, AnsiString());
+      SmrtClrs = std::exchange(Options->SmrtClrs, false);
+    }
+    ~TClipboardOptions() {
+      if (Options == nullptr) return;
+      Options->SaveAsWeb.BkClr = BkClr;
+      Options->SaveAsWeb.BkImg = BkImg;
+      Options->SmrtClrs = SmrtClrs;
+    }
+  } clipboardOptions(Opt(), forClipboard);
   const AnsiString ownName = doc.FileName;
   const int ownHandle = doc.FileHandle;
   doc.FileName = pageFileName;

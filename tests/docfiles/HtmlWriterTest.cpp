@@ -328,6 +328,12 @@ TEST_F(HtmlWriterTest, BackgroundColourAndPicture) {
   const std::string png = testsupport::ReadFile(dir.File("bg_files/bg_background.png"));
   EXPECT_EQ(png.substr(0, 4), "\x89PNG");
 
+  // The clipboard's page goes without background, and the options stay as they were.
+  const std::string clip = Save("clip.htm", true);
+  EXPECT_NE(clip.find("<body>"), std::string::npos) << clip;
+  EXPECT_EQ(o.SaveAsWeb.BkClr, 0x0000FF);
+  EXPECT_EQ(o.SaveAsWeb.BkImg, dir.File("paper.bmp"));
+
   o.SaveAsWeb.BkImg = dir.File("missing.bmp");
   const std::string without = Save("nobg.html");
   EXPECT_NE(without.find("<body bgcolor=red>"), std::string::npos) << without;
