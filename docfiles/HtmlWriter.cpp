@@ -981,7 +981,10 @@ void THtmlWriter::WriteTab(TPar& par, std::int32_t charIndex, std::uint8_t tabIn
   // As many fills as span the tab in its laid-out line, measured in the font in effect; a tab
   // narrower than one fill (or not measured) still gets one, so that the words on either side
   // stay apart.
-  const std::int32_t count = std::max<std::int32_t>(1, LayoutServices().TabFillCount(par, charIndex, current_, fillChar));
+  // A tab to a stop far beyond the page cannot make the page grow without bound.
+  constexpr std::int32_t MaxTabFills = 4096;
+  const std::int32_t count =
+      std::clamp<std::int32_t>(LayoutServices().TabFillCount(par, charIndex, current_, fillChar), 1, MaxTabFills);
   AnsiString out;
   out.reserve(static_cast<std::size_t>(count) * std::strlen(fill));
   for (std::int32_t i = 0; i < count; ++i) out += fill;
@@ -1018,7 +1021,10 @@ AnsiString THtmlWriter::MakeSymbolImage(const TCharFormat& format, WideChar c) {
   glyph.CharFormat = key;
   glyph.Char = c;
   TBitmap bitmap;
-  if (DrawSymbolCharacter(FaceNameOf(key.Font), FontCharset(key.Font), key.FontSize, key.Bold == 1, key.Italic == 1,
+  // So many distinct symbols (a damaged or hostile document) are not all drawn: the rest stay
+  // characters.
+  constexpr std::uint32_t MaxSymbolImages = 4096;
+  if (glyphCounter_ < MaxSymbolImages && DrawSymbolCharacter(FaceNameOf(key.Font), FontCharset(key.Font), key.FontSize, key.Bold == 1, key.Italic == 1,
                           key.TextColor, c, bitmap)) {
     glyphCounter_ += 1;
     const AnsiString name = PicturePath("symbol" + std::to_string(platform::TickCount() + glyphCounter_) + ".png");

@@ -12,6 +12,7 @@
 #include "docfiles/DocSave.h"
 #include "document/Document.h"
 #include "document/Fields.h"
+#include "document/LayoutServices.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
 #include "foundation/Fonts.h"
@@ -308,6 +309,32 @@ TEST_F(HtmlWriterTest, PicturesAreWrittenBesideThePage) {
             std::string::npos)
       << clip;
   EXPECT_NE(Html5libCheck("Picture: done").find("\nok"), std::string::npos) << Html5libCheck("Picture: done") << clip;
+}
+
+// Tabs take the number of fills the layout measures, at least one and never without bound.
+TEST_F(HtmlWriterTest, TabFillsComeFromTheLayout) {
+  class Layout : public ILayoutServices {
+   public:
+    std::int32_t Fills = 0;
+    std::int32_t TabFillCount(TPar&, std::int32_t, const TCharFormat&, char) override { return Fills; }
+  } layout;
+  platform::TScopedService<ILayoutServices> scoped(LayoutServicesSlot, layout);
+  ContentBuilder p0;
+  p0.Text("a").Special(pcTab);
+  p0.bytes.Data()[p0.bytes.Size() - 6] = 0x10;  // the tag's spare byte: a dot leader
+  p0.Text("b");
+  Set(stMain, 0, p0);
+  struct Case {
+    std::int32_t fills;
+    std::size_t written;
+  } cases[] = {{3, 3}, {0, 1}, {-1, 1}, {100000000, 4096}};
+  for (const Case& c : cases) {
+    layout.Fills = c.fills;
+    const std::string html = Save("tabs.html");
+    const std::size_t a = html.find("<p>a"), b = html.find("b</p>");
+    ASSERT_TRUE(a != std::string::npos && b != std::string::npos) << html.substr(0, 400);
+    EXPECT_EQ(html.substr(a + 4, b - a - 4), std::string(c.written, '.')) << c.fills;
+  }
 }
 
 // The background picture is loaded as a picture and written beside the page in the options'
