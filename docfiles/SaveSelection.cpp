@@ -6,21 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "document/Fragment.h"
-#include "document/ShellServices.h"
 #include "docfiles/Encrypt.h"
+#include "document/Fragment.h"
+#include "document/Pictures.h"
+#include "document/ShellServices.h"
 #include "foundation/CharClasses.h"
-#include "foundation/ColorReduction.h"
 #include "foundation/DataFolders.h"
 #include "foundation/DocumentFolders.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
-#include "foundation/PNG.h"
 #include "foundation/StrUtils.h"
 #include "foundation/Unicode.h"
-#include "platform/Jpeg.h"
 
 namespace {
 
@@ -146,15 +144,6 @@ class TExtractPassword {
   bool changed_ = false;
 };
 
-// The current folder of the process as it was before a command, whatever its dialogs do.
-class TCurrentFolderScope {
- public:
-  TCurrentFolderScope() { PushCurrentFolder(); }
-  ~TCurrentFolderScope() { PopCurrentFolder(); }
-  TCurrentFolderScope(const TCurrentFolderScope&) = delete;
-  TCurrentFolderScope& operator=(const TCurrentFolderScope&) = delete;
-};
-
 }  // namespace
 
 bool ISaveSelectionServices::AskPassword(AnsiString& password) {
@@ -234,62 +223,6 @@ bool WriteRangeToFile(TDoc& doc, const TDocRange& range, const AnsiString& fileN
   doc.FileHandle = ownHandle;
   return result == srSaved;
 }
-
-namespace {
-
-// The picture as a bitmap: its PNG form (a bitmap's own pixels, a metafile drawn at the
-// object's pixel size), else its JPEG decoded.
-bool PictureBitmap(const TSavedPicture& picture, TBitmap& out) {
-  if (!picture.Png.empty()) {
-    TPNGImage png;
-    if (png.LoadFromMemory(picture.Png.data(), picture.Png.size())) {
-      out = png;
-      return !out.Empty();
-    }
-  }
-  return !picture.Jpeg.empty() && DecodeJpeg(picture.Jpeg.data(), picture.Jpeg.size(), out) && !out.Empty();
-}
-
-AnsiString AsText(const std::vector<std::uint8_t>& bytes) { return AnsiString(bytes.begin(), bytes.end()); }
-
-// The bytes of the picture in the type's form; empty when it cannot be given.
-AnsiString PictureFileBytes(const TSavedPicture& picture, int type) {
-  switch (type) {
-    case ptBmp: {
-      TBitmap bitmap;
-      if (!PictureBitmap(picture, bitmap)) return AnsiString();
-      ReduceBitmapToPalette(bitmap);
-      return AsText(bitmap.SaveToBmp());
-    }
-    case ptEmf: {
-      if (!picture.Emf.empty()) return picture.Emf;
-      TBitmap bitmap;
-      if (!PictureBitmap(picture, bitmap)) return AnsiString();
-      auto emf = BitmapToMetafile(bitmap);
-      return emf ? AsText(emf->Bits()) : AnsiString();
-    }
-    case ptWmf: return picture.Metafile;
-    case ptJpeg: {
-      if (!picture.Jpeg.empty()) return picture.Jpeg;
-      TBitmap bitmap;
-      if (!PictureBitmap(picture, bitmap)) return AnsiString();
-      ReduceBitmapToPalette(bitmap);
-      std::vector<std::uint8_t> jpeg;
-      return EncodeJpeg(bitmap, 70, jpeg) ? AsText(jpeg) : AnsiString();
-    }
-    case ptPng: {
-      if (!picture.Png.empty()) return picture.Png;
-      TBitmap bitmap;
-      if (!PictureBitmap(picture, bitmap)) return AnsiString();
-      ReduceBitmapToPalette(bitmap);
-      TPNGImage png(bitmap);
-      return AsText(png.SaveToMemory());
-    }
-    default: return AnsiString();  // GIF and TIFF need picture formats this program lacks
-  }
-}
-
-}  // namespace
 
 bool SavePictureToFile(TDoc& /*doc*/, const TSavedPicture& picture, const AnsiString& fileName, int type) {
   AnsiString bytes;

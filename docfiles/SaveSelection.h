@@ -79,6 +79,8 @@ bool WriteRangeToFile(TDoc& doc, const TDocRange& range, const AnsiString& fileN
 // its bitmap compressed) and PNG. GIF and TIFF need picture formats this program lacks yet:
 // they fail with "Cannot create file" like any write that fails.
 bool SavePictureToFile(TDoc& doc, const TSavedPicture& picture, const AnsiString& fileName, int type);
+// The bytes of the picture file of that type; empty when the picture cannot give it.
+AnsiString PictureFileBytes(const TSavedPicture& picture, int type);
 
 // TDoc.SavePictureAs: suggests a numbered name in the picture dialog's folder, runs the dialog
 // when asked, learns the numbering from the chosen name and saves. Without asking, names of
