@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "docfiles/Encrypt.h"
+#include "docfiles/SaveCommands.h"
 #include "document/Fragment.h"
 #include "document/Pictures.h"
 #include "document/ShellServices.h"
@@ -129,11 +130,12 @@ class TExtractPassword {
   TExtractPassword(const TExtractPassword&) = delete;
   TExtractPassword& operator=(const TExtractPassword&) = delete;
 
-  // Asks for the extract's password; false when cancelled.
+  // Asks for the extract's password with the save commands' password dialog; false when
+  // cancelled.
   bool Ask() {
-    TRevealedText typed;
-    if (!SaveSelectionServices().AskPassword(typed.Text())) return false;
-    doc_.Password = GetEncryptionManager().ObscureText(typed.Text());
+    AnsiString obscured;
+    if (!SaveCommandServices().AskPasswordForSaving(doc_, obscured)) return false;
+    doc_.Password = std::move(obscured);
     changed_ = true;
     return true;
   }
@@ -145,10 +147,6 @@ class TExtractPassword {
 };
 
 }  // namespace
-
-bool ISaveSelectionServices::AskPassword(AnsiString& password) {
-  return PasswordServices().AskSavingPassword(password);
-}
 
 const char* PictureTypeExtension(int type) { return type >= 0 && type < 7 ? SavePictureExtensions[type] : ""; }
 

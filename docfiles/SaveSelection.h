@@ -43,9 +43,6 @@ class ISaveSelectionServices {
   virtual bool IsDocOpen(const AnsiString& /*fileName*/) { return false; }
   // The document properties dialog before an extract is saved; false cancels.
   virtual bool OfferDocumentProperties(TDoc& /*doc*/) { return true; }
-  // The password for an encrypted extract; false when cancelled. By default the password
-  // services' saving dialog.
-  virtual bool AskPassword(AnsiString& password);
   virtual void PlaySoundEvent(std::int32_t /*event*/) {}
 
  private:

@@ -12,6 +12,7 @@
 #include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
 #include "docfiles/Encrypt.h"
+#include "docfiles/SaveCommands.h"
 #include "document/Document.h"
 #include "document/Fragment.h"
 #include "document/Pictures.h"
@@ -331,14 +332,20 @@ TEST_F(SaveSelectionTest, SaveSelectionAsTakesItsTitleFromTheFirstSentence) {
 
 // An encrypted extract is written with the password typed for it; the document keeps its own.
 TEST_F(SaveSelectionTest, EncryptedExtractTakesItsOwnPassword) {
-  class Passwords : public IPasswordServices {
+  // The save commands' password dialog for the extract, the opening one to read it back.
+  class SavingPassword : public ISaveCommandServices {
    public:
     int Asked = 0;
-    bool AskSavingPassword(AnsiString& p) override {
+    bool Cancel = false;
+    bool AskPasswordForSaving(TDoc&, AnsiString& obscured) override {
       ++Asked;
-      p = "extract pw";
-      return true;
+      obscured = GetEncryptionManager().ObscureText("extract pw");
+      return !Cancel;
     }
+  } saving;
+  platform::TScopedService<ISaveCommandServices> scopedSaving(SaveCommandServicesSlot, saving);
+  class Passwords : public IPasswordServices {
+   public:
     bool AskOpeningPassword(AnsiString& p) override {
       p = "extract pw";
       return true;
@@ -354,15 +361,13 @@ TEST_F(SaveSelectionTest, EncryptedExtractTakesItsOwnPassword) {
     return true;
   };
   SaveSelectionAs(Doc);
-  EXPECT_EQ(passwords.Asked, 1);
+  EXPECT_EQ(saving.Asked, 1);
   EXPECT_EQ(Doc.Password, own);
   EXPECT_EQ(testsupport::ReadFile(dir.File("sel.cod")).substr(0, 10), "987D Ttcad");
   EXPECT_EQ(LoadText(dir.File("sel.cod")), std::vector<AnsiString>{"Second"});
 
   // Cancelling the question writes nothing and still gives the document its password back.
-  passwords.Asked = 0;
-  class Cancel : public IPasswordServices {} cancel;
-  platform::TScopedService<IPasswordServices> cancelling(PasswordServicesSlot, cancel);
+  saving.Cancel = true;
   ui.Choose = [&](TSaveDialogState& d) {
     d.FileName = dir.File("none.cod");
     d.FilterIndex = ui.FormatToFilter(dfEncrypted);
