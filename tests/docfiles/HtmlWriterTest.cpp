@@ -309,6 +309,13 @@ TEST_F(HtmlWriterTest, PicturesAreWrittenBesideThePage) {
             std::string::npos)
       << clip;
   EXPECT_NE(Html5libCheck("Picture: done").find("\nok"), std::string::npos) << Html5libCheck("Picture: done") << clip;
+
+  // Without the pictures folder the picture lies beside the page under its bare name.
+  testsupport::CurrentProcessRoot().Options().SaveAsWeb.SepFldr = false;
+  const std::string flat = Save("flat.html");
+  EXPECT_NE(flat.find("<img border=0 src=\"flat_image1.png\""), std::string::npos) << flat;
+  EXPECT_EQ(testsupport::ReadFile(dir.File("flat_image1.png")), TinyPng);
+  EXPECT_FALSE(FolderExists(dir.File("flat_files")));
 }
 
 // Tabs take the number of fills the layout measures, at least one and never without bound.
