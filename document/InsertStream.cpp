@@ -77,6 +77,12 @@ void InsertStreamHolding(TDoc& doc, const TMemory& stream, const TDocPosition& p
   TDocPosition start = position;
   start.Par = std::max(start.Par, 0);
   const std::int32_t count = CountStreamBreaks(copy);
+  story = std::min<std::uint8_t>(story, stHeadersFooters);
+  // Whole paragraphs past the end go at the end of their story, not behind the stories after it.
+  if (count > 0 && start.Par > doc.StoryEnd(story) + 1) {
+    start.Par = doc.StoryEnd(story) + 1;
+    start.Offset = 0;
+  }
   if (start.Par >= doc.ParCount() && count == 0) {
     start.Par = doc.ParCount() - 1;
     start.Offset = NotSet;
@@ -112,7 +118,7 @@ void InsertStreamHolding(TDoc& doc, const TMemory& stream, const TDocPosition& p
   op->StartOffset = start.Offset;
   op->BreakCount = count;
   op->OwnsObjects = (flags & ieNoObjectOwnership) != 0 ? 0 : 1;
-  op->Story = std::min<std::uint8_t>(story, stHeadersFooters);
+  op->Story = story;
   for (auto& section : sections) op->HoldSection(std::move(section));
   for (auto& section : doc.PendingStreamSections) op->HoldSection(std::move(section));
   for (auto& field : doc.PendingStreamFields) op->HoldField(std::move(field));
