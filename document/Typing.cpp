@@ -447,8 +447,8 @@ void TDoc::ReplaceSelectionWithStream(const TMemory& stream, std::int32_t breaks
 
 std::int32_t TDoc::GetTypingLanguage() {
   if (SelCharFormat.Language != NotSet) return SelCharFormat.Language;
-  const TDocRange& first = Selection.First();
-  return GetLanguageAt(first.Start.Par, first.Start.Offset + 1);
+  const TDocPosition start = HasSelection() ? Selection.First().Start : Caret;
+  return GetLanguageAt(start.Par, start.Offset + 1);
 }
 
 void TDoc::ChooseTypingLanguageAndFont(std::int32_t font, std::int32_t& language, std::int32_t& outFont) {
