@@ -285,6 +285,19 @@ TEST(CompoundFile, ReadsFourKilobyteSectors) {
   }
 }
 
+// The Word samples LibreOffice made (tests/data/word) list the same streams and bytes as in
+// olefile.
+TEST(CompoundFile, WordSamplesAsOlefileReadsThem) {
+  if (!HaveOlefile()) GTEST_SKIP() << "python3-olefile is not installed";
+  int samples = 0;
+  for (const auto& entry : fs::directory_iterator(QV_TEST_DATA_DIR "/word"))
+    if (entry.path().extension() == ".doc") {
+      ++samples;
+      ExpectSameAsOlefile(entry.path().string());
+    }
+  EXPECT_GT(samples, 0);
+}
+
 // The corpus's Word file lists the same streams and bytes as in olefile, reads the same through
 // an open file, and still does after being copied stream by stream through our writer.
 TEST(CompoundFile, CorpusWordFileAsOlefileReadsIt) {
