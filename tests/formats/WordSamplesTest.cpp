@@ -4,7 +4,6 @@
 // pictures have the pixels ImageMagick decodes from the source images, the JPEG its bytes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -21,6 +20,7 @@
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
 #include "tests/support/LibreOfficeSupport.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/PictureSamples.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -146,14 +146,9 @@ std::string WithoutListLabels(const std::string& text) {
 
 // ImageMagick's decoding of a picture file, in the blue-green-red order of our bitmaps.
 std::vector<std::uint8_t> ImageMagickPixels(const std::string& path) {
-  const std::string command = "timeout 60 /usr/bin/convert '" + path + "' -depth 8 bgr:-";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::vector<std::uint8_t> out;
-  if (pipe == nullptr) return out;
-  std::uint8_t buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.insert(out.end(), buffer, buffer + n);
-  pclose(pipe);
-  return out;
+  std::string out;
+  if (!testsupport::RunPeer({"/usr/bin/convert", path, "-depth", "8", "bgr:-"}, out)) return {};
+  return {out.begin(), out.end()};
 }
 
 }  // namespace
