@@ -184,6 +184,83 @@ std::vector<std::uint8_t> TFkpWriter::Finish(std::vector<std::uint8_t>& main, st
   return MakePlc(limits, entries);
 }
 
+std::vector<std::uint8_t> MakeFieldPlc(const std::vector<TWordFieldMark>& marks, std::int32_t storyCount) {
+  std::vector<std::int32_t> cps;
+  std::vector<std::uint8_t> entries;
+  for (const TWordFieldMark& m : marks) {
+    cps.push_back(m.Cp);
+    if (m.Char == 19) entries.insert(entries.end(), {19, m.TypeOrFlags});
+    else if (m.Char == 20) entries.insert(entries.end(), {0x94, 0xFF});
+    else entries.insert(entries.end(), {0x95, 0x80});
+  }
+  if (cps.empty()) return {};
+  cps.push_back(storyCount);
+  return MakePlc(cps, entries);
+}
+
+TWordBookmarkTables MakeBookmarkTables(const std::vector<TWordBookmark>& bookmarks, std::int32_t lastCp) {
+  TWordBookmarkTables out;
+  if (bookmarks.empty()) return out;
+  // The ends sorted by CP; each start names its end's index.
+  std::vector<std::size_t> order(bookmarks.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bookmarks[a].End < bookmarks[b].End; });
+  std::vector<std::size_t> endIndex(bookmarks.size());
+  std::vector<std::int32_t> ends;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    endIndex[order[k]] = k;
+    ends.push_back(bookmarks[order[k]].End);
+  }
+  ends.push_back(lastCp);
+  std::vector<std::int32_t> starts;
+  std::vector<std::uint8_t> bkf;
+  std::vector<std::u16string> names;
+  for (std::size_t i = 0; i < bookmarks.size(); ++i) {
+    starts.push_back(bookmarks[i].Start);
+    PutLE16(bkf, static_cast<std::uint32_t>(endIndex[i]));
+    PutLE16(bkf, 0);
+    names.push_back(bookmarks[i].Name);
+  }
+  starts.push_back(lastCp);
+  out.Names = MakeSttb(names);
+  out.Starts = MakePlc(starts, bkf);
+  out.Ends = MakePlc(ends, {});
+  return out;
+}
+
+TWordNoteTables MakeNoteTables(const std::vector<TWordNote>& notes, std::int32_t referencesEnd) {
+  TWordNoteTables out;
+  if (notes.empty()) return out;
+  std::vector<std::int32_t> refs, texts;
+  std::vector<std::uint8_t> frds;
+  for (const TWordNote& n : notes) {
+    refs.push_back(n.RefCp);
+    PutLE16(frds, n.AutoNumbered ? 1 : 0);
+    texts.push_back(n.TextStart);
+  }
+  refs.push_back(referencesEnd);
+  texts.push_back(notes.back().TextEnd);
+  texts.push_back(referencesEnd + 3);
+  out.References = MakePlc(refs, frds);
+  out.Texts = MakePlc(texts, {});
+  return out;
+}
+
+std::vector<std::uint8_t> MakeListNames(std::size_t lists) { return MakeSttb(std::vector<std::u16string>(lists)); }
+
+std::vector<std::uint8_t> MakeSectionTable(const std::vector<TWordSection>& sections) {
+  std::vector<std::int32_t> cps = {0};
+  std::vector<std::uint8_t> seds;
+  for (const TWordSection& s : sections) {
+    cps.push_back(s.CpLimit);
+    PutLE16(seds, 0);
+    PutLE32(seds, static_cast<std::uint32_t>(s.FcSepx));
+    PutLE16(seds, 0);
+    PutLE32(seds, 0xFFFFFFFF);
+  }
+  return MakePlc(cps, seds);
+}
+
 namespace {
 
 void PutLevel(std::vector<std::uint8_t>& out, const TWordListLevel& level) {
