@@ -628,6 +628,23 @@ void PutCode(std::vector<std::uint8_t>& out, std::uint16_t opcode, std::int64_t 
   for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(operand) >> (8 * i)));
 }
 
+void UnsetStyleValues(TCharFormat& format, const TCharFormat& style) {
+  for (int f = 0; f < CharFormatFieldCount; ++f)
+    if (format[f] == style[f]) format[f] = NotSet;
+}
+
+std::vector<std::uint8_t> MakeLevelTabCodes(const TTabTable& tabs) {
+  const std::size_t a = std::min<std::size_t>(tabs.Tabs.size(), 50);
+  std::vector<std::uint8_t> out;
+  platform::PutLE16(out, 0xC615);
+  out.push_back(static_cast<std::uint8_t>(2 + 3 * a));  // the operand's bytes after this one
+  out.push_back(0);
+  out.push_back(static_cast<std::uint8_t>(a));
+  for (std::size_t i = 0; i < a; ++i) platform::PutLE16(out, static_cast<std::uint32_t>(TabPosition(tabs.Tabs[i])));
+  for (std::size_t i = 0; i < a; ++i) out.push_back(static_cast<std::uint8_t>(TabKind(tabs.Tabs[i]) + TabLeader(tabs.Tabs[i]) * 8));
+  return out;
+}
+
 std::vector<std::uint8_t> MakeCharCodes(const TCharFormat& f, const TWordWriteContext& c, int noteReferenceStyle) {
   std::vector<std::uint8_t> out;
   if (noteReferenceStyle >= 0) PutCode(out, 0x4A30, noteReferenceStyle, 2);
