@@ -13,11 +13,6 @@ namespace WinWord {
 
 namespace {
 
-void Set16(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
-  d[at] = static_cast<std::uint8_t>(v);
-  d[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
 void PutWide(std::vector<std::uint8_t>& out, const std::u16string& s) {
   for (char16_t c : s) PutLE16(out, c);
 }
@@ -34,15 +29,15 @@ TWordFibWriter::TWordFibWriter() : fib_(FibSize, 0) {
   SetWord(Fib::Csw, 14);
   SetWord(Fib::Clw, 22);
   SetWord(Fib::CbRgFcLcb, 164);
-  Set16(fib_, 0x05BA, 2);
-  Set16(fib_, 0x05BC, 0x010C);
+  platform::SetLE16(fib_, 0x05BA, 2);
+  platform::SetLE16(fib_, 0x05BC, 0x010C);
   fib_[0x03FA] = 0x02, fib_[0x03FB] = 0x00, fib_[0x03FC] = 0xD9, fib_[0x03FD] = 0x00;
 }
 
 void TWordFibWriter::SetLong(const TFibField& field, std::int32_t value) {
   platform::SetLE32(fib_, static_cast<std::size_t>(field.Word97), static_cast<std::uint32_t>(value));
 }
-void TWordFibWriter::SetWord(const TFibField& field, std::uint16_t value) { Set16(fib_, static_cast<std::size_t>(field.Word97), value); }
+void TWordFibWriter::SetWord(const TFibField& field, std::uint16_t value) { platform::SetLE16(fib_, static_cast<std::size_t>(field.Word97), value); }
 void TWordFibWriter::SetTable(const TFibField& table, std::uint32_t fc, std::uint32_t lcb) {
   platform::SetLE32(fib_, static_cast<std::size_t>(table.Word97), fc);
   platform::SetLE32(fib_, static_cast<std::size_t>(table.Word97) + 4, lcb);
