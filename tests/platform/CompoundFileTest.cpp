@@ -13,6 +13,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WordCorpus.h"
 
@@ -202,6 +203,37 @@ TEST(CompoundFile, OlefileReadsWhatWeWrite) {
   EXPECT_NE(list.find("codepage -535 title b'Caf\\xc3\\xa9 \\xe2\\x82\\xac' author b'Ann \\xc3\\x85ngstr\\xc3\\xb6m'"),
             std::string::npos)
       << list;
+}
+
+// libgsf lists our streams with their sizes, gives their bytes and reads our summary
+// information.
+TEST(CompoundFile, GsfReadsWhatWeWrite) {
+  std::string out;
+  if (!testsupport::RunPeer({"gsf", "help"}, out)) GTEST_SKIP() << "libgsf-bin is not installed";
+  TCompoundFileWriter writer;
+  for (const TSample& s : Samples) {
+    const auto data = Pattern(s.Size, 9);
+    writer.CreateStream(s.Path)->Write(data.data(), data.size());
+  }
+  writer.SetSummaryInformation({{2, u"Caf\u00e9 \u20ac"}, {4, u"Ann"}, {18, u"Quorvell"}});
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(writer.Finish(bytes));
+  testsupport::TempDir dir;
+  const std::string path = dir.File("ours.cfb");
+  testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(testsupport::RunPeer({"gsf", "list", path}, out));
+  for (const TSample& s : Samples) {
+    if (s.Path.find(u'/') != std::u16string::npos) continue;  // the listing names the top level
+    EXPECT_NE(out.find(std::to_string(s.Size) + " " + Utf8(s.Path) + "\n"), std::string::npos) << Utf8(s.Path) << "\n" << out;
+  }
+  ASSERT_TRUE(testsupport::RunPeer({"gsf", "cat", path, "ObjectPool/_99/Contents"}, out));
+  const auto contents = Pattern(9000, 9);
+  EXPECT_EQ(out, std::string(contents.begin(), contents.end()));
+  ASSERT_TRUE(testsupport::RunPeer({"gsf", "props", path, "dc:title", "dc:creator", "msole:codepage"}, out));
+  // gsf shows the UTF-8 bytes as octal escapes.
+  EXPECT_NE(out.find("\"Caf\\303\\251 \\342\\202\\254\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"Ann\""), std::string::npos) << out;
+  EXPECT_NE(out.find("-535"), std::string::npos) << out;
 }
 
 TEST(CompoundFile, SummaryInformationRoundTrip) {
