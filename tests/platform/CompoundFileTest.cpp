@@ -318,7 +318,7 @@ TEST(CompoundFile, ReadsFourKilobyteSectors) {
 }
 
 // The Word samples LibreOffice made (tests/data/word) list the same streams and bytes as in
-// olefile.
+// olefile and in libgsf.
 TEST(CompoundFile, WordSamplesAsOlefileReadsThem) {
   if (!HaveOlefile()) GTEST_SKIP() << "python3-olefile is not installed";
   int samples = 0;
@@ -326,6 +326,20 @@ TEST(CompoundFile, WordSamplesAsOlefileReadsThem) {
     if (entry.path().extension() == ".doc") {
       ++samples;
       ExpectSameAsOlefile(entry.path().string());
+      // gsf lists the top-level streams with our sizes and gives the same bytes.
+      std::string listing, streamBytes;
+      if (!testsupport::RunPeer({"gsf", "list", entry.path().string()}, listing)) continue;
+      const std::string bytes = testsupport::ReadFile(entry.path().string());
+      const auto file = TCompoundFile::OpenMemory({bytes.begin(), bytes.end()});
+      ASSERT_NE(file, nullptr);
+      for (const auto& e : file->Entries()) {
+        if (e.IsStorage || e.Path.find(u'/') != std::u16string::npos) continue;
+        EXPECT_NE(listing.find(" " + std::to_string(e.Size) + " " + Utf8(e.Path) + "\n"), std::string::npos) << Utf8(e.Path);
+        std::vector<std::uint8_t> ours;
+        ASSERT_TRUE(file->ReadStream(e.Path, ours));
+        ASSERT_TRUE(testsupport::RunPeer({"gsf", "cat", entry.path().string(), Utf8(e.Path)}, streamBytes)) << Utf8(e.Path);
+        EXPECT_EQ(streamBytes, std::string(ours.begin(), ours.end())) << Utf8(e.Path);
+      }
     }
   EXPECT_GT(samples, 0);
 }
