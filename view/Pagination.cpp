@@ -329,8 +329,12 @@ int TPaginator::FillColumns(std::int32_t available) {
     const int r = FillColumn(i, std::max(0, extent.Width), available);
     if (r == fcFull) {
       if (kept != NoLimit && kept >= NextPar) ParLimit = kept;
-      // The page built again ends before the keep chain, whatever columns are left.
-      if (kept != NoLimit && NextPar == kept + 1) return fcFull;
+      // A page built again because a keep chain left it ends before the chain, whatever
+      // columns are left (a column built again leaves the chain to the next column).
+      if (CutPageBeforeChain && kept != NoLimit && NextPar == kept + 1) {
+        CutPageBeforeChain = false;
+        return fcFull;
+      }
       if (LastKept != nullptr && !LastKept->BodyLines.empty()) {
         const TLine& last = *LastKept->BodyLines.back();
         const std::uint8_t c = last.CharCount > 0 ? last.CharAt(last.CharCount - 1) : 0;
@@ -359,6 +363,7 @@ int TPaginator::FillColumns(std::int32_t available) {
       const TSection* current = SectionOfPar(std::min(NextPar, std::max(MainEnd, 0)));
       const TSection* began = Doc.Pages.back()->GetSection();
       Doc.Pages.pop_back();
+      CutPageBeforeChain = true;
       i = 0;
       if (began == current) continue;
       return fcTakeBack;
@@ -530,6 +535,7 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
 // FinishPage
 
 void TPaginator::FinishPage() {
+  CutPageBeforeChain = false;
   if (Columns.empty()) return;
   if (Columns.size() > 1) {
     Columns.front()->PendingFootnotes = Columns.back()->PendingFootnotes;

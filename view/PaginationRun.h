@@ -66,6 +66,8 @@ class TPaginator {
   std::int32_t PageCountBefore = 0;
   // The record FillColumn kept in Columns last (nullptr when it kept none).
   TPage* LastKept = nullptr;
+  // The page before was taken back for a keep chain: the page built again ends before it.
+  bool CutPageBeforeChain = false;
   // Set while FillColumn builds a record whose pending note kept its space before.
   bool TopRetryConsumed = false;
 

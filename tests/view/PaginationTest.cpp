@@ -92,6 +92,31 @@ TEST_F(PlacementTest, KeepWithNextChainStartsTheNextPage) {
   EXPECT_EQ(doc.Pages[0]->BodyLines.size(), 8u);
 }
 
+TEST_F(PlacementTest, ASplitKeepWithNextParagraphIsTakenBackToItsNextParagraphsPage) {
+  Pages(10);
+  for (int i = 0; i < 8; ++i) Par("filler");
+  TPar& split = Par(Lines(4), [](TParFormat& f) { f.KeepNext = 1; });
+  TPar& next = Par("next");
+  Paginate();
+  ASSERT_EQ(split.LineCount(), 4);
+  // Its first two lines would fit on page 0; the page is built again and ends before it.
+  EXPECT_EQ(view::LayoutLine(split.Line(0))->Page->Index, 1) << Dump();
+  EXPECT_EQ(view::LayoutLine(next.Line(0))->Page->Index, 1);
+  EXPECT_EQ(doc.Pages[0]->BodyLines.size(), 8u);
+  EXPECT_EQ(view::CheckPaginationInvariants(doc), "");
+
+  // In columns the earlier column is built again.
+  Reset();
+  Pages(10);
+  doc.Sections.front()->Format.ColumnCount = 2;
+  for (int i = 0; i < 8; ++i) Par("filler");
+  TPar& inColumns = Par(Lines(4), [](TParFormat& f) { f.KeepNext = 1; });
+  Par("next");
+  Paginate();
+  ASSERT_EQ(view::PageCount(doc), 1) << Dump();
+  for (std::int32_t l = 0; l < inColumns.LineCount(); ++l) EXPECT_EQ(view::LayoutLine(inColumns.Line(l))->Column, 1) << Dump();
+}
+
 TEST_F(PlacementTest, PageBreakBeforeAtAPageTopMakesNoEmptyPage) {
   Pages(10);
   for (int i = 0; i < 10; ++i) Par("filler");
