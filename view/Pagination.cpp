@@ -438,6 +438,20 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
       ResolveSpacing(par, rec);
       const int res = PlaceParagraph(rec, prev, width, available);
 
+      // A chain that began before the record before this one can move nothing any more: it
+      // is dropped before this paragraph may open one, so that a run gives the same pages
+      // whether it began on an earlier page or here.
+      if (KeepChain != nullptr) {
+        const TLine* first = LayoutLine(KeepChain->Line(0));
+        if (first == nullptr || (first->Page != &rec && first->Page != prev)) KeepChain = nullptr;
+      }
+      // A chain that began before the record before this one can move nothing any more: it
+      // is dropped before this paragraph may open one, so that a run gives the same pages
+      // whether it began on an earlier page or here.
+      if (KeepChain != nullptr) {
+        const TLine* first = LayoutLine(KeepChain->Line(0));
+        if (first == nullptr || (first->Page != &rec && first->Page != prev)) KeepChain = nullptr;
+      }
       if (KeepChain == nullptr && PrintLayout && (res == ppPart || res == ppAll) && IsOn(par.Format.KeepNext) &&
           !par.EndsInSectionBreak()) {
         bool opensLater = false;
@@ -448,7 +462,17 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
       TPage* chainPage = chainFirst != nullptr ? chainFirst->Page : nullptr;
       if (KeepChain != nullptr && chainPage == nullptr) KeepChain = nullptr;
 
+      // A chain takes back only this block's column before, or a page that holds nothing but
+      // the chain's section: content of an earlier block on the same page is never rebuilt.
+      auto canTakeBack = [&]() {
+        if (prev == nullptr || KeepChain == nullptr) return false;
+        if (!Columns.empty()) return columnIndex > 0 && prev->ColumnIndex == columnIndex - 1;
+        for (const TLine* l : prev->BodyLines)
+          if (Doc.SectionOf(l->Par->Index()) != Doc.SectionOf(KeepChain->Index())) return false;
+        return true;
+      };
       if (res == ppNothing) {
+        if (KeepChain != nullptr && chainPage == prev && !canTakeBack()) KeepChain = nullptr;
         if (KeepChain != nullptr) {
           const bool keep = (chainPage == &rec || chainPage == prev) && !chainPage->BodyLines.empty() &&
                             chainPage->BodyLines.front() != chainFirst && !IsOn(par.Format.PageBreakBefore) &&
@@ -478,6 +502,7 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
         }
         if (chainPage == &rec && !IsOn(par.Format.KeepNext)) drop = true;
         if (startsNewSection(par.Index())) drop = true;
+        if (KeepChain != nullptr && chainPage == prev && !canTakeBack()) drop = true;
         if (drop) KeepChain = nullptr;
         if (KeepChain != nullptr && chainPage == prev) {
           state = fcTakeBack;
