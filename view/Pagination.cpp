@@ -101,12 +101,14 @@ std::int32_t TPaginator::TopMarginPx() const { return PageSetup != nullptr ? Px(
 
 std::int32_t TPaginator::TextHeightPx() const { return PageSetup != nullptr ? PageSetup->TextHeightPixels : 0; }
 
-bool TPaginator::InSameList(std::int32_t a, std::int32_t b) const {
-  const TPar* pa = Doc.Par(a);
-  const TPar* pb = Doc.Par(b);
-  if (pa == nullptr || pb == nullptr || Doc.StoryOf(a) != Doc.StoryOf(b)) return false;
+bool ParagraphsInSameList(const TDoc& doc, std::int32_t a, std::int32_t b) {
+  const TPar* pa = doc.Par(a);
+  const TPar* pb = doc.Par(b);
+  if (pa == nullptr || pb == nullptr || doc.StoryOf(a) != doc.StoryOf(b)) return false;
   return IsOn(pa->Format.List) && pa->Format.List == pb->Format.List;
 }
+
+bool TPaginator::InSameList(std::int32_t a, std::int32_t b) const { return ParagraphsInSameList(Doc, a, b); }
 
 std::int32_t TPaginator::LineWidthOf(const TPar& par, std::int32_t columnWidth) const {
   const std::int64_t twips = static_cast<std::int64_t>(columnWidth) - (par.Format.RightIndent == NotSet ? 0 : par.Format.RightIndent);
@@ -381,11 +383,11 @@ int TPaginator::FillColumns(std::int32_t available) {
 
 void TPaginator::ResolveSpacing(TPar& par, const TPage& record) {
   const std::int32_t index = par.Index();
-  auto clampSpace = [](std::int32_t v) { return v == NotSet ? 0 : std::clamp(v, 0, 31680); };
   std::int32_t before = par.Format.SpaceBefore;
-  before = before == AutoSpacing ? (!record.HasAnyLines() || InSameList(index - 1, index) ? 0 : AutoSpacingValue) : clampSpace(before);
+  before = before == AutoSpacing ? (!record.HasAnyLines() || InSameList(index - 1, index) ? 0 : AutoSpacingValue)
+                                 : StoredSpacing(before);
   std::int32_t after = par.Format.SpaceAfter;
-  after = after == AutoSpacing ? (index >= MainEnd || InSameList(index, index + 1) ? 0 : AutoSpacingValue) : clampSpace(after);
+  after = after == AutoSpacing ? (index >= MainEnd || InSameList(index, index + 1) ? 0 : AutoSpacingValue) : StoredSpacing(after);
   const bool valid = (par.Flags() & pflLinesValid) != 0 && par.LineCount() > 0;
   if (before == par.SpaceBeforeInEffect && valid) {
     if (after != par.SpaceAfterInEffect) {
@@ -679,12 +681,6 @@ void CompletePagination(TDoc& doc) {
 
 namespace {
 
-bool LastLinePlaced(const TPar& par) {
-  if ((par.Flags() & pflLinesValid) == 0 || par.LineCount() == 0) return false;
-  const TLine* last = LayoutLine(par.Line(par.LineCount() - 1));
-  return last != nullptr && last->Page != nullptr;
-}
-
 // The next step of a doubling series, kept within the page range.
 std::int32_t NextStep(std::int32_t step) { return step >= (1 << 29) ? step : step * 2; }
 
@@ -717,7 +713,7 @@ void LocatePosition(TDoc& doc, TDocPosition& position, bool preferPreviousLine) 
   shell.SaveStatusBarState();
   std::int32_t step = 1;
   TPar* par = doc.Par(position.Par);
-  while (par != nullptr && !LastLinePlaced(*par) && !doc.Flag(dsPagesComplete)) {
+  while (par != nullptr && !par->IsLaidOutOnPages() && !doc.Flag(dsPagesComplete)) {
     const std::int32_t count = PageCount(doc);
     Paginate(doc, count, Clamp32(static_cast<std::int64_t>(count) + step), count);
     step = NextStep(step);
@@ -768,7 +764,7 @@ bool IsPaginationComplete(TDoc& doc) {
   if (doc.Pages.back()->HasPendingNotes()) return false;
   const std::int32_t last = doc.StoryEnd(stMain);
   const TPar* par = doc.Par(last);
-  return par != nullptr && LastLinePlaced(*par);
+  return par != nullptr && par->IsLaidOutOnPages();
 }
 
 }  // namespace view
