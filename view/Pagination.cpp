@@ -406,6 +406,7 @@ void TPaginator::ResolveSpacing(TPar& par, const TPage& record) {
 int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::int32_t available) {
   LastKept = nullptr;
   TopRetryConsumed = false;
+  const bool retryAllowedAtStart = NoteTopRetryAllowed;
   const std::int32_t savedWidth = PageSetup->TextWidth;
   if (DraftWraps(Doc)) width = std::max(0, DraftWrapWidth(Doc, *PageSetup) - PageSetup->MarginLeft - PageSetup->MarginRight);
   PageSetup->TextWidth = width;
@@ -446,19 +447,6 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
       if (KeepChain != nullptr) {
         const TLine* first = LayoutLine(KeepChain->Line(0));
         if (first == nullptr || (first->Page != &rec && first->Page != prev)) KeepChain = nullptr;
-      }
-      // A chain that began before the record before this one can move nothing any more: it
-      // is dropped before this paragraph may open one, so that a run gives the same pages
-      // whether it began on an earlier page or here.
-      if (KeepChain != nullptr) {
-        const TLine* first = LayoutLine(KeepChain->Line(0));
-        if (first == nullptr || (first->Page != &rec && first->Page != prev)) KeepChain = nullptr;
-      }
-      if (KeepChain == nullptr && PrintLayout && (res == ppPart || res == ppAll) && IsOn(par.Format.KeepNext) &&
-          !par.EndsInSectionBreak()) {
-        bool opensLater = false;
-        if (!rec.BodyLines.empty() && rec.BodyLines.front()->Par == &par && rec.BodyLines.front()->Index > 0) opensLater = true;
-        if (!breaksAfter(par) && !opensLater) KeepChain = &par;
       }
       const TLine* chainFirst = KeepChain != nullptr ? LayoutLine(KeepChain->Line(0)) : nullptr;
       TPage* chainPage = chainFirst != nullptr ? chainFirst->Page : nullptr;
@@ -511,6 +499,13 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
           break;
         }
       }
+      // The paragraph opens a chain when none is open (an earlier chain that this paragraph
+      // ended was dropped above, so a run gives the same chains wherever it began).
+      if (KeepChain == nullptr && PrintLayout && IsOn(par.Format.KeepNext) && !par.EndsInSectionBreak()) {
+        bool opensLater = false;
+        if (!rec.BodyLines.empty() && rec.BodyLines.front()->Par == &par && rec.BodyLines.front()->Index > 0) opensLater = true;
+        if (!breaksAfter(par) && !opensLater) KeepChain = &par;
+      }
       if (res == ppPart) break;
       ++NextPar;
       EndOfSectionNotes(rec, par, width, available);
@@ -543,7 +538,16 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
       }
     }
     if (KeepChain != nullptr) ParLimit = KeepChain->Index() - 1;
-    if (TopRetryConsumed) NoteTopRetryAllowed = false;
+    // The note keeps its space before in the column built again. A column built again
+    // without the note at its top could not use that: it is not asked for again, so that
+    // rebuilding ends.
+    if (TopRetryConsumed)
+      NoteTopRetryAllowed = false;
+    else if (!retryAllowedAtStart)
+      NoteTopRetryAllowed = true;
+  } else {
+    // The retry belongs to the record just built; later records start without it.
+    NoteTopRetryAllowed = true;
   }
   if (state == fcTakeBack || state == fcRebuild) {
     KeepChain = nullptr;

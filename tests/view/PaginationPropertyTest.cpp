@@ -74,7 +74,7 @@ class PaginationPropertyTest : public PaginationFixture {
 };
 
 TEST_F(PaginationPropertyTest, RandomDocumentsPaginateCompletelyAndTheSameWayInSteps) {
-  for (unsigned seed = 1; seed <= 600; ++seed) {
+  for (unsigned seed = 1; seed <= 1000; ++seed) {
     rng.seed(seed);
     Build();
     const std::string where = "seed " + std::to_string(seed);
