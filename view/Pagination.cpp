@@ -44,6 +44,8 @@ bool DraftWraps(const TDoc& doc) {
 std::int32_t DraftWrapWidth(TDoc& doc, const TPageSetup& setup) {
   const std::int32_t view = DocWindowServices().ViewWidth(doc);
   const std::int32_t margin = platform::MulDiv(2 * 28, doc.ScreenDpi, 96);
+  // Without a window (hidden documents, printing) the text keeps the page's width.
+  if (view <= margin) return setup.PageWidth;
   const std::int32_t twips = std::clamp(doc.ScreenPixelsToTwips(std::max(0, view - margin)), 0, 31680);
   return Clamp32(static_cast<std::int64_t>(twips) + setup.MarginLeft + setup.MarginRight);
 }

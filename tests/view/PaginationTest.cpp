@@ -276,6 +276,34 @@ TEST_F(OnDemandTest, DraftViewHasOneLongPageRunWithoutBreaksBefore) {
   EXPECT_EQ(doc.Pages[0]->BodyLines.front()->Top, 0);
 }
 
+// A window of a given view width.
+class TViewWidthWindow : public IDocWindowServices {
+ public:
+  std::int32_t Width = 0;
+  std::int32_t ViewWidth(const TDoc& /*doc*/) override { return Width; }
+};
+
+TEST_F(OnDemandTest, DraftViewWrapsToTheWindowWhenAsked) {
+  Par(std::string(200, 'w'));
+  Build(0);
+  root.Options().View.Draft_WrapToWnd = true;
+  doc.ViewMode = vmDraft;
+  TViewWidthWindow window;
+  platform::TScopedService<IDocWindowServices> scope(DocWindowServicesSlot, window);
+  // Without a window: the page's width.
+  view::ResetPages(doc);
+  view::CompletePagination(doc);
+  EXPECT_EQ(doc.Pages[0]->Width, FirstSetup().PageWidth);
+  window.Width = 256;  // 200 pixels of text after the two 28-pixel margins
+  view::ResetPages(doc);
+  view::CompletePagination(doc);
+  EXPECT_EQ(doc.Pages[0]->Width, doc.ScreenPixelsToTwips(200) + 2880);
+  const view::TLine& line = *view::LayoutLine(doc.Par(0)->Line(0));
+  EXPECT_EQ(line.Width, LayoutServices().TwipsToLineUnits(&doc, doc.ScreenPixelsToTwips(200)));
+  EXPECT_GT(doc.Par(0)->LineCount(), 4);
+  root.Options().View.Draft_WrapToWnd = false;
+}
+
 TEST_F(OnDemandTest, DiscardLayoutFreesLinesAndPagesAndResetClearsTheFlag) {
   Build(30);
   view::CompletePagination(doc);
