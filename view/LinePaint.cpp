@@ -127,16 +127,21 @@ TLine* ILinePaintServices::Neighbour(TLine& line, int offset, std::int32_t& rela
     const std::int32_t p = l.Par->Index() + 1;
     return p < doc.ParCount() && doc.StoryOf(p) == story ? FirstLineOf(doc.Par(p)) : nullptr;
   };
-  if (offset < 0) {
-    TLine* p = previous(line);
-    if (p != nullptr) relativeTop = -p->GetBoxHeight();
-    return p;
-  }
   TLine* n = &line;
   std::int64_t top = 0;
-  for (int k = 0; k < offset && n != nullptr; ++k) {
-    top += n->GetBoxHeight();
-    n = next(*n);
+  if (offset < 0) {
+    n = previous(line);
+    if (n != nullptr) top = -static_cast<std::int64_t>(n->GetBoxHeight());
+  } else {
+    for (int k = 0; k < offset && n != nullptr; ++k) {
+      top += n->GetBoxHeight();
+      n = next(*n);
+    }
+  }
+  // Lines that pagination placed are neighbours only on the same page, at their own tops.
+  if (n != nullptr && (line.Page != nullptr || n->Page != nullptr)) {
+    if (n->Page != line.Page) return nullptr;
+    top = static_cast<std::int64_t>(doc.ScaleByZoom(n->Top)) - doc.ScaleByZoom(line.Top);
   }
   relativeTop = Clamp32(top);
   return n;

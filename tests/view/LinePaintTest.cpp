@@ -383,6 +383,32 @@ TEST_F(LinePaintTest, NeighboursAreRepaintedIntoTheBand) {
   EXPECT_GT(texts[1]->Points[0].y, texts[2]->Points[0].y);
 }
 
+TEST_F(LinePaintTest, PlacedLinesHaveNeighboursOnlyOnTheirOwnPage) {
+  Content a, b;
+  a.Tag(6, 1).Text("above").ParEnd();
+  b.Text("below").ParEnd();
+  view::TLine& first = LineOf(Lay(a, 100 * CharWidth()), 0);
+  view::TLine& second = LineOf(Lay(b, 100 * CharWidth()), 0);
+  // Two page objects that painting never looks into.
+  alignas(8) static char pages[2][8];
+  TPage* one = reinterpret_cast<TPage*>(pages[0]);
+  TPage* two = reinterpret_cast<TPage*>(pages[1]);
+  first.Page = second.Page = one;
+  first.Top = 100;
+  second.Top = 130;  // a gap of 30 - the box height between them
+  Calls calls = Screen(second);
+  auto texts = Texts(calls);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->Text, u"above");
+  EXPECT_EQ(texts[1]->Points[0].y - texts[0]->Points[0].y, 30);
+  first.Page = two;
+  calls = Screen(second);
+  texts = Texts(calls);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->Text, u"below");
+  first.Page = second.Page = nullptr;
+}
+
 TEST_F(LinePaintTest, GuidesKeepTheirPatternAcrossLines) {
   Options()->View.MarginBorders = true;
   Content c;
