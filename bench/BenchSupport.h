@@ -29,7 +29,7 @@ inline std::string BigRtfFile(int megabytes) {
   const fs::path dir = tmp != nullptr && *tmp != '\0' ? fs::path(tmp) : fs::path("/tmp");
   const fs::path file = dir / ("quorvell-bench-" + std::to_string(megabytes) + "mb-v2.rtf");
   if (!fs::exists(file)) {
-    const fs::path script = fs::path(__FILE__).parent_path() / "make_big_rtf.py";
+    const fs::path script = fs::path(QV_SOURCE_DIR) / "bench" / "make_big_rtf.py";
     const std::string command = "python3 '" + script.string() + "' '" + file.string() + "' " + std::to_string(megabytes);
     if (std::system(command.c_str()) != 0) return std::string();
   }

@@ -87,7 +87,7 @@ void BM_ZoomedWidthsOfAScreen(benchmark::State& state) {
 BENCHMARK(BM_ZoomedWidthsOfAScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_InternLineStartFormats(benchmark::State& state) {
-  bench::ProcessRoot();
+  QtRoot();  // one process root for every benchmark of this program
   std::vector<TCharFormat> formats(500, DefaultCharFormat);
   for (int i = 0; i < 500; ++i) {
     formats[static_cast<std::size_t>(i)].FontSize = 16 * 8 + (i % 50) * 8;

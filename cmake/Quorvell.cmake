@@ -50,6 +50,7 @@ function(qv_bench name source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # qv_fuzz(NAME SOURCE DEPS lib...): a libFuzzer target with its seed corpus in fuzz/corpus/NAME.

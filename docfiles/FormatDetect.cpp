@@ -14,10 +14,6 @@
 
 namespace {
 
-std::uint16_t WordAt(const std::uint8_t* bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
 bool LowerIs(std::uint8_t byte, char letter) { return (byte | 0x20) == static_cast<std::uint8_t>(letter); }
 
 }  // namespace
@@ -35,8 +31,8 @@ bool HasEncryptedSignature(const std::uint8_t* bytes, std::size_t count, std::in
 
 bool HasWriteSignature(const std::uint8_t* bytes, std::size_t count, std::int64_t fileSize) {
   if (fileSize <= 0 || fileSize % 128 != 0 || count < 98) return false;
-  const std::uint16_t magic = WordAt(bytes, 0);
-  return (magic == 0xBE31 || magic == 0xBE32) && WordAt(bytes, 4) == 0xAB00 && WordAt(bytes, 96) != 0;
+  const std::uint16_t magic = platform::GetLE16(bytes);
+  return (magic == 0xBE31 || magic == 0xBE32) && platform::GetLE16(bytes + 4) == 0xAB00 && platform::GetLE16(bytes + 96) != 0;
 }
 
 bool HasBinaryBytes(const std::uint8_t* bytes, std::size_t count) {
@@ -124,8 +120,8 @@ bool IsWordDocFile(TDocLoadContext& context) {
   if (!ReadCompoundStreamStart(HandleReader(context.Doc.FileHandle), static_cast<std::uint64_t>(context.Input.FileSize),
                                u"WordDocument", fib.data(), fib.size()))
     return false;
-  const std::uint16_t ident = WordAt(fib.data(), 0);
-  if ((ident != 0xA5DC && ident != 0xA5EC) || WordAt(fib.data(), 2) <= 100) return false;
+  const std::uint16_t ident = platform::GetLE16(fib.data());
+  if ((ident != 0xA5DC && ident != 0xA5EC) || platform::GetLE16(fib.data() + 2) <= 100) return false;
   context.Fib = fib;
   context.WordTestState = 1;
   return true;

@@ -178,6 +178,7 @@ TDoc::~TDoc() {
   }
 
   DocManagerServices().DocDestroyed(this);
+  DocLifetimeServices().DocDestroyed(this);
 
   if (!Flag(dsHidden) && Window != nullptr) {
     const bool destroy = Flag(dsWindowGoesWithDoc) || ShellServices().IsTerminating();

@@ -470,6 +470,53 @@ class TDoc {
   void UpdateStyleFromSelection(std::int32_t styleIndex);
   // ==== end of formatting bodies ====
 
+  // ==== editing primitives: insertion streams, typing, deleting and replacing, formatting
+  // (InsertStream.cpp, Typing.cpp, FormatOperations.cpp; flags and helpers in Editing.h) ====
+  // Inserts an insertion stream (copied) with its paragraph-break count at the position of the
+  // story as one TInsDelOperation; the caret goes to its end (ieSelectInserted: selected).
+  void InsertStream(const TMemory& stream, const TDocPosition& position, std::int32_t breaks, std::uint8_t story,
+                    std::uint16_t flags);
+  // Plain 8-bit text, or UTF-16 text with ieUtf16 (two bytes a unit, low byte first), turned
+  // into a stream in the typing format and inserted.
+  void InsertText(const TMemory& text, const TDocPosition& position, std::uint16_t flags);
+  // The name of a font that shows the UTF-16 unit, the format's own first; empty when none.
+  void FindFontForCharacter(WideChar c, const TCharFormat& format, AnsiString& name);
+  // The first wholePars main-text paragraphs of source as whole paragraphs and the content of
+  // the next one, for this document (plain-text sources: CR LF text). Source is consumed.
+  void BuildStreamFromDocument(TDoc& source, std::int32_t wholePars, TMemory& stream);
+  // The ranges of the fragment from the last to the first, or (fragment nullptr) start..end.
+  void DeleteRanges(const TCompoundFragment* fragment, const TDocPosition& start, const TDocPosition& end,
+                    std::uint16_t flags);
+  void ReplaceRangeWithStream(const TDocPosition& start, const TDocPosition& end, std::uint16_t flags,
+                              std::int32_t breaks, const TMemory& stream);
+  void ReplaceRangeWithText(const TDocPosition& start, const TDocPosition& end, std::uint16_t flags,
+                            const TMemory& text);
+  void ReplaceSelectionWithStream(const TMemory& stream, std::int32_t breaks, std::uint16_t flags);
+  void ReplaceSelectionWithText(const TMemory& text, std::uint16_t flags);
+  std::int32_t GetTypingLanguage();
+  // Nothing with flag 43 (both outputs keep what they hold).
+  void ChooseTypingLanguageAndFont(std::int32_t font, std::int32_t& language, std::int32_t& outFont);
+  // The language a command supplies for new text (with flag 42).
+  std::int32_t CommandLanguage = 0;
+  // Sections and fields a built stream names that are not in this document's lists yet: the
+  // next InsertStream hands them to its sub-operation, which enters them with the content.
+  std::vector<std::unique_ptr<TSection>> PendingStreamSections;
+  std::vector<TOwnedPtr<TField>> PendingStreamFields;
+
+  void ChangePageSettings(const TPageSetup& changes, const TDocRange& range);
+  // Flags bit 0: only the caret is restored afterwards.
+  void FormatFont(const TCompoundFragment* fragment, const TDocRange* range, const TCharFormat& format,
+                  std::uint8_t flags);
+  void StepCharAttribute(const TCompoundFragment* fragment, const TDocRange* range, std::int32_t attribute,
+                         std::int32_t step);
+  void ApplyFormatBrush(const TCharFormat& charFormat, const TParFormat& parFormat, const AnsiString* styleName);
+  void ShrinkPageCount();
+  void FormatTabs(std::int32_t defaultTabWidth, std::int32_t tabTable);
+  void ResetToStyle(const TCompoundFragment* fragment, const TDocRange* range, bool characterFormatting);
+  void StepParAttribute(const TCompoundFragment* fragment, const TDocRange* range, std::uint8_t kind,
+                        std::int32_t step);
+  // ==== end of editing primitives ====
+
   // ==== fields and bookmarks (Fields.cpp; types in Fields.h) ====
   // With flag 83: the start and end of every field from its tags (a full rescan, or the
   // paragraphs RescanFirst..RescanLast when RescanFirst is set), then flag 83 cleared.

@@ -1,6 +1,7 @@
 #include "document/FormatPool.h"
 
 #include <cstring>
+#include <utility>
 
 #include "document/DocView.h"
 
@@ -31,15 +32,30 @@ bool SameBytes(const TCharFormat& a, const TCharFormat& b) { return std::memcmp(
 
 std::int32_t TFormatPool::Intern(const TCharFormat& format) {
   const std::uint64_t h = HashFormat(format);
-  std::int32_t found = -1;
-  auto [first, last] = index_.equal_range(h);
-  for (auto it = first; it != last; ++it)
-    if (it->second > found && SameBytes(records_[static_cast<std::size_t>(it->second)], format)) found = it->second;
-  if (found >= 0) return found;
+  if (slots_.empty()) Grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = static_cast<std::size_t>(h) & mask;
+  for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const auto index = static_cast<std::size_t>(slots_[slot] - 1);
+    if (hashes_[index] == h && SameBytes(records_[index], format)) return static_cast<std::int32_t>(index);
+  }
   records_.push_back(format);
+  hashes_.push_back(h);
   const auto index = static_cast<std::int32_t>(records_.size() - 1);
-  index_.emplace(h, index);
+  slots_[slot] = index + 1;
+  if (records_.size() * 2 > slots_.size()) Grow();
   return index;
+}
+
+void TFormatPool::Grow() {
+  std::vector<std::int32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = 0; i < hashes_.size(); ++i) {
+    std::size_t slot = static_cast<std::size_t>(hashes_[i]) & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = static_cast<std::int32_t>(i + 1);
+  }
+  slots_ = std::move(slots);
 }
 
 void TFormatPool::GetPooled(std::int32_t index, TCharFormat& out) const {
@@ -60,5 +76,6 @@ const TCharFormat* TFormatPool::Raw(std::int32_t index) const {
 
 void TFormatPool::Clear() {
   records_.clear();
-  index_.clear();
+  hashes_.clear();
+  slots_.clear();
 }

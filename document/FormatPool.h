@@ -6,11 +6,11 @@
 // eight times their half-point values). A line names its format by its index; equal records
 // share one index. Lookups go through a hash index beside the records, so interning is
 // linear in the number of lines however many formats a document holds; the answer is the
-// same as a byte comparison searched from the last record back.
+// same as a byte comparison searched from the last record back (records are never equal to
+// one another, so the first match is the only one).
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "document/Positions.h"
@@ -31,8 +31,13 @@ class TFormatPool {
   void Clear();
 
  private:
+  void Grow();
+
   std::vector<TCharFormat> records_;
-  std::unordered_multimap<std::uint64_t, std::int32_t> index_;
+  std::vector<std::uint64_t> hashes_;  // of each record
+  // Open addressing over the records: a record's index + 1 per slot, 0 for an empty slot; the
+  // size is a power of two kept at least twice the number of records.
+  std::vector<std::int32_t> slots_;
 };
 
 // What the interactive hyphenation command asks of line building: set Active with the

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "document/DocView.h"
+#include "document/InsertStream.h"
 #include "document/Lists.h"
 #include "document/OperationBodies.h"
 #include "document/PostActions.h"
@@ -127,33 +128,51 @@ void TFormatParsOperation::Undo() {
 }
 
 void TDoc::FormatParagraphs(const TCompoundFragment* fragment, const TDocRange* range, const TParFormat& format) {
+  if (IsParFormatUnset(format)) return;
   std::vector<TDocRange> ranges;
   if (range != nullptr) {
     ranges.push_back(*range);
   } else {
-    const TCompoundFragment& f = fragment != nullptr ? *fragment : Selection;
+    TCompoundFragment f = fragment != nullptr ? *fragment : Selection;
+    SortAndNormalize(f);
+    if (fragment == nullptr && f.IsCaretOnly()) f.SetSingleRange(Caret.Par, Caret.Offset, Caret.Par, Caret.Offset);
     for (std::int32_t i = 0; i < f.Count(); ++i) ranges.push_back(*f.GetRange(i));
   }
-  std::vector<std::int32_t> pars;
   for (const TDocRange& r : ranges) {
     const std::int32_t first = std::clamp(std::min(r.Start.Par, r.End.Par), 0, ParCount() - 1);
     const std::int32_t last = std::clamp(std::max(r.Start.Par, r.End.Par), 0, ParCount() - 1);
-    for (std::int32_t p = first; p <= last; ++p) pars.push_back(p);
+    RequestReformatFrom(first);
+    auto op = std::make_unique<TFormatParsOperation>(*this);
+    for (std::int32_t p = first; p <= last; ++p) {
+      const TParFormat& now = Par(p)->Format;
+      std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+      // The indents go together: a lone left or first-line indent keeps the paragraph's
+      // leftmost edge (left indent plus a hanging first line) where it is.
+      const std::int32_t f = now.FirstIndent, l = now.LeftIndent;
+      std::int32_t newFirst = f, newLeft = l;
+      if (format.FirstIndent != NotSet && format.LeftIndent != NotSet) {
+        newFirst = format.FirstIndent;
+        newLeft = format.LeftIndent;
+      } else if (format.LeftIndent != NotSet) {
+        newLeft = f < 0 ? format.LeftIndent - f : format.LeftIndent;
+      } else if (format.FirstIndent != NotSet) {
+        const std::int32_t edge = f < 0 ? l + f : l;
+        newFirst = format.FirstIndent;
+        newLeft = newFirst < 0 ? edge - newFirst : edge;
+      }
+      if (newFirst != f) pairs.emplace_back(pfFirstIndent, newFirst);
+      if (newLeft != l) pairs.emplace_back(pfLeftIndent, newLeft);
+      for (int field = pfLineSpacing; field < ParFormatFieldCount; ++field)
+        if (format[field] != NotSet && format[field] != now[field]) pairs.emplace_back(field, format[field]);
+      if (!pairs.empty()) op->AddGroup(p, pairs);
+    }
+    if (op->Groups.Size() == 0) continue;
+    op->Redo();
+    AddSubOperation(std::move(op));
   }
-  std::sort(pars.begin(), pars.end());
-  pars.erase(std::unique(pars.begin(), pars.end()), pars.end());
-
-  auto op = std::make_unique<TFormatParsOperation>(*this);
-  for (const std::int32_t p : pars) {
-    const TParFormat& now = Par(p)->Format;
-    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
-    for (int field = 0; field < ParFormatFieldCount; ++field)
-      if (format[field] != NotSet && format[field] != now[field]) pairs.emplace_back(field, format[field]);
-    if (!pairs.empty()) op->AddGroup(p, pairs);
-  }
-  if (op->Groups.Size() == 0) return;
-  op->Redo();
-  AddSubOperation(std::move(op));
+  PendingPostActions.Selection.Assign(Selection);
+  PendingPostActions.Caret = Caret;
+  MergePostActions();
 }
 
 void TDoc::ApplyStyle(const TCompoundFragment* fragment, const TDocRange* range, std::int32_t styleIndex, bool reset,

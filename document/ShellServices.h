@@ -5,6 +5,8 @@
 
 #include "platform/ServiceSlot.h"
 
+class TDoc;
+
 class IShellServices {
  public:
   virtual ~IShellServices() = default;
@@ -15,9 +17,24 @@ class IShellServices {
   virtual void UpdateUI() {}
   // The application is shutting down (document windows are freed with their documents).
   virtual bool IsTerminating() { return false; }
+  // The main window's overtype mode (toggled by the Insert key).
+  virtual bool OvertypeMode() { return false; }
 };
 
 // The registered services, or the plain ones.
 inline platform::TServiceSlot<IShellServices> ShellServicesSlot{
     "shell services", platform::PlainService};
 inline IShellServices& ShellServices() { return ShellServicesSlot.Get(); }
+
+// The watch over documents' lives: the command manager registers it, so that a document
+// that is freed stops being the commands' target at once.
+class IDocLifetimeServices {
+ public:
+  virtual ~IDocLifetimeServices() = default;
+  // Called from the document's destructor, before its contents are freed.
+  virtual void DocDestroyed(TDoc* /*doc*/) {}
+};
+
+inline platform::TServiceSlot<IDocLifetimeServices> DocLifetimeServicesSlot{
+    "document lifetime watch", platform::PlainService};
+inline IDocLifetimeServices& DocLifetimeServices() { return DocLifetimeServicesSlot.Get(); }

@@ -1,5 +1,7 @@
 #include "formats/WordStories.h"
 
+#include "formats/WordCodes.h"
+#include "formats/WordDocTables.h"
 #include "platform/LittleEndian.h"
 
 namespace WinWord {
@@ -43,6 +45,41 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ReadHeaderRanges(const TWordF
   std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
   for (std::size_t i = 0; i < plc.Count(); ++i) ranges.emplace_back(plc.Positions[i], plc.Positions[i + 1]);
   return ranges;
+}
+
+THeaderRanges NormalizeHeaderRanges(const THeaderRanges& listed, bool word97, std::uint8_t dopByte1,
+                                    const std::vector<std::uint8_t>& sectionFlags) {
+  if (word97) return listed.size() > 6 ? THeaderRanges(listed.begin() + 6, listed.end()) : THeaderRanges{};
+  THeaderRanges out;
+  std::size_t next = 0;
+  std::int32_t at = listed.empty() ? 0 : listed.front().first;
+  auto slot = [&](bool present) {
+    if (present && next < listed.size()) {
+      out.push_back(listed[next++]);
+      at = out.back().second;
+    } else {
+      out.emplace_back(at, at);
+    }
+  };
+  const std::uint8_t separators = dopByte1 & 0xE0;
+  for (int i = 0; i < 6; ++i) slot((separators >> i) & 1);
+  for (const std::uint8_t flags : sectionFlags)
+    for (int i = 0; i < 6; ++i) slot((flags >> i) & 1);
+  out.erase(out.begin(), out.begin() + 6);
+  return out;
+}
+
+THeaderRanges ReadSectionHeaderRanges(const TWordFile& file) {
+  const THeaderRanges listed = ReadHeaderRanges(file);
+  if (file.IsWord97()) return NormalizeHeaderRanges(listed, true, 0, {});
+  std::vector<std::uint8_t> flags;
+  for (const TWordSection& section : ReadSections(file)) {
+    TWordSectionProps props;
+    ApplySectionCodes(section.Sepx.data(), section.Sepx.size(), false, props);
+    props.FillDefaults();
+    flags.push_back(static_cast<std::uint8_t>(props.Values[wsHeaderFlags]));
+  }
+  return NormalizeHeaderRanges(listed, false, ReadDop(file)[1], flags);
 }
 
 int PageNumberFormatFromNfc(int nfc) {

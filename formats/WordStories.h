@@ -35,6 +35,16 @@ std::vector<TWordNote> ReadNotes(const TWordFile& file, bool endnotes);
 // section (even header, header, even footer, footer, first header, first footer).
 std::vector<std::pair<std::int32_t, std::int32_t>> ReadHeaderRanges(const TWordFile& file);
 
+// Six ranges per section in both layouts (the note separators dropped). A Word 6 table lists
+// only the stories that exist: a slot whose presence bit is clear gets an empty range. Which
+// separators are present comes from the DOP's byte 1 masked with 0xE0 (bit i for slot i), which
+// sections' stories from their header-presence flags.
+using THeaderRanges = std::vector<std::pair<std::int32_t, std::int32_t>>;
+THeaderRanges NormalizeHeaderRanges(const THeaderRanges& listed, bool word97, std::uint8_t dopByte1,
+                                    const std::vector<std::uint8_t>& sectionFlags);
+// The same from the file: its PlcfHdd, DOP and sections.
+THeaderRanges ReadSectionHeaderRanges(const TWordFile& file);
+
 // Word's page-number nfc 0-4 to the model's page-number format and back; other values give 0.
 int PageNumberFormatFromNfc(int nfc);
 int NfcFromPageNumberFormat(int format);

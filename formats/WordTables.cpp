@@ -1,5 +1,6 @@
 #include "formats/WordTables.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/CodePage.h"
@@ -159,9 +160,61 @@ TWordBinTable TWordBinTable::Parse(const std::vector<std::uint8_t>& table, bool 
 }
 
 std::int64_t TWordBinTable::PageFor(std::int32_t fc) const {
-  for (std::size_t i = 0; i < Plc.Count(); ++i)
-    if (fc < Plc.Positions[i + 1]) return Word97 ? GetLE32(Plc.Entry(i)) : GetLE16(Plc.Entry(i));
-  return -1;
+  if (Plc.Count() == 0) return -1;
+  // The limits do not fall (the PLC checks it): the first above fc by binary search.
+  const auto limit = std::upper_bound(Plc.Positions.begin() + 1, Plc.Positions.end(), fc);
+  if (limit == Plc.Positions.end()) return -1;
+  const std::size_t i = static_cast<std::size_t>(limit - Plc.Positions.begin()) - 1;
+  return Word97 ? GetLE32(Plc.Entry(i)) : GetLE16(Plc.Entry(i));
+}
+
+TWordPropertyPages::TWordPropertyPages(const TWordFile& file, bool paragraphs)
+    : file_(file),
+      bins_(TWordBinTable::Parse(file.ReadTable(paragraphs ? Fib::PlcfBtePapx : Fib::PlcfBteChpx), file.IsWord97())),
+      paragraphs_(paragraphs),
+      complex_(file.IsWord97() || (file.FibWord(Fib::Flags) & FibComplex) != 0),
+      page_(FkpSize) {}
+
+bool TWordPropertyPages::FindIn(std::int64_t pn, std::int32_t fc, TFkpRun& run) {
+  if (pn < 0 || static_cast<std::uint64_t>(pn + 1) * FkpSize > file_.MainSize()) {
+    if (sequential_) return false;
+    throw EWordReadError("property page past the main stream");
+  }
+  if (pn != cachedPage_) {
+    cachedPage_ = -1;
+    file_.ReadMain(pn * static_cast<std::int64_t>(FkpSize), page_.data(), FkpSize);
+    cachedPage_ = pn;
+  }
+  lastPage_ = pn;
+  return paragraphs_ ? FindPapxRun(page_.data(), fc, file_.IsWord97(), run) : FindChpxRun(page_.data(), fc, run);
+}
+
+bool TWordPropertyPages::Find(std::int32_t fc, TFkpRun& run) {
+  if (!sequential_) {
+    const std::int64_t pn = bins_.PageFor(fc);
+    if (pn >= 0 && pn + pageShift_ >= 0 && static_cast<std::uint64_t>(pn + pageShift_ + 1) * FkpSize <= file_.MainSize() &&
+        FindIn(pn + pageShift_, fc, run))
+      return true;
+    if (pn >= 0 && file_.IsWord97()) {
+      // Page numbers written modulo 65536 (as one writer does for pages past 32 MB): the same
+      // number in a later 32 MB of the stream.
+      for (std::int64_t shift = 0; static_cast<std::uint64_t>(pn + shift + 1) * FkpSize <= file_.MainSize(); shift += 65536) {
+        if (shift == pageShift_ || pn + shift > 0x3FFFFF) continue;
+        if (FindIn(pn + shift, fc, run)) {
+          pageShift_ = shift;
+          return true;
+        }
+      }
+    }
+    if (pn >= 0 && pageShift_ == 0 && static_cast<std::uint64_t>(pn + 1) * FkpSize > file_.MainSize())
+      throw EWordReadError("property page past the main stream");
+    if (complex_) return false;
+    sequential_ = true;
+    if (lastPage_ < 0 && bins_.Plc.Count() > 0) lastPage_ = bins_.PageFor(bins_.Plc.Positions[0]);
+  }
+  if (lastPage_ < 0) return false;
+  const std::int64_t last = lastPage_;
+  return FindIn(last, fc, run) || FindIn(last + 1, fc, run);
 }
 
 }  // namespace WinWord

@@ -45,4 +45,28 @@ struct TWordBinTable {
   std::int64_t PageFor(std::int32_t fc) const;
 };
 
+// The character or paragraph properties of FCs of the main text: the page the bin table names
+// for an FC, the last page read kept. When the FC is not in that page, a file without fComplex
+// (a Word 6 file whose bin table is incomplete) switches to sequential pages for good: from
+// then on the page used last and, failing that, the page after it. In a complex file such a
+// lookup fails. Page numbers that a writer stored modulo 65536 (pages past 32 MB of the main
+// stream) are found in the later parts of the stream.
+class TWordPropertyPages {
+ public:
+  TWordPropertyPages(const TWordFile& file, bool paragraphs);
+  // The run holding fc; false when there is none (the properties stay as they were).
+  bool Find(std::int32_t fc, TFkpRun& run);
+  bool Sequential() const { return sequential_; }
+
+ private:
+  bool FindIn(std::int64_t pn, std::int32_t fc, TFkpRun& run);
+  const TWordFile& file_;
+  TWordBinTable bins_;
+  bool paragraphs_, complex_;
+  bool sequential_ = false;
+  std::int64_t lastPage_ = -1, cachedPage_ = -1;
+  std::int64_t pageShift_ = 0;  // added to the bin table's page numbers
+  std::vector<std::uint8_t> page_;
+};
+
 }  // namespace WinWord

@@ -373,3 +373,36 @@ TNormalizeResult NormalizeContent(TMemory& content, const TNormalizeContext& con
   }
   return result;
 }
+
+std::uint8_t SpecialCharOfAnsi(std::uint8_t c) {
+  switch (c) {
+    case 9: return pcTab;
+    case 11: return pcLineBreak;
+    case 12: return pcPageBreak;
+    case 15: return pcColumnBreak;
+    case 16: return pcNoBreakHyphen;
+    case 31: return pcOptionalHyphen;
+    case 150: return pcEnDash;
+    case 151: return pcEmDash;
+    case 160: return pcNoBreakSpace;
+    default: return 0;
+  }
+}
+
+std::uint8_t AnsiOfSpecialChar(std::uint8_t plainCode) {
+  switch (plainCode) {
+    case pcColumnBreak: return 15;
+    case pcLineBreak: return 11;
+    case pcPageBreak: return 12;
+    case pcTab: return 9;
+    case pcNoBreakSpace: return 160;
+    case pcNoBreakHyphen: return 16;
+    case pcEmDash: return 151;
+    case pcEnDash: return 150;
+    case pcOptionalHyphen: return 31;
+    case pcEnSpace:
+    case pcEmSpace:
+    case pcQuarterEmSpace: return ' ';
+    default: return 0;
+  }
+}

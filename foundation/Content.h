@@ -75,6 +75,14 @@ int WideUnitOf(std::uint8_t code, std::int32_t value);
 // end, u"" for an optional hyphen; nullptr for a plain code that is no special character.
 const char16_t* ExportTextOf(std::uint8_t plainCode);
 
+// The special character (plain code) an 8-bit text byte stands for when plain text comes in:
+// 9 tab, 11 line break, 12 page break, 15 column break, 16 no-break hyphen, 31 optional hyphen,
+// 150 en dash, 151 em dash, 160 no-break space; 0 for every other byte.
+std::uint8_t SpecialCharOfAnsi(std::uint8_t c);
+// The inverse for plain text going out: the byte of a special character (19-21 a space); 0 for
+// a plain code that has none.
+std::uint8_t AnsiOfSpecialChar(std::uint8_t plainCode);
+
 struct TContentTag {
   std::uint8_t Code = 0;
   std::uint8_t TabInfo = 0;  // tab kind + 16 * leader, written by the line builder for tabs

@@ -38,6 +38,9 @@ class TRegFont {
   std::int32_t Charset = 0;
   std::int32_t OriginalCharset = 0;  // the character set fonts are created in
   std::shared_ptr<void> Object;      // owned by the entry; for other code's use
+  // The code points the face covers (sorted), read from its 'cmap' on first use and kept for
+  // the life of the manager; nullptr until then.
+  std::shared_ptr<const std::vector<std::uint32_t>> CodePoints;
 
   // Copies the six fields above (not Object).
   void Assign(const TRegFont& source);

@@ -1,14 +1,17 @@
 // Word files from outside: the FIB, every table it locates, the string tables, fonts, styles,
 // sections, bookmarks, DOP, lists, fields, notes and headers, the piece table with the main
-// text, and the properties of the text through the bin tables and FKPs. A damaged file raises
+// text, the properties of the text through the bin tables and FKPs with their codes, and the
+// pictures those codes and the shape anchors name. A damaged file raises
 // the read error; nothing crashes, hangs or reads outside a stream.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "formats/WordCodes.h"
 #include "formats/WordDocTables.h"
 #include "formats/WordFile.h"
 #include "formats/WordLists.h"
+#include "formats/WordPictures.h"
 #include "formats/WordStories.h"
 #include "formats/WordTables.h"
 
@@ -52,6 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     guarded([&] { WinWord::ReadNotes(word, false); });
     guarded([&] { WinWord::ReadNotes(word, true); });
     guarded([&] { WinWord::ReadHeaderRanges(word); });
+    guarded([&] {
+      const WinWord::TWordDrawings drawings(word);
+      for (const WinWord::TWordShapeAnchor& anchor : WinWord::ReadShapeAnchors(word, false)) drawings.FloatingPicture(anchor);
+    });
     const TWordPieceTable pieces = word.ReadPieceTable();
     word.ReadText(pieces, 0, word.FibLong(F::CcpText));
     // The properties at the start of each piece.
@@ -63,11 +70,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto fc = static_cast<std::int32_t>(pieces.Pieces[i].Fc);
       if (const std::int64_t pn = chpx.PageFor(fc); pn >= 0) {
         word.ReadMain(pn * 512, page.data(), WinWord::FkpSize);
-        WinWord::FindChpxRun(page.data(), fc, run);
+        if (WinWord::FindChpxRun(page.data(), fc, run)) {
+          WinWord::TWordCodeContext context;
+          context.Word97 = word.IsWord97();
+          WinWord::TWordCharProps props;
+          WinWord::ApplyCharCodes(run.Grpprl.data(), run.Grpprl.size(), context, props);
+          WinWord::TWordPictureProps picture;
+          WinWord::ApplyPictureCodes(run.Grpprl.data(), run.Grpprl.size(), word.IsWord97(), picture);
+          if (props.PictureLocation >= 0)
+            guarded([&] { WinWord::ReadInlinePicture(word, props.PictureLocation, props.Ole2 != 0, picture); });
+        }
       }
       if (const std::int64_t pn = papx.PageFor(fc); pn >= 0) {
         word.ReadMain(pn * 512, page.data(), WinWord::FkpSize);
-        WinWord::FindPapxRun(page.data(), fc, word.IsWord97(), run);
+        if (WinWord::FindPapxRun(page.data(), fc, word.IsWord97(), run)) {
+          WinWord::TWordCodeContext context;
+          context.Word97 = word.IsWord97();
+          context.ReadData = [&](std::int64_t offset, void* buffer, std::int64_t count) { word.ReadData(offset, buffer, count); };
+          TParFormat state;
+          ClearParFormat(state);
+          // The istd first, then the codes.
+          if (run.Grpprl.size() > 2) guarded([&] { WinWord::ApplyParCodes(run.Grpprl.data() + 2, run.Grpprl.size() - 2, context, state); });
+        }
       }
     }
   } catch (const EWordReadError&) {

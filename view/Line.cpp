@@ -9,6 +9,7 @@
 #include "document/Fields.h"
 #include "document/HyphenationServices.h"
 #include "document/LanguageServices.h"
+#include "platform/Locale.h"
 #include "document/Pictures.h"
 #include "document/Paragraph.h"
 #include "document/Section.h"
@@ -19,6 +20,7 @@
 #include "foundation/TabTables.h"
 #include "platform/CodePage.h"
 #include "view/Measuring.h"
+#include "view/Page.h"
 
 namespace view {
 
@@ -549,9 +551,12 @@ void TLineBuilder::ResolvePendingTab() {
   const std::int64_t d = tab.Distance;
   int kind = tab.Kind;
   if (kind == tkDecimal) {
+    // The separator of the user's notation; one outside ASCII has no single-byte form here.
+    const WideChar separator = platform::DecimalSeparator();
+    const std::uint8_t point = separator < 0x80 ? static_cast<std::uint8_t>(separator) : '.';
     std::int32_t found = -1;
     for (std::int32_t i = tab.CharIndex + 1; i < L.CharCount; ++i)
-      if (L.CharAt(i) == '.') {
+      if (L.CharAt(i) == point) {
         found = i;
         break;
       }
@@ -899,7 +904,23 @@ bool TLineBuilder::TryHyphenate() {
 
 TLine::TLine(TPar& par, std::int32_t width, std::int32_t index) : ::TLine(par, width, index) {}
 
-TLine::~TLine() = default;
+TLine::~TLine() {
+  if (Page != nullptr) Page->DetachLine(*this);
+}
+
+void TLine::PlaceOn(TPage* page, std::int32_t slot) {
+  Page = page;
+  PageSlot = slot;
+  Placement.Page = page;
+  Placement.Column = Column;
+  Placement.Top = Top;
+  Placement.Bottom = Clamp32(static_cast<std::int64_t>(Top) + Height);
+}
+
+void TLine::ClearPage() {
+  Page = nullptr;
+  Placement.Page = nullptr;
+}
 
 TDoc& TLine::Doc() const { return *Par->Doc; }
 

@@ -73,6 +73,8 @@ class TLine : public ::TLine {
   // The boundaries nearest two x positions (units of GetCharX) of a block selection.
   void GetBlockSelectionRange(std::int32_t leftX, std::int32_t rightX, std::int32_t& first,
                               std::int32_t& last) const;
+  // The document has exactly one object selected and it lies on this line.
+  bool HoldsSelectedObject() const;
   bool EndsWithPageBreak() const;
   bool IsLonePageBreak() const;
   std::int32_t GetSpaceAbove() const;
@@ -80,8 +82,15 @@ class TLine : public ::TLine {
   // Height at the zoom in device pixels (never 0); the distance to the next line on the page
   // once pages exist.
   std::int32_t GetBoxHeight() const;
-  // The column's x at the zoom; 0 until pages and columns exist.
+  // The column's x at the zoom: 0 without a column, else the column's left offset plus, for
+  // columns after the first, the page's left margin.
   std::int32_t GetColumnX() const;
+  // No later line on the page that belongs to the same section lies in a later column.
+  bool IsLastColumnLineOfSection() const;
+  // Puts the line on a page at a slot of its Lines (the model's placement follows), or takes
+  // it off its page.
+  void PlaceOn(TPage* page, std::int32_t slot);
+  void ClearPage();
 
   TDoc& Doc() const;
   bool IsLastLine() const;
@@ -129,6 +138,10 @@ class TLayoutServices : public ILayoutServices {
   std::unique_ptr<::TLine> CreateLine(TPar& par, std::int32_t width, std::int32_t index) override;
   void PrepareParagraph(TPar& par, TLayoutState& state) override;
   std::int32_t TwipsToLineUnits(const TDoc* doc, std::int32_t twips) override;
+  // The pages built so far (view/PageServices.cpp).
+  std::int32_t PageCount(const TDoc& doc) override;
+  std::int32_t PageLineCount(const TDoc& doc, std::int32_t page) override;
+  std::int32_t PageLinePar(const TDoc& doc, std::int32_t page, std::int32_t line) override;
 };
 
 // The program's instance (the process root registers it in LayoutServicesSlot).

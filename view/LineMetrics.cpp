@@ -10,6 +10,7 @@
 #include "foundation/TabTables.h"
 #include "view/Line.h"
 #include "view/Measuring.h"
+#include "view/Page.h"
 
 namespace view {
 
@@ -340,6 +341,13 @@ void TLine::GetBlockSelectionRange(std::int32_t leftX, std::int32_t rightX, std:
   last = std::max(first, NearestBoundary(*this, rightX, maxB, false));
 }
 
+bool TLine::HoldsSelectedObject() const {
+  const TDoc& doc = Doc();
+  if (!doc.IsSingleObjectSelected()) return false;
+  const TDocPosition& start = doc.Selection.First().Start;
+  return start.Par == Par->Index() && start.Offset >= FirstChar && start.Offset < FirstChar + CharCount;
+}
+
 bool TLine::EndsWithPageBreak() const {
   if (CharCount <= 0) return false;
   const std::uint8_t c = CharAt(CharCount - 1);
@@ -376,15 +384,61 @@ std::int32_t TLine::GetTextBottom() const {
   return Clamp32(static_cast<std::int64_t>(GetSpaceAbove()) + Ascent + Descent);
 }
 
+namespace {
+
+bool IsHeaderFooterLine(const TLine& line) {
+  return line.Par != nullptr && line.Par->Doc != nullptr && line.Par->LabelOwner == nullptr &&
+         line.Par->Doc->StoryOf(line.Par->Index()) == stHeadersFooters;
+}
+
+const TLine* NextLineOnPage(const TLine& line) {
+  if (line.Page == nullptr) return nullptr;
+  const auto& lines = line.Page->Lines;
+  for (std::size_t i = static_cast<std::size_t>(std::max(line.PageSlot, -1) + 1); i < lines.size(); ++i)
+    if (lines[i] != nullptr) return lines[i];
+  return nullptr;
+}
+
+}  // namespace
+
 std::int32_t TLine::GetBoxHeight() const {
-  // Pages and the next line on the page are pagination's; until then the scaled height.
-  const std::int32_t h = Doc().ScaleByZoom(Height);
+  TDoc& doc = Doc();
+  std::int32_t h = doc.ScaleByZoom(Height);
+  if (const TLine* next = NextLineOnPage(*this)) {
+    const bool sameColumn = next->Column == Column || (Column == -1 && next->Column == 0);
+    if (sameColumn && IsHeaderFooterLine(*next) == IsHeaderFooterLine(*this))
+      h = std::max(h, doc.ScaleByZoom(next->Top) - doc.ScaleByZoom(Top));
+  }
   return h == 0 ? 1 : h;
 }
 
 std::int32_t TLine::GetColumnX() const {
-  // Columns are placed by pagination; a line outside columns starts at 0.
-  return 0;
+  if (Column < 0 || Par == nullptr || Par->Doc == nullptr) return 0;
+  TDoc& doc = Doc();
+  const std::int32_t par = Par->LabelOwner != nullptr ? Par->LabelOwner->Index() : Par->Index();
+  TSection* section = doc.SectionOf(par);
+  if (section == nullptr) return 0;
+  TColumnExtent extent;
+  section->GetColumnExtent(Column, extent);
+  std::int64_t x = doc.TwipsToPixelsX(extent.X);
+  if (Column > 0) {
+    if (TSection* setup = doc.PageSetupSectionOfSection(section)) x += setup->PageSetup.ZoomedMarginLeft;
+  }
+  return Clamp32(x);
+}
+
+bool TLine::IsLastColumnLineOfSection() const {
+  if (Page == nullptr || Column < 0 || Par == nullptr || Par->Doc == nullptr) return true;
+  TDoc& doc = Doc();
+  const TSection* own = doc.SectionOf(Par->Index());
+  const auto& lines = Page->Lines;
+  for (std::size_t i = static_cast<std::size_t>(std::max(PageSlot, -1) + 1); i < lines.size(); ++i) {
+    const TLine* later = lines[i];
+    if (later == nullptr || later->Par == nullptr || later->Column <= Column) continue;
+    if (doc.StoryOf(later->Par->Index()) != stMain) continue;
+    if (doc.SectionOf(later->Par->Index()) == own) return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,85 +6,19 @@
 #include <QWidget>
 
 #include "foundation/UiServices.h"
+#include "platform/qt/QtKeys.h"
 
 namespace {
 
 const char* const kAllowHotKeys = "qvAllowHotKeys";
 
-// Unshifted and shifted punctuation of the US layout and their OEM keys.
-struct TOemKey {
-  int Key, Shifted, Vk;
-};
-constexpr TOemKey kOemKeys[] = {
-    {';', ':', 186}, {'=', '+', 187}, {',', '<', 188}, {'-', '_', 189}, {'.', '>', 190},  {'/', '?', 191},
-    {'`', '~', 192}, {'[', '{', 219}, {'\\', '|', 220}, {']', '}', 221}, {'\'', '"', 222},
-};
-constexpr char kShiftedDigits[] = ")!@#$%^&*(";
-
 }  // namespace
 
-int VirtualKeyOf(int k, Qt::KeyboardModifiers modifiers) {
-  bool keypad = modifiers & Qt::KeypadModifier;
-  if (keypad) {
-    if (k >= Qt::Key_0 && k <= Qt::Key_9) return 96 + (k - Qt::Key_0);
-    switch (k) {
-      case Qt::Key_Asterisk: return 106;
-      case Qt::Key_Plus: return 107;
-      case Qt::Key_Minus: return 109;
-      case Qt::Key_Period: return 110;
-      case Qt::Key_Slash: return 111;
-      case Qt::Key_Enter: return VK_RETURN;
-      case Qt::Key_Clear: return VK_CLEAR;
-      default: break;
-    }
-  }
-  if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
-  if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
-  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
-  switch (k) {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Clear: return VK_CLEAR;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return VK_CAPITAL;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Print: return 44;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Meta: return 91;
-    case Qt::Key_Menu: return 93;
-    case Qt::Key_NumLock: return VK_NUMLOCK;
-    case Qt::Key_ScrollLock: return VK_SCROLL;
-    default: break;
-  }
-  for (int i = 0; i < 10; ++i)
-    if (k == kShiftedDigits[i]) return '0' + i;
-  for (const TOemKey& o : kOemKeys)
-    if (k == o.Key || k == o.Shifted) return o.Vk;
-  return 0;
-}
+int VirtualKeyOf(int k, Qt::KeyboardModifiers modifiers) { return platform::VirtualKeyOfQtKey(k, modifiers); }
 
-int VirtualKeyOf(const QKeyEvent& e) { return VirtualKeyOf(e.key(), e.modifiers()); }
+int VirtualKeyOf(const QKeyEvent& e) { return platform::MapKeyEvent(e).VirtualKey; }
 
-std::uint8_t HotKeyModifiersOf(Qt::KeyboardModifiers m) {
-  return static_cast<std::uint8_t>(((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::AltModifier) ? 2 : 0) |
-                                   ((m & Qt::ControlModifier) ? 4 : 0));
-}
+std::uint8_t HotKeyModifiersOf(Qt::KeyboardModifiers m) { return platform::ModifierBitsOf(m); }
 
 bool TypesPrintableCharacter(const QKeyEvent& e) {
   QString t = e.text();

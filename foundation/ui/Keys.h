@@ -24,9 +24,9 @@ inline constexpr int VK_NUMPAD5 = 101;
 inline constexpr int VK_NUMLOCK = 144;
 inline constexpr int VK_SCROLL = 145;
 
-// The virtual key of a Qt key event (0 when it has none): letters and digits as their
-// upper-case character, keypad keys 96..111, F1..F24 112..135, punctuation as the US
-// layout's OEM keys.
+// The virtual key of a Qt key event (0 when it has none), by platform/qt/QtKeys.h: letters and
+// digits as their upper-case character, keypad keys 96..111, F1..F24 112..135, punctuation as
+// the US layout's OEM keys.
 int VirtualKeyOf(const QKeyEvent& e);
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 // Hot-key modifier bits: 1 Shift, 2 Alt, 4 Ctrl.

@@ -13,6 +13,8 @@
 #include <QInputMethod>
 #include <QLocale>
 
+#include "platform/qt/QtKeys.h"
+
 namespace platform {
 
 bool ReadXkbRulesNames(xcb_connection_t* connection, std::vector<TXkbLayoutName>& layouts) {
@@ -92,7 +94,7 @@ bool TQtKeyboardDesktop::IsKeyDown(int virtualKey) {
     case VK_LBUTTON: return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
     case VK_RBUTTON: return QGuiApplication::mouseButtons().testFlag(Qt::RightButton);
     case VK_MBUTTON: return QGuiApplication::mouseButtons().testFlag(Qt::MiddleButton);
-    default: return false;
+    default: return (GetKeyState(virtualKey) & 0x8000) != 0;  // the keys the tracker has seen
   }
 }
 

@@ -16,7 +16,7 @@ class TQtKeyboardDesktop : public IKeyboardDesktop {
   bool InstalledLayouts(std::vector<TXkbLayoutName>& layouts) override;
   bool ActiveLayoutIndex(int& index) override;
   LangId InputLanguage() override;
-  // The modifier keys and the mouse buttons.
+  // The modifier keys and the mouse buttons from Qt, other keys from the key-state tracker.
   bool IsKeyDown(int virtualKey) override;
 };
 

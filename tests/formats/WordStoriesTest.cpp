@@ -82,6 +82,25 @@ TEST(WordStories, StoriesFieldsNotesAndHeaders) {
   EXPECT_EQ(ranges[6], (std::pair<std::int32_t, std::int32_t>{0, 4}));  // even-page header
   EXPECT_EQ(ranges[7], (std::pair<std::int32_t, std::int32_t>{4, 9}));  // header
   EXPECT_EQ(ranges[8].first, ranges[8].second);                        // no even-page footer
+  // Six per section, the separators dropped (the closing mark is a seventh range here).
+  const auto sections = ReadSectionHeaderRanges(file);
+  ASSERT_EQ(sections.size(), 7u);
+  EXPECT_EQ(sections[1], ranges[7]);
+}
+
+TEST(WordStories, Word6HeaderTablesListOnlyTheStoriesThatExist) {
+  using R = std::pair<std::int32_t, std::int32_t>;
+  // The sixth separator (DOP byte 1 bit 5), a header and footer in section 1 (flags 0x0A) and
+  // a first-page header in section 2 (0x10).
+  const THeaderRanges listed = {{0, 3}, {3, 8}, {8, 12}, {12, 15}};
+  EXPECT_EQ(NormalizeHeaderRanges(listed, false, 0x3F, {0x0A, 0x10}),
+            (THeaderRanges{R{3, 3}, R{3, 8}, R{8, 8}, R{8, 12}, R{12, 12}, R{12, 12},  //
+                           R{12, 12}, R{12, 12}, R{12, 12}, R{12, 12}, R{12, 15}, R{15, 15}}));
+  // Without the separator the first range is the first section's header; flags asking for
+  // more stories than are listed give empty ones.
+  EXPECT_EQ(NormalizeHeaderRanges({{0, 5}}, false, 0, {0x03}),
+            (THeaderRanges{R{0, 5}, R{5, 5}, R{5, 5}, R{5, 5}, R{5, 5}, R{5, 5}}));
+  EXPECT_TRUE(NormalizeHeaderRanges({{0, 5}}, true, 0, {}).empty());
 }
 
 TEST(WordStories, DamageRaisesTheReadError) {

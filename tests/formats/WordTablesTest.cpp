@@ -161,3 +161,80 @@ TEST(WordTables, CorpusPropertiesAreFound) {
   }
   EXPECT_GT(paragraphs, 5);
 }
+
+namespace {
+
+// A Word 6 file: two CHPX pages (3 and 4) with runs from 1536 and 1556, and a bin table that
+// names only the first.
+std::unique_ptr<platform::TCompoundFile> Word6WithIncompleteBins(std::uint16_t flags) {
+  std::vector<std::uint8_t> main(FibSize, 0);
+  platform::SetLE32(main, 0, Word6Ident | 101u << 16);
+  main[0x0A] = static_cast<std::uint8_t>(flags);
+  for (const std::int32_t first : {1536, 1556}) {
+    std::vector<std::uint8_t> page(FkpSize, 0);
+    for (std::size_t i = 0; i <= 2; ++i) platform::SetLE32(page, 4 * i, static_cast<std::uint32_t>(first + 10 * static_cast<std::int32_t>(i)));
+    page[FkpSize - 1] = 2;
+    main.insert(main.end(), page.begin(), page.end());
+  }
+  std::vector<std::uint8_t> bins;
+  platform::PutLE32(bins, 1536), platform::PutLE32(bins, 1556), platform::PutLE16(bins, 3);
+  platform::SetLE32(main, static_cast<std::size_t>(Fib::PlcfBteChpx.Word6), static_cast<std::uint32_t>(main.size()));
+  platform::SetLE32(main, static_cast<std::size_t>(Fib::PlcfBteChpx.Word6 + 4), static_cast<std::uint32_t>(bins.size()));
+  main.insert(main.end(), bins.begin(), bins.end());
+  platform::TCompoundFileWriter writer;
+  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(writer.Finish(bytes));
+  return platform::TCompoundFile::OpenMemory(bytes);
+}
+
+}  // namespace
+
+TEST(WordTables, SequentialPagesWhenTheBinTableIsIncomplete) {
+  const auto plain = Word6WithIncompleteBins(0);
+  const TWordFile file(*plain);
+  TWordPropertyPages pages(file, false);
+  TFkpRun run;
+  ASSERT_TRUE(pages.Find(1540, run));
+  EXPECT_FALSE(pages.Sequential());
+  ASSERT_TRUE(pages.Find(1560, run));  // not in the bin table: the page after the last one
+  EXPECT_TRUE(pages.Sequential());
+  EXPECT_EQ(run.FcStart, 1556);
+  ASSERT_TRUE(pages.Find(1570, run));
+  EXPECT_EQ(run.FcStart, 1566);
+  EXPECT_FALSE(pages.Find(9999, run));  // the page after the last lies past the stream
+
+  // A complex file does not look further.
+  const auto complex = Word6WithIncompleteBins(FibComplex);
+  const TWordFile complexFile(*complex);
+  TWordPropertyPages strict(complexFile, false);
+  EXPECT_TRUE(strict.Find(1540, run));
+  EXPECT_FALSE(strict.Find(1560, run));
+}
+
+TEST(WordTables, PageNumbersStoredModulo65536) {
+  // The page of the runs lies past 32 MB of the main stream; the bin table names it as 2.
+  const std::size_t page = 65536 + 2;
+  std::vector<std::uint8_t> main(page * FkpSize, 0);
+  platform::SetLE32(main, 0, Word97Ident | 193u << 16);
+  main[0x0B] = 0x02;
+  std::vector<std::uint8_t> fkp(FkpSize, 0);
+  platform::SetLE32(fkp, 0, 1536), platform::SetLE32(fkp, 4, 1546);
+  fkp[FkpSize - 1] = 1;
+  main.insert(main.end(), fkp.begin(), fkp.end());
+  std::vector<std::uint8_t> bins;
+  platform::PutLE32(bins, 1536), platform::PutLE32(bins, 1546), platform::PutLE32(bins, 2);
+  platform::SetLE32(main, static_cast<std::size_t>(Fib::PlcfBteChpx.Word97 + 4), static_cast<std::uint32_t>(bins.size()));
+  platform::TCompoundFileWriter writer;
+  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
+  writer.CreateStream(Table1StreamName)->Write(bins.data(), bins.size());
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(writer.Finish(bytes));
+  const auto storage = platform::TCompoundFile::OpenMemory(bytes);
+  const TWordFile file(*storage);
+  TWordPropertyPages pages(file, false);
+  TFkpRun run;
+  ASSERT_TRUE(pages.Find(1540, run));
+  EXPECT_EQ(run.FcLimit, 1546);
+  EXPECT_FALSE(pages.Find(1600, run));
+}

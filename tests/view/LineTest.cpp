@@ -10,6 +10,7 @@
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/TabTables.h"
+#include "platform/Locale.h"
 #include "tests/view/ViewTestSupport.h"
 
 namespace {
@@ -36,6 +37,25 @@ TEST(FormatPoolTest, InternsEqualRecordsOnceAndGivesThemBackAtHalfPoints) {
   EXPECT_EQ(out.Bold, a.Bold);
   pool.GetPooled(7, out);  // outside: the default format
   EXPECT_EQ(out, DefaultCharFormat);
+
+  // Indices stay put while the pool's index grows, and a cleared pool starts again at 0.
+  std::vector<std::int32_t> indices;
+  for (int i = 0; i < 1000; ++i) {
+    TCharFormat f = a;
+    f.TextColor = 0x10000 + i;
+    indices.push_back(pool.Intern(f));
+    EXPECT_EQ(indices.back(), pool.Count() - 1);
+  }
+  const std::int32_t count = pool.Count();
+  for (int i = 999; i >= 0; --i) {
+    TCharFormat f = a;
+    f.TextColor = 0x10000 + i;
+    EXPECT_EQ(pool.Intern(f), indices[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(pool.Count(), count);
+  EXPECT_EQ(pool.Intern(a), 0);
+  pool.Clear();
+  EXPECT_EQ(pool.Intern(b), 0);
 }
 
 TEST_F(LineTest, SelectFontKeepsFullSizeMetricsForScriptsAndShrinksSmallCapitals) {
@@ -98,6 +118,36 @@ TEST_F(LineTest, EmptyParagraphHasOneLineOfItsMark) {
   EXPECT_EQ(line.CharCount, 1);
   EXPECT_GT(line.Height, 0);
   EXPECT_EQ(line.Height, line.Ascent + line.Descent);
+}
+
+TEST_F(LineTest, DecimalTabAlignsOnTheUsersSeparator) {
+  TTabTable table;
+  table.AddTab(MakeTabStop(2880, tkDecimal, 0));  // 1536 layout units
+  TParFormat pf = DefaultParFormat;
+  pf.TabTable = TabManager()->AddTable(table);
+  struct Case {
+    platform::LangId Lang;
+    const char* Text;
+    std::int32_t SeparatorIndex;  // the line's character that starts at the stop; -1: aligned right
+  };
+  const Case cases[] = {
+      {0x0409, "12.5", 4},   // English: the point
+      {0x0407, "12,5", 4},   // German: the comma
+      {0x0407, "12.5", -1},  // a point is no separator in German: the number ends at the stop
+  };
+  const platform::LangId saved = platform::UserDefaultLanguage();
+  for (const Case& c : cases) {
+    platform::SetUserDefaultLanguage(c.Lang);
+    Content content;
+    content.Text("a").Special(pcTab).Text(c.Text).ParEnd();
+    TPar& par = Lay(content, 100000, &pf);
+    view::TLine& line = LineOf(par, 0);
+    if (c.SeparatorIndex >= 0)
+      EXPECT_EQ(line.XPositions[static_cast<std::size_t>(c.SeparatorIndex)], 1536) << c.Text;
+    else
+      EXPECT_EQ(line.XPositions[6], 1536) << c.Text;
+  }
+  platform::SetUserDefaultLanguage(saved);
 }
 
 TEST_F(LineTest, TabsLeftRightCentreAndHanging) {
@@ -246,6 +296,15 @@ TEST_F(LineTest, PicturesOfTheDocumentAreMeasuredAtTheirScale) {
   const view::TLine& line = LineOf(par, 0);
   EXPECT_EQ(line.Ascent, 96);  // one inch at 96 pixels an inch
   EXPECT_EQ(line.XPositions[2] - line.XPositions[1], view::TwipsToLayoutX(doc, 2880));
+
+  // The line holds the selected object only while the selection is that one object.
+  const std::int32_t p = par.Index();
+  doc.SetSelection(p, 1, p, 2, 3);
+  EXPECT_TRUE(line.HoldsSelectedObject());
+  doc.SetSelection(p, 0, p, 2, 3);
+  EXPECT_FALSE(line.HoldsSelectedObject());
+  doc.SetSelection(p, 0, p, 1, 3);
+  EXPECT_FALSE(line.HoldsSelectedObject());
 }
 
 TEST_F(LineTest, AlignmentShiftsAndJustifies) {

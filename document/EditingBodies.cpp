@@ -1,0 +1,74 @@
+// The operation bodies of typing, deleting, replacing and formatting, registered with the
+// dispatcher by opcode with their parameter records.
+#include "document/Dispatcher.h"
+#include "document/Document.h"
+#include "document/Editing.h"
+#include "document/OperationBodies.h"
+
+namespace {
+
+template <typename T>
+const T& As(const TOpParams* params) {
+  return static_cast<const T&>(*params);
+}
+
+const TMemory& TextOf(const TMemory* text) {
+  static const TMemory empty;
+  return text != nullptr ? *text : empty;
+}
+
+void Register(TOperationCode code, TOperationBody body, bool on) { RegisterOperationBody(code, on ? std::move(body) : nullptr); }
+
+}  // namespace
+
+void RegisterEditingBodies(bool on) {
+  Register(ocChangePageSettings, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TChangePageSettingsParams>(p);
+    doc.ChangePageSettings(params.Changes, params.Range);
+  }, on);
+  Register(ocFormatParagraphs, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TFormatParagraphsParams>(p);
+    doc.FormatParagraphs(params.Fragment, params.Range, params.Format);
+  }, on);
+  Register(ocFormatFont, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TFormatFontParams>(p);
+    doc.FormatFont(params.Fragment, params.Range, params.Format, params.Flags);
+  }, on);
+  Register(ocStepCharAttribute, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TStepCharAttributeParams>(p);
+    doc.StepCharAttribute(nullptr, nullptr, params.Attribute, params.Step);
+  }, on);
+  Register(ocFormatBrush, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TFormatBrushParams>(p);
+    doc.ApplyFormatBrush(params.CharFormat, params.ParFormat, params.StyleName.empty() ? nullptr : &params.StyleName);
+  }, on);
+  Register(ocShrinkPageCount, [](TDoc& doc, const TOpParams*, TOperationBodyResult&) { doc.ShrinkPageCount(); }, on);
+  Register(ocFormatTabs, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TFormatTabsParams>(p);
+    doc.FormatTabs(params.DefaultTabWidth, params.TabTable);
+  }, on);
+  Register(ocResetToStyle, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TResetToStyleParams>(p);
+    doc.ResetToStyle(params.Fragment, params.Range, params.Character != 0);
+  }, on);
+  Register(ocStepParAttribute, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TStepParAttributeParams>(p);
+    doc.StepParAttribute(params.Fragment, params.Range, params.Kind, params.Step);
+  }, on);
+  Register(ocInsertStream, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TInsertStreamParams>(p);
+    doc.ReplaceSelectionWithStream(TextOf(params.Stream), params.Breaks, params.Flags);
+  }, on);
+  Register(ocInsertText, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TInsertTextParams>(p);
+    doc.ReplaceSelectionWithText(TextOf(params.Text), params.Flags);
+  }, on);
+  Register(ocDelete, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TDeleteParams>(p);
+    doc.DeleteRanges(params.Fragment, params.Start, params.End, params.Flags);
+  }, on);
+  Register(ocReplaceRange, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TReplaceRangeParams>(p);
+    doc.ReplaceRangeWithText(params.Start, params.End, params.Flags, TextOf(params.Text));
+  }, on);
+}

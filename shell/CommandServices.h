@@ -1,0 +1,181 @@
+// What the command manager asks of the parts of the shell and of the subsystems that are
+// built around it: the main window with its toolbars, hot keys and idle stamp; the document
+// windows; the clipboard manager and the Zivire Reza; the side panels, the Format Palette and
+// the clip library; the language tools and the other application services. Each interface
+// sits in a service slot with plain answers, which hold until its owner registers it: no
+// main window state (mouse mode 0, not full screen, enabled, every toolbar visible, the
+// toolbar defaults), no hot keys, no document windows besides the dispatcher's active
+// document, an empty clipboard, no panels and no palette formats.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/UiServices.h"
+#include "platform/Core.h"
+#include "platform/ServiceSlot.h"
+
+class TDoc;
+
+// The toolbar options the commands read (the toolbar settings).
+enum class TToolbarOption : std::uint8_t { LargeButtons, DropDownMenus, ComboBoxHints, DblCtrl };
+
+class IMainWindowServices {
+ public:
+  virtual ~IMainWindowServices() = default;
+
+  // The main window's MouseMode: 0 editing, 1 Vara Dire, 2 Format Brush, 3 Magnifying Glass,
+  // 4 Highlight, 5 Font Color, 6 pick a format for the Format Palette.
+  virtual std::uint8_t MouseMode() { return 0; }
+  virtual bool IsFullScreen() { return false; }
+  // No modal dialog is open.
+  virtual bool IsMainWindowEnabled() { return true; }
+  // The Standard (0), Formatting (1) or Extended (2) toolbar is visible.
+  virtual bool IsToolbarVisible(int /*index*/) { return true; }
+  // The toolbar manager's settings; the defaults until it loads its own.
+  virtual bool ToolbarOption(TToolbarOption option) { return option != TToolbarOption::LargeButtons; }
+  // Closes the toolbars' open overflow drop-down.
+  virtual void CloseOverflowForms() {}
+  // The name of the first hot key the hot-key manager knows for the command; empty: none.
+  virtual AnsiString FirstHotKeyName(TCommandId /*command*/) { return {}; }
+  // Records the tick count of the last user action (the idle processing waits for quiet).
+  virtual void StampUserAction() {}
+  // Hides the document window's transient popups (clip names, Razar Edov words).
+  virtual void HideDocPopups() {}
+  // The new-commands notice of the first start after an update.
+  virtual void ShowNewCommandsNotice(const std::vector<TCommandId>& /*commands*/) {}
+  // The main window was told that the document's style list changed.
+  virtual void StyleListChanged() {}
+  // Repaints the toolbar boxes that show the format (Format Brush state).
+  virtual void RepaintFormatControls() {}
+
+  // ---- document windows (the main window's MDI children)
+  virtual std::int32_t OpenDocCount() { return 0; }
+  virtual bool AnyOpenDocNeedsSaving() { return false; }
+  virtual bool AnyDocWindowNotMinimized() { return false; }
+  virtual bool AnyDocWindowMinimizedByMinimizeAll() { return false; }
+  // 0 normal, 1 minimised, 2 maximised.
+  virtual std::uint8_t DocWindowState(TDoc* /*doc*/) { return 0; }
+  // The document window's view area in pixels (width).
+  virtual std::int32_t DocViewWidth(TDoc* /*doc*/) { return 0; }
+  // The document window re-arranges its rulers and scroll bars and recomputes its view area.
+  virtual void RearrangeDocWindow(TDoc* /*doc*/) {}
+  // The number of hyperlinks the document window lists at the caret.
+  virtual std::int32_t HyperlinksAtCaret(TDoc* /*doc*/) { return 0; }
+  // Some hyperlink at the caret shows a text that differs from its address.
+  virtual bool HyperlinkTextDiffersAtCaret(TDoc* /*doc*/) { return false; }
+  // The document is in bullet-selection mode; the selected bullets lie in one list at one
+  // bullet level; that level has a bullet picture.
+  virtual bool InBulletSelection(TDoc* /*doc*/) { return false; }
+  virtual bool BulletSelectionIsOneBulletLevel(TDoc* /*doc*/) { return false; }
+  virtual bool BulletSelectionHasPicture(TDoc* /*doc*/) { return false; }
+  // The body text is hidden while the document's headers and footers are edited.
+  virtual bool BodyTextHidden(TDoc* /*doc*/) { return false; }
+  // The first or last range of the selection is out of view.
+  virtual bool SelectionOutOfView(TDoc* /*doc*/) { return false; }
+  // The dialogs the parametrised commands open: the Go To window on an item kind (header and
+  // footer editing ended first), the Tabs dialog on a tab stop (applied by the document's tab
+  // operation on OK), the picture-open dialog in a folder (nullptr: as last time; the chosen
+  // files inserted as pictures of the filter's type).
+  virtual void ShowGoToWindow(TDoc& /*doc*/, std::uint8_t /*itemKind*/) {}
+  virtual void ShowTabsDialog(TDoc& /*doc*/, std::int32_t /*tabStop*/) {}
+  virtual void InsertPictureFromDialog(TDoc& /*doc*/, const AnsiString* /*folder*/) {}
+};
+
+inline platform::TServiceSlot<IMainWindowServices> MainWindowServicesSlot{
+    "main window services", platform::PlainService};
+inline IMainWindowServices& MainWindowServices() { return MainWindowServicesSlot.Get(); }
+// The Format Brush is on: the main window's mouse mode 2.
+inline bool FormatBrushActive() { return MainWindowServices().MouseMode() == 2; }
+
+// The clipboard manager and the Zivire Reza.
+class IClipboardServices {
+ public:
+  virtual ~IClipboardServices() = default;
+
+  enum class TPasteAnswer : std::uint8_t { Busy, No, Yes };
+  // Opens the clipboard without waiting and asks whether Paste can use its content; Busy
+  // when another program holds it open.
+  virtual TPasteAnswer CanPasteClipboard() { return TPasteAnswer::No; }
+  // A drop data object is held, or a clip-history item is chosen as the paste source.
+  virtual bool HasDropDataObject() { return false; }
+  virtual bool ClipHistoryItemChosen() { return false; }
+  // Pastes a clipboard format into the document.
+  virtual void PasteFormat(TDoc& /*doc*/, std::int32_t /*format*/) {}
+
+  virtual TDoc* ClippyBankDoc() { return nullptr; }
+  virtual bool ClippyBankHoldsSomething() { return false; }
+  virtual bool ClippyBankCollects() { return false; }
+  virtual bool ClippyBankWindowVisible() { return false; }
+};
+
+inline platform::TServiceSlot<IClipboardServices> ClipboardServicesSlot{
+    "clipboard manager services", platform::PlainService};
+inline IClipboardServices& ClipboardServices() { return ClipboardServicesSlot.Get(); }
+
+// The side panels (Control Board pages, document map), the Format Palette, the clip library,
+// the language tools and the other application services.
+class IPanelServices {
+ public:
+  virtual ~IPanelServices() = default;
+
+  // Clip library: a clip is chosen; the page exists and its folder holds a clip; the chosen
+  // clip is a picture file.
+  virtual bool ClipSelected() { return false; }
+  virtual bool ClipLibraryHasClips() { return false; }
+  // Document map: it exists and is shown; its heading count; whether every highlighted
+  // heading can move one level up (-1) or down (+1).
+  virtual bool DocMapShown() { return false; }
+  virtual std::int32_t DocMapHeadingCount() { return 0; }
+  virtual bool DocMapCanShiftHighlighted(int /*delta*/) { return false; }
+  // Lists page: it exists; the highlighted list (0 none); every paragraph of it lies in the
+  // selection.
+  virtual bool ListsPageExists() { return false; }
+  virtual std::int32_t HighlightedList() { return 0; }
+  virtual bool HighlightedListInsideSelection(TDoc& /*doc*/) { return false; }
+  // Styles page and Sections page.
+  virtual bool StyleHighlighted() { return false; }
+  // The highlighted section's index, -1 none.
+  virtual std::int32_t HighlightedSection() { return -1; }
+  // Format Palette: its format count; it differs from its default.
+  virtual std::int32_t FormatPaletteCount() { return 0; }
+  virtual bool FormatPaletteModified() { return false; }
+  // Document projects.
+  virtual bool DocProjectOpen() { return false; }
+  // Language tools: a misspelt word at the caret, or the selection is exactly one; the
+  // outside thesaurus is available.
+  virtual bool MisspeltWordAtCaret(TDoc& /*doc*/) { return false; }
+  virtual bool SelectionIsOneMisspeltWord(TDoc& /*doc*/) { return false; }
+  virtual bool ThesaurusAvailable() { return false; }
+  // Editing times: the list kept per file name is not empty.
+  virtual bool HasStoredEditingTimes() { return false; }
+  // The internet library could be loaded (update check).
+  virtual bool InternetAvailable() { return true; }
+  // Making the bullet or number font of the selection's list levels smaller (-1) or larger
+  // (+1) would change something.
+  virtual bool CanResizeListNumbers(TDoc& /*doc*/, int /*delta*/) { return false; }
+  // The list commands' tests (promote, demote, start new, resume).
+  virtual bool CanShiftListLevel(TDoc& /*doc*/, int /*delta*/) { return false; }
+  virtual bool CanStartNewList(TDoc& /*doc*/) { return false; }
+  virtual bool CanResumeList(TDoc& /*doc*/) { return false; }
+  // A picture of the selection has more distinct colours than count.
+  virtual bool SelectedPictureHasMoreColors(TDoc& /*doc*/, std::int32_t /*count*/) { return false; }
+};
+
+inline platform::TServiceSlot<IPanelServices> PanelServicesSlot{"panel services",
+                                                               platform::PlainService};
+inline IPanelServices& PanelServices() { return PanelServicesSlot.Get(); }
+
+// The command bodies of the menus, registered by each menu's commands; a block without a
+// registered body runs nothing.
+class TCommandManager;
+class ICommandBodies {
+ public:
+  virtual ~ICommandBodies() = default;
+  enum class TBlock : std::uint8_t { File, Edit, View, Paragraph, Font, Objects, Window, Help };
+  virtual void Run(TBlock /*block*/, TCommandId /*command*/, TCommandManager& /*manager*/) {}
+};
+
+inline platform::TServiceSlot<ICommandBodies> CommandBodiesSlot{"command bodies",
+                                                               platform::PlainService};
+inline ICommandBodies& CommandBodies() { return CommandBodiesSlot.Get(); }

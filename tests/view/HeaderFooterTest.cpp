@@ -1,0 +1,146 @@
+// Headers and footers in pagination: the slot a page shows (first page, odd and even pages),
+// inheritance from earlier sections, how far a header reaches into the text area, the 80 %
+// cap, and the in-place layout of a header or footer on its page.
+#include "tests/view/PaginationTestSupport.h"
+#include "view/PageSetup.h"
+
+namespace {
+
+using namespace viewtest;
+
+class HeaderFooterTest : public PaginationFixture {
+ protected:
+  std::int32_t h = 0;
+  void Body(int pars, int linesPerPage = 10) {
+    for (int i = 0; i < pars; ++i) Par("body " + std::to_string(i));
+    h = LineHeight();
+    SmallPages(doc.ScreenPixelsToTwips(h * linesPerPage));
+  }
+};
+
+TEST_F(HeaderFooterTest, PagesShowTheFirstOddAndEvenSlots) {
+  Body(40);
+  TSection& s = *doc.Sections.front();
+  TField* first = HeaderFooter(s, hfFirstHeader, {"first"});
+  TField* odd = HeaderFooter(s, hfHeader, {"odd"});
+  TField* even = HeaderFooter(s, hfEvenHeader, {"even"});
+  TField* footer = HeaderFooter(s, hfFooter, {"foot"});
+  s.PageSetup.TitlePage = 1;
+  s.PageSetup.FacingPages = 1;
+  Paginate();
+  ASSERT_EQ(view::PageCount(doc), 4) << Dump();
+  EXPECT_EQ(doc.Pages[0]->HeaderContainer, first);
+  EXPECT_EQ(doc.Pages[1]->HeaderContainer, even);  // page number 2
+  EXPECT_EQ(doc.Pages[2]->HeaderContainer, odd);
+  EXPECT_EQ(doc.Pages[3]->HeaderContainer, even);
+  // Slot 5 and slot 2 are empty and the first section inherits nothing.
+  EXPECT_EQ(doc.Pages[0]->FooterContainer, nullptr);
+  EXPECT_EQ(doc.Pages[1]->FooterContainer, nullptr);
+  EXPECT_EQ(doc.Pages[2]->FooterContainer, footer);
+}
+
+TEST_F(HeaderFooterTest, ASectionWithoutItsOwnFooterInheritsTheEarlierOne) {
+  Body(5);
+  TField* footer = HeaderFooter(*doc.Sections.front(), hfFooter, {"inherited"});
+  SectionBreak(sbNewPage);
+  Par("second section");
+  Paginate();
+  ASSERT_EQ(view::PageCount(doc), 2) << Dump();
+  EXPECT_EQ(doc.Pages[1]->FooterContainer, footer);
+}
+
+TEST_F(HeaderFooterTest, ATallHeaderPushesTheBodyDownAndIsCappedAtEightyPercent) {
+  Body(20);
+  // 0.5 inch distance plus one line stays above the 1 inch margin.
+  HeaderFooter(*doc.Sections.front(), hfHeader, {"one line"});
+  Paginate();
+  EXPECT_EQ(doc.Pages[0]->HeaderExtra, 0);
+  EXPECT_EQ(view::PageCount(doc), 2);
+
+  Reset();
+  Body(20);
+  HeaderFooter(*doc.Sections.front(), hfHeader, {"a", "b", "c", "d"});
+  Paginate();
+  const std::int32_t extra = doc.TwipsToScreenPixels(720) + 4 * h - doc.TwipsToScreenPixels(1440);
+  ASSERT_GT(extra, 0);
+  EXPECT_EQ(doc.Pages[0]->HeaderExtra, extra) << Dump();
+  EXPECT_EQ(doc.Pages[0]->BodyLines.front()->Top, doc.TwipsToScreenPixels(1440) + extra);
+  EXPECT_LT(doc.Pages[0]->BodyLines.size(), 10u);
+
+  // A header longer than the page: what passes 80 % of the page height has height 0 and
+  // the body still gets one line a page.
+  Reset();
+  Body(3);
+  std::vector<std::string> many(60, "header line");
+  TField* tall = HeaderFooter(*doc.Sections.front(), hfHeader, many);
+  Paginate();
+  EXPECT_EQ(view::PageCount(doc), 3) << Dump();
+  TPage& page = *doc.Pages[0];
+  page.LayOutHeaderFooter(tall);
+  const std::int32_t cap = doc.TwipsToScreenPixels(FirstSetup().PageHeight) * 80 / 100;
+  std::int32_t shown = 0;
+  for (const view::TLine* l : page.Lines)
+    if (doc.StoryOf(l->Par->Index()) == stHeadersFooters) {
+      EXPECT_LE(l->Top + l->Height, doc.TwipsToScreenPixels(720) + cap);
+      if (l->Height > 0) ++shown;
+    }
+  EXPECT_GT(shown, 0);
+  EXPECT_LT(shown, 60);
+}
+
+TEST_F(HeaderFooterTest, AFooterLaidOutOnItsPageEndsAtTheFooterDistance) {
+  Body(5);
+  TField* footer = HeaderFooter(*doc.Sections.front(), hfFooter, {"left", "right"});
+  Paginate();
+  TPage& page = *doc.Pages[0];
+  ASSERT_EQ(page.FooterContainer, footer);
+  const std::size_t body = page.Lines.size();
+  page.LayOutHeaderFooter(footer);
+  ASSERT_EQ(page.Lines.size(), body + 2);
+  const view::TLine& last = *page.Lines.back();
+  EXPECT_EQ(last.Top + last.Height, doc.TwipsToScreenPixels(FirstSetup().PageHeight) - doc.TwipsToScreenPixels(720));
+  EXPECT_EQ(last.Page, &page);
+  EXPECT_EQ(page.Lines[body]->Top + page.Lines[body]->Height, last.Top);
+  // Editing in place: the edited container's lines leave the page again.
+  doc.EditedHeaderFooter = footer;
+  page.RemoveEditedHeaderFooterLines();
+  doc.EditedHeaderFooter = nullptr;
+  EXPECT_EQ(page.Lines.size(), body);
+  EXPECT_EQ(last.Page, nullptr);
+}
+
+// Records the header text the plain page fields give each page being built.
+class TRecordingPageFields : public view::IPageFieldServices {
+ public:
+  std::vector<std::string> Texts;
+  void UpdatePageFields(TDoc& doc, const TDocRange& range) override {
+    view::IPageFieldServices::UpdatePageFields(doc, range);
+    doc.Par(range.Start.Par)->Reformat(true, 9360);
+    Texts.push_back(view::LineText(doc, range.Start.Par, 0));
+  }
+};
+
+TEST_F(HeaderFooterTest, APageFieldShowsTheNumberOfThePageBeingBuilt) {
+  Body(25);
+  TSection& s = *doc.Sections.front();
+  TField* container = testsupport::AddTestField(doc, fkHeaderFooter);
+  TField* page = testsupport::AddTestField(doc, fkField, 33);
+  TPar* par = doc.AppendNewPar(stHeadersFooters);
+  const std::int32_t c = doc.FieldHandles.HandleOf(container);
+  const std::int32_t f = doc.FieldHandles.HandleOf(page);
+  par->SetContent(testsupport::ContentBuilder().Tag(tcExtentStart, c).Text("Page ").Tag(tcExtentStart, f).Text("1")
+                      .Tag(tcExtentEnd, f).Tag(tcExtentEnd, c).ParEnd().bytes);
+  s.HeaderFooters[hfHeader] = container;
+  s.PageNumberFormat = 4;  // I, II, III
+  TRecordingPageFields fields;
+  platform::TScopedService<view::IPageFieldServices> scope(view::PageFieldServicesSlot, fields);
+  Paginate();
+  ASSERT_EQ(view::PageCount(doc), 3);
+  ASSERT_GE(fields.Texts.size(), 3u);
+  EXPECT_EQ(fields.Texts[0], "Page I\\x02");
+  EXPECT_EQ(fields.Texts[1], "Page II\\x02");
+  EXPECT_EQ(fields.Texts[2], "Page III\\x02");
+  EXPECT_FALSE(doc.Flag(dsUpdatingPageFields));
+}
+
+}  // namespace
