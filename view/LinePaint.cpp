@@ -25,6 +25,7 @@
 #include "platform/CodePage.h"
 #include "view/Line.h"
 #include "view/Measuring.h"
+#include "view/Page.h"
 #include "view/PaintState.h"
 
 namespace view {
@@ -115,6 +116,21 @@ TLine* ILinePaintServices::Neighbour(TLine& line, int offset, std::int32_t& rela
   relativeTop = 0;
   if (line.Par->LabelOwner != nullptr || offset == 0) return nullptr;
   TDoc& doc = line.Doc();
+  // A line on a page: its neighbours in the page's painting order, at their own tops.
+  if (line.Page != nullptr) {
+    const auto& lines = line.Page->Lines;
+    std::int64_t slot = line.PageSlot;
+    if (slot < 0 || slot >= static_cast<std::int64_t>(lines.size()) || lines[static_cast<std::size_t>(slot)] != &line) return nullptr;
+    TLine* n = nullptr;
+    for (int k = 0; k < std::abs(offset); ++k) {
+      n = nullptr;
+      for (slot += offset < 0 ? -1 : 1; slot >= 0 && slot < static_cast<std::int64_t>(lines.size()); slot += offset < 0 ? -1 : 1)
+        if ((n = lines[static_cast<std::size_t>(slot)]) != nullptr) break;
+      if (n == nullptr) return nullptr;
+    }
+    relativeTop = Clamp32(static_cast<std::int64_t>(doc.ScaleByZoom(n->Top)) - doc.ScaleByZoom(line.Top));
+    return n;
+  }
   const std::int32_t parIndex = line.Par->Index();
   const int story = doc.StoryOf(parIndex);
   auto previous = [&](TLine& l) -> TLine* {
@@ -138,11 +154,8 @@ TLine* ILinePaintServices::Neighbour(TLine& line, int offset, std::int32_t& rela
       n = next(*n);
     }
   }
-  // Lines that pagination placed are neighbours only on the same page, at their own tops.
-  if (n != nullptr && (line.Page != nullptr || n->Page != nullptr)) {
-    if (n->Page != line.Page) return nullptr;
-    top = static_cast<std::int64_t>(doc.ScaleByZoom(n->Top)) - doc.ScaleByZoom(line.Top);
-  }
+  // A line pagination placed is nobody's neighbour off its page.
+  if (n != nullptr && n->Page != nullptr) return nullptr;
   relativeTop = Clamp32(top);
   return n;
 }

@@ -10,6 +10,7 @@
 #include "docfiles/DocLoad.h"
 #include "document/Pictures.h"
 #include "document/Section.h"
+#include "view/Page.h"
 #include "foundation/PNG.h"
 #include "foundation/ColorReduction.h"
 #include "foundation/Colors.h"
@@ -389,24 +390,27 @@ TEST_F(LinePaintTest, PlacedLinesHaveNeighboursOnlyOnTheirOwnPage) {
   b.Text("below").ParEnd();
   view::TLine& first = LineOf(Lay(a, 100 * CharWidth()), 0);
   view::TLine& second = LineOf(Lay(b, 100 * CharWidth()), 0);
-  // Two page objects that painting never looks into.
-  alignas(8) static char pages[2][8];
-  TPage* one = reinterpret_cast<TPage*>(pages[0]);
-  TPage* two = reinterpret_cast<TPage*>(pages[1]);
-  first.Page = second.Page = one;
-  first.Top = 100;
-  second.Top = 130;  // a gap of 30 - the box height between them
+  TOwnedPtr<TPage> one = view::MakePage(doc, 0);
+  TOwnedPtr<TPage> two = view::MakePage(doc, 1);
+  auto place = [](view::TLine& line, TPage& page, std::int32_t top) {
+    line.Top = top;
+    line.PlaceOn(&page, static_cast<std::int32_t>(page.Lines.size()));
+    page.Lines.push_back(&line);
+  };
+  place(first, *one, 100);
+  place(second, *one, 130);  // 30 pixels below: painted 30 pixels above in its band
   Calls calls = Screen(second);
   auto texts = Texts(calls);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0]->Text, u"above");
   EXPECT_EQ(texts[1]->Points[0].y - texts[0]->Points[0].y, 30);
-  first.Page = two;
+  // On the next page the line above is none of its neighbours.
+  one->Lines.pop_back();
+  place(second, *two, 96);
   calls = Screen(second);
   texts = Texts(calls);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0]->Text, u"below");
-  first.Page = second.Page = nullptr;
 }
 
 TEST_F(LinePaintTest, GuidesKeepTheirPatternAcrossLines) {
