@@ -26,6 +26,7 @@
 #include "view/Line.h"
 #include "view/Measuring.h"
 #include "view/Page.h"
+#include "view/PaintPage.h"
 #include "view/PaintState.h"
 
 namespace view {
@@ -92,16 +93,36 @@ bool FontHasChar(const TSharedFont* font, std::uint8_t byte) {
 TLinePage ILinePaintServices::PageOf(const TLine& line) {
   TDoc& doc = line.Doc();
   TLinePage page;
-  const TSection* section = doc.PageSetupSectionOf(PlacePar(line).Index());
+  const TPage* placed = line.Page;
+  const TSection* section = placed != nullptr ? doc.PageSetupSectionOfPage(placed->Index)
+                                              : doc.PageSetupSectionOf(PlacePar(line).Index());
   const TPageSetup ps = section != nullptr ? section->PageSetup : TPageSetup{};
-  page.Width = doc.TwipsToPixelsX(ps.PageWidth);
-  page.Height = doc.TwipsToPixelsY(ps.PageHeight);
-  page.MarginLeft = doc.TwipsToPixelsX(ps.MarginLeft);
-  page.MarginRight = doc.TwipsToPixelsX(ps.MarginRight);
-  page.MarginTop = doc.TwipsToPixelsY(ps.MarginTop);
-  page.MarginBottom = doc.TwipsToPixelsY(ps.MarginBottom);
-  page.HeaderTop = doc.TwipsToPixelsY(ps.HeaderDistance);
-  page.FooterBottom = page.Height - doc.TwipsToPixelsY(ps.FooterDistance);
+  // Vertical page values as line tops are: screen pixels scaled by the zoom.
+  auto zoomedY = [&](std::int32_t twips) { return doc.ScaleByZoom(doc.TwipsToScreenPixels(twips)); };
+  const TPageMargins margins = GetPageMargins(doc, ps, placed != nullptr ? placed->Index : 0);
+  page.Width = doc.TwipsToPixelsX(placed != nullptr && placed->Width > 0 ? placed->Width : ps.PageWidth);
+  page.Height = zoomedY(placed != nullptr && placed->Height > 0 ? placed->Height : ps.PageHeight);
+  page.MarginLeft = margins.ZoomedLeft;
+  page.MarginRight = margins.ZoomedRight;
+  page.MarginTop = zoomedY(ps.MarginTop);
+  page.MarginBottom = zoomedY(ps.MarginBottom);
+  page.HeaderTop = zoomedY(ps.HeaderDistance);
+  page.FooterBottom = page.Height - zoomedY(ps.FooterDistance);
+  if (placed != nullptr) {
+    page.Index = placed->Index;
+    page.HasHeader = placed->HeaderContainer != nullptr;
+    page.HasFooter = placed->FooterContainer != nullptr;
+    page.HeaderExtra = doc.ScaleByZoom(placed->HeaderExtra);
+    page.FooterExtra = doc.ScaleByZoom(placed->FooterExtra);
+    // Where the page is being painted, else its place in the view less the scroll position.
+    TPoint origin;
+    if (PaintingPage(origin) == placed)
+      page.WindowRect = {origin.x, origin.y, Clamp32(static_cast<std::int64_t>(origin.x) + page.Width),
+                         Clamp32(static_cast<std::int64_t>(origin.y) + page.Height)};
+    else if (!placed->Rect.IsEmpty())
+      page.WindowRect = {placed->Rect.left - doc.ScrollOrigin.X, placed->Rect.top - doc.ScrollOrigin.Y,
+                         placed->Rect.right - doc.ScrollOrigin.X, placed->Rect.bottom - doc.ScrollOrigin.Y};
+  }
   return page;
 }
 
