@@ -462,7 +462,8 @@ void TLinePainter::SetUp() {
   s.MarksShown = o != nullptr && o->View.SpecSymbols && !s.Preview && !s.Rendering && !s.Sample;
   s.MarkTypes = o != nullptr ? o->View.SpecSymbTypesEx : 0;
   s.Page = LinePaintServices().PageOf(L);
-  s.TextHidden = (doc.Flag(dsHideDocumentText) || doc.EditedHeaderFooter != nullptr) && !s.Rendering &&
+  // While a header or footer is edited the document text may be hidden (a View command).
+  s.TextHidden = doc.Flag(dsHideDocumentText) && doc.EditedHeaderFooter != nullptr && !s.Rendering &&
                  story != stHeadersFooters;
   if (!s.TextHidden) L.ComputeZoomedWidths();
   if (doc.Flag(dsTallerBand)) {

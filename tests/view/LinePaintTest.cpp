@@ -145,8 +145,9 @@ TEST_F(LinePaintTest, TheDocumentFlagsChooseWhatIsPainted) {
       {"screen", -1, false, false, true, true, true, true, true},
       {"rendering", dsRendering, false, false, false, true, false, false, false},
       {"sample", view::dsSampleLine, false, false, false, true, false, false, false},
-      {"hidden text", view::dsHideDocumentText, false, false, true, false, false, true, true},
-      {"header edited", -1, false, true, true, false, false, true, true},
+      {"hide text, not editing", view::dsHideDocumentText, false, false, true, true, true, true, true},
+      {"header edited, text hidden", view::dsHideDocumentText, false, true, true, false, false, true, true},
+      {"header edited", -1, false, true, true, true, true, true, true},
       {"preview", -1, true, false, true, true, false, false, true},
   };
   for (const Case& k : cases) {
