@@ -1,6 +1,7 @@
 #include "view/PaintPage.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "document/Document.h"
@@ -137,11 +138,22 @@ void TPagePainter::PaintLine(TLine& line, std::int32_t x, bool taller) {
 TPagePainter::TStrip TPagePainter::Container(TField* container, bool header) {
   TStrip strip;
   const bool edited = container == doc.EditedHeaderFooter && doc.EditedPage == P.Index;
+  std::vector<std::pair<std::int32_t, std::unique_ptr<TParSnapshot>>> saved;
   std::vector<TLine*> lines;
   if (edited) {
     for (TLine* line : P.Lines)
       if (line != nullptr && IsHeaderFooter(doc, *line)) lines.push_back(line);
   } else {
+    // While a header or footer is edited its paragraphs keep their lines: the container is laid
+    // out for this page on saved paragraphs, which get their state back afterwards.
+    if (doc.EditedHeaderFooter != nullptr) {
+      TDocRange range;
+      doc.GetFieldRange(*container, range);
+      for (std::int32_t p = std::max(0, range.Start.Par); p <= range.End.Par && p < doc.ParCount(); ++p) {
+        saved.emplace_back(p, std::make_unique<TParSnapshot>());
+        doc.Par(p)->SaveState(*saved.back().second);
+      }
+    }
     lines = LayOutHeaderFooterLines(doc, ps_, container, header);
     P.Lines.insert(P.Lines.begin(), lines.begin(), lines.end());
     for (std::size_t i = 0; i < lines.size(); ++i) lines[i]->PlaceOn(&P, static_cast<std::int32_t>(i));
@@ -159,6 +171,9 @@ TPagePainter::TStrip TPagePainter::Container(TField* container, bool header) {
     P.Lines.erase(P.Lines.begin(), P.Lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), P.Lines.size())));
     for (TLine* line : lines) line->ClearPage();
     P.CompactLines();
+    for (auto& [p, snapshot] : saved)
+      if (TPar* par = doc.Par(p)) par->RestoreState(*snapshot);
+    if (!saved.empty()) doc.SetFlag(dsFieldPositionsStale, true);
   }
   return strip;
 }

@@ -164,4 +164,32 @@ TEST_F(PaintPageTest, WhileAHeaderIsEditedItsLabelAndFrameArePainted) {
   page.RemoveEditedHeaderFooterLines();
 }
 
+TEST_F(PaintPageTest, PaintingAnotherPageKeepsTheLinesOfTheHeaderBeingEdited) {
+  Body(15);
+  TField* header = HeaderFooter(*doc.Sections.front(), hfHeader, {"head"});
+  Paginate();
+  ASSERT_GE(view::PageCount(doc), 2);
+  TPage& first = *doc.Pages[0];
+  doc.EditedHeaderFooter = header;
+  doc.EditedPage = 0;
+  first.LayOutHeaderFooter(header);
+  std::vector<view::TLine*> edited;
+  for (view::TLine* line : first.Lines)
+    if (line != nullptr && doc.StoryOf(line->Par->Index()) == stHeadersFooters) edited.push_back(line);
+  ASSERT_FALSE(edited.empty());
+  // The second page lays the same header out for itself and paints it.
+  const auto runs = Runs(Rendered(*doc.Pages[1]));
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.front().first, u"head");
+  // The first page still holds the edited header's own lines.
+  std::vector<view::TLine*> after;
+  for (view::TLine* line : first.Lines)
+    if (line != nullptr && doc.StoryOf(line->Par->Index()) == stHeadersFooters) after.push_back(line);
+  EXPECT_EQ(after, edited);
+  for (view::TLine* line : after) EXPECT_EQ(line->Page, &first);
+  EXPECT_EQ(doc.Par(edited.front()->Par->Index())->Line(0), edited.front());
+  doc.EditedHeaderFooter = nullptr;
+  first.RemoveEditedHeaderFooterLines();
+}
+
 }  // namespace
