@@ -8,6 +8,8 @@
 #include "platform/CanvasRecorder.h"
 #include "tests/view/PaginationTestSupport.h"
 #include "tests/view/PaintTestSupport.h"
+#include "docfiles/DocLoad.h"
+#include "view/PaginationCheck.h"
 #include "view/PaintPage.h"
 
 namespace {
@@ -190,6 +192,30 @@ TEST_F(PaintPageTest, PaintingAnotherPageKeepsTheLinesOfTheHeaderBeingEdited) {
   EXPECT_EQ(doc.Par(edited.front()->Par->Index())->Line(0), edited.front());
   doc.EditedHeaderFooter = nullptr;
   first.RemoveEditedHeaderFooterLines();
+}
+
+TEST_F(PaintPageTest, EveryPageOfTheTestDocumentsPaintsAndThePagesStayWhole) {
+  root.Options().View.MarginBorders = true;
+  root.Options().View.SpecSymbols = true;
+  for (const char* name : {"lo-formatting", "lo-stories", "lo-table", "pandoc-notes", "pandoc-stories"}) {
+    for (std::uint8_t mode : {vmPrintLayout, vmDraft}) {
+      TDoc d(true);
+      ASSERT_TRUE(LoadFile(d, std::string(QV_TEST_DATA_DIR "/rtf/") + name + ".rtf")) << name;
+      d.ViewMode = mode;
+      view::ResetPages(d);
+      view::CompletePagination(d);
+      for (const auto& page : d.Pages) {
+        TRecordingCanvas window(900, 700);
+        {
+          TFlagScope rendering(d, dsRendering, true);
+          view::DrawPage(*page, window, 0, NotSet, 0);
+        }
+        view::DrawPage(*page, window, -7, 1, 5);
+        EXPECT_FALSE(window.Calls.empty()) << name;
+      }
+      EXPECT_EQ(view::CheckPaginationInvariants(d), "") << name;
+    }
+  }
 }
 
 }  // namespace
