@@ -264,8 +264,28 @@ void TPagePainter::Run() {
   const std::int32_t blockBottom = Clamp32(static_cast<std::int64_t>(top_) + headerExtra_ + doc.ScaleByZoom(P.BodyHeight));
   bool columns = false;
   for (const TLine* line : body) columns = columns || line->Column >= 0;
-  // Columns leave areas between and below them: the block's background goes first.
+  // Columns leave areas between and below them: the block's background goes first, with the
+  // lines between the columns where the section has them.
   if (areas && columns) Area({0, bodyTop, width_, blockBottom});
+  if (columns && (areas || rendering_)) {
+    const TLine* any = nullptr;
+    for (const TLine* line : body)
+      if (line->Column >= 0) {
+        any = line;
+        break;
+      }
+    const TSection* section = any != nullptr ? doc.SectionOf(PlaceParIndex(*any)) : nullptr;
+    if (section != nullptr && section->Format.ColumnCount > 1 && section->Format.LineBetweenColumns != 0 &&
+        section->Format.LineBetweenColumns != NotSet) {
+      const std::int32_t bar = rendering_ ? std::max(1, doc.TwipsToPixelsX(20)) : 1;
+      for (std::int32_t c = 1; c < section->Format.ColumnCount && c < MaxColumns; ++c) {
+        TColumnExtent e;
+        section->GetColumnExtent(c, e);
+        const std::int32_t left = std::min(width_, Clamp32(static_cast<std::int64_t>(margins_.ZoomedLeft) + doc.TwipsToPixelsX(e.Left)));
+        dc_.FillSolidRect(Offset(TRect{left, bodyTop, left + bar, blockBottom}, x_, y_), PaletteColor(csAutoText));
+      }
+    }
+  }
   std::int32_t end = body.empty() ? stripBottom : bodyTop;
   bool endsInColumn = false;
   for (std::size_t k = start; k < body.size(); ++k) {

@@ -218,4 +218,29 @@ TEST_F(PaintPageTest, EveryPageOfTheTestDocumentsPaintsAndThePagesStayWhole) {
   }
 }
 
+TEST_F(PaintPageTest, ColumnLinesStandInTheirColumnsWithTheLineBetween) {
+  Body(12);
+  TSection& s = *doc.Sections.front();
+  s.Format.ColumnCount = 2;
+  s.Format.LineBetweenColumns = 1;
+  FitColumnWidths(s.Format, s.PageSetup);
+  view::ResetPages(doc);
+  Paginate();
+  TPage& page = *doc.Pages.front();
+  TRecordingCanvas window(900, 1200);
+  view::DrawPage(page, window, 0, NotSet, 0);
+  TColumnExtent e;
+  s.GetColumnExtent(1, e);
+  const std::int32_t secondLeft = doc.TwipsToPixelsX(s.PageSetup.MarginLeft) + doc.TwipsToPixelsX(e.Left);
+  // The bar at the second column's left over the column block.
+  bool bar = false;
+  for (const auto* f : OfKind(window.Calls, TCanvasCallKind::FillRect))
+    bar = bar || (f->Rect.left == secondLeft && f->Rect.Width() == 1 && f->Brush.Color == view::PaletteColor(csAutoText));
+  EXPECT_TRUE(bar);
+  // Lines of the second column are copied into the second column's band.
+  bool second = false;
+  for (const auto* b : OfKind(window.Calls, TCanvasCallKind::BitBlt)) second = second || b->Rect.left == secondLeft;
+  EXPECT_TRUE(second);
+}
+
 }  // namespace
