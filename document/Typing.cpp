@@ -1,6 +1,7 @@
 // Deleting text, replacing a range or the selection by text or a stream (typing), and the
 // language and font of new text.
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -123,7 +124,17 @@ void DeleteOneRange(TDoc& doc, TDocPosition start, TDocPosition end, std::uint16
     TSection* from = doc.SectionOf(start.Par);
     const std::int32_t endIn = end.Offset == 0 && end.Par > start.Par ? end.Par - 1 : std::min(end.Par, doc.ParCount() - 1);
     TSection* to = doc.SectionOf(endIn);
-    if (from != nullptr && to != nullptr && from != to) seams.MoveHeadersOnJoin(doc, from, to);
+    if (from != nullptr && to != nullptr && from != to) {
+      // The slots the surviving section leaves empty take the containers of the one that goes.
+      std::array<TField*, HeaderFooterSlots> toSlots = to->HeaderFooters, fromSlots = from->HeaderFooters;
+      for (int i = 0; i < HeaderFooterSlots; ++i) {
+        if (fromSlots[static_cast<std::size_t>(i)] == nullptr || toSlots[static_cast<std::size_t>(i)] != nullptr) continue;
+        toSlots[static_cast<std::size_t>(i)] = fromSlots[static_cast<std::size_t>(i)];
+        fromSlots[static_cast<std::size_t>(i)] = nullptr;
+      }
+      ChangeSectionHeaders(doc, *to, toSlots);
+      ChangeSectionHeaders(doc, *from, fromSlots);
+    }
   }
   // What the first section looked like, for a delete to the end of a document of sections.
   const bool toStoryEnd = requested.Par > doc.StoryEnd(story) ||
@@ -447,8 +458,8 @@ void TDoc::ReplaceSelectionWithStream(const TMemory& stream, std::int32_t breaks
 
 std::int32_t TDoc::GetTypingLanguage() {
   if (SelCharFormat.Language != NotSet) return SelCharFormat.Language;
-  const TDocRange& first = Selection.First();
-  return GetLanguageAt(first.Start.Par, first.Start.Offset + 1);
+  const TDocPosition start = HasSelection() ? Selection.First().Start : Caret;
+  return GetLanguageAt(start.Par, start.Offset + 1);
 }
 
 void TDoc::ChooseTypingLanguageAndFont(std::int32_t font, std::int32_t& language, std::int32_t& outFont) {

@@ -142,6 +142,8 @@ class TLayoutServices : public ILayoutServices {
   std::int32_t PageCount(const TDoc& doc) override;
   std::int32_t PageLineCount(const TDoc& doc, std::int32_t page) override;
   std::int32_t PageLinePar(const TDoc& doc, std::int32_t page, std::int32_t line) override;
+  // HtmlTabs.cpp: the tab's width in its line over the fill's advance in the format's font.
+  std::int32_t TabFillCount(TPar& par, std::int32_t charIndex, const TCharFormat& format, char fill) override;
 };
 
 // The program's instance (the process root registers it in LayoutServicesSlot).

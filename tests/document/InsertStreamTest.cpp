@@ -173,6 +173,22 @@ TEST_F(InsertText, SelectInsertedAndAppendWholeParagraphsPastTheEnd) {
     doc->CommitOperation(op.Close());
   }
   EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"ab\x02", "new\x02"}));
+  // With a note story behind the main text, whole paragraphs past the end stay in their story.
+  TPar* note = doc->AppendNewPar(stFootnotes);
+  note->SetContent(testsupport::ContentBuilder().Text("fn").ParEnd().bytes);
+  {
+    TRecordedOperation op(*doc, 15);
+    TDocPosition past;
+    MakePosition(doc->ParCount(), 0, past);
+    doc->InsertStream(stream, past, 1, stMain, ieNoTrailingFormat);
+    doc->CommitOperation(op.Close());
+  }
+  EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"ab\x02", "new\x02", "new\x02", "fn\x02"}));
+  EXPECT_EQ(doc->StoryCounts[stMain], 3);
+  EXPECT_EQ(doc->StoryCounts[stFootnotes], 1);
+  doc->Undo(true);
+  doc->ErasePars(doc->StoryStart(stFootnotes), 1);
+  doc->StoryCounts[stFootnotes] = 0;
   // A break count that disagrees with the stream is not trusted.
   TMemory one;
   one.AppendByte('q');

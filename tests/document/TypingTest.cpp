@@ -113,6 +113,32 @@ TEST_F(Typing, DeleteToTheEndGivesTheRestTheFirstSectionsPageSetup) {
   EXPECT_EQ(doc->Sections.back()->PageSetup.MarginLeft, 1800);
 }
 
+TEST_F(Typing, HeadersFollowSectionBreaksInAndOut) {
+  auto doc = NewDoc({"xy"});
+  TField* header = testsupport::AddTestField(*doc, fkHeaderFooter);
+  doc->Sections.front()->HeaderFooters[hfHeader] = header;
+  Caret(*doc, 0, 1);
+  Type(*doc, std::string("1\x0c\x00\x01" "2", 5));
+  doc->UpdateSectionIndex();
+  TSection* first = doc->SectionOf(0);
+  TSection* last = doc->SectionOf(1);
+  ASSERT_NE(first, last);
+  EXPECT_EQ(first->HeaderFooters[hfHeader], header);  // the new section takes the headers
+  EXPECT_EQ(last->HeaderFooters[hfHeader], nullptr);
+
+  // Deleting across the break: the surviving section had no header, it takes the first's.
+  Delete(*doc, 0, 1, 1, 1);
+  ASSERT_EQ(doc->SectionCount(), 1);
+  EXPECT_EQ(doc->Sections.front()->HeaderFooters[hfHeader], header);
+  doc->Undo(true);
+  doc->UpdateSectionIndex();
+  EXPECT_EQ(doc->SectionOf(0)->HeaderFooters[hfHeader], header);
+  EXPECT_EQ(doc->SectionOf(1)->HeaderFooters[hfHeader], nullptr);
+  doc->Undo(true);
+  ASSERT_EQ(doc->SectionCount(), 1);
+  EXPECT_EQ(doc->Sections.front()->HeaderFooters[hfHeader], header);
+}
+
 struct Highlighter : ITypingFormatServices {
   int PointerMode() override { return pmHighlighter; }
   std::int32_t LastHighlightColor() override { return 0x00FFFF; }

@@ -44,6 +44,10 @@ class PaginationFixture : public testing::Test {
       doc.StoryCounts[stMain] = 1;
     }
     doc.Par(0)->Format = DefaultParFormat;
+    // The first paragraph may still name fields and notes of the last document built here.
+    testsupport::ContentBuilder empty;
+    empty.ParEnd();
+    doc.Par(0)->SetContent(empty.bytes);
     doc.InvalidateSectionEnds();
     firstUsed = false;
   }
