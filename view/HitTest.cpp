@@ -67,8 +67,9 @@ std::int64_t ColumnDistance(TDoc& doc, const TLine& line, std::int64_t x) {
 }
 
 // The note separator band of the first line of a page's notes (zoomed pixels from the line's
-// top): the band starts at Offset, the separator line lies Gap below it and is Height high
-// (down to the end of the line's gaps).
+// top): the band starts at the line's top, the separator rule lies Gap below it (under the
+// space that pushes the notes down, where the painter draws it) and the band goes on for
+// Height down to the end of the line's gaps.
 struct TSeparatorBand {
   std::int32_t Offset = 0;
   std::int32_t Gap = 0;
@@ -78,8 +79,8 @@ bool SeparatorBandOf(const TDoc& doc, const TLine& line, TSeparatorBand& band) {
   if (line.TopGap <= 0) return false;
   const std::int64_t overlap = line.NoteGap > 0 ? line.SpacingOverlap : 0;
   const std::int32_t rule = doc.ScaleByZoom(C32(static_cast<std::int64_t>(line.TopGap) + line.NoteGap - 9 + overlap));
-  band.Offset = doc.ScaleByZoom(line.NoteGap);
-  band.Gap = std::max(0, rule - band.Offset);
+  band.Offset = 0;
+  band.Gap = std::max(0, rule);
   band.Height = std::max(1, doc.ScaleByZoom(C32(static_cast<std::int64_t>(line.TopGap) + line.NoteGap)) - rule);
   return true;
 }
