@@ -54,7 +54,7 @@ bool IsLastOnPage(const TPage& page, const TLine& line) {
 }  // namespace
 
 void PlanClickAndType(TDoc& doc, TDocHitInfo& hit, const TPage& page, const TPageSetup& setup,
-                      const TPageMargins& margins, std::int32_t x, std::int32_t y) {
+                      const TPageMargins& margins, std::int32_t x, std::int32_t y, std::int32_t pointY) {
   TClickAndTypePlan& plan = hit.ClickAndType;
   plan = TClickAndTypePlan{};
   const TOptions* options = Options();
@@ -71,7 +71,7 @@ void PlanClickAndType(TDoc& doc, TDocHitInfo& hit, const TPage& page, const TPag
   if (headerFooter) {
     if (!hit.WithinLineY) return;
   } else if (!options->View.HideWhiteSpace) {
-    if (y < setup.ZoomedMarginTop || y >= pageHeight - setup.ZoomedMarginBottom + 1) return;
+    if (pointY < setup.ZoomedMarginTop || pointY >= pageHeight - setup.ZoomedMarginBottom + 1) return;
   }
 
   const TParFormat& f = par.Format;

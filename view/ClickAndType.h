@@ -20,8 +20,9 @@ inline constexpr std::int32_t ctD50 = 50;
 std::int32_t HundredthsToPixels(const TDoc& doc, std::int32_t hundredths);
 
 // Fills hit.ClickAndType for the point x (from the page's left edge) and y (from its top, as
-// the header and footer zones adjusted it) on the hit page.
+// the header and footer zones adjusted it) on the hit page. The point's own y (pointY) decides
+// whether it lies in the top or bottom margin, where nothing is planned.
 void PlanClickAndType(TDoc& doc, TDocHitInfo& hit, const TPage& page, const TPageSetup& setup,
-                      const TPageMargins& margins, std::int32_t x, std::int32_t y);
+                      const TPageMargins& margins, std::int32_t x, std::int32_t y, std::int32_t pointY);
 
 }  // namespace view

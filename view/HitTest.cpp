@@ -297,7 +297,9 @@ void HitTest(TDoc& doc, const IPageArrangement& pages, TPoint point, const THitC
         y = pageHeight - footerDistance - 2;
       }
     } else if (printLayout) {
-      const std::int64_t bodyEnd = topMargin + doc.ScaleByZoom(C32(static_cast<std::int64_t>(page->HeaderExtra) + page->BodyHeight));
+      // The body text area ends where the bottom margin starts (pushed down by a tall header).
+      const std::int64_t bodyEnd =
+          topMargin + doc.ScaleByZoom(C32(static_cast<std::int64_t>(page->HeaderExtra) + setup.TextHeightPixels));
       if (y >= bodyEnd && y < pageHeight) {
         out.Area = haBottomMargin;
         y = bodyEnd - 2;
@@ -499,7 +501,7 @@ void HitTest(TDoc& doc, const IPageArrangement& pages, TPoint point, const THitC
 
   // 14. Click&Type.
   if (hit->Column < 0 && !context.PointerTool && !preview && !doc.IsParInactive(parIndex))
-    PlanClickAndType(doc, out, *page, setup, margins, C32(pageX), C32(y));
+    PlanClickAndType(doc, out, *page, setup, margins, C32(pageX), C32(y), C32(rawY));
 }
 
 }  // namespace view
