@@ -172,8 +172,28 @@ TRect IPageArrangement::PageRect(const TDoc& doc, std::int32_t page) const {
   return p != nullptr ? p->Rect : TRect{};
 }
 
+std::int32_t TStoredPageArrangement::FirstPageNear(const TDoc& doc, std::int64_t y) const {
+  const std::int64_t tallest = doc.MaxPageExtent.HeightZoomed;
+  const std::int32_t count = PageCount(doc);
+  if (tallest <= 0 || count == 0) return 0;
+  // The first page whose top lies below y less the tallest page and the strip: none before
+  // it reaches y.
+  const std::int64_t limit = y - tallest - 20;
+  std::int32_t lo = 0;
+  std::int32_t hi = count;
+  while (lo < hi) {
+    const std::int32_t mid = lo + (hi - lo) / 2;
+    if (PageRect(doc, mid).top < limit)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  // Pages of the same row share the top: start at the row's first page.
+  return std::max(0, lo - std::max(1, doc.ScrollOrigin.PageColumns));
+}
+
 const IPageArrangement& StoredPageArrangement() {
-  static const IPageArrangement stored;
+  static const TStoredPageArrangement stored;
   return stored;
 }
 
@@ -218,7 +238,7 @@ void HitTest(TDoc& doc, const IPageArrangement& pages, TPoint point, const THitC
 
   // 2. Page search.
   std::int32_t pageIndex = -1;
-  for (std::int32_t i = 0;; ++i) {
+  for (std::int32_t i = std::clamp(pages.FirstPageNear(doc, y), 0, PageCount(doc));; ++i) {
     if (i >= PageCount(doc)) {
       if (i == 0 || doc.Flag(dsPagesComplete)) break;
       const TRect last = pages.PageRect(doc, i - 1);

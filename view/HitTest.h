@@ -114,12 +114,22 @@ inline constexpr std::uint8_t ftToc = 13;
 inline constexpr std::uint8_t ftHyperlink = 88;
 inline constexpr int dsClickAndTypePending = 33;
 
-// Where the pages stand in view coordinates (zoomed pixels). The stored answer reads the
+// Where the pages stand in view coordinates (zoomed pixels). The plain answer reads the
 // rectangle page arrangement keeps in each page.
 class IPageArrangement {
  public:
   virtual ~IPageArrangement() = default;
   virtual TRect PageRect(const TDoc& doc, std::int32_t page) const;
+  // A page index before which no page, nor the strip above it, reaches down to y: the page
+  // search starts there. 0 is always right.
+  virtual std::int32_t FirstPageNear(const TDoc& /*doc*/, std::int64_t /*y*/) const { return 0; }
+};
+// The rectangles kept in the pages, searched by their tops: arrangement places the rows of
+// pages from the top down, so the tops never decrease with the page index, and no page is
+// taller than the document's largest page.
+class TStoredPageArrangement : public IPageArrangement {
+ public:
+  std::int32_t FirstPageNear(const TDoc& doc, std::int64_t y) const override;
 };
 const IPageArrangement& StoredPageArrangement();
 

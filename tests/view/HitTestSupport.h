@@ -1,6 +1,8 @@
 // Hit tests over documents paginated on the fake fonts, with the pages stacked in one column.
 #pragma once
 
+#include <algorithm>
+
 #include "tests/view/PaginationTestSupport.h"
 #include "view/HitTest.h"
 
@@ -12,6 +14,10 @@ struct TStackedPages : view::IPageArrangement {
     const TPageSetup& s = doc.Sections.front()->PageSetup;
     const std::int32_t top = 10 + page * (s.ZoomedPageHeight + 10);
     return TRect{10, top, 10 + s.ZoomedPageWidth, top + s.ZoomedPageHeight};
+  }
+  std::int32_t FirstPageNear(const TDoc& doc, std::int64_t y) const override {
+    const std::int64_t step = doc.Sections.front()->PageSetup.ZoomedPageHeight + 10;
+    return step > 0 ? static_cast<std::int32_t>(std::clamp<std::int64_t>((y - 10) / step - 1, 0, INT32_MAX)) : 0;
   }
 };
 

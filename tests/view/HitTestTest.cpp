@@ -249,6 +249,27 @@ TEST_F(HitTestTest, APointBelowTheBuiltPagesBuildsMore) {
   EXPECT_TRUE(doc.Flag(view::dsPagesComplete));
 }
 
+TEST_F(HitTestTest, RectanglesKeptInThePagesAreFoundByTheirTops) {
+  LinesPerPage(5);
+  for (int i = 0; i < 60; ++i) Par("stored " + std::to_string(i));
+  Paginate();
+  ASSERT_GT(view::PageCount(doc), 10);
+  for (auto& p : doc.Pages) p->Rect = pages.PageRect(doc, p->Index);
+  const view::IPageArrangement& stored = view::StoredPageArrangement();
+  const std::int32_t bottom = pages.PageRect(doc, view::PageCount(doc) - 1).bottom;
+  for (std::int32_t y = -20; y < bottom + 30; y += 7) {
+    for (std::int32_t x : {5, 150, 400}) {
+      view::TDocHitInfo a, b;
+      view::HitTest(doc, stored, TPoint{x, y}, context, a, nullptr);
+      view::HitTest(doc, pages, TPoint{x, y}, context, b, nullptr);
+      ASSERT_EQ(a.Pos.Page, b.Pos.Page) << y;
+      ASSERT_EQ(a.Area, b.Area) << y;
+      ASSERT_EQ(a.OnPageGap, b.OnPageGap) << y;
+      ASSERT_TRUE(SamePosition(a.Pos, b.Pos)) << y;
+    }
+  }
+}
+
 class HitObjectTest : public HitTestTest {
  protected:
   TDocObject* object = nullptr;
