@@ -244,7 +244,10 @@ void HitTest(TDoc& doc, const IPageArrangement& pages, TPoint point, const THitC
       const TRect last = pages.PageRect(doc, i - 1);
       if (y <= last.bottom) break;
       const std::int32_t count = PageCount(doc);
+      IPaginationShellServices& shell = PaginationShellSlot.Get();
+      shell.SaveStatusBarState();
       Paginate(doc, count, count, count);
+      shell.RestoreStatusBarState();
       if (PageCount(doc) <= count) break;
     }
     const TRect r = pages.PageRect(doc, i);
