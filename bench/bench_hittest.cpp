@@ -2,7 +2,6 @@
 // move step of a drag selection (hit test and extension) across a hundred pages.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,21 +15,9 @@
 #include "view/Line.h"
 #include "view/Pagination.h"
 #include "view/MouseSelection.h"
+#include "view/Page.h"
 
 namespace {
-
-// Pages stacked in one column, 10 pixels apart.
-struct TStackedPages : view::IPageArrangement {
-  TRect PageRect(const TDoc& doc, std::int32_t page) const override {
-    const TPageSetup& s = doc.Sections.front()->PageSetup;
-    const std::int32_t top = 10 + page * (s.ZoomedPageHeight + 10);
-    return TRect{10, top, 10 + s.ZoomedPageWidth, top + s.ZoomedPageHeight};
-  }
-  std::int32_t FirstPageNear(const TDoc& doc, std::int64_t y) const override {
-    const std::int64_t step = doc.Sections.front()->PageSetup.ZoomedPageHeight + 10;
-    return step > 0 ? static_cast<std::int32_t>(std::clamp<std::int64_t>((y - 10) / step - 1, 0, INT32_MAX)) : 0;
-  }
-};
 
 void SetText(TPar& par, const std::string& text) {
   TMemory m;
@@ -50,6 +37,12 @@ TDoc& ThousandPages() {
     for (int i = 0; i < 11000; ++i) SetText(i == 0 ? *d->Par(0) : *d->AppendNewPar(stMain), text);
     view::ResetPages(*d);
     view::CompletePagination(*d);
+    // One page a row, 10 pixels apart: the rectangles the pages keep.
+    const TPageSetup& s = d->Sections.front()->PageSetup;
+    for (auto& page : d->Pages) {
+      const std::int32_t top = 10 + page->Index * (s.ZoomedPageHeight + 10);
+      page->Rect = TRect{10, top, 10 + s.ZoomedPageWidth, top + s.ZoomedPageHeight};
+    }
     return d;
   }();
   return *doc;
@@ -57,7 +50,7 @@ TDoc& ThousandPages() {
 
 void BM_HitTestRandomPoints(benchmark::State& state) {
   TDoc& doc = ThousandPages();
-  TStackedPages pages;
+  const view::IPageArrangement& pages = view::StoredPageArrangement();
   const std::int32_t count = view::PageCount(doc);
   const TRect last = pages.PageRect(doc, count - 1);
   std::mt19937 rng(7);
@@ -79,7 +72,7 @@ BENCHMARK(BM_HitTestRandomPoints)->Unit(benchmark::kMicrosecond);
 
 void BM_DragStepOverAHundredPages(benchmark::State& state) {
   TDoc& doc = ThousandPages();
-  TStackedPages pages;
+  const view::IPageArrangement& pages = view::StoredPageArrangement();
   view::THitContext context;
   context.Selecting = true;
   view::TMouseSelection selection;

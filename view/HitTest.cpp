@@ -41,17 +41,6 @@ std::int32_t SlotOf(const TPage& page, const TLine* line) {
   return -1;
 }
 
-// The line of a paragraph holding the offset (the last line for an offset past the end).
-TLine* LineOfOffset(const TDoc& doc, const TDocPosition& pos) {
-  TPar* par = doc.Par(pos.Par);
-  if (par == nullptr || par->LineCount() == 0) return nullptr;
-  for (std::int32_t i = 0; i < par->LineCount(); ++i) {
-    TLine* line = LayoutLine(par->Line(i));
-    if (line != nullptr && pos.Offset < line->FirstChar + line->CharCount) return line;
-  }
-  return LayoutLine(par->Line(par->LineCount() - 1));
-}
-
 // Distance of x (from the left margin, zoomed) to a column of the line's section.
 std::int64_t ColumnDistance(TDoc& doc, const TLine& line, std::int64_t x) {
   if (line.Column < 0) return 0;
@@ -205,6 +194,12 @@ TPageMargins GetPageMargins(const TDoc& doc, const TPageSetup& setup, std::int32
   m.ZoomedLeft = doc.TwipsToPixelsX(m.Left);
   m.ZoomedRight = doc.TwipsToPixelsX(m.Right);
   return m;
+}
+
+TLine* LineOfPosition(const TDoc& doc, const TDocPosition& position) {
+  const TPar* par = doc.Par(position.Par);
+  if (par == nullptr || par->LineCount() == 0) return nullptr;
+  return LayoutLine(par->Line(par->LineOfOffset(position.Offset, LastLineHint, false)));
 }
 
 std::int32_t ZoomedCharEdge(const TDoc& doc, const TLine& line, std::int32_t boundary) {
@@ -397,7 +392,7 @@ void HitTest(TDoc& doc, const IPageArrangement& pages, TPoint point, const THitC
   if (context.Selecting) {
     const int anchorStory = doc.StoryOf(doc.Anchor.Par);
     if (StoryOfLine(doc, hit) != anchorStory) {
-      const TLine* anchorLine = LineOfOffset(doc, doc.Anchor);
+      const TLine* anchorLine = LineOfPosition(doc, doc.Anchor);
       bool backwards = false;
       if (anchorLine != nullptr && anchorLine->Page != nullptr) {
         const std::int32_t anchorPage = PageIndexOf(doc, anchorLine->Page);

@@ -155,6 +155,9 @@ TPageMargins GetPageMargins(const TDoc& doc, const TPageSetup& setup, std::int32
 void HitTest(TDoc& doc, const IPageArrangement& pages, TPoint point, const THitContext& context, TDocHitInfo& out,
              THitLists* lists = nullptr);
 
+// The line of the position's paragraph that holds its offset (the line that starts there at
+// a boundary); nullptr for a paragraph without lines.
+TLine* LineOfPosition(const TDoc& doc, const TDocPosition& position);
 // The edges of a line at the document's zoom, relative to its text column: boundary i for
 // 0 <= i <= CharCount (clamped outside).
 std::int32_t ZoomedCharEdge(const TDoc& doc, const TLine& line, std::int32_t boundary);

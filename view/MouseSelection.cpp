@@ -12,12 +12,6 @@ namespace view {
 
 namespace {
 
-TDocPosition At(std::int32_t par, std::int32_t offset) {
-  TDocPosition p;
-  MakePosition(par, offset, p);
-  return p;
-}
-
 void SetAnchor(TDoc& doc, const TDocPosition& p) {
   doc.Anchor.Par = p.Par;
   doc.Anchor.Offset = p.Offset;
@@ -88,8 +82,8 @@ void StartSentenceSelection(TDoc& doc, TMouseSelection& state, const TDocPositio
 
 void StartLineSelection(TDoc& doc, TMouseSelection& state, const TLine& line, bool add) {
   const std::int32_t par = line.Par->Index();
-  const TDocPosition start = At(par, line.FirstChar);
-  const TDocPosition end = At(par, line.FirstChar + line.CharCount);
+  const TDocPosition start = PositionAt(par, line.FirstChar);
+  const TDocPosition end = PositionAt(par, line.FirstChar + line.CharCount);
   state.Unit = suLine;
   state.AnchorLinePar = par;
   state.AnchorLineIndex = line.Index;
@@ -98,8 +92,8 @@ void StartLineSelection(TDoc& doc, TMouseSelection& state, const TLine& line, bo
 }
 
 void StartParagraphSelection(TDoc& doc, TMouseSelection& state, std::int32_t par, bool add) {
-  const TDocPosition start = At(par, 0);
-  const TDocPosition end = At(par, ParEnd(doc, par));
+  const TDocPosition start = PositionAt(par, 0);
+  const TDocPosition end = PositionAt(par, ParEnd(doc, par));
   state.Unit = suParagraph;
   state.AnchorParagraph = par;
   SelectRange(doc, start, end, start, end, add);
@@ -109,13 +103,13 @@ void StartParagraphSelection(TDoc& doc, TMouseSelection& state, std::int32_t par
 void StartWordSelection(TDoc& doc, TMouseSelection& state, const TDocHitInfo& hit, bool add) {
   TDocSpan word;
   doc.GetWordAt(hit.Pos, word);
-  TDocPosition start = At(word.Start.Par, word.Start.Offset);
-  TDocPosition end = At(word.Start.Par, word.Start.Offset + word.Length);
+  TDocPosition start = PositionAt(word.Start.Par, word.Start.Offset);
+  TDocPosition end = PositionAt(word.Start.Par, word.Start.Offset + word.Length);
   const std::int32_t prev = hit.PrevCharPos.Offset;
   const bool outside = word.Length == 0 || prev < word.Start.Offset || prev >= word.Start.Offset + word.Length;
   if (prev != SpaceBeforeBoundary && outside) {
-    start = At(hit.PrevCharPos.Par, prev);
-    end = At(hit.PrevCharPos.Par, std::min(prev + 1, ParEnd(doc, hit.PrevCharPos.Par)));
+    start = PositionAt(hit.PrevCharPos.Par, prev);
+    end = PositionAt(hit.PrevCharPos.Par, std::min(prev + 1, ParEnd(doc, hit.PrevCharPos.Par)));
   }
   state.Unit = suWord;
   SelectRange(doc, start, end, start, end, add);
@@ -175,10 +169,10 @@ void TrackSelection(TDoc& doc, TMouseSelection& state, const TDocHitInfo& hit, b
       const TLine& hitLine = *hit.Line;
       const std::int32_t hitPar = hitLine.Par->Index();
       const bool after = hitPar > state.AnchorLinePar || (hitPar == state.AnchorLinePar && hitLine.Index > state.AnchorLineIndex);
-      const TDocPosition anchorStart = At(state.AnchorLinePar, anchorLine->FirstChar);
-      const TDocPosition anchorEnd = At(state.AnchorLinePar, anchorLine->FirstChar + anchorLine->CharCount);
-      const TDocPosition hitStart = At(hitPar, hitLine.FirstChar);
-      const TDocPosition hitEnd = At(hitPar, hitLine.FirstChar + hitLine.CharCount);
+      const TDocPosition anchorStart = PositionAt(state.AnchorLinePar, anchorLine->FirstChar);
+      const TDocPosition anchorEnd = PositionAt(state.AnchorLinePar, anchorLine->FirstChar + anchorLine->CharCount);
+      const TDocPosition hitStart = PositionAt(hitPar, hitLine.FirstChar);
+      const TDocPosition hitEnd = PositionAt(hitPar, hitLine.FirstChar + hitLine.CharCount);
       if (after)
         SelectRange(doc, anchorStart, hitEnd, anchorStart, hitEnd, ctrl);
       else
@@ -189,12 +183,12 @@ void TrackSelection(TDoc& doc, TMouseSelection& state, const TDocHitInfo& hit, b
       const std::int32_t hitPar = hit.Pos.Par;
       const std::int32_t anchorPar = state.AnchorParagraph;
       if (hitPar > anchorPar) {
-        const TDocPosition s = At(anchorPar, 0);
-        const TDocPosition e = At(hitPar, ParEnd(doc, hitPar));
+        const TDocPosition s = PositionAt(anchorPar, 0);
+        const TDocPosition e = PositionAt(hitPar, ParEnd(doc, hitPar));
         SelectRange(doc, s, e, s, e, ctrl);
       } else {
-        const TDocPosition s = At(hitPar, 0);
-        const TDocPosition e = At(anchorPar, ParEnd(doc, anchorPar));
+        const TDocPosition s = PositionAt(hitPar, 0);
+        const TDocPosition e = PositionAt(anchorPar, ParEnd(doc, anchorPar));
         SelectRange(doc, s, e, e, s, ctrl);
       }
       break;

@@ -10,6 +10,7 @@
 #include "foundation/CharClasses.h"
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
+#include "view/HitTest.h"
 #include "view/Line.h"
 #include "view/Measuring.h"
 #include "view/Pagination.h"
@@ -17,12 +18,6 @@
 namespace view {
 
 namespace {
-
-TDocPosition At(std::int32_t par, std::int32_t offset) {
-  TDocPosition p;
-  MakePosition(par, offset, p);
-  return p;
-}
 
 std::int32_t ParLength(const TDoc& doc, std::int32_t par) {
   const TPar* p = doc.Par(par);
@@ -42,6 +37,12 @@ TDocSpan WordAt(TDoc& doc, const TDocPosition& p) {
 }
 
 }  // namespace
+
+TDocPosition PositionAt(std::int32_t par, std::int32_t offset) {
+  TDocPosition p;
+  MakePosition(par, offset, p);
+  return p;
+}
 
 void SetCaretKeepSelection(TDoc& doc, const TDocPosition& position) {
   TFlagScope noScroll(doc, dsNoCaretScroll, true);
@@ -69,25 +70,25 @@ void ExtendSelectionTo(TDoc& doc, const TMouseSelection& state, const TDocPositi
     TDocPosition wordEnd = state.DragAnchorEnd;
     if (SamePosition(wordStart, wordEnd)) {
       const TDocSpan w = WordAt(doc, wordStart);
-      wordStart = At(w.Start.Par, w.Start.Offset);
-      wordEnd = At(w.Start.Par, w.Start.Offset + w.Length);
+      wordStart = PositionAt(w.Start.Par, w.Start.Offset);
+      wordEnd = PositionAt(w.Start.Par, w.Start.Offset + w.Length);
     }
     if (PositionBefore(wordStart, start)) start = wordStart;
     if (PositionBefore(end, wordEnd)) end = wordEnd;
   }
   // 3. Paragraph edges, then whole words when the two ends lie in different words.
   if (!SamePosition(start, end)) {
-    if (end.Offset == 0 && end.Par > 0 && PositionBefore(start, end)) end = At(end.Par - 1, std::max(0, ParLength(doc, end.Par - 1) - 1));
+    if (end.Offset == 0 && end.Par > 0 && PositionBefore(start, end)) end = PositionAt(end.Par - 1, std::max(0, ParLength(doc, end.Par - 1) - 1));
     if (start.Offset >= ParLength(doc, start.Par) - 1 && start.Par + 1 < doc.ParCount() && PositionBefore(start, end) &&
         doc.StoryOf(start.Par + 1) == doc.StoryOf(start.Par))
-      start = At(start.Par + 1, 0);
+      start = PositionAt(start.Par + 1, 0);
     if (PositionBefore(start, end)) {
       const TDocSpan ws = WordAt(doc, start);
       const TDocSpan we = WordAt(doc, end);
       TDocPosition s = start;
       TDocPosition e = end;
-      if (ws.Length > 0 && start.Offset != ws.Start.Offset + ws.Length) s = At(ws.Start.Par, ws.Start.Offset);
-      if (we.Length > 0 && !IsDelimiterBefore(doc, end) && end.Offset != we.Start.Offset) e = At(we.Start.Par, we.Start.Offset + we.Length);
+      if (ws.Length > 0 && start.Offset != ws.Start.Offset + ws.Length) s = PositionAt(ws.Start.Par, ws.Start.Offset);
+      if (we.Length > 0 && !IsDelimiterBefore(doc, end) && end.Offset != we.Start.Offset) e = PositionAt(we.Start.Par, we.Start.Offset + we.Length);
       const bool differ = !(ws.Start.Par == we.Start.Par && ws.Start.Offset == we.Start.Offset && ws.Length == we.Length);
       if (differ) {
         start = s;
@@ -130,20 +131,11 @@ bool TrackColumnSelection(TDoc& doc, TColumnSelection& state, const TColumnSelec
   const bool anchorFirst = !PositionBefore(info.ColumnCurrent, info.ColumnAnchor);
   const TDocPosition upper = anchorFirst ? info.ColumnAnchor : info.ColumnCurrent;
   const TDocPosition lower = anchorFirst ? info.ColumnCurrent : info.ColumnAnchor;
-  auto lineOf = [&](const TDocPosition& p) -> const TLine* {
-    const TPar* par = doc.Par(p.Par);
-    if (par == nullptr || par->LineCount() == 0) return nullptr;
-    for (std::int32_t i = 0; i < par->LineCount(); ++i) {
-      const TLine* l = LayoutLine(par->Line(i));
-      if (l != nullptr && p.Offset < l->FirstChar + l->CharCount) return l;
-    }
-    return LayoutLine(par->Line(par->LineCount() - 1));
-  };
-  const TLine* topLine = lineOf(upper);
-  const TLine* bottomLine = lineOf(lower);
-  state.Info.ColumnTop = At(upper.Par, topLine != nullptr ? topLine->FirstChar : upper.Offset);
+  const TLine* topLine = LineOfPosition(doc, upper);
+  const TLine* bottomLine = LineOfPosition(doc, lower);
+  state.Info.ColumnTop = PositionAt(upper.Par, topLine != nullptr ? topLine->FirstChar : upper.Offset);
   state.Info.ColumnTop.Line = topLine != nullptr ? topLine->Index : 0;
-  state.Info.ColumnBottom = At(lower.Par, bottomLine != nullptr ? bottomLine->FirstChar + bottomLine->CharCount : lower.Offset);
+  state.Info.ColumnBottom = PositionAt(lower.Par, bottomLine != nullptr ? bottomLine->FirstChar + bottomLine->CharCount : lower.Offset);
   state.Info.ColumnBottom.Line = bottomLine != nullptr ? bottomLine->Index : 0;
   if (PositionBefore(state.Info.ColumnTop, repaint.Start)) repaint.Start = state.Info.ColumnTop;
   if (PositionBefore(repaint.End, state.Info.ColumnBottom)) repaint.End = state.Info.ColumnBottom;
@@ -169,8 +161,8 @@ bool TrackColumnSelection(TDoc& doc, TColumnSelection& state, const TColumnSelec
       l->GetBlockSelectionRange(x1, x2, first, last);
       if (last > first) {
         TDocRange r;
-        r.Start = At(p, l->FirstChar + first);
-        r.End = At(p, l->FirstChar + last);
+        r.Start = PositionAt(p, l->FirstChar + first);
+        r.End = PositionAt(p, l->FirstChar + last);
         block.InsertRange(block.Count(), r);
       } else {
         state.EmptyRows.push_back(block.Count() - 1);

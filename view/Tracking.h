@@ -33,6 +33,9 @@ struct TMouseSelection {
   TDocPosition PressPosition;
 };
 
+// A position of paragraph and offset (page and line 0).
+TDocPosition PositionAt(std::int32_t par, std::int32_t offset);
+
 // With caret scrolling off: the position located on its page and the caret placed there, the
 // selection kept.
 void SetCaretKeepSelection(TDoc& doc, const TDocPosition& position);
