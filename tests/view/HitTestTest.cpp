@@ -270,6 +270,31 @@ TEST_F(HitTestTest, RectanglesKeptInThePagesAreFoundByTheirTops) {
   }
 }
 
+TEST_F(HitTestTest, UrlsAndNoteReferencesUnderThePoint) {
+  LinesPerPage(20);
+  Par("see www.example.com here");
+  TField* ref = NotePar("noted", {"the note"});
+  Paginate();
+  view::TLine& l = First(*doc.Par(0));
+  const view::TDocHitInfo url = Hit(OnLine(l, Edge(l, 9) + 1, 2));
+  EXPECT_TRUE(url.OverUrl);
+  EXPECT_EQ(url.UrlSpan.Start.Offset, 4);
+  EXPECT_EQ(url.UrlSpan.Length, 15);
+  EXPECT_FALSE(Hit(OnLine(l, Edge(l, 1), 2)).OverUrl);
+  EXPECT_FALSE(Hit(OnLine(l, Edge(l, 9), 60)).OverUrl) << "below the line";
+  // Over the right part of the reference mark after "noted": the boundary after it has the
+  // reference on its left, and the character under the point is the mark.
+  view::TLine& n = First(*doc.Par(1));
+  ASSERT_GE(Edge(n, 6) - Edge(n, 5), 3);
+  const view::TDocHitInfo onRef = Hit(OnLine(n, Edge(n, 6) - 1, 2));
+  EXPECT_EQ(onRef.CharPos.Offset, 5);
+  EXPECT_EQ(onRef.NoteRef, ref);
+  ASSERT_EQ(lists.NoteRefs.size(), 1u);
+  EXPECT_EQ(lists.NoteRefs[0], ref);
+  EXPECT_EQ(Hit(OnLine(n, Edge(n, 1), 2)).NoteRef, nullptr);
+  EXPECT_TRUE(lists.NoteRefs.empty()) << "the lists are refilled by every hit test";
+}
+
 class HitObjectTest : public HitTestTest {
  protected:
   TDocObject* object = nullptr;
