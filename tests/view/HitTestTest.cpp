@@ -168,6 +168,17 @@ TEST_F(HitTestTest, HeaderAndFooterZonesAndADragOverThem) {
   EXPECT_EQ(Hit(OnPage(0, s.ZoomedMarginLeft + 2, s.ZoomedPageHeight - fd / 2)).Area, view::haBottomMargin);
   // Past the line's end the area says so wherever the line was found.
   EXPECT_EQ(Hit(OnPage(0, 400, hd / 2)).Area, view::haBeyondLineEnd);
+  // The header being edited on this page: its zone hits its lines.
+  doc.EditedHeaderFooter = page.HeaderContainer;
+  doc.EditedPage = 0;
+  doc.Pages[0]->LayOutHeaderFooter(page.HeaderContainer);
+  const view::TDocHitInfo edited = Hit(OnPage(0, s.ZoomedMarginLeft + 2, hd + 2));
+  EXPECT_TRUE(view::IsTextHitArea(edited.Area));
+  EXPECT_EQ(doc.StoryOf(edited.Pos.Par), stHeadersFooters);
+  EXPECT_EQ(Hit(OnPage(0, 200, s.ZoomedPageHeight - fd - 3)).Area, view::haFooter) << "the footer is not edited";
+  EXPECT_EQ(doc.StoryOf(Hit(OnPage(0, 200, s.ZoomedMarginTop + 3)).Pos.Par), stMain);
+  doc.Pages[0]->RemoveEditedHeaderFooterLines();
+  doc.EditedHeaderFooter = nullptr;
   // Dragging from body text over the footer never reaches a footer line.
   doc.SetSelection(0, 1, 0, 1, 2);
   context.Selecting = true;
@@ -367,8 +378,8 @@ TEST_F(HitObjectTest, RandomPointsInEveryModeStayInBounds) {
   Par("");
   NotePar("noted body", {"note one", "note two"});
   for (int i = 0; i < 30; ++i) Par("filler text number " + std::to_string(i));
-  HeaderFooter(*doc.Sections.front(), hfHeader, {"head"});
-  HeaderFooter(*doc.Sections.front(), hfFooter, {"foot"});
+  TField* header = HeaderFooter(*doc.Sections.front(), hfHeader, {"head"});
+  HeaderFooter(*doc.Sections.front(), hfFooter, {"foot", "second footer line"});
   Options()->Edit.ClickType = true;
   std::mt19937 rng(1234);
   std::uniform_int_distribution<int> any(-32767, 32767);
@@ -383,7 +394,14 @@ TEST_F(HitObjectTest, RandomPointsInEveryModeStayInBounds) {
         Options()->View.HideWhiteSpace = hide;
         for (std::int32_t zoom : zooms) {
           doc.SetZoom(zoom);
+          doc.EditedHeaderFooter = nullptr;
           Paginate();
+          // Sometimes the header of the first page is being edited in place.
+          if (zoom == 233 && mode == vmPrintLayout && doc.Pages[0]->HeaderContainer == header) {
+            doc.EditedHeaderFooter = header;
+            doc.EditedPage = 0;
+            doc.Pages[0]->LayOutHeaderFooter(header);
+          }
           for (int k = 0; k < 150; ++k) {
             const bool wide = k % 3 == 0;
             const TPoint p{wide ? any(rng) : near(rng), wide ? any(rng) : near(rng) * (zoom < 100 ? 1 : 3)};
@@ -407,6 +425,8 @@ TEST_F(HitObjectTest, RandomPointsInEveryModeStayInBounds) {
   }
   EXPECT_GT(checked, 1000);
   doc.PreviewMode = 0;
+  if (doc.EditedHeaderFooter != nullptr) doc.Pages[0]->RemoveEditedHeaderFooterLines();
+  doc.EditedHeaderFooter = nullptr;
 }
 
 }  // namespace
