@@ -106,6 +106,7 @@ struct TSavedPicture {
   AnsiString Jpeg;      // the JPEG picture, when the image holds one
   AnsiString Png;       // PNG bytes (a bitmap's packed form, a metafile's rendering)
   AnsiString Metafile;  // Windows metafile bytes, when the image has them
+  AnsiString Emf;       // the enhanced metafile of a picture kept as one
 };
 
 struct TSavedObject {

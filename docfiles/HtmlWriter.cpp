@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "docfiles/SaveSelection.h"
@@ -15,6 +17,7 @@
 #include "document/Fields.h"
 #include "document/LayoutServices.h"
 #include "document/Paragraph.h"
+#include "document/Pictures.h"
 #include "document/PostActions.h"
 #include "foundation/Content.h"
 #include "foundation/Drawing.h"
@@ -25,7 +28,12 @@
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
 #include "foundation/Url.h"
+#include "foundation/ColorReduction.h"
+#include "foundation/PNG.h"
 #include "platform/AtomicFile.h"
+#include "platform/BitmapCanvas.h"
+#include "platform/Canvas.h"
+#include "platform/Fonts.h"
 
 namespace {
 
@@ -159,6 +167,46 @@ bool EnsureRealFolder(const AnsiString& folder) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   return ::mkdir(folder.c_str(), 0777) == 0;
+}
+
+// One character drawn in the font (size in half-points) on a white bitmap of its text extent,
+// reduced to a palette. False without a canvas that keeps pixels (the recording canvases of a
+// program without a drawing backend) or for an empty extent.
+bool DrawSymbolCharacter(const AnsiString& face, std::int32_t charset, std::int32_t halfPoints, bool bold,
+                         bool italic, std::int32_t color, WideChar c, TBitmap& out) {
+  const std::int32_t points = std::max<std::int32_t>(1, halfPoints == NotSet ? 12 : halfPoints / 2);
+  platform::TLogFont lf;
+  lf.Height = -platform::MulDiv(std::min<std::int32_t>(points, 1638), 96, 72);
+  lf.Weight = bold ? platform::FW_BOLD : platform::FW_NORMAL;
+  lf.Italic = italic ? 1 : 0;
+  lf.CharSet = static_cast<std::uint8_t>(charset);
+  lf.FaceName = face.substr(0, platform::LF_FACESIZE - 1);
+  std::unique_ptr<platform::TFont> font = platform::FontBackend().CreateFont(lf);
+  if (!font) return false;
+  std::unique_ptr<platform::TCanvas> probe = platform::CreateMemoryCanvas(1, 1);
+  if (!probe) return false;
+  probe->SelectFont(*font);
+  WideString text(1, c);
+  platform::TSize extent = probe->TextExtent(text);
+  // A face that stands in for a symbol font may lack the private-use characters: its own
+  // character of that byte then.
+  if (extent.cx <= 0 && c >= 0xF000 && c <= 0xF0FF) {
+    text[0] = static_cast<WideChar>(c & 0xFF);
+    extent = probe->TextExtent(text);
+  }
+  if (extent.cx <= 0 || extent.cy <= 0) return false;
+  std::unique_ptr<platform::TCanvas> canvas = platform::CreateMemoryCanvas(extent.cx, extent.cy);
+  if (!canvas || canvas->Width() != extent.cx || canvas->Height() != extent.cy) return false;
+  canvas->FillSolidRect(TRect{0, 0, extent.cx, extent.cy}, 0xFFFFFF);
+  canvas->SelectFont(*font);
+  canvas->SetBkMode(platform::TBkMode::Transparent);
+  canvas->SetTextColor(color != NotSet && color != AutoColor ? static_cast<TColorRef>(color) & 0xFFFFFF : 0);
+  canvas->TextOut(0, 0, text);
+  TBitmap bitmap;
+  if (!platform::CanvasToBitmap(*canvas, bitmap)) return false;
+  ReduceBitmapToPalette(bitmap);
+  out = std::move(bitmap);
+  return true;
 }
 
 }  // namespace
@@ -496,7 +544,14 @@ class THtmlWriter {
   void WriteParagraph(std::int32_t index, bool rangeEnd);
   void WriteExtent(const TContentTag& tag, std::int32_t par, std::int32_t offset);
   void WriteLinkStart(TField& field);
+  // The note's link back to its reference, opened at its number (a mark or the number alone).
+  void WriteNoteBackLinkStart(std::int32_t par, std::int32_t offset);
   void WriteTab(TPar& par, std::int32_t charIndex, std::uint8_t tabInfo);
+  // A symbol-font character as an image beside the page; the src of its img element, or ""
+  // when it cannot be drawn (no canvas that keeps pixels).
+  AnsiString SymbolImageSource(const TCharFormat& format, WideChar c);
+  AnsiString MakeSymbolImage(const TCharFormat& format, WideChar c);
+  void WriteSymbolChar(WideChar c);
   void WritePicture(std::int32_t handle, bool object);
   void OpenMarkup();
   void CloseMarkup() {
@@ -540,8 +595,21 @@ class THtmlWriter {
   int codePage_ = 1252;
   std::vector<TField*> footnotes_, endnotes_;
   TField* currentNote_ = nullptr;
+  bool inNoteMark_ = false, noteLinkWritten_ = false;
   std::int32_t currentNoteFirstPar_ = -1;
   TCharFormat linkSaved_ = DefaultCharFormat;
+  // The list label written in front of the paragraph being written, and its characters.
+  TPar* label_ = nullptr;
+  std::int32_t labelChars_ = 0;
+  // Symbol-font characters already drawn as images.
+  struct TSymbolGlyph {
+    TCharFormat CharFormat;
+    WideChar Char = 0;
+    AnsiString FileName;  // relative to the page; "" when it could not be drawn
+  };
+  std::vector<TSymbolGlyph> symbolGlyphs_;
+  std::unordered_map<std::string, std::size_t> glyphIndex_;  // key format and character
+  std::uint32_t glyphCounter_ = 0;
 };
 
 int THtmlWriter::Write() {
@@ -566,8 +634,9 @@ int THtmlWriter::Write() {
     if (o != nullptr && o->SaveAsWeb.BkClr != OptNotSet) Bytes(" bgcolor=" + ColorToHtml(o->SaveAsWeb.BkClr));
     if (o != nullptr && !o->SaveAsWeb.BkImg.empty()) {
       CopyBackgroundPicture();
+      // A picture that could not be loaded or copied gets no reference to nothing.
       const AnsiString bg = job_ != nullptr ? job_->BackgroundFile : AnsiString();
-      Bytes(" background=\"" + AttrAscii(UrlEscape(PicturePath(bg), true)) + "\"");
+      if (!bg.empty()) Bytes(" background=\"" + AttrAscii(UrlEscape(PicturePath(bg), true)) + "\"");
     }
     Bytes(">\r\n");
     const bool clip = job_ != nullptr && job_->ForClipboard;
@@ -596,19 +665,23 @@ void THtmlWriter::WriteHead() {
 }
 
 void THtmlWriter::CopyBackgroundPicture() {
-  // Background pictures come from picture files, which this program reads through its picture
-  // formats; only PNG and JPEG files are taken as they are.
+  // The picture file is loaded as a picture of a document of its own and written in the image
+  // format of the options, as the pictures of the page are.
   const TOptions* o = Opt();
   if (o == nullptr || job_ == nullptr) return;
-  const AnsiString source = o->SaveAsWeb.BkImg;
+  TDoc holder(true);
+  TDocPicture* picture = holder.InsertPictureFile(o->SaveAsWeb.BkImg, pftDetect, 1);
+  if (picture == nullptr) return;
+  TSavedPicture saved;
+  if (!SaveServices().DescribePicture(holder, holder.ObjectHandles.HandleOf(picture), saved)) return;
+  TImageInfo info(saved, o->SaveAsWeb.BkImg);
+  if (!info.ChooseFormat(o->SaveAsWeb.DefImgFmt)) return;
+  const AnsiString& temp = info.TempFiles[info.Format];
+  const std::size_t dot = temp.rfind('.');
+  const AnsiString name = pageName_ + "_background" + (dot == AnsiString::npos ? AnsiString() : temp.substr(dot));
   std::string data;
-  if (platform::ReadWholeFile(source, 64u << 20, data) != 0) return;
-  const char* ext = nullptr;
-  if (data.size() > 8 && std::memcmp(data.data(), "\x89PNG\r\n\x1A\n", 8) == 0) ext = ".png";
-  else if (data.size() > 3 && std::memcmp(data.data(), "\xFF\xD8\xFF", 3) == 0) ext = ".jpg";
-  if (ext == nullptr) return;
-  job_->BackgroundFile = pageName_ + "_background" + ext;
-  WriteFileReplacing(PictureFileOnDisk(job_->BackgroundFile), data);
+  if (platform::ReadWholeFile(temp, MaxPictureFileSize, data) == 0 && WriteFileReplacing(PictureFileOnDisk(name), data))
+    job_->BackgroundFile = name;
 }
 
 void THtmlWriter::ChooseBaseFormats() {
@@ -692,6 +765,7 @@ void THtmlWriter::WriteBody() {
     paragraphOpen_ = true;
     for (std::size_t k = 0; k < list->size(); ++k) {
       currentNote_ = (*list)[k];
+      noteLinkWritten_ = false;
       TDocRange range;
       doc_.GetFieldRange(*currentNote_, range);
       currentNoteFirstPar_ = range.Start.Par;
@@ -725,10 +799,49 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
   TPar& p = *pp;
   p.NormalizeTags();
   const bool isList = p.Format.List != 0 && p.Format.List != NotSet;
+  label_ = nullptr;
+  labelChars_ = 0;
   if (p.CharCount() > 1 || isList) {
+    // A list paragraph is written with its label (the number text or bullet and its follower)
+    // in front of its text, then the paragraph's own start format again.
+    const TMemory* content = &p.Content;
+    const std::uint8_t* plain = p.PlainText.Data();
+    std::int32_t charCount = p.CharCount();
+    TMemory spliced;
+    std::vector<std::uint8_t> splicedPlain;
+    TPar* label = isList ? p.ListLabel.get() : nullptr;
+    const bool hasTab = std::memchr(p.PlainText.Data(), pcTab, static_cast<std::size_t>(p.CharCount())) != nullptr;
+    if (label == nullptr || label->CharCount() == 0) {
+      // The tab measurement may lay the paragraph out (and normalise it): its content is
+      // walked in a copy then.
+      if (hasTab) {
+        spliced.AppendMemory(p.Content);
+        splicedPlain.assign(p.PlainText.Data(), p.PlainText.Data() + p.CharCount());
+        content = &spliced;
+        plain = splicedPlain.data();
+      }
+    } else {
+      TCharFormat s;
+      doc_.GetCharFormatAtOffset(p, 0, s);
+      TCharFormat labelEnd = DefaultCharFormat;
+      for (TContentCursor c(label->Content); !c.AtEnd(); c.Next())
+        if (c.IsAttributeTag()) c.ApplyTo(labelEnd);
+      spliced.AppendMemory(label->Content);
+      for (int i = 0; i < CharFormatFieldCount; ++i)
+        if (s[i] != labelEnd[i]) AppendTag(spliced, static_cast<std::uint8_t>(i), s[i]);
+      spliced.AppendMemory(p.Content);
+      splicedPlain.assign(label->PlainText.Data(), label->PlainText.Data() + label->CharCount());
+      splicedPlain.insert(splicedPlain.end(), p.PlainText.Data(), p.PlainText.Data() + p.CharCount());
+      content = &spliced;
+      plain = splicedPlain.data();
+      charCount = static_cast<std::int32_t>(splicedPlain.size());
+      label_ = label;
+      labelChars_ = label->CharCount();
+    }
+
     // The start format: the attribute tags before the first character.
     TCharFormat start = DefaultCharFormat;
-    for (TContentCursor c(p.Content); !c.AtEnd() && !c.IsCharacter(); c.Next()) {
+    for (TContentCursor c(*content); !c.AtEnd() && !c.IsCharacter(); c.Next()) {
       c.ApplyTo(start);
       if (c.IsAttributeTag() && c.Code() == cfFont && FontCharset(c.Value()) != SymbolCharset)
         codePage_ = CharsetToCodePage(FontCharset(c.Value()));
@@ -744,53 +857,43 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
       OpenMarkup();
     }
     if (!IsSymbolFont(current_.Font)) codePage_ = GetFontCodePage(current_.Font);
-    // The list number in front of the text, in the start format.
-    if (isList) {
-      WideString label;
-      p.GetListNumberText(label);
-      if (!markupOpen_) OpenMarkup();
-      Text(label);
-    }
     std::int32_t charIndex = 0;
 
-    const std::uint8_t* plain = p.PlainText.Data();
-    for (TContentCursor c(p.Content); !c.AtEnd(); c.Next()) {
+    for (TContentCursor c(*content); !c.AtEnd(); c.Next()) {
       if (c.IsText()) {
-
         if (!markupOpen_) OpenMarkup();
         const std::int32_t n = c.RunLength();
         const char* run = reinterpret_cast<const char*>(c.RunData());
         std::int32_t lead = 0;
-        const bool afterBreak = charIndex == 0 || (charIndex > 0 && plain[charIndex - 1] >= pcParEnd && plain[charIndex - 1] <= pcPageBreak);
+        const bool afterBreak =
+            charIndex == 0 || (charIndex <= charCount && plain[charIndex - 1] >= pcParEnd && plain[charIndex - 1] <= pcPageBreak);
         if (afterBreak)
           while (lead < n && run[lead] == ' ') {
             Bytes("&nbsp;");
             ++lead;
           }
-        WideString w;
-        AnsiToWideInCodePage(AnsiString(run + lead, static_cast<std::size_t>(n - lead)), codePage_, w);
         if (IsSymbolFont(current_.Font)) {
-          // Symbol-font characters are not drawn as images by this program yet; their
-          // private-use code points are written as text.
-          WideString sym;
-          for (WideChar u : w) sym.push_back(static_cast<WideChar>(0xF000 + (u & 0xFF)));
-          Text(sym);
-        } else if (symbolField_ != nullptr) {
+          // A symbol font's bytes are its private-use characters.
+          for (std::int32_t k = lead; k < n; ++k)
+            WriteSymbolChar(static_cast<WideChar>(0xF000 + static_cast<std::uint8_t>(run[k])));
+        } else {
+          WideString w;
+          AnsiToWideInCodePage(AnsiString(run + lead, static_cast<std::size_t>(n - lead)), codePage_, w);
           AnsiString fontName;
-          ParseSymbolInstruction(symbolField_->Instruction, fontName);
+          if (symbolField_ != nullptr) ParseSymbolInstruction(symbolField_->Instruction, fontName);
           if (!fontName.empty()) {
             Bytes("<font face=\"" + HtmlAttribute(AnsiToWide(fontName)) + "\">" + HtmlText(w) + "</font>");
           } else {
             Text(w);
           }
-        } else {
-          Text(w);
         }
         charIndex += n;
       } else if (c.IsAttributeTag()) {
-        CloseMarkup();
         if (c.Code() == cfFont && FontCharset(c.Value()) != SymbolCharset)
           codePage_ = CharsetToCodePage(FontCharset(c.Value()));
+        // A tag that changes nothing leaves the markup open.
+        if (current_[c.Code()] == c.Value()) continue;
+        CloseMarkup();
         c.ApplyTo(current_);
       } else if (c.IsExtentTag()) {
         // The attribute tags after a run of extent tags apply before the extent is written.
@@ -800,9 +903,8 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
           ahead.ApplyTo(current_);
           ahead.Next();
         }
-        WriteExtent(c.Tag(), index, charIndex);
+        WriteExtent(c.Tag(), index, charIndex - labelChars_);
       } else if (c.IsCharacterTag()) {
-
         if (!markupOpen_) OpenMarkup();
         switch (c.Code()) {
           case tcSpecialChar: {
@@ -810,24 +912,41 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
             switch (code) {
               case pcColumnBreak: case pcLineBreak: case pcPageBreak: {
                 Bytes("<br>");
-                const std::uint8_t next = charIndex + 1 < p.CharCount() ? plain[charIndex + 1] : 0;
+                const std::uint8_t next = charIndex + 1 < charCount ? plain[charIndex + 1] : 0;
                 if (next >= pcParEnd && next <= pcPageBreak) Bytes("&nbsp;");
                 break;
               }
-              case pcTab: WriteTab(p, charIndex, c.TabInfo()); break;
+              case pcTab:
+                if (charIndex < labelChars_) WriteTab(*label_, charIndex, c.TabInfo());
+                else WriteTab(p, charIndex - labelChars_, c.TabInfo());
+                break;
               case pcNoBreakSpace: Bytes("&nbsp;"); break;
               case pcNoBreakHyphen: Bytes("-"); break;
               case pcEmDash: Bytes("&mdash;"); break;
               case pcEnDash: Bytes("&ndash;"); break;
               case pcOptionalHyphen: Bytes("&shy;"); break;
               case pcEnSpace: case pcEmSpace: case pcQuarterEmSpace: Bytes(" "); break;
+              case pcNoteNumber:
+                // A note's number that no number mark encloses (as documents read from RTF
+                // have them) links back all the same, once per note.
+                if (notesPass_ && currentNote_ != nullptr && !inNoteMark_ && !noteLinkWritten_ &&
+                    charIndex >= labelChars_) {
+                  WriteNoteBackLinkStart(index, charIndex - labelChars_);
+                  if (!IsSymbolFont(current_.Font)) Bytes("]");
+                  Bytes("</a>");
+                  inNoteMark_ = false;
+                }
+                break;
               default: break;
             }
             break;
           }
-          case tcWideChar:
-            Text(WideString(1, static_cast<WideChar>(c.Value() & 0xFFFF)));
+          case tcWideChar: {
+            const WideChar u = static_cast<WideChar>(c.Value() & 0xFFFF);
+            if (IsSymbolFont(current_.Font)) WriteSymbolChar(u);
+            else Text(WideString(1, u));
             break;
+          }
           case tcPicture: WritePicture(c.Value(), false); break;
           case tcObject: WritePicture(c.Value(), true); break;
           default: break;
@@ -845,6 +964,8 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
     CharFormatToCss(f, false, baseCharFormat_.FontSize, open, close);
     Bytes(open + "&nbsp;" + close);
   }
+  label_ = nullptr;
+  labelChars_ = 0;
   if (rangeEnd) {
     CloseMarkup();
     Bytes("</p>\r\n");
@@ -855,19 +976,66 @@ void THtmlWriter::WriteParagraph(std::int32_t index, bool rangeEnd) {
 
 void THtmlWriter::WriteTab(TPar& par, std::int32_t charIndex, std::uint8_t tabInfo) {
   const int leader = tabInfo >> 4;
-  const char* fill = leader == 1 ? "." : leader == 2 ? "-" : leader == 3 ? "_" : "&nbsp;";
-  // The tab's width from the laid-out line; the fill's width from the font size (an average
-  // advance of about half the em for a space or leader dot).
-  std::int32_t count = 1;
-  const std::int32_t lineIndex = par.LineOfOffset(charIndex, 0, false);
-  if (const TLine* line = par.Line(lineIndex)) {
-    const std::int32_t k = charIndex - line->FirstChar;
-    const std::int32_t width = (line->GetCharX(k + 1) - line->GetCharX(k)) / 8;  // pixels
-    const std::int32_t size = current_.FontSize != NotSet && current_.FontSize > 0 ? current_.FontSize : 24;
-    const std::int32_t w = std::max(1, MulDiv32(size, 96, 144) / 2);
-    count = width / w;
+  const char fillChar = leader == 1 ? '.' : leader == 2 ? '-' : leader == 3 ? '_' : ' ';
+  const char* fill = leader >= 1 && leader <= 3 ? (leader == 1 ? "." : leader == 2 ? "-" : "_") : "&nbsp;";
+  // As many fills as span the tab in its laid-out line, measured in the font in effect; a tab
+  // narrower than one fill (or not measured) still gets one, so that the words on either side
+  // stay apart.
+  // A tab to a stop far beyond the page cannot make the page grow without bound.
+  constexpr std::int32_t MaxTabFills = 4096;
+  const std::int32_t count =
+      std::clamp<std::int32_t>(LayoutServices().TabFillCount(par, charIndex, current_, fillChar), 1, MaxTabFills);
+  AnsiString out;
+  out.reserve(static_cast<std::size_t>(count) * std::strlen(fill));
+  for (std::int32_t i = 0; i < count; ++i) out += fill;
+  Bytes(out);
+}
+
+void THtmlWriter::WriteSymbolChar(WideChar c) {
+  const AnsiString src = SymbolImageSource(current_, c);
+  if (src.empty()) Text(WideString(1, c));  // no canvas to draw on: the character as it is
+  else Bytes("<img border=0 src=\"" + src + "\">");
+}
+
+AnsiString THtmlWriter::SymbolImageSource(const TCharFormat& format, WideChar c) {
+  const AnsiString path = MakeSymbolImage(format, c);
+  if (path.empty()) return path;
+  if (job_ != nullptr && job_->ForClipboard) return AttrAscii("file://" + UrlEscape(pageFolder_ + "/" + path, true));
+  return AttrAscii(UrlEscape(path, true));
+}
+
+AnsiString THtmlWriter::MakeSymbolImage(const TCharFormat& format, WideChar c) {
+  TCharFormat key;
+  for (int i = 0; i < CharFormatFieldCount; ++i) key[i] = NotSet;
+  key.Font = format.Font;
+  key.FontSize = format.FontSize;
+  key.Bold = format.Bold;
+  key.Italic = format.Italic;
+  key.TextColor = format.TextColor;
+  std::string lookup(reinterpret_cast<const char*>(&key), sizeof key);
+  lookup.append(reinterpret_cast<const char*>(&c), sizeof c);
+  const auto known = glyphIndex_.find(lookup);
+  if (known != glyphIndex_.end()) return symbolGlyphs_[known->second].FileName;
+  glyphIndex_.emplace(std::move(lookup), symbolGlyphs_.size());
+  TSymbolGlyph glyph;
+  glyph.CharFormat = key;
+  glyph.Char = c;
+  TBitmap bitmap;
+  // So many distinct symbols (a damaged or hostile document) are not all drawn: the rest stay
+  // characters.
+  constexpr std::uint32_t MaxSymbolImages = 4096;
+  if (glyphCounter_ < MaxSymbolImages && DrawSymbolCharacter(FaceNameOf(key.Font), FontCharset(key.Font), key.FontSize, key.Bold == 1, key.Italic == 1,
+                          key.TextColor, c, bitmap)) {
+    glyphCounter_ += 1;
+    const AnsiString name = PicturePath("symbol" + std::to_string(platform::TickCount() + glyphCounter_) + ".png");
+    if (!picturesFolder_.empty()) EnsureRealFolder(pageFolder_ + "/" + picturesFolder_);
+    TPNGImage png(bitmap);
+    const std::vector<std::uint8_t> bytes = png.SaveToMemory();
+    if (WriteFileReplacing(pageFolder_ + "/" + name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+      glyph.FileName = name;
   }
-  for (std::int32_t i = 0; i < count; ++i) Bytes(fill);
+  symbolGlyphs_.push_back(glyph);
+  return glyph.FileName;
 }
 
 void THtmlWriter::WritePicture(std::int32_t handle, bool object) {
@@ -920,7 +1088,8 @@ void THtmlWriter::WriteExtent(const TContentTag& tag, std::int32_t par, std::int
       current_ = saved;
       Bytes(AnsiString("<a name=\"_") + kind + "noteref" + n + "\"><a href=\"#_" + kind + "note" + n + "\">");
       if (!FormatHasSymbolFont(par, offset + 1)) Bytes("[");
-      if (field->AutoNumbered) Text(AnsiToWide(field->NumberText));
+      // Until pagination has numbered the notes, a note is numbered by its place on the page.
+      if (field->AutoNumbered) Text(AnsiToWide(field->NumberText.empty() ? n : field->NumberText));
     } else {
       if (!FormatHasSymbolFont(par, offset)) Bytes("]");
       Bytes("</a></a>");
@@ -930,19 +1099,11 @@ void THtmlWriter::WriteExtent(const TContentTag& tag, std::int32_t par, std::int
   if (field->Kind == fkNoteNumberMark) {
     if (!notesPass_ || currentNote_ == nullptr) return;
     if (start) {
-      CloseMarkup();
-      TCharFormat saved = current_;
-      doc_.GetCharFormatAtOffset(*doc_.Par(par), offset + 1, current_);
-      OpenMarkup();
-      current_ = saved;
-      Bytes(AnsiString("<a href=\"#_") + KindWord(*currentNote_) + "noteref" +
-            std::to_string(NotePosition(currentNote_)) + "\">");
-      if (!FormatHasSymbolFont(par, offset + 1)) Bytes("[");
-      TField* ref = currentNote_->NoteReference;
-      if (ref != nullptr && ref->AutoNumbered) Text(AnsiToWide(ref->NumberText));
+      WriteNoteBackLinkStart(par, offset);
     } else {
       if (!FormatHasSymbolFont(par, offset)) Bytes("]");
       Bytes("</a>");
+      inNoteMark_ = false;
     }
     return;
   }
@@ -965,6 +1126,22 @@ void THtmlWriter::WriteExtent(const TContentTag& tag, std::int32_t par, std::int
       OpenMarkup();
     }
   }
+}
+
+void THtmlWriter::WriteNoteBackLinkStart(std::int32_t par, std::int32_t offset) {
+  CloseMarkup();
+  TCharFormat saved = current_;
+  doc_.GetCharFormatAtOffset(*doc_.Par(par), offset + 1, current_);
+  OpenMarkup();
+  current_ = saved;
+  Bytes(AnsiString("<a href=\"#_") + KindWord(*currentNote_) + "noteref" + std::to_string(NotePosition(currentNote_)) +
+        "\">");
+  if (!FormatHasSymbolFont(par, offset + 1)) Bytes("[");
+  TField* ref = currentNote_->NoteReference;
+  if (ref != nullptr && ref->AutoNumbered)
+    Text(AnsiToWide(ref->NumberText.empty() ? std::to_string(NotePosition(currentNote_)) : ref->NumberText));
+  inNoteMark_ = true;
+  noteLinkWritten_ = true;
 }
 
 void THtmlWriter::WriteLinkStart(TField& field) {
@@ -1046,8 +1223,15 @@ int SaveAsWebPage(TDoc& doc, const AnsiString& pageFileName, bool forClipboard) 
   const int format = o != nullptr ? o->SaveAsWeb.DefImgFmt : TImageInfo::fmtPng;
   const TDocRange range = WholeDocumentRange(doc);
   const AnsiString pageName = WithoutExtension(NamePart(pageFileName));
+  // Every picture and object of the range's paragraphs and of their list labels (picture
+  // bullets).
+  std::vector<const TMemory*> contents;
   for (std::int32_t i = range.Start.Par; i <= range.End.Par && i < doc.ParCount(); ++i) {
-    for (TContentCursor c(doc.Par(i)->Content); !c.AtEnd(); c.Next()) {
+    if (const TPar* label = doc.Par(i)->ListLabel.get()) contents.push_back(&label->Content);
+    contents.push_back(&doc.Par(i)->Content);
+  }
+  for (const TMemory* content : contents) {
+    for (TContentCursor c(*content); !c.AtEnd(); c.Next()) {
       if (!c.IsCharacterTag() || (c.Code() != tcPicture && c.Code() != tcObject)) continue;
       std::int32_t handle = c.Value();
       TSavedPicture picture;
@@ -1065,6 +1249,25 @@ int SaveAsWebPage(TDoc& doc, const AnsiString& pageFileName, bool forClipboard) 
     }
   }
   TScopedWebPageJob scope(job);
+  // The clipboard's page has no background and keeps the document's own colours.
+  struct TClipboardOptions {
+    TOptions* Options;
+    std::int32_t BkClr = OptNotSet;
+    AnsiString BkImg;
+    bool SmrtClrs = false;
+    explicit TClipboardOptions(TOptions* o, bool clipboard) : Options(clipboard ? o : nullptr) {
+      if (Options == nullptr) return;
+      BkClr = std::exchange(Options->SaveAsWeb.BkClr, OptNotSet);
+      BkImg = std::exchange(Options->SaveAsWeb.BkImg, AnsiString());
+      SmrtClrs = std::exchange(Options->SmrtClrs, false);
+    }
+    ~TClipboardOptions() {
+      if (Options == nullptr) return;
+      Options->SaveAsWeb.BkClr = BkClr;
+      Options->SaveAsWeb.BkImg = BkImg;
+      Options->SmrtClrs = SmrtClrs;
+    }
+  } clipboardOptions(Opt(), forClipboard);
   const AnsiString ownName = doc.FileName;
   const int ownHandle = doc.FileHandle;
   doc.FileName = pageFileName;

@@ -3,6 +3,13 @@
 // also gives the "HTML Format" clipboard text (fragment markers, absolute picture addresses,
 // picture files moved instead of copied).
 //
+// A list paragraph is written with its label (number text or picture bullet, and the follower)
+// in front of its text. Tabs are filled with spaces or their leader characters as many as span
+// the tab in its laid-out line (the layout services measure them; one fill when nothing is
+// laid out). Symbol-font characters become small PNG images, one file per character and font,
+// size, weight, slant and colour, drawn on a memory canvas; without a drawing backend that
+// keeps pixels they are written as their private-use characters.
+//
 // Everything that comes from the document or the file system (text, font names, bookmark
 // names, link targets, file names) is escaped for the place it goes: text and attribute values
 // with entities, CSS names quoted with CSS escapes, addresses percent-encoded. A link target

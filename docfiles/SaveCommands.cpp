@@ -146,15 +146,6 @@ int SaveCopyInFormat(TDoc& doc, const AnsiString& name, TDocFormat format) {
   return result;
 }
 
-// Restores the current folder at the end of a command.
-class TCurrentFolderScope {
- public:
-  TCurrentFolderScope() { PushCurrentFolder(); }
-  ~TCurrentFolderScope() { PopCurrentFolder(); }
-  TCurrentFolderScope(const TCurrentFolderScope&) = delete;
-  TCurrentFolderScope& operator=(const TCurrentFolderScope&) = delete;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

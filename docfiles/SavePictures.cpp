@@ -1,12 +1,16 @@
 // What the writers learn of the document's pictures and objects: size, scale and flags, and the
-// image in each form a writer may need (its JPEG, PNG bytes, a Windows metafile).
+// image in each form a writer may need (its JPEG, PNG bytes, a Windows metafile); and the
+// picture files of each type that saving pictures writes.
 #include <cstring>
 
 #include "docfiles/DocSave.h"
+#include "docfiles/SaveSelection.h"
 #include "document/Document.h"
 #include "document/Pictures.h"
 #include "foundation/ColorReduction.h"
+#include "foundation/PNG.h"
 #include "foundation/ZStream.h"
+#include "platform/Jpeg.h"
 #include "platform/MetafileWriter.h"
 
 namespace {
@@ -59,6 +63,59 @@ AnsiString WindowsMetafileOf(TDocObjectImage& image) {
 
 }  // namespace
 
+namespace {
+
+// The picture as a bitmap: its PNG form (a bitmap's own pixels, a metafile drawn at the
+// object's pixel size), else its JPEG decoded.
+bool PictureBitmap(const TSavedPicture& picture, TBitmap& out) {
+  if (!picture.Png.empty()) {
+    TPNGImage png;
+    if (png.LoadFromMemory(picture.Png.data(), picture.Png.size())) {
+      out = png;
+      return !out.Empty();
+    }
+  }
+  return !picture.Jpeg.empty() && DecodeJpeg(picture.Jpeg.data(), picture.Jpeg.size(), out) && !out.Empty();
+}
+
+}  // namespace
+
+AnsiString PictureFileBytes(const TSavedPicture& picture, int type) {
+  switch (type) {
+    case ptBmp: {
+      TBitmap bitmap;
+      if (!PictureBitmap(picture, bitmap)) return AnsiString();
+      ReduceBitmapToPalette(bitmap);
+      return AsText(bitmap.SaveToBmp());
+    }
+    case ptEmf: {
+      if (!picture.Emf.empty()) return picture.Emf;
+      TBitmap bitmap;
+      if (!PictureBitmap(picture, bitmap)) return AnsiString();
+      auto emf = BitmapToMetafile(bitmap);
+      return emf ? AsText(emf->Bits()) : AnsiString();
+    }
+    case ptWmf: return picture.Metafile;
+    case ptJpeg: {
+      if (!picture.Jpeg.empty()) return picture.Jpeg;
+      TBitmap bitmap;
+      if (!PictureBitmap(picture, bitmap)) return AnsiString();
+      ReduceBitmapToPalette(bitmap);
+      std::vector<std::uint8_t> jpeg;
+      return EncodeJpeg(bitmap, 70, jpeg) ? AsText(jpeg) : AnsiString();
+    }
+    case ptPng: {
+      if (!picture.Png.empty()) return picture.Png;
+      TBitmap bitmap;
+      if (!PictureBitmap(picture, bitmap)) return AnsiString();
+      ReduceBitmapToPalette(bitmap);
+      TPNGImage png(bitmap);
+      return AsText(png.SaveToMemory());
+    }
+    default: return AnsiString();  // GIF and TIFF need picture formats this program lacks
+  }
+}
+
 bool ISaveServices::DescribePicture(const TDoc& doc, std::int32_t handle, TSavedPicture& out) {
   TDocObject* object = doc.ObjectHandles.Resolve(handle);
   if (object == nullptr) return false;
@@ -80,6 +137,8 @@ bool ISaveServices::DescribePicture(const TDoc& doc, std::int32_t handle, TSaved
       out.Png = AsText(image.Bitmap->SaveToMemory());
     }
     out.Metafile = WindowsMetafileOf(image);
+    if (image.ImageKind == ikMetafile && !image.IsWmf && image.Metafile && !image.Metafile->IsWmf())
+      out.Emf = AsText(image.Metafile->Bits());
     if (image.Jpeg) image.Jpeg->DropBitmap();
   } catch (const std::exception&) {
     // A picture that cannot be converted goes out in the forms that were made.

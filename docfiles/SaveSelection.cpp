@@ -6,14 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "docfiles/Encrypt.h"
+#include "docfiles/SaveCommands.h"
 #include "document/Fragment.h"
+#include "document/Pictures.h"
 #include "document/ShellServices.h"
 #include "foundation/CharClasses.h"
 #include "foundation/DataFolders.h"
+#include "foundation/DocumentFolders.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/StrUtils.h"
 #include "foundation/Unicode.h"
 
 namespace {
@@ -48,7 +53,7 @@ const char* NonContiguousMessage =
 
 bool RefuseNonContiguous(TDoc& doc, const char* operation) {
   if (doc.Selection.Count() >= 2 && !doc.IsSelectionContiguous()) {
-    ShowInformation(ReplaceLast(NonContiguousMessage, "%s", operation));
+    ShowInformation(FormatMessageText(NonContiguousMessage, {operation}));
     return true;
   }
   return false;
@@ -93,7 +98,7 @@ AnsiString PrepareClipLibrary(AnsiString& recent, const char* fallback) {
 // A chosen clip name outside the library: the information box; true when so.
 bool RefuseOutsideClipLibrary(const AnsiString& fileName, const AnsiString& root) {
   if (IsPathInFolder(fileName, root)) return false;
-  ShowInformation(ReplaceLast("Clips must be saved to the \"%s\" folder, or any of its subfolders.", "%s", root));
+  ShowInformation(FormatMessageText("Clips must be saved to the \"%s\" folder, or any of its subfolders.", {root}));
   return true;
 }
 
@@ -105,12 +110,41 @@ void RememberClip(const AnsiString& fileName, AnsiString& recentFolder) {
 }
 
 void OpenDocumentWarning(const AnsiString& name) {
-  ShowWarning(ReplaceLast(
+  ShowWarning(FormatMessageText(
       "You cannot overwrite open documents. A document with same name (\"%s\") is already open from the same "
       "folder. You can either save the present document to a different name, or retain the same name for this "
       "second document by saving it to a different folder.",
-      "%s", name));
+      {name}));
 }
+
+// The document's password for the time of one extract: an encrypted extract gets the password
+// typed for it (kept obscured), and the document's own comes back afterwards.
+class TExtractPassword {
+ public:
+  explicit TExtractPassword(TDoc& doc) : doc_(doc), kept_(doc.Password) {}
+  ~TExtractPassword() {
+    if (changed_) WipeText(doc_.Password);
+    doc_.Password = kept_;
+    WipeText(kept_);
+  }
+  TExtractPassword(const TExtractPassword&) = delete;
+  TExtractPassword& operator=(const TExtractPassword&) = delete;
+
+  // Asks for the extract's password with the save commands' password dialog; false when
+  // cancelled.
+  bool Ask() {
+    AnsiString obscured;
+    if (!SaveCommandServices().AskPasswordForSaving(doc_, obscured)) return false;
+    doc_.Password = std::move(obscured);
+    changed_ = true;
+    return true;
+  }
+
+ private:
+  TDoc& doc_;
+  AnsiString kept_;
+  bool changed_ = false;
+};
 
 }  // namespace
 
@@ -189,16 +223,14 @@ bool WriteRangeToFile(TDoc& doc, const TDocRange& range, const AnsiString& fileN
 }
 
 bool SavePictureToFile(TDoc& /*doc*/, const TSavedPicture& picture, const AnsiString& fileName, int type) {
-  const AnsiString* bytes = nullptr;
-  switch (type) {
-    case ptPng: bytes = picture.Png.empty() ? nullptr : &picture.Png; break;
-    case ptJpeg: bytes = picture.Jpeg.empty() ? nullptr : &picture.Jpeg; break;
-    case ptWmf: bytes = picture.Metafile.empty() ? nullptr : &picture.Metafile; break;
-    default: break;  // BMP, EMF, GIF and TIFF need conversions not available here
+  AnsiString bytes;
+  try {
+    bytes = PictureFileBytes(picture, type);
+  } catch (const std::exception&) {
+    bytes.clear();  // a picture that cannot be converted is not written
   }
-  bool ok = bytes != nullptr && WriteFileReplacing(fileName, *bytes);
-  if (!ok) {
-    ShowError(ReplaceLast("Cannot create file \"%s\".", "%s", fileName));
+  if (bytes.empty() || !WriteFileReplacing(fileName, bytes)) {
+    ShowError(FormatMessageText("Cannot create file \"%s\".", {fileName}));
     return false;
   }
   if (IsPathInFolder(fileName, ClipFolder())) {
@@ -212,10 +244,11 @@ bool SavePictureAs(TDoc& doc, const TSavedPicture& picture, bool ask) {
   TInternalOptions& state = Options()->Internal;
   TSaveDialogState& dialog = SaveSelectionServices().PictureDialog();
   const int type = std::clamp<std::int32_t>(dialog.FilterIndex - 1, 0, 6);
+  TCurrentFolderScope currentFolder;
   // At most one full cycle of the numbers when names are taken.
   for (int tries = 0;; ++tries) {
     if (tries > 999) {
-      ShowError(ReplaceLast("Cannot create file \"%s\".", "%s", dialog.FileName));
+      ShowError(FormatMessageText("Cannot create file \"%s\".", {dialog.FileName}));
       return false;
     }
     AnsiString folder = FolderWithSlash(dialog.FileName);
@@ -251,13 +284,37 @@ bool SavePictureAs(TDoc& doc, const TSavedPicture& picture, bool ask) {
   return SavePictureToFile(doc, picture, dialog.FileName, chosenType);
 }
 
+void SavePictures(TDoc& doc) {
+  std::vector<std::pair<TDocObject*, std::int32_t>> objects;
+  if (!doc.SelectionHasObjects(&objects) || objects.empty()) return;
+  ISaveServices& save = SaveServices();
+  const bool several = objects.size() > 1;
+  if (several) save.BeginProgress("Saving pictures...", static_cast<std::int64_t>(objects.size()));
+  std::size_t saved = 0;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    TSavedPicture picture;
+    const bool described = save.DescribePicture(doc, doc.ObjectHandles.HandleOf(objects[i].first), picture);
+    if (i == 0) {
+      // The first one asks for the name; cancelling it saves none.
+      if (!described || !SavePictureAs(doc, picture, true)) break;
+      saved = 1;
+    } else if (described && SavePictureAs(doc, picture, false)) {
+      ++saved;
+    }
+    if (several) save.StepProgress(static_cast<std::int64_t>(i) + 1);
+  }
+  if (several) save.EndProgress(saved == objects.size());
+}
+
 void SaveSelectionAs(TDoc& doc) {
   if (RefuseNonContiguous(doc, "save selection to file")) return;
   ISaveSelectionServices& ui = SaveSelectionServices();
   TOptions& options = *Options();
   TSaveDialogState& dialog = ui.DocumentDialog();
   AnsiString folder = FolderWithSlash(dialog.FileName);
-  if (folder.empty()) folder = GetCurrentFolder() + "/";
+  if (folder.empty()) folder = GetCurrentFolder();
+  if (options.LoadSave.UseDocFolder) folder = GetInitialDocumentFolder();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
   AnsiString untitled;
   doc.MakeUntitledFileName(untitled);
   const TDocFormat lastFormat = options.Internal.SaveSelAs_DefDocFmt;
@@ -265,6 +322,7 @@ void SaveSelectionAs(TDoc& doc) {
   dialog.FilterIndex = ui.FormatToFilter(lastFormat);
   dialog.Title = "Save Selection As";
   const TDocProps props = doc.Props;
+  TCurrentFolderScope currentFolder;
   for (;;) {
     if (!ui.RunDocumentDialog()) break;
     if (ui.IsDocOpen(dialog.FileName)) {
@@ -277,8 +335,8 @@ void SaveSelectionAs(TDoc& doc) {
       doc.SetFlag(dsFormatLossAnswered, false);
       continue;
     }
-    AnsiString password;
-    if (format == dfEncrypted && !ui.AskPassword(password)) break;
+    TExtractPassword password(doc);
+    if (format == dfEncrypted && !password.Ask()) break;
     doc.JoinAdjacentRanges(doc.Selection);
     TDocRange sentence;
     doc.GetSentenceAt(doc.Selection.First().Start, sentence);
@@ -331,6 +389,7 @@ void AddTextToClipLibrary(TDoc& doc) {
   TOptions& options = *Options();
   AnsiString& recent = options.ClipLib.AddTextClip_RecentFolder;
   const AnsiString root = PrepareClipLibrary(recent, "");
+  TCurrentFolderScope currentFolder;
   doc.JoinAdjacentRanges(doc.Selection);
   ISaveSelectionServices& ui = SaveSelectionServices();
   TSaveDialogState& dialog = ui.DocumentDialog();
@@ -354,8 +413,8 @@ void AddTextToClipLibrary(TDoc& doc) {
       doc.SetFlag(dsFormatLossAnswered, false);
       continue;
     }
-    AnsiString password;
-    if (format == dfEncrypted && !ui.AskPassword(password)) break;
+    TExtractPassword password(doc);
+    if (format == dfEncrypted && !password.Ask()) break;
     if (WriteRangeToFile(doc, doc.Selection.First(), dialog.FileName, format)) {
       ui.PlaySoundEvent(2060);
       RememberClip(dialog.FileName, recent);
@@ -371,6 +430,7 @@ void AddPictureToClipLibrary(TDoc& doc, const TSavedPicture& picture) {
   TOptions& options = *Options();
   AnsiString& recent = options.ClipLib.AddGraphicClip_RecentFolder;
   const AnsiString root = PrepareClipLibrary(recent, "Images");
+  TCurrentFolderScope currentFolder;
   ISaveSelectionServices& ui = SaveSelectionServices();
   TSaveDialogState& dialog = ui.PictureDialog();
   const TSaveDialogState kept = dialog;
@@ -388,4 +448,18 @@ void AddPictureToClipLibrary(TDoc& doc, const TSavedPicture& picture) {
   }
   dialog.FileName = kept.FileName;
   dialog.Title = kept.Title;
+}
+
+void AddToClipLibrary(TDoc& doc) {
+  if (RefuseNonContiguous(doc, "Add to Clip Library")) return;
+  doc.JoinAdjacentRanges(doc.Selection);
+  if (doc.IsSingleObjectSelected()) {
+    const TDocPosition& at = doc.Selection.First().Start;
+    TSavedPicture picture;
+    TDocObject* object = doc.GetObjectAt(at.Par, at.Offset);
+    if (object != nullptr && SaveServices().DescribePicture(doc, doc.ObjectHandles.HandleOf(object), picture))
+      AddPictureToClipLibrary(doc, picture);
+    return;
+  }
+  AddTextToClipLibrary(doc);
 }

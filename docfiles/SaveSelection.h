@@ -43,8 +43,6 @@ class ISaveSelectionServices {
   virtual bool IsDocOpen(const AnsiString& /*fileName*/) { return false; }
   // The document properties dialog before an extract is saved; false cancels.
   virtual bool OfferDocumentProperties(TDoc& /*doc*/) { return true; }
-  // The password for an encrypted extract; false when cancelled.
-  virtual bool AskPassword(AnsiString& /*password*/) { return false; }
   virtual void PlaySoundEvent(std::int32_t /*event*/) {}
 
  private:
@@ -73,20 +71,30 @@ AnsiString FormatPictureName(const AnsiString& pictureTemplate, const AnsiString
 // save (a new file renamed into place). The document's name, handle and state stay.
 bool WriteRangeToFile(TDoc& doc, const TDocRange& range, const AnsiString& fileName, TDocFormat format);
 
-// SavePictureToFile: writes the picture in the type's form. PNG and JPEG (a picture kept as
-// JPEG) and WMF (a picture kept as a metafile) are written as the picture holds them; the
-// other forms need picture conversions this program does not have yet and fail cleanly.
+// SavePictureToFile: writes the picture in the type's form: BMP (reduced to a palette), EMF
+// (its own enhanced metafile, or one drawing its bitmap), WMF, JPEG (the one it came from, or
+// its bitmap compressed) and PNG. GIF and TIFF need picture formats this program lacks yet:
+// they fail with "Cannot create file" like any write that fails.
 bool SavePictureToFile(TDoc& doc, const TSavedPicture& picture, const AnsiString& fileName, int type);
+// The bytes of the picture file of that type; empty when the picture cannot give it.
+AnsiString PictureFileBytes(const TSavedPicture& picture, int type);
 
 // TDoc.SavePictureAs: suggests a numbered name in the picture dialog's folder, runs the dialog
 // when asked, learns the numbering from the chosen name and saves. Without asking, names of
 // existing files are passed over for one full cycle of numbers at most.
 bool SavePictureAs(TDoc& doc, const TSavedPicture& picture, bool ask);
 
+// TDoc.SavePictures: every picture and object of the selection, the first under the name the
+// picture dialog gives, the others numbered after it (with the progress display for several).
+void SavePictures(TDoc& doc);
+
 // The Save Selection As command.
 void SaveSelectionAs(TDoc& doc);
 // The text of the selection's start suggested as a clip name.
 AnsiString SuggestClipName(TDoc& doc);
-// The Add to Clip Library command for a text selection (pictures: AddPictureToClipLibrary).
+// The Add to Clip Library command: a single selected picture or object as a picture clip,
+// anything else as a text clip.
+void AddToClipLibrary(TDoc& doc);
+// Its two halves: a text selection, and a picture.
 void AddTextToClipLibrary(TDoc& doc);
 void AddPictureToClipLibrary(TDoc& doc, const TSavedPicture& picture);

@@ -57,12 +57,8 @@ class IEditingSeams {
   virtual void SortNoteTexts(TDoc& /*doc*/) {}
   virtual void DeleteOrphanedStories(TDoc& /*doc*/, std::uint16_t /*flags*/) {}
 
-  // ---- sections: the six header/footer slots of the section at the position go to a new
-  // section inserted there (the first section break of an insertion); slots that a join across
-  // a section break would lose move to the surviving section; the first section's format after
-  // a delete to the end.
-  virtual void MoveHeadersToNewSection(TDoc& /*doc*/, TSection* /*from*/, TSection* /*to*/) {}
-  virtual void MoveHeadersOnJoin(TDoc& /*doc*/, TSection* /*from*/, TSection* /*to*/) {}
+  // ---- sections: the first section's format after a delete to the end, and the format of a
+  // section inserted with complete settings.
   virtual void FormatSections(TDoc& /*doc*/, const TSectionFormat& /*format*/, const TDocRange& /*range*/) {}
 
   // ---- lists: the paragraphs of the range leave their list.

@@ -13,6 +13,7 @@
 #include "document/InsertStream.h"
 #include "document/Operation.h"
 #include "document/PostActions.h"
+#include "document/StructSubOperations.h"
 #include "document/SubOperation.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
@@ -39,6 +40,20 @@ void AppendAttributeDifferences(TMemory& stream, const TCharFormat& values, cons
 
 std::int32_t CountStreamBreaks(const TMemory& stream) {
   return static_cast<std::int32_t>(SplitInsertionStream(stream).size()) - 1;
+}
+
+void ChangeSectionHeaders(TDoc& doc, TSection& section, const std::array<TField*, HeaderFooterSlots>& slots) {
+  if (section.HeaderFooters == slots) return;
+  auto op = std::make_unique<TChangeSectHeadersOperation>(doc);
+  op->Section = &section;
+  op->HeaderFooters = slots;
+  op->Redo();
+  doc.AddSubOperation(std::move(op));
+}
+
+std::int32_t ParCharCount(const TDoc& doc, std::int32_t par) {
+  const TPar* p = doc.Par(par);
+  return p != nullptr ? p->CharCount() : 0;
 }
 
 void SortAndNormalize(TCompoundFragment& fragment) {
@@ -72,6 +87,12 @@ void InsertStreamHolding(TDoc& doc, const TMemory& stream, const TDocPosition& p
   TDocPosition start = position;
   start.Par = std::max(start.Par, 0);
   const std::int32_t count = CountStreamBreaks(copy);
+  story = std::min<std::uint8_t>(story, stHeadersFooters);
+  // Whole paragraphs past the end go at the end of their story, not behind the stories after it.
+  if (count > 0 && start.Par > doc.StoryEnd(story) + 1) {
+    start.Par = doc.StoryEnd(story) + 1;
+    start.Offset = 0;
+  }
   if (start.Par >= doc.ParCount() && count == 0) {
     start.Par = doc.ParCount() - 1;
     start.Offset = NotSet;
@@ -107,8 +128,12 @@ void InsertStreamHolding(TDoc& doc, const TMemory& stream, const TDocPosition& p
   op->StartOffset = start.Offset;
   op->BreakCount = count;
   op->OwnsObjects = (flags & ieNoObjectOwnership) != 0 ? 0 : 1;
-  op->Story = std::min<std::uint8_t>(story, stHeadersFooters);
+  op->Story = story;
   for (auto& section : sections) op->HoldSection(std::move(section));
+  for (auto& section : doc.PendingStreamSections) op->HoldSection(std::move(section));
+  for (auto& field : doc.PendingStreamFields) op->HoldField(std::move(field));
+  doc.PendingStreamSections.clear();
+  doc.PendingStreamFields.clear();
   op->Redo();
   TDocPosition end;
   op->GetContentEnd(end.Par, end.Offset);
@@ -323,6 +348,9 @@ struct TTextStreamBuilder {
   std::int32_t breaks = 0;
   std::int32_t items = 0;
   std::vector<std::unique_ptr<TSection>> sections;
+  // The first section break takes the headers and footers of the section it splits.
+  TSection* headersFrom = nullptr;
+  TSection* headersTo = nullptr;
 
   void Tag(std::uint8_t code, std::int32_t value) { AppendTag(stream, code, value); }
 
@@ -340,7 +368,10 @@ struct TTextStreamBuilder {
     if (here != nullptr) section->AssignFormatting(*here);
     section->Format.BreakKind = kind;
     const std::int32_t handle = doc.SectionHandles.Register(section.get());
-    if (sections.empty() && here != nullptr) EditingSeams().MoveHeadersToNewSection(doc, here, section.get());
+    if (sections.empty()) {
+      headersFrom = here;
+      headersTo = section.get();
+    }
     sections.push_back(std::move(section));
     Tag(tcSectionBreak, handle);
     stream.AppendByte(StreamParBreak);
@@ -395,7 +426,7 @@ struct TTextStreamBuilder {
 
 void TDoc::InsertText(const TMemory& text, const TDocPosition& position, std::uint16_t flags) {
   if (ParCount() == 0) return;
-  TTextStreamBuilder b{*this, position, {}, TypingFormat, 0, 0, {}};
+  TTextStreamBuilder b{*this, position, {}, TypingFormat, 0, 0, {}, nullptr, nullptr};
   b.at.Par = std::clamp(b.at.Par, 0, ParCount() - 1);
   CompleteCharFormat(b.running, DefaultCharFormat);
   const TCharFormat inEffect = FormatInEffectAt(*Par(b.at.Par), b.at.Offset);
@@ -447,8 +478,9 @@ void TDoc::InsertText(const TMemory& text, const TDocPosition& position, std::ui
         if (runCodePages[run] != NotSet) b.SwitchFont(sameFaceIn(charsetOfRun(run)));
       }
       const WideChar u = units[static_cast<std::size_t>(i)];
-      const bool hasCodePage = !runCodePages.empty() && runCodePages[run] != NotSet;
       const std::uint8_t byte = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+      // Text runs hold no byte below 32: such a conversion goes in as the UTF-16 unit.
+      const bool hasCodePage = !runCodePages.empty() && runCodePages[run] != NotSet && byte >= 32;
       if (u < 32) {
         b.Control(units.data(), n, i, u);
         continue;
@@ -482,4 +514,9 @@ void TDoc::InsertText(const TMemory& text, const TDocPosition& position, std::ui
   AppendAttributeDifferences(b.stream, inEffect, b.running);
   InsertStreamHolding(*this, b.stream, b.at, b.breaks, static_cast<std::uint8_t>(StoryOf(b.at.Par)),
                       flags | ieNoTrailingFormat, std::move(b.sections));
+  if (b.headersFrom != nullptr && b.headersTo != nullptr && SectionHandleOf(b.headersTo) != 0) {
+    const std::array<TField*, HeaderFooterSlots> moved = b.headersFrom->HeaderFooters;
+    ChangeSectionHeaders(*this, *b.headersTo, moved);
+    ChangeSectionHeaders(*this, *b.headersFrom, {});
+  }
 }

@@ -2,6 +2,7 @@
 // are declared in Document.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,3 +25,9 @@ void InsertStreamHolding(TDoc& doc, const TMemory& stream, const TDocPosition& p
 
 // The ranges sorted by start, then normalised (overlapping and touching ranges merged).
 void SortAndNormalize(TCompoundFragment& fragment);
+
+// The characters of a paragraph (its mark included); 0 for an index outside the document.
+std::int32_t ParCharCount(const TDoc& doc, std::int32_t par);
+
+// The section's six header/footer slots take these containers, as one undoable change.
+void ChangeSectionHeaders(TDoc& doc, TSection& section, const std::array<TField*, HeaderFooterSlots>& slots);

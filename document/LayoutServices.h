@@ -83,6 +83,15 @@ class ILayoutServices {
   // A width in twips as 1/8 screen pixels (the plain services: 96 pixels per inch).
   virtual std::int32_t TwipsToLineUnits(const TDoc* doc, std::int32_t twips);
 
+  // How many fill characters span a tab as it was laid out: the tab is character charIndex of
+  // the paragraph (or list label), fill a character of 8-bit text measured in the font of
+  // format (sizes in half-points). -1 when the paragraph has no measured lines (the plain
+  // services). The web-page writer fills tabs with it.
+  virtual std::int32_t TabFillCount(TPar& /*par*/, std::int32_t /*charIndex*/, const TCharFormat& /*format*/,
+                                    char /*fill*/) {
+    return -1;
+  }
+
   // Pages built so far, and of each the paragraphs of its lines in order.
   virtual std::int32_t PageCount(const TDoc& /*doc*/) { return 0; }
   virtual std::int32_t PageLineCount(const TDoc& /*doc*/, std::int32_t /*page*/) { return 0; }

@@ -19,7 +19,7 @@
 class TDoc;
 class TDocObject;
 class TDocObjectImage;
-struct TImageInfo;
+class TImageInfo;
 
 // Image kinds.
 inline constexpr std::uint8_t ikMetafile = 0;

@@ -14,6 +14,9 @@
 #include "foundation/TabTables.h"
 #include "formats/WordFile.h"
 
+class TAutoList;
+class TDoc;
+
 namespace WinWord {
 
 // ---- walking ---------------------------------------------------------------------------
@@ -121,6 +124,22 @@ struct TWordCodeContext {
   std::function<void(std::int64_t offset, void* buffer, std::int64_t count)> ReadData;
 };
 
+// The reader's lists with the LFO numbers (0-based) that refer to each, for 0x460B.
+struct TWordLfoList {
+  std::vector<int> Lfos;
+  const TAutoList* List = nullptr;
+  std::int32_t Handle = 0;  // the value of TParFormat::List
+};
+// List by LFO number n: the last list whose numbers hold n - 1 gives the paragraph its
+// level's set paragraph fields (not 17 and 18; its tabs are added to the paragraph's) and
+// field 16. False when no list knows the number.
+bool ApplyListByLfo(int lfo, const std::vector<TWordLfoList>& lists, TTabManager& tabs, TParFormat& state);
+
+// A Word 6 list (code 12) made into a new list of the document at the level (single-level
+// for level 0): number format, alignment, the texts around the number, the previous-level
+// flag, the label's format, start, and the paragraph state's indents; field 16 := the list.
+void AddWord6List(TDoc& doc, const TWordAnld& anld, int level, TParFormat& state);
+
 // A toggle field (2-5, 9-14) and the stored value after one more code of that operand.
 bool IsToggleField(int field);
 std::int32_t ApplyToggle(std::int32_t current, std::int32_t operand);
@@ -152,6 +171,9 @@ struct TWordWriteContext {
 
 void PutCode(std::vector<std::uint8_t>& out, std::uint16_t opcode, std::int64_t operand, int size);
 
+// The fields of format equal to the paragraph style's made unset, before the character list
+// of a run is made.
+void UnsetStyleValues(TCharFormat& format, const TCharFormat& style);
 // The character list of a format: only set fields; noteReferenceStyle >= 0 puts the note
 // reference style first.
 std::vector<std::uint8_t> MakeCharCodes(const TCharFormat& format, const TWordWriteContext& context,
@@ -165,6 +187,9 @@ std::vector<std::uint8_t> MakeParCodes(const TParFormat& format, const TWordWrit
 // The operand of 0xC60D (length byte first): deletions, then additions with their descriptors.
 // At most 50 positions each way are written, so the length byte always covers the operand.
 std::vector<std::uint8_t> MakeTabOperand(const std::vector<std::int32_t>& deletions, const std::vector<TTabStop>& additions);
+
+// A list level's tabs: 0xC615 without deletions, the tabs as additions (at most 50).
+std::vector<std::uint8_t> MakeLevelTabCodes(const TTabTable& tabs);
 
 // The section list of TWordSectionProps (values set as the writer has them) and the break code
 // of the section before.

@@ -67,6 +67,14 @@ AnsiString GetCurrentFolder();
 void PushCurrentFolder();
 // Makes the folder pushed last current again; nothing when none is pushed.
 void PopCurrentFolder();
+// Pushes the current folder for its life: a command's dialogs and links leave it as it was.
+class TCurrentFolderScope {
+ public:
+  TCurrentFolderScope() { PushCurrentFolder(); }
+  ~TCurrentFolderScope() { PopCurrentFolder(); }
+  TCurrentFolderScope(const TCurrentFolderScope&) = delete;
+  TCurrentFolderScope& operator=(const TCurrentFolderScope&) = delete;
+};
 
 // Whether two texts (in DefaultCodePage) are equal by the user locale's comparison with case
 // ignored. Not for file names: names that differ in letter case are two files.

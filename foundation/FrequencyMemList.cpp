@@ -1,22 +1,20 @@
 #include "foundation/FrequencyMemList.h"
 
-#include <cstring>
-
 std::int32_t TFrequencyMemList::IndexOf(const void* block) const {
-  for (std::size_t i = Items.size(); i-- > 0;)
-    if (std::memcmp(Items[i].data(), block, static_cast<std::size_t>(ItemSize)) == 0) return static_cast<std::int32_t>(i);
-  return -1;
+  auto it = index_.find(std::string(static_cast<const char*>(block), static_cast<std::size_t>(ItemSize)));
+  return it == index_.end() ? -1 : it->second;
 }
 
 void TFrequencyMemList::Add(const void* block, std::int32_t count) {
-  std::int32_t k = IndexOf(block);
-  if (k >= 0) {
-    Counts[static_cast<std::size_t>(k)] += count;
-  } else {
-    const auto* bytes = static_cast<const std::uint8_t*>(block);
+  const auto* bytes = static_cast<const std::uint8_t*>(block);
+  auto [it, added] = index_.try_emplace(std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(ItemSize)),
+                                        static_cast<std::int32_t>(Items.size()));
+  const std::int32_t k = it->second;
+  if (added) {
     Items.emplace_back(bytes, bytes + ItemSize);
     Counts.push_back(count);
-    k = static_cast<std::int32_t>(Items.size() - 1);
+  } else {
+    Counts[static_cast<std::size_t>(k)] += count;
   }
   const std::int32_t c = Counts[static_cast<std::size_t>(k)];
   if (Items.size() == 1 || c > MaxCount) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class TFrequencyMemList {
@@ -18,6 +20,10 @@ class TFrequencyMemList {
   // Adds Count to the block's count (the block is copied in when new); a count above the
   // highest so far makes it the most frequent, ties keep the earlier one.
   void Add(const void* block, std::int32_t count);
-  // The index of the equal block, searched from the last to the first; -1 when none.
+  // The index of the equal block; -1 when none. Blocks are found by a hash of their bytes, so
+  // that a document of many distinct formats is counted in linear time.
   std::int32_t IndexOf(const void* block) const;
+
+ private:
+  std::unordered_map<std::string, std::int32_t> index_;
 };

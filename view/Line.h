@@ -11,6 +11,9 @@
 class TDoc;
 class TField;
 class TPage;
+namespace platform {
+class TCanvas;
+}
 
 namespace view {
 
@@ -62,6 +65,8 @@ class TLine : public ::TLine {
   void Align();
   // Makes ZoomedWidths and ZoomedLeft valid for the document's zoom pair.
   void ComputeZoomedWidths();
+  // Paints the line with the top-left corner of its band at (x, y) of the canvas (view/LinePaint.cpp).
+  void Draw(platform::TCanvas& dc, std::int32_t x, std::int32_t y);
   // x of boundary n in screen pixels at zoom 100, from the zoomed widths.
   std::int32_t GetCharX(std::int32_t count) const override;
   std::int32_t CharIndexAtX(std::int32_t x) const;
@@ -137,6 +142,8 @@ class TLayoutServices : public ILayoutServices {
   std::int32_t PageCount(const TDoc& doc) override;
   std::int32_t PageLineCount(const TDoc& doc, std::int32_t page) override;
   std::int32_t PageLinePar(const TDoc& doc, std::int32_t page, std::int32_t line) override;
+  // HtmlTabs.cpp: the tab's width in its line over the fill's advance in the format's font.
+  std::int32_t TabFillCount(TPar& par, std::int32_t charIndex, const TCharFormat& format, char fill) override;
 };
 
 // The program's instance (the process root registers it in LayoutServicesSlot).

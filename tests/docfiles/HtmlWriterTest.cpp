@@ -4,17 +4,21 @@
 
 #include <clocale>
 #include <cstdio>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
 #include "document/Document.h"
 #include "document/Fields.h"
+#include "document/LayoutServices.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
 #include "foundation/Fonts.h"
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
+#include "platform/Bitmap.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/TestSupport.h"
@@ -305,6 +309,199 @@ TEST_F(HtmlWriterTest, PicturesAreWrittenBesideThePage) {
             std::string::npos)
       << clip;
   EXPECT_NE(Html5libCheck("Picture: done").find("\nok"), std::string::npos) << Html5libCheck("Picture: done") << clip;
+
+  // Without the pictures folder the picture lies beside the page under its bare name.
+  testsupport::CurrentProcessRoot().Options().SaveAsWeb.SepFldr = false;
+  const std::string flat = Save("flat.html");
+  EXPECT_NE(flat.find("<img border=0 src=\"flat_image1.png\""), std::string::npos) << flat;
+  EXPECT_EQ(testsupport::ReadFile(dir.File("flat_image1.png")), TinyPng);
+  EXPECT_FALSE(FolderExists(dir.File("flat_files")));
+}
+
+// Tabs take the number of fills the layout measures, at least one and never without bound.
+TEST_F(HtmlWriterTest, TabFillsComeFromTheLayout) {
+  class Layout : public ILayoutServices {
+   public:
+    std::int32_t Fills = 0;
+    std::int32_t TabFillCount(TPar&, std::int32_t, const TCharFormat&, char) override { return Fills; }
+  } layout;
+  platform::TScopedService<ILayoutServices> scoped(LayoutServicesSlot, layout);
+  ContentBuilder p0;
+  p0.Text("a").Special(pcTab);
+  p0.bytes.Data()[p0.bytes.Size() - 6] = 0x10;  // the tag's spare byte: a dot leader
+  p0.Text("b");
+  Set(stMain, 0, p0);
+  struct Case {
+    std::int32_t fills;
+    std::size_t written;
+  } cases[] = {{3, 3}, {0, 1}, {-1, 1}, {100000000, 4096}};
+  for (const Case& c : cases) {
+    layout.Fills = c.fills;
+    const std::string html = Save("tabs.html");
+    const std::size_t a = html.find("<p>a"), b = html.find("b</p>");
+    ASSERT_TRUE(a != std::string::npos && b != std::string::npos) << html.substr(0, 400);
+    EXPECT_EQ(html.substr(a + 4, b - a - 4), std::string(c.written, '.')) << c.fills;
+  }
+}
+
+// The background picture is loaded as a picture and written beside the page in the options'
+// image format; one that cannot be loaded leaves the body without a reference.
+TEST_F(HtmlWriterTest, BackgroundColourAndPicture) {
+  TBitmap bitmap(4, 2, 24);
+  const std::vector<std::uint8_t> bmp = bitmap.SaveToBmp();
+  testsupport::WriteFile(dir.File("paper.bmp"), std::string(bmp.begin(), bmp.end()));
+  TOptions& o = testsupport::CurrentProcessRoot().Options();
+  o.SaveAsWeb.BkClr = 0x0000FF;
+  o.SaveAsWeb.BkImg = dir.File("paper.bmp");
+  o.SaveAsWeb.DefImgFmt = TImageInfo::fmtPng;
+  ContentBuilder p0;
+  p0.Text("Text");
+  Set(stMain, 0, p0);
+  const std::string html = Save("bg.html");
+  EXPECT_NE(html.find("<body bgcolor=red background=\"bg_files/bg_background.png\">"), std::string::npos) << html;
+  const std::string png = testsupport::ReadFile(dir.File("bg_files/bg_background.png"));
+  EXPECT_EQ(png.substr(0, 4), "\x89PNG");
+
+  // The clipboard's page goes without background, and the options stay as they were.
+  const std::string clip = Save("clip.htm", true);
+  EXPECT_NE(clip.find("<body>"), std::string::npos) << clip;
+  EXPECT_EQ(o.SaveAsWeb.BkClr, 0x0000FF);
+  EXPECT_EQ(o.SaveAsWeb.BkImg, dir.File("paper.bmp"));
+
+  o.SaveAsWeb.BkImg = dir.File("missing.bmp");
+  const std::string without = Save("nobg.html");
+  EXPECT_NE(without.find("<body bgcolor=red>"), std::string::npos) << without;
+}
+
+// The label goes in front of the text in the label's format, the paragraph's own format
+// follows; a picture bullet is written as its image. Symbol-font text without a canvas that
+// keeps pixels stays its private-use characters.
+TEST_F(HtmlWriterTest, ListLabelsAndSymbolCharacters) {
+  PictureServices pictures;
+  platform::TScopedService<ISaveServices> scoped(SaveServicesSlot, pictures);
+  auto listPar = [&](std::int32_t index, ContentBuilder& text, ContentBuilder& label) {
+    Set(stMain, index, text);
+    TPar& p = *Doc.Par(index);
+    p.Format.List = 1;
+    p.ListLabel = std::make_unique<TPar>(&Doc);
+    p.ListLabel->SetContent(label.bytes);
+  };
+  ContentBuilder t0, l0, t1, l1, t2;
+  t0.Text("First");
+  l0.Tag(cfBold, 1).Tag(tcWideChar, '1').Tag(tcWideChar, '.').Special(pcTab);
+  listPar(0, t0, l0);
+  t1.Text("Second");
+  l1.Tag(tcPicture, 1).Text(" ");
+  listPar(1, t1, l1);
+  const std::int32_t symbol = FontManager()->FindOrAddFont("Symbol", 2, false);
+  t2.Text("x ").Tag(cfFont, symbol).Text("ab").Tag(tcWideChar, 0xF061);
+  Set(stMain, 2, t2);
+  const std::string html = Save("list.html");
+  EXPECT_NE(html.find("<p><b>1.&nbsp;</b>First</p>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<p><img border=0 src=\"list_files/list_image1.png\" width=48 height=48> Second</p>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("x <font style=\"font-family:Symbol\">\xEF\x81\xA1\xEF\x81\xA2\xEF\x81\xA1</font>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(Html5libCheck("1. First Second x \uF061\uF062\uF061").find("\nok"), std::string::npos)
+      << Html5libCheck("1. First Second x \uF061\uF062\uF061");
+}
+
+// The RTF samples of the tests (notes, links, bookmarks, fields, lists, tables, pictures) as
+// web pages: html5lib reads the text of our plain-text output (the notes apart), every picture
+// is there, every note links to its reference and back; LibreOffice reads the same text.
+TEST_F(HtmlWriterTest, SampleDocumentsReadBack) {
+  std::vector<std::string> names;
+  for (const char* name : {"lo-formatting", "lo-lists", "lo-plain", "lo-stories", "lo-table", "pandoc-formatting",
+                           "pandoc-lists", "pandoc-notes", "pandoc-stories", "pandoc-table"}) {
+    TDoc doc(true);
+    TDocOpeningOptions o;
+    o.FileName = testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/" + name + ".rtf");
+    o.WholeDocument = true;
+    o.NoCopyQuestion = true;
+    o.NoFormatQuestion = true;
+    ASSERT_TRUE(Load(doc, o)) << name;
+    TMemory plain;
+    TDocSavingOptions text;
+    text.ToMemory = 1;
+    text.Target = &plain;
+    text.Range = WholeDocumentRange(doc);
+    text.Format = dfPlainText;
+    text.Flags = sfCopy | sfUtf16;
+    ASSERT_EQ(SaveToFile(doc, text), srSaved) << name;
+    testsupport::WriteFile(dir.File(std::string(name) + ".u16"),
+                           std::string(reinterpret_cast<const char*>(plain.Data()), static_cast<std::size_t>(plain.Size())));
+    ASSERT_EQ(SaveAsWebPage(doc, dir.File(std::string(name) + ".html")), srSaved) << name;
+    names.push_back(name);
+  }
+  const std::string script = dir.File("corpus.py");
+  testsupport::WriteFile(
+      script,
+      "import sys, os, re, html5lib, urllib.parse\n"
+      "folder = sys.argv[1]\n"
+      "def txt(e, skip):\n"
+      "  if skip(e): return ''\n"
+      "  s = (e.text or '') if isinstance(e.tag, str) else ''\n"
+      "  return s + ''.join(txt(c, skip) + (c.tail or '') for c in e)\n"
+      "def norm(s): return ' '.join(s.replace('\\xa0', ' ').split())\n"
+      "for name in sys.argv[2:]:\n"
+      "  page = os.path.join(folder, name + '.html')\n"
+      "  doc = html5lib.parse(open(page, 'rb'), treebuilder='etree', namespaceHTMLElements=False)\n"
+      "  body = doc.find('body')\n"
+      "  bad = []\n"
+      "  for e in doc.iter('img'):\n"
+      "    if not os.path.isfile(os.path.join(folder, urllib.parse.unquote(e.get('src')))): bad.append('missing ' + e.get('src'))\n"
+      "  names = {e.get('name') for e in doc.iter() if e.get('name')} | {e.get('id') for e in doc.iter() if e.get('id')}\n"
+      "  for e in doc.iter('a'):\n"
+      "    h = e.get('href')\n"
+      "    if h and h.startswith('#_') and h[1:] not in names: bad.append('dangling ' + h)\n"
+      "  links = {e.get('href') for e in doc.iter('a') if e.get('href')}\n"
+      "  for n in names:\n"
+      "    m = re.match(r'_(foot|end)note(ref)?(\\d+)$', n or '')\n"
+      "    if m and ('#_%snote%s%s' % (m.group(1), '' if m.group(2) else 'ref', m.group(3))) not in links: bad.append('one-way ' + n)\n"
+      "  # The main text: before the notes' rule, without the note references.\n"
+      "  state = {'notes': False}\n"
+      "  def skip(e):\n"
+      "    if e.tag == 'hr': state['notes'] = True\n"
+      "    return state['notes'] or (e.tag == 'a' and re.match(r'#_(foot|end)note\\d', e.get('href') or ''))\n"
+      "  main = norm(txt(body, skip))\n"
+      "  want = norm(open(os.path.join(folder, name + '.u16'), 'rb').read().decode('utf-16-le'))\n"
+      "  if main != want: bad.append('text %r != %r' % (main, want))\n"
+      "  open(os.path.join(folder, name + '.h5'), 'w', encoding='utf-8').write(norm(txt(body, lambda e: False)))\n"
+      "  print(name, '; '.join(bad) if bad else 'ok')\n");
+  std::string command = "/usr/bin/python3 '" + script + "' '" + dir.Path() + "'";
+  for (const std::string& n : names) command += " " + n;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::string out;
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  pclose(pipe);
+  for (const std::string& n : names) EXPECT_NE(out.find(n + " ok\n"), std::string::npos) << out;
+
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  std::vector<std::string> pages;
+  for (const std::string& n : names) pages.push_back(n + ".html");
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir, pages, "txt:Text (encoded):UTF8"));
+  auto words = [](const std::string& s) {
+    std::string out;
+    std::string spaced;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (s.compare(i, 2, "\xC2\xA0") == 0) {
+        spaced += ' ';
+        ++i;
+      } else {
+        spaced += s[i];
+      }
+    }
+    std::istringstream in(spaced);
+    for (std::string w; in >> w;) out += (out.empty() ? "" : " ") + w;
+    return out;
+  };
+  for (const std::string& n : names) {
+    const std::string read = words(testsupport::ReadFile(dir.File(n + ".txt")).substr(3));  // after the BOM
+    EXPECT_EQ(read, testsupport::ReadFile(dir.File(n + ".h5"))) << n;
+  }
 }
 
 TEST_F(HtmlWriterTest, LibreOfficeReadsThePage) {

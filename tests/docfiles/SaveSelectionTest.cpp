@@ -5,18 +5,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
+#include "docfiles/Encrypt.h"
+#include "docfiles/SaveCommands.h"
 #include "document/Document.h"
 #include "document/Fragment.h"
+#include "document/Pictures.h"
+#include "foundation/ColorReduction.h"
 #include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/PNG.h"
+#include "platform/MetafileWriter.h"
 #include "platform/Dialogs.h"
 #include "tests/support/DocTestSupport.h"
+#include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -172,15 +180,56 @@ TEST_F(SaveSelectionTest, PictureNumbering) {
   EXPECT_EQ(boxes.Texts[0].rfind("Cannot create file \"", 0), 0u);
 }
 
+// Every picture of the selection: the first named in the dialog, the rest numbered after it.
+TEST_F(SaveSelectionTest, SavePicturesNumbersTheRestAfterTheFirst) {
+  TBitmap bitmap(3, 2, 24);
+  const std::vector<std::uint8_t> bmp = bitmap.SaveToBmp();
+  testsupport::WriteFile(dir.File("in.bmp"), std::string(bmp.begin(), bmp.end()));
+  ContentBuilder c;
+  c.Text("a");
+  for (int i = 0; i < 3; ++i) c.Tag(tcPicture, Doc.ObjectHandles.HandleOf(Doc.InsertPictureFile(dir.File("in.bmp"), pftDetect, 1)));
+  c.Text("b").ParEnd();
+  Doc.Par(0)->SetContent(c.bytes);
+  Doc.SetSelection(0, 0, 0, 5, 0);
+  ui.PictureDialog().FilterIndex = 6;  // PNG
+  ui.Choose = [&](TSaveDialogState& d) {
+    d.FileName = dir.File("Holiday12.png");
+    return true;
+  };
+  testsupport::WriteFile(dir.File("Holiday13.png"), "taken");
+  SavePictures(Doc);
+  EXPECT_EQ(ui.Suggested.size(), 1u);
+  for (const char* name : {"Holiday12.png", "Holiday14.png", "Holiday15.png"})
+    EXPECT_EQ(testsupport::ReadFile(dir.File(name)).substr(0, 4), "\x89PNG") << name;
+  EXPECT_EQ(testsupport::ReadFile(dir.File("Holiday13.png")), "taken");
+  EXPECT_EQ(Options()->Internal.SavePict_Index, 16);
+
+  // One picture selected goes to the clip library as a picture clip.
+  Doc.SetSelection(0, 1, 0, 2, 0);
+  ui.PictureDialog().FilterIndex = 1;  // BMP
+  ui.Choose = [&](TSaveDialogState& d) { return !d.FileName.empty(); };
+  AddToClipLibrary(Doc);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("Clips/Images/Clip 1.bmp")).substr(0, 2), "BM");
+
+  // Cancelling the first saves none.
+  Doc.SetSelection(0, 0, 0, 5, 0);
+  ui.Choose = nullptr;
+  SavePictures(Doc);
+  EXPECT_NE(::access(dir.File("Holiday16.png").c_str(), F_OK), 0);
+}
+
 TEST_F(SaveSelectionTest, PictureTypesTheModelCanGive) {
+  // A JPEG kept by the picture is written as it is, even one that cannot be decoded; what needs
+  // its pixels then fails with the message, and so do GIF and TIFF.
   TSavedPicture jpeg;
   jpeg.Jpeg = "\xFF\xD8\xFF jpeg";
   EXPECT_TRUE(SavePictureToFile(Doc, jpeg, dir.File("a.jpg"), ptJpeg));
   EXPECT_EQ(testsupport::ReadFile(dir.File("a.jpg")), jpeg.Jpeg);
-  for (int type : {ptBmp, ptEmf, ptGif, ptTiff, ptPng}) {
+  for (int type : {ptBmp, ptEmf, ptWmf, ptGif, ptTiff, ptPng}) {
     boxes.Texts.clear();
     EXPECT_FALSE(SavePictureToFile(Doc, jpeg, dir.File("b." + std::string(PictureTypeExtension(type))), type)) << type;
-    EXPECT_EQ(boxes.Texts.size(), 1u) << type;
+    ASSERT_EQ(boxes.Texts.size(), 1u) << type;
+    EXPECT_EQ(boxes.Texts[0].rfind("Cannot create file \"", 0), 0u);
   }
   // A link at the target is replaced, not written through.
   testsupport::WriteFile(dir.File("outside"), "keep");
@@ -188,18 +237,58 @@ TEST_F(SaveSelectionTest, PictureTypesTheModelCanGive) {
   EXPECT_TRUE(SavePictureToFile(Doc, Png(), dir.File("c.png"), ptPng));
   EXPECT_EQ(testsupport::ReadFile(dir.File("outside")), "keep");
   EXPECT_FALSE(SavePictureToFile(Doc, Png(), dir.File(".."), ptPng));
+}
 
-  // A real picture, read back by ImageMagick at its size.
-  if (std::system("command -v identify >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
-  TSavedPicture tiny;
-  tiny.Png = std::string(
-      "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1F\x15\xC4\x89\0\0\0\rIDATx\x9C"
-      "c\xF8\xCF\xC0\xF0\x1F\0\x05\0\x01\xFF\x89\x99=\x1D\0\0\0\0IEND\xAE\x42\x60\x82",
-      70);
-  ASSERT_TRUE(SavePictureToFile(Doc, tiny, dir.File("tiny.png"), ptPng));
-  const std::string out = dir.File("identify.txt");
-  ASSERT_EQ(std::system(("identify -format '%m %wx%h' '" + dir.File("tiny.png") + "' > '" + out + "'").c_str()), 0);
-  EXPECT_EQ(testsupport::ReadFile(out), "PNG 1x1");
+// A real 5 x 3 picture in every form the program writes, read back by ImageMagick (and the
+// metafiles by LibreOffice) at its size.
+TEST_F(SaveSelectionTest, PictureFilesReadBackAtTheirSize) {
+  TBitmap bitmap(5, 3, 24);
+  for (std::int32_t y = 0; y < 3; ++y)
+    for (std::int32_t x = 0; x < 5; ++x) bitmap.SetPixelValue(x, y, x == y ? 0x0000FF : 0xFFFFFF);
+  TSavedPicture picture;
+  picture.Png = [&] {
+    TPNGImage png(bitmap);
+    const std::vector<std::uint8_t> bytes = png.SaveToMemory();
+    return std::string(bytes.begin(), bytes.end());
+  }();
+  platform::TMetafilePict pict;
+  auto wmf = platform::ConvertEmfToWmf(*BitmapToMetafile(bitmap), pict);
+  ASSERT_TRUE(wmf);
+  picture.Metafile.assign(wmf->Bits().begin(), wmf->Bits().end());
+  struct Case {
+    int type;
+    const char* file;
+  } cases[] = {{ptBmp, "p.bmp"}, {ptEmf, "p.emf"}, {ptWmf, "p.wmf"}, {ptJpeg, "p.jpg"}, {ptPng, "p.png"}};
+  for (const Case& c : cases) ASSERT_TRUE(SavePictureToFile(Doc, picture, dir.File(c.file), c.type)) << c.file;
+  EXPECT_EQ(testsupport::ReadFile(dir.File("p.bmp")).substr(0, 2), "BM");
+  const std::string emf = testsupport::ReadFile(dir.File("p.emf"));
+  ASSERT_GT(emf.size(), 44u);
+  EXPECT_EQ(emf.substr(40, 4), " EMF");
+  // An enhanced metafile the picture keeps goes out unchanged.
+  picture.Emf = emf;
+  ASSERT_TRUE(SavePictureToFile(Doc, picture, dir.File("q.emf"), ptEmf));
+  EXPECT_EQ(testsupport::ReadFile(dir.File("q.emf")), emf);
+
+  if (std::system("command -v identify >/dev/null 2>&1") == 0) {
+    for (const char* file : {"p.bmp", "p.jpg", "p.png"}) {
+      const std::string out = dir.File("identify.txt");
+      ASSERT_EQ(std::system(("identify -format '%wx%h' '" + dir.File(file) + "' > '" + out + "'").c_str()), 0) << file;
+      EXPECT_EQ(testsupport::ReadFile(out), "5x3") << file;
+    }
+  }
+  if (testsupport::HaveLibreOffice()) {
+    // LibreOffice places each metafile as a picture of 5 x 3 pixels at 96 per inch.
+    ASSERT_EQ(::rename(dir.File("p.wmf").c_str(), dir.File("w.wmf").c_str()), 0);
+    ASSERT_TRUE(testsupport::LibreOfficeConvert(dir, {"p.emf", "w.wmf"}, "fodg"));
+    for (const char* file : {"p.fodg", "w.fodg"}) {
+      const std::string drawing = testsupport::ReadFile(dir.File(file));
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(drawing, m, std::regex("<draw:frame[^>]*svg:width=\"([0-9.]+)cm\" svg:height=\"([0-9.]+)cm\"")))
+          << file;
+      EXPECT_NEAR(std::stod(m[1].str()), 5 * 2.54 / 96, 0.002) << file;
+      EXPECT_NEAR(std::stod(m[2].str()), 3 * 2.54 / 96, 0.002) << file;
+    }
+  }
 }
 
 TEST_F(SaveSelectionTest, WriteRangeLeavesTheDocumentAsItWas) {
@@ -224,8 +313,13 @@ TEST_F(SaveSelectionTest, WriteRangeLeavesTheDocumentAsItWas) {
 TEST_F(SaveSelectionTest, SaveSelectionAsTakesItsTitleFromTheFirstSentence) {
   Doc.SetSelection(0, 0, 1, 6, 0);
   Doc.Props.Title = u"Own title";
+  Options()->LoadSave.UseDocFolder = true;
+  Options()->LoadSave.DocFolder = dir.File("docs");
   ui.Choose = [&](TSaveDialogState& d) {
     EXPECT_EQ(d.Title, "Save Selection As");
+    // The untitled name in the documents folder, with the extension of the last format.
+    EXPECT_EQ(d.FileName.rfind(dir.File("docs/"), 0), 0u) << d.FileName;
+    EXPECT_TRUE(d.FileName.ends_with(".rtf")) << d.FileName;
     d.FileName = dir.File("sel.rtf");
     return true;
   };
@@ -234,6 +328,54 @@ TEST_F(SaveSelectionTest, SaveSelectionAsTakesItsTitleFromTheFirstSentence) {
   EXPECT_EQ(loadedTitle, u"Is this the first sentence");
   EXPECT_EQ(Doc.Props.Title, u"Own title");
   EXPECT_EQ(ui.Sounds, 1);
+}
+
+// An encrypted extract is written with the password typed for it; the document keeps its own.
+TEST_F(SaveSelectionTest, EncryptedExtractTakesItsOwnPassword) {
+  // The save commands' password dialog for the extract, the opening one to read it back.
+  class SavingPassword : public ISaveCommandServices {
+   public:
+    int Asked = 0;
+    bool Cancel = false;
+    bool AskPasswordForSaving(TDoc&, AnsiString& obscured) override {
+      ++Asked;
+      obscured = GetEncryptionManager().ObscureText("extract pw");
+      return !Cancel;
+    }
+  } saving;
+  platform::TScopedService<ISaveCommandServices> scopedSaving(SaveCommandServicesSlot, saving);
+  class Passwords : public IPasswordServices {
+   public:
+    bool AskOpeningPassword(AnsiString& p) override {
+      p = "extract pw";
+      return true;
+    }
+  } passwords;
+  platform::TScopedService<IPasswordServices> scoped(PasswordServicesSlot, passwords);
+  Doc.Password = GetEncryptionManager().ObscureText("own pw");
+  const AnsiString own = Doc.Password;
+  Doc.SetSelection(1, 0, 1, 6, 0);
+  ui.Choose = [&](TSaveDialogState& d) {
+    d.FileName = dir.File("sel.cod");
+    d.FilterIndex = ui.FormatToFilter(dfEncrypted);
+    return true;
+  };
+  SaveSelectionAs(Doc);
+  EXPECT_EQ(saving.Asked, 1);
+  EXPECT_EQ(Doc.Password, own);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("sel.cod")).substr(0, 10), "987D Ttcad");
+  EXPECT_EQ(LoadText(dir.File("sel.cod")), std::vector<AnsiString>{"Second"});
+
+  // Cancelling the question writes nothing and still gives the document its password back.
+  saving.Cancel = true;
+  ui.Choose = [&](TSaveDialogState& d) {
+    d.FileName = dir.File("none.cod");
+    d.FilterIndex = ui.FormatToFilter(dfEncrypted);
+    return true;
+  };
+  SaveSelectionAs(Doc);
+  EXPECT_NE(::access(dir.File("none.cod").c_str(), F_OK), 0);
+  EXPECT_EQ(Doc.Password, own);
 }
 
 TEST_F(SaveSelectionTest, SeparateRangesAreRefused) {

@@ -66,6 +66,20 @@ class Steps {
         break;
       case 3:
       case 4: {
+        if (Next(0, 2) == 0) {  // a selection of a few ranges, each with a random flag
+          TCompoundFragment ranges;
+          ranges.SetCount(Next(1, 3));
+          for (std::int32_t i = 0; i < ranges.Count(); ++i) {
+            TDocPosition x = Position(), y = Position();
+            if (PositionBefore(y, x)) std::swap(x, y);
+            MakeRange(x.Par, x.Offset, y.Par, y.Offset, *ranges.GetRange(i));
+          }
+          TDeleteParams params;
+          params.Fragment = &ranges;
+          params.Flags = Next(0, 1) != 0 ? ieLastMarkMayGo : ieNoFormatHandOver;
+          doc_.ExecuteOperation(ocDelete, &params);
+          break;
+        }
         const TDocPosition a = Position();
         TDocPosition b = a;
         b.Offset += Next(0, 3);

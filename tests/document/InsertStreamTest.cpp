@@ -67,6 +67,18 @@ TEST_F(InsertText, NothingButControlBytesInsertsNothing) {
   EXPECT_EQ(doc->Caret.Offset, 2);
 }
 
+TEST_F(InsertText, TenMegabytesWithoutABreakInOneParagraph) {
+  auto doc = NewDoc({"ab"});
+  Caret(*doc, 0, 1);
+  std::string text(10 << 20, 'x');
+  text[5] = '\0';  // dropped
+  Type(*doc, text);
+  ASSERT_EQ(doc->ParCount(), 1);
+  EXPECT_EQ(doc->Par(0)->CharCount(), (10 << 20) - 1 + 3);
+  doc->Undo(true);
+  EXPECT_EQ(Texts(*doc), std::vector<std::string>{"ab\x02"});
+}
+
 TEST_F(InsertText, SectionBreakSequenceAndUnknownKind) {
   auto doc = NewDoc({"xy"});
   Caret(*doc, 0, 1);
@@ -161,6 +173,22 @@ TEST_F(InsertText, SelectInsertedAndAppendWholeParagraphsPastTheEnd) {
     doc->CommitOperation(op.Close());
   }
   EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"ab\x02", "new\x02"}));
+  // With a note story behind the main text, whole paragraphs past the end stay in their story.
+  TPar* note = doc->AppendNewPar(stFootnotes);
+  note->SetContent(testsupport::ContentBuilder().Text("fn").ParEnd().bytes);
+  {
+    TRecordedOperation op(*doc, 15);
+    TDocPosition past;
+    MakePosition(doc->ParCount(), 0, past);
+    doc->InsertStream(stream, past, 1, stMain, ieNoTrailingFormat);
+    doc->CommitOperation(op.Close());
+  }
+  EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"ab\x02", "new\x02", "new\x02", "fn\x02"}));
+  EXPECT_EQ(doc->StoryCounts[stMain], 3);
+  EXPECT_EQ(doc->StoryCounts[stFootnotes], 1);
+  doc->Undo(true);
+  doc->ErasePars(doc->StoryStart(stFootnotes), 1);
+  doc->StoryCounts[stFootnotes] = 0;
   // A break count that disagrees with the stream is not trusted.
   TMemory one;
   one.AppendByte('q');
@@ -203,6 +231,9 @@ TEST_F(InsertText, Utf16RunsByCodePageAndUnitsWithoutOne) {
   par.GetCharFormatAt(4, f);
   EXPECT_EQ(fonts.FaceIdOf(f.Font), fonts.FaceIdOf(latin));
   EXPECT_EQ(fonts.Font(f.Font).Charset, CodePageToCharset(1252));
+  // No fake font covers Greek or CJK: those characters keep the running font, and no font of
+  // an empty name is registered for them.
+  for (int i = 0; i < fonts.FontCount(); ++i) EXPECT_FALSE(fonts.Font(i).Name.empty()) << i;
   const auto wide = Tags(par, tcWideChar);
   ASSERT_EQ(wide.size(), 2u);
   EXPECT_EQ(wide[0].second, 0x4e2d);

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
+#include "document/Document.h"
+#include "document/Lists.h"
 #include "platform/LittleEndian.h"
+#include "tests/support/ProcessTestSupport.h"
 
 using namespace WinWord;
 
@@ -94,6 +97,13 @@ TEST(WordCodes, CharacterFormatsReadBackAsWritten) {
   ApplyCharCodes(codes.data(), codes.size(), Context97(), props);
   EXPECT_EQ(props.Format, f);
 
+  // Fields equal to the style's are not written.
+  TCharFormat run = f, style;
+  ClearCharFormat(style);
+  style.FontSize = 28, style.Bold = 0;
+  UnsetStyleValues(run, style);
+  EXPECT_EQ(run.FontSize, NotSet);
+  EXPECT_EQ(run.Bold, 1);
   // Two toggles of 129 cancel; 128 is kept for resolution.
   const std::vector<std::uint8_t> twice = {0x35, 0x08, 129, 0x35, 0x08, 129, 0x36, 0x08, 128, 0};
   TWordCharProps t;
@@ -206,6 +216,17 @@ TEST(WordCodes, TabChanges) {
   ASSERT_NE(tabs.Table(s.TabTable), nullptr);
   EXPECT_EQ(tabs.Table(s.TabTable)->Tabs, (std::vector<TTabStop>{MakeTabStop(720, tkCenter, 0), MakeTabStop(1000, tkRight, 1),
                                                                   MakeTabStop(2160, 0, 0), MakeTabStop(2880, 0, 0)}));
+  // A list level's tabs: additions only, read back over an empty start.
+  TTabTable level;
+  level.AddTab(MakeTabStop(500, tkRight, 2));
+  level.AddTab(MakeTabStop(1500, tkDecimal, 0));
+  std::vector<std::uint8_t> levelCodes = MakeLevelTabCodes(level);
+  levelCodes.push_back(0);
+  TWordCodeContext fresh;
+  fresh.AddTabTable = c.AddTabTable;
+  ClearParFormat(s);
+  ApplyParCodes(levelCodes.data(), levelCodes.size(), fresh, s);
+  EXPECT_EQ(tabs.Table(s.TabTable)->Tabs, level.Tabs);
   // With tolerances: 2000 +- 200 removes 2160, then 100 (bar, leader 5 -> underline) is added.
   const std::vector<std::uint8_t> tolerances = {0x15, 0xC6, 9, 1, 0xD0, 0x07, 0xC8, 0x00, 1, 0x64, 0x00, 0x2C, 0};
   ClearParFormat(s);
@@ -305,6 +326,26 @@ TEST(WordCodes, Word6Lists) {
   EXPECT_EQ(got.StartAt, 3);
   EXPECT_EQ(got.TextBefore, u"(");
   EXPECT_EQ(got.TextAfter, u".");  // a single NUL
+  // The list made in a document.
+  {
+    testsupport::ScopedProcessRoot root;
+    TDoc doc(true);
+    TParFormat state;
+    ClearParFormat(state);
+    state.FirstIndent = -360, state.LeftIndent = 720;
+    AddWord6List(doc, got, 1, state);
+    ASSERT_NE(state.List, 0);
+    const TAutoList* made = doc.ListHandles.Resolve(state.List);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->Simple);
+    const TListLevel& l = made->Levels[1];
+    EXPECT_EQ(l.NumberFormat, 1);
+    EXPECT_EQ(l.Start, 3);
+    EXPECT_EQ(l.TextBefore, "(");
+    EXPECT_EQ(l.TextAfter, ".");
+    EXPECT_EQ(l.CharFormat.Bold, 1);
+    EXPECT_EQ(l.ParFormat.LeftIndent, 720);
+  }
   // Level code 12 keeps the paragraph out of any list, even when it follows the list.
   list.insert(list.end(), {13, 12});
   ApplyParCodes(list.data(), list.size(), c, s);
@@ -356,4 +397,31 @@ TEST(WordCodes, PieceAndPictureCodes) {
   ApplyPictureCodes(scale.data(), scale.size(), true, pic);
   EXPECT_EQ(pic.ScaleX, 500);
   EXPECT_EQ(pic.ScaleY, 1000);
+}
+
+TEST(WordCodes, ListByLfoNumber) {
+  TTabManager tabs;
+  TAutoList first, second;
+  TTabTable levelTabs, ownTabs;
+  levelTabs.AddTab(MakeTabStop(900, tkLeft, 0));
+  ownTabs.AddTab(MakeTabStop(300, tkRight, 0));
+  second.Levels[2].ParFormat.LeftIndent = 1080;
+  second.Levels[2].ParFormat.FirstIndent = -360;
+  second.Levels[2].ParFormat.ListLevel = 7;  // not copied
+  second.Levels[2].ParFormat.TabTable = tabs.AddTable(levelTabs);
+  // Both lists know LFO 1 (number 2); the last one wins.
+  const std::vector<TWordLfoList> lists = {{{0, 1}, &first, 11}, {{1}, &second, 12}};
+  TParFormat state;
+  ClearParFormat(state);
+  state.ListLevel = 2;
+  state.TabTable = tabs.AddTable(ownTabs);
+  ASSERT_TRUE(ApplyListByLfo(2, lists, tabs, state));
+  EXPECT_EQ(state.List, 12);
+  EXPECT_EQ(state.ListLevel, 2);
+  EXPECT_EQ(state.LeftIndent, 1080);
+  EXPECT_EQ(state.FirstIndent, -360);
+  EXPECT_EQ(tabs.Table(state.TabTable)->Tabs, (std::vector<TTabStop>{MakeTabStop(300, tkRight, 0), MakeTabStop(900, tkLeft, 0)}));
+  EXPECT_TRUE(ApplyListByLfo(1, lists, tabs, state));
+  EXPECT_EQ(state.List, 11);
+  EXPECT_FALSE(ApplyListByLfo(5, lists, tabs, state));
 }
