@@ -351,11 +351,11 @@ void TDoc::MoveParagraphs(std::int32_t direction) {
     moved.End.Par += step;
     SetSelection(moved.Start.Par, moved.Start.Offset, moved.End.Par, moved.End.Offset, 2);
     Caret = up ? moved.Start : moved.End;
-    SetFlag(dsMovedSelection, true);
+    SetFlag(dsCaretOnMovedSelection, true);
   } else {
     Caret.Par += step;
   }
-  SetFlag(dsMovedParagraphs, true);
+  SetFlag(dsScrollAfterMove, true);
   PendingPostActions.Caret = Caret;
   PendingPostActions.Selection.Assign(Selection);
   MergePostActions();

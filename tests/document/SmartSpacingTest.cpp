@@ -21,29 +21,6 @@ using namespace editingtest;
 using Strings = std::vector<std::string>;
 using Context = std::array<std::uint8_t, 5>;
 
-// Paragraph content from text in which bytes below 32 stand for special characters.
-TMemory ContentOf(const std::string& text) {
-  testsupport::ContentBuilder b;
-  for (const char ch : text) {
-    const auto c = static_cast<std::uint8_t>(ch);
-    if (c < 32)
-      b.Special(c);
-    else
-      b.Text(std::string(1, ch));
-  }
-  b.ParEnd();
-  return std::move(b.bytes);
-}
-
-std::unique_ptr<TDoc> DocWith(const std::vector<std::string>& pars) {
-  auto doc = NewDoc();
-  for (std::size_t i = 0; i < pars.size(); ++i) {
-    TPar* par = i == 0 ? doc->Par(0) : doc->AppendNewPar(stMain);
-    par->SetContent(ContentOf(pars[i]));
-  }
-  return doc;
-}
-
 TDocPosition Pos(std::int32_t par, std::int32_t offset) {
   TDocPosition p;
   MakePosition(par, offset, p);
@@ -106,7 +83,7 @@ TEST_F(SmartSpacing, ContextBytes) {
       {"no-break space is a blank", "a\x0c" "b", 2, 0, {0, 3, 0, 0, 1}},
   };
   for (const Case& c : cases) {
-    auto doc = DocWith({c.text});
+    auto doc = NewDocWithSpecials({c.text});
     TSpacingOptions options = DefaultSpacingOptions(0x409);
     options.Quotes = c.quotes;
     const TSpacingOptions before = options;
@@ -119,7 +96,7 @@ TEST_F(SmartSpacing, ContextBytes) {
 }
 
 TEST_F(SmartSpacing, TimeSeparatorOfTheUserLocale) {
-  auto doc = DocWith({"12.30", "12:30"});
+  auto doc = NewDocWithSpecials({"12.30", "12:30"});
   Context got{};
   {
     UserLanguage finnish(0x040B);
@@ -175,7 +152,7 @@ TEST_F(SmartSpacing, SeamsOfInsertAndDelete) {
       {"a quote at the paragraph start", "\"", true, 1, 0, "word", "\"word\x02"},
   };
   for (const Case& c : cases) {
-    auto doc = DocWith({c.text});
+    auto doc = NewDocWithSpecials({c.text});
     const auto before = Snapshot(*doc);
     if (c.insert)
       Insert(*doc, c.from, c.inserted);
@@ -191,13 +168,13 @@ TEST_F(SmartSpacing, OneSpaceAfterASentenceWhenTwoAreNotKept) {
   FixedSpacing spacing;
   spacing.Options.TwoSentSpcs = false;
   platform::TScopedService scope(SpacingOptionsSlot, static_cast<ISpacingOptionsSource&>(spacing));
-  auto doc = DocWith({"One.  Two Next"});
+  auto doc = NewDocWithSpecials({"One.  Two Next"});
   Delete(*doc, 0, 6, 0, 9, ieSmartSpacing);
   EXPECT_EQ(Texts(*doc), Strings{"One. Next\x02"});
 }
 
 TEST_F(SmartSpacing, CaretAndSelectionFollowTheSeam) {
-  auto doc = DocWith({"one"});
+  auto doc = NewDocWithSpecials({"one"});
   Caret(*doc, 0, 3);
   Type(*doc, Memory("two"), ieSmartSpacing | ieSelectInserted);
   ASSERT_EQ(Texts(*doc), Strings{"one two\x02"});
@@ -226,7 +203,7 @@ TEST_F(SmartSpacing, ExtentMarksAtTheSeamBlockChanges) {
 }
 
 TEST_F(SmartSpacing, NoSpacesNoChangeAndBeyondTheDocument) {
-  auto doc = DocWith({"a.b"});
+  auto doc = NewDocWithSpecials({"a.b"});
   const auto before = Snapshot(*doc);
   TSmartSpacingResult r;
   doc->ApplySmartSpacing(Pos(0, 1), r);
