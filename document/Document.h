@@ -44,6 +44,8 @@ class TDocPicture;
 class TOperation;
 class TSubOperation;
 struct TOpParams;
+struct TSpacingOptions;
+struct TSmartSpacingResult;
 class TPage;
 class TStyleList;
 class TDocForm;
@@ -375,9 +377,6 @@ class TDoc {
   // The note texts of the footnote (1) or endnote (2) story in order: the one holding the
   // story's first paragraph, then the one holding the paragraph after its end, and so on.
   void ListNoteTexts(std::vector<TNoteTextExtent>& list, int story) const;
-  // Some extent over more than one paragraph overlaps the range and starts or ends within
-  // the range's paragraphs (sorting those paragraphs would cut it).
-  bool RangeHasMultiParagraphFieldEdge(const TDocRange& range) const;
   // A copy of the selection, or an empty range at offset 0 of the caret's paragraph.
   std::unique_ptr<TCompoundFragment> CreateSelectionFragment() const;
   void GetDocumentRange(TDocRange& out) const;
@@ -561,6 +560,26 @@ class TDoc {
   bool IsSentenceStart(const TDocPosition& position);
   void GetSentenceAt(const TDocPosition& position, TDocRange& out);
   // ==== end of text of a range ====
+
+  // ==== smart spacing and paragraph operations (SmartSpacing.cpp, ParagraphOperations.cpp) ====
+  // The five context bytes of smart spacing at a position: the class of the character before
+  // it and of the one at it, whether the one at it is in SepL, whether the position is the
+  // paragraph end or the character at it is in SepR, neither of those. options nullptr: those
+  // of the language at the position.
+  void GetSmartSpacingContext(std::int32_t parIndex, std::int32_t offset, std::array<std::uint8_t, 5>& out,
+                              const TSpacingOptions* options);
+  // Adds a missing space or removes surplus ordinary spaces at the seam, inside the current
+  // operation; out tells what changed.
+  void ApplySmartSpacing(const TDocPosition& position, TSmartSpacingResult& out);
+  // A field or bookmark spanning several paragraphs overlaps the range and starts or ends
+  // within the range's paragraphs (sorting or moving them would cut it).
+  bool RangeCutsComplexExtent(const TDocRange& range) const;
+  // The bodies of opcodes 19-22: first and last paragraph of the selection.
+  void JoinParagraphs(std::int32_t first, std::int32_t last);
+  void SplitParagraphs(std::int32_t first, std::int32_t last);
+  bool SortParagraphs(std::int32_t first, std::int32_t last, bool descending);
+  void MoveParagraphs(std::int32_t direction);  // below 0: up
+  // ==== end of smart spacing and paragraph operations ====
 
   // ---- fields (in the order of the document object)
   std::uint8_t Modified = 0;

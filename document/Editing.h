@@ -36,9 +36,11 @@ inline constexpr int dsKeepTypingFormat = 120;    // replacing keeps the typing 
 inline constexpr int dsKeepParFormats = 121;      // replacing keeps the per-paragraph formats
 inline constexpr int dsQuietMessageSounds = 122;  // the information box plays no sound
 inline constexpr int dsTypedCharAsStream = 125;
+inline constexpr int dsCaretOnMovedSelection = 102;  // the restored selection keeps the caret where it is
+inline constexpr int dsScrollAfterMove = 103;        // the caret is scrolled into view with a wide margin
 inline constexpr int dsSmartSpacing = 128;        // smart spacing in progress
 
-// Registers (or, with false, removes) the bodies of opcodes 0-8, 12, 13, 15 and 16.
+// Registers (or, with false, removes) the bodies of opcodes 0-8, 12, 13, 15, 16 and 19-22.
 void RegisterEditingBodies(bool on = true);
 
 // The bodies registered for the life of the scope.

@@ -71,4 +71,19 @@ void RegisterEditingBodies(bool on) {
     const auto& params = As<TReplaceRangeParams>(p);
     doc.ReplaceRangeWithText(params.Start, params.End, params.Flags, TextOf(params.Text));
   }, on);
+  Register(ocJoinParagraphs, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TJoinParagraphsParams>(p);
+    doc.JoinParagraphs(params.First, params.Last);
+  }, on);
+  Register(ocSplitParagraphs, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<TSplitParagraphsParams>(p);
+    doc.SplitParagraphs(params.First, params.Last);
+  }, on);
+  Register(ocSortParagraphs, [](TDoc& doc, const TOpParams* p, TOperationBodyResult& result) {
+    const auto& params = As<TSortParagraphsParams>(p);
+    result.Sorted = doc.SortParagraphs(params.First, params.Last, params.Descending != 0);
+  }, on);
+  Register(ocMoveParagraphs, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    doc.MoveParagraphs(As<TMoveParagraphsParams>(p).Direction);
+  }, on);
 }

@@ -50,7 +50,8 @@ class IEditingSeams {
   virtual void DeactivateHyperlinkAt(TDoc& /*doc*/, const TDocRange& /*range*/) {}
 
   // ---- smart spacing at a seam of inserted or deleted text
-  virtual TSmartSpacingResult ApplySmartSpacing(TDoc& /*doc*/, const TDocPosition& /*at*/) { return {}; }
+  // (TDoc::ApplySmartSpacing)
+  virtual TSmartSpacingResult ApplySmartSpacing(TDoc& doc, const TDocPosition& at);
 
   // ---- notes: note texts in the order of their references; the note texts (and the
   // header/footer containers) whose anchors a deletion removed.

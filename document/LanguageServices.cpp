@@ -5,6 +5,7 @@
 #include "foundation/Unicode.h"
 #include "platform/CodePage.h"
 #include "platform/Core.h"
+#include "platform/Locale.h"
 
 bool ILanguageServices::IsApostropheChar(std::uint8_t c, std::int32_t language) {
   if (c == 39 || c == 96 || c == 145 || c == 146) return true;
@@ -59,3 +60,35 @@ bool ILanguageServices::SplitLeadingNumber(const AnsiString& text, bool acceptRo
   return true;
 }
 
+
+namespace {
+
+void Mark(std::array<std::uint8_t, 256>& set, std::string_view characters) {
+  for (const char c : characters) set[static_cast<std::uint8_t>(c)] = 1;
+}
+
+void MarkControlCodes(std::array<std::uint8_t, 256>& set, bool noteMark) {
+  for (int c = 2; c <= 9; ++c) set[static_cast<std::size_t>(c)] = 1;
+  set[12] = set[13] = 1;
+  for (int c = 19; c <= 21; ++c) set[static_cast<std::size_t>(c)] = 1;
+  if (noteMark) set[17] = 1;
+}
+
+}  // namespace
+
+TSpacingOptions DefaultSpacingOptions(std::int32_t language) {
+  const std::int32_t primary = language & 0x3FF;
+  TSpacingOptions o;
+  o.Quotes = primary == 7 ? 2 : (primary == 12 ? 1 : 0);
+  MarkControlCodes(o.SepL, false);
+  MarkControlCodes(o.SepR, true);
+  const bool french = primary == 12 && platform::UserDefaultLanguage() != 0x0C0C;
+  if (french) {
+    Mark(o.SepL, " #(*+-/=@[^_{~\x84\x93");
+    Mark(o.SepR, " )*+,-./;=@]^_}~\x82\x94");
+  } else {
+    Mark(o.SepL, " #$(*+-/=@[^_{~\x80\x84\x93\xAB");
+    Mark(o.SepR, " !%)*+,-./:;?@]^_}~\x82\x94\xBB");
+  }
+  return o;
+}

@@ -3,6 +3,7 @@
 // services answer: generation 0, the apostrophe and elision rules below.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include "platform/ServiceSlot.h"
 
@@ -43,3 +44,29 @@ class ILanguageServices {
 inline platform::TServiceSlot<ILanguageServices> LanguageServicesSlot{
     "language services", platform::PlainService};
 inline ILanguageServices& LanguageServices() { return LanguageServicesSlot.Get(); }
+
+// What smart spacing reads of a language's AutoCorrect options: the separator sets (a non-zero
+// entry c: no space belongs after c (SepL) or before c (SepR); entries 0..31 are the paragraph
+// text's special codes), the quotation-mark style 0..3 and the spacing switches.
+struct TSpacingOptions {
+  std::array<std::uint8_t, 256> SepL{};
+  std::array<std::uint8_t, 256> SepR{};
+  std::uint8_t Quotes = 0;
+  bool TwoSentSpcs = true;
+  bool NonbrSpcs = true;
+};
+
+// The built-in options of a language (primary language 7: German quotes; 12: French quotes
+// and the French sets, unless the user's default language is French (Canada)).
+TSpacingOptions DefaultSpacingOptions(std::int32_t language);
+
+// The AutoCorrect options register their per-language answer; until then the built-in
+// options answer.
+class ISpacingOptionsSource {
+ public:
+  virtual ~ISpacingOptionsSource() = default;
+  virtual TSpacingOptions SpacingOptions(std::int32_t language) { return DefaultSpacingOptions(language); }
+};
+
+inline platform::TServiceSlot<ISpacingOptionsSource> SpacingOptionsSlot{"spacing options", platform::PlainService};
+inline ISpacingOptionsSource& SpacingOptionsSource() { return SpacingOptionsSlot.Get(); }

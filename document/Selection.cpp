@@ -541,7 +541,7 @@ void TDoc::ListNoteTexts(std::vector<TNoteTextExtent>& list, int story) const {
   }
 }
 
-bool TDoc::RangeHasMultiParagraphFieldEdge(const TDocRange& range) const {
+bool TDoc::RangeCutsComplexExtent(const TDocRange& range) const {
   if (ParCount() == 0) return false;
   TDocPosition start = range.Start;
   TDocPosition end = range.End;

@@ -332,6 +332,42 @@ WideString SystemDatePattern(LangId lang, bool longDate) {
   return ToDatePicture(WideString(reinterpret_cast<const char16_t*>(buf), static_cast<size_t>(len)));
 }
 
+WideChar TimeSeparator() {
+  // Asked at every offset smart spacing classifies: kept per user language.
+  static std::atomic<std::uint32_t> cached{0};  // language << 16 | separator; 0 none yet
+  const LangId lang = UserDefaultLanguage();
+  const std::uint32_t known = cached.load();
+  if (known != 0 && (known >> 16) == lang) return static_cast<WideChar>(known & 0xFFFF);
+  WideChar separator = u':';
+  const std::string name = LocaleNameOf(lang);
+  UErrorCode status = U_ZERO_ERROR;
+  const UChar utc[] = {'U', 'T', 'C', 0};
+  UDateFormat* f = name.empty() ? nullptr : udat_open(UDAT_SHORT, UDAT_NONE, name.c_str(), utc, -1, nullptr, 0, &status);
+  if (f != nullptr && U_SUCCESS(status)) {
+    UChar buf[64];
+    status = U_ZERO_ERROR;
+    const int32_t len = udat_toPattern(f, false, buf, 64, &status);
+    if (U_SUCCESS(status) && len > 0 && len <= 64) {
+      // The first literal between the hour field and the minute field.
+      bool inHour = false;
+      for (int32_t i = 0; i < len; ++i) {
+        const UChar c = buf[i];
+        if (c == u'H' || c == u'h' || c == u'K' || c == u'k') {
+          inHour = true;
+        } else if (inHour && c == u'm') {
+          break;
+        } else if (inHour && c != u'\'' && c != u' ') {
+          separator = static_cast<WideChar>(c);
+          break;
+        }
+      }
+    }
+  }
+  if (f != nullptr) udat_close(f);
+  cached.store(static_cast<std::uint32_t>(lang) << 16 | separator);
+  return separator;
+}
+
 }  // namespace platform
 
 bool platform::IsAlphaNumericWide(WideChar c) { return u_isalnum(static_cast<UChar32>(c)) != 0; }

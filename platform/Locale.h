@@ -71,5 +71,8 @@ bool IsLetterWide(WideChar c);
 // The decimal and thousands separators of the user's language.
 WideChar DecimalSeparator();
 WideChar ThousandSeparator();
+// The separator between hours and minutes in the user's language's short time (":" in English,
+// "." in Finnish); ":" when the language has no locale.
+WideChar TimeSeparator();
 
 }  // namespace platform

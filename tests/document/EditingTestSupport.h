@@ -7,11 +7,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "foundation/Content.h"
 #include "tests/support/DocTestSupport.h"
 
 namespace editingtest {
@@ -20,6 +22,29 @@ inline std::unique_ptr<TDoc> NewDoc(const std::vector<std::string>& paragraphs =
   auto doc = std::make_unique<TDoc>(false);
   testsupport::SetMainParagraphs(*doc, paragraphs);
   doc->SetFlag(dsCaretUnplaced, false);
+  return doc;
+}
+
+// Paragraph content (with its mark) from text in which bytes below 32 stand for special characters.
+inline TMemory ContentOf(const std::string& text) {
+  testsupport::ContentBuilder b;
+  for (const char ch : text) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    if (c < 32)
+      b.Special(c);
+    else
+      b.Text(std::string(1, ch));
+  }
+  b.ParEnd();
+  return std::move(b.bytes);
+}
+
+inline std::unique_ptr<TDoc> NewDocWithSpecials(const std::vector<std::string>& pars) {
+  auto doc = NewDoc();
+  for (std::size_t i = 0; i < pars.size(); ++i) {
+    TPar* par = i == 0 ? doc->Par(0) : doc->AppendNewPar(stMain);
+    par->SetContent(ContentOf(pars[i]));
+  }
   return doc;
 }
 

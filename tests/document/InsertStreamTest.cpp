@@ -244,7 +244,7 @@ TEST_F(InsertText, Utf16RunsByCodePageAndUnitsWithoutOne) {
 
 TEST_F(InsertText, SeamsStillOpen) {
   EXPECT_EQ(EditingSeams().OpenSeams(),
-            (std::vector<std::string>{"mark relocation", "field lookup", "smart spacing", "note order", "sections",
+            (std::vector<std::string>{"mark relocation", "field lookup", "note order", "sections",
                                       "styles", "lists", "pictures", "spelling"}));
 }
 

@@ -449,10 +449,10 @@ TEST_F(SelectionTest, FieldsCutAtParagraphsOfARange) {
       {Range(pFootnote, 0, pEndnote, 4), false, "notes of one paragraph each"},
       {Range(-5, 0, 4000, 0), true, "ends outside the document are clamped"},
   };
-  for (const TCase& c : cases) EXPECT_EQ(Doc->RangeHasMultiParagraphFieldEdge(c.R), c.Cuts) << c.What;
+  for (const TCase& c : cases) EXPECT_EQ(Doc->RangeCutsComplexExtent(c.R), c.Cuts) << c.What;
 
   JoinFootnotes(*Doc, true);
-  EXPECT_TRUE(Doc->RangeHasMultiParagraphFieldEdge(Range(pFootnote2, 0, pFootnote2, 2)));
+  EXPECT_TRUE(Doc->RangeCutsComplexExtent(Range(pFootnote2, 0, pFootnote2, 2)));
 }
 
 // The caret service puts paragraph p at y = 20 p; the view is 100 pixels high from y = 100,

@@ -1,0 +1,362 @@
+// Joining, splitting, sorting and moving whole paragraphs (the bodies of opcodes 19-22).
+#include "document/ParagraphOperations.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "document/Caret.h"
+#include "document/CharFormatAt.h"
+#include "document/Document.h"
+#include "document/Editing.h"
+#include "document/InsertStream.h"
+#include "document/OperationBodies.h"
+#include "document/SmartSpacing.h"
+#include "document/StructSubOperations.h"
+#include "foundation/MessageBox.h"
+#include "foundation/Options.h"
+#include "foundation/StrUtils.h"
+
+const char* const SingleParagraphMessage =
+    "The \"%s\" operation can only be applied to a multiple selection of paragraphs.\rMake a selection of "
+    "paragraphs and try again.";
+const char* const ComplexExtentsMessage =
+    "The \"%s\" operation cannot be applied to a selection containing complex bookmarks and fields.";
+const char* const SortBreaksMessage =
+    "The \"Sort paragraphs\" operation cannot be applied to paragraphs containing page, column or section breaks.";
+const char* const ProgressMessage = "Performing %s ...";
+
+namespace {
+
+constexpr std::uint8_t LineBreakCode = 7;
+
+bool WiseCutPaste() {
+  TOptions* options = Options();
+  return options == nullptr || options->Edit.WiseCutPaste;
+}
+
+// Characters before the paragraph's mark.
+std::int32_t TextLength(const TDoc& doc, std::int32_t par) { return std::max(ParCharCount(doc, par) - 1, 0); }
+
+std::uint8_t CharAt(const TDoc& doc, std::int32_t par, std::int32_t offset) {
+  return doc.Par(par)->PlainText.Data()[offset];
+}
+
+std::uint8_t MarkCode(const TDoc& doc, std::int32_t par) {
+  const std::int32_t n = ParCharCount(doc, par);
+  return n > 0 ? CharAt(doc, par, n - 1) : 2;
+}
+
+TDocPosition At(std::int32_t par, std::int32_t offset) {
+  TDocPosition p;
+  MakePosition(par, offset, p);
+  return p;
+}
+
+void Clamp(const TDoc& doc, std::int32_t& first, std::int32_t& last) {
+  if (first > last) std::swap(first, last);
+  first = std::clamp(first, 0, std::max(doc.ParCount() - 1, 0));
+  last = std::clamp(last, first, std::max(doc.ParCount() - 1, 0));
+}
+
+void TypeBreak(TDoc& doc, const TDocPosition& at, std::uint16_t flags) {
+  TMemory cr;
+  cr.AppendByte(13);
+  doc.InsertText(cr, at, flags);
+}
+
+// Progress over the paragraphs of a long join, unless one is already shown.
+class TJoinProgress {
+ public:
+  TJoinProgress(std::int32_t span) {
+    IOperationServices& services = OperationServices();
+    if (span <= 50 || services.MainWindowShowsProgress()) return;
+    on_ = true;
+    services.BeginProgress(FormatMessageText(ProgressMessage, {JoinParagraphsName}), span + span / 10);
+  }
+  ~TJoinProgress() {
+    if (on_) OperationServices().EndProgress();
+  }
+  void Step() {
+    if (on_) OperationServices().StepProgress();
+  }
+  TJoinProgress(const TJoinProgress&) = delete;
+  TJoinProgress& operator=(const TJoinProgress&) = delete;
+
+ private:
+  bool on_ = false;
+};
+
+// Every lone line break of the paragraph, from the end, deleted with smart spacing.
+bool RemoveLineBreaks(TDoc& doc, std::int32_t par) {
+  bool changed = false;
+  for (std::int32_t i = TextLength(doc, par) - 1; i >= 0; --i) {
+    if (CharAt(doc, par, i) != LineBreakCode) continue;
+    const bool doubleBefore = i > 0 && CharAt(doc, par, i - 1) == LineBreakCode;
+    const bool doubleAfter = i + 1 < TextLength(doc, par) && CharAt(doc, par, i + 1) == LineBreakCode;
+    if (doubleBefore || doubleAfter) {
+      while (i > 0 && CharAt(doc, par, i - 1) == LineBreakCode) --i;  // the whole run stays
+      continue;
+    }
+    doc.DeleteRanges(nullptr, At(par, i), At(par, i + 1), ieSmartSpacing);
+    changed = true;
+  }
+  return changed;
+}
+
+// A selection inside one paragraph that reaches line breaks or the paragraph's edges on
+// both sides becomes a paragraph of its own; its index (NotSet: nothing changed).
+std::int32_t MakeLineBlockParagraph(TDoc& doc, const TDocRange& selection) {
+  const std::int32_t par = selection.Start.Par;
+  const std::int32_t length = TextLength(doc, par);
+  std::int32_t s = std::clamp(selection.Start.Offset, 0, length);
+  std::int32_t e = std::clamp(selection.End.Offset, s, length);
+  while (s > 0 && CharAt(doc, par, s - 1) != LineBreakCode) --s;
+  while (e < length && CharAt(doc, par, e) != LineBreakCode) ++e;
+  const bool breakAfter = e < length;
+  const bool breakBefore = s > 0;
+  if (!breakAfter && !breakBefore) return NotSet;
+  TFlagScope keepLanguage(doc, dsKeepTypingLanguage, true);
+  if (breakAfter) {
+    std::int32_t from = e;
+    if (WiseCutPaste())
+      while (from > s && IsSpacingBlank(CharAt(doc, par, from - 1))) --from;
+    doc.DeleteRanges(nullptr, At(par, from), At(par, e + 1), 0);
+    TypeBreak(doc, At(par, from), 0);
+  }
+  if (breakBefore) {
+    doc.DeleteRanges(nullptr, At(par, s - 1), At(par, s), 0);
+    TypeBreak(doc, At(par, s - 1), 0);
+    return par + 1;
+  }
+  return par;
+}
+
+bool IsBlankParagraph(const TDoc& doc, std::int32_t par) {
+  const std::int32_t length = TextLength(doc, par);
+  for (std::int32_t i = 0; i < length; ++i)
+    if (!IsSpacingBlank(CharAt(doc, par, i))) return false;
+  return true;
+}
+
+void RestoreSelection(TDoc& doc, std::int32_t first, std::int32_t last) {
+  doc.PendingPostActions.Selection.SetSingleRange(first, 0, last, ParCharCount(doc, last));
+  doc.MergePostActions();
+}
+
+// A field, bookmark or note text with one mark in the block and the other in the paragraph
+// it passes: moving the block would put the end mark before the start mark.
+bool MoveCutsExtent(const TDoc& doc, std::int32_t first, std::int32_t last, std::int32_t passed) {
+  const bool passedAbove = passed < first;
+  std::set<std::int32_t> open;  // extents of the passed paragraph that run on into the block
+  for (const TParExtent& e : ListParExtents(doc, *doc.Par(passed)))
+    if (passedAbove ? e.End == ExtentAfter : e.Start == ExtentBefore) open.insert(e.Field);
+  if (open.empty()) return false;
+  for (std::int32_t p = first; p <= last; ++p)
+    for (const TParExtent& e : ListParExtents(doc, *doc.Par(p))) {
+      if (open.count(e.Field) == 0) continue;
+      if (passedAbove ? e.End != ExtentAfter : e.Start != ExtentBefore) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+const char* const JoinParagraphsName = "join paragraphs";
+const char* const SortParagraphsName = "sort paragraphs";
+
+void TDoc::JoinParagraphs(std::int32_t first, std::int32_t last) {
+  if (ParCount() == 0) return;
+  Clamp(*this, first, last);
+  TJoinProgress progress(last - first);
+  bool changed = false;
+
+  if (HasSelection()) {
+    const TDocRange selection = Selection.First();
+    if (selection.Start.Par == selection.End.Par && first == last) {
+      const std::int32_t block = MakeLineBlockParagraph(*this, selection);
+      if (block != NotSet) {
+        changed = true;
+        first = last = block;
+      }
+    }
+    for (std::int32_t p = first; p <= last; ++p) {
+      if (RemoveLineBreaks(*this, p)) {
+        changed = true;
+        RestoreSelection(*this, p, p);
+      }
+      progress.Step();
+    }
+  }
+  if (first == last) {
+    if (!changed) ShowInformation(FormatMessageText(SingleParagraphMessage, {JoinParagraphsName}));
+    return;
+  }
+
+  std::int32_t boundariesAtBlanks = 0;
+  bool anyJoin = false;
+  for (std::int32_t p = first; p < last; ++p) {
+    const bool blank = IsBlankParagraph(*this, p) || IsBlankParagraph(*this, p + 1);
+    if (blank)
+      ++boundariesAtBlanks;
+    else
+      anyJoin = true;
+  }
+  if (!anyJoin) return;
+  if (!changed) {
+    PendingPostActions.Selection.Clear();
+    MergePostActions();
+  }
+  std::int32_t p = first;
+  std::int32_t end = last;
+  bool blankHere = IsBlankParagraph(*this, p);
+  while (p < end) {
+    const bool blankNext = IsBlankParagraph(*this, p + 1);
+    if (!blankHere && !blankNext) {
+      DeleteRanges(nullptr, At(p, TextLength(*this, p)), At(p + 1, 0), ieSmartSpacing);
+      --end;
+      progress.Step();
+      continue;  // the joined paragraph meets the next one
+    }
+    ++p;
+    blankHere = blankNext;
+  }
+  RestoreSelection(*this, first, first + boundariesAtBlanks);
+}
+
+void TDoc::SplitParagraphs(std::int32_t first, std::int32_t last) {
+  if (ParCount() == 0) return;
+  Clamp(*this, first, last);
+  if (first == last && Par(first)->LineCount() == 0) return;
+  const TCompoundFragment saved = Selection;
+  PendingPostActions.Selection.Clear();
+  MergePostActions();
+  TDocPosition lastPosition = At(last, 0);
+  CaretServices().LocatePosition(*this, lastPosition, false);
+
+  const std::uint16_t flags = WiseCutPaste() ? ieSmartSpacing : 0;
+  std::int32_t added = 0;
+  for (std::int32_t p = last; p >= first; --p) {
+    const TPar& par = *Par(p);
+    if (par.LineCount() < 2) continue;
+    std::vector<std::int32_t> starts;
+    for (std::int32_t k = 1; k < par.LineCount(); ++k) {
+      const std::int32_t start = par.Line(k)->FirstChar;
+      if (start > 0 && start < TextLength(*this, p) && (starts.empty() || start > starts.back())) starts.push_back(start);
+    }
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+      TypeBreak(*this, At(p, *it), flags);
+      ++added;
+    }
+  }
+  if (added == 0) {
+    PendingPostActions.Selection.Assign(saved);
+    MergePostActions();
+    return;
+  }
+  const std::int32_t resultLast = last + added;
+  Caret = At(resultLast, TextLength(*this, resultLast));
+  PendingPostActions.Caret = Caret;
+  RestoreSelection(*this, first, resultLast);
+}
+
+bool TDoc::SortParagraphs(std::int32_t first, std::int32_t last, bool descending) {
+  if (ParCount() == 0) return false;
+  Clamp(*this, first, last);
+  if (first == last) {
+    ShowInformation(FormatMessageText(SingleParagraphMessage, {SortParagraphsName}));
+    return false;
+  }
+  TDocRange range;
+  MakeRange(first, 0, last, ParCharCount(*this, last), range);
+  if (RangeCutsComplexExtent(range)) {
+    ShowInformation(FormatMessageText(ComplexExtentsMessage, {SortParagraphsName}));
+    return false;
+  }
+  for (std::int32_t p = first; p <= last; ++p) {
+    const TMemory& text = Par(p)->PlainText;
+    const std::uint8_t* data = text.Data();
+    if (std::any_of(data, data + text.Size(), [](std::uint8_t c) { return c == 3 || c == 6 || c == 8; })) {
+      ShowInformation(SortBreaksMessage);
+      return false;
+    }
+  }
+
+  bool sorted = false;
+  std::int32_t p = first;
+  while (p <= last) {
+    const std::int32_t start = p;
+    std::int32_t end = p;
+    const std::uint8_t mark = MarkCode(*this, p);
+    if (mark != 4 && mark != 5) {
+      // A group inside a table cell ends before the cell's last paragraph (whose mark ends
+      // the cell); one outside tables before the next table paragraph.
+      const bool inTable = Par(p)->Format.InTable != 0;
+      while (end + 1 <= last) {
+        const std::int32_t next = end + 1;
+        const std::uint8_t nextMark = MarkCode(*this, next);
+        if (inTable ? (nextMark == 4 || nextMark == 5) : Par(next)->Format.InTable != 0) break;
+        end = next;
+      }
+    }
+    if (end > start) {
+      auto op = std::make_unique<TSortParsOperation>(*this, descending ? 1 : 0, end, start);
+      op->Redo();
+      AddSubOperation(std::move(op));
+      sorted = true;
+    }
+    p = end + 1;
+  }
+  const std::int32_t caretPar = std::clamp(Caret.Par, first, last);
+  Caret = At(Caret.Par >= first && Caret.Par <= last ? caretPar : Caret.Par, 0);
+  PendingPostActions.Caret = Caret;
+  RestoreSelection(*this, first, last);
+  return sorted;
+}
+
+void TDoc::MoveParagraphs(std::int32_t direction) {
+  if (ParCount() == 0 || direction == 0) return;
+  const bool up = direction < 0;
+  const std::unique_ptr<TCompoundFragment> fragment = CreateSelectionFragment();
+  const std::int32_t first = std::clamp(fragment->First().Start.Par, 0, ParCount() - 1);
+  const std::int32_t last = std::clamp(fragment->GetRange(fragment->Count() - 1)->End.Par, first, ParCount() - 1);
+  const std::int32_t count = last - first + 1;
+  const int story = StoryOf(Caret.Par);
+  if (StoryOf(first) != story || StoryOf(last) != story) return;
+  const std::int32_t storyStart = StoryStart(story);
+  const std::int32_t storyEnd = StoryEnd(story);
+  if (up) {
+    if (first <= storyStart) return;
+    if (Par(first - 1)->EndsInSectionBreak() && last >= storyEnd) return;
+  } else {
+    if (last >= storyEnd) return;
+    if (Par(last)->EndsInSectionBreak() && last >= storyEnd - 1) return;
+  }
+  if (MoveCutsExtent(*this, first, last, up ? first - 1 : last + 1)) return;
+
+  auto op = std::make_unique<TMoveParsOperation>(*this);
+  op->FirstPar = first;
+  op->Count = count;
+  op->TargetPar = up ? first - 1 : first + count + 1;
+  op->SourceStory = op->TargetStory = static_cast<std::uint8_t>(story);
+  if (!op->Apply()) return;
+  AddSubOperation(std::move(op));
+
+  const std::int32_t step = up ? -1 : 1;
+  if (HasSelection()) {
+    TDocRange moved;
+    moved.Start = fragment->First().Start;
+    moved.End = fragment->GetRange(fragment->Count() - 1)->End;
+    moved.Start.Par += step;
+    moved.End.Par += step;
+    SetSelection(moved.Start.Par, moved.Start.Offset, moved.End.Par, moved.End.Offset, 2);
+    Caret = up ? moved.Start : moved.End;
+    SetFlag(dsCaretOnMovedSelection, true);
+  } else {
+    Caret.Par += step;
+  }
+  SetFlag(dsScrollAfterMove, true);
+  PendingPostActions.Caret = Caret;
+  PendingPostActions.Selection.Assign(Selection);
+  MergePostActions();
+}

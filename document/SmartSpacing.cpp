@@ -1,0 +1,225 @@
+// Smart spacing: the classes of the characters on both sides of a position, and one space kept
+// where two words meet after text was inserted or deleted.
+#include "document/SmartSpacing.h"
+
+#include <algorithm>
+
+#include "document/Document.h"
+#include "document/Editing.h"
+#include "document/EditingSeams.h"
+#include "document/LanguageServices.h"
+#include "document/SubOperation.h"
+#include "foundation/Content.h"
+#include "foundation/Memory.h"
+#include "platform/Locale.h"
+
+namespace {
+
+bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+// The paragraph's characters before its mark.
+struct TSpacingText {
+  const std::uint8_t* Chars = nullptr;
+  std::int32_t Length = 0;
+  std::uint8_t At(std::int32_t i) const { return Chars[i]; }
+};
+
+TSpacingText TextOf(const TPar& par) {
+  TSpacingText t;
+  t.Chars = par.PlainText.Data();
+  t.Length = std::max(par.CharCount() - 1, 0);
+  return t;
+}
+
+// The time separator as a byte, 0 when it is none.
+std::uint8_t TimeSeparatorByte() {
+  const WideChar c = platform::TimeSeparator();
+  return c > 32 && c < 128 ? static_cast<std::uint8_t>(c) : 0;
+}
+
+}  // namespace
+
+TSmartSpacingSets AdjustedSeparatorSets(const TSpacingOptions& options) {
+  TSmartSpacingSets sets{options.SepL, options.SepR, options.Quotes};
+  auto adjust = [&](std::array<std::uint8_t, 256>& set) {
+    if (options.Quotes == 2) set[147] = set[148];
+    if (options.Quotes == 3) std::swap(set[171], set[187]);
+  };
+  adjust(sets.SepL);
+  adjust(sets.SepR);
+  return sets;
+}
+
+bool IsSpacingBlank(std::uint8_t c) { return c == ' ' || c == 12 || (c >= 19 && c <= 21); }
+
+namespace {
+
+// A quote mark in front of a straight quote: such a quote after it closes.
+bool IsQuoteMarkBefore(std::uint8_t c, std::uint8_t style) {
+  if (c == 34 || c == 39 || c == 145 || c == 132) return true;
+  if (c == 147) return style != 2;
+  return style == 3 ? c == 187 : c == 171;
+}
+
+// The character at index i as smart spacing sees it: straight and single quotes become the
+// curly double quotes they stand for.
+std::uint8_t MappedChar(const TSpacingText& text, std::int32_t i, const TSmartSpacingSets& sets) {
+  const std::uint8_t c = text.At(i);
+  if (c == 145) return 147;
+  if (c == 146) return 148;
+  if (c != 34 && c != 39) return c;
+  if (i == 0) return 147;
+  const std::uint8_t before = text.At(i - 1);
+  if (IsSpacingBlank(before)) return 147;
+  if (sets.SepL[before] != 0 && !IsQuoteMarkBefore(before, sets.Quotes)) return 147;
+  return 148;
+}
+
+// The time separator at index i stands between two digits, before the last character.
+bool IsTimeSeparatorAt(const TSpacingText& text, std::int32_t i, std::uint8_t separator) {
+  return separator != 0 && text.At(i) == separator && i > 0 && i + 1 < text.Length && IsDigit(text.At(i - 1)) &&
+         IsDigit(text.At(i + 1));
+}
+
+void Classify(TDoc& doc, std::int32_t parIndex, const TSpacingText& text, std::int32_t offset,
+              const TSmartSpacingSets& sets, std::uint8_t timeSeparator, std::array<std::uint8_t, 5>& out) {
+  offset = std::clamp(offset, 0, text.Length);
+  // Before the position.
+  if (offset == 0) {
+    out[0] = 1;
+  } else {
+    const std::int32_t i = offset - 1;
+    if (IsSpacingBlank(text.At(i))) {
+      out[0] = 0;
+    } else if (IsTimeSeparatorAt(text, i, timeSeparator)) {
+      out[0] = 1;
+    } else {
+      const std::uint8_t m = MappedChar(text, i, sets);
+      out[0] = sets.SepL[m] != 0 ? 1 : (sets.SepR[m] != 0 ? 2 : 3);
+      if (out[0] == 1) {
+        // "/" or "#" inside an address wants no space taken out or put in after it.
+        TDocSpan link;
+        TDocPosition at;
+        MakePosition(parIndex, i, at);
+        doc.GetLinkAt(at, link);
+        if (link.Length > 0 && link.Start.Offset < offset && link.Start.Offset + link.Length > i) out[0] = 3;
+      }
+    }
+  }
+  // At the position.
+  if (offset >= text.Length) {
+    out[1] = 2;
+    out[2] = 0;
+    out[3] = 1;
+    out[4] = 0;
+    return;
+  }
+  const std::uint8_t m = MappedChar(text, offset, sets);
+  if (IsSpacingBlank(text.At(offset)))
+    out[1] = 0;
+  else if (IsTimeSeparatorAt(text, offset, timeSeparator))
+    out[1] = 2;
+  else
+    out[1] = sets.SepR[m] != 0 ? 2 : (sets.SepL[m] != 0 ? 1 : 3);
+  out[2] = sets.SepL[m] != 0 ? 1 : 0;
+  out[3] = sets.SepR[m] != 0 ? 1 : 0;
+  out[4] = out[2] == 0 && out[3] == 0 ? 1 : 0;
+}
+
+// An extent start or end tag follows the character before the position (at offset 0: the
+// first content bytes).
+bool ExtentTagAt(const TPar& par, std::int32_t offset) {
+  const TMemory& content = par.Content;
+  std::int32_t at = offset <= 0 ? 0 : JustAfterChar(par, offset - 1);
+  while (at < content.Size()) {
+    const std::uint8_t* p = content.Data() + at;
+    if (*p != TagLead || !IsTagAt(p, content.Size() - at)) return false;
+    const std::uint8_t code = p[1];
+    if (code == tcExtentStart || code == tcExtentEnd) return true;
+    if (IsCharacterCode(code)) return false;
+    at += ContentTagSize;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TDoc::GetSmartSpacingContext(std::int32_t parIndex, std::int32_t offset, std::array<std::uint8_t, 5>& out,
+                                  const TSpacingOptions* options) {
+  out = {1, 2, 0, 1, 0};
+  TPar* par = Par(parIndex);
+  if (par == nullptr) return;
+  const TSpacingText text = TextOf(*par);
+  TSpacingOptions own;
+  if (options == nullptr) {
+    own = SpacingOptionsSource().SpacingOptions(GetLanguageAt(parIndex, std::clamp(offset, 0, text.Length)));
+    options = &own;
+  }
+  Classify(*this, parIndex, text, offset, AdjustedSeparatorSets(*options), TimeSeparatorByte(), out);
+}
+
+void TDoc::ApplySmartSpacing(const TDocPosition& position, TSmartSpacingResult& out) {
+  out = TSmartSpacingResult{};
+  TPar* par = Par(position.Par);
+  if (par == nullptr) return;
+  TFlagScope smart(*this, dsSmartSpacing, true);
+  const TSpacingText text = TextOf(*par);
+  const std::int32_t p = std::clamp(position.Offset, 0, text.Length);
+  TDocPosition at;
+  MakePosition(position.Par, p, at);
+  Caret = at;
+  PendingPostActions.Caret = at;
+  MergePostActions();
+
+  const TSpacingOptions options = SpacingOptionsSource().SpacingOptions(GetLanguageAt(position.Par, p));
+  const TSmartSpacingSets sets = AdjustedSeparatorSets(options);
+  const std::uint8_t timeSeparator = TimeSeparatorByte();
+  std::array<std::uint8_t, 5> context{};
+  Classify(*this, position.Par, text, p, sets, timeSeparator, context);
+  const auto wantsSpaceBefore = [](std::uint8_t c) { return c == 2 || c == 3; };
+  const auto wantsSpaceAfter = [](std::uint8_t c) { return c == 1 || c == 3; };
+
+  if (wantsSpaceBefore(context[0]) && wantsSpaceAfter(context[1])) {
+    if (ExtentTagAt(*par, p)) return;
+    UpdateTypingFormat(at, true);
+    TMemory space;
+    space.AppendByte(' ');
+    InsertText(space, at, 0);
+    out.SpaceAdded = true;
+    return;
+  }
+
+  std::int32_t before = 0;
+  while (p - before > 0 && text.At(p - before - 1) == ' ') ++before;
+  std::int32_t after = 0;
+  while (p + after < text.Length && text.At(p + after) == ' ') ++after;
+  if (before == 0 && after == 0) return;
+
+  std::array<std::uint8_t, 5> left{}, right{};
+  Classify(*this, position.Par, text, p - before, sets, timeSeparator, left);
+  Classify(*this, position.Par, text, p + after, sets, timeSeparator, right);
+  if (wantsSpaceBefore(left[0]) && wantsSpaceAfter(right[1])) {
+    const auto sentenceEndAt = [&](std::int32_t i) {
+      const std::uint8_t c = i >= 0 ? text.At(i) : 0;
+      return c == '.' || c == '!' || c == '?';
+    };
+    if (before == 0) {
+      if (after == 2 && options.TwoSentSpcs && sentenceEndAt(p - 1))
+        after = 0;
+      else
+        after = std::max(after - 1, 0);
+    } else if (before == 2 && options.TwoSentSpcs && sentenceEndAt(p - 3)) {
+      before = 0;
+    } else {
+      before -= 1;
+    }
+  }
+  if (before + after == 0) return;
+  if (ExtentTagAt(*par, p - before) || ExtentTagAt(*par, p + after)) return;
+  TDocPosition start, end;
+  MakePosition(position.Par, p - before, start);
+  MakePosition(position.Par, p + after, end);
+  DeleteRanges(nullptr, start, end, 0);
+  out.RemovedBefore = before;
+  out.RemovedAfter = after;
+}

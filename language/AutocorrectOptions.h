@@ -1,0 +1,55 @@
+// AutoCorrect's per-language options: the quotation-mark style, the smart-spacing separator
+// sets and switches, and the language-specific flags, read from the settings section
+// "Autocorrect\<primary language>" over the built-in defaults. The manager creates a
+// language's options the first time they are asked for and keeps them; it answers smart
+// spacing's questions once registered with SpacingOptionsSlot (document/LanguageServices.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/LanguageServices.h"
+#include "platform/Core.h"
+
+class TSettingsStorage;
+
+class TAutocorrectLangOptions {
+ public:
+  // Loads the options of the primary language of languageId from the options holder's store.
+  explicit TAutocorrectLangOptions(std::int32_t languageId);
+  // The same from a given store (its BasePath is the settings root).
+  TAutocorrectLangOptions(std::int32_t languageId, TSettingsStorage& storage);
+
+  bool OrdinalsSorted = false;
+  std::int32_t Language = 0;
+  std::int32_t LangFlagsRow = -1;  // row of the language-specific flags, -1 none
+  std::int32_t Flags = 0;
+  bool AllowQuotes = true;
+  std::uint8_t Quotes = 0;
+  std::array<std::uint8_t, 256> SepL{};
+  std::array<std::uint8_t, 256> SepR{};
+  bool TwoSentSpcs = true;
+  bool NonbrSpcs = true;
+
+  TSpacingOptions SpacingOptions() const;
+
+ private:
+  void Load(TSettingsStorage& storage);
+};
+
+// A stored separator string over the language's default set: the one-character default (a
+// 0 byte) keeps the default; otherwise the special codes 0..31 come from the default and
+// every character of the string that may be a separator is marked (0x97 stands for the em
+// dash code 14, 0x96 for the en dash code 15); anything else is ignored.
+std::array<std::uint8_t, 256> ReadSeparatorSet(const AnsiString& stored, const std::array<std::uint8_t, 256>& defaults);
+
+class TAutocorrectManager : public ISpacingOptionsSource {
+ public:
+  // The options of the primary language (low 10 bits), created and loaded on first use.
+  TAutocorrectLangOptions& GetLangOptions(std::int32_t languageId);
+  TSpacingOptions SpacingOptions(std::int32_t language) override { return GetLangOptions(language).SpacingOptions(); }
+
+  std::vector<std::unique_ptr<TAutocorrectLangOptions>> Languages;
+};

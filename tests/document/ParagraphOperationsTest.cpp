@@ -1,0 +1,327 @@
+// Joining, splitting, sorting and moving paragraphs through opcodes 19-22: the results, the
+// refusals and messages, and Undo giving back the document.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/CharFormatAt.h"
+#include "document/Fields.h"
+#include "document/LayoutServices.h"
+#include "document/OperationBodies.h"
+#include "document/ParagraphOperations.h"
+#include "foundation/Content.h"
+#include "foundation/StrUtils.h"
+#include "platform/Locale.h"
+#include "platform/ServiceSlot.h"
+#include "tests/document/EditingTestSupport.h"
+#include "tests/support/RecordingPresenter.h"
+
+namespace {
+
+using namespace editingtest;
+using Strings = std::vector<std::string>;
+
+void Join(TDoc& doc, std::int32_t first, std::int32_t last) {
+  TJoinParagraphsParams p;
+  p.First = first;
+  p.Last = last;
+  doc.ExecuteOperation(ocJoinParagraphs, &p);
+}
+void Split(TDoc& doc, std::int32_t first, std::int32_t last) {
+  TSplitParagraphsParams p;
+  p.First = first;
+  p.Last = last;
+  doc.ExecuteOperation(ocSplitParagraphs, &p);
+}
+void Sort(TDoc& doc, std::int32_t first, std::int32_t last, bool descending) {
+  TSortParagraphsParams p;
+  p.First = first;
+  p.Last = last;
+  p.Descending = descending ? 1 : 0;
+  doc.ExecuteOperation(ocSortParagraphs, &p);
+}
+void Move(TDoc& doc, std::int32_t direction) {
+  TMoveParagraphsParams p;
+  p.Direction = direction;
+  doc.ExecuteOperation(ocMoveParagraphs, &p);
+}
+
+void SelectPars(TDoc& doc, std::int32_t first, std::int32_t last) {
+  doc.Caret.Par = first;
+  doc.Caret.Offset = 0;
+  doc.SetSelection(first, 0, last, doc.Par(last)->CharCount() - 1, 2);
+}
+
+struct RecordingProgress : IOperationServices {
+  std::vector<AnsiString> Begun;
+  std::int32_t Max = 0, Steps = 0, Ended = 0;
+  void BeginProgress(const AnsiString& text, std::int32_t max) override {
+    Begun.push_back(text);
+    Max = max;
+  }
+  void StepProgress() override { ++Steps; }
+  void EndProgress() override { ++Ended; }
+};
+
+class ParagraphOperations : public EditingTest {
+ protected:
+  ParagraphOperations() : presenter_(platform::MessageDialogPresenterSlot, boxes) {
+    platform::SetUserDefaultLanguage(0x0409);
+  }
+  testsupport::TRecordingPresenter boxes;
+
+ private:
+  platform::TScopedService<platform::IMessageDialogPresenter> presenter_;
+};
+
+TEST_F(ParagraphOperations, JoinKeepsBlankParagraphsAsSeparators) {
+  struct Case {
+    const char* what;
+    Strings pars;
+    Strings expected;
+    std::int32_t selectionLast;
+  } cases[] = {
+      {"three paragraphs, one space at each joint", {"one", "two ", "three"}, {"one two three\x02"}, 0},
+      {"a blank paragraph separates", {"A", "", "B", "C"}, {"A\x02", "\x02", "B C\x02"}, 2},
+      {"blanks only count as blank", {"A", " \x0c", "B", "C", "D"}, {"A\x02", " \x0c\x02", "B C D\x02"}, 2},
+  };
+  for (const Case& c : cases) {
+    auto doc = NewDocWithSpecials(c.pars);
+    const auto before = Snapshot(*doc);
+    Join(*doc, 0, static_cast<std::int32_t>(c.pars.size()) - 1);
+    EXPECT_EQ(Texts(*doc), c.expected) << c.what;
+    ASSERT_TRUE(doc->HasSelection()) << c.what;
+    EXPECT_EQ(doc->Selection.First().Start.Par, 0) << c.what;
+    EXPECT_EQ(doc->Selection.Last().End.Par, c.selectionLast) << c.what;
+    doc->Undo(true);
+    EXPECT_EQ(Snapshot(*doc), before) << c.what;
+  }
+  EXPECT_TRUE(boxes.Texts.empty());
+}
+
+TEST_F(ParagraphOperations, JoinOfOneParagraphJoinsItsLines) {
+  auto doc = NewDocWithSpecials({"a\x07" "b\x07\x07" "c"});
+  const auto before = Snapshot(*doc);
+  SelectPars(*doc, 0, 0);
+  Join(*doc, 0, 0);
+  EXPECT_EQ(Texts(*doc), Strings{"a b\x07\x07" "c\x02"}) << "lone breaks become spaces, double ones stay";
+  EXPECT_TRUE(boxes.Texts.empty());
+  doc->Undo(true);
+  EXPECT_EQ(Snapshot(*doc), before);
+
+  // Without line breaks there is nothing to join.
+  auto plain = NewDocWithSpecials({"abc"});
+  SelectPars(*plain, 0, 0);
+  Join(*plain, 0, 0);
+  ASSERT_EQ(boxes.Texts.size(), 1u);
+  EXPECT_EQ(boxes.Texts[0], FormatMessageText(SingleParagraphMessage, {"join paragraphs"}));
+  EXPECT_FALSE(plain->CanUndo());
+}
+
+TEST_F(ParagraphOperations, JoinMakesSelectedLinesAParagraph) {
+  auto doc = NewDocWithSpecials({"l1\x07l2 \x07l3"});
+  const auto before = Snapshot(*doc);
+  doc->SetSelection(0, 3, 0, 4, 2);  // inside "l2"
+  Join(*doc, 0, 0);
+  EXPECT_EQ(Texts(*doc), (Strings{"l1\x02", "l2\x02", "l3\x02"}));
+  doc->Undo(true);
+  EXPECT_EQ(Snapshot(*doc), before);
+}
+
+TEST_F(ParagraphOperations, JoinShowsProgressBeyondFiftyParagraphs) {
+  RecordingProgress progress;
+  platform::TScopedService scope(OperationServicesSlot, static_cast<IOperationServices&>(progress));
+  for (const std::int32_t count : {51, 52}) {
+    auto doc = NewDocWithSpecials(Strings(static_cast<std::size_t>(count), "w"));
+    progress.Begun.clear();
+    Join(*doc, 0, count - 1);
+    EXPECT_EQ(doc->ParCount(), 1);
+    EXPECT_EQ(doc->Par(0)->CharCount(), count * 2);
+    if (count == 51) {
+      EXPECT_TRUE(progress.Begun.empty());
+    } else {
+      ASSERT_EQ(progress.Begun.size(), 1u);
+      EXPECT_EQ(progress.Begun[0], "Performing join paragraphs ...");
+      EXPECT_EQ(progress.Max, 51 + 5);
+      EXPECT_EQ(progress.Ended, 1);
+    }
+  }
+}
+
+// Lines of a paragraph as layout would leave them, starting at the given characters.
+void LayOut(TPar& par, const std::vector<std::int32_t>& starts) {
+  par.FreeLines();
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    auto line = std::make_unique<TLine>(par, 1000, static_cast<std::int32_t>(k));
+    line->FirstChar = starts[k];
+    const std::int32_t end = k + 1 < starts.size() ? starts[k + 1] : par.CharCount();
+    line->CharCount = end - starts[k];
+    par.AppendLine(std::move(line));
+  }
+}
+
+TEST_F(ParagraphOperations, SplitMakesEachLineAParagraph) {
+  auto doc = NewDocWithSpecials({"one two three four", "x"});
+  LayOut(*doc->Par(0), {0, 4, 8, 14});
+  const auto before = Snapshot(*doc);
+  Split(*doc, 0, 1);
+  EXPECT_EQ(Texts(*doc), (Strings{"one\x02", "two\x02", "three\x02", "four\x02", "x\x02"}));
+  EXPECT_EQ(doc->Selection.First().Start.Par, 0);
+  EXPECT_EQ(doc->Selection.Last().End.Par, 4);
+  doc->Undo(true);
+  EXPECT_EQ(Snapshot(*doc), before);
+
+  // A single paragraph without lines is left alone and records nothing.
+  auto unlaid = NewDocWithSpecials({"one two"});
+  Split(*unlaid, 0, 0);
+  EXPECT_FALSE(unlaid->CanUndo());
+}
+
+TEST_F(ParagraphOperations, SortAscendingDescendingAndUndo) {
+  for (const bool descending : {false, true}) {
+    auto doc = NewDocWithSpecials({"b", "a", "C"});
+    const auto before = Snapshot(*doc);
+    Sort(*doc, 0, 2, descending);
+    EXPECT_EQ(Texts(*doc), descending ? (Strings{"C\x02", "b\x02", "a\x02"}) : (Strings{"a\x02", "b\x02", "C\x02"}));
+    doc->Undo(true);
+    EXPECT_EQ(Snapshot(*doc), before);
+  }
+  EXPECT_TRUE(boxes.Texts.empty());
+}
+
+TEST_F(ParagraphOperations, SortGroupsEndAtTablesAndCellEnds) {
+  auto doc = NewDocWithSpecials({"z", "y", "x", "w", "v"});
+  for (std::int32_t p = 2; p <= 4; ++p) doc->Par(p)->Format.InTable = 1;
+  // The cell's last paragraph ends in mark code 4.
+  doc->Par(4)->SetContent(testsupport::ContentBuilder().Text("v").Special(4).bytes);
+  Sort(*doc, 0, 4, false);
+  EXPECT_EQ(Texts(*doc), (Strings{"y\x02", "z\x02", "w\x02", "x\x02", "v\x04"}));
+}
+
+TEST_F(ParagraphOperations, SortRefusals) {
+  // A single paragraph, a page break, a bookmark cut by the range.
+  auto single = NewDocWithSpecials({"b", "a"});
+  Sort(*single, 1, 1, false);
+  auto broken = NewDocWithSpecials({"b", "a\x08" "c", "a"});
+  const auto brokenBefore = Snapshot(*broken);
+  Sort(*broken, 0, 2, false);
+  EXPECT_EQ(Snapshot(*broken), brokenBefore);
+
+  auto marked = NewDoc();
+  TField* bookmark = testsupport::AddTestField(*marked, fkBookmark);
+  const std::int32_t h = marked->FieldHandles.HandleOf(bookmark);
+  marked->Par(0)->SetContent(testsupport::ContentBuilder().Text("d").ParEnd().bytes);
+  marked->AppendNewPar(stMain)->SetContent(testsupport::ContentBuilder().Text("c").Tag(tcExtentStart, h).Text("x").ParEnd().bytes);
+  marked->AppendNewPar(stMain)->SetContent(testsupport::ContentBuilder().Text("b").Tag(tcExtentEnd, h).ParEnd().bytes);
+  marked->AppendNewPar(stMain)->SetContent(testsupport::ContentBuilder().Text("a").ParEnd().bytes);
+  marked->SetFlag(dsFieldPositionsStale, true);
+  const auto markedBefore = Snapshot(*marked);
+  Sort(*marked, 0, 3, false);
+  EXPECT_EQ(Snapshot(*marked), markedBefore);
+  // A bookmark around the range is no obstacle.
+  auto around = NewDoc();
+  const std::int32_t a = around->FieldHandles.HandleOf(testsupport::AddTestField(*around, fkBookmark));
+  around->Par(0)->SetContent(testsupport::ContentBuilder().Tag(tcExtentStart, a).Text("s").ParEnd().bytes);
+  around->AppendNewPar(stMain)->SetContent(testsupport::ContentBuilder().Text("b").ParEnd().bytes);
+  around->AppendNewPar(stMain)->SetContent(testsupport::ContentBuilder().Text("a").ParEnd().bytes);
+  around->AppendNewPar(stMain)->SetContent(testsupport::ContentBuilder().Text("e").Tag(tcExtentEnd, a).ParEnd().bytes);
+  around->SetFlag(dsFieldPositionsStale, true);
+  Sort(*around, 1, 2, false);
+  EXPECT_EQ(Texts(*around)[1], "a\x02");
+
+  ASSERT_EQ(boxes.Texts.size(), 3u);
+  EXPECT_EQ(boxes.Texts[0], FormatMessageText(SingleParagraphMessage, {"sort paragraphs"}));
+  EXPECT_EQ(boxes.Texts[1], SortBreaksMessage);
+  EXPECT_EQ(boxes.Texts[2], FormatMessageText(ComplexExtentsMessage, {"sort paragraphs"}));
+  EXPECT_FALSE(single->CanUndo());
+  EXPECT_FALSE(broken->CanUndo());
+}
+
+TEST_F(ParagraphOperations, MoveWithAndWithoutSelection) {
+  auto doc = NewDocWithSpecials({"a", "b", "c"});
+  const auto before = Snapshot(*doc);
+  Caret(*doc, 1, 0);
+  Move(*doc, -1);
+  EXPECT_EQ(Texts(*doc), (Strings{"b\x02", "a\x02", "c\x02"}));
+  EXPECT_EQ(doc->Caret.Par, 0);
+  EXPECT_FALSE(doc->Flag(dsCaretOnMovedSelection));
+  doc->Undo(true);
+  EXPECT_EQ(Snapshot(*doc), before);
+
+  doc->Caret.Par = 0;
+  doc->SetSelection(0, 0, 1, 1, 2);  // a and b
+  Move(*doc, 1);
+  EXPECT_EQ(Texts(*doc), (Strings{"c\x02", "a\x02", "b\x02"}));
+  ASSERT_TRUE(doc->HasSelection());
+  EXPECT_EQ(doc->Selection.First().Start.Par, 1);
+  EXPECT_EQ(doc->Selection.First().End.Par, 2);
+  EXPECT_EQ(doc->Caret.Par, 2);
+  EXPECT_TRUE(doc->Flag(dsCaretOnMovedSelection));
+  doc->Undo(true);
+  EXPECT_EQ(Snapshot(*doc), before);
+}
+
+TEST_F(ParagraphOperations, MoveRefusesSilently) {
+  auto doc = NewDocWithSpecials({"a", "b"});
+  const auto before = Snapshot(*doc);
+  Caret(*doc, 0, 0);
+  Move(*doc, -1);  // the story's first paragraph up
+  Caret(*doc, 1, 0);
+  Move(*doc, 1);  // its last one down
+  EXPECT_EQ(Snapshot(*doc), before);
+  EXPECT_FALSE(doc->CanUndo());
+  EXPECT_TRUE(boxes.Texts.empty());
+}
+
+// Paragraphs 2 and 3 (1 and 2 counted from 0) hold a bookmark's start and end.
+std::unique_ptr<TDoc> BookmarkedDoc(std::int32_t& handle) {
+  auto doc = NewDoc();
+  TField* bookmark = testsupport::AddTestField(*doc, fkBookmark);
+  handle = doc->FieldHandles.HandleOf(bookmark);
+  doc->Par(0)->SetContent(testsupport::ContentBuilder().Text("a").ParEnd().bytes);
+  doc->AppendNewPar(stMain)->SetContent(testsupport::ContentBuilder().Text("b").Tag(tcExtentStart, handle).Text("c").ParEnd().bytes);
+  doc->AppendNewPar(stMain)->SetContent(testsupport::ContentBuilder().Text("d").Tag(tcExtentEnd, handle).ParEnd().bytes);
+  doc->AppendNewPar(stMain)->SetContent(testsupport::ContentBuilder().Text("e").ParEnd().bytes);
+  doc->SetFlag(dsFieldPositionsStale, true);
+  return doc;
+}
+
+// The start tag of the field stands before its end tag.
+bool StartBeforeEnd(TDoc& doc, std::int32_t handle) {
+  bool started = false;
+  for (std::int32_t p = 0; p < doc.ParCount(); ++p)
+    for (const TParExtent& e : ListParExtents(doc, *doc.Par(p))) {
+      if (e.Field != handle) continue;
+      if (e.Start != ExtentBefore) started = true;
+      if (e.End != ExtentAfter && !started) return false;
+    }
+  return started;
+}
+
+TEST_F(ParagraphOperations, MoveNeverPutsAMarkPastItsPartner) {
+  for (const auto& [caretPar, direction] : {std::pair{2, -1}, std::pair{1, 1}}) {
+    std::int32_t handle = 0;
+    auto doc = BookmarkedDoc(handle);
+    const auto before = Snapshot(*doc);
+    Caret(*doc, caretPar, 0);
+    Move(*doc, direction);
+    EXPECT_EQ(Snapshot(*doc), before) << caretPar;
+    EXPECT_FALSE(doc->CanUndo()) << caretPar;
+    EXPECT_TRUE(StartBeforeEnd(*doc, handle)) << caretPar;
+  }
+  // Past paragraphs without the partner the marked paragraphs move, together or alone.
+  std::int32_t handle = 0;
+  auto doc = BookmarkedDoc(handle);
+  doc->Caret.Par = 1;
+  doc->SetSelection(1, 0, 2, 1, 2);
+  Move(*doc, -1);
+  EXPECT_EQ(Texts(*doc)[0], "bc\x02");
+  EXPECT_TRUE(StartBeforeEnd(*doc, handle));
+  Caret(*doc, 2, 0);  // "a" down past "d": the bookmark's end stays after its start
+  Move(*doc, 1);
+  EXPECT_EQ(Texts(*doc)[3], "a\x02");
+  EXPECT_TRUE(StartBeforeEnd(*doc, handle));
+}
+
+}  // namespace
