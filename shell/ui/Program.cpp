@@ -220,7 +220,14 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   // Whatever was left by an abort or an exception goes without the shut-down's steps.
   handOver.reset();
   dispatcher.reset();
+  findForm.Free();
+  clipboard.Free();
   mainForm.reset();
+  toolbars.Free();
+  autocorrect.Free();
+  spellcheck.Free();
+  help.Free();
+  sounds.Free();
   parts.ClipboardManagerObject = nullptr;
   parts.ToolbarManagerObject = nullptr;
   parts.SoundManagerObject = nullptr;
