@@ -50,7 +50,13 @@ void TMainForm::AppIdle() {
   RestoreCursorPending = false;
   SideBySideRestorePending = false;
   HeaderFooterScrollPending = false;
-  if (TipsPending) TipsPending = false;  // the tips window is not built yet
+  if (TipsPending) {
+    // The tips command clears the flag; until the tips window exists it is cleared here.
+    if (parts_.SoundManagerObject) parts_.SoundManagerObject->Mute();
+    commands_.Execute(101100);
+    if (parts_.SoundManagerObject) parts_.SoundManagerObject->Unmute();
+    TipsPending = false;
+  }
   if (ClippyBankStartPending) {
     ClippyBankStartPending = false;
     commands_.Execute(6400);
