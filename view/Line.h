@@ -11,6 +11,9 @@
 class TDoc;
 class TField;
 class TPage;
+namespace platform {
+class TCanvas;
+}
 
 namespace view {
 
@@ -86,6 +89,8 @@ class TLine : public ::TLine {
   // it off its page.
   void PlaceOn(TPage* page, std::int32_t slot);
   void ClearPage();
+  // Paints the line with the top-left corner of its band at (x, y) of the canvas (view/LinePaint.cpp).
+  void Draw(platform::TCanvas& dc, std::int32_t x, std::int32_t y);
 
   TDoc& Doc() const;
   bool IsLastLine() const;

@@ -178,8 +178,14 @@ void TQtCanvas::FillDeviceRects(const std::vector<TRect>& rects, const TBrush& b
       int l = std::max(r.left, c.left), t = std::max(r.top, c.top);
       int rt = std::min(r.right, c.right), b = std::min(r.bottom, c.bottom);
       if (l >= rt || t >= b) continue;
+      const bool plainCopy = !pattern && mode != QPainter::RasterOp_SourceXorDestination &&
+                             mode != QPainter::RasterOp_NotDestination;
       for (int y = t; y < b; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(image_->scanLine(y));
+        if (plainCopy) {  // the common case of a solid fill, row by row
+          std::fill(row + l, row + rt, fore | 0xFF000000u);
+          continue;
+        }
         std::uint8_t bits = brush.Pattern[static_cast<std::size_t>(y & 7)];
         for (int x = l; x < rt; ++x) {
           std::uint32_t rgb = pattern ? ((bits & (0x80 >> (x & 7))) ? fore : back) : fore;
