@@ -33,6 +33,7 @@
 #include "resources/ProgramResources.h"
 #include "view/Line.h"
 #include "view/PageServices.h"
+#include "view/ui/DocWindows.h"
 
 int main(int argc, char** argv) {
   InitFoundation(argc > 0 ? argv[0] : nullptr);  // the program's location, before the application object
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   // shared managers, taken down in the reverse order when main returns.
   platform::TQtFontBackend fonts;
   platform::QtMessageDialogPresenter dialogs;
+  TDocReformatServices reformat;
   TProcessSetup setup;
   setup.Fonts = &fonts;
   setup.Dialogs = &dialogs;
@@ -66,8 +68,9 @@ int main(int argc, char** argv) {
   // Lines are broken and measured by the view; hyphenation keeps its plain answers (no
   // points) until the language tools register their manager.
   root.Register(LayoutServicesSlot, view::LayoutServicesInstance());
-  // Pages are built by the view's pagination.
-  root.Register(ReformatServicesSlot, view::PageReformatServicesInstance());
+  // Pages are built by the view's pagination; a reformatted paragraph repaginates from its
+  // page and its window repaints.
+  root.Register(ReformatServicesSlot, reformat);
   // A change of the input language is a change of the keyboard layout.
   QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, [] {
     if (LayoutManager()) LayoutManager()->Refresh();

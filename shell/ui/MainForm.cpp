@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QSessionManager>
 #include <QWindow>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "foundation/StrUtils.h"
 #include "platform/qt/Application.h"
 #include "shell/ui/DocWindows.h"
+#include "view/ui/DocForm.h"
+#include "view/ui/DocWindows.h"
 
 namespace {
 
@@ -141,6 +144,13 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setCentralWidget(mdi_);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+  // The document windows are made in the MDI area; the commands they run go through the
+  // command manager with their document as the target.
+  docWindows_ = std::make_unique<TDocWindows>(*mdi_);
+  TDocForm::CommandRunner = [this](TDocForm& form, int command) {
+    TCommandManager::TTargetDocScope scope(commands_, form.Doc);
+    commands_.Execute(command);
+  };
 
   // The document bar, the status bar (with its progress bar) and the side panel.
   docBar_ = parts_.DocBar();
@@ -155,6 +165,11 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   SafeguardTick = app_.Ticks();
   LastUserAction = app_.Ticks();
   for (const TMainTimer& t : MainTimers) app_.SetTimer(t.Id, t.PeriodMs);
+
+  // The end of the session asks like closing the window, then saves and closes everything.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    if (!QueryEndSession()) manager.cancel();
+  });
 
   uiServices_ = std::make_unique<TUiServices>(*this, commands_);
   auto reg = [this](auto& slot, auto& service) {
@@ -177,8 +192,11 @@ TMainForm::~TMainForm() {
   unregister_.clear();
   // The MDI children of documents still open go with the window; their documents keep no
   // reference to them.
-  for (auto& [doc, window] : windows_) (void)doc, delete window;
+  for (auto& [doc, child] : windows_)
+    if (child.Owned) delete child.Window;
   windows_.clear();
+  TDocForm::CommandRunner = nullptr;
+  docWindows_.reset();
   for (auto& [kind, dialog] : dialogs_) delete dialog;
   dialogs_.clear();
   sidePanel_.reset();
@@ -253,12 +271,12 @@ AnsiString TMainForm::ApplicationTitle() { return "Quorvell 1.6"; }
 
 QMdiSubWindow* TMainForm::SubWindowOf(TDoc* doc) const {
   const auto it = windows_.find(doc);
-  return it != windows_.end() ? it->second : nullptr;
+  return it != windows_.end() ? it->second.Window : nullptr;
 }
 
 TDoc* TMainForm::DocOfSubWindow(QMdiSubWindow* window) const {
-  for (const auto& [doc, w] : windows_)
-    if (w == window) return doc;
+  for (const auto& [doc, child] : windows_)
+    if (child.Window == window) return doc;
   return nullptr;
 }
 
@@ -267,9 +285,14 @@ void TMainForm::ShowDocWindow(TDoc& doc, bool maximise) {
   if (window == nullptr) {
     QWidget* widget = DocWindowWidgets().WidgetOf(doc);
     if (widget == nullptr) return;
-    window = mdi_->addSubWindow(widget);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    windows_[&doc] = window;
+    auto* frame = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+    const bool owned = frame == nullptr || frame->mdiArea() != mdi_;
+    if (owned) {
+      frame = mdi_->addSubWindow(widget);
+      frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    windows_[&doc] = TChild{frame, owned};
+    window = frame;
   }
   UpdateDocCaptions();
   if (maximise)
@@ -291,10 +314,13 @@ void TMainForm::RestoreWindowState(TDoc& doc) {
 void TMainForm::HideClippyBankWindow(TDoc& doc) {
   const auto it = windows_.find(&doc);
   if (it == windows_.end()) return;
-  QMdiSubWindow* w = it->second;
+  const TChild child = it->second;
   windows_.erase(it);
-  mdi_->removeSubWindow(w);
-  delete w;
+  child.Window->hide();
+  if (child.Owned) {
+    mdi_->removeSubWindow(child.Window);
+    delete child.Window;
+  }
 }
 
 void TMainForm::RebuildWindowMenu() {
@@ -307,10 +333,13 @@ void TMainForm::DropClosedDocWindows() {
   TDocDispatcher* d = GetDocDispatcher();
   for (auto it = windows_.begin(); it != windows_.end();) {
     if (d == nullptr || !d->IsOpenDoc(it->first)) {
-      QMdiSubWindow* w = it->second;
+      // A window of the document window services goes with its document.
+      const TChild child = it->second;
       it = windows_.erase(it);
-      mdi_->removeSubWindow(w);
-      delete w;
+      if (child.Owned) {
+        mdi_->removeSubWindow(child.Window);
+        delete child.Window;
+      }
     } else {
       ++it;
     }

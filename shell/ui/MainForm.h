@@ -29,6 +29,7 @@
 class QFileDialog;
 class QMdiArea;
 class QMdiSubWindow;
+class TDocWindows;
 
 namespace platform {
 class Application;
@@ -235,7 +236,12 @@ class TMainForm final : public QMainWindow,
   TProgramParts& parts_;
   TCommandManager& commands_;
   QMdiArea* mdi_ = nullptr;
-  std::map<TDoc*, QMdiSubWindow*> windows_;
+  struct TChild {
+    QMdiSubWindow* Window = nullptr;
+    bool Owned = false;  // made here (not by the document window services)
+  };
+  std::map<TDoc*, TChild> windows_;
+  std::unique_ptr<TDocWindows> docWindows_;
   std::map<TMainDialog, QFileDialog*> dialogs_;
   std::unique_ptr<TUiServices> uiServices_;
   std::unique_ptr<IStatusBar> statusBar_;

@@ -61,6 +61,7 @@ TEST_F(MainFormTest, DocumentsBecomeMdiChildrenWithTheirNamesAsCaptions) {
   EXPECT_EQ(dispatcher->GetActiveDoc(), a);
   // A closed document's window goes.
   dispatcher->CloseDoc(a, true);
+  RunLoopFor(10);
   EXPECT_EQ(form->MdiArea()->subWindowList().size(), 1);
   EXPECT_EQ(form->SubWindowOf(a), nullptr);
 }
@@ -187,6 +188,7 @@ TEST_F(MainFormTest, ExceptionInASensitiveOperationClosesItsDocument) {
   EXPECT_EQ(presenter.Texts[0], "Exception with message\r\"broken\"\rraised while executing sensitive operation. "
                                 "Document \"" + name + "\" will be closed.");
   EXPECT_EQ(dispatcher->DocCount(), 0);
+  RunLoopFor(10);
   EXPECT_EQ(form->MdiArea()->subWindowList().size(), 0);
   EXPECT_EQ(form->DispatcherLockCount, 0);
   EXPECT_FALSE(InEmergencyClose());

@@ -49,9 +49,12 @@ class ProgramTest : public testing::Test {
     setup.ListenForHandOver = false;
     setup.Parts.Trace = [this](const std::string& step) { trace.push_back(step); };
     // A run that does not end by itself is ended after a while (the test then fails).
-    QTimer::singleShot(20000, [] { platform::Application::Quit(3); });
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { platform::Application::Quit(3); });
+    safety.start(20000);
   }
 
+  QTimer safety;
   shelluitest::THome home;
   testsupport::TRecordingPresenter presenter;
   testsupport::ScopedProcessRoot root{&presenter};

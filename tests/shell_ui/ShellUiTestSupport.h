@@ -1,6 +1,7 @@
 // The application object of the test program and a home of each test's own: XDG folders and
 // the private runtime folder in a temporary folder, an in-memory registry, a process root
-// whose message boxes a recording presenter answers, and no command line.
+// whose message boxes a recording presenter answers, no command line, and lines and pages
+// built by the view as in the program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
+#include "view/Line.h"
+#include "view/ui/DocWindows.h"
 
 namespace shelluitest {
 
@@ -68,6 +71,9 @@ class THome {
 
  private:
   testsupport::TempDir home_;
+  platform::TScopedService<ILayoutServices> layout_{LayoutServicesSlot, view::LayoutServicesInstance()};
+  TDocReformatServices reformatServices_;
+  platform::TScopedService<IReformatServices> reformat_{ReformatServicesSlot, reformatServices_};
 };
 
 }  // namespace shelluitest
