@@ -16,6 +16,7 @@
 #include "document/Document.h"
 #include "platform/qt/QtIpc.h"
 #include "shell/CommandManager.h"
+#include "view/Pagination.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 
 namespace {
@@ -259,6 +260,33 @@ TEST_F(MainFormTest, StartUpCompleteEndsTheStartUp) {
   EXPECT_TRUE(started);
   EXPECT_TRUE(tips);  // no documents on the command line
   EXPECT_FALSE(form->TipsPending);  // the idle pass showed them
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, BackgroundPaginationWaitsForQuietThenBuildsPagesInSteps) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
+  for (int i = 0; i < 3000; ++i) rtf += "A paragraph of the long document, long enough to fill part of a line.\\par ";
+  rtf += "}";
+  const std::string path = home.Dir().File("long.rtf");
+  testsupport::WriteFile(path, rtf);
+  ASSERT_TRUE(dispatcher->OpenFile(path));
+  TDoc& doc = *dispatcher->GetActiveDoc();
+  ASSERT_FALSE(doc.Flag(view::dsPagesComplete));
+  const std::int32_t before = view::PageCount(doc);
+  // The user has just acted: nothing is built.
+  form->StampUserAction();
+  form->PaginateInBackground(doc);
+  EXPECT_EQ(view::PageCount(doc), before);
+  // After the quiet: at least one step of five pages (or the end).
+  form->LastUserAction = App().Ticks() - 1000;
+  form->PaginateInBackground(doc);
+  EXPECT_TRUE(view::PageCount(doc) >= before + BackgroundPaginationStep || doc.Flag(view::dsPagesComplete));
+  for (int i = 0; i < 1000 && !doc.Flag(view::dsPagesComplete); ++i) form->PaginateInBackground(doc);
+  EXPECT_TRUE(doc.Flag(view::dsPagesComplete));
+  EXPECT_GT(view::PageCount(doc), before + BackgroundPaginationStep);
 }
 
 }  // namespace
