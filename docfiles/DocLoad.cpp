@@ -343,7 +343,7 @@ void PlaceLoadedCaret(TDocLoadContext& ctx) {
     return;
   }
   doc.SetFlag(dsDisplayEnabled, false);
-  doc.SetFlag(dsPaginationIncomplete, false);
+  doc.SetFlag(dsPagesComplete, false);
   for (int code : {dsQuietScroll, dsKeepClientArea, dsNoZoomRedraw, dsNoWindowUpdates}) doc.SetFlag(code, true);
   {
     TFlagScope scope(doc, 90, true);

@@ -233,7 +233,7 @@ void TDoc::InitAsNewDocument() {
   Props.Revised = Props.Created;
 
   SetFlag(dsDisplayEnabled, false);
-  SetFlag(dsPaginationIncomplete, false);
+  SetFlag(dsPagesComplete, false);
   for (int code : {dsQuietScroll, dsKeepClientArea, dsNoZoomRedraw, dsNoWindowUpdates, dsNoCaretScroll})
     SetFlag(code, true);
 

@@ -280,7 +280,7 @@ void TDoc::ApplyPostActions() {
       }
       if (a.ReformatFromPar != NotSet) {
         const std::int32_t count = layout.PageCount(*this);
-        if (count <= lastVisible + 1 && !Flag(dsPaginationIncomplete)) {
+        if (count <= lastVisible + 1 && !Flag(dsPagesComplete)) {
           TFlagScope keepArea(*this, dsKeepClientArea, true);
           layout.Paginate(*this, count, lastVisible + 1, count);
         }

@@ -186,16 +186,6 @@ const IPageArrangement& StoredPageArrangement() {
   return stored;
 }
 
-TPageMargins GetPageMargins(const TDoc& doc, const TPageSetup& setup, std::int32_t pageIndex) {
-  TPageMargins m;
-  const bool swap = setup.MirrorMargins != 0 && pageIndex % 2 == 1;
-  m.Left = swap ? setup.MarginRight : setup.MarginLeft;
-  m.Right = swap ? setup.MarginLeft : setup.MarginRight;
-  m.ZoomedLeft = doc.TwipsToPixelsX(m.Left);
-  m.ZoomedRight = doc.TwipsToPixelsX(m.Right);
-  return m;
-}
-
 TLine* LineOfPosition(const TDoc& doc, const TDocPosition& position) {
   const TPar* par = doc.Par(position.Par);
   if (par == nullptr || par->LineCount() == 0) return nullptr;

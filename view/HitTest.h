@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "view/PaintPage.h"
 
 class TDocObject;
 class TField;
@@ -141,15 +142,6 @@ struct THitContext {
   bool BulletSelection = false;   // the document is in bullet-selection mode
 };
 
-// The page margins of a page: left and right in twips and in zoomed pixels, swapped on even
-// pages of mirrored margins.
-struct TPageMargins {
-  std::int32_t Left = 0;
-  std::int32_t Right = 0;
-  std::int32_t ZoomedLeft = 0;
-  std::int32_t ZoomedRight = 0;
-};
-TPageMargins GetPageMargins(const TDoc& doc, const TPageSetup& setup, std::int32_t pageIndex);
 
 // HitTest: fills the record (zeroed first) and the lists (emptied first) for a client point.
 void HitTest(TDoc& doc, const IPageArrangement& pages, TPoint point, const THitContext& context, TDocHitInfo& out,

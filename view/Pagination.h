@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "document/Document.h"
 #include "document/Positions.h"
 #include "platform/ServiceSlot.h"
 
@@ -17,8 +18,9 @@ class TSection;
 
 namespace view {
 
-// Document flags of pagination. Flag 21 is set while the pages are complete.
-inline constexpr int dsPagesComplete = 21;
+// Document flags of pagination (flag 21, set while the pages are complete, is the model's
+// dsPagesComplete).
+using ::dsPagesComplete;
 inline constexpr int dsPaginationFieldsBehind = 25;  // a run behind the user's back: no progress
 inline constexpr int dsKeepEditedHeaderFooter = 26;  // post actions repaginate in place
 inline constexpr int dsPagesChangedSinceComplete = 27;

@@ -544,7 +544,7 @@ TEST(DocumentTest, InitAsNewDocumentGivesTheFirstParagraphItsMark) {
                    dsUntitled, dsUntouchedNew})
     EXPECT_TRUE(doc.Flag(code)) << code;
   for (int code : {dsQuietScroll, dsKeepClientArea, dsNoZoomRedraw, dsNoWindowUpdates,
-                   dsNoCaretScroll, dsPaginationIncomplete})
+                   dsNoCaretScroll, dsPagesComplete})
     EXPECT_FALSE(doc.Flag(code)) << code;
 
   // A first paragraph with text keeps its content.

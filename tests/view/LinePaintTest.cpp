@@ -19,6 +19,7 @@
 #include "foundation/SharedManagers.h"
 #include "foundation/TabTables.h"
 #include "platform/CanvasRecorder.h"
+#include "tests/support/TestSupport.h"
 #include "tests/view/PaintTestSupport.h"
 
 namespace {
@@ -496,7 +497,7 @@ TEST_F(LinePaintObjects, EveryLineOfTheTestDocumentsPaintsOnTheScreenAndRendered
   Options()->View.MarginBorders = true;
   for (const char* name : {"lo-formatting", "lo-lists", "lo-stories", "lo-table", "pandoc-notes", "pandoc-lists"}) {
     TDoc d(true);
-    ASSERT_TRUE(LoadFile(d, std::string(QV_TEST_DATA_DIR "/rtf/") + name + ".rtf")) << name;
+    ASSERT_TRUE(LoadFile(d, testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR "/rtf/") + name + ".rtf"))) << name;
     std::size_t lines = 0, runs = 0;
     for (std::int32_t i = 0; i < d.ParCount(); ++i) {
       TPar& par = *d.Par(i);

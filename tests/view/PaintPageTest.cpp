@@ -6,6 +6,7 @@
 #include "foundation/Colors.h"
 #include "foundation/Options.h"
 #include "platform/CanvasRecorder.h"
+#include "tests/support/TestSupport.h"
 #include "tests/view/PaginationTestSupport.h"
 #include "tests/view/PaintTestSupport.h"
 #include "docfiles/DocLoad.h"
@@ -200,7 +201,7 @@ TEST_F(PaintPageTest, EveryPageOfTheTestDocumentsPaintsAndThePagesStayWhole) {
   for (const char* name : {"lo-formatting", "lo-stories", "lo-table", "pandoc-notes", "pandoc-stories"}) {
     for (std::uint8_t mode : {vmPrintLayout, vmDraft}) {
       TDoc d(true);
-      ASSERT_TRUE(LoadFile(d, std::string(QV_TEST_DATA_DIR "/rtf/") + name + ".rtf")) << name;
+      ASSERT_TRUE(LoadFile(d, testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR "/rtf/") + name + ".rtf"))) << name;
       d.ViewMode = mode;
       view::ResetPages(d);
       view::CompletePagination(d);

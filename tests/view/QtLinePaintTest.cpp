@@ -140,7 +140,7 @@ TEST_F(QtLinePaintTest, ALineScrolledToTheLeftKeepsItsPatternsInTheDocument) {
 // committed dump (text runs, positions, fonts, colours), and the screen image a committed
 // reference (checked by eye), antialiased glyph edges allowed to differ a little.
 TEST_F(QtLinePaintTest, FormattingSampleMatchesItsDumpAndReferenceImage) {
-  ASSERT_TRUE(LoadFile(doc, QV_TEST_DATA_DIR "/rtf/lo-formatting.rtf"));
+  ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(QV_TEST_DATA_DIR "/rtf/lo-formatting.rtf")));
   root.Options().View.MarginBorders = true;
   view::Paginate(doc, 0, view::AllPages, 0);
   ASSERT_GE(view::PageCount(doc), 1);
@@ -179,7 +179,7 @@ TEST_F(QtLinePaintTest, FormattingSampleMatchesItsDumpAndReferenceImage) {
 
 // Repainting a page from a paragraph gives the pixels of painting the whole page.
 TEST_F(QtLinePaintTest, RepaintingAPageFromAParagraphGivesTheWholePagesPixels) {
-  ASSERT_TRUE(LoadFile(doc, QV_TEST_DATA_DIR "/rtf/lo-formatting.rtf"));
+  ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(QV_TEST_DATA_DIR "/rtf/lo-formatting.rtf")));
   root.Options().View.MarginBorders = true;
   root.Options().View.SpecSymbols = true;
   view::Paginate(doc, 0, view::AllPages, 0);
