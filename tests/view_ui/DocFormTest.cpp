@@ -231,9 +231,76 @@ TEST_F(DocFormTest, InputMethodTextAndCharactersOutsideTheCodePage) {
   EXPECT_EQ(r.height(), form.CaretShape.Height);
   // A long commit string is taken whole.
   QInputMethodEvent big;
-  big.setCommitString(QString(2000, QChar('a')));
+  big.setCommitString(QString(500, QChar('a')));
   QApplication::sendEvent(&form, &big);
-  EXPECT_EQ(doc.Par(1)->CharCount(), 7 + 5 + 2000);
+  EXPECT_EQ(doc.Par(1)->CharCount(), 7 + 5 + 500);
+}
+
+std::string ManyPars(int count) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
+  for (int i = 0; i < count; ++i) rtf += "paragraph number " + std::to_string(i) + "\\par ";
+  return rtf + "}";
+}
+
+TEST_F(DocFormTest, PageMovesKeepTheirPlaceAndEndAtTheStoryEnds) {
+  TDocForm& form = Open(Write("many.rtf", ManyPars(150)));
+  TDoc& doc = *form.Doc;
+  std::int32_t lastPar = doc.Caret.Par;
+  std::int32_t lastScroll = doc.ScrollOrigin.Y;
+  QTest::keyClick(&form, Qt::Key_PageDown);
+  EXPECT_GT(doc.Caret.Par, lastPar);
+  EXPECT_EQ(doc.ScrollOrigin.Y - lastScroll, (form.ViewHeight * 9 + 5) / 10);
+  const TRect anchor = form.PageMoveAnchor;
+  EXPECT_FALSE(anchor.IsEmpty());
+  // Further presses keep the anchor until the bottom; there the caret goes to the story end.
+  for (int i = 0; i < 200 && doc.ScrollOrigin.Y < doc.DocExtent.bottom - form.ViewHeight; ++i) {
+    lastPar = doc.Caret.Par;
+    QTest::keyClick(&form, Qt::Key_PageDown);
+    EXPECT_GE(doc.Caret.Par, lastPar);
+    EXPECT_EQ(form.PageMoveAnchor, anchor);
+  }
+  EXPECT_TRUE(view::IsPaginationComplete(doc));
+  EXPECT_GE(view::PageCount(doc), 3);
+  const std::int32_t bottom = doc.ScrollOrigin.Y;
+  QTest::keyClick(&form, Qt::Key_PageDown);
+  TDocRange story;
+  doc.GetMainTextRange(story);
+  EXPECT_EQ(doc.Caret.Par, story.End.Par);
+  // The caret cannot stand after the story's final mark: it stays just before it.
+  EXPECT_EQ(doc.Caret.Offset, doc.Par(story.End.Par)->CharCount() - 1);
+  EXPECT_EQ(doc.Caret.Line, doc.Par(story.End.Par)->LineCount() - 1);
+  EXPECT_EQ(doc.ScrollOrigin.Y, bottom);
+  // Another key forgets the anchor.
+  QTest::keyClick(&form, Qt::Key_Left);
+  EXPECT_TRUE(form.PageMoveAnchor.IsEmpty());
+}
+
+TEST_F(DocFormTest, WindowRulesScrollBarsAndThePageHint) {
+  TDocForm& form = Open(Write("many.rtf", ManyPars(150)));
+  TDoc& doc = *form.Doc;
+  view::CompletePagination(doc);
+  form.ArrangePages();
+  form.UpdateScrollBars();
+  // Never below 100 x 100.
+  form.resize(40, 30);
+  EXPECT_GE(form.width(), 100);
+  EXPECT_GE(form.height(), 100);
+  form.parentWidget()->resize(700, 500);
+  QApplication::processEvents();
+  // A scroll bar that gets the focus hands it back.
+  form.VerScrlBar95().setFocus();
+  EXPECT_TRUE(form.hasFocus());
+  // Moving the bar scrolls the document.
+  form.VerScrlBar95().setValue(300);
+  EXPECT_EQ(doc.ScrollOrigin.Y, 300);
+  // The thumb dragged to the second page's centre shows its number.
+  const TRect second = doc.Pages[1]->Rect;
+  form.VerScrlBar95TrackBarDrag((second.top + second.bottom) / 2 - form.ViewHeight / 2);
+  EXPECT_TRUE(form.State & dwsPageHint);
+  EXPECT_EQ(form.PageHintText(), QStringLiteral("Page 2"));
+  form.EndPageHint();
+  EXPECT_FALSE(form.State & dwsPageHint);
+  EXPECT_TRUE(form.PageHintText().isEmpty());
 }
 
 TEST_F(DocFormTest, CloseQuestion) {

@@ -120,7 +120,8 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc)
   ver_ = new TScrollBar95(Qt::Vertical, this);
   for (TScrollBar95* bar : {hor_, ver_}) {
     bar->setSingleStep(16);
-    bar->setFocusPolicy(Qt::NoFocus);  // the bars never keep the focus
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->installEventFilter(this);  // a bar that gets the focus hands it back at once
   }
   connect(hor_, &QScrollBar::valueChanged, this, [this](int v) { ScrollBarChange(false, v); });
   connect(ver_, &QScrollBar::valueChanged, this, [this](int v) { ScrollBarChange(true, v); });
@@ -587,6 +588,11 @@ void TDocForm::CancelMode() {
   State &= ~(dwsAutoScrolling | dwsSelectionDragMayStart | dwsDragCopies | dwsForeignDragOver | dwsMouseSelecting |
              dwsColumnSelecting | dwsResizingObject | dwsPanning | dwsWheelScrolling | dwsLinkPressPending);
   if (hidden) RecreateCaret();
+}
+
+bool TDocForm::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::FocusIn && (watched == hor_ || watched == ver_)) setFocus();
+  return TCommandForm::eventFilter(watched, e);
 }
 
 bool TDocForm::event(QEvent* e) {

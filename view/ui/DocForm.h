@@ -146,6 +146,7 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void closeEvent(QCloseEvent* e) override;
   bool focusNextPrevChild(bool) override { return false; }
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   platform::TCanvas* CaretCanvas() override;
