@@ -15,6 +15,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/ProcessRoot.h"
 #include "foundation/ui/NumericEdits.h"
+#include "platform/Sound.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/WindowSurface.h"
 #include "tests/support/QtTestSupport.h"
@@ -301,6 +302,28 @@ TEST_F(DocFormTest, WindowRulesScrollBarsAndThePageHint) {
   form.EndPageHint();
   EXPECT_FALSE(form.State & dwsPageHint);
   EXPECT_TRUE(form.PageHintText().isEmpty());
+}
+
+struct RecordingSounds : platform::ISoundEventPlayer {
+  void PlaySoundEvent(std::int32_t event) override { Events.push_back(event); }
+  std::vector<std::int32_t> Events;
+};
+
+TEST_F(DocFormTest, TypingRunsUndoAsOneAndPlaysTheKeySounds) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  RecordingSounds sounds;
+  platform::TScopedService soundScope(platform::SoundEventPlayerSlot, sounds);
+  TDocForm::TypingSoundsOn = true;
+  QTest::keyClicks(&form, "ab");
+  QTest::keyClick(&form, Qt::Key_CapsLock);
+  QTest::keyClicks(&form, "c");
+  TDocForm::TypingSoundsOn = false;
+  EXPECT_EQ(sounds.Events, (std::vector<std::int32_t>{12100, 12101, 12420, 12470, 12102}));
+  EXPECT_EQ(ParText(doc, 0).substr(0, 4), "abcf");
+  EXPECT_EQ(doc.TypingCount, 3);
+  doc.Undo(true);
+  EXPECT_EQ(ParText(doc, 0).substr(0, 5), "first");
 }
 
 TEST_F(DocFormTest, CloseQuestion) {

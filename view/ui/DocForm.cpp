@@ -13,13 +13,16 @@
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/Operation.h"
 #include "document/Paragraph.h"
+#include "document/Statistics.h"
 #include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
 #include "foundation/StrUtils.h"
 #include "foundation/UiServices.h"
 #include "foundation/ui/NumericEdits.h"
 #include "platform/CodePage.h"
+#include "platform/Sound.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/WindowSurface.h"
 #include "view/Line.h"
@@ -30,6 +33,7 @@ using namespace platform;
 
 std::function<bool(TDocForm&, std::uint8_t, int)> TDocForm::HotKeyHandler;
 std::function<void(TDocForm&, int)> TDocForm::CommandRunner;
+bool TDocForm::TypingSoundsOn = false;
 
 namespace {
 
@@ -41,6 +45,7 @@ constexpr int dsTypingWord = 65;
 constexpr int cmdEscPointer = 700;
 constexpr int cmdFullScreen = 7000;
 constexpr int cmdTogglePreview = 290;
+constexpr int kCapsNumLockWarning = 12470;
 
 std::int32_t Clamp32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -719,6 +724,7 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
     return false;
   }
   if (step.Move == view::TNavMove::LockKey) {
+    if (TypingSoundsOn && step.SoundEvent != 0) platform::PlaySoundEvent(step.SoundEvent);
     State |= step.State;
     return false;
   }
@@ -995,15 +1001,29 @@ void TDocForm::TypeText(const std::u16string& text) {
   const bool flagChar = text.size() == 1 && IsTypingFlagChar(text[0]);
   if (flagChar) doc.PushFlagOn(dsKeepTypingLanguage);
   doc.SetFlag(dsTypingMove, true);
+  const std::int32_t serialBefore = doc.GetLastOperationSerial();
   doc.ExecuteOperation(ocInsertText, &params);
+  // The new undo entry is a typing step, or ends a typing run at a space; Undo groups them.
+  if (doc.GetLastOperationSerial() != serialBefore) {
+    if (TOperation* op = doc.HistoryOperation(doc.UndoIndex)) {
+      const bool blank = text.size() == 1 && text[0] == u' ';
+      op->TypedBlank = blank ? 1 : 0;
+      op->TypedChar = blank ? 0 : 1;
+      op->TypingGroup = 0;
+    }
+  }
   doc.SetFlag(dsTypingMove, false);
   if (flagChar) doc.PopFlag();
+  AddEditingTime(doc);
   ++doc.TypingCount;
 }
 
 void TDocForm::CnChar(char32_t c) {
   if (!CanHandleInput() || c < 32 || c == 127) return;
   if (LastKeyCode < 32) LastKeyCode = static_cast<int>(std::min<char32_t>(c, 0x7FFFFFFF));
+  // After Caps Lock any character, after Num Lock a digit, plays the warning.
+  if (TypingSoundsOn && ((State & view::kStateCapsLockPressed) || ((State & view::kStateNumLockPressed) && c >= '0' && c <= '9')))
+    platform::PlaySoundEvent(kCapsNumLockWarning);
   State &= ~(view::kStateCapsLockPressed | view::kStateNumLockPressed);
   TDoc& doc = *Doc;
   doc.SetFlag(dsTypingWord, !IsWordDelimiter(c));
@@ -1016,6 +1036,8 @@ void TDocForm::CnChar(char32_t c) {
   }
   TypeText(text);
   if (!CanHandleInput()) return;
+  // The keystroke sound, chosen by the key (or the character when no key gave it).
+  if (TypingSoundsOn) platform::PlaySoundEvent(view::KeystrokeSoundEvent(LastKeyCode));
   doc.SetFlag(dsTypingWord, false);
   LastTypedKey = LastKeyCode;
   LastKeyCode = 0;

@@ -131,6 +131,8 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   // Commands the window runs (buttons, Ctrl+Page Up/Down, Esc); none until the command
   // manager is plugged in.
   static std::function<void(TDocForm& form, int command)> CommandRunner;
+  // Typing sounds (keystrokes, Caps Lock and Num Lock); off until the sound options exist.
+  static bool TypingSoundsOn;
 
   // Close.
   bool FormCloseQuery();
