@@ -53,8 +53,8 @@ class DocFormTest : public testing::Test {
     TDoc* doc = dispatcher->Doc(dispatcher->DocCount() - 1);
     TDocForm* form = doc->Window;
     QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
-    sub->resize(700, 500);
     sub->show();
+    sub->resize(700, 500);
     area.setActiveSubWindow(sub);
     form->setFocus();
     form->RefreshLayout();
@@ -324,6 +324,27 @@ TEST_F(DocFormTest, TypingRunsUndoAsOneAndPlaysTheKeySounds) {
   EXPECT_EQ(doc.TypingCount, 3);
   doc.Undo(true);
   EXPECT_EQ(ParText(doc, 0).substr(0, 5), "first");
+}
+
+TEST_F(DocFormTest, WindowsCascadeAndActivationSetsTheActiveDocument) {
+  EXPECT_EQ(windows.NextWindowPosition(true, 900, 700, 26), (TPoint{0, 0}));
+  int steps = 0;
+  TPoint p{};
+  do {
+    p = windows.NextWindowPosition(false, 900, 700, 26);
+    ++steps;
+  } while (p.x != 0 && steps < 100);
+  // 19 steps of 26 stay more than 200 pixels above the bottom; the 20th starts again.
+  EXPECT_EQ(steps, 20);
+
+  TDocForm& first = Open(Write("a.rtf", kThreePars));
+  TDocForm& second = Open(Write("b.rtf", kThreePars));
+  EXPECT_EQ(first.parentWidget()->pos(), QPoint(6, 6));
+  EXPECT_GT(second.parentWidget()->pos().x(), 6);
+  area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first.parentWidget()));
+  EXPECT_EQ(dispatcher->GetActiveDoc(), first.Doc);
+  area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second.parentWidget()));
+  EXPECT_EQ(dispatcher->GetActiveDoc(), second.Doc);
 }
 
 TEST_F(DocFormTest, CloseQuestion) {

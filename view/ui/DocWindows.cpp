@@ -2,9 +2,11 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 
 #include <algorithm>
 
+#include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "document/Paragraph.h"
 #include "view/CaretGeometry.h"
@@ -35,9 +37,35 @@ void TDocReformatServices::Redraw(TDoc& doc) {
 }
 
 TDocWindows::TDocWindows(QMdiArea& area)
-    : area_(area), windowScope_(DocWindowServicesSlot, *this), caretScope_(CaretServicesSlot, *this) {}
+    : area_(area), windowScope_(DocWindowServicesSlot, *this), caretScope_(CaretServicesSlot, *this) {
+  // The active document is the one of the window being activated, none when no window is.
+  QObject::connect(&area_, &QMdiArea::subWindowActivated, &area_, [](QMdiSubWindow* sub) {
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (dispatcher == nullptr) return;
+    TDoc* active = nullptr;
+    for (std::int32_t i = dispatcher->DocCount() - 1; i >= 0 && sub != nullptr; --i) {
+      TDoc* doc = dispatcher->Doc(i);
+      if (doc->Window != nullptr && doc->Window->parentWidget() == sub) {
+        active = doc;
+        break;
+      }
+    }
+    dispatcher->SetActiveDoc(active);
+  });
+}
 
 TDocWindows::~TDocWindows() = default;
+
+TPoint TDocWindows::NextWindowPosition(bool onlyWindow, int areaWidth, int areaHeight, int step) {
+  if (onlyWindow) {
+    lastPosition_ = TPoint{};
+    return lastPosition_;
+  }
+  TPoint p{lastPosition_.x + step, lastPosition_.y + step};
+  if (p.x + 200 >= areaWidth || p.y + 200 >= areaHeight) p = TPoint{};
+  lastPosition_ = p;
+  return p;
+}
 
 TDocForm* TDocWindows::FormOf(const TDoc& doc) { return doc.Window; }
 
@@ -45,7 +73,11 @@ TDocForm* TDocWindows::CreateWindow(TDoc& doc) {
   auto* form = new TDocForm(doc);
   QMdiSubWindow* sub = area_.addSubWindow(form);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
-  sub->resize(640, 480);
+  const TPoint p = NextWindowPosition(area_.subWindowList().size() == 1, area_.width(), area_.height(),
+                                      sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub) +
+                                          sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+  sub->setGeometry(p.x + 6, p.y + 6, std::max(100, area_.width() - 12 - p.x - 6),
+                   std::max(100, area_.height() - 12 - p.y - 6));
   return form;
 }
 

@@ -27,6 +27,9 @@ class TDocWindows : public IDocWindowServices, public ICaretServices {
   TDocWindows& operator=(const TDocWindows&) = delete;
 
   static TDocForm* FormOf(const TDoc& doc);
+  // The cascade: the only window at (0, 0), each further one a frame and caption further
+  // right and down, back at (0, 0) once it would come within 200 pixels of the area's edge.
+  TPoint NextWindowPosition(bool onlyWindow, int areaWidth, int areaHeight, int step);
 
   // IDocWindowServices
   TDocForm* CreateWindow(TDoc& doc) override;
@@ -64,6 +67,7 @@ class TDocWindows : public IDocWindowServices, public ICaretServices {
 
  private:
   QMdiArea& area_;
+  TPoint lastPosition_;
   platform::TScopedService<IDocWindowServices> windowScope_;
   platform::TScopedService<ICaretServices> caretScope_;
 };
