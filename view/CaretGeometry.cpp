@@ -32,7 +32,9 @@ TCaretShape ComputeCaretShape(TDoc& doc) {
   if (shape.Format.SmallCaps != 0) h = h * 100 / 80;
   shape.Height = std::max<std::int32_t>(1, Clamp32(std::min<std::int64_t>(h, 10000)));
   const std::int32_t w = shape.Height < 16 ? 1 : 2;
-  shape.Italic = shape.Metrics.Italic != 0;
+  // The font is italic when its metrics say so or it was made italic for the format (font
+  // back ends that synthesise the slant report no italic metrics).
+  shape.Italic = shape.Metrics.Italic != 0 || shape.Format.Italic != 0;
   if (shape.Italic) {
     const std::int32_t steps = (shape.Height + 3) / 4;
     shape.Width = steps + 1;

@@ -347,6 +347,80 @@ TEST_F(DocFormTest, WindowsCascadeAndActivationSetsTheActiveDocument) {
   EXPECT_EQ(dispatcher->GetActiveDoc(), second.Doc);
 }
 
+TEST_F(DocFormTest, CaretShapesOfItalicSmallCapitalsAndSuperscript) {
+  TDocForm& form = Open(Write("shapes.rtf",
+                              "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs22 plain {\\i italic} "
+                              "{\\scaps caps} x{\\super sup}\\par}"));
+  TDoc& doc = *form.Doc;
+  auto at = [&](std::int32_t offset) {
+    TDocPosition p{0, offset, 0, 0};
+    view::LocatePosition(doc, p, false);
+    doc.PlaceCaret(p, 4);
+    form.RecreateCaret();
+    return form.CaretShape;
+  };
+  const view::TCaretShape plain = at(3);
+  const std::int32_t plainY = doc.CaretY;
+  EXPECT_FALSE(plain.Italic);
+  EXPECT_EQ(plain.Width, plain.Height < 16 ? 1 : 2);
+  const view::TCaretShape italic = at(9);
+  ASSERT_TRUE(italic.Italic);
+  EXPECT_EQ(italic.Width, (italic.Height + 3) / 4 + 1);
+  EXPECT_EQ(form.Caret().Image().Width(), italic.Width);
+  // Small capitals: as tall as the normal-size font.
+  const view::TCaretShape caps = at(15);
+  EXPECT_NEAR(caps.Height, plain.Height, 2);
+  // Superscript: shorter, its top at the full-size ascent above the baseline.
+  const view::TCaretShape sup = at(21);
+  EXPECT_LT(sup.Height, plain.Height);
+  EXPECT_NEAR(doc.CaretY, plainY, 2);
+}
+
+TEST_F(DocFormTest, CharactersByCode) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  TDocPosition start{1, 0, 0, 0};
+  view::LocatePosition(doc, start, false);
+  doc.PlaceCaret(start, 4);
+  EXPECT_TRUE(form.InsertCharacterByCode("0233"));   // ANSI
+  EXPECT_TRUE(form.InsertCharacterByCode("130"));    // OEM 130 is U+00E9 too
+  EXPECT_TRUE(form.InsertCharacterByCode("00233"));  // Unicode
+  EXPECT_TRUE(form.InsertCharacterByCode("X3BB"));
+  EXPECT_FALSE(form.InsertCharacterByCode("123456789012"));
+  EXPECT_FALSE(form.InsertCharacterByCode("X123456789"));
+  EXPECT_FALSE(form.InsertCharacterByCode("0"));
+  EXPECT_EQ(ParWide(doc, 1).substr(0, 10), std::u16string(u"\u00e9\u00e9\u00e9\u03bbsecond"));
+  // A character no font of the test fonts has gives the information and inserts nothing.
+  presenter.Texts.clear();
+  EXPECT_FALSE(form.InsertCharacterByCode("X4E00"));
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_EQ(presenter.Texts[0], "Sorry but no font on your system has a character with code 4E00.");
+}
+
+TEST_F(DocFormTest, TabAndBackspaceAtAParagraphStartGoToTheListCommands) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  std::vector<int> ran;
+  std::vector<int> hotKeys;
+  TDocForm::CommandEnabled = [](TDocForm&, int command) { return command == 9341; };
+  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  TDocForm::HotKeyHandler = [&](TDocForm&, std::uint8_t, int vk) {
+    hotKeys.push_back(vk);
+    return false;
+  };
+  TDocPosition start{1, 0, 0, 0};
+  view::LocatePosition(doc, start, false);
+  doc.PlaceCaret(start, 4);
+  QTest::keyClick(&form, Qt::Key_Tab);
+  QTest::keyClick(&form, Qt::Key_Backspace);  // promoting is not enabled: on to the hot keys
+  TDocForm::CommandEnabled = nullptr;
+  TDocForm::CommandRunner = nullptr;
+  TDocForm::HotKeyHandler = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{9341}));
+  EXPECT_EQ(hotKeys, (std::vector<int>{8}));
+  EXPECT_EQ(ParText(doc, 1).substr(0, 6), "second");
+}
+
 TEST_F(DocFormTest, CloseQuestion) {
   TDocForm& form = Open(Write("three.rtf", kThreePars));
   TDoc& doc = *form.Doc;

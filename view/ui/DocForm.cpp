@@ -18,6 +18,7 @@
 #include "document/Statistics.h"
 #include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Options.h"
 #include "foundation/StrUtils.h"
 #include "foundation/UiServices.h"
 #include "foundation/ui/NumericEdits.h"
@@ -33,6 +34,7 @@ using namespace platform;
 
 std::function<bool(TDocForm&, std::uint8_t, int)> TDocForm::HotKeyHandler;
 std::function<void(TDocForm&, int)> TDocForm::CommandRunner;
+std::function<bool(TDocForm&, int)> TDocForm::CommandEnabled;
 bool TDocForm::TypingSoundsOn = false;
 
 namespace {
@@ -46,6 +48,8 @@ constexpr int cmdEscPointer = 700;
 constexpr int cmdFullScreen = 7000;
 constexpr int cmdTogglePreview = 290;
 constexpr int kCapsNumLockWarning = 12470;
+constexpr int kCmdPromoteListItem = 9340;
+constexpr int kCmdDemoteListItem = 9341;
 
 std::int32_t Clamp32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -409,6 +413,10 @@ void TDocForm::HideSystemCaret() {
 
 void TDocForm::UpdateCaretShape() {
   if (Doc == nullptr) return;
+  // The caret shows the format that typing would use at its place, unless a font command set
+  // one for the caret or typing just set it.
+  if (!Doc->HasSelection() && !Doc->Flag(dsCaretFormatPending) && !Doc->Flag(dsKeepSelCharFormat))
+    Doc->UpdateTypingFormat(Doc->Caret, true);
   CaretShape = view::ComputeCaretShape(*Doc);
 }
 
@@ -635,6 +643,8 @@ void TDocForm::RunCommand(int command) {
   if (CommandRunner) CommandRunner(*this, command);
 }
 
+bool TDocForm::IsCommandEnabled(int command) { return CommandEnabled && CommandEnabled(*this, command); }
+
 // ---------------------------------------------------------------------------------------------
 // Keyboard
 
@@ -672,7 +682,9 @@ void TDocForm::keyPressEvent(QKeyEvent* e) {
 
 void TDocForm::keyReleaseEvent(QKeyEvent* e) {
   KeyRepeatCount = 0;
-  MapKeyEvent(*e, &TQtKeyStateTracker::Install().States());
+  const TKeyStroke key = MapKeyEvent(*e, &TQtKeyStateTracker::Install().States());
+  // Ctrl released during a possible selection drag: the drag moves again.
+  if (key.VirtualKey == VK_CONTROL && (State & dwsSelectionDragMayStart)) State &= ~dwsDragCopies;
   e->accept();
 }
 
@@ -685,6 +697,28 @@ bool TDocForm::CnKeyDown(const TKeyStroke& key) {
   if (now != lastKeyTick_) UiServices().AddEntropy((now - lastKeyTick_) & 0xFFFF);
   lastKeyTick_ = now;
   LastKeyCode = vk;
+  TDoc& doc = *Doc;
+  // List levels with Tab and Backspace at the start of a paragraph.
+  if (!doc.HasSelection() && doc.Caret.Offset == 0 && (vk == VK_BACK || vk == VK_TAB) && key.Modifiers == 0) {
+    const TOptions* o = Options();
+    if (o == nullptr || o->Edit.TabLstLvl) {
+      if (vk == VK_BACK && IsCommandEnabled(kCmdPromoteListItem)) {
+        RunCommand(kCmdPromoteListItem);
+        return true;
+      }
+      if (vk == VK_TAB && (IsCommandEnabled(kCmdPromoteListItem) || IsCommandEnabled(kCmdDemoteListItem))) {
+        RunCommand(kCmdDemoteListItem);
+        return true;
+      }
+    }
+    TPar* par = doc.Par(doc.Caret.Par);
+    if (vk == VK_BACK && par != nullptr && par->Format.List != 0) {
+      // Out of its list; the key is consumed either way.
+      if (FindOperationBody(ocRemoveList) != nullptr) doc.ExecuteOperation(ocRemoveList, nullptr);
+      if (CanHandleInput()) Redraw();
+      return true;
+    }
+  }
   if (HotKeyHandler && HotKeyHandler(*this, key.Modifiers, vk)) return true;
   if (!CanHandleInput()) return true;
   return Navigate(key);
@@ -971,6 +1005,7 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
   const int vk = key.VirtualKey;
   if (vk < 32 && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) ++KeyRepeatCount;
   if (!CanHandleInput()) return;
+  if (vk == VK_CONTROL && (State & dwsSelectionDragMayStart) && (State & dwsDropMark)) State |= dwsDragCopies;
   if (vk == VK_ESCAPE) {
     if (State & TrackingModes)
       CancelMode();

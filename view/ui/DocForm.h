@@ -131,6 +131,7 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   // Commands the window runs (buttons, Ctrl+Page Up/Down, Esc); none until the command
   // manager is plugged in.
   static std::function<void(TDocForm& form, int command)> CommandRunner;
+  static std::function<bool(TDocForm& form, int command)> CommandEnabled;
   // Typing sounds (keystrokes, Caps Lock and Num Lock); off until the sound options exist.
   static bool TypingSoundsOn;
 
@@ -156,6 +157,7 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void Paint(platform::TCanvas& canvas, const TRect& invalid);
   void ScrollBarChange(bool vertical, int position);
   void RunCommand(int command);
+  bool IsCommandEnabled(int command);
   bool Navigate(const platform::TKeyStroke& key);
   void PageMove(bool down);
   void MoveTo(TDocPosition target, bool collapse, int vk);
