@@ -16,6 +16,7 @@
 #include "document/Operation.h"
 #include "document/Paragraph.h"
 #include "document/Statistics.h"
+#include "foundation/CharClasses.h"
 #include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
@@ -66,18 +67,6 @@ std::int32_t ParLength(TDoc& doc, std::int32_t par) {
 bool IsTypingFlagChar(char32_t c) {
   return (c >= 32 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 127) || c == 132 || (c >= 145 && c <= 148) ||
          c == 171 || c == 187;
-}
-
-bool IsWordDelimiter(char32_t c) {
-  if ((c >= 2 && c <= 15) || c == 17 || (c >= 19 && c <= 21) || (c >= 32 && c <= 37) || (c >= 40 && c <= 47) ||
-      (c >= 58 && c <= 64) || (c >= 91 && c <= 95) || (c >= 123 && c <= 126))
-    return true;
-  switch (c) {
-    case 128: case 130: case 132: case 133: case 147: case 148: case 153: case 169: case 171: case 174: case 187:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // The code page of the typing format's font; Windows-1252 when the font table does not say.
@@ -1061,7 +1050,7 @@ void TDocForm::CnChar(char32_t c) {
     platform::PlaySoundEvent(kCapsNumLockWarning);
   State &= ~(view::kStateCapsLockPressed | view::kStateNumLockPressed);
   TDoc& doc = *Doc;
-  doc.SetFlag(dsTypingWord, !IsWordDelimiter(c));
+  doc.SetFlag(dsTypingWord, !(c < 256 && IsWordSeparator(static_cast<unsigned char>(c))));
   std::u16string text;
   if (c > 0xFFFF) {
     text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
