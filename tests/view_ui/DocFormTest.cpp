@@ -112,6 +112,8 @@ TEST_F(DocFormTest, LoFormattingTypingAndCtrlEnd) {
 
   const std::int32_t par = doc.Caret.Par;
   const std::int32_t x0 = doc.CaretX;
+  QApplication::processEvents();
+  const QImage before = form.Surface().grab().toImage();
   QTest::keyClicks(&form, "Hello");
   EXPECT_EQ(ParText(doc, par).substr(0, 5), "Hello");
   EXPECT_EQ(doc.Caret.Offset, 5);
@@ -119,9 +121,16 @@ TEST_F(DocFormTest, LoFormattingTypingAndCtrlEnd) {
   EXPECT_TRUE(form.Caret().Exists());
   EXPECT_EQ(form.Caret().Pos(), (TPoint{doc.CaretX - doc.ScrollOrigin.X, doc.CaretY - doc.ScrollOrigin.Y}));
 
-  // The page frame is painted where the arrangement put the page.
+  // The page frame is painted where the arrangement put the page, and the typed text on the
+  // caret's line.
   QApplication::processEvents();
   const QImage shot = form.Surface().grab().toImage();
+  int changed = 0;
+  const int lineTop = std::max(0, doc.CaretY - doc.ScrollOrigin.Y);
+  for (int y = lineTop; y < std::min(shot.height(), lineTop + form.CaretShape.Height); ++y)
+    for (int x = 0; x < std::min(shot.width(), doc.CaretX - doc.ScrollOrigin.X); ++x)
+      changed += shot.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+  EXPECT_GT(changed, 50);
   const TRect page = doc.Pages.front()->Rect;
   const int fx = std::max(0, page.left - doc.ScrollOrigin.X) + 20;
   const int fy = page.top - doc.ScrollOrigin.Y;
