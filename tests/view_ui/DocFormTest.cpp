@@ -30,6 +30,18 @@
 
 namespace {
 
+// The window part of the main window's host of the dispatcher.
+struct WindowHost : IDocDispatcherHost {
+  void ShowDocWindow(TDoc& doc, bool maximise) override {
+    ++Shown;
+    TDocWindows::ShowWindow(doc, maximise);
+  }
+  bool IsWindowMaximised(TDoc& doc) override { return TDocWindows::IsWindowMaximised(doc); }
+  bool IsWindowMinimised(TDoc& doc) override { return TDocWindows::IsWindowMinimised(doc); }
+  void RestoreWindowState(TDoc& doc) override { TDocWindows::RestoreWindow(doc); }
+  int Shown = 0;
+};
+
 class DocFormTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { testsupport::EnsureQtApplication(); }
@@ -95,6 +107,8 @@ class DocFormTest : public testing::Test {
   testsupport::TempDir templates{testsupport::ProgramFolder()};
   QMdiArea area;
   TDocWindows windows{area};
+  WindowHost host;
+  platform::TScopedService<IDocDispatcherHost> hostScope{DocDispatcherHostSlot, host};
   std::unique_ptr<TDocDispatcher> dispatcher;
 };
 
@@ -346,6 +360,7 @@ TEST_F(DocFormTest, WindowsCascadeAndActivationSetsTheActiveDocument) {
   // 19 steps of 26 stay more than 200 pixels above the bottom; the 20th starts again.
   EXPECT_EQ(steps, 20);
 
+  Options()->Maximize = false;
   TDocForm& first = Open(Write("a.rtf", kThreePars));
   TDocForm& second = Open(Write("b.rtf", kThreePars));
   EXPECT_EQ(first.parentWidget()->pos(), QPoint(6, 6));
@@ -354,6 +369,13 @@ TEST_F(DocFormTest, WindowsCascadeAndActivationSetsTheActiveDocument) {
   EXPECT_EQ(dispatcher->GetActiveDoc(), first.Doc);
   area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second.parentWidget()));
   EXPECT_EQ(dispatcher->GetActiveDoc(), second.Doc);
+  // The dispatcher's host shows the windows; maximised and back.
+  EXPECT_EQ(host.Shown, 2);
+  TDocWindows::MaximiseWindow(*first.Doc);
+  EXPECT_TRUE(host.IsWindowMaximised(*first.Doc));
+  EXPECT_EQ(dispatcher->GetActiveDoc(), first.Doc);
+  host.RestoreWindowState(*first.Doc);
+  EXPECT_FALSE(host.IsWindowMaximised(*first.Doc));
 }
 
 TEST_F(DocFormTest, CaretShapesOfItalicSmallCapitalsAndSuperscript) {

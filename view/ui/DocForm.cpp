@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QIcon>
 #include <QLabel>
+#include <QMimeDatabase>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -193,6 +195,17 @@ void TDocForm::RefreshLayout() {
     Doc->SetZoom(Doc->Zoom);
   }
   RecreateCaret();
+}
+
+void TDocForm::UpdateIcon() {
+  if (Doc == nullptr) return;
+  // The Zivire Reza document counts as a rich-text file.
+  const QString name = Doc->Flag(dsClippyBank) ? QStringLiteral("x.rtf") : QString::fromStdString(Doc->FileName);
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+  QWidget* frame = parentWidget() != nullptr ? parentWidget() : this;
+  frame->setWindowIcon(icon);
+  setWindowIcon(icon);
 }
 
 TPoint TDocForm::ViewToDoc(TPoint p) const {

@@ -78,6 +78,8 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void SetViewArea();
   void UpdateScrollPageSizes();
   void RefreshLayout();
+  // The window icon: the icon theme's icon of the document's file type.
+  void UpdateIcon();
   TPoint ViewToDoc(TPoint p) const;
   TPoint DocToView(TPoint p) const;
   bool RectMeetsView(const TRect& r) const;

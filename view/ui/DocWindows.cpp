@@ -69,6 +69,51 @@ TPoint TDocWindows::NextWindowPosition(bool onlyWindow, int areaWidth, int areaH
 
 TDocForm* TDocWindows::FormOf(const TDoc& doc) { return doc.Window; }
 
+namespace {
+
+QMdiSubWindow* FrameOf(const TDoc& doc) {
+  return doc.Window != nullptr ? qobject_cast<QMdiSubWindow*>(doc.Window->parentWidget()) : nullptr;
+}
+
+}  // namespace
+
+void TDocWindows::ShowWindow(TDoc& doc, bool maximise) {
+  QMdiSubWindow* frame = FrameOf(doc);
+  if (frame == nullptr) return;
+  doc.Window->UpdateIcon();
+  if (maximise)
+    frame->showMaximized();
+  else
+    frame->show();
+  BringToFront(doc);
+}
+
+bool TDocWindows::IsWindowMaximised(const TDoc& doc) {
+  const QMdiSubWindow* frame = FrameOf(doc);
+  return frame != nullptr && frame->isMaximized();
+}
+
+bool TDocWindows::IsWindowMinimised(const TDoc& doc) {
+  const QMdiSubWindow* frame = FrameOf(doc);
+  return frame != nullptr && frame->isMinimized();
+}
+
+void TDocWindows::RestoreWindow(TDoc& doc) {
+  if (QMdiSubWindow* frame = FrameOf(doc)) frame->showNormal();
+}
+
+void TDocWindows::MaximiseWindow(TDoc& doc) {
+  if (QMdiSubWindow* frame = FrameOf(doc)) frame->showMaximized();
+}
+
+void TDocWindows::BringToFront(TDoc& doc) {
+  QMdiSubWindow* frame = FrameOf(doc);
+  if (frame == nullptr) return;
+  if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+  frame->raise();
+  doc.Window->setFocus();
+}
+
 TDocForm* TDocWindows::CreateWindow(TDoc& doc) {
   auto* form = new TDocForm(doc);
   QMdiSubWindow* sub = area_.addSubWindow(form);
