@@ -332,6 +332,29 @@ struct RecordingSounds : platform::ISoundEventPlayer {
   std::vector<std::int32_t> Events;
 };
 
+TEST_F(DocFormTest, PageHintListsTheHeadingsInForce) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+                    "{\\pard\\outlinelevel0 Chapter one\\par}{\\pard\\outlinelevel1 Section a\\par}\\pard ";
+  for (int i = 0; i < 120; ++i) rtf += "body text " + std::to_string(i) + "\\par ";
+  rtf += "{\\pard\\outlinelevel1 Section b\\par}\\pard tail\\par}";
+  TDocForm& form = Open(Write("headings.rtf", rtf));
+  TDoc& doc = *form.Doc;
+  ASSERT_EQ(doc.Par(0)->Format.OutlineLevel, 0);
+  view::CompletePagination(doc);
+  form.ArrangePages();
+  ASSERT_GE(view::PageCount(doc), 3);
+  auto hintAt = [&](int page) {
+    const TRect r = doc.Pages[static_cast<std::size_t>(page)]->Rect;
+    form.VerScrlBar95TrackBarDrag((r.top + r.bottom) / 2 - form.ViewHeight / 2);
+    return form.PageHintText();
+  };
+  EXPECT_EQ(hintAt(0), QStringLiteral("Page 1\rChapter one\r       Section a"));
+  EXPECT_EQ(hintAt(1), QStringLiteral("Page 2\rChapter one\r       Section a"));
+  const int last = view::PageCount(doc) - 1;
+  EXPECT_EQ(hintAt(last), QStringLiteral("Page %1\rChapter one\r       Section b").arg(last + 1));
+  form.EndPageHint();
+}
+
 TEST_F(DocFormTest, TypingRunsUndoAsOneAndPlaysTheKeySounds) {
   TDocForm& form = Open(Write("three.rtf", kThreePars));
   TDoc& doc = *form.Doc;

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMimeDatabase>
+#include <QScreen>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -335,7 +336,11 @@ void TDocForm::ScrollBarChange(bool vertical, int position) {
   doc.ScrollTo(vertical ? TPoint{doc.ScrollOrigin.X, position} : TPoint{position, doc.ScrollOrigin.Y});
 }
 
-QString TDocForm::PageHintText() const { return pageHint_ != nullptr && !pageHint_->isHidden() ? pageHint_->text() : QString(); }
+QString TDocForm::PageHintText() const {
+  if (pageHint_ == nullptr || pageHint_->isHidden()) return QString();
+  QString text = pageHint_->text();
+  return text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+}
 
 void TDocForm::VerScrlBar95TrackBarDrag(int position) {
   if (!CanHandleInput() || Doc->Pages.size() < 2) return;
@@ -362,19 +367,92 @@ void TDocForm::VerScrlBar95TrackBarDrag(int position) {
     best = d;
     index = static_cast<std::int32_t>(i);
   }
-  if (index == PageHintIndex) return;
+  if (index == PageHintIndex && Doc->ViewMode != vmDraft) return;
   PageHintIndex = index;
-  const QString text = Doc->ViewMode == vmDraft ? QString() : QStringLiteral("Page %1").arg(index + 1);
+  const QString text = PageHintTextFor(index, position);
   if (text.isEmpty()) {
     pageHint_->hide();
     return;
   }
-  pageHint_->setText(text);
-  PageHintWidth = std::max(PageHintWidth, pageHint_->fontMetrics().horizontalAdvance(text) + 6);
-  const int h = pageHint_->fontMetrics().height() + 4;
+  QString shown = text;
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (shown == pageHint_->text() && !pageHint_->isHidden()) return;
+  pageHint_->setText(shown);
+  const QFontMetrics fm = pageHint_->fontMetrics();
+  for (const QString& line : text.split(QLatin1Char('\r'))) PageHintWidth = std::max(PageHintWidth, fm.horizontalAdvance(line) + 6);
+  const int h = fm.height() * static_cast<int>(text.count(QLatin1Char('\r')) + 1) + 4;
   pageHint_->setGeometry(std::max(0, ViewRect.right - PageHintWidth), ViewRect.top, PageHintWidth, h);
   pageHint_->show();
   pageHint_->raise();
+}
+
+QString TDocForm::PageHintTextFor(std::int32_t index, int position) const {
+  TDoc& doc = *Doc;
+  const bool draft = doc.ViewMode == vmDraft;
+  const TPage* page = view::PageAt(doc, index);
+  if (page == nullptr) return QString();
+  auto isHeading = [&](std::int32_t par) {
+    const TPar* p = doc.Par(par);
+    return p != nullptr && p->Format.OutlineLevel >= 0 && p->Format.OutlineLevel < 9 && !doc.IsParInactive(par);
+  };
+  auto level = [&](std::int32_t par) { return doc.Par(par)->Format.OutlineLevel; };
+  // The heading of the page: in print layout the first heading among its lines, else the last
+  // one before the page; in draft view the last heading among its lines above the view centre.
+  std::int32_t heading = -1;
+  std::int32_t firstPar = -1;
+  const std::int64_t centre = static_cast<std::int64_t>(position) + ViewHeight / 2;
+  for (const view::TLine* line : page->Lines) {
+    if (line == nullptr || line->Par->LabelOwner != nullptr) continue;
+    const std::int32_t par = line->Par->Index();
+    if (doc.StoryOf(par) != stMain) continue;
+    if (firstPar < 0) firstPar = par;
+    if (!isHeading(par) || line->Index != 0) continue;
+    if (draft) {
+      if (view::LineTop(doc, *line) < centre) heading = par;
+    } else if (heading < 0) {
+      heading = par;
+    }
+  }
+  if (heading < 0 && !draft)
+    for (std::int32_t par = firstPar - 1; par >= 0 && heading < 0; --par)
+      if (isHeading(par)) heading = par;
+  std::vector<std::int32_t> chain;
+  if (heading >= 0) {
+    chain.push_back(heading);
+    // Its ancestors, each the nearest earlier heading of a smaller level.
+    for (std::int32_t par = heading - 1; par >= 0 && level(chain.front()) > 0; --par)
+      if (isHeading(par) && level(par) < level(chain.front())) chain.insert(chain.begin(), par);
+    // In print layout the deeper headings that follow on the same page.
+    if (!draft) {
+      bool after = false;
+      for (const view::TLine* line : page->Lines) {
+        if (line == nullptr || line->Par->LabelOwner != nullptr || line->Index != 0) continue;
+        const std::int32_t par = line->Par->Index();
+        if (par == heading) {
+          after = true;
+          continue;
+        }
+        if (!after || !isHeading(par)) continue;
+        if (level(par) <= level(chain.back())) break;
+        chain.push_back(par);
+      }
+    }
+    if (chain.size() > 9) chain.resize(9);
+  }
+  QStringList lines;
+  if (!draft) lines << QStringLiteral("Page %1").arg(index + 1);
+  const QFontMetrics fm = pageHint_ != nullptr ? pageHint_->fontMetrics() : fontMetrics();
+  const QScreen* screen = this->screen();
+  const int limit = (screen != nullptr ? screen->geometry().width() : 1024) * 2 / 5;
+  for (std::size_t n = 0; n < chain.size(); ++n) {
+    WideString w;
+    doc.GetParagraphDisplayText(chain[n], w);
+    QString t = QString::fromStdU16String(std::u16string(w.begin(), w.end()));
+    if (t.size() > 100) t = t.left(100) + QChar(0x2026);
+    t = QString(static_cast<int>(7 * n), QLatin1Char(' ')) + t;
+    lines << fm.elidedText(t, Qt::ElideRight, std::max(1, limit - 6));
+  }
+  return lines.join(QLatin1Char('\r'));
 }
 
 void TDocForm::EndPageHint() {

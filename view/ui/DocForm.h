@@ -119,6 +119,8 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void VerScrlBar95TrackBarDrag(int position);
   void EndPageHint();
   QString PageHintText() const;
+  // "Page n" and the headings in force on the page, one line a level.
+  QString PageHintTextFor(std::int32_t pageIndex, int position) const;
 
   // Keyboard: the key-down notification (true: consumed), the later key-down and the
   // character.
