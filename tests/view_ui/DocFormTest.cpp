@@ -475,6 +475,31 @@ TEST_F(DocFormTest, TabAndBackspaceAtAParagraphStartGoToTheListCommands) {
   EXPECT_EQ(ParText(doc, 1).substr(0, 6), "second");
 }
 
+TEST_F(DocFormTest, EscapeEndsTrackingThenThePointerToolThenFullScreenThenPreview) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  std::vector<int> ran;
+  bool pointer = true;
+  bool full = true;
+  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  TDocForm::PointerToolActive = [&] { return pointer; };
+  TDocForm::FullScreenActive = [&] { return full; };
+  form.State |= dwsMouseSelecting;
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_FALSE(form.State & dwsMouseSelecting);
+  QTest::keyClick(&form, Qt::Key_Escape);
+  pointer = false;
+  QTest::keyClick(&form, Qt::Key_Escape);
+  full = false;
+  QTest::keyClick(&form, Qt::Key_Escape);  // nothing left to end
+  form.Doc->PreviewMode = 1;
+  QTest::keyClick(&form, Qt::Key_Escape);
+  form.Doc->PreviewMode = 0;
+  TDocForm::CommandRunner = nullptr;
+  TDocForm::PointerToolActive = nullptr;
+  TDocForm::FullScreenActive = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{700, 7000, 290}));
+}
+
 TEST_F(DocFormTest, CloseQuestion) {
   TDocForm& form = Open(Write("three.rtf", kThreePars));
   TDoc& doc = *form.Doc;

@@ -18,6 +18,7 @@
 #include "document/Editing.h"
 #include "document/Operation.h"
 #include "document/Paragraph.h"
+#include "document/ShellServices.h"
 #include "document/Statistics.h"
 #include "foundation/CharClasses.h"
 #include "foundation/Fonts.h"
@@ -40,6 +41,8 @@ std::function<bool(TDocForm&, std::uint8_t, int)> TDocForm::HotKeyHandler;
 std::function<void(TDocForm&, int)> TDocForm::CommandRunner;
 std::function<bool(TDocForm&, int)> TDocForm::CommandEnabled;
 bool TDocForm::TypingSoundsOn = false;
+std::function<bool()> TDocForm::PointerToolActive;
+std::function<bool()> TDocForm::FullScreenActive;
 
 namespace {
 
@@ -269,14 +272,22 @@ void TDocForm::resizeEvent(QResizeEvent* e) {
   ArrangeControls();
   SetViewArea();
   if (!CanHandleInput()) return;
+  TDoc& doc = *Doc;
   ArrangePages();
-  TPoint p{Doc->ScrollOrigin.X, Doc->ScrollOrigin.Y};
-  Doc->ClampScrollPosition(p);
-  Doc->ScrollOrigin.X = p.x;
-  Doc->ScrollOrigin.Y = p.y;
-  UpdateScrollBars();
   UpdateCaretPosition();
+  {
+    // A zoom that follows the window is computed anew; the view area stays as it is.
+    TFlagScope keepArea(doc, dsKeepClientArea, true);
+    TFlagScope noRedraw(doc, dsNoZoomRedraw, true);
+    doc.SetZoom(doc.Zoom);
+  }
+  TPoint p{doc.ScrollOrigin.X, doc.ScrollOrigin.Y};
+  doc.ClampScrollPosition(p);
+  doc.ScrollOrigin.X = p.x;
+  doc.ScrollOrigin.Y = p.y;
+  UpdateScrollBars();
   Redraw();
+  ShellServices().RequestUIUpdate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -601,7 +612,7 @@ void TDocForm::focusInEvent(QFocusEvent* e) {
   QWidget::focusInEvent(e);
   if (!CanHandleInput()) return;
   if (CaretMayShow()) RecreateCaret();
-  if (TDocDispatcher* d = GetDocDispatcher()) d->SetActiveDoc(Doc);
+  ShellServices().RequestUIUpdate();
 }
 
 void TDocForm::focusOutEvent(QFocusEvent* e) {
@@ -1089,11 +1100,13 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
   if (vk == VK_ESCAPE) {
     if (State & TrackingModes)
       CancelMode();
+    else if (PointerToolActive && PointerToolActive())
+      RunCommand(cmdEscPointer);
+    else if (FullScreenActive && FullScreenActive())
+      RunCommand(cmdFullScreen);
     else if (Doc->PreviewMode != 0)
       RunCommand(cmdTogglePreview);
-    if (RequestCaretShow()) ShowSystemCaret();
-    (void)cmdEscPointer;
-    (void)cmdFullScreen;
+    if (CanHandleInput() && RequestCaretShow()) ShowSystemCaret();
   }
 }
 

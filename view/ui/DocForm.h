@@ -138,6 +138,9 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   static std::function<bool(TDocForm& form, int command)> CommandEnabled;
   // Typing sounds (keystrokes, Caps Lock and Num Lock); off until the sound options exist.
   static bool TypingSoundsOn;
+  // The main window's pointer tool and full-screen mode, which Esc ends first.
+  static std::function<bool()> PointerToolActive;
+  static std::function<bool()> FullScreenActive;
 
   // Close.
   bool FormCloseQuery();

@@ -8,6 +8,7 @@
 
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "foundation/Options.h"
 #include "document/Paragraph.h"
 #include "view/CaretGeometry.h"
 #include "view/Line.h"
@@ -51,6 +52,10 @@ TDocWindows::TDocWindows(QMdiArea& area)
       }
     }
     dispatcher->SetActiveDoc(active);
+    // The view of the active document is the one new documents get.
+    if (active != nullptr) {
+      if (TOptions* o = Options()) o->ViewMode = active->PreviewMode != 0 ? active->SavedViewMode : active->ViewMode;
+    }
   });
 }
 
