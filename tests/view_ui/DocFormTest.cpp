@@ -500,6 +500,24 @@ TEST_F(DocFormTest, EscapeEndsTrackingThenThePointerToolThenFullScreenThenPrevie
   EXPECT_EQ(ran, (std::vector<int>{700, 7000, 290}));
 }
 
+TEST_F(DocFormTest, TheAppsKeyOpensTheContextMenuAtTheCaretInsideTheSelection) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  std::vector<TPoint> menus;
+  TDocForm::ContextMenuHandler = [&](TDocForm&, TPoint p) { menus.push_back(p); };
+  doc.SetSelection(1, 1, 1, 4, 2);
+  TDocPosition outside{0, 2, 0, 0};
+  view::LocatePosition(doc, outside, false);
+  doc.Caret = outside;
+  QTest::keyClick(&form, Qt::Key_Menu);
+  TDocForm::ContextMenuHandler = nullptr;
+  EXPECT_EQ(doc.Caret.Par, 1);
+  EXPECT_EQ(doc.Caret.Offset, 3);
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0], (TPoint{doc.CaretX + 1 - doc.ScrollOrigin.X,
+                              doc.CaretY + std::max(1, form.CaretShape.Height / 2) - doc.ScrollOrigin.Y}));
+}
+
 TEST_F(DocFormTest, CloseQuestion) {
   TDocForm& form = Open(Write("three.rtf", kThreePars));
   TDoc& doc = *form.Doc;

@@ -42,6 +42,7 @@ std::function<void(TDocForm&, int)> TDocForm::CommandRunner;
 std::function<bool(TDocForm&, int)> TDocForm::CommandEnabled;
 bool TDocForm::TypingSoundsOn = false;
 std::function<bool()> TDocForm::PointerToolActive;
+std::function<void(TDocForm&, TPoint)> TDocForm::ContextMenuHandler;
 std::function<bool()> TDocForm::FullScreenActive;
 
 namespace {
@@ -1097,6 +1098,24 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
   if (vk < 32 && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) ++KeyRepeatCount;
   if (!CanHandleInput()) return;
   if (vk == VK_CONTROL && (State & dwsSelectionDragMayStart) && (State & dwsDropMark)) State |= dwsDragCopies;
+  if (vk == VK_APPS) {
+    TDoc& doc = *Doc;
+    // The caret goes inside the selection (before its last character) when it is outside.
+    if (doc.HasSelection() && !doc.IsPositionSelected(doc.Caret)) {
+      const TDocRange sel = *doc.Selection.GetRange(0);
+      TDocPosition inside = sel.End;
+      if (inside.Offset > 0) --inside.Offset;
+      TFlagScope noScroll(doc, dsNoCaretScroll, true);
+      view::LocatePosition(doc, inside, false);
+      doc.PlaceCaret(inside, 0);
+    }
+    UpdateCaretShape();
+    UpdateCaretPosition();
+    // The context menu opens at the caret, one pixel right of it and half its height down.
+    const TPoint p = DocToView(TPoint{doc.CaretX + 1, doc.CaretY + std::max(1, CaretShape.Height / 2)});
+    if (ContextMenuHandler) ContextMenuHandler(*this, p);
+    return;
+  }
   if (vk == VK_ESCAPE) {
     if (State & TrackingModes)
       CancelMode();

@@ -141,6 +141,8 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   // The main window's pointer tool and full-screen mode, which Esc ends first.
   static std::function<bool()> PointerToolActive;
   static std::function<bool()> FullScreenActive;
+  // The context menu of a right press at a client point (the menus come later).
+  static std::function<void(TDocForm& form, TPoint client)> ContextMenuHandler;
 
   // Close.
   bool FormCloseQuery();
