@@ -31,6 +31,7 @@ std::vector<TCommandId> RefreshedCommands() {
   return commands;
 }
 
+// range(0): 0 a selection of 190 paragraphs, 1 the whole document selected.
 void BM_RefreshCommandStates(benchmark::State& state) {
   bench::ProcessRoot();
   resources::RegisterProgramResources();
@@ -47,6 +48,8 @@ void BM_RefreshCommandStates(benchmark::State& state) {
     CommandManager().SetTargetDoc(doc.get());
     for (TCommandId command : RefreshedCommands()) CommandManager().IsEnabled(command);
   }
+  if (state.range(0) == 1) doc->SelectAll();
+  else doc->SetSelection(10, 0, 200, 5, 2);
   static const std::vector<TCommandId> commands = RefreshedCommands();
   TCommandManager& manager = CommandManager();
   manager.SetTargetDoc(doc.get());
@@ -63,6 +66,6 @@ void BM_RefreshCommandStates(benchmark::State& state) {
   manager.SetTargetDoc(nullptr);
   state.counters["commands"] = static_cast<double>(commands.size());
 }
-BENCHMARK(BM_RefreshCommandStates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshCommandStates)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -814,6 +814,7 @@ void TRtfReader::HandleControlWord(const TRtfToken& t, const TRtfFormatTarget* g
         last->PageSetup.NoEndnotesHere = (WriterVersion >= 1 && WriterVersion <= 10601999) ? 0 : 1;
       }
       break;
+    case kw_sectfullsaved: if (last != nullptr) last->CompleteSettings = 1; break;
     case kw_cols: if (last != nullptr && n >= 1 && n <= MaxColumns) last->Format.ColumnCount = n; break;
     case kw_colsx: if (last != nullptr) last->Format.ColumnSpacing = n; break;
     case kw_colno:

@@ -498,6 +498,10 @@ class TDoc {
   void ChooseTypingLanguageAndFont(std::int32_t font, std::int32_t& language, std::int32_t& outFont);
   // The language a command supplies for new text (with flag 42).
   std::int32_t CommandLanguage = 0;
+  // Sections and fields a built stream names that are not in this document's lists yet: the
+  // next InsertStream hands them to its sub-operation, which enters them with the content.
+  std::vector<std::unique_ptr<TSection>> PendingStreamSections;
+  std::vector<TOwnedPtr<TField>> PendingStreamFields;
 
   void ChangePageSettings(const TPageSetup& changes, const TDocRange& range);
   // Flags bit 0: only the caret is restored afterwards.

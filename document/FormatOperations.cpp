@@ -42,11 +42,6 @@ TCompoundFragment WorkingFragment(const TDoc& doc, const TCompoundFragment* frag
   return work;
 }
 
-std::int32_t CharCountOf(const TDoc& doc, std::int32_t par) {
-  const TPar* p = doc.Par(par);
-  return p != nullptr ? p->CharCount() : 0;
-}
-
 void FinishWithSelection(TDoc& doc, bool restoreSelection) {
   if (restoreSelection)
     doc.PendingPostActions.Selection.Assign(doc.Selection);
@@ -216,7 +211,7 @@ void TDoc::FormatFont(const TCompoundFragment* fragment, const TDocRange* range,
                          (Flag(dsFormatWordAtCaret) && f.Language != NotSet && from <= caret.Offset && caret.Offset <= to));
     if (inside) {
       work.SetSingleRange(caret.Par, from, caret.Par, to);
-    } else if (CharCountOf(*this, caret.Par) == 1) {
+    } else if (ParCharCount(*this, caret.Par) == 1) {
       work.SetSingleRange(caret.Par, caret.Offset, caret.Par, 1);
     }
   }
@@ -235,7 +230,7 @@ void TDoc::FormatFont(const TCompoundFragment* fragment, const TDocRange* range,
     op->StartPar = r.Start.Par;
     op->StartOffset = r.Start.Offset;
     op->EndPar = r.End.Par;
-    op->EndOffset = std::min(r.End.Offset, CharCountOf(*this, r.End.Par));
+    op->EndOffset = std::min(r.End.Offset, ParCharCount(*this, r.End.Par));
     op->NewFormat = f;
     op->Redo();
     AddSubOperation(std::move(op));
@@ -385,12 +380,12 @@ void TDoc::ResetToStyle(const TCompoundFragment* fragment, const TDocRange* rang
       parts.push_back(r);
       continue;
     }
-    parts.push_back(TDocRange{r.Start, TDocPosition{r.Start.Par, CharCountOf(*this, r.Start.Par), 0, 0}});
+    parts.push_back(TDocRange{r.Start, TDocPosition{r.Start.Par, ParCharCount(*this, r.Start.Par), 0, 0}});
     for (std::int32_t p = r.Start.Par + 1; p < r.End.Par;) {
       const std::int32_t style = Par(p)->Format.ParStyle;
       std::int32_t q = p;
       while (q + 1 < r.End.Par && Par(q + 1)->Format.ParStyle == style) ++q;
-      parts.push_back(TDocRange{TDocPosition{p, 0, 0, 0}, TDocPosition{q, CharCountOf(*this, q), 0, 0}});
+      parts.push_back(TDocRange{TDocPosition{p, 0, 0, 0}, TDocPosition{q, ParCharCount(*this, q), 0, 0}});
       p = q + 1;
     }
     parts.push_back(TDocRange{TDocPosition{r.End.Par, 0, 0, 0}, r.End});
@@ -414,6 +409,7 @@ void TDoc::ResetToStyle(const TCompoundFragment* fragment, const TDocRange* rang
 void TDoc::StepParAttribute(const TCompoundFragment* fragment, const TDocRange* range, std::uint8_t kind,
                             std::int32_t step) {
   if (kind > 7) return;
+  step = std::clamp(step, -31680, 31680);  // at most a page width: no overflow in the sums
   TCompoundFragment work = WorkingFragment(*this, fragment, range);
   struct TGroup {
     std::int32_t First;
@@ -488,7 +484,7 @@ void TDoc::StepParAttribute(const TCompoundFragment* fragment, const TDocRange* 
           const std::int32_t other = Styles->IndexOfListLevel(style.ParFormat.List, style.ParFormat.ListLevel + (kind == 6 ? -1 : 1));
           if (other >= 0) {
             TDocRange whole;
-            MakeRange(g.First, 0, g.Last, CharCountOf(*this, g.Last), whole);
+            MakeRange(g.First, 0, g.Last, ParCharCount(*this, g.Last), whole);
             ApplyStyle(nullptr, &whole, other, true, nullptr, nullptr);
           }
           continue;

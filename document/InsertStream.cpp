@@ -41,6 +41,11 @@ std::int32_t CountStreamBreaks(const TMemory& stream) {
   return static_cast<std::int32_t>(SplitInsertionStream(stream).size()) - 1;
 }
 
+std::int32_t ParCharCount(const TDoc& doc, std::int32_t par) {
+  const TPar* p = doc.Par(par);
+  return p != nullptr ? p->CharCount() : 0;
+}
+
 void SortAndNormalize(TCompoundFragment& fragment) {
   std::vector<TDocRange> ranges;
   for (std::int32_t i = 0; i < fragment.Count(); ++i) {
@@ -109,6 +114,10 @@ void InsertStreamHolding(TDoc& doc, const TMemory& stream, const TDocPosition& p
   op->OwnsObjects = (flags & ieNoObjectOwnership) != 0 ? 0 : 1;
   op->Story = std::min<std::uint8_t>(story, stHeadersFooters);
   for (auto& section : sections) op->HoldSection(std::move(section));
+  for (auto& section : doc.PendingStreamSections) op->HoldSection(std::move(section));
+  for (auto& field : doc.PendingStreamFields) op->HoldField(std::move(field));
+  doc.PendingStreamSections.clear();
+  doc.PendingStreamFields.clear();
   op->Redo();
   TDocPosition end;
   op->GetContentEnd(end.Par, end.Offset);
@@ -447,8 +456,9 @@ void TDoc::InsertText(const TMemory& text, const TDocPosition& position, std::ui
         if (runCodePages[run] != NotSet) b.SwitchFont(sameFaceIn(charsetOfRun(run)));
       }
       const WideChar u = units[static_cast<std::size_t>(i)];
-      const bool hasCodePage = !runCodePages.empty() && runCodePages[run] != NotSet;
       const std::uint8_t byte = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+      // Text runs hold no byte below 32: such a conversion goes in as the UTF-16 unit.
+      const bool hasCodePage = !runCodePages.empty() && runCodePages[run] != NotSet && byte >= 32;
       if (u < 32) {
         b.Control(units.data(), n, i, u);
         continue;

@@ -24,3 +24,6 @@ void InsertStreamHolding(TDoc& doc, const TMemory& stream, const TDocPosition& p
 
 // The ranges sorted by start, then normalised (overlapping and touching ranges merged).
 void SortAndNormalize(TCompoundFragment& fragment);
+
+// The characters of a paragraph (its mark included); 0 for an index outside the document.
+std::int32_t ParCharCount(const TDoc& doc, std::int32_t par);

@@ -116,6 +116,9 @@ class TSection {
   // Pagination found bottom-of-page footnotes in the columns before the continuous break that
   // ends the section, so the next section started a new page (the section dialog says why).
   std::uint8_t BottomFootnotesOnLastPage = 0;
+  // The file stored this section with its complete settings (RTF \sectfullsaved): inserted into
+  // an empty document, it gives that document its page settings.
+  std::uint8_t CompleteSettings = 0;
 
   void SetDefaults();
   // Format, page setup, page numbering and note options (not the containers).

@@ -41,20 +41,15 @@ class TDirectFlag {
   bool was_;
 };
 
-std::int32_t CharCountOf(const TDoc& doc, std::int32_t par) {
-  const TPar* p = doc.Par(par);
-  return p != nullptr ? p->CharCount() : 0;
-}
-
 // Positions inside the document: the paragraph clamped, the offset to its characters.
 void ClampPosition(const TDoc& doc, TDocPosition& p) {
   if (doc.ParCount() == 0) return;
   if (p.Par >= doc.ParCount()) {
     p.Par = doc.ParCount() - 1;
-    p.Offset = CharCountOf(doc, p.Par);
+    p.Offset = ParCharCount(doc, p.Par);
   }
   p.Par = std::max(p.Par, 0);
-  p.Offset = std::clamp(p.Offset, 0, CharCountOf(doc, p.Par));
+  p.Offset = std::clamp(p.Offset, 0, ParCharCount(doc, p.Par));
 }
 
 // The second rule of the end adjustment: an end behind the mark of its story's last paragraph
@@ -62,19 +57,19 @@ void ClampPosition(const TDoc& doc, TDocPosition& p) {
 // start on may go: then it stays behind the mark. True in that exception.
 bool KeepLastMark(TDoc& doc, const TDocPosition& start, TDocPosition& end, std::uint16_t flags) {
   const int story = doc.StoryOf(start.Par);
-  if (end.Par != doc.StoryEnd(story) || end.Offset < CharCountOf(doc, end.Par)) return false;
+  if (end.Par != doc.StoryEnd(story) || end.Offset < ParCharCount(doc, end.Par)) return false;
   if ((flags & ieLastMarkMayGo) != 0 && story == stMain && start.Offset == 0 && start.Par > doc.StoryStart(story)) {
     const TSection* section = doc.SectionOf(start.Par);
     if (doc.SectionCount() == 1 || section == nullptr || section->FirstPar != start.Par) return true;
   }
-  end.Offset = std::max(CharCountOf(doc, end.Par) - 1, 0);
+  end.Offset = std::max(ParCharCount(doc, end.Par) - 1, 0);
   return false;
 }
 
 // Both rules.
 void AdjustEnd(TDoc& doc, const TDocPosition& start, TDocPosition& end, std::uint16_t flags) {
   ClampPosition(doc, end);
-  if (end.Offset < CharCountOf(doc, end.Par)) return;
+  if (end.Offset < ParCharCount(doc, end.Par)) return;
   const int story = doc.StoryOf(start.Par);
   if (end.Par != doc.StoryEnd(story)) {
     ++end.Par;
@@ -109,7 +104,7 @@ void DeleteOneRange(TDoc& doc, TDocPosition start, TDocPosition end, std::uint16
       if (format.List != 0) {
         TCharFormat mark;
         first.GetCharFormatAt(first.CharCount() - 1, mark);
-        const std::int32_t length = CharCountOf(doc, end.Par);
+        const std::int32_t length = ParCharCount(doc, end.Par);
         TDocRange markRange;
         MakeRange(end.Par, std::max(length - 1, 0), end.Par, length, markRange);
         doc.FormatFont(nullptr, &markRange, mark, 1);
@@ -132,14 +127,15 @@ void DeleteOneRange(TDoc& doc, TDocPosition start, TDocPosition end, std::uint16
   }
   // What the first section looked like, for a delete to the end of a document of sections.
   const bool toStoryEnd = requested.Par > doc.StoryEnd(story) ||
-                          (requested.Par == doc.StoryEnd(story) && requested.Offset >= CharCountOf(doc, requested.Par) - 1);
-  const bool firstSectionSettings = toStoryEnd && !keepSections && story == stMain && doc.SectionCount() > 1 &&
-                                    doc.SectionOf(start.Par) == doc.Sections.front().get();
+                          (requested.Par == doc.StoryEnd(story) && requested.Offset >= ParCharCount(doc, requested.Par) - 1);
+  TSection* firstSection = story == stMain && doc.SectionCount() > 1 ? doc.SectionOf(doc.StoryStart(stMain)) : nullptr;
+  const bool firstSectionSettings =
+      toStoryEnd && !keepSections && firstSection != nullptr && doc.SectionOf(start.Par) == firstSection;
   TSectionFormat firstFormat;
   TPageSetup firstSetup;
   if (firstSectionSettings) {
-    firstFormat = doc.Sections.front()->Format;
-    firstSetup = doc.Sections.front()->PageSetup;
+    firstFormat = firstSection->Format;
+    firstSetup = firstSection->PageSetup;
   }
 
   const bool tracked = doc.Flag(dsDeleteTracked);
@@ -160,7 +156,7 @@ void DeleteOneRange(TDoc& doc, TDocPosition start, TDocPosition end, std::uint16
   bool movedToStoryEnd = false;
   if (doc.StoryEnd(story) < start.Par && doc.StoryEnd(story) >= doc.StoryStart(story)) {
     caret.Par = doc.StoryEnd(story);
-    caret.Offset = std::max(CharCountOf(doc, caret.Par) - 1, 0);
+    caret.Offset = std::max(ParCharCount(doc, caret.Par) - 1, 0);
     movedToStoryEnd = true;
   }
   doc.AddSubOperation(std::move(op));
@@ -178,7 +174,7 @@ void DeleteOneRange(TDoc& doc, TDocPosition start, TDocPosition end, std::uint16
   doc.Caret.Offset = caret.Offset;
   doc.PendingPostActions.Caret = doc.Caret;
   doc.MergePostActions();
-  const bool wholePars = start.Offset == 0 && (end.Offset == 0 || end.Offset >= CharCountOf(doc, end.Par));
+  const bool wholePars = start.Offset == 0 && (end.Offset == 0 || end.Offset >= ParCharCount(doc, end.Par));
   if ((flags & ieSmartSpacing) != 0 && !movedToStoryEnd && !wholePars) seams.ApplySmartSpacing(doc, start);
 
   if ((flags & ieNoStoryCleanUp) == 0 && story == stMain) {
@@ -197,7 +193,7 @@ void DeleteOneRange(TDoc& doc, TDocPosition start, TDocPosition end, std::uint16
 bool OvertypeApplies(TDoc& doc, const std::uint8_t* text, std::int32_t size) {
   if (!ShellServices().OvertypeMode() || doc.Flag(dsNoOvertype) || size != 1) return false;
   if (text[0] < 32 && text[0] != 9) return false;
-  return doc.Caret.Offset < CharCountOf(doc, doc.Caret.Par) - 1;
+  return doc.Caret.Offset < ParCharCount(doc, doc.Caret.Par) - 1;
 }
 
 void Overtype(TDoc& doc) {
@@ -250,6 +246,7 @@ void AfterEnter(TDoc& doc) {
   TPar* par = doc.Par(caret.Par);
   if (par == nullptr || caret.Offset != par->CharCount() - 1) return;
   const std::int32_t style = par->Format.ParStyle;
+
   if (doc.Styles != nullptr && doc.Styles->ValidIndex(style)) {
     const std::int32_t next = (*doc.Styles)[style].NextStyle;
     if (next != style && doc.Styles->ValidIndex(next)) {
@@ -362,7 +359,7 @@ void TDoc::ReplaceRangeWithText(const TDocPosition& start, const TDocPosition& e
   std::vector<TKept> kept;
   const bool hasCr = std::find(text.Data(), text.Data() + text.Size(), 13) != text.Data() + text.Size();
   if (Flag(dsKeepParFormats) && e.Par > s.Par && hasCr) {
-    const std::int32_t last = std::min(e.Offset >= CharCountOf(*this, e.Par) ? e.Par + 1 : e.Par, ParCount() - 1);
+    const std::int32_t last = std::min(e.Offset >= ParCharCount(*this, e.Par) ? e.Par + 1 : e.Par, ParCount() - 1);
     for (std::int32_t p = s.Par; p <= last; ++p) {
       const TPar& par = *Par(p);
       TKept k{par.Format, DefaultCharFormat};
@@ -376,10 +373,7 @@ void TDoc::ReplaceRangeWithText(const TDocPosition& start, const TDocPosition& e
     exact.End = e;
     seams.DeactivateHyperlinkAt(*this, exact);
   }
-  {
-    const TCompoundFragment selection = Selection;
-    UpdateTypingFormat(s, true);
-  }
+  UpdateTypingFormat(s, true);
   const std::int32_t highlight = TypingFormat.Highlight;
 
   TDirectFlag deleteTracked(*this, dsDeleteTracked, true);
@@ -415,7 +409,7 @@ void TDoc::ReplaceRangeWithText(const TDocPosition& start, const TDocPosition& e
       TDocRange whole;
       MakeRange(p, 0, p, 0, whole);
       FormatParagraphs(nullptr, &whole, kept[i].Par);
-      const std::int32_t length = CharCountOf(*this, p);
+      const std::int32_t length = ParCharCount(*this, p);
       TDocRange mark;
       MakeRange(p, std::max(length - 1, 0), p, length, mark);
       FormatFont(nullptr, &mark, kept[i].Mark, 1);
@@ -447,7 +441,7 @@ void TDoc::ReplaceSelectionWithStream(const TMemory& stream, std::int32_t breaks
   CollapseForTyping(*this);
   InsertStream(stream, Caret, breaks, static_cast<std::uint8_t>(StoryOf(Caret.Par)), flags);
   if (Flag(dsTypedCharAsStream) && ShellServices().OvertypeMode() && !Flag(dsNoOvertype) &&
-      Caret.Offset < CharCountOf(*this, Caret.Par) - 1)
+      Caret.Offset < ParCharCount(*this, Caret.Par) - 1)
     Overtype(*this);
 }
 

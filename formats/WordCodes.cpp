@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/Lists.h"
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
 
@@ -305,6 +306,49 @@ void ApplyCharCodes(const std::uint8_t* list, std::size_t n, const TWordCodeCont
       default: break;
     }
   });
+}
+
+void AddWord6List(TDoc& doc, const TWordAnld& anld, int level, TParFormat& state) {
+  TOwnedPtr<TAutoList> list = NewAutoList();
+  level = std::clamp(level, 0, 8);
+  list->Simple = level == 0;
+  TListLevel& l = list->Levels[static_cast<std::size_t>(level)];
+  l.NumberFormat = anld.Nfc;
+  l.Alignment = anld.Alignment;
+  platform::WideToMultiByte(1252, anld.TextBefore, l.TextBefore);
+  platform::WideToMultiByte(1252, anld.TextAfter, l.TextAfter);
+  l.IncludePrevious = anld.PreviousLevel ? 1 : 0;
+  for (int f = 0; f < CharFormatFieldCount; ++f)
+    if (anld.CharFormat[f] != NotSet) l.CharFormat[f] = anld.CharFormat[f];
+  l.Start = anld.StartAt;
+  l.ParFormat.FirstIndent = state.FirstIndent;
+  l.ParFormat.LeftIndent = state.LeftIndent;
+  state.List = AddList(doc, std::move(list));
+}
+
+bool ApplyListByLfo(int lfo, const std::vector<TWordLfoList>& lists, TTabManager& tabs, TParFormat& state) {
+  for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
+    if (it->List == nullptr || std::find(it->Lfos.begin(), it->Lfos.end(), lfo - 1) == it->Lfos.end()) continue;
+    const int level = state.ListLevel >= 0 && state.ListLevel <= 8 ? state.ListLevel : 0;
+    const TParFormat& format = it->List->Level(level).ParFormat;
+    for (int f = 0; f < ParFormatFieldCount; ++f) {
+      if (f == pfListLevel || f == pfInTable || format[f] == NotSet) continue;
+      if (f == pfTabTable) {
+        const TTabTable* own = tabs.Table(state.TabTable);
+        const TTabTable* added = tabs.Table(format[f]);
+        TTabTable merged = own ? *own : TTabTable();
+        if (added)
+          for (TTabStop t : added->Tabs) merged.AddTab(t);
+        merged.Sort();
+        state.TabTable = tabs.AddTable(merged);
+        continue;
+      }
+      state[f] = format[f];
+    }
+    state.List = it->Handle;
+    return true;
+  }
+  return false;
 }
 
 namespace {

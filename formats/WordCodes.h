@@ -14,6 +14,9 @@
 #include "foundation/TabTables.h"
 #include "formats/WordFile.h"
 
+class TAutoList;
+class TDoc;
+
 namespace WinWord {
 
 // ---- walking ---------------------------------------------------------------------------
@@ -120,6 +123,22 @@ struct TWordCodeContext {
   // EWordReadError when they lie past it.
   std::function<void(std::int64_t offset, void* buffer, std::int64_t count)> ReadData;
 };
+
+// The reader's lists with the LFO numbers (0-based) that refer to each, for 0x460B.
+struct TWordLfoList {
+  std::vector<int> Lfos;
+  const TAutoList* List = nullptr;
+  std::int32_t Handle = 0;  // the value of TParFormat::List
+};
+// List by LFO number n: the last list whose numbers hold n - 1 gives the paragraph its
+// level's set paragraph fields (not 17 and 18; its tabs are added to the paragraph's) and
+// field 16. False when no list knows the number.
+bool ApplyListByLfo(int lfo, const std::vector<TWordLfoList>& lists, TTabManager& tabs, TParFormat& state);
+
+// A Word 6 list (code 12) made into a new list of the document at the level (single-level
+// for level 0): number format, alignment, the texts around the number, the previous-level
+// flag, the label's format, start, and the paragraph state's indents; field 16 := the list.
+void AddWord6List(TDoc& doc, const TWordAnld& anld, int level, TParFormat& state);
 
 // A toggle field (2-5, 9-14) and the stored value after one more code of that operand.
 bool IsToggleField(int field);

@@ -416,8 +416,10 @@ std::vector<std::uint8_t> MakePictureRecord(TDocObject& object) {
   Set16(out, 34, static_cast<std::uint16_t>(object.ScaleY * 10));
   if (object.ScaleX == object.ScaleY) Set16(out, 44, 1);
   header(0x000F, OfficeSpContainer, 36 + optSize);
+  // Shape id 1025, the first of a drawing: readers take a shape of id 0 for one without its own
+  // size and show the picture at its natural size.
   header(0x04B2, OfficeFsp, 8);
-  put32(0), put32(0x0A00);
+  put32(1025), put32(0x0A00);
   header(keepAspect ? 0x0023 : 0x0033, OfficeOpt, optSize);
   if (!keepAspect) put16(127), put32(0x00800000);
   put16(0x4104), put32(1);

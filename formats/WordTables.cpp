@@ -1,5 +1,6 @@
 #include "formats/WordTables.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/CodePage.h"
@@ -159,9 +160,12 @@ TWordBinTable TWordBinTable::Parse(const std::vector<std::uint8_t>& table, bool 
 }
 
 std::int64_t TWordBinTable::PageFor(std::int32_t fc) const {
-  for (std::size_t i = 0; i < Plc.Count(); ++i)
-    if (fc < Plc.Positions[i + 1]) return Word97 ? GetLE32(Plc.Entry(i)) : GetLE16(Plc.Entry(i));
-  return -1;
+  if (Plc.Count() == 0) return -1;
+  // The limits do not fall (the PLC checks it): the first above fc by binary search.
+  const auto limit = std::upper_bound(Plc.Positions.begin() + 1, Plc.Positions.end(), fc);
+  if (limit == Plc.Positions.end()) return -1;
+  const std::size_t i = static_cast<std::size_t>(limit - Plc.Positions.begin()) - 1;
+  return Word97 ? GetLE32(Plc.Entry(i)) : GetLE16(Plc.Entry(i));
 }
 
 TWordPropertyPages::TWordPropertyPages(const TWordFile& file, bool paragraphs)
@@ -188,7 +192,22 @@ bool TWordPropertyPages::FindIn(std::int64_t pn, std::int32_t fc, TFkpRun& run) 
 bool TWordPropertyPages::Find(std::int32_t fc, TFkpRun& run) {
   if (!sequential_) {
     const std::int64_t pn = bins_.PageFor(fc);
-    if (pn >= 0 && FindIn(pn, fc, run)) return true;
+    if (pn >= 0 && pn + pageShift_ >= 0 && static_cast<std::uint64_t>(pn + pageShift_ + 1) * FkpSize <= file_.MainSize() &&
+        FindIn(pn + pageShift_, fc, run))
+      return true;
+    if (pn >= 0 && file_.IsWord97()) {
+      // Page numbers written modulo 65536 (as one writer does for pages past 32 MB): the same
+      // number in a later 32 MB of the stream.
+      for (std::int64_t shift = 0; static_cast<std::uint64_t>(pn + shift + 1) * FkpSize <= file_.MainSize(); shift += 65536) {
+        if (shift == pageShift_ || pn + shift > 0x3FFFFF) continue;
+        if (FindIn(pn + shift, fc, run)) {
+          pageShift_ = shift;
+          return true;
+        }
+      }
+    }
+    if (pn >= 0 && pageShift_ == 0 && static_cast<std::uint64_t>(pn + 1) * FkpSize > file_.MainSize())
+      throw EWordReadError("property page past the main stream");
     if (complex_) return false;
     sequential_ = true;
     if (lastPage_ < 0 && bins_.Plc.Count() > 0) lastPage_ = bins_.PageFor(bins_.Plc.Positions[0]);

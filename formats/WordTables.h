@@ -49,7 +49,8 @@ struct TWordBinTable {
 // for an FC, the last page read kept. When the FC is not in that page, a file without fComplex
 // (a Word 6 file whose bin table is incomplete) switches to sequential pages for good: from
 // then on the page used last and, failing that, the page after it. In a complex file such a
-// lookup fails.
+// lookup fails. Page numbers that a writer stored modulo 65536 (pages past 32 MB of the main
+// stream) are found in the later parts of the stream.
 class TWordPropertyPages {
  public:
   TWordPropertyPages(const TWordFile& file, bool paragraphs);
@@ -64,6 +65,7 @@ class TWordPropertyPages {
   bool paragraphs_, complex_;
   bool sequential_ = false;
   std::int64_t lastPage_ = -1, cachedPage_ = -1;
+  std::int64_t pageShift_ = 0;  // added to the bin table's page numbers
   std::vector<std::uint8_t> page_;
 };
 

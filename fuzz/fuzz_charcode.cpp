@@ -1,5 +1,5 @@
-// Typed character codes and input-method text: any bytes as an Alt code and as UTF-16 text
-// insert at most one whole character per code and never a surrogate half.
+// Typed character codes, typed text and input-method text: any bytes as an Alt code and as
+// UTF-16 text insert at most one whole character per code and never a surrogate half.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   view::TPendingImeText pending;
   std::u16string text;
   for (std::size_t i = 0; i + 1 < size; i += 2) text.push_back(char16_t(data[i] | (data[i + 1] << 8)));
+  const view::TTypedText typed = view::TypedText(text, 1252);
+  if (!typed.Unicode && typed.Bytes.size() != typed.Wide.size()) std::abort();
   pending.Append(text);
   char32_t c = 0;
   std::size_t count = 0;

@@ -11,10 +11,6 @@
 
 namespace {
 
-bool InRange(TCommandId command, TCommandId low, TCommandId high) {
-  return command >= low && command <= high;
-}
-
 TCharFormatClipboard MakeCharFormatClipboard() {
   TCharFormatClipboard clip;
   ClearCharFormat(clip.CharFormat);
@@ -59,23 +55,23 @@ ICommandBodies::TBlock BodyOf(TCommandBlock block) {
 TCommandBlock CommandBlock(TCommandId command) {
   // At or above 12000 first, as the dispatch tests.
   if (command >= 12000) {
-    if (InRange(command, 12000, 14999)) return TCommandBlock::Font;
-    if (InRange(command, 15000, 17999)) return TCommandBlock::Objects;
-    if (InRange(command, 90000, 92999)) return TCommandBlock::Window;
-    if (InRange(command, 100000, 102999)) return TCommandBlock::Help;
-    if (InRange(command, 150000, 151999)) return TCommandBlock::MenuItem;
-    if (InRange(command, 200000, 202999)) return TCommandBlock::ParamFile;
-    if (InRange(command, 203000, 205999)) return TCommandBlock::ParamEdit;
-    if (InRange(command, 206000, 208999)) return TCommandBlock::ParamView;
-    if (InRange(command, 209000, 211999)) return TCommandBlock::ParamParagraph;
-    if (InRange(command, 212000, 214999)) return TCommandBlock::ParamFont;
+    if (InCommandRange(command, 12000, 14999)) return TCommandBlock::Font;
+    if (InCommandRange(command, 15000, 17999)) return TCommandBlock::Objects;
+    if (InCommandRange(command, 90000, 92999)) return TCommandBlock::Window;
+    if (InCommandRange(command, 100000, 102999)) return TCommandBlock::Help;
+    if (InCommandRange(command, 150000, 151999)) return TCommandBlock::MenuItem;
+    if (InCommandRange(command, 200000, 202999)) return TCommandBlock::ParamFile;
+    if (InCommandRange(command, 203000, 205999)) return TCommandBlock::ParamEdit;
+    if (InCommandRange(command, 206000, 208999)) return TCommandBlock::ParamView;
+    if (InCommandRange(command, 209000, 211999)) return TCommandBlock::ParamParagraph;
+    if (InCommandRange(command, 212000, 214999)) return TCommandBlock::ParamFont;
     return TCommandBlock::None;
   }
   if (command == 50) return TCommandBlock::Escape;
-  if (InRange(command, 100, 2999)) return TCommandBlock::File;
-  if (InRange(command, 3000, 5999)) return TCommandBlock::Edit;
-  if (InRange(command, 6000, 8999)) return TCommandBlock::View;
-  if (InRange(command, 9000, 11999)) return TCommandBlock::Paragraph;
+  if (InCommandRange(command, 100, 2999)) return TCommandBlock::File;
+  if (InCommandRange(command, 3000, 5999)) return TCommandBlock::Edit;
+  if (InCommandRange(command, 6000, 8999)) return TCommandBlock::View;
+  if (InCommandRange(command, 9000, 11999)) return TCommandBlock::Paragraph;
   return TCommandBlock::None;
 }
 
@@ -129,7 +125,7 @@ void TCommandManager::Execute(TCommandId command) {
   main.HideDocPopups();
   if (IsEnabled(command)) {
     const TCommandBlock block = CommandBlock(command);
-    if (InRange(command, 3000, 5999) || InRange(command, 9000, 17999)) {
+    if (InCommandRange(command, 3000, 5999) || InCommandRange(command, 9000, 17999)) {
       // An editing, paragraph, font or object command confirms a Click&Type placement.
       if (TDoc* doc = GetTargetDoc()) doc->SetFlag(dsClickAndTypeApplied, false);
     }
@@ -157,7 +153,7 @@ void TCommandManager::ExecuteWithParam(TCommandId command, const void* param) {
   main.HideDocPopups();
   if (IsEnabled(command)) {
     TDoc* doc = GetTargetDoc();
-    if (doc != nullptr && (InRange(command, 203000, 205999) || InRange(command, 209000, 217999)))
+    if (doc != nullptr && (InCommandRange(command, 203000, 205999) || InCommandRange(command, 209000, 217999)))
       doc->SetFlag(dsClickAndTypeApplied, false);
     const TCommandBlock block = CommandBlock(command);
     if (block >= TCommandBlock::ParamFile)

@@ -71,6 +71,10 @@ enum class TCommandBlock : std::uint8_t {
   ParamFont,  // 212000-214999
 };
 TCommandBlock CommandBlock(TCommandId command);
+// low <= command <= high.
+inline bool InCommandRange(TCommandId command, TCommandId low, TCommandId high) {
+  return command >= low && command <= high;
+}
 
 // Parameters of the parametrised commands.
 struct TVarCommandParam {  // a hot key bound to a command with a value
@@ -134,6 +138,8 @@ class TCommandManager : public IDocLifetimeServices {
   // TargetDoc when it is set, else the document of the active document window, else nullptr.
   TDoc* GetTargetDoc() const;
   TDoc* TargetDoc() const { return targetDoc_; }
+  // The idle refresh sets the active document and leaves it set; a caller that runs commands
+  // on another document for a while uses a TTargetDocScope, which restores the value safely.
   void SetTargetDoc(TDoc* doc) { targetDoc_ = doc; }
   // A document is being freed: it stops being the target and any value a scope would restore.
   void DocDestroyed(TDoc* doc) override;

@@ -73,8 +73,10 @@ class IMainWindowServices {
   virtual bool BodyTextHidden(TDoc* /*doc*/) { return false; }
   // The first or last range of the selection is out of view.
   virtual bool SelectionOutOfView(TDoc* /*doc*/) { return false; }
-  // The dialogs the parametrised commands open: the Go To window on an item kind, the Tabs
-  // dialog on a tab stop, the picture-open dialog in a folder (nullptr: as last time).
+  // The dialogs the parametrised commands open: the Go To window on an item kind (header and
+  // footer editing ended first), the Tabs dialog on a tab stop (applied by the document's tab
+  // operation on OK), the picture-open dialog in a folder (nullptr: as last time; the chosen
+  // files inserted as pictures of the filter's type).
   virtual void ShowGoToWindow(TDoc& /*doc*/, std::uint8_t /*itemKind*/) {}
   virtual void ShowTabsDialog(TDoc& /*doc*/, std::int32_t /*tabStop*/) {}
   virtual void InsertPictureFromDialog(TDoc& /*doc*/, const AnsiString* /*folder*/) {}
@@ -83,6 +85,8 @@ class IMainWindowServices {
 inline platform::TServiceSlot<IMainWindowServices> MainWindowServicesSlot{
     "main window services", platform::PlainService};
 inline IMainWindowServices& MainWindowServices() { return MainWindowServicesSlot.Get(); }
+// The Format Brush is on: the main window's mouse mode 2.
+inline bool FormatBrushActive() { return MainWindowServices().MouseMode() == 2; }
 
 // The clipboard manager and the Zivire Reza.
 class IClipboardServices {

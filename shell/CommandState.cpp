@@ -16,7 +16,7 @@
 
 namespace {
 
-bool In(TCommandId command, TCommandId low, TCommandId high) { return command >= low && command <= high; }
+bool In(TCommandId command, TCommandId low, TCommandId high) { return InCommandRange(command, low, high); }
 
 template <std::size_t N>
 bool OneOf(TCommandId command, const std::array<TCommandId, N>& ids) {
@@ -25,7 +25,6 @@ bool OneOf(TCommandId command, const std::array<TCommandId, N>& ids) {
   return false;
 }
 
-bool FormatBrushOn() { return MainWindowServices().MouseMode() == 2; }
 bool EditsHeaderFooter(const TDoc& doc) { return doc.EditedHeaderFooter != nullptr; }
 bool InPreview(const TDoc& doc) { return doc.PreviewMode != 0; }
 bool InPrintLayout(const TDoc& doc) { return doc.ViewMode == vmPrintLayout; }
@@ -66,6 +65,10 @@ bool LinkHistoryHas(const TDoc& doc, bool back) {
   return false;
 }
 
+// A picture or object is selected. A document without any skips the walk over the selection,
+// which a refresh would otherwise repeat over a whole selected document.
+bool SelectionHoldsObject(TDoc& doc) { return !doc.Pictures.empty() && doc.SelectionHasObjects(nullptr); }
+
 bool CaretAtSectionBreak(const TDoc& doc) {
   const TPar* par = doc.Par(doc.Caret.Par);
   if (par == nullptr || doc.Caret.Offset < 0 || doc.Caret.Offset >= par->CharCount()) return false;
@@ -76,7 +79,7 @@ bool ListSet(const TParFormat& format) { return format.List != NotSet && format.
 
 const TAutoList* SelectionList(const TDoc& doc) {
   if (!ListSet(doc.SelParFormat)) return nullptr;
-  return doc.ListHandles.Resolve(doc.SelParFormat.List);
+  return ResolveList(doc, doc.SelParFormat.List);
 }
 
 // The section of the page whose header or footer is edited is not the document's first.
@@ -154,7 +157,7 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
     case 180: return doc != nullptr && doc->NeedsSaving();
     case 220: return MainWindowServices().AnyOpenDocNeedsSaving();
     case 360: return MainWindowServices().IsMainWindowEnabled();
-    case 706: return !FormatBrushOn();
+    case 706: return !FormatBrushActive();
     case 750: return doc != nullptr && InPreview(*doc);
     case 810:
     case 811: return false;
@@ -197,7 +200,6 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     case 5212:
     case 5213:
       return Opts().View.ControlBoard && Opts().View.ControlBoardTab == 6 && panels.ClipLibraryHasClips();
-    case 3460: return clipboard.ClippyBankHoldsSomething();
     default: break;
   }
   if (doc == nullptr) return false;
@@ -216,10 +218,11 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     case 3400: return IsPasteEnabled();
     case 3440:
     case 3445: return doc->HasSelection() && doc != clipboard.ClippyBankDoc();
+    case 3460: return clipboard.ClippyBankHoldsSomething();
     case 3480: return clipboard.ClippyBankHoldsSomething() && doc != clipboard.ClippyBankDoc();
     case 3511: return IsEnabled(9040) && IsEnabled(12040);
     case 3680: return !EditsHeaderFooter(*doc) && doc->HasSelection();
-    case 3700: return doc->SelectionHasObjects(nullptr);
+    case 3700: return SelectionHoldsObject(*doc);
     case 3840:
     case 3880: return doc->CanUndo();
     case 3860:
@@ -327,7 +330,7 @@ bool TCommandManager::IsParagraphEnabled(TCommandId command, TDoc* doc) {
   IMainWindowServices& main = MainWindowServices();
   static constexpr std::array<TCommandId, 14> notWithFormatBrush = {
       9100, 9120, 9140, 9160, 9240, 9243, 9246, 9260, 9300, 9310, 9315, 9320, 9321, 9322};
-  if (OneOf(command, notWithFormatBrush)) return !FormatBrushOn();
+  if (OneOf(command, notWithFormatBrush)) return !FormatBrushActive();
   switch (command) {
     case 9040: return ParFormatClipboard().HasData;
     case 9330:
@@ -369,7 +372,7 @@ bool TCommandManager::IsFontEnabled(TCommandId command, TDoc* doc) {
   if (doc == nullptr) return false;
   static constexpr std::array<TCommandId, 11> notWithFormatBrush = {
       12150, 12220, 12240, 12260, 12280, 12300, 12320, 12340, 12360, 12380, 12400};
-  if (OneOf(command, notWithFormatBrush)) return !FormatBrushOn();
+  if (OneOf(command, notWithFormatBrush)) return !FormatBrushActive();
   if (command == 12040) return CharFormatClipboard().HasData;
   if (command == 12310) return InPrintLayout(*doc) && !EditsHeaderFooter(*doc);
   return true;
@@ -378,10 +381,10 @@ bool TCommandManager::IsFontEnabled(TCommandId command, TDoc* doc) {
 bool TCommandManager::IsObjectsEnabled(TCommandId command, TDoc* doc) {
   IPanelServices& panels = PanelServices();
   switch (command) {
-    case 15800: return !FormatBrushOn();
+    case 15800: return !FormatBrushActive();
     case 15810:
-    case 15820: return !FormatBrushOn() && panels.FormatPaletteCount() > 0;
-    case 15825: return !FormatBrushOn() && panels.FormatPaletteModified();
+    case 15820: return !FormatBrushActive() && panels.FormatPaletteCount() > 0;
+    case 15825: return !FormatBrushActive() && panels.FormatPaletteModified();
     case 15830: return panels.FormatPaletteCount() > 0;
     default: break;
   }
@@ -391,7 +394,7 @@ bool TCommandManager::IsObjectsEnabled(TCommandId command, TDoc* doc) {
   if (In(command, 15650, 15653)) return !EditsHeaderFooter(*doc) && CaretAtSectionBreak(*doc);
   const std::int32_t section = panels.HighlightedSection();
   switch (command) {
-    case 15000: return doc->SelectionHasObjects(nullptr);
+    case 15000: return SelectionHoldsObject(*doc);
     case 15500:
     case 15600:
     case 15670: return !EditsHeaderFooter(*doc);
@@ -465,7 +468,7 @@ std::uint8_t TCommandManager::GetCheckState(TCommandId command) {
     case 8100: return State(doc != nullptr && doc->ViewMode == vmDraft);
     case 8101: return State(doc != nullptr && InPrintLayout(*doc));
     case 8110: return State(o.View.HideWhiteSpace);
-    case 15830: return State(FormatBrushOn());
+    case 15830: return State(FormatBrushActive());
     case 90401: return State(o.Internal.SideBySide_SyncScroll);
     case 90402:
     case 90403: return State(static_cast<int>(o.Internal.SideBySide_Orientation) == command - 90402);
@@ -480,7 +483,7 @@ std::uint8_t TCommandManager::GetCheckState(TCommandId command) {
                           command == 12170 || command == 12171 || command == 12210 ||
                           command == 12215 || command == 12285 || command == 12180 || command == 12200;
   if (!formatRule || doc == nullptr) return Unchecked;
-  const bool fromBrush = FormatBrushOn() && IsFormatBrushCommand(command);
+  const bool fromBrush = FormatBrushActive() && IsFormatBrushCommand(command);
   const TCharFormat& cf = fromBrush ? CharFormatClipboard().CharFormat : doc->SelCharFormat;
   const TParFormat& pf = fromBrush ? ParFormatClipboard().ParFormat : doc->SelParFormat;
 
@@ -511,7 +514,7 @@ std::uint8_t TCommandManager::GetCheckState(TCommandId command) {
 
   // 9320-9322: the selection's list.
   if (pf.List == NotSet) return Mixed;
-  const TAutoList* list = pf.List != 0 ? doc->ListHandles.Resolve(pf.List) : nullptr;
+  const TAutoList* list = ResolveList(*doc, pf.List);
   if (command == 9322) return State(list != nullptr && !list->Simple);
   if (list == nullptr) return Unchecked;
   if (pf.ListLevel == NotSet) return Mixed;

@@ -81,8 +81,6 @@ TCommandId HotKeyCommandOf(TCommandId command) {
   }
 }
 
-bool FormatBrushOn() { return MainWindowServices().MouseMode() == 2; }
-
 }  // namespace
 
 const char* CommandCategoryName(int index) {
@@ -131,7 +129,7 @@ AnsiString TCommandManager::BaseHint(TCommandId command) {
 AnsiString TCommandManager::GetHint(TCommandId command, bool withHotKey, bool silent,
                                     bool withCategory) {
   if (command == 15830) {
-    if (FormatBrushOn()) return "Switch off Format Brush";
+    if (FormatBrushActive()) return "Switch off Format Brush";
     TDoc* active = DocManagerServices().GetActiveDoc();
     if (active != nullptr && active->HasSelection())
       return "Apply highlighted format to document selection";

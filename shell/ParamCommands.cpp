@@ -19,6 +19,7 @@
 #include "document/Document.h"
 #include "document/FormatSubOperations.h"
 #include "document/Hyperlinks.h"
+#include "document/Lists.h"
 #include "document/OperationBodies.h"
 #include "document/Statistics.h"
 #include "foundation/Colors.h"
@@ -44,8 +45,6 @@ const T& ParamAs(const void* param) {
   return *static_cast<const T*>(param);
 }
 
-bool FormatBrushOn() { return MainWindowServices().MouseMode() == 2; }
-
 std::int32_t ClampedZoom(std::int32_t zoom) { return std::clamp(zoom, MinZoom, MaxZoom); }
 
 // A sub-folder name that stays inside the favourites folder: no absolute path, no ".."
@@ -67,6 +66,28 @@ AnsiString FavoritesFolder() {
   if (o != nullptr && !o->Internal.FavoritesFolder.empty()) return o->Internal.FavoritesFolder;
   const AnsiString data = GetDataFolder(dfkUserAppData);
   return data.empty() ? AnsiString() : data + "Favorites/";
+}
+
+// The selection's list is also used by a paragraph outside the selection whose style carries
+// no list: a new style made from the selection must not take those paragraphs along.
+bool ListSharedOutsideSelection(TDoc& doc, const TStyleList& sheet) {
+  const std::int32_t list = doc.SelParFormat.List;
+  if (list == NotSet || list == 0) return false;
+  auto selected = [&doc](std::int32_t par) {
+    if (!doc.HasSelection()) return par == doc.Caret.Par;
+    for (std::int32_t i = 0; i < doc.Selection.Count(); ++i) {
+      const TDocRange* r = doc.Selection.GetRange(i);
+      if (par >= r->Start.Par && par <= r->End.Par) return true;
+    }
+    return false;
+  };
+  for (std::int32_t i = 0; i < doc.ParCount(); ++i) {
+    const TParFormat& f = doc.Par(i)->Format;
+    if (f.List != list || selected(i)) continue;
+    const bool styleHasList = sheet.ValidIndex(f.ParStyle) && sheet[f.ParStyle].ParFormat.List != 0;
+    if (!styleHasList) return true;
+  }
+  return false;
 }
 
 AnsiString WithTrailingSlash(AnsiString folder) {
@@ -200,7 +221,7 @@ void TCommandManager::ApplyStyleByName(TDoc& doc, const AnsiString& name) {
   if (doc.Styles == nullptr) return;
   TStyleList& sheet = *doc.Styles;
   IMainWindowServices& main = MainWindowServices();
-  const bool brush = FormatBrushOn();  // 209050 is a format command
+  const bool brush = FormatBrushActive();  // 209050 is a format command
   const std::int32_t current = doc.SelParFormat.ParStyle == NotSet ? -1 : doc.SelParFormat.ParStyle;
   auto info = std::make_unique<TFormatStyleListInfo>();
   info->StyleToApply = current;
@@ -231,6 +252,13 @@ void TCommandManager::ApplyStyleByName(TDoc& doc, const AnsiString& name) {
       style.BasedOn = current >= 0 ? current : 0;
       const bool ownNext = current < 0 || !sheet.ValidIndex(current) || sheet[current].NextStyle == current;
       style.NextStyle = ownNext ? index : sheet[current].NextStyle;
+      if (ListSharedOutsideSelection(doc, sheet)) {
+        if (const TAutoList* shared = ResolveList(doc, doc.SelParFormat.List)) {
+          TOwnedPtr<TAutoList> own = NewAutoList();
+          own->CopyInto(*shared, doc);
+          style.ParFormat.List = AddList(doc, std::move(own));
+        }
+      }
       IdentifyBuiltInStyles(*copy);
       info->OtherStyles = std::move(copy);
       info->StyleToApply = index;
@@ -259,7 +287,7 @@ void TCommandManager::ApplyStyleByName(TDoc& doc, const AnsiString& name) {
 }
 
 void TCommandManager::ApplyFontField(TDoc& doc, TCommandId command, const void* param) {
-  const bool brush = FormatBrushOn() && IsFormatBrushCommand(command);
+  const bool brush = FormatBrushActive() && IsFormatBrushCommand(command);
   TCharFormat format;
   if (brush) {
     format = CharFormatClipboard().CharFormat;

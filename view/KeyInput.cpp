@@ -162,6 +162,30 @@ void TPendingImeText::Clear() {
   pos_ = 0;
 }
 
+TTypedText TypedText(std::u16string_view text, int codePage) {
+  TTypedText typed;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit < 32 || unit == 127) continue;
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      typed.Wide += unit;
+      typed.Wide += text[++i];
+      continue;
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF) continue;  // a lone half
+    typed.Wide += unit;
+  }
+  if (typed.Wide.empty()) return typed;
+  bool usedDefault = false;
+  WideString back;
+  typed.Unicode = platform::IsMultiByteCodePage(codePage) ||
+                  !platform::WideToMultiByte(codePage, typed.Wide, typed.Bytes, &usedDefault) || usedDefault ||
+                  typed.Bytes.size() != typed.Wide.size() || !platform::MultiByteToWide(codePage, typed.Bytes, back) ||
+                  back != typed.Wide;
+  if (typed.Unicode) typed.Bytes.clear();
+  return typed;
+}
+
 int KeystrokeSoundEvent(int k) {
   if (k == 32) return 12300;
   if (k >= '0' && k <= '9') return 12152 + k;

@@ -96,6 +96,21 @@ class TPendingImeText {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Typed characters
+
+// How the characters of a key go into the document: as bytes of the typing font's code page
+// when it has every one of them (each converting back to itself), else as the UTF-16 text
+// itself (Cyrillic in a Western document, CJK, emoji), never as '?'. Control characters
+// (below 32, and DEL) and lone surrogate halves are left out; nothing left: both empty.
+struct TTypedText {
+  AnsiString Bytes;     // the code-page form, when Unicode is false
+  std::u16string Wide;  // the characters kept, always
+  bool Unicode = false;
+  bool Empty() const { return Wide.empty(); }
+};
+TTypedText TypedText(std::u16string_view text, int codePage);
+
+// ---------------------------------------------------------------------------------------------
 // Keystroke sounds
 
 // The sound event of a typed key: Space 12300, digits 12200..12209, letters (either case)

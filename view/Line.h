@@ -65,6 +65,8 @@ class TLine : public ::TLine {
   void Align();
   // Makes ZoomedWidths and ZoomedLeft valid for the document's zoom pair.
   void ComputeZoomedWidths();
+  // Paints the line with the top-left corner of its band at (x, y) of the canvas (view/LinePaint.cpp).
+  void Draw(platform::TCanvas& dc, std::int32_t x, std::int32_t y);
   // x of boundary n in screen pixels at zoom 100, from the zoomed widths.
   std::int32_t GetCharX(std::int32_t count) const override;
   std::int32_t CharIndexAtX(std::int32_t x) const;
@@ -89,8 +91,6 @@ class TLine : public ::TLine {
   // it off its page.
   void PlaceOn(TPage* page, std::int32_t slot);
   void ClearPage();
-  // Paints the line with the top-left corner of its band at (x, y) of the canvas (view/LinePaint.cpp).
-  void Draw(platform::TCanvas& dc, std::int32_t x, std::int32_t y);
 
   TDoc& Doc() const;
   bool IsLastLine() const;

@@ -14,11 +14,6 @@ namespace view {
 
 namespace {
 
-bool IsKnownField(const TDoc& doc, const TField* field) {
-  if (field == nullptr) return false;
-  return std::any_of(doc.Fields.begin(), doc.Fields.end(), [field](const TOwnedPtr<TField>& f) { return f.get() == field; });
-}
-
 TLine* FirstLine(const TPar& par) { return par.LineCount() > 0 ? LayoutLine(par.Line(0)) : nullptr; }
 
 // Removes the line's separator and push-down gaps.
@@ -38,6 +33,15 @@ void ClearGaps(TLine& line, bool separator) {
 
 }  // namespace
 
+bool TPaginator::Known(const TField* field) {
+  if (field == nullptr) return false;
+  if (!knownBuilt_) {
+    for (const auto& f : Doc.Fields) knownFields_.insert(f.get());
+    knownBuilt_ = true;
+  }
+  return knownFields_.count(field) != 0;
+}
+
 bool TPaginator::HasNotes() const {
   return Doc.StoryCounts[stFootnotes] > 0 || Doc.StoryCounts[stEndnotes] > 0;
 }
@@ -46,7 +50,7 @@ std::int32_t TPaginator::ReferenceParOf(std::int32_t notePar) {
   TDocPosition at;
   MakePosition(notePar, 0, at);
   TField* note = Doc.FindFieldAt(at, nullptr, TFieldTypeSet{}, ftAny, fkNoteText);
-  if (note != nullptr && IsKnownField(Doc, note->NoteReference)) {
+  if (note != nullptr && Known(note->NoteReference)) {
     TDocRange range;
     Doc.GetFieldRange(*note->NoteReference, range);
     if (Doc.StoryOf(range.Start.Par) == stMain) return range.Start.Par;
@@ -55,7 +59,7 @@ std::int32_t TPaginator::ReferenceParOf(std::int32_t notePar) {
 }
 
 bool TPaginator::QueueNote(TField* noteText, TPendingNotes& pending) {
-  if (!IsKnownField(Doc, noteText) || noteText->Kind != fkNoteText) return false;
+  if (!Known(noteText) || noteText->Kind != fkNoteText) return false;
   TDocRange range;
   Doc.GetFieldRange(*noteText, range);
   const int story = noteText->IsEndnote != 0 ? stEndnotes : stFootnotes;
@@ -93,7 +97,7 @@ std::vector<TField*> TPaginator::GetLineFootnotes(const TLine& line) {
     if (!c.IsTag() || c.Code() != tcExtentEnd) continue;
     TField* field = Doc.FieldHandles.Resolve(c.Value());
     if (field == nullptr || field->Kind != fkNoteReference || field->NoteText == nullptr) continue;
-    if (!IsKnownField(Doc, field->NoteText) || field->NoteText->IsEndnote != 0) continue;
+    if (!Known(field->NoteText) || field->NoteText->IsEndnote != 0) continue;
     if (std::find(notes.begin(), notes.end(), field->NoteText) == notes.end()) notes.push_back(field->NoteText);
   }
   return notes;
@@ -101,7 +105,7 @@ std::vector<TField*> TPaginator::GetLineFootnotes(const TLine& line) {
 
 namespace {
 
-void CollectReferences(TDoc& doc, std::int32_t first, std::int32_t last, bool endnotes, std::vector<TField*>& out) {
+void CollectReferences(TPaginator& run, TDoc& doc, std::int32_t first, std::int32_t last, bool endnotes, std::vector<TField*>& out) {
   for (std::int32_t p = std::max(first, 0); p <= last; ++p) {
     TPar* par = doc.Par(p);
     if (par == nullptr || !par->MayHoldExtents()) continue;
@@ -109,7 +113,7 @@ void CollectReferences(TDoc& doc, std::int32_t first, std::int32_t last, bool en
       if (!c.IsTag() || c.Code() != tcExtentStart) continue;
       TField* field = doc.FieldHandles.Resolve(c.Value());
       if (field == nullptr || field->Kind != fkNoteReference || field->NoteText == nullptr) continue;
-      if (!IsKnownField(doc, field->NoteText) || (field->NoteText->IsEndnote != 0) != endnotes) continue;
+      if (!run.Known(field->NoteText) || (field->NoteText->IsEndnote != 0) != endnotes) continue;
       out.push_back(field->NoteText);
     }
   }
@@ -119,14 +123,14 @@ void CollectReferences(TDoc& doc, std::int32_t first, std::int32_t last, bool en
 
 std::vector<TField*> TPaginator::CollectFootnotes() {
   std::vector<TField*> out;
-  CollectReferences(Doc, 0, MainEnd, false, out);
+  CollectReferences(*this, Doc, 0, MainEnd, false, out);
   return out;
 }
 
 std::vector<TField*> TPaginator::CollectEndnotes(std::int32_t lastPar) {
   std::vector<TField*> out;
   if (lastPar < 0) {
-    CollectReferences(Doc, 0, MainEnd, true, out);
+    CollectReferences(*this, Doc, 0, MainEnd, true, out);
     return out;
   }
   TSection* section = Doc.SectionOf(lastPar);
@@ -140,7 +144,7 @@ std::vector<TField*> TPaginator::CollectEndnotes(std::int32_t lastPar) {
     first = before->FirstPar;
     section = before;
   }
-  CollectReferences(Doc, first, lastPar, true, out);
+  CollectReferences(*this, Doc, first, lastPar, true, out);
   return out;
 }
 
@@ -185,7 +189,7 @@ bool TPaginator::PlaceLineFootnotes(TPage& rec, TLine& bodyLine, std::int32_t wi
       ResolveNoteSpacing(par, areaEmpty, before);
       const std::int32_t lineWidth = LineWidthOf(par, width);
       bool relayout = (par.Flags() & pflLinesValid) == 0 || par.LineCount() == 0;
-      if (IsKnownField(Doc, note->NoteReference) && par.UpdateNoteNumberMarks(Doc.FieldHandles.HandleOf(note->NoteReference)))
+      if (Known(note->NoteReference) && par.UpdateNoteNumberMarks(Doc.FieldHandles.HandleOf(note->NoteReference)))
         relayout = true;
       if (const TLine* l = FirstLine(par); l == nullptr || l->Width != lineWidth) relayout = true;
       if (relayout) par.Reformat(true, width);
@@ -267,12 +271,14 @@ bool TPaginator::PlacePendingNotes(TPage& rec, int kind, std::int32_t width, std
       TDocPosition at;
       MakePosition(front.Par, 0, at);
       if (TField* note = Doc.FindFieldAt(at, nullptr, TFieldTypeSet{}, ftAny, fkNoteText);
-          note != nullptr && IsKnownField(Doc, note->NoteReference) &&
+          note != nullptr && Known(note->NoteReference) &&
           par.UpdateNoteNumberMarks(Doc.FieldHandles.HandleOf(note->NoteReference)))
         relayout = true;
       if (relayout) par.Reformat(true, width);
     }
-    std::int32_t startLine = par.LineOfOffset(std::clamp(front.Start, 0, par.CharCount()), 0, false);
+    // The line that starts at the first character not yet placed (a hint past every line keeps
+    // the boundary on the later line).
+    std::int32_t startLine = par.LineOfOffset(std::clamp(front.Start, 0, par.CharCount()), par.LineCount(), false);
     startLine = std::clamp(startLine, 0, par.LineCount() - 1);
     if (const TLine* l = LayoutLine(par.Line(startLine)); l == nullptr || l->Width != lineWidth) {
       par.FormatLines(startLine, lineWidth);
@@ -386,7 +392,7 @@ void TPaginator::NumberLineNotes(TPar& par, std::int32_t startLine, TPage& rec, 
       if (search(**it, found, where)) distance = 1;
     for (auto it = Doc.Pages.rbegin(); distance < 0 && it != Doc.Pages.rend(); ++it)
       if (search(**it, found, where)) distance = 2;
-    if (distance < 0 || !IsKnownField(Doc, found)) return options.StartAt;
+    if (distance < 0 || !Known(found)) return options.StartAt;
     if (!PrintLayout) return found->Number + 1;
     if (options.Restart == nrEachSection && Doc.SectionOf(where->Par->Index()) != section) return options.StartAt;
     if (distance == 2 && options.Restart == nrEachPage) return options.StartAt;

@@ -63,6 +63,10 @@ void TPage::RemoveEditedHeaderFooterLines() {
       line = nullptr;
     }
   }
+  CompactLines();
+}
+
+void TPage::CompactLines() {
   Lines.erase(std::remove(Lines.begin(), Lines.end(), nullptr), Lines.end());
   for (std::size_t i = 0; i < Lines.size(); ++i) Lines[i]->PageSlot = static_cast<std::int32_t>(i);
 }
@@ -73,7 +77,9 @@ void TPage::LayOutHeaderFooter(TField* container) {
   const bool isHeader = container == HeaderContainer;
   TSection* setup = Doc->PageSetupSectionOfPage(Index);
   if (setup == nullptr) return;
-  for (view::TLine* line : view::LayOutHeaderFooterLines(*Doc, setup->PageSetup, container, isHeader)) {
+  const std::vector<view::TLine*> lines = view::LayOutHeaderFooterLines(*Doc, setup->PageSetup, container, isHeader);
+  CompactLines();  // the container's earlier lines left when it was laid out again
+  for (view::TLine* line : lines) {
     line->PlaceOn(this, static_cast<std::int32_t>(Lines.size()));
     Lines.push_back(line);
   }

@@ -71,8 +71,10 @@ class TPage {
   void LayOutHeaderFooter(TField* container);
   // Removes the lines of the header or footer being edited and clears their page links.
   void RemoveEditedHeaderFooterLines();
-  // A freed line leaves the page.
+  // A freed line leaves the page: its slot in Lines becomes nullptr until CompactLines.
   void DetachLine(view::TLine& line);
+  // Removes the empty slots of Lines and renumbers the lines' PageSlot.
+  void CompactLines();
 };
 
 namespace view {

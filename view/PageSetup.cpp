@@ -8,6 +8,9 @@
 #include "document/Fields.h"
 #include "document/Paragraph.h"
 #include "document/Section.h"
+#include "foundation/Content.h"
+#include "foundation/NumberText.h"
+#include "foundation/Unicode.h"
 #include "view/Pagination.h"
 #include "view/PaginationRun.h"
 
@@ -22,7 +25,97 @@ constexpr int dsFieldUpdateNoRepaint = 122;
 
 bool IsHeaderSlot(int slot) { return slot == hfEvenHeader || slot == hfHeader || slot == hfFirstHeader; }
 
+constexpr std::uint8_t ftNumPages = 26;
+constexpr std::uint8_t ftPageNumber = 33;
+constexpr std::uint8_t ftSection = 65;
+constexpr std::uint8_t ftSectionPages = 66;
+
+// A page number in the section's page-number format (0 decimal, 1 a, 2 A, 3 i, 4 I).
+AnsiString PageNumberText(std::int32_t number, const TSection* section) {
+  static constexpr int styles[] = {nsDecimal, nsLowerLetters, nsUpperLetters, nsLowerRoman, nsUpperRoman};
+  TNumberNotation notation;
+  notation.Digits = 0;
+  const std::uint8_t format = section != nullptr ? section->PageNumberFormat : 0;
+  notation.Style = format < 5 ? styles[format] : nsDecimal;
+  return FormatNumberValue(number, notation);
+}
+
+// Replaces the text between a field's tags in its paragraph (attribute tags stay) with text;
+// false when nothing changed.
+bool SetFieldText(TDoc& doc, TField& field, const AnsiString& text) {
+  if (field.Start.Par != field.End.Par) return false;
+  TPar* par = doc.Par(field.Start.Par);
+  if (par == nullptr) return false;
+  const std::int32_t handle = doc.FieldHandles.HandleOf(&field);
+  std::int32_t start = -1;
+  std::int32_t end = -1;
+  for (TContentCursor c(par->Content); !c.AtEnd(); c.Next()) {
+    if (!c.IsTag() || c.Value() != handle) continue;
+    if (c.Code() == tcExtentStart && start < 0) start = c.Offset() + ContentTagSize;
+    if (c.Code() == tcExtentEnd && start >= 0) {
+      end = c.Offset();
+      break;
+    }
+  }
+  if (start < 0 || end < start) return false;
+  TMemory kept;
+  AnsiString old;
+  for (TContentCursor c(par->Content.Data(), end, start); !c.AtEnd(); c.Next()) {
+    if (c.IsText()) {
+      old.append(reinterpret_cast<const char*>(c.Data() + c.Offset()), static_cast<std::size_t>(c.RunLength()));
+    } else if (c.IsTag()) {
+      if (c.IsCharacterTag()) {
+        old += '\x01';
+      } else {
+        kept.AppendBlock(c.Data() + c.Offset(), ContentTagSize);
+      }
+    }
+  }
+  if (old == text) return false;
+  TMemory content;
+  content.AppendBlock(par->Content.Data(), start);
+  content.AppendBlock(kept.Data(), kept.Size());
+  content.AppendBlock(text.data(), static_cast<std::int32_t>(text.size()));
+  content.AppendBlock(par->Content.Data() + end, par->Content.Size() - end);
+  par->SetContent(content);
+  field.Result = AnsiToWide(text);
+  doc.SetFlag(dsFieldPositionsStale, true);
+  return true;
+}
+
 }  // namespace
+
+void IPageFieldServices::UpdatePageFields(TDoc& doc, const TDocRange& range) {
+  doc.UpdateFieldPositions();
+  const std::int32_t pages = static_cast<std::int32_t>(doc.Pages.size());
+  std::vector<std::pair<TField*, AnsiString>> changes;
+  std::int32_t first = 0;
+  std::int32_t last = -1;
+  doc.FindFieldSpan(range, first, last);
+  for (std::int32_t i = std::max(first, 0); first >= 0 && i <= last && i < static_cast<std::int32_t>(doc.Fields.size()); ++i) {
+    const auto& f = doc.Fields[static_cast<std::size_t>(i)];
+    if (f->Kind != fkField || f->Start.Par < range.Start.Par || f->End.Par > range.End.Par) continue;
+    const TSection* section = doc.PageFieldSection;
+    AnsiString text;
+    switch (f->FieldType) {
+      case ftPageNumber: text = PageNumberText(doc.PageFieldNumber, section); break;
+      case ftNumPages: text = std::to_string(std::max(pages, doc.PageFieldNumber)); break;
+      case ftSection: text = std::to_string(section != nullptr ? section->SectionIndex + 1 : 1); break;
+      case ftSectionPages: text = std::to_string(section != nullptr ? section->CountPages() : 1); break;
+      default: continue;
+    }
+    changes.emplace_back(f.get(), text);
+  }
+  // Each change moves the tags after it in its paragraph: that paragraph's positions are
+  // brought up to date between changes (never the whole document).
+  for (auto& [field, text] : changes) {
+    const std::int32_t par = field->Start.Par;
+    if (!SetFieldText(doc, *field, text)) continue;
+    doc.RescanFirst = doc.RescanLast = par;
+    doc.UpdateFieldPositions();
+    doc.RescanFirst = doc.RescanLast = NotSet;
+  }
+}
 
 void TPaginator::SelectPageSetup() {
   TSection* section = nullptr;
@@ -82,9 +175,7 @@ std::int32_t TPaginator::HeaderFooterExtent(TSection* section, int slot) {
   }
   if (c == nullptr || Doc.Flag(dsNoHeadersFooters)) return 0;
   TField* container = c->HeaderFooters[static_cast<std::size_t>(slot)];
-  const bool known = container != nullptr &&
-                     std::any_of(Doc.Fields.begin(), Doc.Fields.end(), [container](const TOwnedPtr<TField>& f) { return f.get() == container; });
-  if (!known || container->Kind != fkHeaderFooter) return 0;
+  if (!Known(container) || container->Kind != fkHeaderFooter) return 0;
   TDocRange range;
   Doc.GetFieldRange(*container, range);
   if (Doc.StoryOf(range.Start.Par) != stHeadersFooters) return 0;

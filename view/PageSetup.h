@@ -1,7 +1,8 @@
 // What the page setup and the header and footer of a page being built need from the field
 // code: the page-dependent fields of a header or footer evaluated for that page. The document
 // holds the page number and section to evaluate for (PageFieldNumber, PageFieldSection) while
-// flag 85 is set. The plain services leave the fields as they are.
+// flag 85 is set. The plain services evaluate PAGE, NUMPAGES, SECTION and SECTIONPAGES, the
+// field code of the editing subsystem the other page-dependent types.
 #pragma once
 
 #include "document/Positions.h"
@@ -16,7 +17,7 @@ class IPageFieldServices {
   virtual ~IPageFieldServices() = default;
   // Updates the page-dependent fields (PAGE, NUMPAGES, SECTION, SECTIONPAGES and the other
   // page types) in the range for the page the document names.
-  virtual void UpdatePageFields(TDoc& /*doc*/, const TDocRange& /*range*/) {}
+  virtual void UpdatePageFields(TDoc& doc, const TDocRange& range);
 };
 inline platform::TServiceSlot<IPageFieldServices> PageFieldServicesSlot{"page field services", platform::PlainService};
 

@@ -99,10 +99,7 @@ TSection* TPaginator::SectionOfPar(std::int32_t par) {
 
 std::int32_t TPaginator::TopMarginPx() const { return PageSetup != nullptr ? Px(PageSetup->MarginTop) : 0; }
 
-std::int32_t TPaginator::TextHeightPx() const {
-  if (PageSetup == nullptr) return 0;
-  return Px(PageSetup->PageHeight) - Px(PageSetup->MarginTop) - Px(PageSetup->MarginBottom);
-}
+std::int32_t TPaginator::TextHeightPx() const { return PageSetup != nullptr ? PageSetup->TextHeightPixels : 0; }
 
 bool TPaginator::InSameList(std::int32_t a, std::int32_t b) const {
   const TPar* pa = Doc.Par(a);
@@ -332,6 +329,8 @@ int TPaginator::FillColumns(std::int32_t available) {
     const int r = FillColumn(i, std::max(0, extent.Width), available);
     if (r == fcFull) {
       if (kept != NoLimit && kept >= NextPar) ParLimit = kept;
+      // The page built again ends before the keep chain, whatever columns are left.
+      if (kept != NoLimit && NextPar == kept + 1) return fcFull;
       if (LastKept != nullptr && !LastKept->BodyLines.empty()) {
         const TLine& last = *LastKept->BodyLines.back();
         const std::uint8_t c = last.CharCount > 0 ? last.CharAt(last.CharCount - 1) : 0;
@@ -350,11 +349,18 @@ int TPaginator::FillColumns(std::int32_t available) {
       ParLimit = NoLimit;
       return fcSectionEnded;
     } else if (r == fcTakeBack) {
-      if (i > 0 && !Columns.empty()) {
+      if (!Columns.empty()) {
         Columns.pop_back();
-        --i;
+        if (i > 0) --i;
         continue;
       }
+      // The chain began on the page before: that page is built again.
+      if (Doc.Pages.empty()) return fcTakeBack;
+      const TSection* current = SectionOfPar(std::min(NextPar, std::max(MainEnd, 0)));
+      const TSection* began = Doc.Pages.back()->GetSection();
+      Doc.Pages.pop_back();
+      i = 0;
+      if (began == current) continue;
       return fcTakeBack;
     } else if (r == fcRebuild) {
       continue;
@@ -483,6 +489,12 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
     }
   }
 
+  // A column that took nothing while notes wait (a rebuild whose limit stops before the next
+  // paragraph) still takes the notes, so that every run makes progress.
+  if (state == fcFull && !rec.HasAnyLines() && rec.HasPendingNotes()) {
+    PlacePendingNotes(rec, 1, width, available);
+    if (rec.PendingFootnotes.empty()) PlacePendingNotes(rec, 2, width, available);
+  }
   if (NextPar > MainEnd && !rec.HasPendingNotes()) state = fcNothingLeft;
   ParLimit = LineLimit = NoLimit;
   if (state == fcTakeBack) {

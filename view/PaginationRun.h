@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "document/Document.h"
@@ -89,6 +90,8 @@ class TPaginator {
 
   // ---- notes (Notes.cpp)
   bool HasNotes() const;
+  // The field is one of the document's (links of damaged documents may name others).
+  bool Known(const TField* field);
   // Appends the paragraphs of a note text to a pending buffer; false for a damaged link.
   bool QueueNote(TField* noteText, TPendingNotes& pending);
   // The footnote texts referenced in a body line, in text order.
@@ -123,6 +126,8 @@ class TPaginator {
  private:
   // Bounds the loops of a run when a turn limit is set (PaginationTurnLimit).
   void CountTurn();
+  std::unordered_set<const TField*> knownFields_;
+  bool knownBuilt_ = false;
 };
 
 // Test builds bound the loop turns of a run (0: no bound); a run that exceeds it stops and

@@ -64,6 +64,9 @@ class ILinePaintServices {
   virtual TLine* Neighbour(TLine& line, int offset, std::int32_t& relativeTop);
   // Misspelling marks are shown for the document (checking as you type, marks shown).
   virtual bool ShowsMisspellings(TDoc& doc);
+  // The printer's unprintable edges of the page in zoomed pixels (left, top, right, bottom),
+  // shown in preview mode; the plain answer: none.
+  virtual TRect PrinterMinMargins(TDoc& /*doc*/) { return TRect{}; }
 };
 inline platform::TServiceSlot<ILinePaintServices> LinePaintServicesSlot{"line painting", platform::PlainService};
 inline ILinePaintServices& LinePaintServices() { return LinePaintServicesSlot.Get(); }

@@ -68,6 +68,7 @@ void TWindowSurface::ScrollWindowEx(int dx, int dy, const TRect* scroll, const T
   if (clip != nullptr) area = Intersect(area, *clip);
   if (area.IsEmpty() || (dx == 0 && dy == 0)) return;
   const TRect moved = Intersect(TRect{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy}, area);
+  if (bracket_) bracket_(true);
   if (canvas_) canvas_->Image();  // painting finished before the pixels move
   if (!moved.IsEmpty()) {
     const QImage part = image_.copy(QRectOfRect(TRect{moved.left - dx, moved.top - dy, moved.right - dx, moved.bottom - dy}));
@@ -75,6 +76,7 @@ void TWindowSurface::ScrollWindowEx(int dx, int dy, const TRect* scroll, const T
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(moved.left, moved.top, part);
   }
+  if (bracket_) bracket_(false);
   // A pending invalid part moves with the contents (and stays invalid where it was).
   if (!invalid_.IsEmpty())
     invalid_ = Unite(invalid_, Intersect(TRect{invalid_.left + dx, invalid_.top + dy, invalid_.right + dx,
@@ -98,7 +100,11 @@ void TWindowSurface::ScrollWindowEx(int dx, int dy, const TRect* scroll, const T
 void TWindowSurface::paintEvent(QPaintEvent* event) {
   const TRect invalid = invalid_;
   invalid_ = TRect{};
-  if (!invalid.IsEmpty() && handler_) handler_(Canvas(), invalid);
+  if (!invalid.IsEmpty() && handler_) {
+    if (bracket_) bracket_(true);
+    handler_(Canvas(), invalid);
+    if (bracket_) bracket_(false);
+  }
   const QImage& img = Image();
   const QRect r = event->rect().intersected(img.rect());
   if (r.isEmpty()) return;
@@ -112,6 +118,7 @@ void TWindowSurface::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const QSize size = event->size().expandedTo(QSize(1, 1));
   if (size == image_.size()) return;
+  if (bracket_) bracket_(true);
   canvas_.reset();
   QImage grown(size, QImage::Format_RGB32);
   grown.fill(Qt::white);
@@ -122,6 +129,7 @@ void TWindowSurface::resizeEvent(QResizeEvent* event) {
   }
   const int oldW = image_.width(), oldH = image_.height();
   image_ = grown;
+  if (bracket_) bracket_(false);
   // The parts that were not there before are painted anew.
   if (size.width() > oldW) InvalidateRect(TRect{oldW, 0, size.width(), size.height()});
   if (size.height() > oldH) InvalidateRect(TRect{0, oldH, size.width(), size.height()});

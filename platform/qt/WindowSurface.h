@@ -39,6 +39,12 @@ class TWindowSurface : public QWidget {
   using TPaintHandler = std::function<void(TCanvas& canvas, const TRect& invalid)>;
   void SetPaintHandler(TPaintHandler handler) { handler_ = std::move(handler); }
 
+  // Called with true before the surface changes its own pixels (the paint handler's repaint,
+  // a scroll, a new image on resizing) and with false after: what is drawn by XOR onto the
+  // image (a caret) is taken off and put back around it.
+  using TPaintBracket = std::function<void(bool begin)>;
+  void SetPaintBracket(TPaintBracket bracket) { bracket_ = std::move(bracket); }
+
   void InvalidateRect(const TRect& rect);
   void UpdateRect(const TRect& rect);
   // What is invalid and not yet painted again (empty: nothing).
@@ -60,6 +66,7 @@ class TWindowSurface : public QWidget {
   QImage image_;
   std::unique_ptr<TQtCanvas> canvas_;
   TPaintHandler handler_;
+  TPaintBracket bracket_;
   TRect invalid_;
   TRect lastCopied_;
   int paintCount_ = 0;

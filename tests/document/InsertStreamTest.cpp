@@ -67,6 +67,18 @@ TEST_F(InsertText, NothingButControlBytesInsertsNothing) {
   EXPECT_EQ(doc->Caret.Offset, 2);
 }
 
+TEST_F(InsertText, TenMegabytesWithoutABreakInOneParagraph) {
+  auto doc = NewDoc({"ab"});
+  Caret(*doc, 0, 1);
+  std::string text(10 << 20, 'x');
+  text[5] = '\0';  // dropped
+  Type(*doc, text);
+  ASSERT_EQ(doc->ParCount(), 1);
+  EXPECT_EQ(doc->Par(0)->CharCount(), (10 << 20) - 1 + 3);
+  doc->Undo(true);
+  EXPECT_EQ(Texts(*doc), std::vector<std::string>{"ab\x02"});
+}
+
 TEST_F(InsertText, SectionBreakSequenceAndUnknownKind) {
   auto doc = NewDoc({"xy"});
   Caret(*doc, 0, 1);
@@ -203,6 +215,9 @@ TEST_F(InsertText, Utf16RunsByCodePageAndUnitsWithoutOne) {
   par.GetCharFormatAt(4, f);
   EXPECT_EQ(fonts.FaceIdOf(f.Font), fonts.FaceIdOf(latin));
   EXPECT_EQ(fonts.Font(f.Font).Charset, CodePageToCharset(1252));
+  // No fake font covers Greek or CJK: those characters keep the running font, and no font of
+  // an empty name is registered for them.
+  for (int i = 0; i < fonts.FontCount(); ++i) EXPECT_FALSE(fonts.Font(i).Name.empty()) << i;
   const auto wide = Tags(par, tcWideChar);
   ASSERT_EQ(wide.size(), 2u);
   EXPECT_EQ(wide[0].second, 0x4e2d);

@@ -11,11 +11,13 @@
 #include "document/CharFormatAt.h"
 #include "document/EditServices.h"
 #include "document/EditingSeams.h"
+#include "document/FormatSubOperations.h"
 #include "document/Operation.h"
 #include "document/ShellServices.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/Options.h"
+#include "foundation/Styles.h"
 #include "foundation/Unicode.h"
 #include "platform/ServiceSlot.h"
 #include "tests/document/EditingTestSupport.h"
@@ -179,6 +181,53 @@ TEST_F(Typing, OvertypeReplacesTheNextCharacterButNotTheMark) {
   Caret(*doc, 1, 0);
   Type(*doc, "Z");
   EXPECT_EQ(Texts(*doc)[1], "ZXcY\x02");
+}
+
+// The style bodies as far as the test needs them: applying a style sets the paragraph style;
+// removing a list clears it.
+struct StyleAndListBodies : IStyleBodies, IEditingSeams {
+  void ApplyStyle(TDoc& doc, const TCompoundFragment*, const TDocRange* range, std::int32_t style, bool,
+                  const TCharFormat*, const TParFormat*) override {
+    TParFormat f;
+    ClearParFormat(f);
+    f.ParStyle = style;
+    doc.FormatParagraphs(nullptr, range, f);
+  }
+  void RemoveList(TDoc& doc, const TDocRange& range) override {
+    TParFormat f;
+    ClearParFormat(f);
+    f.List = 0;
+    doc.FormatParagraphs(nullptr, &range, f);
+  }
+};
+
+TEST_F(Typing, EnterGivesTheNextStyleAndEndsAnEmptyListItem) {
+  StyleAndListBodies bodies;
+  platform::TScopedService styles(StyleBodiesSlot, static_cast<IStyleBodies&>(bodies));
+  platform::TScopedService seams(EditingSeamsSlot, static_cast<IEditingSeams&>(bodies));
+  auto doc = NewDoc({"Title"});
+  doc->InitAsNewDocument();
+  testsupport::SetMainParagraphs(*doc, {"Title"});
+  ASSERT_NE(doc->Styles, nullptr);
+  ASSERT_GE(doc->Styles->Count(), 1);
+  TStyle& heading = doc->Styles->AddNew();
+  heading.Name = heading.DisplayName = "Heading";
+  heading.NextStyle = 0;
+  const std::int32_t headingIndex = doc->Styles->Count() - 1;
+  doc->Par(0)->Format.ParStyle = headingIndex;
+  Caret(*doc, 0, 5);
+  Type(*doc, "\r");
+  ASSERT_EQ(Texts(*doc), (Strings{"Title\x02", "\x02"}));
+  EXPECT_EQ(doc->Par(0)->Format.ParStyle, headingIndex);
+  EXPECT_EQ(doc->Par(1)->Format.ParStyle, 0);
+
+  // Enter in an empty list item: both paragraphs leave the list.
+  doc->Par(1)->Format.List = 5;
+  Caret(*doc, 1, 0);
+  Type(*doc, "\r");
+  ASSERT_EQ(doc->ParCount(), 3);
+  EXPECT_EQ(doc->Par(1)->Format.List, 0);
+  EXPECT_EQ(doc->Par(2)->Format.List, 0);
 }
 
 // A footnote text "note" and its mark: field 7 is a note text.

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
+#include "document/Document.h"
+#include "document/Lists.h"
 #include "platform/LittleEndian.h"
+#include "tests/support/ProcessTestSupport.h"
 
 using namespace WinWord;
 
@@ -305,6 +308,26 @@ TEST(WordCodes, Word6Lists) {
   EXPECT_EQ(got.StartAt, 3);
   EXPECT_EQ(got.TextBefore, u"(");
   EXPECT_EQ(got.TextAfter, u".");  // a single NUL
+  // The list made in a document.
+  {
+    testsupport::ScopedProcessRoot root;
+    TDoc doc(true);
+    TParFormat state;
+    ClearParFormat(state);
+    state.FirstIndent = -360, state.LeftIndent = 720;
+    AddWord6List(doc, got, 1, state);
+    ASSERT_NE(state.List, 0);
+    const TAutoList* made = doc.ListHandles.Resolve(state.List);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->Simple);
+    const TListLevel& l = made->Levels[1];
+    EXPECT_EQ(l.NumberFormat, 1);
+    EXPECT_EQ(l.Start, 3);
+    EXPECT_EQ(l.TextBefore, "(");
+    EXPECT_EQ(l.TextAfter, ".");
+    EXPECT_EQ(l.CharFormat.Bold, 1);
+    EXPECT_EQ(l.ParFormat.LeftIndent, 720);
+  }
   // Level code 12 keeps the paragraph out of any list, even when it follows the list.
   list.insert(list.end(), {13, 12});
   ApplyParCodes(list.data(), list.size(), c, s);
@@ -356,4 +379,31 @@ TEST(WordCodes, PieceAndPictureCodes) {
   ApplyPictureCodes(scale.data(), scale.size(), true, pic);
   EXPECT_EQ(pic.ScaleX, 500);
   EXPECT_EQ(pic.ScaleY, 1000);
+}
+
+TEST(WordCodes, ListByLfoNumber) {
+  TTabManager tabs;
+  TAutoList first, second;
+  TTabTable levelTabs, ownTabs;
+  levelTabs.AddTab(MakeTabStop(900, tkLeft, 0));
+  ownTabs.AddTab(MakeTabStop(300, tkRight, 0));
+  second.Levels[2].ParFormat.LeftIndent = 1080;
+  second.Levels[2].ParFormat.FirstIndent = -360;
+  second.Levels[2].ParFormat.ListLevel = 7;  // not copied
+  second.Levels[2].ParFormat.TabTable = tabs.AddTable(levelTabs);
+  // Both lists know LFO 1 (number 2); the last one wins.
+  const std::vector<TWordLfoList> lists = {{{0, 1}, &first, 11}, {{1}, &second, 12}};
+  TParFormat state;
+  ClearParFormat(state);
+  state.ListLevel = 2;
+  state.TabTable = tabs.AddTable(ownTabs);
+  ASSERT_TRUE(ApplyListByLfo(2, lists, tabs, state));
+  EXPECT_EQ(state.List, 12);
+  EXPECT_EQ(state.ListLevel, 2);
+  EXPECT_EQ(state.LeftIndent, 1080);
+  EXPECT_EQ(state.FirstIndent, -360);
+  EXPECT_EQ(tabs.Table(state.TabTable)->Tabs, (std::vector<TTabStop>{MakeTabStop(300, tkRight, 0), MakeTabStop(900, tkLeft, 0)}));
+  EXPECT_TRUE(ApplyListByLfo(1, lists, tabs, state));
+  EXPECT_EQ(state.List, 11);
+  EXPECT_FALSE(ApplyListByLfo(5, lists, tabs, state));
 }

@@ -211,3 +211,30 @@ TEST(WordTables, SequentialPagesWhenTheBinTableIsIncomplete) {
   EXPECT_TRUE(strict.Find(1540, run));
   EXPECT_FALSE(strict.Find(1560, run));
 }
+
+TEST(WordTables, PageNumbersStoredModulo65536) {
+  // The page of the runs lies past 32 MB of the main stream; the bin table names it as 2.
+  const std::size_t page = 65536 + 2;
+  std::vector<std::uint8_t> main(page * FkpSize, 0);
+  platform::SetLE32(main, 0, Word97Ident | 193u << 16);
+  main[0x0B] = 0x02;
+  std::vector<std::uint8_t> fkp(FkpSize, 0);
+  platform::SetLE32(fkp, 0, 1536), platform::SetLE32(fkp, 4, 1546);
+  fkp[FkpSize - 1] = 1;
+  main.insert(main.end(), fkp.begin(), fkp.end());
+  std::vector<std::uint8_t> bins;
+  platform::PutLE32(bins, 1536), platform::PutLE32(bins, 1546), platform::PutLE32(bins, 2);
+  platform::SetLE32(main, static_cast<std::size_t>(Fib::PlcfBteChpx.Word97 + 4), static_cast<std::uint32_t>(bins.size()));
+  platform::TCompoundFileWriter writer;
+  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
+  writer.CreateStream(Table1StreamName)->Write(bins.data(), bins.size());
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(writer.Finish(bytes));
+  const auto storage = platform::TCompoundFile::OpenMemory(bytes);
+  const TWordFile file(*storage);
+  TWordPropertyPages pages(file, false);
+  TFkpRun run;
+  ASSERT_TRUE(pages.Find(1540, run));
+  EXPECT_EQ(run.FcLimit, 1546);
+  EXPECT_FALSE(pages.Find(1600, run));
+}

@@ -101,4 +101,27 @@ TEST_F(WindowSurfaceTest, GrowingKeepsTheContentsAndInvalidatesTheNewParts) {
   EXPECT_EQ(surface.InvalidRect(), (TRect{120, 0, 150, 80}));
 }
 
+TEST_F(WindowSurfaceTest, AnXorMarkIsTakenOffAroundEveryChangeTheSurfaceMakesItself) {
+  // A mark kept on the image by XOR, as a caret is: off before, on again after.
+  bool on = false;
+  auto invert = [&] { surface.Canvas().InvertRect({2, 2, 6, 30}); };
+  std::vector<bool> calls;
+  surface.SetPaintBracket([&](bool begin) {
+    calls.push_back(begin);
+    if (on) invert();
+  });
+  surface.SetPaintHandler([&](TCanvas& canvas, const TRect& r) { canvas.FillSolidRect(r, RGB(255, 255, 255)); });
+  surface.Canvas().FillSolidRect({0, 0, 120, 80}, RGB(255, 255, 255));
+  invert();
+  on = true;
+  surface.InvalidateRect({0, 0, 120, 80});
+  Paint({0, 0, 120, 80});
+  surface.ScrollWindowEx(0, 10, nullptr, nullptr, nullptr);
+  EXPECT_EQ(calls, (std::vector<bool>{true, false, true, false}));
+  // The mark is where it was, once: not repainted over, not moved with the contents.
+  const QImage& img = surface.Image();
+  EXPECT_EQ(img.pixel(3, 3) & 0xFFFFFF, 0u);
+  EXPECT_EQ(img.pixel(3, 35) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "document/Dispatcher.h"
 #include "foundation/Options.h"
+#include "resources/ProgramResources.h"
+#include "shell/CommandUiServices.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/DocTestSupport.h"
 
@@ -182,6 +184,18 @@ TEST_F(CommandManagerTest, NewCommandsSinceTheLastRunVersion) {
   Options()->Internal.LastRunVer = 10605005;
   manager.CollectNewCommands();
   EXPECT_EQ(manager.NewCommands(), (std::vector<TCommandId>{660}));
+}
+
+TEST_F(CommandManagerTest, ControlsReachTheManagerThroughTheirServices) {
+  resources::RegisterProgramResources();
+  TCommandUiServices ui(manager);
+  platform::TScopedService<IUiServices> scope(UiServicesSlot, ui);
+  EXPECT_EQ(UiServices().CommandHint(120), "Open document");
+  EXPECT_EQ(UiServices().CommandHint(18000), "");
+  UiServices().ExecuteCommand(120);
+  UiServices().ExecuteCommand(180);  // disabled without a document
+  ASSERT_EQ(bodies.runs.size(), 1u);
+  EXPECT_EQ(bodies.runs[0].Command, 120);
 }
 
 TEST_F(CommandManagerTest, StartsWithItsInitialFlags) {

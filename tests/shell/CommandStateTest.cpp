@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "document/Dispatcher.h"
+#include "document/Lists.h"
+#include "document/Pictures.h"
 #include "document/ShellServices.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Options.h"
@@ -100,6 +103,55 @@ TEST_F(CommandStateTest, DocumentStateRows) {
   EXPECT_FALSE(manager.IsEnabled(3511));
   CharFormatClipboard().HasData = true;
   EXPECT_TRUE(manager.IsEnabled(3511));
+}
+
+TEST_F(CommandStateTest, ZivireRezaRows) {
+  clipboard.bankHolds = true;
+  EXPECT_FALSE(manager.IsEnabled(3460));  // needs a document
+  EXPECT_TRUE(manager.IsEnabled(3485));   // does not
+  Open();
+  doc.SetSelection(0, 0, 0, 4, 2);
+  EXPECT_TRUE(manager.IsEnabled(3460));
+  EXPECT_TRUE(manager.IsEnabled(3440));
+  EXPECT_TRUE(manager.IsEnabled(3480));
+  clipboard.bank = &doc;  // the Zivire Reza document itself is the target
+  EXPECT_FALSE(manager.IsEnabled(3440));
+  EXPECT_FALSE(manager.IsEnabled(3445));
+  EXPECT_FALSE(manager.IsEnabled(3480));
+  clipboard.bankHolds = false;
+  EXPECT_FALSE(manager.IsEnabled(3460));
+}
+
+TEST_F(CommandStateTest, PictureCommandsNeedASelectedPicture) {
+  Open();
+  const std::int32_t handle = doc.AddPicture(std::make_unique<TDocObject>(&doc));
+  testsupport::ContentBuilder b;
+  b.Text("ab").Tag(tcPicture, handle).Text("cd").ParEnd();
+  doc.Par(0)->SetContent(b.bytes);
+  doc.SetSelection(0, 0, 0, 2, 2);
+  EXPECT_FALSE(manager.IsEnabled(3700));
+  EXPECT_FALSE(manager.IsEnabled(15000));
+  doc.SetSelection(0, 1, 0, 4, 2);
+  EXPECT_TRUE(manager.IsEnabled(3700));
+  EXPECT_TRUE(manager.IsEnabled(15000));
+}
+
+TEST_F(CommandStateTest, SameAsPreviousFollowsTheEditedPagesSection) {
+  Open();
+  TField* header = testsupport::AddTestField(doc, 5);
+  doc.EditedHeaderFooter = header;
+  doc.EditedPage = 0;
+  // One section: nothing to be the same as.
+  EXPECT_FALSE(manager.IsEnabled(7340));
+  // Without pages the last section stands for the page; its own header is not the edited one.
+  TSection* second = doc.AddSection(std::make_unique<TSection>(&doc));
+  EXPECT_TRUE(manager.IsEnabled(7340));
+  EXPECT_EQ(manager.GetCheckState(7340), Checked);
+  second->HeaderFooters[hfHeader] = header;
+  EXPECT_EQ(manager.GetCheckState(7340), Unchecked);
+  doc.EditedHeaderFooter = nullptr;
+  EXPECT_FALSE(manager.IsEnabled(7340));
+  EXPECT_EQ(manager.GetCheckState(7340), Unchecked);
 }
 
 TEST_F(CommandStateTest, FullScreenHidesWhatFsGuiLacks) {
@@ -215,6 +267,56 @@ TEST_F(CommandStateTest, CharacterAndParagraphFormatStates) {
   EXPECT_EQ(manager.GetCheckState(9200), Unchecked);
   doc.SelParFormat.LineSpacing = NotSet;
   EXPECT_EQ(manager.GetCheckState(9220), Mixed);
+}
+
+TEST_F(CommandStateTest, ListChecksFollowTheSelectionsListLevel) {
+  Open();
+  TOwnedPtr<TAutoList> made = NewAutoList();
+  TAutoList* list = made.get();
+  list->Simple = true;
+  list->Levels[0].NumberFormat = nfBullet;
+  const std::int32_t handle = AddList(doc, std::move(made));
+  doc.SelParFormat.List = handle;
+  doc.SelParFormat.ListLevel = 0;
+  EXPECT_EQ(manager.GetCheckState(9320), Checked);
+  EXPECT_EQ(manager.GetCheckState(9321), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(9322), Unchecked);
+  EXPECT_TRUE(manager.IsEnabled(9360));
+  EXPECT_FALSE(manager.IsEnabled(9361));  // single-level
+  list->Simple = false;
+  list->Levels[2].NumberFormat = nfDecimal;
+  doc.SelParFormat.ListLevel = 2;
+  EXPECT_EQ(manager.GetCheckState(9320), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(9321), Checked);
+  EXPECT_EQ(manager.GetCheckState(9322), Checked);
+  EXPECT_TRUE(manager.IsEnabled(9361));
+  doc.SelParFormat.ListLevel = NotSet;
+  EXPECT_EQ(manager.GetCheckState(9321), Mixed);
+  EXPECT_FALSE(manager.IsEnabled(9361));
+  doc.SelParFormat.List = NotSet;
+  EXPECT_EQ(manager.GetCheckState(9322), Mixed);
+  EXPECT_FALSE(manager.IsEnabled(9360));
+  doc.SelParFormat.List = 0;  // no list
+  EXPECT_EQ(manager.GetCheckState(9320), Unchecked);
+}
+
+TEST_F(CommandStateTest, HyperlinkHistoryCountsOnlyLiveHyperlinks) {
+  Open();
+  TField* link = testsupport::AddTestField(doc, 0, ftHyperlink);
+  TField* other = testsupport::AddTestField(doc, 0, ftPage);
+  TField gone;  // not a field of the document
+  gone.FieldType = ftHyperlink;
+  doc.LinkHistory = {&gone, other, link};
+  doc.LinkHistoryIndex = 1;
+  EXPECT_FALSE(manager.IsEnabled(4546));
+  EXPECT_TRUE(manager.IsEnabled(4547));
+  doc.LinkHistoryIndex = 2;
+  EXPECT_TRUE(manager.IsEnabled(4546));
+  EXPECT_FALSE(manager.IsEnabled(4547));
+  doc.LinkHistory.clear();
+  doc.LinkHistoryIndex = -1;
+  EXPECT_FALSE(manager.IsEnabled(4546));
+  EXPECT_FALSE(manager.IsEnabled(4547));
 }
 
 TEST_F(CommandStateTest, FormatBrushShowsTheFormatClipboard) {

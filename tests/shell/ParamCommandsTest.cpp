@@ -6,6 +6,7 @@
 
 #include "document/Dispatcher.h"
 #include "document/FormatSubOperations.h"
+#include "document/Lists.h"
 #include "document/OperationBodies.h"
 #include "document/ShellServices.h"
 #include "foundation/FormatDescription.h"
@@ -198,6 +199,35 @@ TEST_F(ParamCommandsTest, StyleByNameIgnoresCaseAndAsksForUnknownNames) {
   dispatcher.active = nullptr;
   manager.ExecuteWithParam(209050, &other);
   EXPECT_EQ(applied.size(), 2u);
+}
+
+TEST_F(ParamCommandsTest, NewStyleGetsItsOwnCopyOfASharedList) {
+  std::vector<std::int32_t> styleLists;
+  TBodyScope body(ocChangeStyleList, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    std::unique_ptr<TFormatStyleListInfo> info(static_cast<const TChangeStyleListParams*>(p)->Info);
+    styleLists.push_back((*info->OtherStyles)[info->StyleToApply].ParFormat.List);
+  });
+  testsupport::TRecordingPresenter presenter(6);  // Yes
+  platform::TScopedService<platform::IMessageDialogPresenter> presenterScope(
+      platform::MessageDialogPresenterSlot, presenter);
+  testsupport::SetMainParagraphs(doc, {"One", "Two"});
+  const std::int32_t list = AddList(doc, NewAutoList());
+  doc.Par(0)->Format.List = list;
+  doc.Par(1)->Format.List = list;
+  doc.SetSelection(0, 0, 0, 2, 2);
+  doc.SelParFormat.List = list;
+  doc.SelParFormat.ParStyle = NotSet;
+  const AnsiString name = "Numbered";
+  manager.ExecuteWithParam(209050, &name);
+  ASSERT_EQ(styleLists.size(), 1u);
+  EXPECT_NE(styleLists[0], list);
+  EXPECT_NE(ResolveList(doc, styleLists[0]), nullptr);
+  // With the list used only inside the selection, the style takes the list itself.
+  doc.Par(1)->Format.List = 0;
+  const AnsiString again = "Numbered again";
+  manager.ExecuteWithParam(209050, &again);
+  ASSERT_EQ(styleLists.size(), 2u);
+  EXPECT_EQ(styleLists[1], list);
 }
 
 TEST_F(ParamCommandsTest, UnbuiltOperationLeavesNoChangeSetBehind) {

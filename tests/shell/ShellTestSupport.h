@@ -47,7 +47,11 @@ class TClipboard : public IClipboardServices {
     return answer;
   }
   void PasteFormat(TDoc& doc, std::int32_t format) override { pasted.emplace_back(&doc, format); }
+  TDoc* ClippyBankDoc() override { return bank; }
+  bool ClippyBankHoldsSomething() override { return bankHolds; }
   TPasteAnswer answer = TPasteAnswer::No;
+  TDoc* bank = nullptr;
+  bool bankHolds = false;
   int asked = 0;
   std::vector<std::pair<TDoc*, std::int32_t>> pasted;
 };

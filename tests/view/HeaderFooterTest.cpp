@@ -2,6 +2,7 @@
 // inheritance from earlier sections, how far a header reaches into the text area, the 80 %
 // cap, and the in-place layout of a header or footer on its page.
 #include "tests/view/PaginationTestSupport.h"
+#include "view/PageSetup.h"
 
 namespace {
 
@@ -106,6 +107,40 @@ TEST_F(HeaderFooterTest, AFooterLaidOutOnItsPageEndsAtTheFooterDistance) {
   doc.EditedHeaderFooter = nullptr;
   EXPECT_EQ(page.Lines.size(), body);
   EXPECT_EQ(last.Page, nullptr);
+}
+
+// Records the header text the plain page fields give each page being built.
+class TRecordingPageFields : public view::IPageFieldServices {
+ public:
+  std::vector<std::string> Texts;
+  void UpdatePageFields(TDoc& doc, const TDocRange& range) override {
+    view::IPageFieldServices::UpdatePageFields(doc, range);
+    doc.Par(range.Start.Par)->Reformat(true, 9360);
+    Texts.push_back(view::LineText(doc, range.Start.Par, 0));
+  }
+};
+
+TEST_F(HeaderFooterTest, APageFieldShowsTheNumberOfThePageBeingBuilt) {
+  Body(25);
+  TSection& s = *doc.Sections.front();
+  TField* container = testsupport::AddTestField(doc, fkHeaderFooter);
+  TField* page = testsupport::AddTestField(doc, fkField, 33);
+  TPar* par = doc.AppendNewPar(stHeadersFooters);
+  const std::int32_t c = doc.FieldHandles.HandleOf(container);
+  const std::int32_t f = doc.FieldHandles.HandleOf(page);
+  par->SetContent(testsupport::ContentBuilder().Tag(tcExtentStart, c).Text("Page ").Tag(tcExtentStart, f).Text("1")
+                      .Tag(tcExtentEnd, f).Tag(tcExtentEnd, c).ParEnd().bytes);
+  s.HeaderFooters[hfHeader] = container;
+  s.PageNumberFormat = 4;  // I, II, III
+  TRecordingPageFields fields;
+  platform::TScopedService<view::IPageFieldServices> scope(view::PageFieldServicesSlot, fields);
+  Paginate();
+  ASSERT_EQ(view::PageCount(doc), 3);
+  ASSERT_GE(fields.Texts.size(), 3u);
+  EXPECT_EQ(fields.Texts[0], "Page I\\x02");
+  EXPECT_EQ(fields.Texts[1], "Page II\\x02");
+  EXPECT_EQ(fields.Texts[2], "Page III\\x02");
+  EXPECT_FALSE(doc.Flag(dsUpdatingPageFields));
 }
 
 }  // namespace

@@ -151,6 +151,39 @@ TEST(KeyInputTest, ALongCommitIsTakenWholeWithoutSplittingPairs) {
   EXPECT_EQ(c, U'z');
 }
 
+TEST(KeyInputTest, TypedCharactersGoAsBytesOnlyWhenTheCodePageHasThem) {
+  struct TCase {
+    std::u16string Text;
+    int CodePage;
+    bool Unicode;
+    AnsiString Bytes;
+    std::u16string Wide;
+  };
+  const TCase cases[] = {
+      {u"a", 1252, false, "a", u"a"},
+      {u"\u00E9", 1252, false, "\xE9", u"\u00E9"},
+      {u"\u20AC", 1252, false, "\x80", u"\u20AC"},
+      {u"\u0436", 1252, true, "", u"\u0436"},      // Cyrillic in a Western document
+      {u"\u0436", 1251, false, "\xE6", u"\u0436"},
+      {u"\u0142", 1252, true, "", u"\u0142"},      // no best-fit 'l'
+      {u"\u6F22", 1252, true, "", u"\u6F22"},
+      {u"\u6F22", 936, true, "", u"\u6F22"},       // a double-byte code page: never one byte
+      {u"\U0001F600", 1252, true, "", u"\U0001F600"},
+      {u"?", 1252, false, "?", u"?"},
+      {u"e\u0301", 1252, true, "", u"e\u0301"},    // a composed pair stays together
+      {u"\x01", 1252, false, "", u""},              // Ctrl+A's control character
+      {u"\x7F", 1252, false, "", u""},
+      {u"\xD800x\xDC00", 1252, false, "x", u"x"},  // lone halves left out
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code page " << c.CodePage << " unit " << int(c.Text[0]));
+    const TTypedText typed = TypedText(c.Text, c.CodePage);
+    EXPECT_EQ(typed.Unicode, c.Unicode);
+    EXPECT_EQ(typed.Bytes, c.Bytes);
+    EXPECT_EQ(typed.Wide, c.Wide);
+  }
+}
+
 TEST(KeyInputTest, KeystrokeSounds) {
   EXPECT_EQ(KeystrokeSoundEvent(' '), 12300);
   EXPECT_EQ(KeystrokeSoundEvent('0'), 12200);

@@ -9,6 +9,8 @@
 #include "document/Fields.h"
 #include "docfiles/DocLoad.h"
 #include "document/Pictures.h"
+#include "document/Section.h"
+#include "view/Page.h"
 #include "foundation/PNG.h"
 #include "foundation/ColorReduction.h"
 #include "foundation/Colors.h"
@@ -143,8 +145,9 @@ TEST_F(LinePaintTest, TheDocumentFlagsChooseWhatIsPainted) {
       {"screen", -1, false, false, true, true, true, true, true},
       {"rendering", dsRendering, false, false, false, true, false, false, false},
       {"sample", view::dsSampleLine, false, false, false, true, false, false, false},
-      {"hidden text", view::dsHideDocumentText, false, false, true, false, false, true, true},
-      {"header edited", -1, false, true, true, false, false, true, true},
+      {"hide text, not editing", view::dsHideDocumentText, false, false, true, true, true, true, true},
+      {"header edited, text hidden", view::dsHideDocumentText, false, true, true, false, false, true, true},
+      {"header edited", -1, false, true, true, true, true, true, true},
       {"preview", -1, true, false, true, true, false, false, true},
   };
   for (const Case& k : cases) {
@@ -178,6 +181,99 @@ TEST_F(LinePaintTest, TheDocumentFlagsChooseWhatIsPainted) {
   }
   doc.PreviewMode = 0;
   doc.EditedHeaderFooter = nullptr;
+}
+
+// A page in the window at (10, -40) with a header reaching 5 pixels below the top margin, on a
+// printer that cannot print the 20 pixels at the left and the 30 at the right.
+class PagedServices : public view::ILinePaintServices {
+ public:
+  view::TLinePage PageOf(const view::TLine& line) override {
+    view::TLinePage p = ILinePaintServices::PageOf(line);
+    p.Index = 0;
+    p.WindowRect = {10, -40, 10 + p.Width, -40 + p.Height};
+    p.HasHeader = true;
+    p.HeaderExtra = 5;
+    return p;
+  }
+  TRect PrinterMinMargins(TDoc&) override { return {20, 0, 30, 0}; }
+};
+
+TEST_F(LinePaintTest, TheCopyKeepsToThePageBelowItsHeaderAndToThePrintableArea) {
+  PagedServices paged;
+  platform::TScopedService<view::ILinePaintServices> services(view::LinePaintServicesSlot, paged);
+  Content c;
+  c.Text("ab").ParEnd();
+  view::TLine& line = LineOf(Lay(c, 100 * CharWidth()), 0);
+  const view::TLinePage page = paged.PageOf(line);
+  const int bodyTop = -40 + page.MarginTop + 5;
+  (void)Screen(line, 10, bodyTop - 3);
+  auto blits = OfKind(window.Calls, TCanvasCallKind::BitBlt);
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0]->Rect.top, bodyTop);  // the header's part of the page is not overwritten
+  EXPECT_EQ(blits[0]->Rect.left, 10);
+  doc.PreviewMode = 1;
+  (void)Screen(line, 10, bodyTop);
+  blits = OfKind(window.Calls, TCanvasCallKind::BitBlt);
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0]->Rect.left, 30);
+  EXPECT_EQ(blits[0]->Rect.right, 10 + page.Width - 30);
+  const auto fills = OfKind(window.Calls, TCanvasCallKind::FillRgn);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0]->Region.Bounds().left, 10);
+  EXPECT_EQ(fills[0]->Brush.Color, view::PaletteColor(csPageBackground));
+  doc.PreviewMode = 0;
+}
+
+TEST_F(LinePaintTest, SmallCapitalsPaintLowerCaseInTheSmallerFont) {
+  Content c;
+  c.Tag(9, 1).Text("Ab1c").ParEnd();
+  TPar& par = Lay(c, 100 * CharWidth());
+  const Calls calls = Render(LineOf(par, 0));
+  const auto texts = Texts(calls);
+  ASSERT_EQ(texts.size(), 4u);  // A, B, 1, C: pieces of one case each
+  EXPECT_EQ(AllText(calls), u"AB1C");
+  EXPECT_GT(std::abs(texts[0]->FontHeight), std::abs(texts[1]->FontHeight));
+  EXPECT_EQ(texts[0]->FontHeight, texts[2]->FontHeight);
+  EXPECT_EQ(texts[1]->FontHeight, texts[3]->FontHeight);
+  // The smaller pieces stand lower, on the same baseline.
+  EXPECT_GT(texts[1]->Points[0].y, texts[0]->Points[0].y);
+}
+
+TEST_F(LinePaintTest, ColumnLinesSpanTheirColumnAndDrawTheLineBetweenColumns) {
+  TSection& section = *doc.Sections.front();
+  section.Format.ColumnCount = 2;
+  section.Format.LineBetweenColumns = 1;
+  Content c;
+  c.Text("ab").ParEnd();
+  view::TLine& line = LineOf(Lay(c, 40 * CharWidth()), 0);
+  line.Column = 1;
+  const Calls calls = Render(line);
+  TColumnExtent e;
+  section.GetColumnExtent(1, e);
+  const auto page = view::LinePaintServices().PageOf(line);
+  const int bandLeft = page.MarginLeft + doc.TwipsToPixelsX(e.Left);
+  const auto fills = OfKind(calls, TCanvasCallKind::FillRect);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0]->Rect, (TRect{0, 0, 1, line.GetBoxHeight()}));  // at the band's left
+  const auto texts = Texts(calls);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->Points[0].x, page.MarginLeft + doc.TwipsToPixelsX(e.X) - bandLeft + line.XPositions[0] / 8);
+}
+
+TEST_F(LinePaintTest, ALineStartingANoteAreaPaintsTheSeparator) {
+  Content c;
+  c.Text("ab").ParEnd();
+  view::TLine& line = LineOf(Lay(c, 40 * CharWidth()), 0);
+  line.TopGap = 12;
+  const Calls band = Screen(line);
+  const auto page = view::LinePaintServices().PageOf(line);
+  bool found = false;
+  for (const auto* f : OfKind(band, TCanvasCallKind::FillRect))
+    if (f->Brush.Color == TColorRef(0xC0C0C0)) {
+      found = true;
+      EXPECT_EQ(f->Rect, (TRect{page.MarginLeft, 3, page.Width - page.MarginRight, 4}));
+    }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(LinePaintTest, ZoomsScaleTheBandAndKeepTheAdvances) {
@@ -287,6 +383,35 @@ TEST_F(LinePaintTest, NeighboursAreRepaintedIntoTheBand) {
   EXPECT_LT(texts[0]->Points[0].y, 0);
   EXPECT_EQ(Narrow(texts[2]->Text), "bbbb ");
   EXPECT_GT(texts[1]->Points[0].y, texts[2]->Points[0].y);
+}
+
+TEST_F(LinePaintTest, PlacedLinesHaveNeighboursOnlyOnTheirOwnPage) {
+  Content a, b;
+  a.Tag(6, 1).Text("above").ParEnd();
+  b.Text("below").ParEnd();
+  view::TLine& first = LineOf(Lay(a, 100 * CharWidth()), 0);
+  view::TLine& second = LineOf(Lay(b, 100 * CharWidth()), 0);
+  TOwnedPtr<TPage> one = view::MakePage(doc, 0);
+  TOwnedPtr<TPage> two = view::MakePage(doc, 1);
+  auto place = [](view::TLine& line, TPage& page, std::int32_t top) {
+    line.Top = top;
+    line.PlaceOn(&page, static_cast<std::int32_t>(page.Lines.size()));
+    page.Lines.push_back(&line);
+  };
+  place(first, *one, 100);
+  place(second, *one, 130);  // 30 pixels below: painted 30 pixels above in its band
+  Calls calls = Screen(second);
+  auto texts = Texts(calls);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->Text, u"above");
+  EXPECT_EQ(texts[1]->Points[0].y - texts[0]->Points[0].y, 30);
+  // On the next page the line above is none of its neighbours.
+  one->Lines.pop_back();
+  place(second, *two, 96);
+  calls = Screen(second);
+  texts = Texts(calls);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->Text, u"below");
 }
 
 TEST_F(LinePaintTest, GuidesKeepTheirPatternAcrossLines) {

@@ -1,6 +1,8 @@
 // Pagination of documents built in code: pages, columns, keep rules, widows, breaks of every
 // kind and the blank pages before even- and odd-page sections.
 #include "tests/view/PaginationTestSupport.h"
+#include "view/PageServices.h"
+#include "view/PaginationCheck.h"
 
 namespace {
 
@@ -264,6 +266,142 @@ TEST_F(OnDemandTest, DiscardLayoutFreesLinesAndPagesAndResetClearsTheFlag) {
   view::ResetPages(doc);
   EXPECT_FALSE(doc.Flag(view::dsPagesComplete));
   EXPECT_EQ(view::PageCount(doc), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace viewtest;
+
+class BadInputTest : public PaginationFixture {};
+
+TEST_F(BadInputTest, DamagedGeometryStillPlacesEveryLine) {
+  for (int i = 0; i < 12; ++i) Par("some text in a paragraph " + std::to_string(i));
+  struct Case {
+    const char* name;
+    void (*damage)(TDoc&);
+  } cases[] = {
+      {"64 zero-width columns",
+       [](TDoc& d) {
+         auto& f = d.Sections.front()->Format;
+         f.ColumnCount = 64;
+         f.ColumnSpacing = 0;
+         for (auto& s : d.Sections) s->PageSetup.MarginLeft = s->PageSetup.MarginRight = 6120;
+       }},
+      {"margins larger than the page",
+       [](TDoc& d) {
+         for (auto& s : d.Sections) s->PageSetup.MarginTop = s->PageSetup.MarginBottom = 20000;
+       }},
+      {"header distance beyond the page",
+       [](TDoc& d) { d.Sections.front()->PageSetup.HeaderDistance = 100000; }},
+      {"a page lower than a line", [](TDoc& d) { d.Sections.front()->PageSetup.PageHeight = 2890; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.Sections.front()->SetDefaults();
+    c.damage(doc);
+    if (std::string(c.name) == "header distance beyond the page")
+      HeaderFooter(*doc.Sections.front(), hfHeader, {"header"});
+    Paginate();
+    EXPECT_TRUE(doc.Flag(view::dsPagesComplete));
+    EXPECT_EQ(view::CheckPaginationInvariants(doc), "") << Dump();
+  }
+}
+
+TEST_F(BadInputTest, AHundredThousandLineParagraphIsSplitOverPages) {
+  testsupport::ContentBuilder b;
+  for (int i = 0; i < 100000; ++i) b.Text("a").Special(pcLineBreak);
+  b.ParEnd();
+  doc.Par(0)->SetContent(b.bytes);
+  doc.Par(0)->Format.WidowControl = 1;
+  SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 1000));
+  Paginate();
+  EXPECT_EQ(doc.Par(0)->LineCount(), 100001);
+  EXPECT_GE(view::PageCount(doc), 100);
+  EXPECT_EQ(view::CheckPaginationInvariants(doc), "");
+}
+
+TEST_F(BadInputTest, HiddenWhiteSpaceShiftsLinesByTheTopOffset) {
+  for (int i = 0; i < 3; ++i) Par("line " + std::to_string(i));
+  SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 10));
+  root.Options().View.HideWhiteSpace = true;
+  Paginate();
+  const TPage& page = *doc.Pages[0];
+  EXPECT_EQ(page.TopOffset, doc.TwipsToScreenPixels(1440) - 5);
+  EXPECT_EQ(page.Lines.front()->Top, 5);
+  EXPECT_EQ(page.ContentHeight, 3 * LineHeight());
+  root.Options().View.HideWhiteSpace = false;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace viewtest;
+
+class LineOnPageTest : public PaginationFixture {};
+
+TEST_F(LineOnPageTest, BoxHeightsColumnOffsetsAndTheLastColumnLine) {
+  for (int i = 0; i < 6; ++i) Par("column line " + std::to_string(i));
+  TSection& s = *doc.Sections.front();
+  s.Format.ColumnCount = 2;
+  SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 3));
+  doc.SetZoom(200);
+  Paginate();
+  ASSERT_EQ(view::PageCount(doc), 1) << Dump();
+  const TPage& page = *doc.Pages[0];
+  const view::TLine& first = *page.BodyLines[0];
+  const view::TLine& second = *page.BodyLines[1];
+  EXPECT_EQ(first.GetBoxHeight(), doc.ScaleByZoom(second.Top) - doc.ScaleByZoom(first.Top));
+  EXPECT_EQ(first.GetColumnX(), 0);
+  const view::TLine& right = *page.BodyLines[3];
+  ASSERT_EQ(right.Column, 1);
+  TColumnExtent extent;
+  s.GetColumnExtent(1, extent);
+  EXPECT_EQ(right.GetColumnX(), doc.TwipsToPixelsX(extent.X) + s.PageSetup.ZoomedMarginLeft);
+  EXPECT_FALSE(first.IsLastColumnLineOfSection());
+  EXPECT_TRUE(right.IsLastColumnLineOfSection());
+  // A saved placement names the line's slots in the page's lists.
+  const view::TLineOnPageInfo info(right);
+  EXPECT_EQ(info.Page, &page);
+  EXPECT_EQ(info.BodySlot, 3);
+  EXPECT_EQ(info.FootnoteSlot, -1);
+  EXPECT_EQ(info.Column, 1);
+  doc.SetZoom(100);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace viewtest;
+
+class PageServicesTest : public PaginationFixture {};
+
+TEST_F(PageServicesTest, TheModelReachesThePagesThroughItsServiceSlots) {
+  platform::TScopedService<IReformatServices> reformat{ReformatServicesSlot, view::PageReformatServicesInstance()};
+  for (int i = 0; i < 25; ++i) Par("paragraph " + std::to_string(i));
+  SectionBreak(sbNewPage);
+  Par("second section");
+  SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 10));
+  view::ResetPages(doc);
+  ReformatServices().Paginate(doc, 0, 0, 0);
+  EXPECT_GE(ReformatServices().PageCount(doc), 1);
+  ReformatServices().CompletePagination(doc);
+  EXPECT_EQ(ReformatServices().PageCount(doc), 4);
+  EXPECT_EQ(LayoutServices().PageCount(doc), 4);
+  EXPECT_EQ(ReformatServices().PageOfParagraph(doc, 12), 1);
+  EXPECT_EQ(ReformatServices().PageOfParagraph(doc, doc.ParCount() + 5), NotSet);
+  EXPECT_EQ(ReformatServices().SectionOfPage(doc, 3), doc.Sections.back().get());
+  EXPECT_EQ(ReformatServices().SectionOfPage(doc, 9), nullptr);
+  EXPECT_EQ(LayoutServices().PageLinePar(doc, 1, 0), 10);
+  EXPECT_EQ(doc.PageSetupSectionOfPage(3), doc.Sections.back().get());
+  EXPECT_EQ(doc.Sections.back()->CountPages(), 1);
+  TDocPosition pos;
+  MakePosition(26, 0, pos);
+  ReformatServices().LocatePosition(doc, pos, false);
+  EXPECT_EQ(pos.Page, 3);
 }
 
 }  // namespace

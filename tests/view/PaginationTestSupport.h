@@ -32,7 +32,7 @@ class PaginationFixture : public testing::Test {
   TDoc doc{true};
   bool firstUsed = false;
 
-  PaginationFixture() { view::PaginationTurnLimit = 2'000'000; }
+  PaginationFixture() { view::PaginationTurnLimit = std::getenv("QV_TURN_LIMIT") ? std::atoll(std::getenv("QV_TURN_LIMIT")) : 2000000; }
   ~PaginationFixture() override { view::PaginationTurnLimit = 0; }
 
   // Back to one empty paragraph in one section.

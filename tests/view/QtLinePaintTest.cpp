@@ -5,16 +5,28 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "docfiles/DocLoad.h"
 #include "document/LanguageServices.h"
+#include "document/Section.h"
 #include "foundation/Fonts.h"
 #include "foundation/Options.h"
 #include "foundation/ProcessRoot.h"
 #include "foundation/TabTables.h"
+#include "platform/CanvasRecorder.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtFonts.h"
 #include "tests/support/QtTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/view/ViewTestSupport.h"
+#include "view/Page.h"
 #include "view/Paint.h"
+#include "view/PaintPage.h"
+#include "view/Pagination.h"
 
 namespace {
 
@@ -121,6 +133,76 @@ TEST_F(QtLinePaintTest, ALineScrolledToTheLeftKeepsItsPatternsInTheDocument) {
   const QImage a = wide.Image().copy(shift, 0, 900 - shift, 500);
   const QImage b = scrolled.Image().copy(0, 0, 900 - shift, 500);
   EXPECT_TRUE(a == b);
+}
+
+// The formatting sample paginated with the project's fonts and its first page painted at zoom
+// 100 in print layout into a 900 x 1200 surface: the recording of the rendered page matches a
+// committed dump (text runs, positions, fonts, colours), and the screen image a committed
+// reference (checked by eye), antialiased glyph edges allowed to differ a little.
+TEST_F(QtLinePaintTest, FormattingSampleMatchesItsDumpAndReferenceImage) {
+  ASSERT_TRUE(LoadFile(doc, QV_TEST_DATA_DIR "/rtf/lo-formatting.rtf"));
+  root.Options().View.MarginBorders = true;
+  view::Paginate(doc, 0, view::AllPages, 0);
+  ASSERT_GE(view::PageCount(doc), 1);
+  TPage& page = *doc.Pages.front();
+  platform::TRecordingCanvas recording(900, 1200);
+  {
+    TFlagScope rendering(doc, dsRendering, true);
+    view::DrawPage(page, recording, 0, NotSet, 0);
+  }
+  platform::TQtCanvas surface(900, 1200);
+  surface.FillSolidRect({0, 0, 900, 1200}, platform::RGB(128, 128, 128));
+  view::DrawPage(page, surface, 20, NotSet, 20);
+  const std::string dump = recording.Dump();
+  const std::string dumpFile = QV_TEST_DATA_DIR "/paint/lo-formatting-page.txt";
+  const std::string imageFile = QV_TEST_DATA_DIR "/paint/lo-formatting-page.png";
+  if (std::getenv("QV_UPDATE_REFERENCES")) {
+    std::filesystem::create_directories(std::filesystem::path(dumpFile).parent_path());
+    std::ofstream(dumpFile) << dump;
+    surface.Image().save(QString::fromStdString(imageFile), "PNG");
+  }
+  EXPECT_EQ(dump, testsupport::ReadFile(dumpFile));
+  QImage reference(QString::fromStdString(imageFile));
+  ASSERT_FALSE(reference.isNull());
+  reference = reference.convertToFormat(QImage::Format_RGB32);
+  const QImage& image = surface.Image();
+  ASSERT_EQ(reference.size(), image.size());
+  std::int64_t off = 0;
+  for (int py = 0; py < image.height(); ++py)
+    for (int px = 0; px < image.width(); ++px) {
+      const QRgb a = image.pixel(px, py), b = reference.pixel(px, py);
+      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      if (d > 64) ++off;
+    }
+  EXPECT_LE(off * 200, static_cast<std::int64_t>(image.width()) * image.height()) << off << " pixels off";
+}
+
+// Repainting a page from a paragraph gives the pixels of painting the whole page.
+TEST_F(QtLinePaintTest, RepaintingAPageFromAParagraphGivesTheWholePagesPixels) {
+  ASSERT_TRUE(LoadFile(doc, QV_TEST_DATA_DIR "/rtf/lo-formatting.rtf"));
+  root.Options().View.MarginBorders = true;
+  root.Options().View.SpecSymbols = true;
+  view::Paginate(doc, 0, view::AllPages, 0);
+  TPage& page = *doc.Pages.front();
+  platform::TQtCanvas whole(900, 1200);
+  view::DrawPage(page, whole, 20, NotSet, 20);
+  const QImage expected = whole.Image().copy();
+  for (std::int32_t par : {2, 4, 6}) {
+    std::int32_t k = 0;
+    while (k < static_cast<std::int32_t>(page.Lines.size()) && (page.Lines[static_cast<std::size_t>(k)] == nullptr ||
+                                                               page.Lines[static_cast<std::size_t>(k)]->Par->Index() < par))
+      ++k;
+    ASSERT_GT(k, 0);
+    const view::TLine& before = *page.Lines[static_cast<std::size_t>(k - 1)];
+    platform::TQtCanvas again(900, 1200);
+    again.Image() = expected.copy();
+    const int top = 20 + doc.ScaleByZoom(before.Top);
+    const view::TLinePage geometry = view::LinePaintServices().PageOf(before);
+    const TRect below{20, top, 20 + geometry.Width, 20 + geometry.Height};
+    again.FillSolidRect(below, platform::RGB(255, 0, 0));
+    view::DrawPage(page, again, 20, par, 20, &below);
+    EXPECT_TRUE(again.Image() == expected) << "from paragraph " << par;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,237 @@
+#include "formats/WordWriteTables.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "formats/WordTables.h"
+#include "platform/LittleEndian.h"
+
+using platform::PutLE16;
+using platform::PutLE32;
+
+namespace WinWord {
+
+namespace {
+
+void Set16(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
+  d[at] = static_cast<std::uint8_t>(v);
+  d[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void PutWide(std::vector<std::uint8_t>& out, const std::u16string& s) {
+  for (char16_t c : s) PutLE16(out, c);
+}
+
+}  // namespace
+
+TWordFibWriter::TWordFibWriter() : fib_(FibSize, 0) {
+  SetWord(Fib::Ident, Word97Ident);
+  SetWord(Fib::NFib, 193);
+  SetWord(Fib::Lid, 1033);
+  SetWord(Fib::Flags, 0x1200);
+  SetWord(Fib::NFibBack, 101);
+  SetLong(Fib::FcMin, static_cast<std::int32_t>(FibSize));
+  SetWord(Fib::Csw, 14);
+  SetWord(Fib::Clw, 22);
+  SetWord(Fib::CbRgFcLcb, 164);
+  Set16(fib_, 0x05BA, 2);
+  Set16(fib_, 0x05BC, 0x010C);
+  fib_[0x03FA] = 0x02, fib_[0x03FB] = 0x00, fib_[0x03FC] = 0xD9, fib_[0x03FD] = 0x00;
+}
+
+void TWordFibWriter::SetLong(const TFibField& field, std::int32_t value) {
+  platform::SetLE32(fib_, static_cast<std::size_t>(field.Word97), static_cast<std::uint32_t>(value));
+}
+void TWordFibWriter::SetWord(const TFibField& field, std::uint16_t value) { Set16(fib_, static_cast<std::size_t>(field.Word97), value); }
+void TWordFibWriter::SetTable(const TFibField& table, std::uint32_t fc, std::uint32_t lcb) {
+  platform::SetLE32(fib_, static_cast<std::size_t>(table.Word97), fc);
+  platform::SetLE32(fib_, static_cast<std::size_t>(table.Word97) + 4, lcb);
+}
+void TWordFibWriter::SetHasPicture() {
+  SetWord(Fib::Flags, static_cast<std::uint16_t>(platform::GetLE16(fib_.data() + Fib::Flags.Word97) | FibHasPic));
+}
+
+std::vector<std::uint8_t> MakePlc(const std::vector<std::int32_t>& positions, const std::vector<std::uint8_t>& entries) {
+  std::vector<std::uint8_t> out;
+  for (std::int32_t p : positions) PutLE32(out, static_cast<std::uint32_t>(p));
+  out.insert(out.end(), entries.begin(), entries.end());
+  return out;
+}
+
+std::vector<std::uint8_t> MakeFontTable(const std::vector<TWordFont>& fonts) {
+  std::vector<std::uint8_t> out;
+  PutLE16(out, static_cast<std::uint32_t>(fonts.size()));
+  PutLE16(out, 0);
+  for (const TWordFont& font : fonts) {
+    // The name is cut where the record's length byte ends.
+    const std::u16string name = font.Name.substr(0, 100);
+    const std::size_t at = out.size();
+    out.resize(at + 40, 0);
+    out[at] = static_cast<std::uint8_t>(2 * name.size() + 41);
+    out[at + 4] = font.Charset;
+    PutWide(out, name);
+    PutLE16(out, 0);
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> MakeStyleSheet(const std::vector<TWordStyle>& styles) {
+  std::vector<std::uint8_t> out;
+  PutLE16(out, 20);  // cbStshi
+  PutLE16(out, static_cast<std::uint32_t>(styles.size()));
+  PutLE16(out, 10);  // cbSTDBaseInFile
+  PutLE16(out, 1);   // fStdStylenamesWritten
+  PutLE16(out, 91);  // stiMaxWhenSaved
+  PutLE16(out, 15);  // istdMaxFixedWhenSaved
+  for (int i = 0; i < 5; ++i) PutLE16(out, 0);
+  for (const TWordStyle& s : styles) {
+    if (s.Empty) {
+      PutLE16(out, 0);
+      continue;
+    }
+    std::vector<std::uint8_t> std;
+    const std::uint32_t cupx = s.Sgc == 1 ? 2 : 1;
+    PutLE16(std, s.Sti & 0x0FFFu);
+    PutLE16(std, (s.Sgc & 0x0Fu) | static_cast<std::uint32_t>(s.BaseIstd) << 4);
+    PutLE16(std, cupx | static_cast<std::uint32_t>(s.NextIstd) << 4);
+    PutLE16(std, 0);
+    PutLE16(std, 0);
+    PutLE16(std, static_cast<std::uint32_t>(s.Name.size()));
+    PutWide(std, s.Name);
+    PutLE16(std, 0);
+    auto upx = [&](const std::vector<std::uint8_t>& bytes) {
+      if (std.size() % 2) std.push_back(0);
+      PutLE16(std, static_cast<std::uint32_t>(bytes.size()));
+      std.insert(std.end(), bytes.begin(), bytes.end());
+    };
+    if (s.Sgc == 1) upx(s.ParUpx);
+    upx(s.CharUpx);
+    if (std.size() % 2) std.push_back(0);
+    PutLE16(out, static_cast<std::uint32_t>(std.size()));
+    out.insert(out.end(), std.begin(), std.end());
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> MakeClx(std::int32_t count, std::uint32_t fc, bool eightBit) {
+  std::vector<std::uint8_t> out = {2};
+  PutLE32(out, 4 * 2 + 8);
+  PutLE32(out, 0);
+  PutLE32(out, static_cast<std::uint32_t>(count));
+  PutLE16(out, 0);
+  PutLE32(out, eightBit ? (fc * 2) | 0x40000000u : fc);
+  PutLE16(out, 0);
+  return out;
+}
+
+void TFkpWriter::AddRun(std::int32_t fcStart, std::int32_t fcLimit, const std::vector<std::uint8_t>& grpprl) {
+  runs_.push_back({fcStart, fcLimit, grpprl});
+}
+
+std::vector<std::uint8_t> TFkpWriter::Finish(std::vector<std::uint8_t>& main, std::int32_t& pageCount) {
+  main.resize((main.size() + FkpSize - 1) / FkpSize * FkpSize, 0);
+  const std::size_t entry = paragraphs_ ? 13 : 1;
+  std::vector<std::int32_t> limits;
+  std::vector<std::uint8_t> pages;
+  pageCount = 0;
+  limits.push_back(runs_.empty() ? 0 : runs_.front().Start);
+  for (std::size_t i = 0; i < runs_.size();) {
+    std::vector<std::uint8_t> page(FkpSize, 0);
+    std::size_t top = FkpSize - 1;  // properties are placed downward from here
+    std::size_t n = 0;
+    // Runs fit while their FCs, entries and properties stay apart.
+    std::vector<std::size_t> offsets;
+    while (i + n < runs_.size()) {
+      const std::vector<std::uint8_t>& g = runs_[i + n].Grpprl;
+      std::size_t size = 0;
+      if (!g.empty()) size = paragraphs_ ? 2 + g.size() + g.size() % 2 : 1 + g.size();
+      std::size_t place = top;
+      if (size) place = (top - size) & ~std::size_t(1);
+      const std::size_t fixed = 4 * (n + 2) + entry * (n + 1);
+      if (n == 255 || (size && (top < size || place < fixed)) || fixed > FkpSize - 1) break;
+      offsets.push_back(size ? place : 0);
+      if (size) top = place;
+      ++n;
+    }
+    if (n == 0) throw std::length_error("property run larger than a page");
+    for (std::size_t k = 0; k < n; ++k) {
+      const TRun& r = runs_[i + k];
+      platform::SetLE32(page, 4 * k, static_cast<std::uint32_t>(r.Start));
+      if (k + 1 == n) platform::SetLE32(page, 4 * n, static_cast<std::uint32_t>(r.Limit));
+      const std::size_t at = offsets[k];
+      page[4 * (n + 1) + entry * k] = static_cast<std::uint8_t>(at / 2);
+      if (at == 0) continue;
+      if (paragraphs_) {
+        const std::size_t cw = (r.Grpprl.size() + 1) / 2;
+        page[at] = 0;
+        page[at + 1] = static_cast<std::uint8_t>(cw);
+        std::copy(r.Grpprl.begin(), r.Grpprl.end(), page.begin() + static_cast<std::ptrdiff_t>(at + 2));
+      } else {
+        page[at] = static_cast<std::uint8_t>(r.Grpprl.size());
+        std::copy(r.Grpprl.begin(), r.Grpprl.end(), page.begin() + static_cast<std::ptrdiff_t>(at + 1));
+      }
+    }
+    page[FkpSize - 1] = static_cast<std::uint8_t>(n);
+    limits.push_back(runs_[i + n - 1].Limit);
+    pages.insert(pages.end(), page.begin(), page.end());
+    ++pageCount;
+    i += n;
+  }
+  const std::uint32_t firstPage = static_cast<std::uint32_t>(main.size() / FkpSize);
+  main.insert(main.end(), pages.begin(), pages.end());
+  std::vector<std::uint8_t> entries;
+  for (std::int32_t p = 0; p < pageCount; ++p) PutLE32(entries, firstPage + static_cast<std::uint32_t>(p));
+  return MakePlc(limits, entries);
+}
+
+namespace {
+
+void PutLevel(std::vector<std::uint8_t>& out, const TWordListLevel& level) {
+  PutLE32(out, static_cast<std::uint32_t>(level.StartAt));
+  out.push_back(level.Nfc);
+  out.push_back(static_cast<std::uint8_t>((level.Alignment & 3) | (level.Legal ? 4 : 0) | (level.NoRestart ? 8 : 0)));
+  out.insert(out.end(), level.NumberPositions.begin(), level.NumberPositions.end());
+  out.push_back(level.Follow);
+  PutLE32(out, static_cast<std::uint32_t>(level.DxaSpace));
+  PutLE32(out, static_cast<std::uint32_t>(level.DxaIndent));
+  const std::size_t chpx = std::min<std::size_t>(level.Chpx.size(), 255), papx = std::min<std::size_t>(level.Papx.size(), 255);
+  out.push_back(static_cast<std::uint8_t>(chpx));
+  out.push_back(static_cast<std::uint8_t>(papx));
+  PutLE16(out, 0);
+  out.insert(out.end(), level.Papx.begin(), level.Papx.begin() + static_cast<std::ptrdiff_t>(papx));
+  out.insert(out.end(), level.Chpx.begin(), level.Chpx.begin() + static_cast<std::ptrdiff_t>(chpx));
+  PutLE16(out, static_cast<std::uint32_t>(level.NumberText.size()));
+  PutWide(out, level.NumberText);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MakeListTable(const std::vector<TWordList>& lists) {
+  std::vector<std::uint8_t> out;
+  PutLE16(out, static_cast<std::uint32_t>(lists.size()));
+  for (const TWordList& list : lists) {
+    PutLE32(out, static_cast<std::uint32_t>(list.Lsid));
+    PutLE32(out, static_cast<std::uint32_t>(list.Tplc));
+    for (std::size_t k = 0; k < list.Istd.size(); ++k) PutLE16(out, 4095);
+    out.push_back(list.Simple ? 1 : 0);
+    out.push_back(0);
+  }
+  for (const TWordList& list : lists) {
+    const std::size_t count = list.Simple ? 1 : 9;
+    for (std::size_t k = 0; k < count; ++k) PutLevel(out, k < list.Levels.size() ? list.Levels[k] : TWordListLevel{});
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> MakeLfoTable(const std::vector<TWordList>& lists) {
+  std::vector<std::uint8_t> out;
+  PutLE32(out, static_cast<std::uint32_t>(lists.size()));
+  for (const TWordList& list : lists) {
+    PutLE32(out, static_cast<std::uint32_t>(list.Lsid));
+    out.resize(out.size() + 12, 0);
+  }
+  for (std::size_t i = 0; i < lists.size(); ++i) PutLE32(out, 0xFFFFFFFF);
+  return out;
+}
+
+}  // namespace WinWord

@@ -1,0 +1,68 @@
+// What the Word writer puts down of the binary structure: the FIB (Word 97 layout, nFib 193),
+// PLCs, the font table, the style sheet, the piece table of one piece, formatted disk pages of
+// character and paragraph properties with their bin tables, and the list tables. Each reads
+// back through the readers of WordFile.h, WordTables.h, WordDocTables.h and WordLists.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/WordDocTables.h"
+#include "formats/WordFile.h"
+#include "formats/WordLists.h"
+
+namespace WinWord {
+
+class TWordFibWriter {
+ public:
+  // wIdent 0xA5EC, nFib 193, lid 1033, flags 0x1200, nFibBack 101, fcMin 1536, csw 14, clw 22,
+  // cbRgFcLcb 164, cswNew 2, nFibNew 0x010C and the bytes 02 00 D9 00 at 0x3FA.
+  TWordFibWriter();
+  void SetLong(const TFibField& field, std::int32_t value);
+  void SetWord(const TFibField& field, std::uint16_t value);
+  void SetTable(const TFibField& table, std::uint32_t fc, std::uint32_t lcb);
+  void SetHasPicture();
+  const std::vector<std::uint8_t>& Image() const { return fib_; }
+
+ private:
+  std::vector<std::uint8_t> fib_;
+};
+
+std::vector<std::uint8_t> MakePlc(const std::vector<std::int32_t>& positions, const std::vector<std::uint8_t>& entries);
+
+// Word 97 FFN records of the fonts' names and charsets.
+std::vector<std::uint8_t> MakeFontTable(const std::vector<TWordFont>& fonts);
+
+// The style sheet: one STD per entry (an empty one for an Empty slot).
+std::vector<std::uint8_t> MakeStyleSheet(const std::vector<TWordStyle>& styles);
+
+// A Clx of one piece of count characters at fc of the main stream, 8-bit or UTF-16.
+std::vector<std::uint8_t> MakeClx(std::int32_t count, std::uint32_t fc, bool eightBit);
+
+// Runs of character or paragraph properties laid into 512-byte pages, in FC order.
+class TFkpWriter {
+ public:
+  explicit TFkpWriter(bool paragraphs) : paragraphs_(paragraphs) {}
+  // A run [fcStart, fcLimit); grpprl: CHPX codes, or istd and paragraph codes (at most 488
+  // bytes: larger paragraph lists go to the Data stream first).
+  void AddRun(std::int32_t fcStart, std::int32_t fcLimit, const std::vector<std::uint8_t>& grpprl);
+  // Appends the pages to the main stream (padded to a page boundary first) and returns the
+  // bin table; pageCount gets the number of pages. The runs must follow each other without
+  // gaps; a run whose properties fill no page alone raises std::length_error.
+  std::vector<std::uint8_t> Finish(std::vector<std::uint8_t>& main, std::int32_t& pageCount);
+
+ private:
+  struct TRun {
+    std::int32_t Start, Limit;
+    std::vector<std::uint8_t> Grpprl;
+  };
+  std::vector<TRun> runs_;
+  bool paragraphs_;
+};
+
+// PlcfLst (with the LVLs behind the LSTFs; every LSTF's istds 4095) and PlfLfo with one LFO per list and no overrides.
+std::vector<std::uint8_t> MakeListTable(const std::vector<TWordList>& lists);
+std::vector<std::uint8_t> MakeLfoTable(const std::vector<TWordList>& lists);
+
+}  // namespace WinWord

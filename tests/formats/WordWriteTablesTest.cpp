@@ -1,0 +1,123 @@
+// The writer's side of the binary structure: a file put together from the FIB writer, the
+// piece table, the style sheet, fonts, property pages and lists reads back through the readers.
+#include "formats/WordWriteTables.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/WordTables.h"
+#include "platform/LittleEndian.h"
+
+using namespace WinWord;
+
+TEST(WordWriteTables, AWrittenFileReadsBack) {
+  const std::string text = "Hello written world\r";
+  std::vector<std::uint8_t> main(FibSize, 0), table;
+  main.insert(main.end(), text.begin(), text.end());
+  TWordFibWriter fib;
+  fib.SetLong(Fib::CcpText, static_cast<std::int32_t>(text.size()));
+  fib.SetHasPicture();
+  auto addTable = [&](const TFibField& field, const std::vector<std::uint8_t>& bytes) {
+    fib.SetTable(field, static_cast<std::uint32_t>(table.size()), static_cast<std::uint32_t>(bytes.size()));
+    table.insert(table.end(), bytes.begin(), bytes.end());
+  };
+  addTable(Fib::Clx, MakeClx(static_cast<std::int32_t>(text.size()), FibSize, true));
+
+  std::vector<TWordFont> fonts = {{u"Times New Roman", u"", 0, 0}, {u"Symbol", u"", 0, 2}};
+  addTable(Fib::SttbfFfn, MakeFontTable(fonts));
+
+  TWordStyle normal, emphasis;
+  normal.Empty = false, normal.Sti = 0, normal.Sgc = 1, normal.Name = u"Normal", normal.ParUpx = {0, 0, 0x03, 0x24, 1};
+  normal.CharUpx = {0x35, 0x08, 1};
+  emphasis.Empty = false, emphasis.Sti = 4094, emphasis.Sgc = 2, emphasis.BaseIstd = 0, emphasis.Name = u"Emph";
+  emphasis.CharUpx = {0x36, 0x08, 1};
+  addTable(Fib::Stsh, MakeStyleSheet({normal, TWordStyle{}, emphasis}));
+
+  // 600 character runs of one byte each: more than one page.
+  TFkpWriter chpx(false), papx(true);
+  for (int i = 0; i < 600; ++i)
+    chpx.AddRun(1536 + i, 1537 + i, i % 3 == 0 ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>{0x35, 0x08, static_cast<std::uint8_t>(i % 2)});
+  std::vector<std::uint8_t> bigPapx = {0, 0};
+  for (int i = 0; i < 160; ++i) bigPapx.insert(bigPapx.end(), {0x03, 0x24, 2});
+  papx.AddRun(1536, 1546, {0, 0, 0x03, 0x24, 1});
+  papx.AddRun(1546, 1556, bigPapx);
+  std::int32_t chpxPages = 0, papxPages = 0;
+  addTable(Fib::PlcfBteChpx, chpx.Finish(main, chpxPages));
+  addTable(Fib::PlcfBtePapx, papx.Finish(main, papxPages));
+  EXPECT_GE(chpxPages, 2);
+  fib.SetLong(Fib::CpnBteChp, chpxPages);
+
+  TWordList list;
+  list.Lsid = 77, list.Simple = true;
+  TWordListLevel level;
+  level.StartAt = 3, level.Nfc = 4, level.Alignment = 2, level.Legal = true, level.Follow = 1, level.DxaIndent = 360;
+  level.Chpx = {0x35, 0x08, 1}, level.NumberText = u"\u0000.";
+  list.Levels = {level};
+  const std::vector<TWordList> lists = {list};
+  addTable(Fib::PlcfLst, MakeListTable(lists));
+  addTable(Fib::PlfLfo, MakeLfoTable(lists));
+
+  std::copy(fib.Image().begin(), fib.Image().end(), main.begin());
+  platform::TCompoundFileWriter writer;
+  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
+  writer.CreateStream(Table1StreamName)->Write(table.data(), table.size());
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(writer.Finish(bytes));
+  const auto storage = platform::TCompoundFile::OpenMemory(bytes);
+  ASSERT_TRUE(storage);
+  const TWordFile word(*storage);
+
+  EXPECT_TRUE(word.IsWord97());
+  EXPECT_EQ(word.FibWord(Fib::NFib), 193);
+  EXPECT_EQ(word.FibWord(Fib::Flags), 0x1208);
+  const TWordPieceTable pieces = word.ReadPieceTable();
+  EXPECT_EQ(word.ReadText(pieces, 0, static_cast<std::int32_t>(text.size())), u"Hello written world\r");
+
+  const auto readFonts = ParseFontTable(word.ReadTable(Fib::SttbfFfn), true);
+  ASSERT_EQ(readFonts.size(), 2u);
+  EXPECT_EQ(readFonts[1].Name, u"Symbol");
+  EXPECT_EQ(readFonts[1].Charset, 2);
+
+  const auto styles = ParseStyleSheet(word.ReadTable(Fib::Stsh), true);
+  ASSERT_EQ(styles.size(), 3u);
+  EXPECT_EQ(styles[0].Name, u"Normal");
+  EXPECT_EQ(styles[0].ParUpx, normal.ParUpx);
+  EXPECT_EQ(styles[0].CharUpx, normal.CharUpx);
+  EXPECT_TRUE(styles[1].Empty);
+  EXPECT_EQ(styles[2].Sgc, 2);
+  EXPECT_EQ(styles[2].BaseIstd, 0);
+  EXPECT_EQ(styles[2].CharUpx, emphasis.CharUpx);
+
+  TWordPropertyPages chars(word, false), pars(word, true);
+  TFkpRun run;
+  for (int i = 0; i < 600; i += 7) {
+    ASSERT_TRUE(chars.Find(1536 + i, run)) << i;
+    EXPECT_EQ(run.FcStart, 1536 + i);
+    EXPECT_EQ(run.Grpprl.size(), i % 3 == 0 ? 0u : 3u) << i;
+  }
+  ASSERT_TRUE(pars.Find(1550, run));
+  EXPECT_EQ(std::vector<std::uint8_t>(run.Grpprl.begin(), run.Grpprl.begin() + static_cast<std::ptrdiff_t>(bigPapx.size())), bigPapx);
+
+  const auto readLists = ReadLists(word);
+  ASSERT_EQ(readLists.size(), 1u);
+  EXPECT_EQ(readLists[0].Lsid, 77);
+  EXPECT_EQ(readLists[0].Istd[0], 4095);
+  ASSERT_EQ(readLists[0].Levels.size(), 1u);
+  const TWordListLevel& back = readLists[0].Levels[0];
+  EXPECT_EQ(back.StartAt, 3);
+  EXPECT_EQ(back.Nfc, 4);
+  EXPECT_EQ(back.Alignment, 2);
+  EXPECT_TRUE(back.Legal);
+  EXPECT_EQ(back.Chpx, level.Chpx);
+  EXPECT_EQ(back.NumberText, level.NumberText);
+  const auto lfos = ParseLfos(word.ReadTable(Fib::PlfLfo));
+  ASSERT_EQ(lfos.size(), 1u);
+  EXPECT_EQ(lfos[0].Lsid, 77);
+}
+
+TEST(WordWriteTables, OversizedRunsAreRefused) {
+  TFkpWriter papx(true);
+  papx.AddRun(0, 1, std::vector<std::uint8_t>(600, 0));
+  std::vector<std::uint8_t> main;
+  std::int32_t pages = 0;
+  EXPECT_THROW(papx.Finish(main, pages), std::length_error);
+}
