@@ -8,6 +8,7 @@
 #include "view/Line.h"
 #include "view/Measuring.h"
 #include "view/Page.h"
+#include "view/PaintPage.h"
 
 namespace view {
 
@@ -54,10 +55,7 @@ platform::TCaretImage CaretImageOf(const TCaretShape& shape) {
 
 std::int32_t ZoomedLeftMargin(TDoc& doc, const TPage& page) {
   TSection* section = doc.PageSetupSectionOfPage(page.Index);
-  const TPageSetup setup = section != nullptr ? section->PageSetup : TPageSetup{};
-  // Mirrored margins: page numbers 2, 4, ... (odd indices) take the right margin on the left.
-  const bool even = setup.MirrorMargins != 0 && page.Index % 2 == 1;
-  return doc.TwipsToPixelsX(even ? setup.MarginRight : setup.MarginLeft);
+  return GetPageMargins(doc, section != nullptr ? section->PageSetup : TPageSetup{}, page.Index).ZoomedLeft;
 }
 
 std::int32_t LineTextLeft(TDoc& doc, const TLine& line) {

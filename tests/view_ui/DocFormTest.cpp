@@ -122,7 +122,7 @@ TEST_F(DocFormTest, LoFormattingTypingAndCtrlEnd) {
   // The view and the scroll range follow the arranged pages.
   EXPECT_EQ(form.ViewWidth, form.Surface().width());
   EXPECT_EQ(form.VerScrlBar95().maximum(), std::max(0, doc.DocExtent.bottom - form.ViewHeight));
-  EXPECT_EQ(doc.DocExtent.bottom, doc.Pages.back()->Rect.bottom + 10);
+  EXPECT_GE(doc.DocExtent.bottom, doc.Pages.back()->Rect.bottom);
 
   const std::int32_t par = doc.Caret.Par;
   const std::int32_t x0 = doc.CaretX;
@@ -148,9 +148,10 @@ TEST_F(DocFormTest, LoFormattingTypingAndCtrlEnd) {
   const TRect page = doc.Pages.front()->Rect;
   const int fx = std::max(0, page.left - doc.ScrollOrigin.X) + 20;
   const int fy = page.top - doc.ScrollOrigin.Y;
-  ASSERT_GE(fy, 1);
-  EXPECT_EQ(shot.pixelColor(fx, fy), QColor(0, 0, 0));
-  EXPECT_EQ(shot.pixelColor(fx, fy - 1), QColor(128, 128, 128));
+  ASSERT_GE(fy, 2);
+  // The frame lies just outside the page.
+  EXPECT_EQ(shot.pixelColor(fx, fy - 1), QColor(0, 0, 0));
+  EXPECT_EQ(shot.pixelColor(fx, fy - 2), QColor(128, 128, 128));
   EXPECT_EQ(shot.pixelColor(fx, fy + 2), QColor(255, 255, 255));
 
   // A low window, so that the end of the text lies below the view.

@@ -33,6 +33,7 @@
 #include "platform/qt/WindowSurface.h"
 #include "view/Line.h"
 #include "view/Page.h"
+#include "view/PaintPage.h"
 #include "view/Pagination.h"
 
 using namespace platform;
@@ -225,24 +226,9 @@ bool TDocForm::RectMeetsView(const TRect& r) const {
   return r.right > ViewRect.left && r.left < ViewRect.right && r.bottom > ViewRect.top && r.top < ViewRect.bottom;
 }
 
-// Pages one below the other, centred in the view when it is wider, 10 pixels apart.
 void TDocForm::ArrangePages() {
   if (Doc == nullptr) return;
-  TDoc& doc = *Doc;
-  std::int32_t widest = 0;
-  for (const auto& page : doc.Pages) widest = std::max(widest, doc.TwipsToPixelsX(page->Width));
-  if (doc.Pages.empty()) widest = doc.TwipsToPixelsX(doc.MaxPageExtent.WidthTwips);
-  const std::int32_t extentWidth = std::max(widest + 2 * kPageGap, 0);
-  std::int64_t top = kPageGap;
-  for (const auto& page : doc.Pages) {
-    const std::int32_t w = doc.TwipsToPixelsX(page->Width);
-    const std::int32_t h = doc.TwipsToPixelsY(page->Height);
-    const std::int32_t left = std::max(kPageGap, (std::max(extentWidth, ViewWidth) - w) / 2);
-    page->Rect = TRect{left, Clamp32(top), Clamp32(static_cast<std::int64_t>(left) + w), Clamp32(top + h)};
-    top += static_cast<std::int64_t>(h) + kPageGap;
-  }
-  doc.DocExtent = TRect{0, 0, std::max(extentWidth, ViewWidth), Clamp32(top)};
-  doc.ScrollOrigin.PageColumns = 1;
+  Arrangement.Arrange(*Doc, ViewWidth, ViewHeight);
 }
 
 void TDocForm::UpdateScrollBars() {
@@ -314,17 +300,15 @@ void TDocForm::Paint(TCanvas& canvas, const TRect& invalid) {
   canvas.FillRect(invalid, TBrush::SolidColor(RGB(128, 128, 128)));
   const int sx = doc.ScrollOrigin.X;
   const int sy = doc.ScrollOrigin.Y;
-  for (const auto& page : doc.Pages) {
+  const std::int32_t first = std::max(0, Arrangement.GetFirstVisiblePage(doc));
+  const std::int32_t last = std::min(Arrangement.GetLastVisiblePage(doc), view::PageCount(doc) - 1);
+  for (std::int32_t i = first; i <= last; ++i) {
+    TPage* page = view::PageAt(doc, i);
+    if (page == nullptr) continue;
     const TRect r{page->Rect.left - sx, page->Rect.top - sy, page->Rect.right - sx, page->Rect.bottom - sy};
-    if (r.bottom <= invalid.top || r.top >= invalid.bottom || r.right <= invalid.left || r.left >= invalid.right) continue;
-    canvas.FillRect(r, TBrush::SolidColor(RGB(255, 255, 255)));
-    canvas.FrameRect(r, TBrush::SolidColor(RGB(0, 0, 0)));
-    for (view::TLine* line : page->Lines) {
-      if (line == nullptr) continue;
-      const std::int32_t y = view::LineTop(doc, *line) - sy;
-      if (y >= invalid.bottom || y + line->GetBoxHeight() <= invalid.top) continue;
-      line->Draw(canvas, view::LineTextLeft(doc, *line) - sx, y);
-    }
+    if (r.bottom < invalid.top || r.top > invalid.bottom || r.right < invalid.left || r.left > invalid.right) continue;
+    view::DrawPage(*page, canvas, r.left, NotSet, r.top, &invalid);
+    canvas.FrameRect(TRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, TBrush::SolidColor(RGB(0, 0, 0)));
   }
   canvas.Restore(depth);
   caret_->EndSurfacePaint();

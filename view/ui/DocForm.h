@@ -18,6 +18,7 @@
 #include "platform/qt/QtCaret.h"
 #include "view/CaretGeometry.h"
 #include "view/KeyInput.h"
+#include "view/PaintArrangement.h"
 #include "view/VerticalMotion.h"
 
 class QLabel;
@@ -69,6 +70,7 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   std::int32_t PageHintIndex = NotSet;
   std::int32_t PageHintWidth = 0;
   view::TCaretShape CaretShape;
+  view::TPageArrangement Arrangement;
 
   bool CanHandleInput() const;
 

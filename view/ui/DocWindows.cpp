@@ -169,13 +169,11 @@ void TDocWindows::ArrangePages(TDoc& doc) {
 }
 
 std::int32_t TDocWindows::GetBestVisiblePage(TDoc& doc) {
-  const std::int64_t centre = static_cast<std::int64_t>(doc.ScrollOrigin.Y) + ViewHeight(doc) / 2;
-  for (std::size_t i = 0; i < doc.Pages.size(); ++i)
-    if (doc.Pages[i]->Rect.bottom >= centre) return static_cast<std::int32_t>(i);
-  return doc.Pages.empty() ? 0 : static_cast<std::int32_t>(doc.Pages.size()) - 1;
+  return doc.Window != nullptr ? std::max(0, doc.Window->Arrangement.GetMostVisiblePage(doc)) : 0;
 }
 
 TRect TDocWindows::GetPageRect(TDoc& doc, std::int32_t page) {
+  if (doc.Window != nullptr) return doc.Window->Arrangement.GetPageRect(doc, page);
   const TPage* p = view::PageAt(doc, page);
   return p != nullptr ? p->Rect : TRect{};
 }
