@@ -8,6 +8,7 @@
 #include "view/Line.h"
 #include "view/Measuring.h"
 #include "view/Page.h"
+#include "view/PaintPage.h"
 
 namespace view {
 
@@ -32,7 +33,9 @@ TCaretShape ComputeCaretShape(TDoc& doc) {
   if (shape.Format.SmallCaps != 0) h = h * 100 / 80;
   shape.Height = std::max<std::int32_t>(1, Clamp32(std::min<std::int64_t>(h, 10000)));
   const std::int32_t w = shape.Height < 16 ? 1 : 2;
-  shape.Italic = shape.Metrics.Italic != 0;
+  // The font is italic when its metrics say so or it was made italic for the format (font
+  // back ends that synthesise the slant report no italic metrics).
+  shape.Italic = shape.Metrics.Italic != 0 || shape.Format.Italic != 0;
   if (shape.Italic) {
     const std::int32_t steps = (shape.Height + 3) / 4;
     shape.Width = steps + 1;
@@ -52,10 +55,7 @@ platform::TCaretImage CaretImageOf(const TCaretShape& shape) {
 
 std::int32_t ZoomedLeftMargin(TDoc& doc, const TPage& page) {
   TSection* section = doc.PageSetupSectionOfPage(page.Index);
-  const TPageSetup setup = section != nullptr ? section->PageSetup : TPageSetup{};
-  // Mirrored margins: page numbers 2, 4, ... (odd indices) take the right margin on the left.
-  const bool even = setup.MirrorMargins != 0 && page.Index % 2 == 1;
-  return doc.TwipsToPixelsX(even ? setup.MarginRight : setup.MarginLeft);
+  return GetPageMargins(doc, section != nullptr ? section->PageSetup : TPageSetup{}, page.Index).ZoomedLeft;
 }
 
 std::int32_t LineTextLeft(TDoc& doc, const TLine& line) {

@@ -8,6 +8,7 @@
 #include "document/Section.h"
 #include "view/Line.h"
 #include "view/Page.h"
+#include "view/PaintPage.h"
 #include "view/Pagination.h"
 
 namespace view {
@@ -41,11 +42,7 @@ const std::vector<TLine*>& PageLines(const TPage& page) { return page.Lines; }
 std::int32_t ColumnLeftOf(TDoc& doc, const TLine& line) {
   std::int64_t left = 0;
   TSection* setupSection = line.Page != nullptr ? doc.PageSetupSectionOfPage(line.Page->Index) : nullptr;
-  if (setupSection != nullptr) {
-    const TPageSetup& ps = setupSection->PageSetup;
-    const bool even = ps.MirrorMargins != 0 && line.Page->Index % 2 == 1;
-    left = even ? ps.MarginRight : ps.MarginLeft;
-  }
+  if (setupSection != nullptr) left = GetPageMargins(doc, setupSection->PageSetup, line.Page->Index).MarginLeft;
   if (line.Column >= 0) {
     if (TSection* section = doc.SectionOf(ParOf(line))) {
       TColumnExtent extent;

@@ -3,7 +3,10 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QIcon>
 #include <QLabel>
+#include <QMimeDatabase>
+#include <QScreen>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -13,23 +16,35 @@
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/Operation.h"
 #include "document/Paragraph.h"
+#include "document/ShellServices.h"
+#include "document/Statistics.h"
+#include "foundation/CharClasses.h"
 #include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Options.h"
 #include "foundation/StrUtils.h"
 #include "foundation/UiServices.h"
 #include "foundation/ui/NumericEdits.h"
 #include "platform/CodePage.h"
+#include "platform/Sound.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/WindowSurface.h"
 #include "view/Line.h"
 #include "view/Page.h"
+#include "view/PaintPage.h"
 #include "view/Pagination.h"
 
 using namespace platform;
 
 std::function<bool(TDocForm&, std::uint8_t, int)> TDocForm::HotKeyHandler;
 std::function<void(TDocForm&, int)> TDocForm::CommandRunner;
+std::function<bool(TDocForm&, int)> TDocForm::CommandEnabled;
+bool TDocForm::TypingSoundsOn = false;
+std::function<bool()> TDocForm::PointerToolActive;
+std::function<void(TDocForm&, TPoint)> TDocForm::ContextMenuHandler;
+std::function<bool()> TDocForm::FullScreenActive;
 
 namespace {
 
@@ -41,6 +56,9 @@ constexpr int dsTypingWord = 65;
 constexpr int cmdEscPointer = 700;
 constexpr int cmdFullScreen = 7000;
 constexpr int cmdTogglePreview = 290;
+constexpr int kCapsNumLockWarning = 12470;
+constexpr int kCmdPromoteListItem = 9340;
+constexpr int kCmdDemoteListItem = 9341;
 
 std::int32_t Clamp32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -57,18 +75,6 @@ std::int32_t ParLength(TDoc& doc, std::int32_t par) {
 bool IsTypingFlagChar(char32_t c) {
   return (c >= 32 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 127) || c == 132 || (c >= 145 && c <= 148) ||
          c == 171 || c == 187;
-}
-
-bool IsWordDelimiter(char32_t c) {
-  if ((c >= 2 && c <= 15) || c == 17 || (c >= 19 && c <= 21) || (c >= 32 && c <= 37) || (c >= 40 && c <= 47) ||
-      (c >= 58 && c <= 64) || (c >= 91 && c <= 95) || (c >= 123 && c <= 126))
-    return true;
-  switch (c) {
-    case 128: case 130: case 132: case 133: case 147: case 148: case 153: case 169: case 171: case 174: case 187:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // The code page of the typing format's font; Windows-1252 when the font table does not say.
@@ -120,7 +126,8 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc)
   ver_ = new TScrollBar95(Qt::Vertical, this);
   for (TScrollBar95* bar : {hor_, ver_}) {
     bar->setSingleStep(16);
-    bar->setFocusPolicy(Qt::NoFocus);  // the bars never keep the focus
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->installEventFilter(this);  // a bar that gets the focus hands it back at once
   }
   connect(hor_, &QScrollBar::valueChanged, this, [this](int v) { ScrollBarChange(false, v); });
   connect(ver_, &QScrollBar::valueChanged, this, [this](int v) { ScrollBarChange(true, v); });
@@ -196,6 +203,17 @@ void TDocForm::RefreshLayout() {
   RecreateCaret();
 }
 
+void TDocForm::UpdateIcon() {
+  if (Doc == nullptr) return;
+  // The Zivire Reza document counts as a rich-text file.
+  const QString name = Doc->Flag(dsClippyBank) ? QStringLiteral("x.rtf") : QString::fromStdString(Doc->FileName);
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+  QWidget* frame = parentWidget() != nullptr ? parentWidget() : this;
+  frame->setWindowIcon(icon);
+  setWindowIcon(icon);
+}
+
 TPoint TDocForm::ViewToDoc(TPoint p) const {
   return TPoint{Doc->ScrollOrigin.X + p.x - ViewRect.left, Doc->ScrollOrigin.Y + p.y - ViewRect.top};
 }
@@ -208,24 +226,9 @@ bool TDocForm::RectMeetsView(const TRect& r) const {
   return r.right > ViewRect.left && r.left < ViewRect.right && r.bottom > ViewRect.top && r.top < ViewRect.bottom;
 }
 
-// Pages one below the other, centred in the view when it is wider, 10 pixels apart.
 void TDocForm::ArrangePages() {
   if (Doc == nullptr) return;
-  TDoc& doc = *Doc;
-  std::int32_t widest = 0;
-  for (const auto& page : doc.Pages) widest = std::max(widest, doc.TwipsToPixelsX(page->Width));
-  if (doc.Pages.empty()) widest = doc.TwipsToPixelsX(doc.MaxPageExtent.WidthTwips);
-  const std::int32_t extentWidth = std::max(widest + 2 * kPageGap, 0);
-  std::int64_t top = kPageGap;
-  for (const auto& page : doc.Pages) {
-    const std::int32_t w = doc.TwipsToPixelsX(page->Width);
-    const std::int32_t h = doc.TwipsToPixelsY(page->Height);
-    const std::int32_t left = std::max(kPageGap, (std::max(extentWidth, ViewWidth) - w) / 2);
-    page->Rect = TRect{left, Clamp32(top), Clamp32(static_cast<std::int64_t>(left) + w), Clamp32(top + h)};
-    top += static_cast<std::int64_t>(h) + kPageGap;
-  }
-  doc.DocExtent = TRect{0, 0, std::max(extentWidth, ViewWidth), Clamp32(top)};
-  doc.ScrollOrigin.PageColumns = 1;
+  Arrangement.Arrange(*Doc, ViewWidth, ViewHeight);
 }
 
 void TDocForm::UpdateScrollBars() {
@@ -256,14 +259,22 @@ void TDocForm::resizeEvent(QResizeEvent* e) {
   ArrangeControls();
   SetViewArea();
   if (!CanHandleInput()) return;
+  TDoc& doc = *Doc;
   ArrangePages();
-  TPoint p{Doc->ScrollOrigin.X, Doc->ScrollOrigin.Y};
-  Doc->ClampScrollPosition(p);
-  Doc->ScrollOrigin.X = p.x;
-  Doc->ScrollOrigin.Y = p.y;
-  UpdateScrollBars();
   UpdateCaretPosition();
+  {
+    // A zoom that follows the window is computed anew; the view area stays as it is.
+    TFlagScope keepArea(doc, dsKeepClientArea, true);
+    TFlagScope noRedraw(doc, dsNoZoomRedraw, true);
+    doc.SetZoom(doc.Zoom);
+  }
+  TPoint p{doc.ScrollOrigin.X, doc.ScrollOrigin.Y};
+  doc.ClampScrollPosition(p);
+  doc.ScrollOrigin.X = p.x;
+  doc.ScrollOrigin.Y = p.y;
+  UpdateScrollBars();
   Redraw();
+  ShellServices().RequestUIUpdate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -289,17 +300,15 @@ void TDocForm::Paint(TCanvas& canvas, const TRect& invalid) {
   canvas.FillRect(invalid, TBrush::SolidColor(RGB(128, 128, 128)));
   const int sx = doc.ScrollOrigin.X;
   const int sy = doc.ScrollOrigin.Y;
-  for (const auto& page : doc.Pages) {
+  const std::int32_t first = std::max(0, Arrangement.GetFirstVisiblePage(doc));
+  const std::int32_t last = std::min(Arrangement.GetLastVisiblePage(doc), view::PageCount(doc) - 1);
+  for (std::int32_t i = first; i <= last; ++i) {
+    TPage* page = view::PageAt(doc, i);
+    if (page == nullptr) continue;
     const TRect r{page->Rect.left - sx, page->Rect.top - sy, page->Rect.right - sx, page->Rect.bottom - sy};
-    if (r.bottom <= invalid.top || r.top >= invalid.bottom || r.right <= invalid.left || r.left >= invalid.right) continue;
-    canvas.FillRect(r, TBrush::SolidColor(RGB(255, 255, 255)));
-    canvas.FrameRect(r, TBrush::SolidColor(RGB(0, 0, 0)));
-    for (view::TLine* line : page->Lines) {
-      if (line == nullptr) continue;
-      const std::int32_t y = view::LineTop(doc, *line) - sy;
-      if (y >= invalid.bottom || y + line->GetBoxHeight() <= invalid.top) continue;
-      line->Draw(canvas, view::LineTextLeft(doc, *line) - sx, y);
-    }
+    if (r.bottom < invalid.top || r.top > invalid.bottom || r.right < invalid.left || r.left > invalid.right) continue;
+    view::DrawPage(*page, canvas, r.left, NotSet, r.top, &invalid);
+    canvas.FrameRect(TRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, TBrush::SolidColor(RGB(0, 0, 0)));
   }
   canvas.Restore(depth);
   caret_->EndSurfacePaint();
@@ -323,7 +332,11 @@ void TDocForm::ScrollBarChange(bool vertical, int position) {
   doc.ScrollTo(vertical ? TPoint{doc.ScrollOrigin.X, position} : TPoint{position, doc.ScrollOrigin.Y});
 }
 
-QString TDocForm::PageHintText() const { return pageHint_ != nullptr && !pageHint_->isHidden() ? pageHint_->text() : QString(); }
+QString TDocForm::PageHintText() const {
+  if (pageHint_ == nullptr || pageHint_->isHidden()) return QString();
+  QString text = pageHint_->text();
+  return text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+}
 
 void TDocForm::VerScrlBar95TrackBarDrag(int position) {
   if (!CanHandleInput() || Doc->Pages.size() < 2) return;
@@ -350,19 +363,92 @@ void TDocForm::VerScrlBar95TrackBarDrag(int position) {
     best = d;
     index = static_cast<std::int32_t>(i);
   }
-  if (index == PageHintIndex) return;
+  if (index == PageHintIndex && Doc->ViewMode != vmDraft) return;
   PageHintIndex = index;
-  const QString text = Doc->ViewMode == vmDraft ? QString() : QStringLiteral("Page %1").arg(index + 1);
+  const QString text = PageHintTextFor(index, position);
   if (text.isEmpty()) {
     pageHint_->hide();
     return;
   }
-  pageHint_->setText(text);
-  PageHintWidth = std::max(PageHintWidth, pageHint_->fontMetrics().horizontalAdvance(text) + 6);
-  const int h = pageHint_->fontMetrics().height() + 4;
+  QString shown = text;
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (shown == pageHint_->text() && !pageHint_->isHidden()) return;
+  pageHint_->setText(shown);
+  const QFontMetrics fm = pageHint_->fontMetrics();
+  for (const QString& line : text.split(QLatin1Char('\r'))) PageHintWidth = std::max(PageHintWidth, fm.horizontalAdvance(line) + 6);
+  const int h = fm.height() * static_cast<int>(text.count(QLatin1Char('\r')) + 1) + 4;
   pageHint_->setGeometry(std::max(0, ViewRect.right - PageHintWidth), ViewRect.top, PageHintWidth, h);
   pageHint_->show();
   pageHint_->raise();
+}
+
+QString TDocForm::PageHintTextFor(std::int32_t index, int position) const {
+  TDoc& doc = *Doc;
+  const bool draft = doc.ViewMode == vmDraft;
+  const TPage* page = view::PageAt(doc, index);
+  if (page == nullptr) return QString();
+  auto isHeading = [&](std::int32_t par) {
+    const TPar* p = doc.Par(par);
+    return p != nullptr && p->Format.OutlineLevel >= 0 && p->Format.OutlineLevel < 9 && !doc.IsParInactive(par);
+  };
+  auto level = [&](std::int32_t par) { return doc.Par(par)->Format.OutlineLevel; };
+  // The heading of the page: in print layout the first heading among its lines, else the last
+  // one before the page; in draft view the last heading among its lines above the view centre.
+  std::int32_t heading = -1;
+  std::int32_t firstPar = -1;
+  const std::int64_t centre = static_cast<std::int64_t>(position) + ViewHeight / 2;
+  for (const view::TLine* line : page->Lines) {
+    if (line == nullptr || line->Par->LabelOwner != nullptr) continue;
+    const std::int32_t par = line->Par->Index();
+    if (doc.StoryOf(par) != stMain) continue;
+    if (firstPar < 0) firstPar = par;
+    if (!isHeading(par) || line->Index != 0) continue;
+    if (draft) {
+      if (view::LineTop(doc, *line) < centre) heading = par;
+    } else if (heading < 0) {
+      heading = par;
+    }
+  }
+  if (heading < 0 && !draft)
+    for (std::int32_t par = firstPar - 1; par >= 0 && heading < 0; --par)
+      if (isHeading(par)) heading = par;
+  std::vector<std::int32_t> chain;
+  if (heading >= 0) {
+    chain.push_back(heading);
+    // Its ancestors, each the nearest earlier heading of a smaller level.
+    for (std::int32_t par = heading - 1; par >= 0 && level(chain.front()) > 0; --par)
+      if (isHeading(par) && level(par) < level(chain.front())) chain.insert(chain.begin(), par);
+    // In print layout the deeper headings that follow on the same page.
+    if (!draft) {
+      bool after = false;
+      for (const view::TLine* line : page->Lines) {
+        if (line == nullptr || line->Par->LabelOwner != nullptr || line->Index != 0) continue;
+        const std::int32_t par = line->Par->Index();
+        if (par == heading) {
+          after = true;
+          continue;
+        }
+        if (!after || !isHeading(par)) continue;
+        if (level(par) <= level(chain.back())) break;
+        chain.push_back(par);
+      }
+    }
+    if (chain.size() > 9) chain.resize(9);
+  }
+  QStringList lines;
+  if (!draft) lines << QStringLiteral("Page %1").arg(index + 1);
+  const QFontMetrics fm = pageHint_ != nullptr ? pageHint_->fontMetrics() : fontMetrics();
+  const QScreen* screen = this->screen();
+  const int limit = (screen != nullptr ? screen->geometry().width() : 1024) * 2 / 5;
+  for (std::size_t n = 0; n < chain.size(); ++n) {
+    WideString w;
+    doc.GetParagraphDisplayText(chain[n], w);
+    QString t = QString::fromStdU16String(std::u16string(w.begin(), w.end()));
+    if (t.size() > 100) t = t.left(100) + QChar(0x2026);
+    t = QString(static_cast<int>(7 * n), QLatin1Char(' ')) + t;
+    lines << fm.elidedText(t, Qt::ElideRight, std::max(1, limit - 6));
+  }
+  return lines.join(QLatin1Char('\r'));
 }
 
 void TDocForm::EndPageHint() {
@@ -403,6 +489,10 @@ void TDocForm::HideSystemCaret() {
 
 void TDocForm::UpdateCaretShape() {
   if (Doc == nullptr) return;
+  // The caret shows the format that typing would use at its place, unless a font command set
+  // one for the caret or typing just set it.
+  if (!Doc->HasSelection() && !Doc->Flag(dsCaretFormatPending) && !Doc->Flag(dsKeepSelCharFormat))
+    Doc->UpdateTypingFormat(Doc->Caret, true);
   CaretShape = view::ComputeCaretShape(*Doc);
 }
 
@@ -507,7 +597,7 @@ void TDocForm::focusInEvent(QFocusEvent* e) {
   QWidget::focusInEvent(e);
   if (!CanHandleInput()) return;
   if (CaretMayShow()) RecreateCaret();
-  if (TDocDispatcher* d = GetDocDispatcher()) d->SetActiveDoc(Doc);
+  ShellServices().RequestUIUpdate();
 }
 
 void TDocForm::focusOutEvent(QFocusEvent* e) {
@@ -589,6 +679,11 @@ void TDocForm::CancelMode() {
   if (hidden) RecreateCaret();
 }
 
+bool TDocForm::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::FocusIn && (watched == hor_ || watched == ver_)) setFocus();
+  return TCommandForm::eventFilter(watched, e);
+}
+
 bool TDocForm::event(QEvent* e) {
   if (e->type() == QEvent::ShortcutOverride) {
     // Every key reaches the window first; the hot keys are offered from the key handler.
@@ -623,6 +718,8 @@ void TDocForm::closeEvent(QCloseEvent* e) {
 void TDocForm::RunCommand(int command) {
   if (CommandRunner) CommandRunner(*this, command);
 }
+
+bool TDocForm::IsCommandEnabled(int command) { return CommandEnabled && CommandEnabled(*this, command); }
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard
@@ -661,7 +758,9 @@ void TDocForm::keyPressEvent(QKeyEvent* e) {
 
 void TDocForm::keyReleaseEvent(QKeyEvent* e) {
   KeyRepeatCount = 0;
-  MapKeyEvent(*e, &TQtKeyStateTracker::Install().States());
+  const TKeyStroke key = MapKeyEvent(*e, &TQtKeyStateTracker::Install().States());
+  // Ctrl released during a possible selection drag: the drag moves again.
+  if (key.VirtualKey == VK_CONTROL && (State & dwsSelectionDragMayStart)) State &= ~dwsDragCopies;
   e->accept();
 }
 
@@ -674,6 +773,28 @@ bool TDocForm::CnKeyDown(const TKeyStroke& key) {
   if (now != lastKeyTick_) UiServices().AddEntropy((now - lastKeyTick_) & 0xFFFF);
   lastKeyTick_ = now;
   LastKeyCode = vk;
+  TDoc& doc = *Doc;
+  // List levels with Tab and Backspace at the start of a paragraph.
+  if (!doc.HasSelection() && doc.Caret.Offset == 0 && (vk == VK_BACK || vk == VK_TAB) && key.Modifiers == 0) {
+    const TOptions* o = Options();
+    if (o == nullptr || o->Edit.TabLstLvl) {
+      if (vk == VK_BACK && IsCommandEnabled(kCmdPromoteListItem)) {
+        RunCommand(kCmdPromoteListItem);
+        return true;
+      }
+      if (vk == VK_TAB && (IsCommandEnabled(kCmdPromoteListItem) || IsCommandEnabled(kCmdDemoteListItem))) {
+        RunCommand(kCmdDemoteListItem);
+        return true;
+      }
+    }
+    TPar* par = doc.Par(doc.Caret.Par);
+    if (vk == VK_BACK && par != nullptr && par->Format.List != 0) {
+      // Out of its list; the key is consumed either way.
+      if (FindOperationBody(ocRemoveList) != nullptr) doc.ExecuteOperation(ocRemoveList, nullptr);
+      if (CanHandleInput()) Redraw();
+      return true;
+    }
+  }
   if (HotKeyHandler && HotKeyHandler(*this, key.Modifiers, vk)) return true;
   if (!CanHandleInput()) return true;
   return Navigate(key);
@@ -713,6 +834,7 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
     return false;
   }
   if (step.Move == view::TNavMove::LockKey) {
+    if (TypingSoundsOn && step.SoundEvent != 0) platform::PlaySoundEvent(step.SoundEvent);
     State |= step.State;
     return false;
   }
@@ -959,14 +1081,35 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
   const int vk = key.VirtualKey;
   if (vk < 32 && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) ++KeyRepeatCount;
   if (!CanHandleInput()) return;
+  if (vk == VK_CONTROL && (State & dwsSelectionDragMayStart) && (State & dwsDropMark)) State |= dwsDragCopies;
+  if (vk == VK_APPS) {
+    TDoc& doc = *Doc;
+    // The caret goes inside the selection (before its last character) when it is outside.
+    if (doc.HasSelection() && !doc.IsPositionSelected(doc.Caret)) {
+      const TDocRange sel = *doc.Selection.GetRange(0);
+      TDocPosition inside = sel.End;
+      if (inside.Offset > 0) --inside.Offset;
+      TFlagScope noScroll(doc, dsNoCaretScroll, true);
+      view::LocatePosition(doc, inside, false);
+      doc.PlaceCaret(inside, 0);
+    }
+    UpdateCaretShape();
+    UpdateCaretPosition();
+    // The context menu opens at the caret, one pixel right of it and half its height down.
+    const TPoint p = DocToView(TPoint{doc.CaretX + 1, doc.CaretY + std::max(1, CaretShape.Height / 2)});
+    if (ContextMenuHandler) ContextMenuHandler(*this, p);
+    return;
+  }
   if (vk == VK_ESCAPE) {
     if (State & TrackingModes)
       CancelMode();
+    else if (PointerToolActive && PointerToolActive())
+      RunCommand(cmdEscPointer);
+    else if (FullScreenActive && FullScreenActive())
+      RunCommand(cmdFullScreen);
     else if (Doc->PreviewMode != 0)
       RunCommand(cmdTogglePreview);
-    if (RequestCaretShow()) ShowSystemCaret();
-    (void)cmdEscPointer;
-    (void)cmdFullScreen;
+    if (CanHandleInput() && RequestCaretShow()) ShowSystemCaret();
   }
 }
 
@@ -989,18 +1132,32 @@ void TDocForm::TypeText(const std::u16string& text) {
   const bool flagChar = text.size() == 1 && IsTypingFlagChar(text[0]);
   if (flagChar) doc.PushFlagOn(dsKeepTypingLanguage);
   doc.SetFlag(dsTypingMove, true);
+  const std::int32_t serialBefore = doc.GetLastOperationSerial();
   doc.ExecuteOperation(ocInsertText, &params);
+  // The new undo entry is a typing step, or ends a typing run at a space; Undo groups them.
+  if (doc.GetLastOperationSerial() != serialBefore) {
+    if (TOperation* op = doc.HistoryOperation(doc.UndoIndex)) {
+      const bool blank = text.size() == 1 && text[0] == u' ';
+      op->TypedBlank = blank ? 1 : 0;
+      op->TypedChar = blank ? 0 : 1;
+      op->TypingGroup = 0;
+    }
+  }
   doc.SetFlag(dsTypingMove, false);
   if (flagChar) doc.PopFlag();
+  AddEditingTime(doc);
   ++doc.TypingCount;
 }
 
 void TDocForm::CnChar(char32_t c) {
   if (!CanHandleInput() || c < 32 || c == 127) return;
   if (LastKeyCode < 32) LastKeyCode = static_cast<int>(std::min<char32_t>(c, 0x7FFFFFFF));
+  // After Caps Lock any character, after Num Lock a digit, plays the warning.
+  if (TypingSoundsOn && ((State & view::kStateCapsLockPressed) || ((State & view::kStateNumLockPressed) && c >= '0' && c <= '9')))
+    platform::PlaySoundEvent(kCapsNumLockWarning);
   State &= ~(view::kStateCapsLockPressed | view::kStateNumLockPressed);
   TDoc& doc = *Doc;
-  doc.SetFlag(dsTypingWord, !IsWordDelimiter(c));
+  doc.SetFlag(dsTypingWord, !(c < 256 && IsWordSeparator(static_cast<unsigned char>(c))));
   std::u16string text;
   if (c > 0xFFFF) {
     text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
@@ -1010,6 +1167,8 @@ void TDocForm::CnChar(char32_t c) {
   }
   TypeText(text);
   if (!CanHandleInput()) return;
+  // The keystroke sound, chosen by the key (or the character when no key gave it).
+  if (TypingSoundsOn) platform::PlaySoundEvent(view::KeystrokeSoundEvent(LastKeyCode));
   doc.SetFlag(dsTypingWord, false);
   LastTypedKey = LastKeyCode;
   LastKeyCode = 0;

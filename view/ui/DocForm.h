@@ -18,6 +18,7 @@
 #include "platform/qt/QtCaret.h"
 #include "view/CaretGeometry.h"
 #include "view/KeyInput.h"
+#include "view/PaintArrangement.h"
 #include "view/VerticalMotion.h"
 
 class QLabel;
@@ -69,6 +70,7 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   std::int32_t PageHintIndex = NotSet;
   std::int32_t PageHintWidth = 0;
   view::TCaretShape CaretShape;
+  view::TPageArrangement Arrangement;
 
   bool CanHandleInput() const;
 
@@ -78,6 +80,8 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void SetViewArea();
   void UpdateScrollPageSizes();
   void RefreshLayout();
+  // The window icon: the icon theme's icon of the document's file type.
+  void UpdateIcon();
   TPoint ViewToDoc(TPoint p) const;
   TPoint DocToView(TPoint p) const;
   bool RectMeetsView(const TRect& r) const;
@@ -117,6 +121,8 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void VerScrlBar95TrackBarDrag(int position);
   void EndPageHint();
   QString PageHintText() const;
+  // "Page n" and the headings in force on the page, one line a level.
+  QString PageHintTextFor(std::int32_t pageIndex, int position) const;
 
   // Keyboard: the key-down notification (true: consumed), the later key-down and the
   // character.
@@ -131,6 +137,14 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   // Commands the window runs (buttons, Ctrl+Page Up/Down, Esc); none until the command
   // manager is plugged in.
   static std::function<void(TDocForm& form, int command)> CommandRunner;
+  static std::function<bool(TDocForm& form, int command)> CommandEnabled;
+  // Typing sounds (keystrokes, Caps Lock and Num Lock); off until the sound options exist.
+  static bool TypingSoundsOn;
+  // The main window's pointer tool and full-screen mode, which Esc ends first.
+  static std::function<bool()> PointerToolActive;
+  static std::function<bool()> FullScreenActive;
+  // The context menu of a right press at a client point (the menus come later).
+  static std::function<void(TDocForm& form, TPoint client)> ContextMenuHandler;
 
   // Close.
   bool FormCloseQuery();
@@ -146,6 +160,7 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void closeEvent(QCloseEvent* e) override;
   bool focusNextPrevChild(bool) override { return false; }
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   platform::TCanvas* CaretCanvas() override;
@@ -153,6 +168,7 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void Paint(platform::TCanvas& canvas, const TRect& invalid);
   void ScrollBarChange(bool vertical, int position);
   void RunCommand(int command);
+  bool IsCommandEnabled(int command);
   bool Navigate(const platform::TKeyStroke& key);
   void PageMove(bool down);
   void MoveTo(TDocPosition target, bool collapse, int vk);

@@ -2,10 +2,13 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 
 #include <algorithm>
 
+#include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "foundation/Options.h"
 #include "document/Paragraph.h"
 #include "view/CaretGeometry.h"
 #include "view/Line.h"
@@ -35,17 +38,96 @@ void TDocReformatServices::Redraw(TDoc& doc) {
 }
 
 TDocWindows::TDocWindows(QMdiArea& area)
-    : area_(area), windowScope_(DocWindowServicesSlot, *this), caretScope_(CaretServicesSlot, *this) {}
+    : area_(area), windowScope_(DocWindowServicesSlot, *this), caretScope_(CaretServicesSlot, *this) {
+  // The active document is the one of the window being activated, none when no window is.
+  QObject::connect(&area_, &QMdiArea::subWindowActivated, &area_, [](QMdiSubWindow* sub) {
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (dispatcher == nullptr) return;
+    TDoc* active = nullptr;
+    for (std::int32_t i = dispatcher->DocCount() - 1; i >= 0 && sub != nullptr; --i) {
+      TDoc* doc = dispatcher->Doc(i);
+      if (doc->Window != nullptr && doc->Window->parentWidget() == sub) {
+        active = doc;
+        break;
+      }
+    }
+    dispatcher->SetActiveDoc(active);
+    // The view of the active document is the one new documents get.
+    if (active != nullptr) {
+      if (TOptions* o = Options()) o->ViewMode = active->PreviewMode != 0 ? active->SavedViewMode : active->ViewMode;
+    }
+  });
+}
 
 TDocWindows::~TDocWindows() = default;
 
+TPoint TDocWindows::NextWindowPosition(bool onlyWindow, int areaWidth, int areaHeight, int step) {
+  if (onlyWindow) {
+    lastPosition_ = TPoint{};
+    return lastPosition_;
+  }
+  TPoint p{lastPosition_.x + step, lastPosition_.y + step};
+  if (p.x + 200 >= areaWidth || p.y + 200 >= areaHeight) p = TPoint{};
+  lastPosition_ = p;
+  return p;
+}
+
 TDocForm* TDocWindows::FormOf(const TDoc& doc) { return doc.Window; }
+
+namespace {
+
+QMdiSubWindow* FrameOf(const TDoc& doc) {
+  return doc.Window != nullptr ? qobject_cast<QMdiSubWindow*>(doc.Window->parentWidget()) : nullptr;
+}
+
+}  // namespace
+
+void TDocWindows::ShowWindow(TDoc& doc, bool maximise) {
+  QMdiSubWindow* frame = FrameOf(doc);
+  if (frame == nullptr) return;
+  doc.Window->UpdateIcon();
+  if (maximise)
+    frame->showMaximized();
+  else
+    frame->show();
+  BringToFront(doc);
+}
+
+bool TDocWindows::IsWindowMaximised(const TDoc& doc) {
+  const QMdiSubWindow* frame = FrameOf(doc);
+  return frame != nullptr && frame->isMaximized();
+}
+
+bool TDocWindows::IsWindowMinimised(const TDoc& doc) {
+  const QMdiSubWindow* frame = FrameOf(doc);
+  return frame != nullptr && frame->isMinimized();
+}
+
+void TDocWindows::RestoreWindow(TDoc& doc) {
+  if (QMdiSubWindow* frame = FrameOf(doc)) frame->showNormal();
+}
+
+void TDocWindows::MaximiseWindow(TDoc& doc) {
+  if (QMdiSubWindow* frame = FrameOf(doc)) frame->showMaximized();
+}
+
+void TDocWindows::BringToFront(TDoc& doc) {
+  QMdiSubWindow* frame = FrameOf(doc);
+  if (frame == nullptr) return;
+  if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+  frame->raise();
+  doc.Window->setFocus();
+}
 
 TDocForm* TDocWindows::CreateWindow(TDoc& doc) {
   auto* form = new TDocForm(doc);
   QMdiSubWindow* sub = area_.addSubWindow(form);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
-  sub->resize(640, 480);
+  const TPoint p = NextWindowPosition(area_.subWindowList().size() == 1, area_.width(), area_.height(),
+                                      sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub) +
+                                          sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+  sub->setGeometry(p.x + 6, p.y + 6, std::max(100, area_.width() - 12 - p.x - 6),
+                   std::max(100, area_.height() - 12 - p.y - 6));
   return form;
 }
 
@@ -87,13 +169,11 @@ void TDocWindows::ArrangePages(TDoc& doc) {
 }
 
 std::int32_t TDocWindows::GetBestVisiblePage(TDoc& doc) {
-  const std::int64_t centre = static_cast<std::int64_t>(doc.ScrollOrigin.Y) + ViewHeight(doc) / 2;
-  for (std::size_t i = 0; i < doc.Pages.size(); ++i)
-    if (doc.Pages[i]->Rect.bottom >= centre) return static_cast<std::int32_t>(i);
-  return doc.Pages.empty() ? 0 : static_cast<std::int32_t>(doc.Pages.size()) - 1;
+  return doc.Window != nullptr ? std::max(0, doc.Window->Arrangement.GetMostVisiblePage(doc)) : 0;
 }
 
 TRect TDocWindows::GetPageRect(TDoc& doc, std::int32_t page) {
+  if (doc.Window != nullptr) return doc.Window->Arrangement.GetPageRect(doc, page);
   const TPage* p = view::PageAt(doc, page);
   return p != nullptr ? p->Rect : TRect{};
 }

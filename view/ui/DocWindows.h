@@ -27,6 +27,18 @@ class TDocWindows : public IDocWindowServices, public ICaretServices {
   TDocWindows& operator=(const TDocWindows&) = delete;
 
   static TDocForm* FormOf(const TDoc& doc);
+  // What the main window's hosts of the dispatcher and the save commands do with a document's
+  // window: show it as an MDI child (maximised when asked) with its icon, its states, bring it
+  // to the front.
+  static void ShowWindow(TDoc& doc, bool maximise);
+  static bool IsWindowMaximised(const TDoc& doc);
+  static bool IsWindowMinimised(const TDoc& doc);
+  static void RestoreWindow(TDoc& doc);
+  static void MaximiseWindow(TDoc& doc);
+  static void BringToFront(TDoc& doc);
+  // The cascade: the only window at (0, 0), each further one a frame and caption further
+  // right and down, back at (0, 0) once it would come within 200 pixels of the area's edge.
+  TPoint NextWindowPosition(bool onlyWindow, int areaWidth, int areaHeight, int step);
 
   // IDocWindowServices
   TDocForm* CreateWindow(TDoc& doc) override;
@@ -64,6 +76,7 @@ class TDocWindows : public IDocWindowServices, public ICaretServices {
 
  private:
   QMdiArea& area_;
+  TPoint lastPosition_;
   platform::TScopedService<IDocWindowServices> windowScope_;
   platform::TScopedService<ICaretServices> caretScope_;
 };
