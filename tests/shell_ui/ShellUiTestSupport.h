@@ -30,7 +30,8 @@ inline platform::Application& App() {
   static int argc = 1;
   static char name[] = "shell_ui_tests";
   static char* argv[] = {name, nullptr};
-  static platform::Application app(argc, argv);
+  // Kept to the end of the process: Qt's own objects are gone before static destructors run.
+  static platform::Application& app = *new platform::Application(argc, argv);
   return app;
 }
 
