@@ -1,6 +1,7 @@
 #include "shell/ui/MainForm.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFileDialog>
@@ -115,12 +116,25 @@ AnsiString PictureFilterExtension(int filterIndex) {
 
 // ---------------------------------------------------------------------------------------------
 
+int MonitorCell(int centre, int screenSize) {
+  if (screenSize <= 0) return 0;
+  int cell = centre / screenSize;
+  if (centre < 0 && centre % screenSize != 0) --cell;  // rounded down
+  return cell * screenSize;
+}
+
 class TMainForm::TUiServices final : public TCommandUiServices {
  public:
   TUiServices(TMainForm& form, TCommandManager& commands) : TCommandUiServices(commands), form_(form) {}
   TPoint PrimaryScreenSize() override {
     if (QScreen* s = QGuiApplication::primaryScreen()) return {s->size().width(), s->size().height()};
     return {1024, 768};
+  }
+  // The top-left corner of the primary-screen-sized cell that holds the window's centre.
+  TPoint MainScreenOrigin() override {
+    const TPoint screen = PrimaryScreenSize();
+    const QRect g = form_.frameGeometry();
+    return {MonitorCell(g.x() + g.width() / 2, screen.x), MonitorCell(g.y() + g.height() / 2, screen.y)};
   }
   TPoint PlaceFormAtBottom(int width, int height, bool aboveStatusBar) override {
     const QRect g = form_.frameGeometry();
@@ -166,6 +180,14 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   LastUserAction = app_.Ticks();
   for (const TMainTimer& t : MainTimers) app_.SetTimer(t.Id, t.PeriodMs);
 
+  // A change of the clipboard: the idle pass looks at it once the user is quiet.
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+    if (IsTerminating() || InEmergencyClose()) return;
+    commands_.Flags |= cfClipboardChanged;
+    ClipboardChanged = true;
+    StampUserAction();
+    RequestUIUpdate();
+  });
   // The end of the session asks like closing the window, then saves and closes everything.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
     if (!QueryEndSession()) manager.cancel();

@@ -93,6 +93,9 @@ QStringList QtNameFilters(const AnsiString& filter);
 // removed), as it goes into the name box.
 AnsiString NameForFilterChange(const AnsiString& currentName, const AnsiString& extension);
 
+// MonitorOrigin on one axis: the start of the screen-sized cell that holds the centre.
+int MonitorCell(int centre, int screenSize);
+
 // The document extensions of the save dialog's entries and the picture save dialog's.
 AnsiString SaveFilterExtension(int filterIndex);     // 1-based; empty outside
 AnsiString PictureFilterExtension(int filterIndex);  // 1-based; empty outside

@@ -2,7 +2,9 @@
 // of the event loop, the emergency close, the dialogs and the size limit.
 #include "shell/ui/MainForm.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QLocalSocket>
 #include <QMdiArea>
@@ -244,6 +246,27 @@ TEST(MainFormFilters, TypeChangeReplacesTheExtensionAndDropsTheFolder) {
   EXPECT_EQ(PictureFilterExtension(4), "jpg");
   EXPECT_EQ(PictureFilterExtension(7), "tif");
   EXPECT_EQ(PictureFilterExtension(8), "");
+}
+
+TEST_F(MainFormTest, ClipboardChangeIsTakenAtTheNextQuietIdlePass) {
+  RunLoopFor(20);
+  const std::uint64_t before = form->UpdateCount;
+  CommandManager().Flags &= ~cfClipboardChanged;
+  QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
+  EXPECT_TRUE(form->ClipboardChanged);
+  EXPECT_NE(CommandManager().Flags & cfClipboardChanged, 0u);
+  RunLoopFor(200);
+  EXPECT_FALSE(form->ClipboardChanged);
+  EXPECT_GT(form->UpdateCount, before);
+}
+
+TEST(MainFormScreens, MonitorOriginIsTheCellOfTheCentre) {
+  struct Case {
+    int centre, screen, origin;
+  };
+  for (const Case& c : {Case{500, 1024, 0}, Case{1024, 1024, 1024}, Case{2500, 1024, 2048}, Case{-1, 1024, -1024},
+                        Case{-1024, 1024, -1024}, Case{300, 0, 0}})
+    EXPECT_EQ(MonitorCell(c.centre, c.screen), c.origin) << c.centre;
 }
 
 TEST_F(MainFormTest, StartUpCompleteEndsTheStartUp) {
