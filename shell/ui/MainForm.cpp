@@ -20,6 +20,7 @@
 #include "foundation/OptionsHolder.h"
 #include "foundation/Startup.h"
 #include "foundation/StrUtils.h"
+#include "foundation/SystemHelpers.h"
 #include "platform/qt/Application.h"
 #include "shell/ui/DocWindows.h"
 #include "view/ui/DocForm.h"
@@ -100,6 +101,29 @@ AnsiString NameForFilterChange(const AnsiString& currentName, const AnsiString& 
   AnsiString name = ExtractFileName(currentName);
   if (name.empty()) return name;
   return RemoveFileExt(name) + "." + extension;
+}
+
+TMaxPlace FullScreenPlace(TMaxPlace p, std::uint8_t set, const TFullScreenMetrics& m) {
+  if ((set & fsTaskbar) != 0) {
+    p.Left = m.MonitorOrigin.x + m.WorkArea.left;
+    p.Top = m.MonitorOrigin.y + m.WorkArea.top;
+    p.Width = m.WorkArea.right - m.WorkArea.left;
+    p.Height = m.WorkArea.bottom - m.WorkArea.top;
+  }
+  if ((set & ~fsTaskbar) == 0) {
+    if (m.AutoHideTaskbar != TScreenEdge::Left) {
+      p.Left -= m.FrameWidth;
+      p.Width += m.FrameWidth;
+    }
+    if (m.AutoHideTaskbar != TScreenEdge::Right) p.Width += m.FrameWidth;
+    if (m.AutoHideTaskbar != TScreenEdge::Bottom) p.Height += m.FrameHeight;
+  }
+  if ((set & fsMainMenu) == 0) {
+    p.Top -= m.MenuHeight - 2;
+    p.Height += m.MenuHeight - 2;
+  }
+  LeaveRoomForAutoHideTaskbar(p.Left, p.Top, p.Width, p.Height);
+  return p;
 }
 
 AnsiString SaveFilterExtension(int filterIndex) {
@@ -538,5 +562,24 @@ void TMainForm::changeEvent(QEvent* e) {
   if (e->type() == QEvent::WindowStateChange) {
     const bool limits = !IsTerminating() && !InEmergencyClose();
     setMinimumSize(limits ? QSize(MainWindowMinSize, MainWindowMinSize) : QSize(0, 0));
+    // A maximised full-screen window takes the full-screen place.
+    if (limits && FullScreen && isMaximized()) {
+      if (MinMaxStale) {
+        TFullScreenMetrics m;
+        const TPoint origin = uiServices_->MainScreenOrigin();
+        m.MonitorOrigin = origin;
+        TRect work;
+        if (GetDesktopWorkArea(work)) m.WorkArea = work;
+        m.FrameWidth = frameGeometry().width() - geometry().width();
+        m.FrameHeight = frameGeometry().height() - geometry().height();
+        m.MenuHeight = menuWidget() != nullptr ? menuWidget()->height() : 0;
+        const TOptions* o = Options();
+        const TPoint screen = uiServices_->PrimaryScreenSize();
+        MinMaxCache = FullScreenPlace(TMaxPlace{origin.x, origin.y, screen.x, screen.y},
+                                      o != nullptr ? o->View.FS_GUI : fsTaskbar, m);
+        MinMaxStale = false;
+      }
+      setGeometry(MinMaxCache.Left, MinMaxCache.Top, MinMaxCache.Width, MinMaxCache.Height);
+    }
   }
 }

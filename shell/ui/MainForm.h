@@ -96,6 +96,26 @@ AnsiString NameForFilterChange(const AnsiString& currentName, const AnsiString& 
 // MonitorOrigin on one axis: the start of the screen-sized cell that holds the centre.
 int MonitorCell(int centre, int screenSize);
 
+// The full-screen set (View option FS_GUI): a set bit keeps that element in full-screen mode.
+inline constexpr std::uint8_t fsMainMenu = 0x01;
+inline constexpr std::uint8_t fsTaskbar = 0x80;
+enum class TScreenEdge : std::uint8_t { None, Left, Top, Right, Bottom };
+// The maximised window's place in full-screen mode, from the system's maximised place: the work
+// area when the taskbar is kept; the frame pushed off screen when nothing but the taskbar is
+// kept (not on the edge where the taskbar hides itself); the menu bar pushed off screen when it
+// is not kept.
+struct TMaxPlace {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  friend bool operator==(const TMaxPlace&, const TMaxPlace&) = default;
+};
+struct TFullScreenMetrics {
+  TPoint MonitorOrigin{0, 0};
+  TRect WorkArea;  // relative to the monitor
+  int FrameWidth = 0, FrameHeight = 0, MenuHeight = 0;
+  TScreenEdge AutoHideTaskbar = TScreenEdge::None;
+};
+TMaxPlace FullScreenPlace(TMaxPlace system, std::uint8_t fullScreenSet, const TFullScreenMetrics& m);
+
 // The document extensions of the save dialog's entries and the picture save dialog's.
 AnsiString SaveFilterExtension(int filterIndex);     // 1-based; empty outside
 AnsiString PictureFilterExtension(int filterIndex);  // 1-based; empty outside
@@ -141,6 +161,9 @@ class TMainForm final : public QMainWindow,
   std::uint8_t MouseModeValue = 0;
   std::uint8_t EditMode = 0;
   bool FullScreen = false;
+  // The full-screen place, computed once until the full-screen command marks it stale.
+  TMaxPlace MinMaxCache;
+  bool MinMaxStale = true;
   std::uint8_t AnimationFrame = 0;
   std::uint32_t SafeguardTick = 0;
   std::function<void()> TickHandler;

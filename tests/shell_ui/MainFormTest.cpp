@@ -260,6 +260,37 @@ TEST_F(MainFormTest, ClipboardChangeIsTakenAtTheNextQuietIdlePass) {
   EXPECT_GT(form->UpdateCount, before);
 }
 
+TEST(MainFormScreens, FullScreenPlaceKeepsOnlyWhatTheSetKeeps) {
+  TFullScreenMetrics m;
+  m.MonitorOrigin = {1920, 0};
+  m.WorkArea = {0, 0, 1920, 1040};  // a taskbar of 40 pixels at the bottom
+  m.FrameWidth = 8;
+  m.FrameHeight = 8;
+  m.MenuHeight = 20;
+  const TMaxPlace system{1916, -4, 1928, 1088};
+  struct Case {
+    std::uint8_t set;
+    TScreenEdge autoHide;
+    TMaxPlace place;
+  };
+  const Case cases[] = {
+      // The taskbar kept: the work area, the frame pushed off, the menu bar above the top.
+      {fsTaskbar, TScreenEdge::None, {1912, -18, 1936, 1066}},
+      // Nothing kept: the frame and the menu bar off the screen.
+      {0, TScreenEdge::None, {1908, -22, 1944, 1114}},
+      // A taskbar hiding itself at the bottom keeps its edge.
+      {0, TScreenEdge::Bottom, {1908, -22, 1944, 1106}},
+      {0, TScreenEdge::Left, {1916, -22, 1936, 1114}},
+      // The menu bar kept: the frame stays (more than the taskbar is kept).
+      {fsTaskbar | fsMainMenu, TScreenEdge::None, {1920, 0, 1920, 1040}},
+      {fsMainMenu, TScreenEdge::None, system},
+  };
+  for (const Case& c : cases) {
+    m.AutoHideTaskbar = c.autoHide;
+    EXPECT_EQ(FullScreenPlace(system, c.set, m), c.place) << int(c.set) << " " << int(c.autoHide);
+  }
+}
+
 TEST(MainFormScreens, MonitorOriginIsTheCellOfTheCentre) {
   struct Case {
     int centre, screen, origin;
