@@ -202,7 +202,8 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   app_.SetTimerHandler([this](int id) { TimerTick(id); });
   SafeguardTick = app_.Ticks();
   LastUserAction = app_.Ticks();
-  for (const TMainTimer& t : MainTimers) app_.SetTimer(t.Id, t.PeriodMs);
+  for (const TMainTimer& t : MainTimers)
+    if (t.Id != 11) app_.SetTimer(t.Id, t.PeriodMs);
 
   // A change of the clipboard: the idle pass looks at it once the user is quiet.
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -292,6 +293,13 @@ QFileDialog& TMainForm::Dialog(TMainDialog kind) {
 
 // ---------------------------------------------------------------------------------------------
 // Services
+
+void TMainForm::SetTimer11Needed(bool needed) {
+  if (needed)
+    app_.SetTimer(11, 1);
+  else
+    app_.KillTimer(11);
+}
 
 bool TMainForm::IsMainWindowEnabled() { return isEnabled() && QApplication::activeModalWidget() == nullptr; }
 

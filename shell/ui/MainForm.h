@@ -44,7 +44,8 @@ inline constexpr int MainWindowMinSize = 370;
 // The longest document name a hand-over request may carry, characters.
 inline constexpr std::size_t MaxHandOverFileName = 1024;
 
-// The main window's timers (identifier, period in ms).
+// The main window's timers (identifier, period in ms). Timer 11 (wheel-button scrolling, the
+// file dialogs' name-box watch) runs only while something needs it (SetTimer11Needed).
 struct TMainTimer {
   int Id;
   int PeriodMs;
@@ -177,6 +178,7 @@ class TMainForm final : public QMainWindow,
   void UpdateUI() override;
   void AppIdle();
   void TimerTick(int id);
+  void SetTimer11Needed(bool needed);
   void AppException(const std::string& message);
   // The clipboard keys before the focused control: true when one ran as a command.
   bool AppMessage(int clipboardCommand);

@@ -200,6 +200,17 @@ TEST_F(MainFormTest, ExceptionInASensitiveOperationClosesItsDocument) {
   EXPECT_EQ(presenter.Texts.back(), "Exception:\rlater");
 }
 
+TEST_F(MainFormTest, TimersRunByTheirIdentifiersTimer11OnlyWhenNeeded) {
+  for (const TMainTimer& t : MainTimers)
+    EXPECT_EQ(App().TimerPeriod(t.Id), t.Id == 11 ? 0 : t.PeriodMs) << t.Id;
+  form->SetTimer11Needed(true);
+  EXPECT_EQ(App().TimerPeriod(11), 1);
+  form->SetTimer11Needed(false);
+  EXPECT_FALSE(App().IsTimerActive(11));
+  form.reset();
+  for (const TMainTimer& t : MainTimers) EXPECT_FALSE(App().IsTimerActive(t.Id)) << t.Id;
+}
+
 TEST_F(MainFormTest, WindowKeepsItsMinimumSize) {
   form->show();
   form->resize(100, 50);
