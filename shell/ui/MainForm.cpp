@@ -1,6 +1,7 @@
 #include "shell/ui/MainForm.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include "foundation/OptionsHolder.h"
 #include "foundation/Startup.h"
 #include "foundation/StrUtils.h"
+#include "foundation/SystemHelpers.h"
 #include "platform/qt/Application.h"
 #include "shell/ui/DocWindows.h"
 #include "view/ui/DocForm.h"
@@ -101,6 +103,29 @@ AnsiString NameForFilterChange(const AnsiString& currentName, const AnsiString& 
   return RemoveFileExt(name) + "." + extension;
 }
 
+TMaxPlace FullScreenPlace(TMaxPlace p, std::uint8_t set, const TFullScreenMetrics& m) {
+  if ((set & fsTaskbar) != 0) {
+    p.Left = m.MonitorOrigin.x + m.WorkArea.left;
+    p.Top = m.MonitorOrigin.y + m.WorkArea.top;
+    p.Width = m.WorkArea.right - m.WorkArea.left;
+    p.Height = m.WorkArea.bottom - m.WorkArea.top;
+  }
+  if ((set & ~fsTaskbar) == 0) {
+    if (m.AutoHideTaskbar != TScreenEdge::Left) {
+      p.Left -= m.FrameWidth;
+      p.Width += m.FrameWidth;
+    }
+    if (m.AutoHideTaskbar != TScreenEdge::Right) p.Width += m.FrameWidth;
+    if (m.AutoHideTaskbar != TScreenEdge::Bottom) p.Height += m.FrameHeight;
+  }
+  if ((set & fsMainMenu) == 0) {
+    p.Top -= m.MenuHeight - 2;
+    p.Height += m.MenuHeight - 2;
+  }
+  LeaveRoomForAutoHideTaskbar(p.Left, p.Top, p.Width, p.Height);
+  return p;
+}
+
 AnsiString SaveFilterExtension(int filterIndex) {
   int n = 0;
   for (TDocFormat f = dfRtf; f <= dfPlainText; ++f)
@@ -115,12 +140,25 @@ AnsiString PictureFilterExtension(int filterIndex) {
 
 // ---------------------------------------------------------------------------------------------
 
+int MonitorCell(int centre, int screenSize) {
+  if (screenSize <= 0) return 0;
+  int cell = centre / screenSize;
+  if (centre < 0 && centre % screenSize != 0) --cell;  // rounded down
+  return cell * screenSize;
+}
+
 class TMainForm::TUiServices final : public TCommandUiServices {
  public:
   TUiServices(TMainForm& form, TCommandManager& commands) : TCommandUiServices(commands), form_(form) {}
   TPoint PrimaryScreenSize() override {
     if (QScreen* s = QGuiApplication::primaryScreen()) return {s->size().width(), s->size().height()};
     return {1024, 768};
+  }
+  // The top-left corner of the primary-screen-sized cell that holds the window's centre.
+  TPoint MainScreenOrigin() override {
+    const TPoint screen = PrimaryScreenSize();
+    const QRect g = form_.frameGeometry();
+    return {MonitorCell(g.x() + g.width() / 2, screen.x), MonitorCell(g.y() + g.height() / 2, screen.y)};
   }
   TPoint PlaceFormAtBottom(int width, int height, bool aboveStatusBar) override {
     const QRect g = form_.frameGeometry();
@@ -164,8 +202,17 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   app_.SetTimerHandler([this](int id) { TimerTick(id); });
   SafeguardTick = app_.Ticks();
   LastUserAction = app_.Ticks();
-  for (const TMainTimer& t : MainTimers) app_.SetTimer(t.Id, t.PeriodMs);
+  for (const TMainTimer& t : MainTimers)
+    if (t.Id != 11) app_.SetTimer(t.Id, t.PeriodMs);
 
+  // A change of the clipboard: the idle pass looks at it once the user is quiet.
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+    if (IsTerminating() || InEmergencyClose()) return;
+    commands_.Flags |= cfClipboardChanged;
+    ClipboardChanged = true;
+    StampUserAction();
+    RequestUIUpdate();
+  });
   // The end of the session asks like closing the window, then saves and closes everything.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
     if (!QueryEndSession()) manager.cancel();
@@ -246,6 +293,13 @@ QFileDialog& TMainForm::Dialog(TMainDialog kind) {
 
 // ---------------------------------------------------------------------------------------------
 // Services
+
+void TMainForm::SetTimer11Needed(bool needed) {
+  if (needed)
+    app_.SetTimer(11, 1);
+  else
+    app_.KillTimer(11);
+}
 
 bool TMainForm::IsMainWindowEnabled() { return isEnabled() && QApplication::activeModalWidget() == nullptr; }
 
@@ -516,5 +570,24 @@ void TMainForm::changeEvent(QEvent* e) {
   if (e->type() == QEvent::WindowStateChange) {
     const bool limits = !IsTerminating() && !InEmergencyClose();
     setMinimumSize(limits ? QSize(MainWindowMinSize, MainWindowMinSize) : QSize(0, 0));
+    // A maximised full-screen window takes the full-screen place.
+    if (limits && FullScreen && isMaximized()) {
+      if (MinMaxStale) {
+        TFullScreenMetrics m;
+        const TPoint origin = uiServices_->MainScreenOrigin();
+        m.MonitorOrigin = origin;
+        TRect work;
+        if (GetDesktopWorkArea(work)) m.WorkArea = work;
+        m.FrameWidth = frameGeometry().width() - geometry().width();
+        m.FrameHeight = frameGeometry().height() - geometry().height();
+        m.MenuHeight = menuWidget() != nullptr ? menuWidget()->height() : 0;
+        const TOptions* o = Options();
+        const TPoint screen = uiServices_->PrimaryScreenSize();
+        MinMaxCache = FullScreenPlace(TMaxPlace{origin.x, origin.y, screen.x, screen.y},
+                                      o != nullptr ? o->View.FS_GUI : fsTaskbar, m);
+        MinMaxStale = false;
+      }
+      setGeometry(MinMaxCache.Left, MinMaxCache.Top, MinMaxCache.Width, MinMaxCache.Height);
+    }
   }
 }

@@ -44,7 +44,8 @@ inline constexpr int MainWindowMinSize = 370;
 // The longest document name a hand-over request may carry, characters.
 inline constexpr std::size_t MaxHandOverFileName = 1024;
 
-// The main window's timers (identifier, period in ms).
+// The main window's timers (identifier, period in ms). Timer 11 (wheel-button scrolling, the
+// file dialogs' name-box watch) runs only while something needs it (SetTimer11Needed).
 struct TMainTimer {
   int Id;
   int PeriodMs;
@@ -93,6 +94,29 @@ QStringList QtNameFilters(const AnsiString& filter);
 // removed), as it goes into the name box.
 AnsiString NameForFilterChange(const AnsiString& currentName, const AnsiString& extension);
 
+// MonitorOrigin on one axis: the start of the screen-sized cell that holds the centre.
+int MonitorCell(int centre, int screenSize);
+
+// The full-screen set (View option FS_GUI): a set bit keeps that element in full-screen mode.
+inline constexpr std::uint8_t fsMainMenu = 0x01;
+inline constexpr std::uint8_t fsTaskbar = 0x80;
+enum class TScreenEdge : std::uint8_t { None, Left, Top, Right, Bottom };
+// The maximised window's place in full-screen mode, from the system's maximised place: the work
+// area when the taskbar is kept; the frame pushed off screen when nothing but the taskbar is
+// kept (not on the edge where the taskbar hides itself); the menu bar pushed off screen when it
+// is not kept.
+struct TMaxPlace {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  friend bool operator==(const TMaxPlace&, const TMaxPlace&) = default;
+};
+struct TFullScreenMetrics {
+  TPoint MonitorOrigin{0, 0};
+  TRect WorkArea;  // relative to the monitor
+  int FrameWidth = 0, FrameHeight = 0, MenuHeight = 0;
+  TScreenEdge AutoHideTaskbar = TScreenEdge::None;
+};
+TMaxPlace FullScreenPlace(TMaxPlace system, std::uint8_t fullScreenSet, const TFullScreenMetrics& m);
+
 // The document extensions of the save dialog's entries and the picture save dialog's.
 AnsiString SaveFilterExtension(int filterIndex);     // 1-based; empty outside
 AnsiString PictureFilterExtension(int filterIndex);  // 1-based; empty outside
@@ -138,6 +162,9 @@ class TMainForm final : public QMainWindow,
   std::uint8_t MouseModeValue = 0;
   std::uint8_t EditMode = 0;
   bool FullScreen = false;
+  // The full-screen place, computed once until the full-screen command marks it stale.
+  TMaxPlace MinMaxCache;
+  bool MinMaxStale = true;
   std::uint8_t AnimationFrame = 0;
   std::uint32_t SafeguardTick = 0;
   std::function<void()> TickHandler;
@@ -151,6 +178,7 @@ class TMainForm final : public QMainWindow,
   void UpdateUI() override;
   void AppIdle();
   void TimerTick(int id);
+  void SetTimer11Needed(bool needed);
   void AppException(const std::string& message);
   // The clipboard keys before the focused control: true when one ran as a command.
   bool AppMessage(int clipboardCommand);

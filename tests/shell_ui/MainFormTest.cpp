@@ -2,7 +2,9 @@
 // of the event loop, the emergency close, the dialogs and the size limit.
 #include "shell/ui/MainForm.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QLocalSocket>
 #include <QMdiArea>
@@ -198,6 +200,17 @@ TEST_F(MainFormTest, ExceptionInASensitiveOperationClosesItsDocument) {
   EXPECT_EQ(presenter.Texts.back(), "Exception:\rlater");
 }
 
+TEST_F(MainFormTest, TimersRunByTheirIdentifiersTimer11OnlyWhenNeeded) {
+  for (const TMainTimer& t : MainTimers)
+    EXPECT_EQ(App().TimerPeriod(t.Id), t.Id == 11 ? 0 : t.PeriodMs) << t.Id;
+  form->SetTimer11Needed(true);
+  EXPECT_EQ(App().TimerPeriod(11), 1);
+  form->SetTimer11Needed(false);
+  EXPECT_FALSE(App().IsTimerActive(11));
+  form.reset();
+  for (const TMainTimer& t : MainTimers) EXPECT_FALSE(App().IsTimerActive(t.Id)) << t.Id;
+}
+
 TEST_F(MainFormTest, WindowKeepsItsMinimumSize) {
   form->show();
   form->resize(100, 50);
@@ -244,6 +257,58 @@ TEST(MainFormFilters, TypeChangeReplacesTheExtensionAndDropsTheFolder) {
   EXPECT_EQ(PictureFilterExtension(4), "jpg");
   EXPECT_EQ(PictureFilterExtension(7), "tif");
   EXPECT_EQ(PictureFilterExtension(8), "");
+}
+
+TEST_F(MainFormTest, ClipboardChangeIsTakenAtTheNextQuietIdlePass) {
+  RunLoopFor(20);
+  const std::uint64_t before = form->UpdateCount;
+  CommandManager().Flags &= ~cfClipboardChanged;
+  QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
+  EXPECT_TRUE(form->ClipboardChanged);
+  EXPECT_NE(CommandManager().Flags & cfClipboardChanged, 0u);
+  RunLoopFor(200);
+  EXPECT_FALSE(form->ClipboardChanged);
+  EXPECT_GT(form->UpdateCount, before);
+}
+
+TEST(MainFormScreens, FullScreenPlaceKeepsOnlyWhatTheSetKeeps) {
+  TFullScreenMetrics m;
+  m.MonitorOrigin = {1920, 0};
+  m.WorkArea = {0, 0, 1920, 1040};  // a taskbar of 40 pixels at the bottom
+  m.FrameWidth = 8;
+  m.FrameHeight = 8;
+  m.MenuHeight = 20;
+  const TMaxPlace system{1916, -4, 1928, 1088};
+  struct Case {
+    std::uint8_t set;
+    TScreenEdge autoHide;
+    TMaxPlace place;
+  };
+  const Case cases[] = {
+      // The taskbar kept: the work area, the frame pushed off, the menu bar above the top.
+      {fsTaskbar, TScreenEdge::None, {1912, -18, 1936, 1066}},
+      // Nothing kept: the frame and the menu bar off the screen.
+      {0, TScreenEdge::None, {1908, -22, 1944, 1114}},
+      // A taskbar hiding itself at the bottom keeps its edge.
+      {0, TScreenEdge::Bottom, {1908, -22, 1944, 1106}},
+      {0, TScreenEdge::Left, {1916, -22, 1936, 1114}},
+      // The menu bar kept: the frame stays (more than the taskbar is kept).
+      {fsTaskbar | fsMainMenu, TScreenEdge::None, {1920, 0, 1920, 1040}},
+      {fsMainMenu, TScreenEdge::None, system},
+  };
+  for (const Case& c : cases) {
+    m.AutoHideTaskbar = c.autoHide;
+    EXPECT_EQ(FullScreenPlace(system, c.set, m), c.place) << int(c.set) << " " << int(c.autoHide);
+  }
+}
+
+TEST(MainFormScreens, MonitorOriginIsTheCellOfTheCentre) {
+  struct Case {
+    int centre, screen, origin;
+  };
+  for (const Case& c : {Case{500, 1024, 0}, Case{1024, 1024, 1024}, Case{2500, 1024, 2048}, Case{-1, 1024, -1024},
+                        Case{-1024, 1024, -1024}, Case{300, 0, 0}})
+    EXPECT_EQ(MonitorCell(c.centre, c.screen), c.origin) << c.centre;
 }
 
 TEST_F(MainFormTest, StartUpCompleteEndsTheStartUp) {

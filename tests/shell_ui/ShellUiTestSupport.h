@@ -30,9 +30,9 @@ inline platform::Application& App() {
   static int argc = 1;
   static char name[] = "shell_ui_tests";
   static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's own globals are gone by the time static objects are.
-  static platform::Application* app = new platform::Application(argc, argv);
-  return *app;
+  // Kept to the end of the process: Qt's own objects are gone before static destructors run.
+  static platform::Application& app = *new platform::Application(argc, argv);
+  return app;
 }
 
 // Runs the event loop (idle passes included) for a while.
