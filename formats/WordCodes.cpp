@@ -220,12 +220,28 @@ std::uint16_t CharOpcodeOfWord6(std::uint8_t op) {
   }
 }
 
+// A fixed-width operand that its list cut short (a damaged list, or a Word 6 code whose operand
+// is narrower than the Word 97 code it is read as) reads zeros beyond its end, never the bytes
+// after the list.
+class TPaddedOperand {
+ public:
+  const std::uint8_t* Of(const TWordCode& code) {
+    if (code.OperandSize >= sizeof bytes_) return code.Operand;
+    std::copy_n(code.Operand, code.OperandSize, bytes_);
+    return bytes_;
+  }
+
+ private:
+  std::uint8_t bytes_[16] = {};
+};
+
 }  // namespace
 
 void ApplyCharCodes(const std::uint8_t* list, std::size_t n, const TWordCodeContext& c, TWordCharProps& props) {
   TCharFormat& f = props.Format;
   WalkCodes(list, n, c.Word97, [&](const TWordCode& code) {
-    const std::uint8_t* o = code.Operand;
+    TPaddedOperand padded;
+    const std::uint8_t* o = padded.Of(code);
     const std::size_t size = code.OperandSize;
     const std::uint16_t op = c.Word97 ? code.Opcode : CharOpcodeOfWord6(static_cast<std::uint8_t>(code.Opcode));
     auto toggle = [&](int field) {
@@ -446,7 +462,8 @@ void ApplyParList(const std::uint8_t* list, std::size_t n, const TWordCodeContex
       word6Level = v >= 1 && v <= 9 ? v - 1 : 0;
     });
   WalkCodes(list, n, c.Word97, [&](const TWordCode& code) {
-    const std::uint8_t* o = code.Operand;
+    TPaddedOperand padded;
+    const std::uint8_t* o = padded.Of(code);
     const std::uint8_t* end = o + code.OperandSize;
     const std::uint16_t op = c.Word97 ? code.Opcode : ParOpcodeOfWord6(static_cast<std::uint8_t>(code.Opcode));
     switch (op) {
@@ -566,7 +583,8 @@ std::uint16_t SectionOpcodeOfWord6(std::uint8_t op) {
 
 void ApplySectionCodes(const std::uint8_t* list, std::size_t n, bool word97, TWordSectionProps& p) {
   WalkCodes(list, n, word97, [&](const TWordCode& code) {
-    const std::uint8_t* o = code.Operand;
+    TPaddedOperand padded;
+    const std::uint8_t* o = padded.Of(code);
     const std::uint16_t op = word97 ? code.Opcode : SectionOpcodeOfWord6(static_cast<std::uint8_t>(code.Opcode));
     auto& v = p.Values;
     switch (op) {

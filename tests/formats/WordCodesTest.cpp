@@ -84,6 +84,21 @@ TEST(WordCodes, WalkStopsAtTheEnd) {
   EXPECT_FALSE(whole);
 }
 
+TEST(WordCodes, ShortOperandsAreNeverReadPastTheirList) {
+  // A Word 6 code 101 read as the Word 97 position code, with one byte of its operand: the
+  // missing byte reads as 0 (the sanitizer build checks that nothing past the list is read).
+  const std::vector<std::uint8_t> list{0x00, 0x2D, 0x00, 0x00, 0x00, 0x65, 0x30};
+  TWordCodeContext c = Context97();
+  c.Word97 = false;
+  TWordCharProps props;
+  ApplyCharCodes(list.data(), list.size(), c, props);
+  EXPECT_EQ(props.Format.VertOffset, 0x30 / 2);
+  TParFormat pf;
+  ApplyParCodes(list.data(), list.size(), c, pf);
+  TWordSectionProps sp;
+  ApplySectionCodes(list.data(), list.size(), false, sp);
+}
+
 TEST(WordCodes, CharacterFormatsReadBackAsWritten) {
   TCharFormat f;
   ClearCharFormat(f);
