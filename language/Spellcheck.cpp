@@ -421,7 +421,7 @@ void TSpellchecker::AfterListChange() {
 
 AnsiString GetNewUserDictionaryFileName(TSpellchecker& spellchecker) {
   for (int n = 1;; ++n) {
-    const AnsiString path = spellchecker.Manager().Folder() + FormatMessageText("My Dictionary %d.%s", {std::to_string(n), "tlx"});
+    const AnsiString path = spellchecker.Manager().Folder() + "My Dictionary " + std::to_string(n) + ".tlx";
     if (!FileExists(path)) return path;
   }
 }
