@@ -167,6 +167,7 @@ bool DecodePackedLexicon(std::string_view file, TSpellcheckLexicon& lex, AnsiStr
   lex.FirstIndex.fill(LexNotSet);
   lex.LastIndex.fill(LexNotSet);
   lex.LongestWord = 0;
+  lex.LongestByFirst.fill(0);
 
   std::size_t pos = 0;
   std::size_t prevStart = 0, prevLen = 0;
@@ -222,11 +223,16 @@ bool DecodePackedLexicon(std::string_view file, TSpellcheckLexicon& lex, AnsiStr
   // The entries must be in the order every search assumes.
   std::string_view prev;
   bool present[256] = {};
+  lex.OnlyTails = lex.HasTails;
   for (std::int32_t i = 0; i < lex.WordCount; ++i) {
     const std::string_view word = lex.EntryWord(i);
     if (word.empty()) return Fail(error, "entry with an empty word");
     if (i > 0 && coll.Compare(prev, word) > 0) return Fail(error, "entries out of order");
     lex.LongestWord = std::max(lex.LongestWord, word.size());
+    for (unsigned char f : {static_cast<unsigned char>(word[0]), coll.Upper(static_cast<unsigned char>(word[0])),
+                            coll.Lower(static_cast<unsigned char>(word[0]))})
+      lex.LongestByFirst[f] = static_cast<std::uint16_t>(std::max<std::size_t>(lex.LongestByFirst[f], std::min<std::size_t>(word.size(), 0xFFFF)));
+    if (lex.OnlyTails && !lex.EntryHasTail(i)) lex.OnlyTails = false;
     prev = word;
   }
   for (unsigned char c : lex.WordStore) present[c] = true;

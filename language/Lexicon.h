@@ -40,6 +40,9 @@ class TSpellcheckLexicon {
   std::vector<AnsiString> Alphabet;  // one-character strings, sorted
   // The longest entry word in bytes (bounds the parts tried when splitting compounds).
   std::size_t LongestWord = 0;
+  std::array<std::uint16_t, 256> LongestByFirst{};  // by first byte, both cases
+  // Every entry carries a tail: the lexicon can only reject words.
+  bool OnlyTails = false;
 
   // The word of entry i (up to its zero byte) and its tail (the corrections after it).
   std::string_view EntryWord(std::int32_t i) const;

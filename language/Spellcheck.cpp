@@ -214,6 +214,7 @@ bool TSpellchecker::LoadConfig() {
     ini.OpenKey("General");
     LangId = ini.ReadInteger("Language", 0, 0xFFFF, 0);
     Collation_ = std::make_unique<TLexiconCollation>(LangId);
+    for (int c = 0; c < 256; ++c) Apostrophes_[c] = IsApostropheCharacter(static_cast<unsigned char>(c), LangId);
     ReplacementsLexicon.reset(new TSpellcheckLexicon(AnsiString(), LangId));
     ChangeAllList.reset(new TSpellcheckLexicon(AnsiString(), LangId));
 
@@ -475,7 +476,10 @@ void TSpellchecker::NotePhraseLength(std::string_view entry) {
   if (spaces > LongestPhrase) LongestPhrase = std::min(spaces, 11);
 }
 
-void TSpellchecker::ClearWordCaches() { KnownWords_.clear(); }
+void TSpellchecker::ClearWordCaches() {
+  KnownWords_.clear();
+  UnknownWords_.clear();
+}
 
 std::uint16_t TSpellchecker::OptionWord() const {
   if (const TOptions* o = Options()) return o->Flags2;
@@ -498,7 +502,7 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
   for (std::size_t i = w.size(); i-- > 0;) {
     if (w[i] == 13) {
       w[i] = '-';
-    } else if (IsApostropheCharacter(static_cast<unsigned char>(w[i]), LangId)) {
+    } else if (Apostrophes_[static_cast<unsigned char>(w[i])]) {
       apostrophe = w[i];
       w[i] = '\'';
     }
@@ -517,6 +521,11 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
   if ((options & soIgnoreNumbers) && w.find_first_of("0123456789") != AnsiString::npos) return SpellCorrect;
   if ((options & soIgnoreMixedCase) && HasIrregularCase(c, w)) return SpellCorrect;
 
+  // Misspelt words are remembered too (without suggestions asked for), until the lexicons,
+  // the lists or the options change; the change-all pairs are always asked.
+  const bool useUnknown = useCache && !suggestions && ChangeAllList->Words.empty();
+  const AnsiString unknownKey = useUnknown ? w + '\0' + std::to_string(language) + ':' + std::to_string(options) : AnsiString();
+  if (useUnknown && UnknownWords_.count(unknownKey)) return SpellMisspelt;
   std::int32_t effective = language;
   if (IsFrench(language)) effective = LanguageToolSeams().AcceptUnaccentedCapitals(language) ? 0x0C0C : 0x040C;
   int result = GetSuggestions(w, effective, suggestions);
@@ -553,6 +562,7 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
     }
   }
   if (result == SpellCorrect && useCache) KnownWords_.insert(w);
+  if (result == SpellMisspelt && useUnknown) UnknownWords_.insert(unknownKey);
   if (result != SpellCorrect && suggestions)
     for (AnsiString& s : *suggestions)
       std::replace(s.begin(), s.end(), '\'', apostrophe);
@@ -623,6 +633,13 @@ bool TSpellchecker::LookupWord(const AnsiString& word) {
 bool TSpellchecker::LookupInLexicons(std::string_view word) {
   if (word.empty()) return false;
   const bool strict = (OptionWord() & soStrictCase) != 0;
+  // A character stands for at most a few of another spelling (a ligature, the sharp s), so a
+  // word far longer than every entry can equal none of them, unless it holds characters the
+  // comparison passes over (control characters, the soft hyphen).
+  const bool passable = std::any_of(word.begin(), word.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 32 || c == 0xAD || c == 0x7F;
+  });
   for (const TSpellcheckLexicon* lex : Lexicons) {
     bool found = false;
     if (lex->IsWordList) {
@@ -631,7 +648,7 @@ bool TSpellchecker::LookupInLexicons(std::string_view word) {
         found = !strict || IsCaseCompatible(word, lex->Words[i]);
       // A word that AutoCorrect replaces is always misspelt.
       if (found && lex == ReplacementsLexicon.get()) found = false;
-    } else {
+    } else if (!lex->OnlyTails && (passable || word.size() <= 4 * lex->LongestWord + 16)) {
       // Every entry equal to the word counts, so that "polish" is found beside "Polish".
       const auto [from, to] = lex->PackedEqualRange(word);
       for (std::int32_t i = from; i < to && !found; ++i)
@@ -703,17 +720,24 @@ bool TSpellchecker::SplitCompound(const AnsiString& part, int depth) {
   if (depth == 0) WholeWord_ = part;
   bool ok = false;
   const std::size_t n = part.size();
-  std::size_t longest = 0;
-  for (const TSpellcheckLexicon* lex : Lexicons) {
-    if (lex->IsWordList)
-      for (const AnsiString& w : lex->Words) longest = std::max(longest, w.size());
-    else
-      longest = std::max(longest, lex->LongestWord);
-  }
+  const std::size_t longest = LongestPart(part[0]);
   for (std::size_t k = 3; k + 3 <= n && k <= longest + 1 && !ok; ++k)
     if (LookupWithVariants(part.substr(0, k)) && SplitRest(part, k, memo)) ok = true;
   WholeWord_ = saved;
   return ok;
+}
+
+std::size_t TSpellchecker::LongestPart(char first) const {
+  // The parts tried are no longer than the longest entry that could match them (the sharp s
+  // variant may be one byte longer).
+  std::size_t longest = 0;
+  for (const TSpellcheckLexicon* lex : Lexicons) {
+    if (lex->IsWordList)
+      for (const AnsiString& w : lex->Words) longest = std::max(longest, w.size());
+    else if (!lex->OnlyTails)
+      longest = std::max<std::size_t>(longest, lex->LongestByFirst[static_cast<unsigned char>(first)]);
+  }
+  return longest + 1;
 }
 
 bool TSpellchecker::SplitRest(std::string_view word, std::size_t from, std::vector<std::int8_t>& memo) {
@@ -723,13 +747,7 @@ bool TSpellchecker::SplitRest(std::string_view word, std::size_t from, std::vect
   if (n >= 3) {
     const AnsiString rest(word.substr(from));
     ok = LookupWithVariants(rest);
-    std::size_t longest = 0;
-    for (const TSpellcheckLexicon* lex : Lexicons) {
-      if (lex->IsWordList)
-        for (const AnsiString& w : lex->Words) longest = std::max(longest, w.size());
-      else
-        longest = std::max(longest, lex->LongestWord);
-    }
+    const std::size_t longest = LongestPart(rest[0]);
     for (std::size_t k = 3; !ok && k + 3 <= n && k <= longest + 1; ++k)
       ok = LookupWithVariants(rest.substr(0, k)) && SplitRest(word, from + k, memo);
   }

@@ -109,6 +109,7 @@ class TSpellchecker {
   bool LookupInLexicons(std::string_view word);
   int CheckWordAt(const AnsiString& word, std::int32_t language, bool useCache,
                   std::vector<AnsiString>* suggestions, int depth);
+  std::size_t LongestPart(char first) const;
   bool SplitRest(std::string_view word, std::size_t from, std::vector<std::int8_t>& memo);
   TSpellcheckLexicon* NewWordList() const;
   AnsiString PrepareUserWord(const AnsiString& word) const;
@@ -118,6 +119,8 @@ class TSpellchecker {
   TSpellcheckManager& Manager_;
   std::unique_ptr<TLexiconCollation> Collation_;
   std::unordered_set<AnsiString> KnownWords_;
+  std::unordered_set<AnsiString> UnknownWords_;  // word, zero byte, language and options
+  bool Apostrophes_[256] = {};
   std::map<AnsiString, std::pair<AnsiString, int>> DictionaryForms_;
   std::int32_t DictionaryFormsGeneration_ = 0;
   // The word of the GetSuggestions call in progress.
