@@ -20,6 +20,7 @@
 #include "foundation/Settings.h"
 #include "foundation/StrUtils.h"
 #include "foundation/Unicode.h"
+#include "language/LanguageResources.h"
 #include "language/LanguageSeams.h"
 #include "platform/AtomicFile.h"
 #include "platform/Shell.h"
@@ -237,10 +238,13 @@ bool TSpellchecker::LoadConfig() {
     for (int c = 32; c < 256; ++c)
       if (member[c]) Letters.emplace_back(1, static_cast<char>(c));
 
+    RegisterLanguageResources();
     PriorityWords = LoadTextResourceLines("PRIORITYWORDS_" + std::to_string(Primary(LangId)));
     ExpandFrontCodedLines(PriorityWords);
-    std::stable_sort(PriorityWords.begin(), PriorityWords.end(),
-                     [&](const AnsiString& a, const AnsiString& b) { return Collation_->Compare(a, b) < 0; });
+    // The converter sorts them with the same comparison; only a list out of order is sorted.
+    const auto before = [&](const AnsiString& a, const AnsiString& b) { return Collation_->Compare(a, b) < 0; };
+    if (!std::is_sorted(PriorityWords.begin(), PriorityWords.end(), before))
+      std::stable_sort(PriorityWords.begin(), PriorityWords.end(), before);
     CollectWords = ini.ReadBool("PowerTypeCollectsWords", true);
 
     // The lexicon lists; a count is believed only as far as the section has keys.

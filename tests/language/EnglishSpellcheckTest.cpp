@@ -53,6 +53,10 @@ TEST(EnglishSpellcheckers, FirstRunCopyAndLookups) {
     TSpellchecker* gb = m.GetSpellchecker(0x809, true);
     ASSERT_TRUE(us && gb);
     EXPECT_TRUE(presenter.Texts.empty());
+    // The priority words of the smaller list, from the front-coded resource.
+    EXPECT_GT(us->PriorityWords.size(), 50000u);
+    EXPECT_TRUE(std::binary_search(us->PriorityWords.begin(), us->PriorityWords.end(), AnsiString("receive"),
+                                   [&](const AnsiString& a, const AnsiString& b) { return us->Collation().Compare(a, b) < 0; }));
     for (const char* w : {"receive", "students'", "XIV", "color", "Paris"})
       EXPECT_EQ(us->CheckWord(w, 0x409, true, nullptr), SpellCorrect) << w;
     EXPECT_EQ(us->CheckWord("recieve", 0x409, true, nullptr), SpellMisspelt);
