@@ -955,3 +955,123 @@ int CopyShippedSpellcheckFiles(const AnsiString& source, const AnsiString& targe
   }
   return copied;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Context
+
+namespace {
+
+bool LeftOutOfWords(unsigned char c) { return (c >= 2 && c <= 5) || c == 10 || c == 11 || c == 16 || c == 17; }
+bool SkippedBeforeWords(unsigned char c) { return c == 12 || c == 19 || c == 20 || c == 21 || c == 32; }
+// While context is checked, "-" and code 13 belong to words.
+bool EndsContextWord(unsigned char c) { return c != '-' && c != 13 && IsWordSeparator(c) && !LeftOutOfWords(c); }
+bool IsQuoteWord(const AnsiString& w) {
+  if (w.size() != 1) return false;
+  const auto c = static_cast<unsigned char>(w[0]);
+  return c == 34 || c == 39 || c == 96 || c == 132 || (c >= 145 && c <= 148) || c == 171 || c == 187;
+}
+
+}  // namespace
+
+int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset, std::size_t length,
+                                      std::int32_t language, std::vector<AnsiString>* suggestions,
+                                      const AnsiString& word) {
+  if (offset > text.size()) return SpellMisspelt;
+  length = std::min(length, text.size() - offset);
+  AnsiString w = word;
+  for (char& ch : w) {
+    if (ch == 13) ch = '-';
+    else if (Apostrophes_[static_cast<unsigned char>(ch)]) ch = '\'';
+  }
+  const auto limit = static_cast<std::size_t>(LongestPhrase);
+  // Neighbours, nearest first; a single quote character counts as a word of its own.
+  std::vector<AnsiString> left, right;
+  auto collect = [&](bool toLeft) {
+    std::vector<AnsiString>& out = toLeft ? left : right;
+    std::size_t pos = toLeft ? offset : offset + length;
+    while (out.size() < limit) {
+      AnsiString nw;
+      if (toLeft) {
+        while (pos > 0 && SkippedBeforeWords(static_cast<unsigned char>(text[pos - 1]))) --pos;
+        while (pos > 0 && !EndsContextWord(static_cast<unsigned char>(text[pos - 1]))) {
+          const auto c = static_cast<unsigned char>(text[--pos]);
+          if (!LeftOutOfWords(c)) nw.insert(nw.begin(), static_cast<char>(c));
+        }
+        if (nw.empty() && pos > 0 && IsQuoteWord(AnsiString(1, text[pos - 1]))) nw.assign(1, text[--pos]);
+      } else {
+        while (pos < text.size() && SkippedBeforeWords(static_cast<unsigned char>(text[pos]))) ++pos;
+        while (pos < text.size() && !EndsContextWord(static_cast<unsigned char>(text[pos]))) {
+          const auto c = static_cast<unsigned char>(text[pos++]);
+          if (!LeftOutOfWords(c)) nw += static_cast<char>(c);
+        }
+        if (nw.empty() && pos < text.size() && IsQuoteWord(AnsiString(1, text[pos]))) nw.assign(1, text[pos++]);
+      }
+      NormalizeWord(nw, LangId, false);
+      if (nw.empty()) break;
+      out.push_back(std::move(nw));
+    }
+  };
+  collect(true);
+  collect(false);
+
+  int result = SpellMisspelt;
+  const auto li = static_cast<int>(left.size()), ri = static_cast<int>(right.size());
+  for (int i = -1; i < li && result != SpellCorrect; ++i)
+    for (int j = -1; j < ri && result != SpellCorrect; ++j) {
+      if (i == -1 && j == -1) continue;
+      std::vector<const AnsiString*> parts;
+      for (int k = i; k >= 0; --k) parts.push_back(&left[static_cast<std::size_t>(k)]);
+      parts.push_back(&w);
+      for (int k = 0; k <= j; ++k) parts.push_back(&right[static_cast<std::size_t>(k)]);
+      AnsiString phrase;
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        const bool glue = k == 0 || IsQuoteWord(*parts[k]) || IsQuoteWord(*parts[k - 1]);
+        if (!glue) phrase += ' ';
+        phrase += *parts[k];
+      }
+      auto hyphens = [](int from, int to, const std::vector<AnsiString>& side) {
+        int n = 0;
+        for (int k = from; k <= to; ++k) n += static_cast<int>(std::count(side[static_cast<std::size_t>(k)].begin(), side[static_cast<std::size_t>(k)].end(), '-'));
+        return n;
+      };
+      const int dropLeft = i >= 0 ? hyphens(0, i, left) : 0;
+      const int dropRight = j >= 0 ? hyphens(0, j, right) : 0;
+      for (int a = 0; a <= dropLeft && result != SpellCorrect; ++a)
+        for (int b = 0; b <= dropRight && result != SpellCorrect; ++b) {
+          std::size_t from = 0, to = phrase.size();
+          for (int n = 0; n < a && from < to; ++from)
+            if (phrase[from] == '-') ++n;
+          for (int n = 0; n < b && to > from; --to)
+            if (phrase[to - 1] == '-') ++n;
+          if (from >= to) continue;
+          AnsiString variant = phrase.substr(from, to - from);
+          if (GetSuggestions(variant, language, nullptr) == SpellCorrect) result = SpellCorrect;
+          else if (IsEnglish(language) && variant.find('\'') != AnsiString::npos) {
+            NormalizeWord(variant, language, true);
+            if (GetSuggestions(variant, language, nullptr) == SpellCorrect) result = SpellCorrect;
+          }
+        }
+    }
+
+  // An English plural ending in parentheses after its word: "box(es)".
+  if (result == SpellMisspelt && IsEnglish(language) && offset > 1 && offset + length < text.size() &&
+      text[offset - 1] == '(' && text[offset + length] == ')') {
+    const AnsiString lower = Collation_->LowerText(w);
+    if (lower == "s" || lower == "es") {
+      std::size_t pos = offset - 1;
+      AnsiString before;
+      while (pos > 0 && !IsWordSeparator(static_cast<unsigned char>(text[pos - 1]))) {
+        const auto c = static_cast<unsigned char>(text[--pos]);
+        if (!LeftOutOfWords(c)) before.insert(before.begin(), static_cast<char>(c));
+      }
+      if (!before.empty()) {
+        result = GetSuggestions(before + w, language, nullptr);
+        if (result == SpellMisspelt && suggestions) {
+          const AnsiString other = w.size() == 2 ? AnsiString(1, w[1]) : (w == "S" ? AnsiString("ES") : AnsiString("es"));
+          if (GetSuggestions(before + other, language, nullptr) == SpellCorrect) *suggestions = {other};
+        }
+      }
+    }
+  }
+  return result;
+}

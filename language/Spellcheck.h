@@ -100,6 +100,10 @@ class TSpellchecker {
   bool IsCaseCompatible(std::string_view word, std::string_view entry) const;
   bool SplitCompound(const AnsiString& part, int depth);
   void GetDictionaryForm(const AnsiString& word, AnsiString& form);
+  // The word at [offset, offset + length) of a paragraph's plain text (one byte a character)
+  // is part of a known multi-word entry, or an English parenthesised plural ending: 0; else 2.
+  int CheckWordInContext(std::string_view text, std::size_t offset, std::size_t length, std::int32_t language,
+                         std::vector<AnsiString>* suggestions, const AnsiString& word);
 
   const TLexiconCollation& Collation() const { return *Collation_; }
   TSpellcheckManager& Manager() { return Manager_; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 
 #include "language/Spellcheck.h"
 #include "tests/language/LanguageTestSupport.h"
@@ -142,6 +143,34 @@ TEST_F(LookupTest, WordRules) {
     EXPECT_EQ(w, c.out) << c.in;
   }
   EXPECT_EQ(NormalizeQuotes("\x93" "a\x92" "b\xBB", 9), "\"a'b\"");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LookupTest, WordsInContext) {
+  struct Case {
+    const char* text;
+    const char* word;
+    int result;
+  } cases[] = {
+      {"we ate ice cream today", "cream", 0},
+      {"we ate ice  cream", "cream", 0},
+      {"we ate cream", "cream", 2},
+      {"two box(es) here", "es", 0},
+      {"two box(s) here", "s", 2},
+      {"(es) alone", "es", 2},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    const std::size_t at = text.find(c.word, text.find(c.word) == 0 ? 0 : 1);
+    std::vector<AnsiString> s;
+    EXPECT_EQ(sc->CheckWordInContext(text, at, std::strlen(c.word), 1033, &s, c.word), c.result) << c.text;
+    if (std::string(c.text).find("box(s)") != std::string::npos) {
+      EXPECT_EQ(s, std::vector<AnsiString>{"es"});
+    }
+  }
 }
 
 }  // namespace
