@@ -168,6 +168,9 @@ class TSpellcheckManager {
 TSpellcheckManager& GetSpellcheckManager();
 void FreeSpellcheckManager();
 
+// The first path spellcheck folder + "My Dictionary %d.tlx" (%d from 1) for which no file exists.
+AnsiString GetNewUserDictionaryFileName(TSpellchecker& spellchecker);
+
 // First run: every shipped description and lexicon of source (the program's "Spellcheck"
 // folder) that target lacks is copied there, each created exclusively; a file already in
 // target is never replaced. The number of files copied.

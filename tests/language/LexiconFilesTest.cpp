@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
+
+#include <cstdio>
 
 #include "language/LexiconFormat.h"
 #include "language/Spellcheck.h"
@@ -173,6 +176,25 @@ TEST_F(SpellcheckFiles, SharedDictionariesByExactName) {
   gb->Unload();
   EXPECT_EQ(testsupport::ReadFile(dir.File("My Dictionary 1.tlx")), "alpha beta\r\nkappa\r\nzeta\r\n");
   EXPECT_EQ(testsupport::ReadFile(dir.File("my dictionary 1.tlx")), "other\r\n");
+}
+
+TEST_F(SpellcheckFiles, FailedDictionaryWriteKeepsTheOldFile) {
+  testsupport::TempDir outer;
+  const std::string folder = outer.File("spell");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  WriteText(folder + "/user.tlx", "alpha\r\n");
+  WriteText(folder + "/en.qrvs", Description(1033, {}, {"user.tlx"}));
+  TSpellcheckManager m(folder + "/");
+  m.FindSpellcheckers();
+  TSpellchecker* sc = m.GetSpellchecker(1033, true);
+  ASSERT_NE(sc, nullptr);
+  ASSERT_TRUE(sc->AddUserWord("beta", 0));
+  // The folder goes away under the running program: the write fails and says so.
+  ASSERT_EQ(::rename(folder.c_str(), (folder + "-moved").c_str()), 0);
+  sc->Unload();
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_NE(presenter.Texts[0].find("Error writing file"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFile(folder + "-moved/user.tlx"), "alpha\r\n");
 }
 
 TEST_F(SpellcheckFiles, PhraseLengthAndNewDictionaries) {
