@@ -44,6 +44,11 @@ int TLexiconCollation::Compare(std::string_view a, std::string_view b) const {
   return platform::CompareWide(A_, B_, true, Lang_);
 }
 
+int TLexiconCollation::CompareWithKey(std::string_view a) const {
+  ToWide(a, A_);
+  return platform::CompareWide(A_, Key_, true, Lang_);
+}
+
 AnsiString TLexiconCollation::UpperText(std::string_view s) const {
   AnsiString out(s);
   for (char& c : out) c = static_cast<char>(Upper_[static_cast<unsigned char>(c)]);

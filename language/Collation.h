@@ -20,6 +20,9 @@ class TLexiconCollation {
   // Below 0, 0 or above 0, ignoring case.
   int Compare(std::string_view a, std::string_view b) const;
   bool Equal(std::string_view a, std::string_view b) const { return Compare(a, b) == 0; }
+  // For searches: the key converted once, then compared with many entries (a against the key).
+  void SetKey(std::string_view key) const { ToWide(key, Key_); }
+  int CompareWithKey(std::string_view a) const;
 
   unsigned char Upper(unsigned char c) const { return Upper_[c]; }
   unsigned char Lower(unsigned char c) const { return Lower_[c]; }
@@ -37,5 +40,5 @@ class TLexiconCollation {
   WideChar Wide_[256];
   unsigned char Upper_[256];
   unsigned char Lower_[256];
-  mutable WideString A_, B_;
+  mutable WideString A_, B_, Key_;
 };

@@ -66,16 +66,18 @@ void TSpellcheckLexicon::SortWords() {
 
 std::pair<std::size_t, std::size_t> TSpellcheckLexicon::EqualRange(std::string_view word) const {
   const TLexiconCollation& c = *Collation_;
+  if (Words.empty()) return {0, 0};
+  c.SetKey(word);
   std::size_t lo = 0, hi = Words.size();
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    if (c.Compare(Words[mid], word) < 0)
+    if (c.CompareWithKey(Words[mid]) < 0)
       lo = mid + 1;
     else
       hi = mid;
   }
   std::size_t end = lo;
-  while (end < Words.size() && c.Compare(Words[end], word) == 0) ++end;
+  while (end < Words.size() && c.CompareWithKey(Words[end]) == 0) ++end;
   return {lo, end};
 }
 
@@ -104,16 +106,17 @@ std::pair<std::int32_t, std::int32_t> TSpellcheckLexicon::PackedEqualRange(std::
   const auto c = static_cast<unsigned char>(word[0]);
   if (FirstIndex[c] == LexNotSet) return {0, 0};
   const TLexiconCollation& coll = *Collation_;
+  coll.SetKey(word);
   std::int32_t lo = FirstIndex[c], hi = LastIndex[c] + 1;
   while (lo < hi) {
     const std::int32_t mid = lo + (hi - lo) / 2;
-    if (coll.Compare(EntryWord(mid), word) < 0)
+    if (coll.CompareWithKey(EntryWord(mid)) < 0)
       lo = mid + 1;
     else
       hi = mid;
   }
   std::int32_t end = lo;
-  while (end <= LastIndex[c] && coll.Compare(EntryWord(end), word) == 0) ++end;
+  while (end <= LastIndex[c] && coll.CompareWithKey(EntryWord(end)) == 0) ++end;
   return {lo, end};
 }
 
