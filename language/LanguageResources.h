@@ -1,0 +1,6 @@
+// The language tools' resources made at build time from the distribution's word lists (the
+// English priority words, "PRIORITYWORDS_9"). Registered on first use; registering again has
+// no effect.
+#pragma once
+
+void RegisterLanguageResources();

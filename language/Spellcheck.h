@@ -1,0 +1,190 @@
+// Spellcheckers: one TSpellchecker per description file (".qrvs" in the spellcheck data
+// folder) with its lexicons, user dictionaries and in-memory lists, the word lookup, and the
+// spellcheck manager that knows every spellchecker, shares lexicons by file name and keeps
+// the generation that spelling marks are stamped with.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "language/Lexicon.h"
+#include "platform/Core.h"
+
+class TSpellcheckManager;
+
+// Lookup results.
+inline constexpr int SpellCorrect = 0;
+inline constexpr int SpellChangeAll = 1;
+inline constexpr int SpellMisspelt = 2;
+
+// Lexicon kinds of AddLexicon.
+inline constexpr int LexFixed = 0;
+inline constexpr int LexEditable = 1;
+inline constexpr int LexEditableCreate = 2;
+
+// Manager flags.
+inline constexpr std::uint8_t mfRecheckWholeDocument = 1;
+inline constexpr std::uint8_t mfPatternMode = 2;
+inline constexpr std::uint8_t mfAsYouTypeSuspended = 4;
+inline constexpr std::uint8_t mfLigaturesExpanded = 8;
+
+// Spellcheck option bits (Flags2) used by the lookup.
+inline constexpr std::uint16_t soIgnoreCapitalized = 0x01;
+inline constexpr std::uint16_t soIgnoreAllCaps = 0x02;
+inline constexpr std::uint16_t soIgnoreNumbers = 0x04;
+inline constexpr std::uint16_t soIgnoreMixedCase = 0x08;
+inline constexpr std::uint16_t soStrictCase = 0x20;
+
+// Words longer than this are never split into compound parts.
+inline constexpr std::size_t MaxCompoundLength = 1024;
+
+struct TLexiconName {
+  AnsiString Path;                       // spellcheck folder + file name
+  TSpellcheckLexicon* Lexicon = nullptr;  // loaded lexicon or nullptr
+};
+
+// The file-name part of a lexicon value of a description: everything up to the last "\",
+// ":" or "/" dropped; empty for an empty name, "." or "..".
+AnsiString LexiconFileNamePart(std::string_view value);
+
+class TSpellchecker {
+ public:
+  TSpellchecker(TSpellcheckManager& manager, const AnsiString& fileName);
+  ~TSpellchecker();
+  TSpellchecker(const TSpellchecker&) = delete;
+  TSpellchecker& operator=(const TSpellchecker&) = delete;
+
+  std::int32_t LongestPhrase = 3;
+  AnsiString FileName;
+  bool ConfigValid = false;
+  bool LexiconsLoaded = false;
+  bool Modified = false;
+  std::int32_t LangId = 0;
+  bool CollectWords = true;
+  std::vector<TLexiconName> FixedLexiconNames;
+  std::vector<TLexiconName> EditableLexiconNames;
+  std::vector<TSpellcheckLexicon*> Lexicons;  // consulted in this order
+  std::unique_ptr<TSpellcheckLexicon> IgnoreList;
+  std::unique_ptr<TSpellcheckLexicon> ExceptionsLexicon;
+  std::unique_ptr<TSpellcheckLexicon> ReplacementsLexicon;
+  std::unique_ptr<TSpellcheckLexicon> ChangeAllList;
+  std::vector<AnsiString> Letters;  // one-character strings of the language's letter set
+  std::vector<AnsiString> PriorityWords;
+  std::vector<AnsiString> UnsplitSuffixes;
+  AnsiString CacheFileName;
+
+  bool LoadConfig();
+  bool SaveConfig();
+  void Load();
+  void Unload();
+  void Reload();
+  void LoadLexicon(std::vector<TLexiconName>& names, std::size_t index, bool createIfMissing);
+  void ReleaseLexicon(TSpellcheckLexicon* lexicon);
+  void AddLexicon(const AnsiString& fileName, int kind);
+  void RemoveLexicon(std::size_t index, bool editable);
+  bool AddUserWord(const AnsiString& word, int index);
+  bool EditUserDictionary(int index);
+  void IgnoreAll(const AnsiString& word);
+  void NotePhraseLength(std::string_view entry);
+  void ClearWordCaches();
+
+  // ---- lookup
+  int CheckWord(const AnsiString& word, std::int32_t language, bool useCache,
+                std::vector<AnsiString>* suggestions);
+  int GetSuggestions(const AnsiString& word, std::int32_t language, std::vector<AnsiString>* suggestions);
+  bool LookupWithVariants(const AnsiString& word);
+  bool IsCaseCompatible(std::string_view word, std::string_view entry) const;
+  bool SplitCompound(const AnsiString& part, int depth);
+  void GetDictionaryForm(const AnsiString& word, AnsiString& form);
+  // The word at [offset, offset + length) of a paragraph's plain text (one byte a character)
+  // is part of a known multi-word entry, or an English parenthesised plural ending: 0; else 2.
+  int CheckWordInContext(std::string_view text, std::size_t offset, std::size_t length, std::int32_t language,
+                         std::vector<AnsiString>* suggestions, const AnsiString& word);
+
+  const TLexiconCollation& Collation() const { return *Collation_; }
+  TSpellcheckManager& Manager() { return Manager_; }
+
+ private:
+  bool LookupWord(const AnsiString& word);
+  bool LookupInLexicons(std::string_view word);
+  int CheckWordAt(const AnsiString& word, std::int32_t language, bool useCache,
+                  std::vector<AnsiString>* suggestions, int depth);
+  std::size_t LongestPart(char first) const;
+  bool SplitRest(std::string_view word, std::size_t from, std::vector<std::int8_t>& memo);
+  TSpellcheckLexicon* NewWordList() const;
+  AnsiString PrepareUserWord(const AnsiString& word) const;
+  void AfterListChange();
+  std::uint16_t OptionWord() const;
+
+  TSpellcheckManager& Manager_;
+  std::unique_ptr<TLexiconCollation> Collation_;
+  std::unordered_set<AnsiString> KnownWords_;
+  std::unordered_set<AnsiString> UnknownWords_;  // word, zero byte, language and options
+  bool Apostrophes_[256] = {};
+  std::map<AnsiString, std::pair<AnsiString, int>> DictionaryForms_;
+  std::int32_t DictionaryFormsGeneration_ = 0;
+  // The word of the GetSuggestions call in progress.
+  std::string_view WholeWord_;
+  std::int32_t LookupLanguage_ = 0;
+};
+
+class TSpellcheckManager {
+ public:
+  // The spellcheckers are searched for in folder (with a trailing "/"); empty: the
+  // spellcheck data folder.
+  explicit TSpellcheckManager(const AnsiString& folder = AnsiString());
+  ~TSpellcheckManager();
+  TSpellcheckManager(const TSpellcheckManager&) = delete;
+  TSpellcheckManager& operator=(const TSpellcheckManager&) = delete;
+
+  std::int32_t Generation = 1;
+  std::uint8_t ManagerFlags = 0;
+  std::vector<std::unique_ptr<TSpellchecker>> Spellcheckers;
+  // Lexicons shared by exact file name, with their use counts.
+  std::map<AnsiString, std::unique_ptr<TSpellcheckLexicon>> SharedLexicons;
+  // The option word when no options record exists (tests set it through the options).
+  std::uint16_t DefaultOptions = 0x1F0;
+
+  const AnsiString& Folder() const { return Folder_; }
+  void FindSpellcheckers();
+  bool HasSpellchecker(std::int32_t language);
+  TSpellchecker* GetSpellchecker(std::int32_t language, bool load);
+  TSpellchecker* EnsureLoaded(std::size_t index);
+  void DiscardSpellchecker(std::size_t index);
+  void ResetChecking();
+  void ReloadSpellcheckers();
+
+ private:
+  TSpellchecker* ExactPass(std::int32_t language, bool load);
+  AnsiString Folder_;
+};
+
+// The program's manager: made on first use (searching the spellcheck data folder), freed by
+// FreeSpellcheckManager.
+TSpellcheckManager& GetSpellcheckManager();
+void FreeSpellcheckManager();
+
+// The first path spellcheck folder + "My Dictionary %d.tlx" (%d from 1) for which no file exists.
+AnsiString GetNewUserDictionaryFileName(TSpellchecker& spellchecker);
+
+// First run: every shipped description and lexicon of source (the program's "Spellcheck"
+// folder) that target lacks is copied there, each created exclusively; a file already in
+// target is never replaced. The number of files copied.
+int CopyShippedSpellcheckFiles(const AnsiString& source, const AnsiString& target);
+// The program's folder of shipped spellcheck files: program folder + "Spellcheck/".
+AnsiString ShippedSpellcheckFolder();
+
+// ---- word rules
+bool IsApostropheCharacter(unsigned char c, std::int32_t language);
+bool IsCompoundingLanguage(std::int32_t language);
+// 230 to "ae", 156 to "oe", 198 and 140 to "AE"/"OE" ("Ae"/"Oe" at the start of an otherwise
+// lower-case word). True when something changed.
+bool ExpandLigatures(AnsiString& word);
+// Code 13 to "-", apostrophes to "'"; with stripEndings English and Dutch endings removed; for
+// English and French the ligatures expanded.
+void NormalizeWord(AnsiString& word, std::int32_t language, bool stripEndings);
+AnsiString NormalizeQuotes(const AnsiString& text, std::int32_t language);

@@ -1,0 +1,92 @@
+// The English spellcheckers the build makes from the distribution's word lists, installed by
+// the first-run copy into a fresh home's spellcheck folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "foundation/DataFolders.h"
+#include "language/Spellcheck.h"
+#include "tests/support/ProcessTestSupport.h"
+#include "tests/support/RecordingPresenter.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class ScopedHome {
+ public:
+  explicit ScopedHome(const std::string& home) {
+    for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
+      const char* old = std::getenv(v);
+      saved_.push_back({v, old ? std::optional<std::string>(old) : std::nullopt});
+      ::unsetenv(v);
+    }
+    ::setenv("HOME", home.c_str(), 1);
+    ResetDataFolders();
+  }
+  ~ScopedHome() {
+    for (auto& [name, value] : saved_)
+      value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    ResetDataFolders();
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST(EnglishSpellcheckers, FirstRunCopyAndLookups) {
+  testsupport::TempDir home;
+  ScopedHome scoped(home.Path());
+  testsupport::TRecordingPresenter presenter;
+  testsupport::ScopedProcessRoot root(&presenter);
+  const AnsiString folder = GetDataFolder(dfkSpellcheck);
+  ASSERT_FALSE(folder.empty());
+  ASSERT_EQ(folder.rfind(home.Path(), 0), 0u) << folder;
+  EXPECT_GE(CopyShippedSpellcheckFiles(std::string(QV_SHIPPED_SPELLCHECK) + "/", folder), 6);
+
+  AnsiString dictionary;
+  {
+    TSpellcheckManager m(folder);
+    m.FindSpellcheckers();
+    TSpellchecker* us = m.GetSpellchecker(0x409, true);
+    TSpellchecker* gb = m.GetSpellchecker(0x809, true);
+    ASSERT_TRUE(us && gb);
+    EXPECT_TRUE(presenter.Texts.empty());
+    // The priority words of the smaller list, from the front-coded resource.
+    EXPECT_GT(us->PriorityWords.size(), 50000u);
+    EXPECT_TRUE(std::binary_search(us->PriorityWords.begin(), us->PriorityWords.end(), AnsiString("receive"),
+                                   [&](const AnsiString& a, const AnsiString& b) { return us->Collation().Compare(a, b) < 0; }));
+    for (const char* w : {"receive", "students'", "XIV", "color", "Paris"})
+      EXPECT_EQ(us->CheckWord(w, 0x409, true, nullptr), SpellCorrect) << w;
+    EXPECT_EQ(us->CheckWord("recieve", 0x409, true, nullptr), SpellMisspelt);
+    EXPECT_EQ(us->CheckWord("colour", 0x409, true, nullptr), SpellMisspelt);
+    EXPECT_EQ(gb->CheckWord("colour", 0x809, true, nullptr), SpellCorrect);
+
+    // The misspelling's tail holds its correction.
+    bool tailed = false;
+    for (const TSpellcheckLexicon* lex : us->Lexicons) {
+      if (lex->IsWordList || !lex->HasTails) continue;
+      const auto [from, to] = lex->PackedEqualRange("recieve");
+      ASSERT_LT(from, to);
+      const std::vector<AnsiString> tail = lex->EntryTail(from);
+      tailed = std::find(tail.begin(), tail.end(), "receive") != tail.end();
+    }
+    EXPECT_TRUE(tailed);
+
+    // A user word: correct at once, after a reload from disk, and on disk once both
+    // spellcheckers sharing the dictionary let it go.
+    ASSERT_TRUE(us->AddUserWord("quorvellish", 0));
+    EXPECT_EQ(us->CheckWord("quorvellish", 0x409, true, nullptr), SpellCorrect);
+    EXPECT_EQ(gb->CheckWord("quorvellish", 0x809, true, nullptr), SpellCorrect);
+    us->Unload();
+    us->Load();
+    EXPECT_EQ(us->CheckWord("quorvellish", 0x409, true, nullptr), SpellCorrect);
+    dictionary = us->EditableLexiconNames.at(0).Path;
+    us->Unload();
+    gb->Unload();
+  }
+  EXPECT_EQ(testsupport::ReadFile(dictionary), "quorvellish\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// Small lexicons for the spellchecker tests, written by the converter tool, and a spellcheck
+// folder with descriptions.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+
+namespace langtest {
+
+inline void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Runs the converter: mode "lexicon" (words) or "tails" (lines "wrong->right, right2").
+inline void RunLexconv(const std::string& mode, int locale, const std::string& out,
+                       const std::vector<std::string>& inputs) {
+  std::string cmd = std::string(QV_LEXCONV) + " " + mode + " " + std::to_string(locale) + " '" + out + "'";
+  for (const std::string& in : inputs) cmd += " '" + in + "'";
+  cmd += " > /dev/null";
+  if (std::system(cmd.c_str()) != 0) throw std::runtime_error("lexconv failed: " + cmd);
+}
+
+// A packed lexicon of the words (UTF-8) in folder/name.
+inline void MakeLexicon(const testsupport::TempDir& dir, const std::string& name, int locale,
+                        const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += w + "\n";
+  const std::string src = dir.File(name + ".words");
+  WriteText(src, text);
+  RunLexconv("lexicon", locale, dir.File(name), {src});
+}
+
+inline void MakeTails(const testsupport::TempDir& dir, const std::string& name, int locale,
+                      const std::vector<std::string>& lines, const std::vector<std::string>& mainWords) {
+  std::string text, words;
+  for (const std::string& l : lines) text += l + "\n";
+  for (const std::string& w : mainWords) words += w + "\n";
+  WriteText(dir.File(name + ".tails"), text);
+  WriteText(dir.File(name + ".main"), words);
+  RunLexconv("tails", locale, dir.File(name), {dir.File(name + ".tails"), dir.File(name + ".main")});
+}
+
+inline std::string Description(int language, const std::vector<std::string>& fixed,
+                               const std::vector<std::string>& editable) {
+  std::string s = "[General]\r\nLanguage=" + std::to_string(language) + "\r\n[Fixed Lexicons]\r\nCount=" +
+                  std::to_string(fixed.size()) + "\r\n";
+  for (std::size_t i = 0; i < fixed.size(); ++i) s += "Lexicon" + std::to_string(i + 1) + "=" + fixed[i] + "\r\n";
+  s += "[Editable Lexicons]\r\nCount=" + std::to_string(editable.size()) + "\r\n";
+  for (std::size_t i = 0; i < editable.size(); ++i)
+    s += "Lexicon" + std::to_string(i + 1) + "=" + editable[i] + "\r\n";
+  return s;
+}
+
+}  // namespace langtest
