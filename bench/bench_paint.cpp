@@ -1,6 +1,7 @@
 // Line painting with the Qt fonts into an image canvas of 900 x 1200 (a document window's
-// surface) through the shared band bitmap: a page's worth of lines of text at zoom 100, and
-// one line again (the redraw after a keystroke).
+// surface) through the shared band bitmap: a page's worth of lines of text at zoom 100, one
+// line again (the redraw after a keystroke), a whole paginated page with its areas and guides,
+// and the arrangement of 5,000 pages.
 //   QT_QPA_PLATFORM=offscreen bench_paint
 #include <benchmark/benchmark.h>
 
@@ -14,10 +15,15 @@
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
+#include "foundation/Options.h"
 #include "foundation/ProcessRoot.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtFonts.h"
 #include "view/Line.h"
+#include "view/Page.h"
+#include "view/PaintArrangement.h"
+#include "view/PaintPage.h"
+#include "view/Pagination.h"
 
 namespace {
 
@@ -92,5 +98,42 @@ void BM_RepaintOneLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RepaintOneLine)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintPaginatedPage(benchmark::State& state) {
+  TProcessRoot& root = QtRoot();
+  root.Options().View.MarginBorders = true;
+  TDoc doc(true);
+  for (int i = 0; i < 3; ++i) PageOfText(doc);
+  view::Paginate(doc, 0, view::AllPages, 0);
+  platform::TQtCanvas surface(900, 1200);
+  TPage& page = *doc.Pages.front();
+  for (auto _ : state) {
+    view::DrawPage(page, surface, 40, NotSet, 20);
+    benchmark::DoNotOptimize(surface.Image().constBits());
+  }
+  state.counters["lines"] = static_cast<double>(page.Lines.size());
+  root.Options().View.MarginBorders = false;
+}
+BENCHMARK(BM_PaintPaginatedPage)->Unit(benchmark::kMillisecond);
+
+void BM_ArrangeFiveThousandPages(benchmark::State& state) {
+  QtRoot();
+  TDoc doc(true);
+  doc.SetFlag(dsHidden, false);
+  for (int i = 0; i < 5000; ++i) {
+    TOwnedPtr<TPage> page = view::MakePage(doc, i);
+    page->Width = 11906;
+    page->Height = 16838;
+    doc.Pages.push_back(std::move(page));
+  }
+  doc.SetFlag(view::dsPagesComplete, true);
+  view::TPageArrangement arrangement;
+  for (auto _ : state) {
+    arrangement.Arrange(doc, 1200, 900);
+    benchmark::DoNotOptimize(doc.DocExtent.bottom);
+  }
+  doc.SetFlag(dsHidden, true);
+}
+BENCHMARK(BM_ArrangeFiveThousandPages)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

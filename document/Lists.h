@@ -98,6 +98,8 @@ class TAutoList {
   std::array<TListLevel, ListLevelCount> Levels;
   // RTF list override numbers (\ls) that refer to this list.
   std::vector<std::int32_t> OverrideNumbers;
+  // Word list format override numbers (LFO, from 0) that refer to this list.
+  std::vector<std::int32_t> WordLfoNumbers;
   // The list's paragraphs met so far by the numbering, in document order; the first
   // NumberedCount entries are in use. Not owned.
   std::vector<TPar*> NumberedPars;

@@ -119,6 +119,8 @@ class TSection {
   // The file stored this section with its complete settings (RTF \sectfullsaved): inserted into
   // an empty document, it gives that document its page settings.
   std::uint8_t CompleteSettings = 0;
+  // Which headers and footers a Word 6 file says the section has (its header-presence byte).
+  std::uint8_t Word6HeaderFlags = 0;
 
   void SetDefaults();
   // Format, page setup, page numbering and note options (not the containers).

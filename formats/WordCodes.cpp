@@ -47,9 +47,6 @@ std::size_t TabChangeOperandSize(const std::uint8_t* q, std::size_t left) {
   return 4 * d + 3 * q[4 * d + 2] + 3;
 }
 
-std::int16_t Short(const std::uint8_t* p) { return static_cast<std::int16_t>(GetLE16(p)); }
-std::int32_t Long(const std::uint8_t* p) { return static_cast<std::int32_t>(GetLE32(p)); }
-
 }  // namespace
 
 std::size_t CodeSize(const std::uint8_t* p, std::size_t left, bool word97) {
@@ -238,8 +235,8 @@ void ApplyCharCodes(const std::uint8_t* list, std::size_t n, const TWordCodeCont
       case 0x0800: props.Deleted = o[0]; break;
       case 0x6A03:
         // Word 6 puts a length byte before the offset.
-        if (c.Word97 && size >= 4) props.PictureLocation = Long(o);
-        else if (!c.Word97 && size >= 5) props.PictureLocation = Long(o + 1);
+        if (c.Word97 && size >= 4) props.PictureLocation = WinWord::GetI32(o);
+        else if (!c.Word97 && size >= 5) props.PictureLocation = WinWord::GetI32(o + 1);
         else break;
         props.Special = 1;
         break;
@@ -288,20 +285,20 @@ void ApplyCharCodes(const std::uint8_t* list, std::size_t n, const TWordCodeCont
         break;
       }
       case 0x2A3E: f.Underline = KnownUnderline(o[0]) ? o[0] : 1; break;
-      case 0x8840: f.CharSpacing = Short(o); break;
+      case 0x8840: f.CharSpacing = WinWord::GetI16(o); break;
       case 0x486D: f.Language = c.NormalizeLanguage ? c.NormalizeLanguage(GetLE16(o)) : GetLE16(o); break;
       case 0x2A42: f.TextColor = IcoColor(o[0]); break;
-      case 0x6870: f.TextColor = Long(o); break;
-      case 0x6877: f.UnderlineColor = Long(o); break;
+      case 0x6870: f.TextColor = WinWord::GetI32(o); break;
+      case 0x6877: f.UnderlineColor = WinWord::GetI32(o); break;
       case 0x2A0C: f.Highlight = IcoColor(o[0] & 31); break;
       case 0x4A43: f.FontSize = GetLE16(o); break;
-      case 0x4845: f.VertOffset = Short(o) / 2; break;
+      case 0x4845: f.VertOffset = WinWord::GetI16(o) / 2; break;
       case 0x2A48: f.SuperSub = o[0]; break;
       case 0x484B: f.Kerning = GetLE16(o); break;
       case 0x4852: f.CharScale = GetLE16(o); break;
       case 0x0855: props.Special = o[0]; break;
       case 0x286F: props.FontHint = o[0]; break;
-      case 0x6887: props.PictureBulletIndex = Long(o); break;
+      case 0x6887: props.PictureBulletIndex = WinWord::GetI32(o); break;
       case 0x4888: props.PictureBulletFlag = GetLE16(o) & 1; break;
       default: break;
     }
@@ -369,7 +366,7 @@ bool AddTabs(const std::uint8_t* q, const std::uint8_t* end, TTabTable& tabs) {
   for (std::size_t i = 0; i < a; ++i) {
     const std::uint8_t descriptor = q[2 * a + i];
     if ((descriptor & 7) == tkList) continue;
-    const std::int32_t position = Short(q + 2 * i);
+    const std::int32_t position = WinWord::GetI16(q + 2 * i);
     tabs.DeleteTabAt(position);
     tabs.AddTab(TabOfDescriptor(position, descriptor));
   }
@@ -486,7 +483,7 @@ void ApplyParList(const std::uint8_t* list, std::size_t n, const TWordCodeContex
         TTabTable tabs = StartTabs(c, s);
         const std::size_t d = *q++;
         if (static_cast<std::size_t>(end - q) < 2 * d) break;
-        for (std::size_t i = 0; i < d; ++i) tabs.DeleteTabAt(Short(q + 2 * i));
+        for (std::size_t i = 0; i < d; ++i) tabs.DeleteTabAt(WinWord::GetI16(q + 2 * i));
         if (!AddTabs(q + 2 * d, end, tabs)) break;
         StoreTabs(c, tabs, s);
         break;
@@ -498,7 +495,7 @@ void ApplyParList(const std::uint8_t* list, std::size_t n, const TWordCodeContex
         const std::size_t d = *q++;
         if (static_cast<std::size_t>(end - q) < 4 * d) break;
         for (std::size_t i = 0; i < d; ++i) {
-          const std::int32_t at = Short(q + 2 * i), tolerance = Short(q + 2 * d + 2 * i);
+          const std::int32_t at = WinWord::GetI16(q + 2 * i), tolerance = WinWord::GetI16(q + 2 * d + 2 * i);
           std::erase_if(tabs.Tabs, [&](TTabStop t) { return TabPosition(t) >= at - tolerance && TabPosition(t) <= at + tolerance; });
         }
         if (!AddTabs(q + 4 * d, end, tabs)) break;
@@ -506,14 +503,14 @@ void ApplyParList(const std::uint8_t* list, std::size_t n, const TWordCodeContex
         break;
       }
       case 0x840E:
-      case 0x845D: s.RightIndent = Short(o); break;
+      case 0x845D: s.RightIndent = WinWord::GetI16(o); break;
       case 0x840F:
-      case 0x845E: s.LeftIndent = Short(o); break;
+      case 0x845E: s.LeftIndent = WinWord::GetI16(o); break;
       case 0x8411:
-      case 0x8460: s.FirstIndent = Short(o); break;
+      case 0x8460: s.FirstIndent = WinWord::GetI16(o); break;
       case 0x6412:
-        s.LineSpacing = Short(o);
-        s.LineRule = Short(o + 2);
+        s.LineSpacing = WinWord::GetI16(o);
+        s.LineRule = WinWord::GetI16(o + 2);
         break;
       case 0xA413: s.SpaceBefore = GetLE16(o); break;
       case 0xA414: s.SpaceAfter = GetLE16(o); break;
@@ -626,6 +623,23 @@ void ApplyPictureCodes(const std::uint8_t* list, std::size_t n, bool word97, TWo
 void PutCode(std::vector<std::uint8_t>& out, std::uint16_t opcode, std::int64_t operand, int size) {
   platform::PutLE16(out, opcode);
   for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(operand) >> (8 * i)));
+}
+
+void UnsetStyleValues(TCharFormat& format, const TCharFormat& style) {
+  for (int f = 0; f < CharFormatFieldCount; ++f)
+    if (format[f] == style[f]) format[f] = NotSet;
+}
+
+std::vector<std::uint8_t> MakeLevelTabCodes(const TTabTable& tabs) {
+  const std::size_t a = std::min<std::size_t>(tabs.Tabs.size(), 50);
+  std::vector<std::uint8_t> out;
+  platform::PutLE16(out, 0xC615);
+  out.push_back(static_cast<std::uint8_t>(2 + 3 * a));  // the operand's bytes after this one
+  out.push_back(0);
+  out.push_back(static_cast<std::uint8_t>(a));
+  for (std::size_t i = 0; i < a; ++i) platform::PutLE16(out, static_cast<std::uint32_t>(TabPosition(tabs.Tabs[i])));
+  for (std::size_t i = 0; i < a; ++i) out.push_back(static_cast<std::uint8_t>(TabKind(tabs.Tabs[i]) + TabLeader(tabs.Tabs[i]) * 8));
+  return out;
 }
 
 std::vector<std::uint8_t> MakeCharCodes(const TCharFormat& f, const TWordWriteContext& c, int noteReferenceStyle) {

@@ -171,6 +171,9 @@ struct TWordWriteContext {
 
 void PutCode(std::vector<std::uint8_t>& out, std::uint16_t opcode, std::int64_t operand, int size);
 
+// The fields of format equal to the paragraph style's made unset, before the character list
+// of a run is made.
+void UnsetStyleValues(TCharFormat& format, const TCharFormat& style);
 // The character list of a format: only set fields; noteReferenceStyle >= 0 puts the note
 // reference style first.
 std::vector<std::uint8_t> MakeCharCodes(const TCharFormat& format, const TWordWriteContext& context,
@@ -184,6 +187,9 @@ std::vector<std::uint8_t> MakeParCodes(const TParFormat& format, const TWordWrit
 // The operand of 0xC60D (length byte first): deletions, then additions with their descriptors.
 // At most 50 positions each way are written, so the length byte always covers the operand.
 std::vector<std::uint8_t> MakeTabOperand(const std::vector<std::int32_t>& deletions, const std::vector<TTabStop>& additions);
+
+// A list level's tabs: 0xC615 without deletions, the tabs as additions (at most 50).
+std::vector<std::uint8_t> MakeLevelTabCodes(const TTabTable& tabs);
 
 // The section list of TWordSectionProps (values set as the writer has them) and the break code
 // of the section before.

@@ -9,12 +9,6 @@
 using platform::GetLE16;
 using platform::GetLE32;
 
-namespace {
-
-std::int32_t Long(const std::uint8_t* p) { return static_cast<std::int32_t>(GetLE32(p)); }
-
-}  // namespace
-
 bool WinWord::IsWordFib(const std::uint8_t* fib, std::size_t size) {
   if (size < 4) return false;
   const std::uint16_t ident = GetLE16(fib);
@@ -29,7 +23,7 @@ TWordPlc TWordPlc::Parse(const std::vector<std::uint8_t>& table, std::size_t ent
   const std::size_t n = (table.size() - 4) / (4 + entrySize);
   plc.Positions.resize(n + 1);
   for (std::size_t i = 0; i <= n; ++i) {
-    plc.Positions[i] = Long(table.data() + 4 * i);
+    plc.Positions[i] = WinWord::GetI32(table.data() + 4 * i);
     if (i > 0 && plc.Positions[i] < plc.Positions[i - 1]) throw EWordReadError("PLC positions fall");
   }
   const std::uint8_t* entries = table.data() + 4 * (n + 1);
@@ -56,7 +50,7 @@ TWordFile::TWordFile(const platform::TCompoundFile& file) {
 
 std::int32_t TWordFile::FibLong(const WinWord::TFibField& field) const {
   const int at = word97_ ? field.Word97 : field.Word6;
-  return at < 0 ? 0 : Long(fib_.data() + at);
+  return at < 0 ? 0 : WinWord::GetI32(fib_.data() + at);
 }
 
 std::uint16_t TWordFile::FibWord(const WinWord::TFibField& field) const {
@@ -66,7 +60,7 @@ std::uint16_t TWordFile::FibWord(const WinWord::TFibField& field) const {
 
 std::int32_t TWordFile::TableLcb(const WinWord::TFibField& table) const {
   const int at = word97_ ? table.Word97 : table.Word6;
-  return at < 0 ? 0 : Long(fib_.data() + at + 4);
+  return at < 0 ? 0 : WinWord::GetI32(fib_.data() + at + 4);
 }
 
 void TWordFile::Read(const platform::TCompoundStream* stream, std::int64_t offset, void* buffer, std::int64_t count) {
@@ -116,7 +110,7 @@ TWordPieceTable TWordFile::ReadPieceTable() const {
       at += 3 + cb;
     } else if (type == 2) {
       if (clx.size() - at < 5) throw EWordReadError("Clx entry past its end");
-      const std::int32_t lcb = Long(clx.data() + at + 1);
+      const std::int32_t lcb = WinWord::GetI32(clx.data() + at + 1);
       if (lcb < 0 || clx.size() - at - 5 < static_cast<std::size_t>(lcb)) throw EWordReadError("piece table past its end");
       const std::vector<std::uint8_t> plcBytes(clx.begin() + static_cast<std::ptrdiff_t>(at + 5),
                                                clx.begin() + static_cast<std::ptrdiff_t>(at + 5 + static_cast<std::size_t>(lcb)));

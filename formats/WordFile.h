@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/CompoundFile.h"
+#include "platform/LittleEndian.h"
 
 class EWordReadError : public std::runtime_error {
  public:
@@ -21,6 +22,10 @@ class EWordReadError : public std::runtime_error {
 };
 
 namespace WinWord {
+
+// Signed little-endian numbers of the file.
+inline std::int32_t GetI32(const std::uint8_t* p) { return static_cast<std::int32_t>(platform::GetLE32(p)); }
+inline std::int16_t GetI16(const std::uint8_t* p) { return static_cast<std::int16_t>(platform::GetLE16(p)); }
 
 inline constexpr char16_t MainStreamName[] = u"WordDocument";
 inline constexpr char16_t Table0StreamName[] = u"0Table";

@@ -13,21 +13,19 @@ void Need(const std::vector<std::uint8_t>& t, std::size_t at, std::size_t n) {
   if (at > t.size() || n > t.size() - at) throw EWordReadError("list table past its end");
 }
 
-std::int32_t Long(const std::uint8_t* p) { return static_cast<std::int32_t>(GetLE32(p)); }
-
 TWordListLevel ParseLevel(const std::vector<std::uint8_t>& t, std::size_t& at) {
   Need(t, at, 28);
   const std::uint8_t* p = t.data() + at;
   TWordListLevel level;
-  level.StartAt = Long(p);
+  level.StartAt = WinWord::GetI32(p);
   level.Nfc = p[4];
   level.Alignment = p[5] & 0x03;
   level.Legal = p[5] & 0x04;
   level.NoRestart = p[5] & 0x08;
   std::copy(p + 6, p + 15, level.NumberPositions.begin());
   level.Follow = p[15];
-  level.DxaSpace = Long(p + 16);
-  level.DxaIndent = Long(p + 20);
+  level.DxaSpace = WinWord::GetI32(p + 16);
+  level.DxaIndent = WinWord::GetI32(p + 20);
   const std::size_t cbChpx = p[24], cbPapx = p[25];
   at += 28;
   Need(t, at, cbPapx);
@@ -56,8 +54,8 @@ std::vector<TWordList> ParseLists(const std::vector<std::uint8_t>& t) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* p = t.data() + 2 + 28 * i;
     TWordList list;
-    list.Lsid = Long(p);
-    list.Tplc = Long(p + 4);
+    list.Lsid = WinWord::GetI32(p);
+    list.Tplc = WinWord::GetI32(p + 4);
     for (std::size_t k = 0; k < 9; ++k) list.Istd[k] = GetLE16(p + 8 + 2 * k);
     list.Simple = p[26] & 0x01;
     lists.push_back(list);
@@ -88,7 +86,7 @@ std::vector<TWordLfo> ParseLfos(const std::vector<std::uint8_t>& t) {
   std::vector<std::uint8_t> levels;
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* p = t.data() + 4 + 16 * i;
-    lfos.push_back({Long(p), {}});
+    lfos.push_back({WinWord::GetI32(p), {}});
     levels.push_back(p[12]);
   }
   std::size_t at = 4 + 16 * static_cast<std::size_t>(count);
@@ -97,7 +95,7 @@ std::vector<TWordLfo> ParseLfos(const std::vector<std::uint8_t>& t) {
       while (at + 4 <= t.size() && GetLE32(t.data() + at) == 0xFFFFFFFF) at += 4;
       Need(t, at, 8);
       TWordLfoLevel o;
-      o.StartAt = Long(t.data() + at);
+      o.StartAt = WinWord::GetI32(t.data() + at);
       const std::uint8_t flags = t[at + 4];
       o.Ilvl = flags & 0x0F;
       o.HasStartAt = flags & 0x10;

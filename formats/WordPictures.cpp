@@ -18,13 +18,6 @@ namespace WinWord {
 
 namespace {
 
-std::int32_t Long(const std::uint8_t* p) { return static_cast<std::int32_t>(GetLE32(p)); }
-std::int16_t Short(const std::uint8_t* p) { return static_cast<std::int16_t>(GetLE16(p)); }
-void Set16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-  out[at] = static_cast<std::uint8_t>(v);
-  out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
 // Property 127 of a shape container's property table: whether its bit 7 keeps the aspect
 // ratio; true when the shape has no such property.
 bool ShapeKeepsAspect(const std::vector<std::uint8_t>& bytes, const TOfficeRecord& shape) {
@@ -58,11 +51,11 @@ void SizesFromPicf(const TWordPicf& picf, TWordPictureData& data) {
 TWordPicf ParsePicf(const std::uint8_t* r, std::size_t size) {
   if (size < PicfSize) throw EWordReadError("picture header too short");
   TWordPicf p;
-  p.Lcb = Long(r);
+  p.Lcb = WinWord::GetI32(r);
   p.CbHeader = GetLE16(r + 4);
-  p.Mm = Short(r + 6);
-  p.XExt = Short(r + 8);
-  p.YExt = Short(r + 10);
+  p.Mm = WinWord::GetI16(r + 6);
+  p.XExt = WinWord::GetI16(r + 8);
+  p.YExt = WinWord::GetI16(r + 10);
   p.DxaGoal = GetLE16(r + 28);
   p.DyaGoal = GetLE16(r + 30);
   p.Mx = GetLE16(r + 32);
@@ -101,7 +94,7 @@ TWordBlip ParseBlip(const std::vector<std::uint8_t>& bytes, const TOfficeRecord&
   if (r.End() > bytes.size() || r.Length < ids + fixed) return blip;
   const std::uint8_t* head = bytes.data() + r.Body + ids;
   if (kind == TBlipKind::Emf || kind == TBlipKind::Wmf) {
-    blip.UnpackedSize = Long(head);
+    blip.UnpackedSize = WinWord::GetI32(head);
     blip.Compressed = head[32] == 0;
   }
   blip.Kind = kind;
@@ -113,7 +106,7 @@ TWordBlip ParseBse(const std::vector<std::uint8_t>& bytes, const TOfficeRecord& 
   if (bse.End() > bytes.size() || bse.Length < 36) return {};
   const std::uint8_t* fbse = bytes.data() + bse.Body;
   const std::uint32_t size = GetLE32(fbse + 20);
-  const std::int32_t foDelay = Long(fbse + 28);
+  const std::int32_t foDelay = WinWord::GetI32(fbse + 28);
   const std::size_t name = 2u * fbse[33];
   if (delayed && foDelay > 0) {
     // Checked before the buffer is made.
@@ -140,7 +133,7 @@ std::optional<TWordPictureData> ReadInlinePicture(const TWordFile& file, std::in
   };
   std::uint8_t lcbBytes[4];
   read(location, lcbBytes, 4);
-  const std::int32_t lcb = Long(lcbBytes);
+  const std::int32_t lcb = WinWord::GetI32(lcbBytes);
   if (lcb < static_cast<std::int32_t>(PicfSize) || static_cast<std::uint64_t>(location) + static_cast<std::uint64_t>(lcb) > streamSize)
     throw EWordReadError("picture record past its stream");
   std::vector<std::uint8_t> record(static_cast<std::size_t>(lcb));
@@ -181,7 +174,7 @@ std::vector<TWordShapeAnchor> ReadShapeAnchors(const TWordFile& file, bool heade
   const TWordPlc plc = TWordPlc::Parse(file.ReadTable(headers ? Fib::PlcspaHdr : Fib::PlcspaMom), 26);
   for (std::size_t i = 0; i < plc.Count(); ++i) {
     const std::uint8_t* e = plc.Entry(i);
-    anchors.push_back({plc.Positions[i], GetLE32(e), Long(e + 4), Long(e + 8), Long(e + 12), Long(e + 16)});
+    anchors.push_back({plc.Positions[i], GetLE32(e), WinWord::GetI32(e + 4), WinWord::GetI32(e + 8), WinWord::GetI32(e + 12), WinWord::GetI32(e + 16)});
   }
   return anchors;
 }
@@ -408,13 +401,13 @@ std::vector<std::uint8_t> MakePictureRecord(TDocObject& object) {
     put16(versionInstance), put16(type), put32(length);
   };
   out.resize(PicfSize, 0);
-  Set16(out, 4, PicfSize);
-  Set16(out, 6, 100);
-  Set16(out, 28, static_cast<std::uint16_t>(object.ObjWidth));
-  Set16(out, 30, static_cast<std::uint16_t>(object.ObjHeight));
-  Set16(out, 32, static_cast<std::uint16_t>(object.ScaleX * 10));
-  Set16(out, 34, static_cast<std::uint16_t>(object.ScaleY * 10));
-  if (object.ScaleX == object.ScaleY) Set16(out, 44, 1);
+  platform::SetLE16(out, 4, PicfSize);
+  platform::SetLE16(out, 6, 100);
+  platform::SetLE16(out, 28, static_cast<std::uint16_t>(object.ObjWidth));
+  platform::SetLE16(out, 30, static_cast<std::uint16_t>(object.ObjHeight));
+  platform::SetLE16(out, 32, static_cast<std::uint16_t>(object.ScaleX * 10));
+  platform::SetLE16(out, 34, static_cast<std::uint16_t>(object.ScaleY * 10));
+  if (object.ScaleX == object.ScaleY) platform::SetLE16(out, 44, 1);
   header(0x000F, OfficeSpContainer, 36 + optSize);
   // Shape id 1025, the first of a drawing: readers take a shape of id 0 for one without its own
   // size and show the picture at its natural size.

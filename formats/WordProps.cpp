@@ -8,15 +8,6 @@ using platform::GetLE32;
 
 namespace WinWord {
 
-namespace {
-
-void Put16(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
-  d[at] = static_cast<std::uint8_t>(v);
-  d[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-}  // namespace
-
 TWordDop ParseDop(const std::vector<std::uint8_t>& d, bool word97) {
   TWordDop dop;
   if (d.size() < DopSize) return dop;
@@ -54,22 +45,22 @@ TWordDop ParseDop(const std::vector<std::uint8_t>& d, bool word97) {
 std::vector<std::uint8_t> MakeDop(const TWordDop& dop) {
   std::vector<std::uint8_t> d(DopSize, 0);
   d[0] = static_cast<std::uint8_t>((dop.FacingPages ? 1 : 0) | (dop.FootnotePosition & 3) << 5);
-  Put16(d, 2, static_cast<std::uint32_t>((dop.FootnoteRestart & 3) | dop.FootnoteStart << 2));
+  platform::SetLE16(d, 2, static_cast<std::uint32_t>((dop.FootnoteRestart & 3) | dop.FootnoteStart << 2));
   d[5] = static_cast<std::uint8_t>((dop.HyphenateCaps ? 0x08 : 0) | (dop.AutoHyphenate ? 0x10 : 0));
   d[6] = dop.MirrorMargins ? 0x20 : 0;
-  Put16(d, 10, static_cast<std::uint32_t>(dop.DefaultTab));
-  Put16(d, 14, static_cast<std::uint32_t>(dop.HyphenationZone));
-  Put16(d, 16, static_cast<std::uint32_t>(dop.ConsecutiveHyphens));
-  Put16(d, 18, static_cast<std::uint32_t>(dop.DefaultLanguage));
+  platform::SetLE16(d, 10, static_cast<std::uint32_t>(dop.DefaultTab));
+  platform::SetLE16(d, 14, static_cast<std::uint32_t>(dop.HyphenationZone));
+  platform::SetLE16(d, 16, static_cast<std::uint32_t>(dop.ConsecutiveHyphens));
+  platform::SetLE16(d, 18, static_cast<std::uint32_t>(dop.DefaultLanguage));
   platform::SetLE32(d, 20, dop.Created);
   platform::SetLE32(d, 24, dop.Revised);
   platform::SetLE32(d, 28, dop.Printed);
-  Put16(d, 52, static_cast<std::uint32_t>((dop.EndnoteRestart & 3) | dop.EndnoteStart << 2));
-  Put16(d, 54, static_cast<std::uint32_t>(dop.EndnotePosition & 3));
-  Put16(d, 82, static_cast<std::uint32_t>((dop.ZoomPercent & 0x1FF) << 3 | (dop.ZoomKind & 3) << 12));
+  platform::SetLE16(d, 52, static_cast<std::uint32_t>((dop.EndnoteRestart & 3) | dop.EndnoteStart << 2));
+  platform::SetLE16(d, 54, static_cast<std::uint32_t>(dop.EndnotePosition & 3));
+  platform::SetLE16(d, 82, static_cast<std::uint32_t>((dop.ZoomPercent & 0x1FF) << 3 | (dop.ZoomKind & 3) << 12));
   d[410] = 0x12;
-  Put16(d, 492, static_cast<std::uint32_t>(dop.FootnoteFormat));
-  Put16(d, 494, static_cast<std::uint32_t>(dop.EndnoteFormat));
+  platform::SetLE16(d, 492, static_cast<std::uint32_t>(dop.FootnoteFormat));
+  platform::SetLE16(d, 494, static_cast<std::uint32_t>(dop.EndnoteFormat));
   return d;
 }
 

@@ -13,11 +13,6 @@ namespace WinWord {
 
 namespace {
 
-void Set16(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
-  d[at] = static_cast<std::uint8_t>(v);
-  d[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
 void PutWide(std::vector<std::uint8_t>& out, const std::u16string& s) {
   for (char16_t c : s) PutLE16(out, c);
 }
@@ -34,15 +29,15 @@ TWordFibWriter::TWordFibWriter() : fib_(FibSize, 0) {
   SetWord(Fib::Csw, 14);
   SetWord(Fib::Clw, 22);
   SetWord(Fib::CbRgFcLcb, 164);
-  Set16(fib_, 0x05BA, 2);
-  Set16(fib_, 0x05BC, 0x010C);
+  platform::SetLE16(fib_, 0x05BA, 2);
+  platform::SetLE16(fib_, 0x05BC, 0x010C);
   fib_[0x03FA] = 0x02, fib_[0x03FB] = 0x00, fib_[0x03FC] = 0xD9, fib_[0x03FD] = 0x00;
 }
 
 void TWordFibWriter::SetLong(const TFibField& field, std::int32_t value) {
   platform::SetLE32(fib_, static_cast<std::size_t>(field.Word97), static_cast<std::uint32_t>(value));
 }
-void TWordFibWriter::SetWord(const TFibField& field, std::uint16_t value) { Set16(fib_, static_cast<std::size_t>(field.Word97), value); }
+void TWordFibWriter::SetWord(const TFibField& field, std::uint16_t value) { platform::SetLE16(fib_, static_cast<std::size_t>(field.Word97), value); }
 void TWordFibWriter::SetTable(const TFibField& table, std::uint32_t fc, std::uint32_t lcb) {
   platform::SetLE32(fib_, static_cast<std::size_t>(table.Word97), fc);
   platform::SetLE32(fib_, static_cast<std::size_t>(table.Word97) + 4, lcb);
@@ -182,6 +177,83 @@ std::vector<std::uint8_t> TFkpWriter::Finish(std::vector<std::uint8_t>& main, st
   std::vector<std::uint8_t> entries;
   for (std::int32_t p = 0; p < pageCount; ++p) PutLE32(entries, firstPage + static_cast<std::uint32_t>(p));
   return MakePlc(limits, entries);
+}
+
+std::vector<std::uint8_t> MakeFieldPlc(const std::vector<TWordFieldMark>& marks, std::int32_t storyCount) {
+  std::vector<std::int32_t> cps;
+  std::vector<std::uint8_t> entries;
+  for (const TWordFieldMark& m : marks) {
+    cps.push_back(m.Cp);
+    if (m.Char == 19) entries.insert(entries.end(), {19, m.TypeOrFlags});
+    else if (m.Char == 20) entries.insert(entries.end(), {0x94, 0xFF});
+    else entries.insert(entries.end(), {0x95, 0x80});
+  }
+  if (cps.empty()) return {};
+  cps.push_back(storyCount);
+  return MakePlc(cps, entries);
+}
+
+TWordBookmarkTables MakeBookmarkTables(const std::vector<TWordBookmark>& bookmarks, std::int32_t lastCp) {
+  TWordBookmarkTables out;
+  if (bookmarks.empty()) return out;
+  // The ends sorted by CP; each start names its end's index.
+  std::vector<std::size_t> order(bookmarks.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bookmarks[a].End < bookmarks[b].End; });
+  std::vector<std::size_t> endIndex(bookmarks.size());
+  std::vector<std::int32_t> ends;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    endIndex[order[k]] = k;
+    ends.push_back(bookmarks[order[k]].End);
+  }
+  ends.push_back(lastCp);
+  std::vector<std::int32_t> starts;
+  std::vector<std::uint8_t> bkf;
+  std::vector<std::u16string> names;
+  for (std::size_t i = 0; i < bookmarks.size(); ++i) {
+    starts.push_back(bookmarks[i].Start);
+    PutLE16(bkf, static_cast<std::uint32_t>(endIndex[i]));
+    PutLE16(bkf, 0);
+    names.push_back(bookmarks[i].Name);
+  }
+  starts.push_back(lastCp);
+  out.Names = MakeSttb(names);
+  out.Starts = MakePlc(starts, bkf);
+  out.Ends = MakePlc(ends, {});
+  return out;
+}
+
+TWordNoteTables MakeNoteTables(const std::vector<TWordNote>& notes, std::int32_t referencesEnd) {
+  TWordNoteTables out;
+  if (notes.empty()) return out;
+  std::vector<std::int32_t> refs, texts;
+  std::vector<std::uint8_t> frds;
+  for (const TWordNote& n : notes) {
+    refs.push_back(n.RefCp);
+    PutLE16(frds, n.AutoNumbered ? 1 : 0);
+    texts.push_back(n.TextStart);
+  }
+  refs.push_back(referencesEnd);
+  texts.push_back(notes.back().TextEnd);
+  texts.push_back(referencesEnd + 3);
+  out.References = MakePlc(refs, frds);
+  out.Texts = MakePlc(texts, {});
+  return out;
+}
+
+std::vector<std::uint8_t> MakeListNames(std::size_t lists) { return MakeSttb(std::vector<std::u16string>(lists)); }
+
+std::vector<std::uint8_t> MakeSectionTable(const std::vector<TWordSection>& sections) {
+  std::vector<std::int32_t> cps = {0};
+  std::vector<std::uint8_t> seds;
+  for (const TWordSection& s : sections) {
+    cps.push_back(s.CpLimit);
+    PutLE16(seds, 0);
+    PutLE32(seds, static_cast<std::uint32_t>(s.FcSepx));
+    PutLE16(seds, 0);
+    PutLE32(seds, 0xFFFFFFFF);
+  }
+  return MakePlc(cps, seds);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "formats/WordDocTables.h"
 #include "formats/WordFile.h"
 #include "formats/WordLists.h"
+#include "formats/WordStories.h"
 
 namespace WinWord {
 
@@ -60,6 +61,31 @@ class TFkpWriter {
   std::vector<TRun> runs_;
   bool paragraphs_;
 };
+
+// A field PLC of a story: {19, type} at begins, {0x94, 0xFF} at separators, {0x95, 0x80} at
+// ends; the last CP is the story's count.
+std::vector<std::uint8_t> MakeFieldPlc(const std::vector<TWordFieldMark>& marks, std::int32_t storyCount);
+
+// SttbfBkmk, PlcfBkf and PlcfBkl of the bookmarks (ends in the order of their CPs, each start's
+// BKF naming its end); lastCp closes both PLCs.
+struct TWordBookmarkTables {
+  std::vector<std::uint8_t> Names, Starts, Ends;
+};
+TWordBookmarkTables MakeBookmarkTables(const std::vector<TWordBookmark>& bookmarks, std::int32_t lastCp);
+
+// The reference PLC (FRDs) and the text PLC of the notes; referencesEnd closes the first
+// (ccpText + ccpFtn + ccpHdd + 1), the text PLC ends with the last note's end and that value
+// plus 3.
+struct TWordNoteTables {
+  std::vector<std::uint8_t> References, Texts;
+};
+TWordNoteTables MakeNoteTables(const std::vector<TWordNote>& notes, std::int32_t referencesEnd);
+
+// SttbListNames: one empty string per list.
+std::vector<std::uint8_t> MakeListNames(std::size_t lists);
+
+// PlcfSed: the sections' CP limits and the offsets of their SEPX in the main stream.
+std::vector<std::uint8_t> MakeSectionTable(const std::vector<TWordSection>& sections);
 
 // PlcfLst (with the LVLs behind the LSTFs; every LSTF's istds 4095) and PlfLfo with one LFO per list and no overrides.
 std::vector<std::uint8_t> MakeListTable(const std::vector<TWordList>& lists);

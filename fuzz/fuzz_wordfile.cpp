@@ -12,6 +12,7 @@
 #include "formats/WordFile.h"
 #include "formats/WordLists.h"
 #include "formats/WordPictures.h"
+#include "formats/WordProps.h"
 #include "formats/WordStories.h"
 #include "formats/WordTables.h"
 
@@ -55,6 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     guarded([&] { WinWord::ReadNotes(word, false); });
     guarded([&] { WinWord::ReadNotes(word, true); });
     guarded([&] { WinWord::ReadHeaderRanges(word); });
+    guarded([&] { WinWord::ReadSectionHeaderRanges(word); });
+    guarded([&] { WinWord::ParseDop(WinWord::ReadDop(word), word.IsWord97()); });
+    guarded([&] {
+      TDocProps props;
+      WinWord::DocPropsFromAssoc(WinWord::ParseSttb(word.ReadTable(F::SttbfAssoc), word.IsWord97()), props);
+    });
+    // Every run of the first pieces through the property pages (with their fallbacks).
+    guarded([&] {
+      WinWord::TWordPropertyPages chars(word, false), pars(word, true);
+      WinWord::TFkpRun run;
+      const TWordPieceTable all = word.ReadPieceTable();
+      std::size_t steps = 0;
+      for (std::size_t i = 0; i < all.Pieces.size() && i < 16; ++i)
+        for (auto* pages : {&chars, &pars})
+          for (std::int64_t fc = all.Pieces[i].Fc; steps < 4096 && pages->Find(static_cast<std::int32_t>(fc), run) && run.FcLimit > fc;
+               ++steps)
+            fc = run.FcLimit;
+    });
     guarded([&] {
       const WinWord::TWordDrawings drawings(word);
       for (const WinWord::TWordShapeAnchor& anchor : WinWord::ReadShapeAnchors(word, false)) drawings.FloatingPicture(anchor);

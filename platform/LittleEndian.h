@@ -21,7 +21,11 @@ inline void PutLE32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   PutLE16(out, v);
   PutLE16(out, v >> 16);
 }
-// Overwrites four bytes at an offset the vector already holds.
+// Overwrites two or four bytes at an offset the vector already holds.
+inline void SetLE16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+  out[at] = static_cast<std::uint8_t>(v);
+  out[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
 inline void SetLE32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }

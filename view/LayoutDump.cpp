@@ -9,12 +9,11 @@
 #include "foundation/Content.h"
 #include "view/Page.h"
 #include "view/Pagination.h"
+#include "view/PaginationRun.h"
 
 namespace view {
 
 namespace {
-
-bool IsOnValue(std::int32_t v) { return v != 0 && v != NotSet; }
 
 void AppendChar(std::string& out, std::uint8_t c) {
   if (c >= 32 && c < 127 && c != '\\' && c != '"') {
@@ -28,8 +27,8 @@ void AppendChar(std::string& out, std::uint8_t c) {
 
 std::string FormatName(const TCharFormat& f) {
   std::string s = "s" + std::to_string(f.FontSize);
-  if (IsOnValue(f.Bold)) s += "b";
-  if (IsOnValue(f.Italic)) s += "i";
+  if (IsOn(f.Bold)) s += "b";
+  if (IsOn(f.Italic)) s += "i";
   return s;
 }
 

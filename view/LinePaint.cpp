@@ -25,6 +25,8 @@
 #include "platform/CodePage.h"
 #include "view/Line.h"
 #include "view/Measuring.h"
+#include "view/Page.h"
+#include "view/PaintPage.h"
 #include "view/PaintState.h"
 
 namespace view {
@@ -91,16 +93,36 @@ bool FontHasChar(const TSharedFont* font, std::uint8_t byte) {
 TLinePage ILinePaintServices::PageOf(const TLine& line) {
   TDoc& doc = line.Doc();
   TLinePage page;
-  const TSection* section = doc.PageSetupSectionOf(PlacePar(line).Index());
+  const TPage* placed = line.Page;
+  const TSection* section = placed != nullptr ? doc.PageSetupSectionOfPage(placed->Index)
+                                              : doc.PageSetupSectionOf(PlacePar(line).Index());
   const TPageSetup ps = section != nullptr ? section->PageSetup : TPageSetup{};
-  page.Width = doc.TwipsToPixelsX(ps.PageWidth);
-  page.Height = doc.TwipsToPixelsY(ps.PageHeight);
-  page.MarginLeft = doc.TwipsToPixelsX(ps.MarginLeft);
-  page.MarginRight = doc.TwipsToPixelsX(ps.MarginRight);
-  page.MarginTop = doc.TwipsToPixelsY(ps.MarginTop);
-  page.MarginBottom = doc.TwipsToPixelsY(ps.MarginBottom);
-  page.HeaderTop = doc.TwipsToPixelsY(ps.HeaderDistance);
-  page.FooterBottom = page.Height - doc.TwipsToPixelsY(ps.FooterDistance);
+  // Vertical page values as line tops are: screen pixels scaled by the zoom.
+  auto zoomedY = [&](std::int32_t twips) { return doc.ScaleByZoom(doc.TwipsToScreenPixels(twips)); };
+  const TPageMargins margins = GetPageMargins(doc, ps, placed != nullptr ? placed->Index : 0);
+  page.Width = doc.TwipsToPixelsX(placed != nullptr && placed->Width > 0 ? placed->Width : ps.PageWidth);
+  page.Height = zoomedY(placed != nullptr && placed->Height > 0 ? placed->Height : ps.PageHeight);
+  page.MarginLeft = margins.ZoomedLeft;
+  page.MarginRight = margins.ZoomedRight;
+  page.MarginTop = zoomedY(ps.MarginTop);
+  page.MarginBottom = zoomedY(ps.MarginBottom);
+  page.HeaderTop = zoomedY(ps.HeaderDistance);
+  page.FooterBottom = page.Height - zoomedY(ps.FooterDistance);
+  if (placed != nullptr) {
+    page.Index = placed->Index;
+    page.HasHeader = placed->HeaderContainer != nullptr;
+    page.HasFooter = placed->FooterContainer != nullptr;
+    page.HeaderExtra = doc.ScaleByZoom(placed->HeaderExtra);
+    page.FooterExtra = doc.ScaleByZoom(placed->FooterExtra);
+    // Where the page is being painted, else its place in the view less the scroll position.
+    TPoint origin;
+    if (PaintingPage(origin) == placed)
+      page.WindowRect = {origin.x, origin.y, Clamp32(static_cast<std::int64_t>(origin.x) + page.Width),
+                         Clamp32(static_cast<std::int64_t>(origin.y) + page.Height)};
+    else if (!placed->Rect.IsEmpty())
+      page.WindowRect = {placed->Rect.left - doc.ScrollOrigin.X, placed->Rect.top - doc.ScrollOrigin.Y,
+                         placed->Rect.right - doc.ScrollOrigin.X, placed->Rect.bottom - doc.ScrollOrigin.Y};
+  }
   return page;
 }
 
@@ -115,6 +137,21 @@ TLine* ILinePaintServices::Neighbour(TLine& line, int offset, std::int32_t& rela
   relativeTop = 0;
   if (line.Par->LabelOwner != nullptr || offset == 0) return nullptr;
   TDoc& doc = line.Doc();
+  // A line on a page: its neighbours in the page's painting order, at their own tops.
+  if (line.Page != nullptr) {
+    const auto& lines = line.Page->Lines;
+    std::int64_t slot = line.PageSlot;
+    if (slot < 0 || slot >= static_cast<std::int64_t>(lines.size()) || lines[static_cast<std::size_t>(slot)] != &line) return nullptr;
+    TLine* n = nullptr;
+    for (int k = 0; k < std::abs(offset); ++k) {
+      n = nullptr;
+      for (slot += offset < 0 ? -1 : 1; slot >= 0 && slot < static_cast<std::int64_t>(lines.size()); slot += offset < 0 ? -1 : 1)
+        if ((n = lines[static_cast<std::size_t>(slot)]) != nullptr) break;
+      if (n == nullptr) return nullptr;
+    }
+    relativeTop = Clamp32(static_cast<std::int64_t>(doc.ScaleByZoom(n->Top)) - doc.ScaleByZoom(line.Top));
+    return n;
+  }
   const std::int32_t parIndex = line.Par->Index();
   const int story = doc.StoryOf(parIndex);
   auto previous = [&](TLine& l) -> TLine* {
@@ -127,17 +164,19 @@ TLine* ILinePaintServices::Neighbour(TLine& line, int offset, std::int32_t& rela
     const std::int32_t p = l.Par->Index() + 1;
     return p < doc.ParCount() && doc.StoryOf(p) == story ? FirstLineOf(doc.Par(p)) : nullptr;
   };
-  if (offset < 0) {
-    TLine* p = previous(line);
-    if (p != nullptr) relativeTop = -p->GetBoxHeight();
-    return p;
-  }
   TLine* n = &line;
   std::int64_t top = 0;
-  for (int k = 0; k < offset && n != nullptr; ++k) {
-    top += n->GetBoxHeight();
-    n = next(*n);
+  if (offset < 0) {
+    n = previous(line);
+    if (n != nullptr) top = -static_cast<std::int64_t>(n->GetBoxHeight());
+  } else {
+    for (int k = 0; k < offset && n != nullptr; ++k) {
+      top += n->GetBoxHeight();
+      n = next(*n);
+    }
   }
+  // A line pagination placed is nobody's neighbour off its page.
+  if (n != nullptr && n->Page != nullptr) return nullptr;
   relativeTop = Clamp32(top);
   return n;
 }
@@ -423,7 +462,8 @@ void TLinePainter::SetUp() {
   s.MarksShown = o != nullptr && o->View.SpecSymbols && !s.Preview && !s.Rendering && !s.Sample;
   s.MarkTypes = o != nullptr ? o->View.SpecSymbTypesEx : 0;
   s.Page = LinePaintServices().PageOf(L);
-  s.TextHidden = (doc.Flag(dsHideDocumentText) || doc.EditedHeaderFooter != nullptr) && !s.Rendering &&
+  // While a header or footer is edited the document text may be hidden (a View command).
+  s.TextHidden = doc.Flag(dsHideDocumentText) && doc.EditedHeaderFooter != nullptr && !s.Rendering &&
                  story != stHeadersFooters;
   if (!s.TextHidden) L.ComputeZoomedWidths();
   if (doc.Flag(dsTallerBand)) {

@@ -151,12 +151,11 @@ std::vector<TField*> TPaginator::CollectEndnotes(std::int32_t lastPar) {
 void TPaginator::ResolveNoteSpacing(TPar& par, bool firstInArea, TPar* before) {
   const std::int32_t index = par.Index();
   const int story = Doc.StoryOf(index);
-  auto clampSpace = [](std::int32_t v) { return v == NotSet ? 0 : std::clamp(v, 0, 31680); };
   std::int32_t b = par.Format.SpaceBefore;
   b = b == AutoSpacing ? (firstInArea || (before != nullptr && InSameList(before->Index(), index)) ? 0 : AutoSpacingValue)
-                       : clampSpace(b);
+                       : StoredSpacing(b);
   std::int32_t a = par.Format.SpaceAfter;
-  a = a == AutoSpacing ? (index >= Doc.StoryEnd(story) || InSameList(index, index + 1) ? 0 : AutoSpacingValue) : clampSpace(a);
+  a = a == AutoSpacing ? (index >= Doc.StoryEnd(story) || InSameList(index, index + 1) ? 0 : AutoSpacingValue) : StoredSpacing(a);
   if (b != par.SpaceBeforeInEffect || a != par.SpaceAfterInEffect) {
     par.SpaceBeforeInEffect = b;
     par.SpaceAfterInEffect = a;

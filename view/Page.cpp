@@ -119,11 +119,7 @@ std::vector<TLine*> LayOutHeaderFooterLines(TDoc& doc, const TPageSetup& setup, 
   const std::int32_t last = std::min(range.End.Par, doc.StoryEnd(stHeadersFooters));
   if (first > last) return lines;
 
-  auto inSameList = [&doc](std::int32_t a, std::int32_t b) {
-    const TPar* pa = doc.Par(a);
-    const TPar* pb = doc.Par(b);
-    return pa != nullptr && pb != nullptr && IsOn(pa->Format.List) && pa->Format.List == pb->Format.List;
-  };
+  auto inSameList = [&doc](std::int32_t a, std::int32_t b) { return ParagraphsInSameList(doc, a, b); };
   std::int64_t running = 0;
   const std::int64_t cap = static_cast<std::int64_t>(doc.TwipsToScreenPixels(setup.PageHeight)) * 80 / 100;
   for (std::int32_t p = first; p <= last; ++p) {

@@ -44,6 +44,8 @@ bool DraftWraps(const TDoc& doc) {
 std::int32_t DraftWrapWidth(TDoc& doc, const TPageSetup& setup) {
   const std::int32_t view = DocWindowServices().ViewWidth(doc);
   const std::int32_t margin = platform::MulDiv(2 * 28, doc.ScreenDpi, 96);
+  // Without a window (hidden documents, printing) the text keeps the page's width.
+  if (view <= margin) return setup.PageWidth;
   const std::int32_t twips = std::clamp(doc.ScreenPixelsToTwips(std::max(0, view - margin)), 0, 31680);
   return Clamp32(static_cast<std::int64_t>(twips) + setup.MarginLeft + setup.MarginRight);
 }
@@ -101,12 +103,14 @@ std::int32_t TPaginator::TopMarginPx() const { return PageSetup != nullptr ? Px(
 
 std::int32_t TPaginator::TextHeightPx() const { return PageSetup != nullptr ? PageSetup->TextHeightPixels : 0; }
 
-bool TPaginator::InSameList(std::int32_t a, std::int32_t b) const {
-  const TPar* pa = Doc.Par(a);
-  const TPar* pb = Doc.Par(b);
-  if (pa == nullptr || pb == nullptr || Doc.StoryOf(a) != Doc.StoryOf(b)) return false;
+bool ParagraphsInSameList(const TDoc& doc, std::int32_t a, std::int32_t b) {
+  const TPar* pa = doc.Par(a);
+  const TPar* pb = doc.Par(b);
+  if (pa == nullptr || pb == nullptr || doc.StoryOf(a) != doc.StoryOf(b)) return false;
   return IsOn(pa->Format.List) && pa->Format.List == pb->Format.List;
 }
+
+bool TPaginator::InSameList(std::int32_t a, std::int32_t b) const { return ParagraphsInSameList(Doc, a, b); }
 
 std::int32_t TPaginator::LineWidthOf(const TPar& par, std::int32_t columnWidth) const {
   const std::int64_t twips = static_cast<std::int64_t>(columnWidth) - (par.Format.RightIndent == NotSet ? 0 : par.Format.RightIndent);
@@ -329,8 +333,12 @@ int TPaginator::FillColumns(std::int32_t available) {
     const int r = FillColumn(i, std::max(0, extent.Width), available);
     if (r == fcFull) {
       if (kept != NoLimit && kept >= NextPar) ParLimit = kept;
-      // The page built again ends before the keep chain, whatever columns are left.
-      if (kept != NoLimit && NextPar == kept + 1) return fcFull;
+      // A page built again because a keep chain left it ends before the chain, whatever
+      // columns are left (a column built again leaves the chain to the next column).
+      if (CutPageBeforeChain && kept != NoLimit && NextPar == kept + 1) {
+        CutPageBeforeChain = false;
+        return fcFull;
+      }
       if (LastKept != nullptr && !LastKept->BodyLines.empty()) {
         const TLine& last = *LastKept->BodyLines.back();
         const std::uint8_t c = last.CharCount > 0 ? last.CharAt(last.CharCount - 1) : 0;
@@ -359,6 +367,7 @@ int TPaginator::FillColumns(std::int32_t available) {
       const TSection* current = SectionOfPar(std::min(NextPar, std::max(MainEnd, 0)));
       const TSection* began = Doc.Pages.back()->GetSection();
       Doc.Pages.pop_back();
+      CutPageBeforeChain = true;
       i = 0;
       if (began == current) continue;
       return fcTakeBack;
@@ -376,11 +385,11 @@ int TPaginator::FillColumns(std::int32_t available) {
 
 void TPaginator::ResolveSpacing(TPar& par, const TPage& record) {
   const std::int32_t index = par.Index();
-  auto clampSpace = [](std::int32_t v) { return v == NotSet ? 0 : std::clamp(v, 0, 31680); };
   std::int32_t before = par.Format.SpaceBefore;
-  before = before == AutoSpacing ? (!record.HasAnyLines() || InSameList(index - 1, index) ? 0 : AutoSpacingValue) : clampSpace(before);
+  before = before == AutoSpacing ? (!record.HasAnyLines() || InSameList(index - 1, index) ? 0 : AutoSpacingValue)
+                                 : StoredSpacing(before);
   std::int32_t after = par.Format.SpaceAfter;
-  after = after == AutoSpacing ? (index >= MainEnd || InSameList(index, index + 1) ? 0 : AutoSpacingValue) : clampSpace(after);
+  after = after == AutoSpacing ? (index >= MainEnd || InSameList(index, index + 1) ? 0 : AutoSpacingValue) : StoredSpacing(after);
   const bool valid = (par.Flags() & pflLinesValid) != 0 && par.LineCount() > 0;
   if (before == par.SpaceBeforeInEffect && valid) {
     if (after != par.SpaceAfterInEffect) {
@@ -399,6 +408,7 @@ void TPaginator::ResolveSpacing(TPar& par, const TPage& record) {
 int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::int32_t available) {
   LastKept = nullptr;
   TopRetryConsumed = false;
+  const bool retryAllowedAtStart = NoteTopRetryAllowed;
   const std::int32_t savedWidth = PageSetup->TextWidth;
   if (DraftWraps(Doc)) width = std::max(0, DraftWrapWidth(Doc, *PageSetup) - PageSetup->MarginLeft - PageSetup->MarginRight);
   PageSetup->TextWidth = width;
@@ -433,17 +443,28 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
       ResolveSpacing(par, rec);
       const int res = PlaceParagraph(rec, prev, width, available);
 
-      if (KeepChain == nullptr && PrintLayout && (res == ppPart || res == ppAll) && IsOn(par.Format.KeepNext) &&
-          !par.EndsInSectionBreak()) {
-        bool opensLater = false;
-        if (!rec.BodyLines.empty() && rec.BodyLines.front()->Par == &par && rec.BodyLines.front()->Index > 0) opensLater = true;
-        if (!breaksAfter(par) && !opensLater) KeepChain = &par;
+      // A chain that began before the record before this one can move nothing any more: it
+      // is dropped before this paragraph may open one, so that a run gives the same pages
+      // whether it began on an earlier page or here.
+      if (KeepChain != nullptr) {
+        const TLine* first = LayoutLine(KeepChain->Line(0));
+        if (first == nullptr || (first->Page != &rec && first->Page != prev)) KeepChain = nullptr;
       }
       const TLine* chainFirst = KeepChain != nullptr ? LayoutLine(KeepChain->Line(0)) : nullptr;
       TPage* chainPage = chainFirst != nullptr ? chainFirst->Page : nullptr;
       if (KeepChain != nullptr && chainPage == nullptr) KeepChain = nullptr;
 
+      // A chain takes back only this block's column before, or a page that holds nothing but
+      // the chain's section: content of an earlier block on the same page is never rebuilt.
+      auto canTakeBack = [&]() {
+        if (prev == nullptr || KeepChain == nullptr) return false;
+        if (!Columns.empty()) return columnIndex > 0 && prev->ColumnIndex == columnIndex - 1;
+        for (const TLine* l : prev->BodyLines)
+          if (Doc.SectionOf(l->Par->Index()) != Doc.SectionOf(KeepChain->Index())) return false;
+        return true;
+      };
       if (res == ppNothing) {
+        if (KeepChain != nullptr && chainPage == prev && !canTakeBack()) KeepChain = nullptr;
         if (KeepChain != nullptr) {
           const bool keep = (chainPage == &rec || chainPage == prev) && !chainPage->BodyLines.empty() &&
                             chainPage->BodyLines.front() != chainFirst && !IsOn(par.Format.PageBreakBefore) &&
@@ -473,11 +494,19 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
         }
         if (chainPage == &rec && !IsOn(par.Format.KeepNext)) drop = true;
         if (startsNewSection(par.Index())) drop = true;
+        if (KeepChain != nullptr && chainPage == prev && !canTakeBack()) drop = true;
         if (drop) KeepChain = nullptr;
         if (KeepChain != nullptr && chainPage == prev) {
           state = fcTakeBack;
           break;
         }
+      }
+      // The paragraph opens a chain when none is open (an earlier chain that this paragraph
+      // ended was dropped above, so a run gives the same chains wherever it began).
+      if (KeepChain == nullptr && PrintLayout && IsOn(par.Format.KeepNext) && !par.EndsInSectionBreak()) {
+        bool opensLater = false;
+        if (!rec.BodyLines.empty() && rec.BodyLines.front()->Par == &par && rec.BodyLines.front()->Index > 0) opensLater = true;
+        if (!breaksAfter(par) && !opensLater) KeepChain = &par;
       }
       if (res == ppPart) break;
       ++NextPar;
@@ -511,7 +540,16 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
       }
     }
     if (KeepChain != nullptr) ParLimit = KeepChain->Index() - 1;
-    if (TopRetryConsumed) NoteTopRetryAllowed = false;
+    // The note keeps its space before in the column built again. A column built again
+    // without the note at its top could not use that: it is not asked for again, so that
+    // rebuilding ends.
+    if (TopRetryConsumed)
+      NoteTopRetryAllowed = false;
+    else if (!retryAllowedAtStart)
+      NoteTopRetryAllowed = true;
+  } else {
+    // The retry belongs to the record just built; later records start without it.
+    NoteTopRetryAllowed = true;
   }
   if (state == fcTakeBack || state == fcRebuild) {
     KeepChain = nullptr;
@@ -530,6 +568,7 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
 // FinishPage
 
 void TPaginator::FinishPage() {
+  CutPageBeforeChain = false;
   if (Columns.empty()) return;
   if (Columns.size() > 1) {
     Columns.front()->PendingFootnotes = Columns.back()->PendingFootnotes;
@@ -648,12 +687,6 @@ void CompletePagination(TDoc& doc) {
 
 namespace {
 
-bool LastLinePlaced(const TPar& par) {
-  if ((par.Flags() & pflLinesValid) == 0 || par.LineCount() == 0) return false;
-  const TLine* last = LayoutLine(par.Line(par.LineCount() - 1));
-  return last != nullptr && last->Page != nullptr;
-}
-
 // The next step of a doubling series, kept within the page range.
 std::int32_t NextStep(std::int32_t step) { return step >= (1 << 29) ? step : step * 2; }
 
@@ -686,7 +719,7 @@ void LocatePosition(TDoc& doc, TDocPosition& position, bool preferPreviousLine) 
   shell.SaveStatusBarState();
   std::int32_t step = 1;
   TPar* par = doc.Par(position.Par);
-  while (par != nullptr && !LastLinePlaced(*par) && !doc.Flag(dsPagesComplete)) {
+  while (par != nullptr && !par->IsLaidOutOnPages() && !doc.Flag(dsPagesComplete)) {
     const std::int32_t count = PageCount(doc);
     Paginate(doc, count, Clamp32(static_cast<std::int64_t>(count) + step), count);
     step = NextStep(step);
@@ -737,7 +770,7 @@ bool IsPaginationComplete(TDoc& doc) {
   if (doc.Pages.back()->HasPendingNotes()) return false;
   const std::int32_t last = doc.StoryEnd(stMain);
   const TPar* par = doc.Par(last);
-  return par != nullptr && LastLinePlaced(*par);
+  return par != nullptr && par->IsLaidOutOnPages();
 }
 
 }  // namespace view

@@ -4,6 +4,7 @@
 // a run survives the call of Paginate but the pages and the placement fields of the lines.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -28,6 +29,10 @@ inline constexpr std::int32_t AutoSpacingValue = 280;
 inline constexpr std::int32_t NoteSeparatorGap = 18;
 
 inline bool IsOn(std::int32_t v) { return v != 0 && v != NotSet; }
+// A stored spacing as pagination uses it: NotSet is 0, values stay within 0..31680 twips.
+inline std::int32_t StoredSpacing(std::int32_t v) { return v == NotSet ? 0 : std::clamp(v, 0, 31680); }
+// Both paragraphs stand in one story and belong to the same list.
+bool ParagraphsInSameList(const TDoc& doc, std::int32_t a, std::int32_t b);
 
 // Results of FillColumn and FillPage.
 enum : int { fcFull = 0, fcSectionEnded = 1, fcTakeBack = 2, fcRebuild = 3, fcNothingLeft = 4 };
@@ -66,6 +71,8 @@ class TPaginator {
   std::int32_t PageCountBefore = 0;
   // The record FillColumn kept in Columns last (nullptr when it kept none).
   TPage* LastKept = nullptr;
+  // The page before was taken back for a keep chain: the page built again ends before it.
+  bool CutPageBeforeChain = false;
   // Set while FillColumn builds a record whose pending note kept its space before.
   bool TopRetryConsumed = false;
 

@@ -1,8 +1,6 @@
 // The word processor's program entry.
 #include <QGuiApplication>
 #include <QInputMethod>
-#include <QMainWindow>
-#include <QTimer>
 
 #include <cstdlib>
 #include <utility>
@@ -31,20 +29,11 @@
 #include "platform/qt/QtIpc.h"
 #include "platform/qt/QtKeyboard.h"
 #include "platform/qt/QtShell.h"
+#include "shell/ui/Program.h"
 #include "resources/ProgramResources.h"
 #include "view/Line.h"
 #include "view/PageServices.h"
-
-namespace {
-
-// Until the main window takes documents, this instance only tells others that it runs (so
-// that they leave the shared temporary folder alone) and takes no documents from them.
-class TRefusingHandOver final : public platform::IHandOverHandler {
- public:
-  std::int32_t HandleHandOver(std::uint8_t, const AnsiString&) override { return 0; }
-};
-
-}  // namespace
+#include "view/ui/DocWindows.h"
 
 int main(int argc, char** argv) {
   InitFoundation(argc > 0 ? argv[0] : nullptr);  // the program's location, before the application object
@@ -61,8 +50,6 @@ int main(int argc, char** argv) {
   platform::TScopedService instanceService(platform::InstanceChannelSlot, instances);
   InitDefaultCodePage();
   InitFormatRecords(platform::UserDefaultLanguage());
-  SetCommandLineParams(std::vector<AnsiString>(argv + 1, argv + argc));
-  ParseCommandLine();
   // The document model's fields answer the field queries until the editing subsystem grows.
   TFieldServicesScope fieldServices;
 
@@ -70,6 +57,7 @@ int main(int argc, char** argv) {
   // shared managers, taken down in the reverse order when main returns.
   platform::TQtFontBackend fonts;
   platform::QtMessageDialogPresenter dialogs;
+  TDocReformatServices reformat;
   TProcessSetup setup;
   setup.Fonts = &fonts;
   setup.Dialogs = &dialogs;
@@ -80,37 +68,17 @@ int main(int argc, char** argv) {
   // Lines are broken and measured by the view; hyphenation keeps its plain answers (no
   // points) until the language tools register their manager.
   root.Register(LayoutServicesSlot, view::LayoutServicesInstance());
-  // Pages are built by the view's pagination.
-  root.Register(ReformatServicesSlot, view::PageReformatServicesInstance());
+  // Pages are built by the view's pagination; a reformatted paragraph repaginates from its
+  // page and its window repaints.
+  root.Register(ReformatServicesSlot, reformat);
   // A change of the input language is a change of the keyboard layout.
   QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, [] {
     if (LayoutManager()) LayoutManager()->Refresh();
   });
-  // Associating and uninstalling are runs of their own, outside portable mode.
-  if (!PortableMode() && IsCommandLineSwitchSet(swAssociate)) {
-    RegisterFileAssociations(GetCommandLineSwitchValue(swAssociate, AnsiString()));
-    return 0;
-  }
-  if (!PortableMode() && IsCommandLineSwitchSet(swUninstall)) {
-    UninstallProgram();
-    return 0;
-  }
-  OptionsHolder().PrepareStartupStore();
-  OptionsHolder().LoadOptions();
-
-  TRefusingHandOver handOver;
-  platform::THandOverServer handOverServer(handOver);
-  handOverServer.Listen();
-
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Quorvell"));
-  window.resize(800, 600);
-  window.show();
-  // Used by the start-up smoke test: leave as soon as the event loop runs.
-  if (std::getenv("QV_QUIT_AFTER_START")) QTimer::singleShot(0, [] { platform::Application::Quit(0); });
-  const int exitCode = app.Run();
-  if (AnsiString error; !OptionsHolder().SaveOptions(&error)) ShowError(error);
-  CleanUpTempFiles();
-  StartProgramAfterExit();
-  return exitCode;
+  // The run itself: start-up, the event loop and the shut-down.
+  TProgramSetup program;
+  program.Arguments.assign(argv + 1, argv + argc);
+  // Used by the start-up smoke test: leave as soon as the start-up is complete.
+  if (std::getenv("QV_QUIT_AFTER_START")) program.OnStarted = [] { platform::Application::Quit(0); };
+  return RunProgram(app, program);
 }

@@ -97,6 +97,13 @@ TEST(WordCodes, CharacterFormatsReadBackAsWritten) {
   ApplyCharCodes(codes.data(), codes.size(), Context97(), props);
   EXPECT_EQ(props.Format, f);
 
+  // Fields equal to the style's are not written.
+  TCharFormat run = f, style;
+  ClearCharFormat(style);
+  style.FontSize = 28, style.Bold = 0;
+  UnsetStyleValues(run, style);
+  EXPECT_EQ(run.FontSize, NotSet);
+  EXPECT_EQ(run.Bold, 1);
   // Two toggles of 129 cancel; 128 is kept for resolution.
   const std::vector<std::uint8_t> twice = {0x35, 0x08, 129, 0x35, 0x08, 129, 0x36, 0x08, 128, 0};
   TWordCharProps t;
@@ -209,6 +216,17 @@ TEST(WordCodes, TabChanges) {
   ASSERT_NE(tabs.Table(s.TabTable), nullptr);
   EXPECT_EQ(tabs.Table(s.TabTable)->Tabs, (std::vector<TTabStop>{MakeTabStop(720, tkCenter, 0), MakeTabStop(1000, tkRight, 1),
                                                                   MakeTabStop(2160, 0, 0), MakeTabStop(2880, 0, 0)}));
+  // A list level's tabs: additions only, read back over an empty start.
+  TTabTable level;
+  level.AddTab(MakeTabStop(500, tkRight, 2));
+  level.AddTab(MakeTabStop(1500, tkDecimal, 0));
+  std::vector<std::uint8_t> levelCodes = MakeLevelTabCodes(level);
+  levelCodes.push_back(0);
+  TWordCodeContext fresh;
+  fresh.AddTabTable = c.AddTabTable;
+  ClearParFormat(s);
+  ApplyParCodes(levelCodes.data(), levelCodes.size(), fresh, s);
+  EXPECT_EQ(tabs.Table(s.TabTable)->Tabs, level.Tabs);
   // With tolerances: 2000 +- 200 removes 2160, then 100 (bar, leader 5 -> underline) is added.
   const std::vector<std::uint8_t> tolerances = {0x15, 0xC6, 9, 1, 0xD0, 0x07, 0xC8, 0x00, 1, 0x64, 0x00, 0x2C, 0};
   ClearParFormat(s);

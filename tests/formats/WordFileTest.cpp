@@ -16,14 +16,10 @@
 #include "tests/support/WordCorpus.h"
 
 namespace fs = std::filesystem;
+using platform::SetLE16;
 using platform::SetLE32;
 
 namespace {
-
-void SetLE16(std::vector<std::uint8_t>& v, std::size_t at, std::uint16_t x) {
-  v[at] = static_cast<std::uint8_t>(x);
-  v[at + 1] = static_cast<std::uint8_t>(x >> 8);
-}
 
 // A small Word file: FIB, then the text from 1536 on; the table stream "1Table" holds the
 // Clx (Word 6: the Clx follows the text in the main stream).

@@ -9,6 +9,7 @@
 #include "document/Pictures.h"
 #include "platform/Jpeg.h"
 #include "platform/LittleEndian.h"
+#include "tests/formats/WordTestFiles.h"
 #include "tests/support/PictureSamples.h"
 #include "tests/support/ProcessTestSupport.h"
 
@@ -19,23 +20,8 @@ namespace {
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 // A Word 97 file whose Data stream holds data and whose table stream holds the tables given.
-std::unique_ptr<platform::TCompoundFile> FileWith(const std::vector<std::uint8_t>& data,
-                                                  const std::vector<std::pair<TFibField, std::vector<std::uint8_t>>>& tables = {}) {
-  std::vector<std::uint8_t> main(FibSize, 0), table;
-  platform::SetLE32(main, 0, Word97Ident | 193u << 16);
-  main[0x0A] = 0x00, main[0x0B] = 0x02;
-  for (const auto& [field, bytes] : tables) {
-    platform::SetLE32(main, static_cast<std::size_t>(field.Word97), static_cast<std::uint32_t>(table.size()));
-    platform::SetLE32(main, static_cast<std::size_t>(field.Word97 + 4), static_cast<std::uint32_t>(bytes.size()));
-    table.insert(table.end(), bytes.begin(), bytes.end());
-  }
-  platform::TCompoundFileWriter writer;
-  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
-  writer.CreateStream(Table1StreamName)->Write(table.data(), table.size());
-  writer.CreateStream(DataStreamName)->Write(data.data(), data.size());
-  std::vector<std::uint8_t> bytes;
-  EXPECT_TRUE(writer.Finish(bytes));
-  return platform::TCompoundFile::OpenMemory(bytes);
+std::unique_ptr<platform::TCompoundFile> FileWith(const std::vector<std::uint8_t>& data, const wordtest::TTables& tables = {}) {
+  return wordtest::Word97File(tables, {}, &data);
 }
 
 void Header(std::vector<std::uint8_t>& out, std::uint16_t versionInstance, std::uint16_t type, std::uint32_t length) {

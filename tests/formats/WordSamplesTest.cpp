@@ -4,7 +4,6 @@
 // pictures have the pixels ImageMagick decodes from the source images, the JPEG its bytes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -21,6 +20,7 @@
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
 #include "tests/support/LibreOfficeSupport.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/PictureSamples.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -146,14 +146,9 @@ std::string WithoutListLabels(const std::string& text) {
 
 // ImageMagick's decoding of a picture file, in the blue-green-red order of our bitmaps.
 std::vector<std::uint8_t> ImageMagickPixels(const std::string& path) {
-  const std::string command = "timeout 60 /usr/bin/convert '" + path + "' -depth 8 bgr:-";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::vector<std::uint8_t> out;
-  if (pipe == nullptr) return out;
-  std::uint8_t buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.insert(out.end(), buffer, buffer + n);
-  pclose(pipe);
-  return out;
+  std::string out;
+  if (!testsupport::RunPeer({"/usr/bin/convert", path, "-depth", "8", "bgr:-"}, out)) return {};
+  return {out.begin(), out.end()};
 }
 
 }  // namespace
@@ -366,4 +361,86 @@ TEST(WordSamples, CopiedThroughOurWriterLibreOfficeReadsTheSameText) {
   for (const std::string& name : names)
     EXPECT_EQ(testsupport::LibreOfficeText(dir.File("copy-" + name + ".txt")), testsupport::LibreOfficeText(dir.File(name + ".txt")))
         << name;
+}
+
+TEST(WordSamples, TablesDecodeToWhatTheSourcesHold) {
+  const TSample stories("lo-stories.doc");
+  ASSERT_TRUE(stories.Word);
+  const TWordFile& w = *stories.Word;
+  // The page of the source: A4 with margins of 2 cm.
+  const auto sections = ReadSections(w);
+  ASSERT_EQ(sections.size(), 1u);
+  TWordSectionProps page;
+  ApplySectionCodes(sections[0].Sepx.data(), sections[0].Sepx.size(), true, page);
+  page.FillDefaults();
+  EXPECT_NEAR(page.Values[wsPageWidth], 11906, 2);
+  EXPECT_NEAR(page.Values[wsPageHeight], 16838, 2);
+  EXPECT_NEAR(page.Values[wsLeft], 1134, 2);
+  // The bookmark around "The marked words".
+  const auto bookmarks = ReadBookmarks(w);
+  const auto target = std::find_if(bookmarks.begin(), bookmarks.end(), [](const TWordBookmark& b) { return b.Name == u"target"; });
+  ASSERT_NE(target, bookmarks.end());
+  EXPECT_EQ(stories.Text.substr(static_cast<std::size_t>(target->Start), static_cast<std::size_t>(target->End - target->Start)),
+            u"The marked words");
+  // Fields: PAGE (33), DATE (31), REF (3) and HYPERLINK (88) begin in the main text.
+  std::vector<int> types;
+  for (const TWordFieldMark& m : ReadFieldMarks(w, Fib::PlcfFldMom))
+    if (m.Char == 19) types.push_back(m.TypeOrFlags);
+  EXPECT_EQ(types, (std::vector<int>{33, 31, 3, 88}));
+  // Two footnotes and an endnote, their texts in the note stories.
+  const auto footnotes = ReadNotes(w, false), endnotes = ReadNotes(w, true);
+  ASSERT_EQ(footnotes.size(), 2u);
+  ASSERT_EQ(endnotes.size(), 1u);
+  const TWordPieceTable& pieces = stories.Pieces;
+  const std::int32_t ftn = StoryStart(w, TWordStory::Footnotes), edn = StoryStart(w, TWordStory::Endnotes);
+  EXPECT_EQ(w.ReadText(pieces, ftn + footnotes[1].TextStart, ftn + footnotes[1].TextEnd), u"\u0002\tThe second footnote.\r");
+  EXPECT_EQ(w.ReadText(pieces, edn + endnotes[0].TextStart, edn + endnotes[0].TextEnd), u"\u0002\tThe text of the endnote.\r");
+  EXPECT_TRUE(footnotes[0].AutoNumbered);
+  // The header and footer of the one section.
+  const auto headers = ReadSectionHeaderRanges(w);
+  ASSERT_GE(headers.size(), 6u);
+  const std::int32_t hdd = StoryStart(w, TWordStory::Headers);
+  EXPECT_EQ(w.ReadText(pieces, hdd + headers[1].first, hdd + headers[1].second), u"Header text of the stories sample\r\r");
+  EXPECT_NE(w.ReadText(pieces, hdd + headers[3].first, hdd + headers[3].second).find(u"of the stories sample"), std::u16string::npos);
+  // DOP: the dates are those of the summary information's time of making, so only sane.
+  const TWordDop dop = ParseDop(ReadDop(w), true);
+  EXPECT_GT(dop.DefaultTab, 0);
+
+  // Lists: a bulleted and a numbered one, their paragraphs pointing at them.
+  const TSample lists("lo-lists.doc");
+  ASSERT_TRUE(lists.Word);
+  const auto definitions = ReadLists(*lists.Word);
+  const auto lfos = ParseLfos(lists.Word->ReadTable(Fib::PlfLfo));
+  // The list format of a paragraph: its LFO number, the override's list, that list's level 0.
+  auto formatOf = [&](std::u16string_view text) {
+    TWordPropertyPages pages(*lists.Word, true);
+    TFkpRun run;
+    int lfo = 0;
+    TWordCodeContext context;
+    context.ListByLfo = [&](int n, TParFormat&) { lfo = n; };
+    TParFormat state;
+    ClearParFormat(state);
+    if (pages.Find(lists.FcOf(lists.CpOf(text)), run) && run.Grpprl.size() > 2)
+      ApplyParCodes(run.Grpprl.data() + 2, run.Grpprl.size() - 2, context, state);
+    if (lfo < 1 || static_cast<std::size_t>(lfo) > lfos.size()) return -1;
+    for (const TWordList& l : definitions)
+      if (l.Lsid == lfos[static_cast<std::size_t>(lfo - 1)].Lsid) return static_cast<int>(l.Levels.at(0).Nfc);
+    return -2;
+  };
+  EXPECT_EQ(formatOf(u"Apples"), 23);  // a bullet
+  EXPECT_EQ(formatOf(u"Walk in"), 0);  // decimal
+  EXPECT_EQ(formatOf(u"The end."), -1);
+  // Fonts, the style sheet's names and the title in both property stores.
+  const TSample formatting("lo-formatting.doc");
+  ASSERT_TRUE(formatting.Word);
+  const auto fonts = ParseFontTable(formatting.Word->ReadTable(Fib::SttbfFfn), true);
+  EXPECT_NE(std::find_if(fonts.begin(), fonts.end(), [](const TWordFont& f) { return f.Name == u"Courier New"; }), fonts.end());
+  const auto styles = ParseStyleSheet(formatting.Word->ReadTable(Fib::Stsh), true);
+  ASSERT_FALSE(styles.empty());
+  EXPECT_EQ(styles[0].Name, u"Normal");
+  platform::TSummaryInformation summary;
+  ASSERT_TRUE(formatting.Storage->ReadSummaryInformation(summary));
+  TDocProps props;
+  DocPropsFromSummary(summary, props);
+  EXPECT_EQ(props.Title, u"Formatting sample");
 }

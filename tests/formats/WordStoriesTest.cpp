@@ -4,52 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/WordWriteTables.h"
 #include "platform/LittleEndian.h"
+#include "tests/formats/WordTestFiles.h"
 
 using namespace WinWord;
-using platform::PutLE16;
-using platform::PutLE32;
-
-namespace {
-
-// A Word 97 file whose FIB gives the story counts and whose table stream holds the tables.
-std::unique_ptr<platform::TCompoundFile> WordFileWith(const std::vector<std::pair<TFibField, std::vector<std::uint8_t>>>& tables,
-                                                      const std::vector<std::int32_t>& counts) {
-  std::vector<std::uint8_t> main(FibSize, 0), table;
-  platform::SetLE32(main, 0, 0x00C1A5EC);  // wIdent, nFib 193
-  platform::SetLE32(main, 0x08, 0x02000000);  // fWhichTblStm
-  const TFibField fields[] = {Fib::CcpText, Fib::CcpFtn, Fib::CcpHdd, Fib::CcpAtn, Fib::CcpEdn};
-  for (std::size_t i = 0; i < counts.size(); ++i) platform::SetLE32(main, fields[i].Word97, static_cast<std::uint32_t>(counts[i]));
-  for (const auto& [field, bytes] : tables) {
-    platform::SetLE32(main, field.Word97, static_cast<std::uint32_t>(table.size()));
-    platform::SetLE32(main, field.Word97 + 4, static_cast<std::uint32_t>(bytes.size()));
-    table.insert(table.end(), bytes.begin(), bytes.end());
-  }
-  platform::TCompoundFileWriter writer;
-  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
-  writer.CreateStream(Table1StreamName)->Write(table.data(), table.size());
-  std::vector<std::uint8_t> out;
-  writer.Finish(out);
-  return platform::TCompoundFile::OpenMemory(out);
-}
-
-// A PLC of the positions and entries of entrySize bytes.
-std::vector<std::uint8_t> Plc(const std::vector<std::int32_t>& cps, const std::vector<std::uint8_t>& entries) {
-  std::vector<std::uint8_t> out;
-  for (std::int32_t cp : cps) PutLE32(out, static_cast<std::uint32_t>(cp));
-  out.insert(out.end(), entries.begin(), entries.end());
-  return out;
-}
-
-}  // namespace
 
 TEST(WordStories, StoriesFieldsNotesAndHeaders) {
-  const auto cf = WordFileWith(
+  const auto cf = wordtest::Word97File(
       {
-          {Fib::PlcfFldMom, Plc({3, 8, 12, 100}, {0x13, 33, 0x94, 0xFF, 0x95, 0x80})},
-          {Fib::PlcffndRef, Plc({5, 20, 100 + 12 + 1}, {1, 0, 0, 0})},
-          {Fib::PlcffndTxt, Plc({0, 6, 12, 15}, {})},
-          {Fib::PlcfHdd, Plc({0, 0, 0, 0, 0, 0, 0, 4, 9, 9, 9, 9, 9, 10}, {})},
+          {Fib::PlcfFldMom, MakePlc({3, 8, 12, 100}, {0x13, 33, 0x94, 0xFF, 0x95, 0x80})},
+          {Fib::PlcffndRef, MakePlc({5, 20, 100 + 12 + 1}, {1, 0, 0, 0})},
+          {Fib::PlcffndTxt, MakePlc({0, 6, 12, 15}, {})},
+          {Fib::PlcfHdd, MakePlc({0, 0, 0, 0, 0, 0, 0, 4, 9, 9, 9, 9, 9, 10}, {})},
       },
       {100, 12, 10, 7, 5});
   ASSERT_NE(cf, nullptr);
@@ -105,9 +72,9 @@ TEST(WordStories, Word6HeaderTablesListOnlyTheStoriesThatExist) {
 
 TEST(WordStories, DamageRaisesTheReadError) {
   // Falling CPs in a field table, and story counts whose sum leaves the CP range.
-  const auto falling = WordFileWith({{Fib::PlcfFldMom, Plc({3, 2, 10}, {0x13, 1, 0x15, 0})}}, {10});
+  const auto falling = wordtest::Word97File({{Fib::PlcfFldMom, MakePlc({3, 2, 10}, {0x13, 1, 0x15, 0})}}, {10});
   EXPECT_THROW(ReadFieldMarks(TWordFile(*falling), Fib::PlcfFldMom), EWordReadError);
-  const auto huge = WordFileWith({}, {0x7FFFFFFF, 0x7FFFFFFF});
+  const auto huge = wordtest::Word97File({}, {0x7FFFFFFF, 0x7FFFFFFF});
   EXPECT_THROW(StoryStart(TWordFile(*huge), TWordStory::Headers), EWordReadError);
 }
 

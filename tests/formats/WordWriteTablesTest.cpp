@@ -121,3 +121,61 @@ TEST(WordWriteTables, OversizedRunsAreRefused) {
   std::int32_t pages = 0;
   EXPECT_THROW(papx.Finish(main, pages), std::length_error);
 }
+
+TEST(WordWriteTables, StoryTablesReadBack) {
+  std::vector<std::uint8_t> main(FibSize, 0), table;
+  TWordFibWriter fib;
+  auto addTable = [&](const TFibField& field, const std::vector<std::uint8_t>& bytes) {
+    fib.SetTable(field, static_cast<std::uint32_t>(table.size()), static_cast<std::uint32_t>(bytes.size()));
+    table.insert(table.end(), bytes.begin(), bytes.end());
+  };
+  fib.SetLong(Fib::CcpText, 100), fib.SetLong(Fib::CcpFtn, 20), fib.SetLong(Fib::CcpHdd, 0);
+  const std::vector<TWordFieldMark> marks = {{3, 19, 33}, {9, 20, 0}, {11, 21, 0}};
+  addTable(Fib::PlcfFldMom, MakeFieldPlc(marks, 100));
+  // Two bookmarks whose ends come in the other order than their starts.
+  const std::vector<TWordBookmark> bookmarks = {{u"outer", 5, 60}, {u"inner", 10, 20}};
+  const TWordBookmarkTables bk = MakeBookmarkTables(bookmarks, 120);
+  addTable(Fib::SttbfBkmk, bk.Names);
+  addTable(Fib::PlcfBkf, bk.Starts);
+  addTable(Fib::PlcfBkl, bk.Ends);
+  const TWordNoteTables notes = MakeNoteTables({{30, true, 0, 8}, {70, false, 8, 19}}, 121);
+  addTable(Fib::PlcffndRef, notes.References);
+  addTable(Fib::PlcffndTxt, notes.Texts);
+  addTable(Fib::SttbListNames, MakeListNames(3));
+  const auto fcSepx = static_cast<std::int32_t>(main.size());
+  main.insert(main.end(), {3, 0, 0x0A, 0x30, 1});  // a SEPX of 3 bytes: title page on
+  addTable(Fib::PlcfSed, MakeSectionTable({{50, -1, {}}, {100, fcSepx, {}}}));
+  std::copy(fib.Image().begin(), fib.Image().end(), main.begin());
+  platform::TCompoundFileWriter writer;
+  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
+  writer.CreateStream(Table1StreamName)->Write(table.data(), table.size());
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(writer.Finish(bytes));
+  const auto storage = platform::TCompoundFile::OpenMemory(bytes);
+  const TWordFile word(*storage);
+
+  const auto readMarks = ReadFieldMarks(word, Fib::PlcfFldMom);
+  ASSERT_EQ(readMarks.size(), 3u);
+  EXPECT_EQ(readMarks[0].TypeOrFlags, 33);
+  EXPECT_EQ(readMarks[1].Char, 20);
+  EXPECT_EQ(readMarks[2].Char, 21);
+  const auto readBookmarks = ReadBookmarks(word);
+  ASSERT_EQ(readBookmarks.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(readBookmarks[i].Name, bookmarks[i].Name);
+    EXPECT_EQ(readBookmarks[i].Start, bookmarks[i].Start);
+    EXPECT_EQ(readBookmarks[i].End, bookmarks[i].End);
+  }
+  const auto readNotes = ReadNotes(word, false);
+  ASSERT_EQ(readNotes.size(), 2u);
+  EXPECT_TRUE(readNotes[0].AutoNumbered);
+  EXPECT_FALSE(readNotes[1].AutoNumbered);
+  EXPECT_EQ(readNotes[1].TextStart, 8);
+  EXPECT_EQ(readNotes[1].TextEnd, 19);
+  EXPECT_EQ(ParseSttb(word.ReadTable(Fib::SttbListNames), true), std::vector<std::u16string>(3));
+  const auto sections = ReadSections(word);
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(sections[0].FcSepx, -1);
+  EXPECT_EQ(sections[1].CpLimit, 100);
+  EXPECT_EQ(sections[1].Sepx, (std::vector<std::uint8_t>{0x0A, 0x30, 1}));
+}

@@ -13,6 +13,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WordCorpus.h"
 
@@ -204,6 +205,37 @@ TEST(CompoundFile, OlefileReadsWhatWeWrite) {
       << list;
 }
 
+// libgsf lists our streams with their sizes, gives their bytes and reads our summary
+// information.
+TEST(CompoundFile, GsfReadsWhatWeWrite) {
+  std::string out;
+  if (!testsupport::RunPeer({"gsf", "help"}, out)) GTEST_SKIP() << "libgsf-bin is not installed";
+  TCompoundFileWriter writer;
+  for (const TSample& s : Samples) {
+    const auto data = Pattern(s.Size, 9);
+    writer.CreateStream(s.Path)->Write(data.data(), data.size());
+  }
+  writer.SetSummaryInformation({{2, u"Caf\u00e9 \u20ac"}, {4, u"Ann"}, {18, u"Quorvell"}});
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(writer.Finish(bytes));
+  testsupport::TempDir dir;
+  const std::string path = dir.File("ours.cfb");
+  testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(testsupport::RunPeer({"gsf", "list", path}, out));
+  for (const TSample& s : Samples) {
+    if (s.Path.find(u'/') != std::u16string::npos) continue;  // the listing names the top level
+    EXPECT_NE(out.find(std::to_string(s.Size) + " " + Utf8(s.Path) + "\n"), std::string::npos) << Utf8(s.Path) << "\n" << out;
+  }
+  ASSERT_TRUE(testsupport::RunPeer({"gsf", "cat", path, "ObjectPool/_99/Contents"}, out));
+  const auto contents = Pattern(9000, 9);
+  EXPECT_EQ(out, std::string(contents.begin(), contents.end()));
+  ASSERT_TRUE(testsupport::RunPeer({"gsf", "props", path, "dc:title", "dc:creator", "msole:codepage"}, out));
+  // gsf shows the UTF-8 bytes as octal escapes.
+  EXPECT_NE(out.find("\"Caf\\303\\251 \\342\\202\\254\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"Ann\""), std::string::npos) << out;
+  EXPECT_NE(out.find("-535"), std::string::npos) << out;
+}
+
 TEST(CompoundFile, SummaryInformationRoundTrip) {
   const std::map<std::uint32_t, std::u16string> strings = {
       {2, u"Title \u00e9"}, {3, u""}, {4, u"\u4e2d\u6587"}, {5, u"k"}, {6, u"comments"}, {8, u"last"}, {18, u"Quorvell"}};
@@ -283,6 +315,33 @@ TEST(CompoundFile, ReadsFourKilobyteSectors) {
     testsupport::WriteFile(tmp.File("v4.cfb"), std::string(f.begin(), f.end()));
     ExpectSameAsOlefile(tmp.File("v4.cfb"));
   }
+}
+
+// The Word samples LibreOffice made (tests/data/word) list the same streams and bytes as in
+// olefile and in libgsf.
+TEST(CompoundFile, WordSamplesAsOlefileReadsThem) {
+  if (!HaveOlefile()) GTEST_SKIP() << "python3-olefile is not installed";
+  int samples = 0;
+  for (const auto& entry : fs::directory_iterator(QV_TEST_DATA_DIR "/word"))
+    if (entry.path().extension() == ".doc") {
+      ++samples;
+      ExpectSameAsOlefile(entry.path().string());
+      // gsf lists the top-level streams with our sizes and gives the same bytes.
+      std::string listing, streamBytes;
+      if (!testsupport::RunPeer({"gsf", "list", entry.path().string()}, listing)) continue;
+      const std::string bytes = testsupport::ReadFile(entry.path().string());
+      const auto file = TCompoundFile::OpenMemory({bytes.begin(), bytes.end()});
+      ASSERT_NE(file, nullptr);
+      for (const auto& e : file->Entries()) {
+        if (e.IsStorage || e.Path.find(u'/') != std::u16string::npos) continue;
+        EXPECT_NE(listing.find(" " + std::to_string(e.Size) + " " + Utf8(e.Path) + "\n"), std::string::npos) << Utf8(e.Path);
+        std::vector<std::uint8_t> ours;
+        ASSERT_TRUE(file->ReadStream(e.Path, ours));
+        ASSERT_TRUE(testsupport::RunPeer({"gsf", "cat", entry.path().string(), Utf8(e.Path)}, streamBytes)) << Utf8(e.Path);
+        EXPECT_EQ(streamBytes, std::string(ours.begin(), ours.end())) << Utf8(e.Path);
+      }
+    }
+  EXPECT_GT(samples, 0);
 }
 
 // The corpus's Word file lists the same streams and bytes as in olefile, reads the same through

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "tests/support/PeerProcess.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,13 +19,9 @@ namespace {
 
 bool HavePoppler() { return std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") == 0; }
 
-std::string Output(const std::string& command) {
+std::string Output(const std::vector<std::string>& args) {
   std::string out;
-  FILE* pipe = popen(("timeout 60 " + command).c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
+  testsupport::RunPeer(args, out);
   return out;
 }
 
@@ -35,7 +32,7 @@ struct TGreyPage {
   int At(int x, int y) const { return static_cast<unsigned char>(Pixels[static_cast<std::size_t>(y) * Width + x]); }
 };
 TGreyPage Render(const std::string& pdf, int page) {
-  const std::string pgm = Output("pdftoppm -r 72 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "'");
+  const std::string pgm = Output({"pdftoppm", "-r", "72", "-gray", "-f", std::to_string(page), "-l", std::to_string(page), pdf});
   TGreyPage out;
   int maxValue = 0, used = 0;
   if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &out.Width, &out.Height, &maxValue, &used) != 3) return out;
@@ -87,7 +84,7 @@ TEST(QtPrinting, PdfDeviceWithResetBetweenPages) {
   device.reset();
 
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
-  const std::string info = Output("pdfinfo -f 1 -l 2 '" + settings.OutputFile + "'");
+  const std::string info = Output({"pdfinfo", "-f", "1", "-l", "2", settings.OutputFile});
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    1 size:  595 x 842 pts (A4)"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    2 size:  792 x 612 pts (letter)"), std::string::npos) << info;

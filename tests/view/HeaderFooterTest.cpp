@@ -109,6 +109,27 @@ TEST_F(HeaderFooterTest, AFooterLaidOutOnItsPageEndsAtTheFooterDistance) {
   EXPECT_EQ(last.Page, nullptr);
 }
 
+TEST_F(HeaderFooterTest, AnInPlaceEditIsSuspendedWhilePagesAreBuiltAndRestoredAfter) {
+  Body(25);
+  TField* header = HeaderFooter(*doc.Sections.front(), hfHeader, {"edited header"});
+  Paginate();
+  doc.EditedHeaderFooter = header;
+  doc.EditedPage = 0;
+  TPage& page = *doc.Pages[0];
+  page.LayOutHeaderFooter(header);
+  const std::string before = testsupport::Bytes(doc.Par(doc.StoryStart(stHeadersFooters))->Content);
+  view::Paginate(doc, 1, view::AllPages, 3);
+  EXPECT_EQ(doc.EditedHeaderFooter, header);
+  EXPECT_EQ(testsupport::Bytes(doc.Par(doc.StoryStart(stHeadersFooters))->Content), before);
+  EXPECT_EQ(view::PageCount(doc), 3);
+  EXPECT_TRUE(doc.Flag(view::dsPagesComplete));
+  // The edited layout on page 0 keeps its lines: the header paragraph's state came back.
+  const TPar& par = *doc.Par(doc.StoryStart(stHeadersFooters));
+  ASSERT_GT(par.LineCount(), 0);
+  EXPECT_EQ(view::LayoutLine(par.Line(0))->Page, &page);
+  doc.EditedHeaderFooter = nullptr;
+}
+
 // Records the header text the plain page fields give each page being built.
 class TRecordingPageFields : public view::IPageFieldServices {
  public:

@@ -134,16 +134,7 @@ TEST_F(LayoutGoldenTest, Scenarios) {
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);
-    Reset();
-    while (doc.StoryCounts[stFootnotes] + doc.StoryCounts[stEndnotes] + doc.StoryCounts[stHeadersFooters] > 0) {
-      const std::int32_t from = doc.StoryStart(stFootnotes);
-      doc.ErasePars(from, doc.ParCount() - from);
-      doc.StoryCounts[stFootnotes] = doc.StoryCounts[stEndnotes] = doc.StoryCounts[stHeadersFooters] = 0;
-    }
-    doc.Fields.clear();
-    doc.ViewMode = vmPrintLayout;
-    doc.Sections.front()->SetDefaults();
-    doc.Sections.front()->HeaderFooters = {};
+    ClearDocument();
     s.build(*this);
     Paginate();
     ExpectGolden(s.name, Dump(true));

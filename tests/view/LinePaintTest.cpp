@@ -10,6 +10,7 @@
 #include "docfiles/DocLoad.h"
 #include "document/Pictures.h"
 #include "document/Section.h"
+#include "view/Page.h"
 #include "foundation/PNG.h"
 #include "foundation/ColorReduction.h"
 #include "foundation/Colors.h"
@@ -144,8 +145,9 @@ TEST_F(LinePaintTest, TheDocumentFlagsChooseWhatIsPainted) {
       {"screen", -1, false, false, true, true, true, true, true},
       {"rendering", dsRendering, false, false, false, true, false, false, false},
       {"sample", view::dsSampleLine, false, false, false, true, false, false, false},
-      {"hidden text", view::dsHideDocumentText, false, false, true, false, false, true, true},
-      {"header edited", -1, false, true, true, false, false, true, true},
+      {"hide text, not editing", view::dsHideDocumentText, false, false, true, true, true, true, true},
+      {"header edited, text hidden", view::dsHideDocumentText, false, true, true, false, false, true, true},
+      {"header edited", -1, false, true, true, true, true, true, true},
       {"preview", -1, true, false, true, true, false, false, true},
   };
   for (const Case& k : cases) {
@@ -381,6 +383,35 @@ TEST_F(LinePaintTest, NeighboursAreRepaintedIntoTheBand) {
   EXPECT_LT(texts[0]->Points[0].y, 0);
   EXPECT_EQ(Narrow(texts[2]->Text), "bbbb ");
   EXPECT_GT(texts[1]->Points[0].y, texts[2]->Points[0].y);
+}
+
+TEST_F(LinePaintTest, PlacedLinesHaveNeighboursOnlyOnTheirOwnPage) {
+  Content a, b;
+  a.Tag(6, 1).Text("above").ParEnd();
+  b.Text("below").ParEnd();
+  view::TLine& first = LineOf(Lay(a, 100 * CharWidth()), 0);
+  view::TLine& second = LineOf(Lay(b, 100 * CharWidth()), 0);
+  TOwnedPtr<TPage> one = view::MakePage(doc, 0);
+  TOwnedPtr<TPage> two = view::MakePage(doc, 1);
+  auto place = [](view::TLine& line, TPage& page, std::int32_t top) {
+    line.Top = top;
+    line.PlaceOn(&page, static_cast<std::int32_t>(page.Lines.size()));
+    page.Lines.push_back(&line);
+  };
+  place(first, *one, 100);
+  place(second, *one, 130);  // 30 pixels below: painted 30 pixels above in its band
+  Calls calls = Screen(second);
+  auto texts = Texts(calls);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->Text, u"above");
+  EXPECT_EQ(texts[1]->Points[0].y - texts[0]->Points[0].y, 30);
+  // On the next page the line above is none of its neighbours.
+  one->Lines.pop_back();
+  place(second, *two, 96);
+  calls = Screen(second);
+  texts = Texts(calls);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->Text, u"below");
 }
 
 TEST_F(LinePaintTest, GuidesKeepTheirPatternAcrossLines) {

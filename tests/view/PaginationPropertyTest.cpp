@@ -23,14 +23,7 @@ class PaginationPropertyTest : public PaginationFixture {
   }
 
   void Build() {
-    Reset();
-    while (doc.ParCount() > doc.StoryCounts[stMain]) {
-      const std::int32_t from = doc.StoryCounts[stMain];
-      doc.ErasePars(from, doc.ParCount() - from);
-      doc.StoryCounts[stFootnotes] = doc.StoryCounts[stEndnotes] = doc.StoryCounts[stHeadersFooters] = 0;
-    }
-    doc.Fields.clear();
-    doc.Sections.front()->SetDefaults();
+    ClearDocument();
     doc.ViewMode = Pick(0, 4) == 0 ? vmDraft : vmPrintLayout;
     const int pars = Pick(1, 40);
     for (int i = 0; i < pars; ++i) {
@@ -81,7 +74,7 @@ class PaginationPropertyTest : public PaginationFixture {
 };
 
 TEST_F(PaginationPropertyTest, RandomDocumentsPaginateCompletelyAndTheSameWayInSteps) {
-  for (unsigned seed = 1; seed <= 150; ++seed) {
+  for (unsigned seed = 1; seed <= 1000; ++seed) {
     rng.seed(seed);
     Build();
     const std::string where = "seed " + std::to_string(seed);

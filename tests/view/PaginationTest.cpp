@@ -92,6 +92,31 @@ TEST_F(PlacementTest, KeepWithNextChainStartsTheNextPage) {
   EXPECT_EQ(doc.Pages[0]->BodyLines.size(), 8u);
 }
 
+TEST_F(PlacementTest, ASplitKeepWithNextParagraphIsTakenBackToItsNextParagraphsPage) {
+  Pages(10);
+  for (int i = 0; i < 8; ++i) Par("filler");
+  TPar& split = Par(Lines(4), [](TParFormat& f) { f.KeepNext = 1; });
+  TPar& next = Par("next");
+  Paginate();
+  ASSERT_EQ(split.LineCount(), 4);
+  // Its first two lines would fit on page 0; the page is built again and ends before it.
+  EXPECT_EQ(view::LayoutLine(split.Line(0))->Page->Index, 1) << Dump();
+  EXPECT_EQ(view::LayoutLine(next.Line(0))->Page->Index, 1);
+  EXPECT_EQ(doc.Pages[0]->BodyLines.size(), 8u);
+  EXPECT_EQ(view::CheckPaginationInvariants(doc), "");
+
+  // In columns the earlier column is built again.
+  Reset();
+  Pages(10);
+  doc.Sections.front()->Format.ColumnCount = 2;
+  for (int i = 0; i < 8; ++i) Par("filler");
+  TPar& inColumns = Par(Lines(4), [](TParFormat& f) { f.KeepNext = 1; });
+  Par("next");
+  Paginate();
+  ASSERT_EQ(view::PageCount(doc), 1) << Dump();
+  for (std::int32_t l = 0; l < inColumns.LineCount(); ++l) EXPECT_EQ(view::LayoutLine(inColumns.Line(l))->Column, 1) << Dump();
+}
+
 TEST_F(PlacementTest, PageBreakBeforeAtAPageTopMakesNoEmptyPage) {
   Pages(10);
   for (int i = 0; i < 10; ++i) Par("filler");
@@ -249,6 +274,34 @@ TEST_F(OnDemandTest, DraftViewHasOneLongPageRunWithoutBreaksBefore) {
   for (const auto& p : doc.Pages)
     for (const view::TLine* l : p->BodyLines) EXPECT_EQ(l->Column, -1);
   EXPECT_EQ(doc.Pages[0]->BodyLines.front()->Top, 0);
+}
+
+// A window of a given view width.
+class TViewWidthWindow : public IDocWindowServices {
+ public:
+  std::int32_t Width = 0;
+  std::int32_t ViewWidth(const TDoc& /*doc*/) override { return Width; }
+};
+
+TEST_F(OnDemandTest, DraftViewWrapsToTheWindowWhenAsked) {
+  Par(std::string(200, 'w'));
+  Build(0);
+  root.Options().View.Draft_WrapToWnd = true;
+  doc.ViewMode = vmDraft;
+  TViewWidthWindow window;
+  platform::TScopedService<IDocWindowServices> scope(DocWindowServicesSlot, window);
+  // Without a window: the page's width.
+  view::ResetPages(doc);
+  view::CompletePagination(doc);
+  EXPECT_EQ(doc.Pages[0]->Width, FirstSetup().PageWidth);
+  window.Width = 256;  // 200 pixels of text after the two 28-pixel margins
+  view::ResetPages(doc);
+  view::CompletePagination(doc);
+  EXPECT_EQ(doc.Pages[0]->Width, doc.ScreenPixelsToTwips(200) + 2880);
+  const view::TLine& line = *view::LayoutLine(doc.Par(0)->Line(0));
+  EXPECT_EQ(line.Width, LayoutServices().TwipsToLineUnits(&doc, doc.ScreenPixelsToTwips(200)));
+  EXPECT_GT(doc.Par(0)->LineCount(), 4);
+  root.Options().View.Draft_WrapToWnd = false;
 }
 
 TEST_F(OnDemandTest, DiscardLayoutFreesLinesAndPagesAndResetClearsTheFlag) {

@@ -44,12 +44,25 @@ class PaginationFixture : public testing::Test {
       doc.StoryCounts[stMain] = 1;
     }
     doc.Par(0)->Format = DefaultParFormat;
-    // The first paragraph may still name fields and notes of the last document built here.
-    testsupport::ContentBuilder empty;
-    empty.ParEnd();
-    doc.Par(0)->SetContent(empty.bytes);
+    doc.Par(0)->SetContent(testsupport::ContentBuilder().ParEnd().bytes);
     doc.InvalidateSectionEnds();
     firstUsed = false;
+  }
+  // Back to an empty document: one paragraph, one section with the defaults, no notes,
+  // headers, footers or fields.
+  void ClearDocument() {
+    Reset();
+    if (doc.ParCount() > doc.StoryCounts[stMain]) {
+      const std::int32_t from = doc.StoryCounts[stMain];
+      doc.ErasePars(from, doc.ParCount() - from);
+      doc.StoryCounts[stFootnotes] = doc.StoryCounts[stEndnotes] = doc.StoryCounts[stHeadersFooters] = 0;
+    }
+    for (const auto& f : doc.Fields) doc.FieldHandles.UnregisterObject(f.get());
+    doc.Fields.clear();
+    doc.ViewMode = vmPrintLayout;
+    doc.Sections.front()->SetDefaults();
+    doc.Sections.front()->HeaderFooters = {};
+    doc.SetFlag(dsFieldPositionsStale, true);
   }
   TPageSetup& FirstSetup() { return doc.Sections.front()->PageSetup; }
   // A page of a given text height in twips (1 inch margins all round, 6.5 inches wide).

@@ -23,7 +23,10 @@
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/view/ViewTestSupport.h"
+#include "view/Page.h"
 #include "view/Paint.h"
+#include "view/PaintPage.h"
+#include "view/Pagination.h"
 
 namespace {
 
@@ -132,37 +135,27 @@ TEST_F(QtLinePaintTest, ALineScrolledToTheLeftKeepsItsPatternsInTheDocument) {
   EXPECT_TRUE(a == b);
 }
 
-// The formatting sample's main text, laid out at its text width and painted line under line
-// from the top margin at zoom 100 into a 900 x 1200 surface: the recording of the rendered
-// lines matches a committed dump (text runs, positions, fonts, colours), and the screen image a
-// committed reference (checked by eye), antialiased glyph edges allowed to differ a little.
+// The formatting sample paginated with the project's fonts and its first page painted at zoom
+// 100 in print layout into a 900 x 1200 surface: the recording of the rendered page matches a
+// committed dump (text runs, positions, fonts, colours), and the screen image a committed
+// reference (checked by eye), antialiased glyph edges allowed to differ a little.
 TEST_F(QtLinePaintTest, FormattingSampleMatchesItsDumpAndReferenceImage) {
   ASSERT_TRUE(LoadFile(doc, QV_TEST_DATA_DIR "/rtf/lo-formatting.rtf"));
-  std::vector<std::pair<view::TLine*, int>> lines;
-  int y = 0;
-  for (std::int32_t i = 0; i < doc.ParCount() && doc.StoryOf(i) == stMain; ++i) {
-    TPar& par = *doc.Par(i);
-    const TSection* section = doc.PageSetupSectionOf(i);
-    const TPageSetup ps = section != nullptr ? section->PageSetup : TPageSetup{};
-    if (i == 0) y = doc.TwipsToPixelsY(ps.MarginTop);
-    par.Reformat(true, ps.PageWidth - ps.MarginLeft - ps.MarginRight);
-    for (std::int32_t l = 0; l < par.LineCount() && y < 1200; ++l) {
-      view::TLine& line = LineOf(par, l);
-      lines.emplace_back(&line, y);
-      y += line.GetBoxHeight();
-    }
-  }
-  ASSERT_GT(lines.size(), 3u);
+  root.Options().View.MarginBorders = true;
+  view::Paginate(doc, 0, view::AllPages, 0);
+  ASSERT_GE(view::PageCount(doc), 1);
+  TPage& page = *doc.Pages.front();
   platform::TRecordingCanvas recording(900, 1200);
   {
     TFlagScope rendering(doc, dsRendering, true);
-    for (auto& [line, top] : lines) line->Draw(recording, 0, top);
+    view::DrawPage(page, recording, 0, NotSet, 0);
   }
   platform::TQtCanvas surface(900, 1200);
-  for (auto& [line, top] : lines) line->Draw(surface, 0, top);
+  surface.FillSolidRect({0, 0, 900, 1200}, platform::RGB(128, 128, 128));
+  view::DrawPage(page, surface, 20, NotSet, 20);
   const std::string dump = recording.Dump();
-  const std::string dumpFile = QV_TEST_DATA_DIR "/paint/lo-formatting-lines.txt";
-  const std::string imageFile = QV_TEST_DATA_DIR "/paint/lo-formatting.png";
+  const std::string dumpFile = QV_TEST_DATA_DIR "/paint/lo-formatting-page.txt";
+  const std::string imageFile = QV_TEST_DATA_DIR "/paint/lo-formatting-page.png";
   if (std::getenv("QV_UPDATE_REFERENCES")) {
     std::filesystem::create_directories(std::filesystem::path(dumpFile).parent_path());
     std::ofstream(dumpFile) << dump;
@@ -182,6 +175,34 @@ TEST_F(QtLinePaintTest, FormattingSampleMatchesItsDumpAndReferenceImage) {
       if (d > 64) ++off;
     }
   EXPECT_LE(off * 200, static_cast<std::int64_t>(image.width()) * image.height()) << off << " pixels off";
+}
+
+// Repainting a page from a paragraph gives the pixels of painting the whole page.
+TEST_F(QtLinePaintTest, RepaintingAPageFromAParagraphGivesTheWholePagesPixels) {
+  ASSERT_TRUE(LoadFile(doc, QV_TEST_DATA_DIR "/rtf/lo-formatting.rtf"));
+  root.Options().View.MarginBorders = true;
+  root.Options().View.SpecSymbols = true;
+  view::Paginate(doc, 0, view::AllPages, 0);
+  TPage& page = *doc.Pages.front();
+  platform::TQtCanvas whole(900, 1200);
+  view::DrawPage(page, whole, 20, NotSet, 20);
+  const QImage expected = whole.Image().copy();
+  for (std::int32_t par : {2, 4, 6}) {
+    std::int32_t k = 0;
+    while (k < static_cast<std::int32_t>(page.Lines.size()) && (page.Lines[static_cast<std::size_t>(k)] == nullptr ||
+                                                               page.Lines[static_cast<std::size_t>(k)]->Par->Index() < par))
+      ++k;
+    ASSERT_GT(k, 0);
+    const view::TLine& before = *page.Lines[static_cast<std::size_t>(k - 1)];
+    platform::TQtCanvas again(900, 1200);
+    again.Image() = expected.copy();
+    const int top = 20 + doc.ScaleByZoom(before.Top);
+    const view::TLinePage geometry = view::LinePaintServices().PageOf(before);
+    const TRect below{20, top, 20 + geometry.Width, 20 + geometry.Height};
+    again.FillSolidRect(below, platform::RGB(255, 0, 0));
+    view::DrawPage(page, again, 20, par, 20, &below);
+    EXPECT_TRUE(again.Image() == expected) << "from paragraph " << par;
+  }
 }
 
 }  // namespace

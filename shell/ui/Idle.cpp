@@ -1,0 +1,230 @@
+// The main window's idle handler, refresh, timers and exception hook.
+#include <QApplication>
+#include <QMdiArea>
+
+#include "document/Document.h"
+#include "foundation/Files.h"
+#include "foundation/MessageBox.h"
+#include "foundation/Options.h"
+#include "foundation/StrUtils.h"
+#include "platform/qt/Application.h"
+#include "shell/ui/MainForm.h"
+#include "view/Pagination.h"
+
+namespace {
+
+// The emergency close's texts.
+const char SensitiveExceptionText[] =
+    "Exception with message\r\"%s\"\rraised while executing sensitive operation. Document \"%s\" will be closed.";
+const char EmergencySaveQuestion[] =
+    "Document \"%s\" was modified. Quorvell could try to save it under a different name. Would you like to save "
+    "this document under a different name?";
+const char DropOnDocButtonText[] =
+    "Sorry, but you cannot drop an item onto a document button.\r\rBut if you drag the item over a document button "
+    "without releasing the mouse button for about a second, the corresponding document window will be activated "
+    "and you can then drag the item into the document window.";
+
+}  // namespace
+
+void TMainForm::AppIdle() {
+  // 1. Nothing before the start-up is over, while terminating or in an emergency close.
+  if (IsTerminating() || GetMainForm() != this || StartUpInProgress() || InEmergencyClose()) return;
+  TDocDispatcher* d = GetDocDispatcher();
+  TDoc* active = d != nullptr ? d->GetActiveDoc() : nullptr;
+
+  // 2-3. The Zivire Reza's capture of clipboard data and the clipboard watch wait for the
+  // clipboard manager; a change is still taken as seen.
+  if (ClipboardChanged && IdleFor(50)) {
+    ClipboardChanged = false;
+    RequestUIUpdate();
+  }
+
+  // 4. Documents whose windows are due a scroll-bar or caret update (the document window does
+  // its own).
+
+  // 5. The refresh, unless a print job runs (printing is not built yet).
+  if (UIUpdateRequested || ToolbarBoxRefresh) UpdateUI();
+
+  // 6-12. Pointer, side by side, header and footer scroll, tips, the Zivire Reza's start,
+  // the toolbar popup lock and the clip library.
+  RestoreCursorPending = false;
+  SideBySideRestorePending = false;
+  HeaderFooterScrollPending = false;
+  if (TipsPending) {
+    // The tips command clears the flag; until the tips window exists it is cleared here.
+    if (parts_.SoundManagerObject) parts_.SoundManagerObject->Mute();
+    commands_.Execute(101100);
+    if (parts_.SoundManagerObject) parts_.SoundManagerObject->Unmute();
+    TipsPending = false;
+  }
+  if (ClippyBankStartPending) {
+    ClippyBankStartPending = false;
+    commands_.Execute(6400);
+  }
+  if (parts_.ToolbarManagerObject) parts_.ToolbarManagerObject->ClearPopupLock();
+  ClipLibraryRefresh = false;
+
+  // 13. One queued message box a pass, never nested.
+  if (!MessageQueueBusy && !QueuedMessages().empty()) {
+    MessageQueueBusy = true;
+    try {
+      ShowNextQueuedMessage();
+    } catch (...) {
+      MessageQueueBusy = false;
+      throw;
+    }
+    MessageQueueBusy = false;
+  }
+
+  // 14. The dispatcher re-lays out the document windows.
+  if (DispatcherIdlePending) {
+    DispatcherIdlePending = false;
+    if (d != nullptr) d->RelayoutDocs();
+  }
+
+  // 15-18. Progress mark, list preview, next misspelling, character counts.
+  if (IsMainWindowEnabled()) ProgressShown = false;
+  if (NextMisspellingPending && IdleFor(10)) {
+    NextMisspellingPending = false;
+    StampUserAction();
+  }
+
+  // 19. A document to activate.
+  if (DeferredActivateDoc != nullptr) {
+    TDoc* doc = DeferredActivateDoc;
+    DeferredActivateDoc = nullptr;
+    if (d != nullptr && d->IsOpenDoc(doc)) {
+      if (QMdiSubWindow* w = SubWindowOf(doc)) MdiArea()->setActiveSubWindow(w);
+      d->SetActiveDoc(doc);
+      RequestUIUpdate();
+    }
+  }
+
+  // 20-21. The document bar's hot button, a drop on a document button.
+  if (docBar_) docBar_->ReleaseHotButton();
+  if (DropOnDocButtonPending) {
+    DropOnDocButtonPending = false;
+    ShowMessageBox(DropOnDocButtonText, mkInformation, mbsOK);
+  }
+  // 22. The overused-words data is unpacked by the language tools when they exist.
+  (void)active;
+}
+
+void TMainForm::UpdateUI() {
+  if (IsTerminating() || InEmergencyClose() || UpdateLock) return;
+  TDocDispatcher* d = GetDocDispatcher();
+  TDoc* active = d != nullptr ? d->GetActiveDoc() : nullptr;
+  if (active != nullptr && active->Flag(dsExecuting)) return;  // in the middle of an edit
+  UIUpdateRequested = false;
+  ToolbarBoxRefresh = false;
+  ++UpdateCount;
+  commands_.SetTargetDoc(active);
+  setUpdatesEnabled(false);
+  // Menus (the dynamic lists are rebuilt by the menu binding), toolbars, view options.
+  commands_.Flags &= ~(cfFavoritesChanged | cfRecentDocsChanged | cfWindowListChanged);
+  if (parts_.ToolbarManagerObject) parts_.ToolbarManagerObject->UpdateToolbars();
+  if (active != nullptr && d != nullptr) d->ApplyViewOptions(*active);
+  // Side panel, status bar, document bar.
+  if (sidePanel_) {
+    const TOptions* o = Options();
+    if (o != nullptr && o->View.ControlBoard && active != nullptr && active->PreviewMode == 0 && !FullScreen)
+      sidePanel_->Refresh();
+    else
+      sidePanel_->Hide();
+  }
+  if (statusBar_) statusBar_->RefreshPanels();
+  if (docBar_) docBar_->Refresh();
+  setUpdatesEnabled(true);
+}
+
+void TMainForm::PaginateInBackground(TDoc& doc) {
+  if (doc.IsMouseTracking() || doc.Flag(dsBeingOpened)) return;
+  if (!doc.Flag(view::dsPagesComplete) && IdleFor(BackgroundPaginationIdleMs)) {
+    if (statusBar_) statusBar_->SaveState();
+    const std::uint32_t start = app_.Ticks();
+    while (!doc.Flag(view::dsPagesComplete) && app_.Ticks() - start < BackgroundPaginationBudgetMs) {
+      const std::int32_t count = view::PageCount(doc);
+      view::Paginate(doc, count, count + BackgroundPaginationStep, count);
+      if (view::PageCount(doc) == count && !doc.Flag(view::dsPagesComplete)) break;  // no progress
+    }
+    if (statusBar_) statusBar_->RestoreState();
+  }
+  // The page-dependent fields are updated after 5000 ms of quiet by the fields' part.
+}
+
+void TMainForm::TimerTick(int id) {
+  if (IsTerminating() || InEmergencyClose() || StartUpInProgress() || (commands_.Flags & cfLongOperation) != 0)
+    return;
+  TDocDispatcher* d = GetDocDispatcher();
+  TDoc* active = d != nullptr ? d->GetActiveDoc() : nullptr;
+  switch (id) {
+    case 1:
+      if (active != nullptr) PaginateInBackground(*active);
+      if (d != nullptr && d->SideBySideActive)
+        for (TDoc* partner : {d->SideBySideA, d->SideBySideB})
+          if (partner != nullptr && partner != active && d->IsOpenDoc(partner)) PaginateInBackground(*partner);
+      if (d != nullptr && active != nullptr) d->SelectColorScheme(active);
+      break;
+    case 10:
+      if (active != nullptr) AnimationFrame = static_cast<std::uint8_t>(AnimationFrame >= 5 ? 0 : AnimationFrame + 1);
+      break;
+    case 12:
+      if (TickHandler) TickHandler();
+      break;
+    case 13:
+      app_.KillTimer(13);
+      DocBarTimerRunning = false;
+      UpdateUI();
+      break;
+    default:
+      // 2 (font cache), 9 (spellchecking as you type), 11 (wheel scrolling), 100 (backups
+      // and safe copies): their parts do the work when they are built.
+      break;
+  }
+}
+
+void TMainForm::AppException(const std::string& message) {
+  if (InEmergencyClose()) return;
+  TDocDispatcher* d = GetDocDispatcher();
+  if (DispatcherLockCount > 0 && SensitiveDoc != nullptr && d != nullptr && d->IsOpenDoc(SensitiveDoc)) {
+    TDoc* doc = SensitiveDoc;
+    SetInEmergencyClose(true);
+    try {
+      view::DiscardLayout(*doc);
+    } catch (...) {
+    }
+    const Qt::WindowStates state = windowState();
+    showMinimized();
+    try {
+      ShowError(FormatMessageText(SensitiveExceptionText, {AnsiString(message), doc->FileName}));
+      if (doc->Modified != 0 && !doc->Flag(dsClippyBank) &&
+          ShowMessageBox(FormatMessageText(EmergencySaveQuestion, {doc->FileName}), mkError, mbsYesNo) == mrYes) {
+        const AnsiString stem = RemoveFileExt(doc->FileName);
+        const AnsiString name = stem + "_Emergency saving" + doc->FileName.substr(stem.size());
+        try {
+          doc->SaveAs(name, false, nullptr);
+        } catch (...) {
+        }
+      }
+    } catch (...) {
+    }
+    try {
+      d->CloseDoc(doc, true);
+    } catch (...) {
+    }
+    DropClosedDocWindows();
+    SensitiveDoc = nullptr;
+    DispatcherLockCount = 0;
+    SetInEmergencyClose(false);
+    if (statusBar_) statusBar_->ResetStateCounter();
+    setWindowState(state);
+    return;
+  }
+  ShowError(FormatMessageText("Exception:\r%s", {AnsiString(message)}));
+}
+
+bool TMainForm::AppMessage(int clipboardCommand) {
+  if (clipboardCommand == 0) return false;
+  commands_.Execute(clipboardCommand);
+  return true;
+}

@@ -1,0 +1,520 @@
+#include "shell/ui/MainForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QSessionManager>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "docfiles/SaveCommands.h"
+#include "document/Document.h"
+#include "foundation/CommandLine.h"
+#include "foundation/Files.h"
+#include "foundation/OptionsHolder.h"
+#include "foundation/Startup.h"
+#include "foundation/StrUtils.h"
+#include "platform/qt/Application.h"
+#include "shell/ui/DocWindows.h"
+#include "view/ui/DocForm.h"
+#include "view/ui/DocWindows.h"
+
+namespace {
+
+TMainForm* TheMainForm = nullptr;
+bool StartUpFlag = true;
+bool EmergencyFlag = false;
+
+// The posted start-up-complete message.
+const QEvent::Type StartUpCompleteEvent = static_cast<QEvent::Type>(QEvent::User + WM_STARTUPCOMPLETE);
+
+const char PictureOpenFilter[] =
+    "Windows Bitmaps (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Windows Metafile (*.wmf)|*.wmf|JPEG File "
+    "Interchange Format (*.jpg;*.jpeg)|*.jpg;*.jpeg|CompuServe GIF (*.gif)|*.gif|Portable Network Graphics "
+    "(*.png)|*.png|Tag Image File Format (*.tif;*.tiff)|*.tif;*.tiff|Kodak Photo CD (*.pcd)|*.pcd|Zsoft Paint "
+    "Brush (*.pcx)|*.pcx|Truevision Targa (*.tga)|*.tga|All Picture "
+    "Types|*.bmp;*.emf;*.wmf;*.jpg;*.jpeg;*.gif;*.png;*.tif;*.tiff;*.pcd;*.pcx;*.tga|All Files (*.*)|*.*";
+const char PictureSaveFilter[] =
+    "Windows Bitmaps (*.bmp)|*.bmp|Enhanced Metafile (*.emf)|*.emf|Windows Metafile (*.wmf)|*.wmf|JPEG File "
+    "Interchange Format (*.jpg;*.jpeg)|*.jpg;*.jpeg|CompuServe GIF (*.gif)|*.gif|Portable Network Graphics "
+    "(*.png)|*.png|Tag Image File Format (*.tif;*.tiff)|*.tif;*.tiff";
+const char ProjectFilter[] = "Quorvell Document Project (*.qrvp)|*.qrvp";
+
+const char* const SavePictureExtensions[] = {"bmp", "emf", "wmf", "jpg", "gif", "png", "tif"};
+
+QString Q(const AnsiString& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+const TMainDialogInfo MainDialogs[9] = {
+    {TMainDialog::OpenDoc, "OpenDocDlg", "Open Document", "rtf", "", true, true, true},
+    {TMainDialog::OpenPic, "OpenPicDlg", "Open Picture", "", PictureOpenFilter, true, true, true},
+    {TMainDialog::SaveAs, "SaveAsDlg", "", "rtf", "", false, false, true},
+    {TMainDialog::SavePict, "SavePictDlg", "Save Picture As", "bmp", PictureSaveFilter, false, false, true},
+    {TMainDialog::SaveAsZip, "SaveAsZipDlg", "Save Document(s) As Zip...", "zip", "Zip Files (*.zip)|*.zip|", false,
+     false, false},
+    {TMainDialog::SaveAsWeb, "SaveAsWebDlg", "Save Document As Web Page...", "htm",
+     "Web Page (*.htm; *.html)|*.htm;*.html", false, false, false},
+    {TMainDialog::SaveAsEbook, "SaveAsEbookDlg", "Save Document As eBook...", "epub", "eBook (*.epub)|*.epub", false,
+     false, false},
+    {TMainDialog::OpenDocProject, "OpenDocProjectDlg", "Open Document Project", "qrvp", ProjectFilter, true, true,
+     false},
+    {TMainDialog::SaveDocProject, "SaveDocProjectDlg", "Save Document Project As...", "qrvp", ProjectFilter, false,
+     false, false},
+};
+
+bool StartUpInProgress() { return StartUpFlag; }
+void SetStartUpInProgress(bool inProgress) {
+  StartUpFlag = inProgress;
+  SetStartupInProgress(inProgress);
+}
+bool InEmergencyClose() { return EmergencyFlag; }
+void SetInEmergencyClose(bool on) { EmergencyFlag = on; }
+TMainForm* GetMainForm() { return TheMainForm; }
+
+QStringList QtNameFilters(const AnsiString& filter) {
+  QStringList result;
+  const QStringList parts = Q(filter).split(QLatin1Char('|'));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString text = parts[i].trimmed();
+    if (text.isEmpty()) continue;
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& p : patterns) p = p.trimmed();
+    patterns.removeAll(QString());
+    if (text.endsWith(QLatin1Char(')'))) {
+      const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+      if (open > 0) text = text.left(open).trimmed();
+    }
+    result << text + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return result;
+}
+
+AnsiString NameForFilterChange(const AnsiString& currentName, const AnsiString& extension) {
+  AnsiString name = ExtractFileName(currentName);
+  if (name.empty()) return name;
+  return RemoveFileExt(name) + "." + extension;
+}
+
+AnsiString SaveFilterExtension(int filterIndex) {
+  int n = 0;
+  for (TDocFormat f = dfRtf; f <= dfPlainText; ++f)
+    if (CanSaveFormat(f) && ++n == filterIndex) return FormatExtension(f);
+  return {};
+}
+
+AnsiString PictureFilterExtension(int filterIndex) {
+  if (filterIndex < 1 || filterIndex > static_cast<int>(std::size(SavePictureExtensions))) return {};
+  return SavePictureExtensions[filterIndex - 1];
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class TMainForm::TUiServices final : public TCommandUiServices {
+ public:
+  TUiServices(TMainForm& form, TCommandManager& commands) : TCommandUiServices(commands), form_(form) {}
+  TPoint PrimaryScreenSize() override {
+    if (QScreen* s = QGuiApplication::primaryScreen()) return {s->size().width(), s->size().height()};
+    return {1024, 768};
+  }
+  TPoint PlaceFormAtBottom(int width, int height, bool aboveStatusBar) override {
+    const QRect g = form_.frameGeometry();
+    const int bottom = g.y() + g.height() - (aboveStatusBar ? 0 : 0);
+    return {g.x() + (g.width() - width) / 2, bottom - height};
+  }
+
+ private:
+  TMainForm& form_;
+};
+
+TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandManager& commands)
+    : app_(app), parts_(parts), commands_(commands) {
+  TheMainForm = this;
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(Q(ApplicationTitle()));
+  resize(592, 434);
+  setMinimumSize(MainWindowMinSize, MainWindowMinSize);
+  mdi_ = new QMdiArea(this);
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setCentralWidget(mdi_);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+  // The document windows are made in the MDI area; the commands they run go through the
+  // command manager with their document as the target.
+  docWindows_ = std::make_unique<TDocWindows>(*mdi_);
+  TDocForm::CommandRunner = [this](TDocForm& form, int command) {
+    TCommandManager::TTargetDocScope scope(commands_, form.Doc);
+    commands_.Execute(command);
+  };
+
+  // The document bar, the status bar (with its progress bar) and the side panel.
+  docBar_ = parts_.DocBar();
+  statusBar_ = parts_.StatusBar();
+  sidePanel_ = parts_.SidePanel();
+  if (parts_.Trace) parts_.Trace("+MainForm");
+
+  // The application's hooks.
+  app_.SetIdleHandler([this] { AppIdle(); });
+  app_.SetExceptionHandler([this](const std::string& m) { AppException(m); });
+  app_.SetTimerHandler([this](int id) { TimerTick(id); });
+  SafeguardTick = app_.Ticks();
+  LastUserAction = app_.Ticks();
+  for (const TMainTimer& t : MainTimers) app_.SetTimer(t.Id, t.PeriodMs);
+
+  // The end of the session asks like closing the window, then saves and closes everything.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    if (!QueryEndSession()) manager.cancel();
+  });
+
+  uiServices_ = std::make_unique<TUiServices>(*this, commands_);
+  auto reg = [this](auto& slot, auto& service) {
+    auto* previous = slot.Register(&service);
+    unregister_.push_back([&slot, previous] { slot.Register(previous); });
+  };
+  reg(MainWindowServicesSlot, static_cast<IMainWindowServices&>(*this));
+  reg(ShellServicesSlot, static_cast<IShellServices&>(*this));
+  reg(DocDispatcherHostSlot, static_cast<IDocDispatcherHost&>(*this));
+  reg(MessageBoxHostSlot, static_cast<IMessageBoxHost&>(*this));
+  reg(UiServicesSlot, static_cast<IUiServices&>(*uiServices_));
+}
+
+TMainForm::~TMainForm() {
+  for (const TMainTimer& t : MainTimers) app_.KillTimer(t.Id);
+  app_.SetIdleHandler(nullptr);
+  app_.SetTimerHandler(nullptr);
+  app_.SetExceptionHandler(nullptr);
+  for (auto it = unregister_.rbegin(); it != unregister_.rend(); ++it) (*it)();
+  unregister_.clear();
+  // The MDI children of documents still open go with the window; their documents keep no
+  // reference to them.
+  for (auto& [doc, child] : windows_)
+    if (child.Owned) delete child.Window;
+  windows_.clear();
+  TDocForm::CommandRunner = nullptr;
+  docWindows_.reset();
+  for (auto& [kind, dialog] : dialogs_) delete dialog;
+  dialogs_.clear();
+  sidePanel_.reset();
+  docBar_.reset();
+  statusBar_.reset();
+  if (parts_.Trace) parts_.Trace("-MainForm");
+  if (TheMainForm == this) TheMainForm = nullptr;
+}
+
+QFileDialog& TMainForm::Dialog(TMainDialog kind) {
+  QFileDialog*& dialog = dialogs_[kind];
+  if (dialog != nullptr) return *dialog;
+  const TMainDialogInfo& info = MainDialogs[static_cast<int>(kind)];
+  dialog = new QFileDialog(this);
+  dialog->setObjectName(QString::fromLatin1(info.Name));
+  // Qt's own dialog: the save dialog's type change needs its filterSelected signal.
+  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  if (info.Title[0] != 0) dialog->setWindowTitle(QString::fromLatin1(info.Title));
+  dialog->setDefaultSuffix(QString::fromLatin1(info.DefaultExt));
+  if (info.Open) {
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(info.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  } else {
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+  }
+  AnsiString filter = info.Filter;
+  if (filter.empty()) filter = info.Open ? BuildOpenFilter() : BuildSaveFilter();
+  dialog->setNameFilters(QtNameFilters(filter));
+  if (kind == TMainDialog::SaveAs || kind == TMainDialog::SavePict) {
+    const bool pictures = kind == TMainDialog::SavePict;
+    connect(dialog, &QFileDialog::filterSelected, dialog, [this, dialog, pictures](const QString& selected) {
+      const int index = static_cast<int>(dialog->nameFilters().indexOf(selected)) + 1;
+      const AnsiString ext = pictures ? PictureFilterExtension(index) : SaveFilterExtension(index);
+      if (ext.empty()) return;
+      const QStringList chosen = dialog->selectedFiles();
+      const AnsiString current = chosen.isEmpty() ? AnsiString() : AnsiString(chosen.first().toUtf8().constData());
+      const AnsiString name = NameForFilterChange(current, ext);
+      if (!name.empty()) dialog->selectFile(Q(name));
+      if (!pictures) uiServices_->AddEntropy(static_cast<std::uint32_t>(QCursor::pos().x() & 0xFF) |
+                                             static_cast<std::uint32_t>((QCursor::pos().y() & 0xFF) << 8));
+    });
+  }
+  return *dialog;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Services
+
+bool TMainForm::IsMainWindowEnabled() { return isEnabled() && QApplication::activeModalWidget() == nullptr; }
+
+void TMainForm::StampUserAction() { LastUserAction = app_.Ticks(); }
+
+bool TMainForm::IdleFor(std::uint32_t ms) const { return app_.Ticks() - LastUserAction >= ms; }
+
+std::int32_t TMainForm::OpenDocCount() {
+  TDocDispatcher* d = GetDocDispatcher();
+  return d != nullptr ? d->DocCount() : 0;
+}
+
+std::uint8_t TMainForm::DocWindowState(TDoc* doc) {
+  QMdiSubWindow* w = SubWindowOf(doc);
+  if (w == nullptr) return 0;
+  if (w->isMinimized()) return 1;
+  return w->isMaximized() ? 2 : 0;
+}
+
+bool TMainForm::IsTerminating() { return app_.Terminating(); }
+
+AnsiString TMainForm::ApplicationTitle() { return "Quorvell 1.6"; }
+
+QMdiSubWindow* TMainForm::SubWindowOf(TDoc* doc) const {
+  const auto it = windows_.find(doc);
+  return it != windows_.end() ? it->second.Window : nullptr;
+}
+
+TDoc* TMainForm::DocOfSubWindow(QMdiSubWindow* window) const {
+  for (const auto& [doc, child] : windows_)
+    if (child.Window == window) return doc;
+  return nullptr;
+}
+
+void TMainForm::ShowDocWindow(TDoc& doc, bool maximise) {
+  QMdiSubWindow* window = SubWindowOf(&doc);
+  if (window == nullptr) {
+    QWidget* widget = DocWindowWidgets().WidgetOf(doc);
+    if (widget == nullptr) return;
+    auto* frame = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+    const bool owned = frame == nullptr || frame->mdiArea() != mdi_;
+    if (owned) {
+      frame = mdi_->addSubWindow(widget);
+      frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    windows_[&doc] = TChild{frame, owned};
+    window = frame;
+  }
+  UpdateDocCaptions();
+  if (maximise)
+    window->showMaximized();
+  else
+    window->show();
+  mdi_->setActiveSubWindow(window);
+  if (TDocDispatcher* d = GetDocDispatcher()) d->SetActiveDoc(&doc);
+  RequestUIUpdate();
+}
+
+bool TMainForm::IsWindowMaximised(TDoc& doc) { return DocWindowState(&doc) == 2; }
+bool TMainForm::IsWindowMinimised(TDoc& doc) { return DocWindowState(&doc) == 1; }
+
+void TMainForm::RestoreWindowState(TDoc& doc) {
+  if (QMdiSubWindow* w = SubWindowOf(&doc)) w->showNormal();
+}
+
+void TMainForm::HideClippyBankWindow(TDoc& doc) {
+  const auto it = windows_.find(&doc);
+  if (it == windows_.end()) return;
+  const TChild child = it->second;
+  windows_.erase(it);
+  child.Window->hide();
+  if (child.Owned) {
+    mdi_->removeSubWindow(child.Window);
+    delete child.Window;
+  }
+}
+
+void TMainForm::RebuildWindowMenu() {
+  commands_.Flags |= cfWindowListChanged;
+  DropClosedDocWindows();
+  RequestUIUpdate();
+}
+
+void TMainForm::DropClosedDocWindows() {
+  TDocDispatcher* d = GetDocDispatcher();
+  for (auto it = windows_.begin(); it != windows_.end();) {
+    if (d == nullptr || !d->IsOpenDoc(it->first)) {
+      // A window of the document window services goes with its document.
+      const TChild child = it->second;
+      it = windows_.erase(it);
+      if (child.Owned) {
+        mdi_->removeSubWindow(child.Window);
+        delete child.Window;
+      }
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TMainForm::SetCommandTarget(TDoc* doc) { commands_.SetTargetDoc(doc); }
+
+void TMainForm::ExecuteCommand(TDoc& doc, int command) {
+  TCommandManager::TTargetDocScope scope(commands_, &doc);
+  commands_.Execute(command);
+}
+
+void TMainForm::OnSubWindowActivated(QMdiSubWindow* window) {
+  if (window == nullptr) return;
+  TDoc* doc = DocOfSubWindow(window);
+  TDocDispatcher* d = GetDocDispatcher();
+  if (doc != nullptr && d != nullptr && d->IsOpenDoc(doc)) d->SetActiveDoc(doc);
+  RequestUIUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Captions
+
+void TMainForm::UpdateMainCaption() {
+  // Document projects are not built yet: the caption is MainCaption.
+  setWindowTitle(Q(MainCaption));
+}
+
+void TMainForm::UpdateDocCaptions() {
+  TDocDispatcher* d = GetDocDispatcher();
+  if (d == nullptr) return;
+  for (std::int32_t i = d->DocCount() - 1; i >= 0; --i) {
+    TDoc* doc = d->Doc(i);
+    QMdiSubWindow* w = SubWindowOf(doc);
+    if (w == nullptr) continue;
+    AnsiString caption = doc->FileName;
+    if (doc->Flag(dsRestoredSafeCopy)) caption = FormatMessageText("%s (restored)", {caption});
+    w->setWindowTitle(Q(caption));
+  }
+  commands_.Flags |= cfRecentDocsChanged | cfWindowListChanged;
+  RequestUIUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hand-over from other instances
+
+std::int32_t TMainForm::HandleHandOver(std::uint8_t code, const AnsiString& name) {
+  if (IsTerminating() || InEmergencyClose() || StartMode == clmPrint) return 0;
+  TDocDispatcher* d = GetDocDispatcher();
+  auto bringToFront = [this] {
+    if (isMinimized()) showNormal();
+    QWidget* top = QApplication::activeModalWidget();
+    if (top == nullptr) top = this;
+    top->raise();
+    top->activateWindow();
+  };
+  switch (code) {
+    case platform::hocRestore:
+      bringToFront();
+      return 0;
+    case platform::hocCanTakeDocuments: {
+      if (!IsMainWindowEnabled() || d == nullptr || d->DocCount() >= MaxOpenDocs) return 0;
+      TDoc* active = d->GetActiveDoc();
+      return active == nullptr || !active->IsMouseTracking() ? 1 : 0;
+    }
+    case platform::hocOpen:
+    case platform::hocPrint: {
+      // A name is outside data: a limited length, no NUL, and only while no dialog runs.
+      if (name.empty() || name.size() > MaxHandOverFileName || name.find('\0') != AnsiString::npos) return 0;
+      if (!IsMainWindowEnabled() || d == nullptr) return 0;
+      const bool opened = d->OpenFile(name);
+      bringToFront();
+      if (opened && code == platform::hocPrint) {
+        commands_.Execute(280);
+        commands_.Execute(140);
+      }
+      return opened ? 1 : 0;
+    }
+    case platform::hocIsMinimised:
+      return isMinimized() ? 1 : 0;
+    case platform::hocMinimise:
+      showMinimized();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up complete, closing
+
+void TMainForm::PostStartUpComplete() { QCoreApplication::postEvent(this, new QEvent(StartUpCompleteEvent)); }
+
+void TMainForm::StartUpComplete() {
+  SetStartUpInProgress(false);
+  if (IsCommandLineSwitchSet(swShutDown)) {
+    close();
+    return;
+  }
+  if (const TOptions* o = Options(); o != nullptr && o->Internal.AdviseAtStartUp && CommandLineFiles.empty())
+    TipsPending = true;
+  if (docBar_ && GetActiveDoc() != nullptr) docBar_->Repaint();
+  commands_.CollectNewCommands();
+  if (OnStarted) OnStarted();
+}
+
+bool TMainForm::event(QEvent* e) {
+  if (e->type() == StartUpCompleteEvent) {
+    StartUpComplete();
+    return true;
+  }
+  if (e->type() == QEvent::WindowActivate) {
+    commands_.Flags |= cfFavoritesChanged;
+    RequestUIUpdate();
+  }
+  return QMainWindow::event(e);
+}
+
+bool TMainForm::FormCloseQuery() {
+  if (IsCommandLineSwitchSet(swShutDown)) return true;
+  Closing = true;
+  bool canClose = !parts_.ClipboardManagerObject || parts_.ClipboardManagerObject->CanClose();
+  // Document projects and the update check are not built yet.
+  if (canClose && FullScreen) commands_.Execute(7000);
+  Closing = false;
+  return canClose;
+}
+
+bool TMainForm::QueryClose() {
+  if (!IsCommandLineSwitchSet(swShutDown)) {
+    // Every document window is asked first, from the last.
+    if (TDocDispatcher* d = GetDocDispatcher())
+      for (std::int32_t i = d->DocCount() - 1; i >= 0; --i)
+        if (!DocWindowWidgets().CloseQuery(*d->Doc(i))) return false;
+  }
+  return FormCloseQuery();
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+  if (!closeAllowed_ && !QueryClose()) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+  platform::Application::Quit(0);
+}
+
+bool TMainForm::QueryEndSession() {
+  if (!QueryClose()) return false;
+  (void)OptionsHolder().SaveOptions();
+  CloseAllDocs();
+  closeAllowed_ = true;
+  return true;
+}
+
+void TMainForm::CloseAllDocs() {
+  if (TDocDispatcher* d = GetDocDispatcher())
+    while (d->DocCount() > 0) d->CloseDoc(d->Doc(d->DocCount() - 1), true);
+  DropClosedDocWindows();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (!StartUpInProgress() && !IsTerminating()) {
+    if (parts_.ToolbarManagerObject) parts_.ToolbarManagerObject->ArrangeToolbars();
+    UpdateUI();
+  }
+}
+
+void TMainForm::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  // The size limit holds unless the program terminates or closes a document in an emergency.
+  if (e->type() == QEvent::WindowStateChange) {
+    const bool limits = !IsTerminating() && !InEmergencyClose();
+    setMinimumSize(limits ? QSize(MainWindowMinSize, MainWindowMinSize) : QSize(0, 0));
+  }
+}

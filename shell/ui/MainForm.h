@@ -1,0 +1,255 @@
+// TMainForm: the program's MDI frame window. Every document window is an MDI child of its
+// QMdiArea. It keeps the request flags that the idle handler and the timers carry out, owns
+// the common file dialogs, answers the hand-over requests of other instances, keeps its size
+// at 370 x 370 pixels or more, asks every document window and then itself before it closes,
+// and sets the captions of the documents and of itself.
+//
+// It is the main-window half of the document dispatcher's host, the main window services of
+// the command manager, the shell services of the document model and the message boxes' host
+// for its life. Exactly one exists while the program runs (GetMainForm).
+#pragma once
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "docmanager/DocDisp.h"
+#include "document/ShellServices.h"
+#include "foundation/MessageBox.h"
+#include "platform/Ipc.h"
+#include "platform/ServiceSlot.h"
+#include "shell/CommandServices.h"
+#include "shell/CommandUiServices.h"
+#include "shell/ui/ProgramParts.h"
+
+class QFileDialog;
+class QMdiArea;
+class QMdiSubWindow;
+class TDocWindows;
+
+namespace platform {
+class Application;
+}
+
+// The main window's private messages.
+inline constexpr int WM_HANDOVER = 0x7E8;
+inline constexpr int WM_STARTUPCOMPLETE = 0x7FC;
+
+// The smallest size of the main window, pixels.
+inline constexpr int MainWindowMinSize = 370;
+// The longest document name a hand-over request may carry, characters.
+inline constexpr std::size_t MaxHandOverFileName = 1024;
+
+// The main window's timers (identifier, period in ms).
+struct TMainTimer {
+  int Id;
+  int PeriodMs;
+};
+inline constexpr TMainTimer MainTimers[] = {{1, 100}, {2, 15000}, {9, 10}, {10, 300}, {11, 1}, {12, 150}, {100, 100}};
+
+// Background pagination of timer 1: after this much quiet, in steps of this many pages, for
+// at most this long per tick.
+inline constexpr std::uint32_t BackgroundPaginationIdleMs = 300;
+inline constexpr std::int32_t BackgroundPaginationStep = 5;
+inline constexpr std::uint32_t BackgroundPaginationBudgetMs = 50;
+
+// Program-wide values of the shell.
+bool StartUpInProgress();
+void SetStartUpInProgress(bool inProgress);
+bool InEmergencyClose();
+void SetInEmergencyClose(bool on);
+
+// The common file dialogs of the main window.
+enum class TMainDialog : std::uint8_t {
+  OpenDoc,
+  OpenPic,
+  SaveAs,
+  SavePict,
+  SaveAsZip,
+  SaveAsWeb,
+  SaveAsEbook,
+  OpenDocProject,
+  SaveDocProject
+};
+struct TMainDialogInfo {
+  TMainDialog Dialog;
+  const char* Name;
+  const char* Title;       // empty: Qt's own
+  const char* DefaultExt;  // without the dot
+  const char* Filter;      // "text|patterns|text|patterns"; empty: the dispatcher's
+  bool Open;
+  bool MultiSelect;
+  bool Preview;
+};
+extern const TMainDialogInfo MainDialogs[9];
+// The filter in Qt's form: one "text (patterns)" entry a pair, the patterns separated by
+// blanks (a text that ends in its own patterns keeps only its name part).
+QStringList QtNameFilters(const AnsiString& filter);
+// The save dialogs' type change: the name with the extension of the chosen entry (folder
+// removed), as it goes into the name box.
+AnsiString NameForFilterChange(const AnsiString& currentName, const AnsiString& extension);
+
+// The document extensions of the save dialog's entries and the picture save dialog's.
+AnsiString SaveFilterExtension(int filterIndex);     // 1-based; empty outside
+AnsiString PictureFilterExtension(int filterIndex);  // 1-based; empty outside
+
+class TMainForm final : public QMainWindow,
+                        public IMainWindowServices,
+                        public IShellServices,
+                        public IDocDispatcherHost,
+                        public IMessageBoxHost,
+                        public platform::IHandOverHandler {
+  Q_OBJECT
+
+ public:
+  // Sets the application's idle, exception and timer handlers to this window's for its life.
+  TMainForm(platform::Application& app, TProgramParts& parts, TCommandManager& commands);
+  ~TMainForm() override;
+
+  // ---- request flags (carried out by AppIdle and the timers)
+  bool UIUpdateRequested = false;
+  bool UpdateLock = false;
+  bool ToolbarBoxRefresh = false;
+  bool RestoreCursorPending = false;
+  bool SideBySideRestorePending = false;
+  bool HeaderFooterScrollPending = false;
+  bool TipsPending = false;
+  bool ClippyBankStartPending = false;
+  bool DocBarRebuild = false;
+  bool DocBarScrollToActive = false;
+  bool ClipLibraryRefresh = false;
+  bool DispatcherIdlePending = false;
+  bool NextMisspellingPending = false;
+  bool SendDownKeyPending = false;
+  bool ThesaurusWatch = false;
+  bool DropOnDocButtonPending = false;
+  bool BackupInProgress = false;
+  bool MessageQueueBusy = false;
+  bool DocBarTimerRunning = false;
+  bool ClipboardChanged = false;
+  bool ProgressShown = false;
+
+  bool Closing = false;
+  std::uint8_t OverwriteMode = 0;
+  std::uint8_t MouseModeValue = 0;
+  std::uint8_t EditMode = 0;
+  bool FullScreen = false;
+  std::uint8_t AnimationFrame = 0;
+  std::uint32_t SafeguardTick = 0;
+  std::function<void()> TickHandler;
+  TDoc* DeferredActivateDoc = nullptr;
+  AnsiString MainCaption;
+  // The command-line mode this instance was started in (2: printing; hand-overs refused).
+  std::uint8_t StartMode = 0;
+
+  // ---- refresh, idle, timers, exceptions
+  void RequestUIUpdate() override { UIUpdateRequested = true; }
+  void UpdateUI() override;
+  void AppIdle();
+  void TimerTick(int id);
+  void AppException(const std::string& message);
+  // The clipboard keys before the focused control: true when one ran as a command.
+  bool AppMessage(int clipboardCommand);
+  // The tick of the last user action and the quiet since then.
+  std::uint32_t LastUserAction = 0;
+  bool IdleFor(std::uint32_t ms) const;
+  // How often UpdateUI refreshed (for tests and benchmarks).
+  std::uint64_t UpdateCount = 0;
+  // Background pagination of one document (timer 1).
+  void PaginateInBackground(TDoc& doc);
+
+  // ---- start-up and closing
+  // Posts the start-up-complete message; OnStarted runs after it was handled.
+  void PostStartUpComplete();
+  void StartUpComplete();
+  std::function<void()> OnStarted;
+  // The close query: every document window first (from the last), then FormCloseQuery.
+  bool QueryClose();
+  bool FormCloseQuery();
+  // The end of the session: the close query, then the options saved and every document
+  // closed; false when the session may not end.
+  bool QueryEndSession();
+
+  // ---- captions and documents
+  void UpdateMainCaption();
+  void UpdateDocCaptions();
+  QMdiArea* MdiArea() const { return mdi_; }
+  QMdiSubWindow* SubWindowOf(TDoc* doc) const;
+  TDoc* DocOfSubWindow(QMdiSubWindow* window) const;
+  QFileDialog& Dialog(TMainDialog dialog);
+  // The emergency close's document (set by the dispatcher's lock; nullptr: none).
+  TDoc* SensitiveDoc = nullptr;
+  std::int32_t DispatcherLockCount = 0;
+
+  // ---- IHandOverHandler
+  std::int32_t HandleHandOver(std::uint8_t code, const AnsiString& name) override;
+
+  // ---- IMainWindowServices
+  std::uint8_t MouseMode() override { return MouseModeValue; }
+  bool IsFullScreen() override { return FullScreen; }
+  bool IsMainWindowEnabled() override;
+  void StampUserAction() override;
+  std::int32_t OpenDocCount() override;
+  std::uint8_t DocWindowState(TDoc* doc) override;
+
+  // ---- IShellServices
+  bool IsTerminating() override;
+  bool OvertypeMode() override { return OverwriteMode != 0; }
+
+  // ---- IDocDispatcherHost (the main window's and the MDI children's half)
+  void ShowDocWindow(TDoc& doc, bool maximise) override;
+  bool IsWindowMaximised(TDoc& doc) override;
+  bool IsWindowMinimised(TDoc& doc) override;
+  void RestoreWindowState(TDoc& doc) override;
+  void HideClippyBankWindow(TDoc& doc) override;
+  void RefreshCaptions() override { UpdateDocCaptions(); }
+  void RebuildWindowMenu() override;
+  void RequestDocBarRebuild() override { DocBarRebuild = true; }
+  void SetCommandTarget(TDoc* doc) override;
+  void ExecuteCommand(TDoc& doc, int command) override;
+  bool IsEmergencyClosing() override { return InEmergencyClose(); }
+  using IMainWindowServices::HideDocPopups;
+
+  // ---- IMessageBoxHost
+  bool ApplicationTerminating() override { return IsTerminating(); }
+  AnsiString ApplicationTitle() override;
+  void AfterMessageBox() override { RequestUIUpdate(); }
+
+ protected:
+  bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  class TUiServices;
+  void OnSubWindowActivated(QMdiSubWindow* window);
+  // Removes the MDI children of documents that are no longer open.
+  void DropClosedDocWindows();
+  void CloseAllDocs();
+
+  platform::Application& app_;
+  TProgramParts& parts_;
+  TCommandManager& commands_;
+  QMdiArea* mdi_ = nullptr;
+  struct TChild {
+    QMdiSubWindow* Window = nullptr;
+    bool Owned = false;  // made here (not by the document window services)
+  };
+  std::map<TDoc*, TChild> windows_;
+  std::unique_ptr<TDocWindows> docWindows_;
+  std::map<TMainDialog, QFileDialog*> dialogs_;
+  std::unique_ptr<TUiServices> uiServices_;
+  std::unique_ptr<IStatusBar> statusBar_;
+  std::unique_ptr<IDocBar> docBar_;
+  std::unique_ptr<ISidePanel> sidePanel_;
+  std::vector<std::function<void()>> unregister_;
+  bool closeAllowed_ = false;
+};
+
+// The main window (nullptr before the start-up creates it and after the shut-down frees it).
+TMainForm* GetMainForm();

@@ -1,0 +1,242 @@
+#include "shell/ui/Program.h"
+
+#include <exception>
+#include <memory>
+
+#include "docmanager/DocDisp.h"
+#include "foundation/CommandLine.h"
+#include "foundation/DataFolders.h"
+#include "foundation/FileAssoc.h"
+#include "foundation/Files.h"
+#include "foundation/HandOver.h"
+#include "foundation/OptionsHolder.h"
+#include "foundation/StrUtils.h"
+#include "foundation/SystemHelpers.h"
+#include "platform/Dialogs.h"
+#include "platform/Sound.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/QtIpc.h"
+#include "shell/CommandManager.h"
+#include "shell/ui/MainForm.h"
+
+namespace {
+
+// The class library's abort: ends the guarded part of the start-up without a message.
+struct TSilentAbort {};
+
+// The sound events of the start and the end.
+constexpr std::int32_t seStartUp = 200;
+constexpr std::int32_t seExit = 220;
+// Command 7000 toggles full-screen mode.
+constexpr TCommandId cmFullScreen = 7000;
+
+// A stand-in object made by its factory, reported to the trace as it comes and goes.
+template <class T>
+class TPart {
+ public:
+  TPart(TProgramParts& parts, const char* name) : parts_(parts), name_(name) {}
+  ~TPart() { Free(); }
+  void Create(const std::function<std::unique_ptr<T>()>& factory) {
+    object_ = factory();
+    if (parts_.Trace) parts_.Trace(std::string("+") + name_);
+  }
+  void Free() {
+    if (!object_) return;
+    object_.reset();
+    if (parts_.Trace) parts_.Trace(std::string("-") + name_);
+  }
+  T* Get() const { return object_.get(); }
+
+ private:
+  TProgramParts& parts_;
+  const char* name_;
+  std::unique_ptr<T> object_;
+};
+
+void ShowGuardMessage(const std::string& message) {
+  if (!platform::MessageDialogPresenterSlot.IsRegistered()) return;
+  // The system's box: no caption.
+  platform::MessageDialogPresenterSlot.Get().ShowPlainMessage(
+      FormatMessageText("Exception:\r%s", {AnsiString(message)}), AnsiString());
+}
+
+}  // namespace
+
+int RunProgram(platform::Application& app, TProgramSetup& setup) {
+  TProgramParts& parts = setup.Parts;
+  auto trace = [&parts](const char* step) {
+    if (parts.Trace) parts.Trace(step);
+  };
+  int exitCode = 0;
+  SetStartUpInProgress(true);
+
+  // 3-5. The last run's version; a first run of an installed copy may take an administrator's
+  // settings file.
+  OptionsHolder().PrepareStartupStore();
+
+  // 6. Sound manager, command line, clipboard and AutoCorrect managers.
+  TPart<ISoundManager> sounds(parts, "SoundManager");
+  sounds.Create(parts.SoundManager);
+  parts.SoundManagerObject = sounds.Get();
+  SetCommandLineParams(setup.Arguments);
+  ParseCommandLine();
+  TPart<IClipboardManager> clipboard(parts, "ClipboardManager");
+  clipboard.Create(parts.ClipboardManager);
+  parts.ClipboardManagerObject = clipboard.Get();
+  TPart<IAutocorrectManager> autocorrect(parts, "AutocorrectManager");
+  autocorrect.Create(parts.AutocorrectManager);
+
+  TPart<IToolbarManager> toolbars(parts, "ToolbarManager");
+  TPart<IFindReplaceForm> findForm(parts, "FindReplaceForm");
+  TPart<ISpellcheckManager> spellcheck(parts, "SpellcheckManager");
+  TPart<IHelpManager> help(parts, "HelpManager");
+  std::unique_ptr<TMainForm> mainForm;
+  std::unique_ptr<TDocDispatcher> dispatcher;
+  std::unique_ptr<platform::THandOverServer> handOver;
+
+  // 7. The guard, from here to the end of the shut-down.
+  try {
+    // 8-9. Switches that end the run, outside portable mode; then the hand-over.
+    bool endRun = false;
+    if (!PortableMode()) {
+      if (IsCommandLineSwitchSet(swAssociate)) {
+        RegisterFileAssociations(GetCommandLineSwitchValue(swAssociate, AnsiString()));
+        endRun = true;
+      }
+      if (IsCommandLineSwitchSet(swUninstall)) {
+        sounds.Get()->Mute();
+        UninstallProgram();
+        endRun = true;
+      }
+      // The post-update synchronisation belongs to the update check.
+    }
+    if (endRun) throw TSilentAbort{};
+    if (HandOverToRunningInstance()) throw TSilentAbort{};
+
+    // 10-12. Hot keys (the hot-key manager reads its own), the title, the start-up sound.
+    trace("HotKeys");
+    platform::PlaySoundEvent(seStartUp);
+    trace("Sound200");
+
+    // 13-15. The shared formatting registries live in the process root; the toolbar manager
+    // and the main window.
+    toolbars.Create(parts.ToolbarManager);
+    parts.ToolbarManagerObject = toolbars.Get();
+    mainForm = std::make_unique<TMainForm>(app, parts, CommandManager());
+    mainForm->StartMode = CommandLineMode;
+    mainForm->OnStarted = setup.OnStarted;
+
+    // 16-17. Menu settings and the menus.
+    trace("Menus");
+    toolbars.Get()->CreatePopupMenus();
+
+    // 18-19. Find/Replace form and document dispatcher.
+    findForm.Create(parts.FindReplaceForm);
+    dispatcher = std::make_unique<TDocDispatcher>();
+    trace("+DocDispatcher");
+
+    // 20-21. Options, toolbars, caption.
+    OptionsHolder().LoadOptions();
+    trace("LoadOptions");
+    toolbars.Get()->ArrangeToolbars();
+    mainForm->MainCaption = mainForm->windowTitle().toUtf8().constData();
+
+    // Other instances' documents come to this one from now on.
+    if (setup.ListenForHandOver) {
+      handOver = std::make_unique<platform::THandOverServer>(*mainForm);
+      handOver->Listen();
+    }
+
+    // 22. Showing the main window.
+    bool showLater = false;
+    if (IsCommandLineSwitchSet(swPrintTo)) {
+      mainForm->showMinimized();
+    } else if (!dispatcher->SafeCopies.empty() || !dispatcher->DocsToReload.empty() ||
+               CommandLineMode == clmFiles || CommandLineMode == clmPrint) {
+      mainForm->UpdateUI();
+      mainForm->show();
+      toolbars.Get()->ArrangeToolbars();
+    } else {
+      showLater = true;
+    }
+
+    // 23. Full screen.
+    if (IsCommandLineSwitchSet(swFullScreen)) {
+      sounds.Get()->Mute();
+      CommandManager().Execute(cmFullScreen);
+      sounds.Get()->Unmute();
+    }
+
+    // 24. The dispatcher's start-up: the command-line documents (printing them waits for the
+    // print job: the run ends at once).
+    if (CommandLineMode == clmFiles)
+      for (const AnsiString& file : CommandLineFiles) dispatcher->OpenFile(file);
+    else if (CommandLineMode == clmPrint)
+      platform::Application::Quit(0);
+    trace("OpenDocuments");
+
+    // 25-26. Start-up complete; system-wide hot keys are the hot-key manager's.
+    mainForm->PostStartUpComplete();
+    mainForm->UpdateUI();
+    if (showLater) {
+      mainForm->show();
+      toolbars.Get()->ArrangeToolbars();
+      mainForm->UpdateUI();
+    }
+
+    // 27. The event loop.
+    trace("Run");
+    exitCode = app.Run();
+    trace("LoopEnded");
+
+    // Shut-down.
+    handOver.reset();
+    if (AnsiString error; !OptionsHolder().SaveOptions(&error)) trace("SaveOptionsFailed");
+    trace("SaveOptions");
+    dispatcher.reset();
+    trace("-DocDispatcher");
+    findForm.Free();
+    clipboard.Free();
+    parts.ClipboardManagerObject = nullptr;
+    mainForm.reset();
+    toolbars.Free();
+    parts.ToolbarManagerObject = nullptr;
+    sounds.Get()->SetAsynchronous(false);
+    platform::PlaySoundEvent(seExit);
+    sounds.Get()->SetAsynchronous(true);
+    trace("Sound220");
+    autocorrect.Free();
+    spellcheck.Free();
+    help.Free();
+    sounds.Free();
+    parts.SoundManagerObject = nullptr;
+  } catch (const TSilentAbort&) {
+    trace("SilentAbort");
+  } catch (const std::exception& e) {
+    ShowGuardMessage(e.what());
+  } catch (...) {
+    ShowGuardMessage("Unknown exception");
+  }
+  // Whatever was left by an abort or an exception goes without the shut-down's steps.
+  handOver.reset();
+  dispatcher.reset();
+  findForm.Free();
+  clipboard.Free();
+  mainForm.reset();
+  toolbars.Free();
+  autocorrect.Free();
+  spellcheck.Free();
+  help.Free();
+  sounds.Free();
+  parts.ClipboardManagerObject = nullptr;
+  parts.ToolbarManagerObject = nullptr;
+  parts.SoundManagerObject = nullptr;
+
+  // After the run: the queued program (an argument list, never one joined string), then the
+  // temporary files unless another instance runs. The program never raises its rights.
+  StartProgramAfterExit();
+  CleanUpTempFiles();
+  trace("AfterRun");
+  SetStartUpInProgress(true);
+  return exitCode;
+}

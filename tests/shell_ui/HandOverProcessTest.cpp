@@ -1,0 +1,66 @@
+// Two runs of the real program: the second, started with a document while the first runs,
+// hands the document over the local socket and ends without a window; the first opens it
+// (it reaches the desktop's recent-files list of the shared home).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <string>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  for (int waited = 0; waited < ms; waited += 50) {
+    if (done()) return true;
+    QThread::msleep(50);
+  }
+  return done();
+}
+
+TEST(HandOverProcess, SecondStartHandsItsDocumentToTheFirst) {
+  testsupport::TempDir home;
+  for (const char* sub : {"config", "data", "runtime"}) ::mkdir(home.File(sub).c_str(), 0700);
+  const std::string first = home.File("first.rtf");
+  const std::string second = home.File("second.rtf");
+  testsupport::WriteFile(first, testsupport::ReadFile(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-plain.rtf"));
+  testsupport::WriteFile(second, testsupport::ReadFile(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-lists.rtf"));
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HOME", QString::fromStdString(home.Path()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(home.File("config")));
+  env.insert("XDG_DATA_HOME", QString::fromStdString(home.File("data")));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home.File("runtime")));
+  env.remove("QV_QUIT_AFTER_START");
+
+  QProcess running;
+  running.setProcessEnvironment(env);
+  running.start(QV_QUORVELL, {QString::fromStdString(first)});
+  ASSERT_TRUE(running.waitForStarted(10000));
+  const QString recent = QString::fromStdString(home.File("data/recently-used.xbel"));
+  auto recentHolds = [&recent](const std::string& file) {
+    QFile f(recent);
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains(QByteArray::fromStdString(file));
+  };
+  // The first instance listens once it has opened its document.
+  ASSERT_TRUE(WaitFor([&] { return recentHolds(first); }, 20000));
+
+  QProcess secondStart;
+  secondStart.setProcessEnvironment(env);
+  secondStart.start(QV_QUORVELL, {QString::fromStdString(second)});
+  ASSERT_TRUE(secondStart.waitForFinished(20000));
+  EXPECT_EQ(secondStart.exitCode(), 0);
+  EXPECT_TRUE(WaitFor([&] { return recentHolds(second); }, 20000));
+
+  running.kill();
+  running.waitForFinished(5000);
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+// The main window alone: hand-over requests, the refresh of a burst of requests, exceptions
+// of the event loop, the emergency close, the dialogs and the size limit.
+#include "shell/ui/MainForm.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QLocalSocket>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "docmanager/DocDisp.h"
+#include "document/Document.h"
+#include "platform/qt/QtIpc.h"
+#include "shell/CommandManager.h"
+#include "view/Pagination.h"
+#include "tests/shell_ui/ShellUiTestSupport.h"
+
+namespace {
+
+using shelluitest::App;
+using shelluitest::RunLoopFor;
+
+class MainFormTest : public testing::Test {
+ protected:
+  MainFormTest() {
+    form = std::make_unique<TMainForm>(App(), parts, CommandManager());
+    dispatcher = std::make_unique<TDocDispatcher>();
+    SetStartUpInProgress(false);
+  }
+  ~MainFormTest() override {
+    dispatcher.reset();
+    form.reset();
+    SetStartUpInProgress(true);
+  }
+  TDoc* Open(const std::string& sample, const std::string& name) {
+    if (!dispatcher->OpenFile(home.Copy(sample, name))) return nullptr;
+    return dispatcher->GetActiveDoc();
+  }
+
+  shelluitest::THome home;
+  testsupport::TRecordingPresenter presenter;
+  testsupport::ScopedProcessRoot root{&presenter};
+  TProgramParts parts;
+  std::unique_ptr<TMainForm> form;
+  std::unique_ptr<TDocDispatcher> dispatcher;
+};
+
+TEST_F(MainFormTest, DocumentsBecomeMdiChildrenWithTheirNamesAsCaptions) {
+  TDoc* a = Open("lo-plain.rtf", "a.rtf");
+  TDoc* b = Open("lo-lists.rtf", "b.rtf");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(form->MdiArea()->subWindowList().size(), 2);
+  EXPECT_EQ(form->SubWindowOf(a)->windowTitle().toStdString(), a->FileName);
+  EXPECT_EQ(form->MdiArea()->activeSubWindow(), form->SubWindowOf(b));
+  // Activating the first window makes its document the active one.
+  form->MdiArea()->setActiveSubWindow(form->SubWindowOf(a));
+  EXPECT_EQ(dispatcher->GetActiveDoc(), a);
+  // A closed document's window goes.
+  dispatcher->CloseDoc(a, true);
+  RunLoopFor(10);
+  EXPECT_EQ(form->MdiArea()->subWindowList().size(), 1);
+  EXPECT_EQ(form->SubWindowOf(a), nullptr);
+}
+
+TEST_F(MainFormTest, HandOverRequestsAnswerByTheTable) {
+  const std::string file = home.Copy("lo-plain.rtf", "handed.rtf");
+  struct Case {
+    std::uint8_t code;
+    AnsiString name;
+    std::int32_t answer;
+    int docsAfter;
+  };
+  const Case cases[] = {
+      {1, "", 1, 0},                                  // can take documents
+      {4, "", 0, 0},                                  // not minimised
+      {9, file, 0, 0},                                // unknown code
+      {255, file, 0, 0},                              // unknown code
+      {2, "", 0, 0},                                  // no name
+      {2, AnsiString(1025, 'a'), 0, 0},               // too long
+      {2, AnsiString("/tmp/a\0b.rtf", 12), 0, 0},     // NUL inside
+      {2, home.Dir().File("missing.rtf"), 0, 0},      // cannot be opened
+      {3, home.Dir().File("missing.rtf"), 0, 0},      // nothing printed
+      {2, file, 1, 1},                                // opened
+  };
+  for (const Case& c : cases) {
+    presenter.Texts.clear();
+    EXPECT_EQ(form->HandleHandOver(c.code, c.name), c.answer) << int(c.code) << " " << c.name.size();
+    EXPECT_EQ(dispatcher->DocCount(), c.docsAfter) << int(c.code);
+  }
+}
+
+TEST_F(MainFormTest, HandOverIsRefusedDuringAModalDialogAndWhilePrinting) {
+  QDialog dialog(form.get());
+  std::int32_t during = -1, open = -1;
+  QTimer::singleShot(0, &dialog, [&] {
+    during = form->HandleHandOver(1, "");
+    open = form->HandleHandOver(2, home.Copy("lo-plain.rtf", "modal.rtf"));
+    dialog.reject();
+  });
+  dialog.exec();
+  EXPECT_EQ(during, 0);
+  EXPECT_EQ(open, 0);
+  EXPECT_EQ(dispatcher->DocCount(), 0);
+  EXPECT_EQ(form->HandleHandOver(1, ""), 1);
+  form->StartMode = clmPrint;
+  EXPECT_EQ(form->HandleHandOver(1, ""), 0);
+}
+
+TEST_F(MainFormTest, DamagedMessagesOnTheSocketOpenNothing) {
+  platform::THandOverServer server(*form);
+  server.SetPeerTimeoutMs(200);
+  const std::string address = home.Dir().File("runtime/instance-test");
+  ASSERT_TRUE(server.Listen(address));
+  const std::string file = home.Copy("lo-plain.rtf", "socket.rtf");
+  const AnsiString whole = platform::EncodeHandOverMessage(2, file);
+  // A truncated message, a message of an unknown code, then a whole one.
+  for (const AnsiString& bytes : {whole.substr(0, whole.size() - 3), platform::EncodeHandOverMessage(7, file)}) {
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(address));
+    ASSERT_TRUE(socket.waitForConnected(1000));
+    socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    socket.flush();
+    RunLoopFor(400);
+    EXPECT_EQ(dispatcher->DocCount(), 0);
+  }
+  QLocalSocket socket;
+  socket.connectToServer(QString::fromStdString(address));
+  ASSERT_TRUE(socket.waitForConnected(1000));
+  socket.write(whole.data(), static_cast<qint64>(whole.size()));
+  socket.flush();
+  for (int i = 0; i < 50 && socket.bytesAvailable() < 4; ++i) RunLoopFor(20);
+  std::int32_t answer = -1;
+  ASSERT_TRUE(platform::DecodeHandOverAnswer(socket.readAll().toStdString(), answer));
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(dispatcher->DocCount(), 1);
+}
+
+TEST_F(MainFormTest, BurstOfRequestsGivesOneRefresh) {
+  RunLoopFor(20);
+  const std::uint64_t before = form->UpdateCount;
+  for (int i = 0; i < 50; ++i) QTimer::singleShot(0, form.get(), [this] { form->RequestUIUpdate(); });
+  RunLoopFor(100);
+  EXPECT_EQ(form->UpdateCount, before + 1);
+  // Nothing requested: no refresh however often the loop idles.
+  RunLoopFor(100);
+  EXPECT_EQ(form->UpdateCount, before + 1);
+}
+
+TEST_F(MainFormTest, NoIdleWorkOrTimersBeforeTheStartUpIsComplete) {
+  SetStartUpInProgress(true);
+  int ticks = 0;
+  form->TickHandler = [&ticks] { ++ticks; };
+  form->RequestUIUpdate();
+  RunLoopFor(400);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_TRUE(form->UIUpdateRequested);
+  SetStartUpInProgress(false);
+  RunLoopFor(400);
+  EXPECT_GT(ticks, 0);
+  EXPECT_FALSE(form->UIUpdateRequested);
+}
+
+TEST_F(MainFormTest, ExceptionInATimerOrASlotShowsItsMessageAndTheLoopGoesOn) {
+  int ticks = 0;
+  form->TickHandler = [&ticks] {
+    if (++ticks == 1) throw std::runtime_error("timer failed");
+  };
+  QTimer::singleShot(10, form.get(), [] { throw std::runtime_error("slot failed"); });
+  RunLoopFor(600);
+  EXPECT_GE(ticks, 2);  // timer 12 kept running
+  ASSERT_EQ(presenter.Texts.size(), 2u);
+  EXPECT_EQ(presenter.Texts[0], "Exception:\rslot failed");
+  EXPECT_EQ(presenter.Texts[1], "Exception:\rtimer failed");
+}
+
+TEST_F(MainFormTest, ExceptionInASensitiveOperationClosesItsDocument) {
+  TDoc* doc = Open("lo-plain.rtf", "sensitive.rtf");
+  ASSERT_NE(doc, nullptr);
+  const AnsiString name = doc->FileName;
+  form->DispatcherLockCount = 1;
+  form->SensitiveDoc = doc;
+  form->AppException("broken");
+  ASSERT_EQ(presenter.Texts.size(), 1u);  // not modified: no question
+  EXPECT_EQ(presenter.Texts[0], "Exception with message\r\"broken\"\rraised while executing sensitive operation. "
+                                "Document \"" + name + "\" will be closed.");
+  EXPECT_EQ(dispatcher->DocCount(), 0);
+  RunLoopFor(10);
+  EXPECT_EQ(form->MdiArea()->subWindowList().size(), 0);
+  EXPECT_EQ(form->DispatcherLockCount, 0);
+  EXPECT_FALSE(InEmergencyClose());
+  // The next exception is an ordinary one.
+  form->AppException("later");
+  EXPECT_EQ(presenter.Texts.back(), "Exception:\rlater");
+}
+
+TEST_F(MainFormTest, WindowKeepsItsMinimumSize) {
+  form->show();
+  form->resize(100, 50);
+  EXPECT_GE(form->width(), MainWindowMinSize);
+  EXPECT_GE(form->height(), MainWindowMinSize);
+}
+
+TEST_F(MainFormTest, DialogsCarryTheirTitlesAndFilters) {
+  struct Case {
+    TMainDialog dialog;
+    const char* title;
+    QStringList filters;
+    const char* suffix;
+  };
+  const Case cases[] = {
+      {TMainDialog::SaveAsZip, "Save Document(s) As Zip...", {"Zip Files (*.zip)"}, "zip"},
+      {TMainDialog::SaveAsWeb, "Save Document As Web Page...", {"Web Page (*.htm *.html)"}, "htm"},
+      {TMainDialog::SaveAsEbook, "Save Document As eBook...", {"eBook (*.epub)"}, "epub"},
+      {TMainDialog::OpenDocProject, "Open Document Project", {"Quorvell Document Project (*.qrvp)"}, "qrvp"},
+      {TMainDialog::SaveDocProject, "Save Document Project As...", {"Quorvell Document Project (*.qrvp)"}, "qrvp"},
+  };
+  for (const Case& c : cases) {
+    QFileDialog& d = form->Dialog(c.dialog);
+    EXPECT_EQ(d.windowTitle(), c.title);
+    EXPECT_EQ(d.nameFilters(), c.filters) << c.title;
+    EXPECT_EQ(d.defaultSuffix(), c.suffix);
+    EXPECT_TRUE(d.testOption(QFileDialog::DontUseNativeDialog));
+  }
+  const QStringList pictures = form->Dialog(TMainDialog::OpenPic).nameFilters();
+  ASSERT_EQ(pictures.size(), 12);
+  EXPECT_EQ(pictures[3], "JPEG File Interchange Format (*.jpg *.jpeg)");
+  EXPECT_EQ(pictures[10], "All Picture Types (*.bmp *.emf *.wmf *.jpg *.jpeg *.gif *.png *.tif *.tiff *.pcd *.pcx *.tga)");
+  EXPECT_EQ(pictures[11], "All Files (*.*)");
+  EXPECT_EQ(form->Dialog(TMainDialog::OpenDoc).fileMode(), QFileDialog::ExistingFiles);
+  EXPECT_EQ(form->Dialog(TMainDialog::SavePict).nameFilters().size(), 7);
+}
+
+TEST(MainFormFilters, TypeChangeReplacesTheExtensionAndDropsTheFolder) {
+  EXPECT_EQ(NameForFilterChange("/home/u/Letter.rtf", "txt"), "Letter.txt");
+  EXPECT_EQ(NameForFilterChange("/home/u/Letter", "doc"), "Letter.doc");
+  EXPECT_EQ(NameForFilterChange("/home/u/", "doc"), "");
+  EXPECT_EQ(SaveFilterExtension(1), "rtf");
+  EXPECT_EQ(SaveFilterExtension(0), "");
+  EXPECT_EQ(PictureFilterExtension(4), "jpg");
+  EXPECT_EQ(PictureFilterExtension(7), "tif");
+  EXPECT_EQ(PictureFilterExtension(8), "");
+}
+
+TEST_F(MainFormTest, StartUpCompleteEndsTheStartUp) {
+  SetStartUpInProgress(true);
+  bool started = false, tips = false;
+  form->OnStarted = [&] {
+    started = true;
+    tips = form->TipsPending;
+  };
+  form->PostStartUpComplete();
+  EXPECT_TRUE(StartUpInProgress());
+  RunLoopFor(20);
+  EXPECT_FALSE(StartUpInProgress());
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(tips);  // no documents on the command line
+  EXPECT_FALSE(form->TipsPending);  // the idle pass showed them
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, BackgroundPaginationWaitsForQuietThenBuildsPagesInSteps) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
+  for (int i = 0; i < 3000; ++i) rtf += "A paragraph of the long document, long enough to fill part of a line.\\par ";
+  rtf += "}";
+  const std::string path = home.Dir().File("long.rtf");
+  testsupport::WriteFile(path, rtf);
+  ASSERT_TRUE(dispatcher->OpenFile(path));
+  TDoc& doc = *dispatcher->GetActiveDoc();
+  ASSERT_FALSE(doc.Flag(view::dsPagesComplete));
+  const std::int32_t before = view::PageCount(doc);
+  // The user has just acted: nothing is built.
+  form->StampUserAction();
+  form->PaginateInBackground(doc);
+  EXPECT_EQ(view::PageCount(doc), before);
+  // After the quiet: at least one step of five pages (or the end).
+  form->LastUserAction = App().Ticks() - 1000;
+  form->PaginateInBackground(doc);
+  EXPECT_TRUE(view::PageCount(doc) >= before + BackgroundPaginationStep || doc.Flag(view::dsPagesComplete));
+  for (int i = 0; i < 1000 && !doc.Flag(view::dsPagesComplete); ++i) form->PaginateInBackground(doc);
+  EXPECT_TRUE(doc.Flag(view::dsPagesComplete));
+  EXPECT_GT(view::PageCount(doc), before + BackgroundPaginationStep);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The program's run: start-up with documents, the order in which the program-wide objects
+// come and go, -sd, and the close query.
+#include "shell/ui/Program.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <string>
+#include <vector>
+
+#include "docmanager/DocDisp.h"
+#include "platform/Sound.h"
+#include "shell/ui/DocWindows.h"
+#include "tests/shell_ui/ShellUiTestSupport.h"
+
+namespace {
+
+using shelluitest::App;
+
+struct TRecordingSounds : platform::ISoundEventPlayer {
+  void PlaySoundEvent(std::int32_t event) override { Events.push_back(event); }
+  std::vector<std::int32_t> Events;
+};
+
+class TCountingClipboard : public IClipboardManager {
+ public:
+  explicit TCountingClipboard(int& asked, bool answer) : asked_(asked), answer_(answer) {}
+  bool CanClose() override {
+    ++asked_;
+    return answer_;
+  }
+
+ private:
+  int& asked_;
+  bool answer_;
+};
+
+struct TCountingDocWindows : IDocWindowWidgets {
+  bool CloseQuery(TDoc&) override {
+    ++Asked;
+    return true;
+  }
+  int Asked = 0;
+};
+
+class ProgramTest : public testing::Test {
+ protected:
+  ProgramTest() {
+    setup.ListenForHandOver = false;
+    setup.Parts.Trace = [this](const std::string& step) { trace.push_back(step); };
+    // A run that does not end by itself is ended after a while (the test then fails).
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { platform::Application::Quit(3); });
+    safety.start(20000);
+  }
+
+  QTimer safety;
+  shelluitest::THome home;
+  testsupport::TRecordingPresenter presenter;
+  testsupport::ScopedProcessRoot root{&presenter};
+  TRecordingSounds sounds;
+  platform::TScopedService<platform::ISoundEventPlayer> soundScope{platform::SoundEventPlayerSlot, sounds};
+  TCountingDocWindows docWindows;
+  platform::TScopedService<IDocWindowWidgets> docWindowScope{DocWindowWidgetsSlot, docWindows};
+  TProgramSetup setup;
+  std::vector<std::string> trace;
+};
+
+TEST_F(ProgramTest, TwoDocumentsOnTheCommandLineGiveTwoWindowsTheSecondActive) {
+  const std::string first = home.Copy("lo-plain.rtf", "first.rtf");
+  const std::string second = home.Copy("pandoc-lists.rtf", "second.rtf");
+  setup.Arguments = {first, second};
+  int windows = -1;
+  AnsiString active, activeCaption, caption;
+  bool visible = false, starting = true;
+  setup.OnStarted = [&] {
+    TMainForm* form = GetMainForm();
+    windows = static_cast<int>(form->MdiArea()->subWindowList().size());
+    if (TDoc* doc = GetActiveDoc()) active = doc->FileName;
+    if (QMdiSubWindow* w = form->MdiArea()->activeSubWindow()) activeCaption = w->windowTitle().toStdString();
+    caption = form->windowTitle().toStdString();
+    visible = form->isVisible();
+    starting = StartUpInProgress();
+    form->close();
+  };
+  EXPECT_EQ(RunProgram(App(), setup), 0);
+  EXPECT_EQ(windows, 2);
+  EXPECT_EQ(active, second);
+  EXPECT_EQ(activeCaption, second);
+  EXPECT_EQ(caption, "Quorvell 1.6");
+  EXPECT_TRUE(visible);
+  EXPECT_FALSE(starting);
+  EXPECT_EQ(GetMainForm(), nullptr);
+  EXPECT_EQ(GetDocDispatcher(), nullptr);
+  EXPECT_EQ(sounds.Events, (std::vector<std::int32_t>{200, 220}));
+  // Both document windows were asked before the main window closed.
+  EXPECT_EQ(docWindows.Asked, 2);
+  EXPECT_TRUE(presenter.Texts.empty());
+}
+
+TEST_F(ProgramTest, ObjectsComeAndGoInTheirOrder) {
+  setup.OnStarted = [] { GetMainForm()->close(); };
+  RunProgram(App(), setup);
+  const std::vector<std::string> expected = {
+      "+SoundManager", "+ClipboardManager", "+AutocorrectManager", "HotKeys",    "Sound200",
+      "+ToolbarManager", "+MainForm",       "Menus",               "+FindReplaceForm", "+DocDispatcher",
+      "LoadOptions",   "OpenDocuments",     "Run",                 "LoopEnded",  "SaveOptions",
+      "-DocDispatcher", "-FindReplaceForm", "-ClipboardManager",   "-MainForm",  "-ToolbarManager",
+      "Sound220",      "-AutocorrectManager", "-SoundManager",     "AfterRun"};
+  EXPECT_EQ(trace, expected);
+}
+
+TEST_F(ProgramTest, ShutDownSwitchClosesWithoutAskingAnything) {
+  int asked = 0;
+  setup.Parts.ClipboardManager = [&asked] { return std::make_unique<TCountingClipboard>(asked, false); };
+  setup.Arguments = {"-sd", home.Copy("lo-plain.rtf", "doc.rtf")};
+  EXPECT_EQ(RunProgram(App(), setup), 0);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(docWindows.Asked, 0);
+  EXPECT_TRUE(presenter.Texts.empty());
+  EXPECT_EQ(trace.back(), "AfterRun");
+}
+
+TEST_F(ProgramTest, ClipboardManagerCanKeepTheProgramOpen) {
+  int asked = 0;
+  setup.Parts.ClipboardManager = [&asked] { return std::make_unique<TCountingClipboard>(asked, false); };
+  bool stillVisible = false;
+  setup.OnStarted = [&] {
+    TMainForm* form = GetMainForm();
+    form->close();
+    stillVisible = form->isVisible();
+    platform::Application::Quit(0);
+  };
+  RunProgram(App(), setup);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(stillVisible);
+}
+
+TEST_F(ProgramTest, AssociateSwitchEndsTheRunWithoutAWindow) {
+  setup.Arguments = {"-assoc"};
+  bool started = false;
+  setup.OnStarted = [&] { started = true; };
+  EXPECT_EQ(RunProgram(App(), setup), 0);
+  EXPECT_FALSE(started);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "+MainForm"), 0);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "SilentAbort"), 1);
+  EXPECT_TRUE(sounds.Events.empty());  // no start-up sound
+  EXPECT_EQ(trace.back(), "AfterRun");
+}
+
+TEST_F(ProgramTest, ExceptionDuringStartUpShowsItsMessageAndSkipsTheShutDown) {
+  setup.Parts.FindReplaceForm = []() -> std::unique_ptr<IFindReplaceForm> { throw std::runtime_error("no form"); };
+  EXPECT_EQ(RunProgram(App(), setup), 0);
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_EQ(presenter.Texts[0], "Exception:\rno form");
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "SaveOptions"), 0);
+  EXPECT_EQ(trace.back(), "AfterRun");
+  EXPECT_EQ(GetMainForm(), nullptr);
+}
+
+}  // namespace

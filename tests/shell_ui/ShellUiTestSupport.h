@@ -1,0 +1,79 @@
+// The application object of the test program and a home of each test's own: XDG folders and
+// the private runtime folder in a temporary folder, an in-memory registry, a process root
+// whose message boxes a recording presenter answers, no command line, and lines and pages
+// built by the view as in the program.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdlib>
+#include <string>
+
+#include "foundation/CommandLine.h"
+#include "foundation/DataFolders.h"
+#include "platform/Registry.h"
+#include "platform/qt/Application.h"
+#include "shell/ui/MainForm.h"
+#include "tests/support/ProcessTestSupport.h"
+#include "tests/support/RecordingPresenter.h"
+#include "tests/support/TestSupport.h"
+#include "view/Line.h"
+#include "view/ui/DocWindows.h"
+
+namespace shelluitest {
+
+inline platform::Application& App() {
+  static int argc = 1;
+  static char name[] = "shell_ui_tests";
+  static char* argv[] = {name, nullptr};
+  static platform::Application app(argc, argv);
+  return app;
+}
+
+// Runs the event loop (idle passes included) for a while.
+inline void RunLoopFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+class THome {
+ public:
+  THome() {
+    App();
+    for (const char* sub : {"data", "config", "etc", "runtime", "docs"}) ::mkdir(home_.File(sub).c_str(), 0700);
+    setenv("XDG_DATA_HOME", home_.File("data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home_.File("config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", home_.File("etc").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home_.File("runtime").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", home_.File("docs").c_str(), 1);
+    platform::UseInMemoryRegistry();
+    SetCommandLineParams({});
+    ParseCommandLine();
+  }
+  ~THome() {
+    SetCommandLineParams({});
+    ParseCommandLine();
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR"})
+      unsetenv(v);
+  }
+  // A copy of a test document in the home.
+  std::string Copy(const std::string& sample, const std::string& name) const {
+    const std::string path = home_.File(name);
+    testsupport::WriteFile(path, testsupport::ReadFile(std::string(QV_TEST_DATA_DIR) + "/rtf/" + sample));
+    return path;
+  }
+  const testsupport::TempDir& Dir() const { return home_; }
+
+ private:
+  testsupport::TempDir home_;
+  platform::TScopedService<ILayoutServices> layout_{LayoutServicesSlot, view::LayoutServicesInstance()};
+  TDocReformatServices reformatServices_;
+  platform::TScopedService<IReformatServices> reformat_{ReformatServicesSlot, reformatServices_};
+};
+
+}  // namespace shelluitest

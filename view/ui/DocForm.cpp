@@ -1,0 +1,1061 @@
+#include "view/ui/DocForm.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QStyleHints>
+
+#include <algorithm>
+
+#include "docmanager/DocDisp.h"
+#include "document/Caret.h"
+#include "document/Dispatcher.h"
+#include "document/Document.h"
+#include "document/Editing.h"
+#include "document/Paragraph.h"
+#include "foundation/Fonts.h"
+#include "foundation/MessageBox.h"
+#include "foundation/StrUtils.h"
+#include "foundation/UiServices.h"
+#include "foundation/ui/NumericEdits.h"
+#include "platform/CodePage.h"
+#include "platform/qt/QtKeys.h"
+#include "platform/qt/WindowSurface.h"
+#include "view/Line.h"
+#include "view/Page.h"
+#include "view/Pagination.h"
+
+using namespace platform;
+
+std::function<bool(TDocForm&, std::uint8_t, int)> TDocForm::HotKeyHandler;
+std::function<void(TDocForm&, int)> TDocForm::CommandRunner;
+
+namespace {
+
+constexpr int kPageGap = 10;
+constexpr int kScrollBarSize = 16;
+constexpr int dsPendingClickTypeUndo = 33;
+constexpr int dsTypingMove = 34;
+constexpr int dsTypingWord = 65;
+constexpr int cmdEscPointer = 700;
+constexpr int cmdFullScreen = 7000;
+constexpr int cmdTogglePreview = 290;
+
+std::int32_t Clamp32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+view::TLine* LineAt(TDoc& doc, const TDocPosition& p) {
+  TPar* par = doc.Par(p.Par);
+  return par != nullptr ? view::LayoutLine(par->Line(p.Line)) : nullptr;
+}
+
+std::int32_t ParLength(TDoc& doc, std::int32_t par) {
+  TPar* p = doc.Par(par);
+  return p != nullptr ? p->CharCount() : 0;
+}
+
+bool IsTypingFlagChar(char32_t c) {
+  return (c >= 32 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 127) || c == 132 || (c >= 145 && c <= 148) ||
+         c == 171 || c == 187;
+}
+
+bool IsWordDelimiter(char32_t c) {
+  if ((c >= 2 && c <= 15) || c == 17 || (c >= 19 && c <= 21) || (c >= 32 && c <= 37) || (c >= 40 && c <= 47) ||
+      (c >= 58 && c <= 64) || (c >= 91 && c <= 95) || (c >= 123 && c <= 126))
+    return true;
+  switch (c) {
+    case 128: case 130: case 132: case 133: case 147: case 148: case 153: case 169: case 171: case 174: case 187:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The code page of the typing format's font; Windows-1252 when the font table does not say.
+int TypingCodePage(const TDoc& doc) {
+  int cp = 0;
+  if (TFontManager* fm = FontManager()) {
+    const int index = doc.TypingFormat.Font;
+    if (index >= 0 && index < static_cast<int>(fm->FontTable.size())) cp = CodePageOfCharset(fm->Font(index).Charset);
+  }
+  if (cp == 0 || !IsCodePageSupported(cp) || IsMultiByteCodePage(cp)) cp = 1252;
+  return cp;
+}
+
+// Inserting a character by code through the typing operation: the character in UTF-16.
+class TFormCharacterInsertion : public view::ICharacterInsertion {
+ public:
+  TFormCharacterInsertion(TDoc& doc, std::function<void(const std::u16string&)> type) : doc_(doc), type_(std::move(type)) {}
+  void RefreshTypingFormat() override { doc_.UpdateTypingFormat(doc_.Caret, true); }
+  AnsiString TypingFontName() override {
+    TFontManager* fm = FontManager();
+    return fm != nullptr ? fm->FaceName(doc_.TypingFormat.Font) : AnsiString();
+  }
+  bool FindFontForCharacter(char32_t c, AnsiString& fontName) override {
+    if (c > 0xFFFF) {
+      fontName = TypingFontName();
+      return true;
+    }
+    doc_.FindFontForCharacter(static_cast<WideChar>(c), doc_.TypingFormat, fontName);
+    return !fontName.empty();
+  }
+  void InsertSymbol(const std::u16string& text, const AnsiString&, view::TCodeMode) override { type_(text); }
+  void ShowInformation(const AnsiString& text) override { ::ShowInformation(text); }
+
+ private:
+  TDoc& doc_;
+  std::function<void(const std::u16string&)> type_;
+};
+
+}  // namespace
+
+TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc) {
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setFocusPolicy(Qt::StrongFocus);
+  setMinimumSize(100, 100);
+  surface_ = new TWindowSurface(this);
+  surface_->setFocusProxy(this);
+  surface_->SetPaintHandler([this](TCanvas& canvas, const TRect& invalid) { Paint(canvas, invalid); });
+  hor_ = new TScrollBar95(Qt::Horizontal, this);
+  ver_ = new TScrollBar95(Qt::Vertical, this);
+  for (TScrollBar95* bar : {hor_, ver_}) {
+    bar->setSingleStep(16);
+    bar->setFocusPolicy(Qt::NoFocus);  // the bars never keep the focus
+  }
+  connect(hor_, &QScrollBar::valueChanged, this, [this](int v) { ScrollBarChange(false, v); });
+  connect(ver_, &QScrollBar::valueChanged, this, [this](int v) { ScrollBarChange(true, v); });
+  ver_->OnTrackBarDragEvent = [this](int position) { VerScrlBar95TrackBarDrag(position); };
+  ver_->OnCancelMode = [this] { EndPageHint(); };
+  connect(ver_, &QScrollBar::sliderReleased, this, [this] { EndPageHint(); });
+  caret_ = std::make_unique<TQtCaret>(static_cast<platform::ICaretSurface&>(*this), this);
+  if (QStyleHints* hints = QGuiApplication::styleHints()) caret_->SetBlinkInterval(hints->cursorFlashTime() / 2);
+  autoScroll_.setTimerType(Qt::PreciseTimer);
+  autoScroll_.setInterval(1);
+  connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollTick(); });
+  Clock = [] { return TickCount(); };
+  resize(400, 300);
+  ArrangeControls();
+  SetViewArea();
+}
+
+TDocForm::~TDocForm() {
+  destroying_ = true;
+  EndTracking();
+  autoScroll_.stop();
+}
+
+bool TDocForm::CanHandleInput() const { return !destroying_ && Doc != nullptr && Doc->Window == this; }
+
+// ---------------------------------------------------------------------------------------------
+// Layout and view area
+
+TRect TDocForm::ComputeViewRect(const TRect& client) const {
+  TRect r = client;
+  if (State & dwsEmbeddedPreview) return r;
+  if (!ver_->isHidden()) r.right -= kScrollBarSize;
+  if (!hor_->isHidden()) r.bottom -= kScrollBarSize;
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+void TDocForm::ArrangeControls() {
+  const int w = width();
+  const int h = height();
+  ver_->setVisible(true);
+  // The horizontal bar shows when the view is narrower than the widest page plus 20 pixels.
+  const int widest = Doc != nullptr ? Doc->TwipsToPixelsX(Doc->MaxPageExtent.WidthTwips) : 0;
+  const bool fits = Doc != nullptr && Doc->ZoomMode >= zmPageWidth && Doc->ZoomMode <= zmTwoPages;
+  hor_->setVisible(!fits && w - kScrollBarSize < widest + 20);
+  const int hb = hor_->isHidden() ? 0 : kScrollBarSize;
+  ver_->setGeometry(w - kScrollBarSize, 0, kScrollBarSize, h - hb);
+  hor_->setGeometry(0, h - kScrollBarSize, w - kScrollBarSize, kScrollBarSize);
+  UpdateScrollPageSizes();
+}
+
+void TDocForm::SetViewArea() {
+  ViewRect = ComputeViewRect(TRect{0, 0, width(), height()});
+  ViewWidth = ViewRect.Width();
+  ViewHeight = ViewRect.Height();
+  surface_->setGeometry(ViewRect.left, ViewRect.top, ViewWidth, ViewHeight);
+  UpdateScrollPageSizes();
+}
+
+void TDocForm::UpdateScrollPageSizes() {
+  hor_->SetPageSize(std::max(1, ViewWidth));
+  ver_->SetPageSize(std::max(1, ViewHeight));
+}
+
+void TDocForm::RefreshLayout() {
+  ArrangeControls();
+  SetViewArea();
+  if (CanHandleInput()) {
+    TFlagScope off(*Doc, dsDisplayEnabled, false);
+    Doc->SetZoom(Doc->Zoom);
+  }
+  RecreateCaret();
+}
+
+TPoint TDocForm::ViewToDoc(TPoint p) const {
+  return TPoint{Doc->ScrollOrigin.X + p.x - ViewRect.left, Doc->ScrollOrigin.Y + p.y - ViewRect.top};
+}
+
+TPoint TDocForm::DocToView(TPoint p) const {
+  return TPoint{p.x + ViewRect.left - Doc->ScrollOrigin.X, p.y + ViewRect.top - Doc->ScrollOrigin.Y};
+}
+
+bool TDocForm::RectMeetsView(const TRect& r) const {
+  return r.right > ViewRect.left && r.left < ViewRect.right && r.bottom > ViewRect.top && r.top < ViewRect.bottom;
+}
+
+// Pages one below the other, centred in the view when it is wider, 10 pixels apart.
+void TDocForm::ArrangePages() {
+  if (Doc == nullptr) return;
+  TDoc& doc = *Doc;
+  std::int32_t widest = 0;
+  for (const auto& page : doc.Pages) widest = std::max(widest, doc.TwipsToPixelsX(page->Width));
+  if (doc.Pages.empty()) widest = doc.TwipsToPixelsX(doc.MaxPageExtent.WidthTwips);
+  const std::int32_t extentWidth = std::max(widest + 2 * kPageGap, 0);
+  std::int64_t top = kPageGap;
+  for (const auto& page : doc.Pages) {
+    const std::int32_t w = doc.TwipsToPixelsX(page->Width);
+    const std::int32_t h = doc.TwipsToPixelsY(page->Height);
+    const std::int32_t left = std::max(kPageGap, (std::max(extentWidth, ViewWidth) - w) / 2);
+    page->Rect = TRect{left, Clamp32(top), Clamp32(static_cast<std::int64_t>(left) + w), Clamp32(top + h)};
+    top += static_cast<std::int64_t>(h) + kPageGap;
+  }
+  doc.DocExtent = TRect{0, 0, std::max(extentWidth, ViewWidth), Clamp32(top)};
+  doc.ScrollOrigin.PageColumns = 1;
+}
+
+void TDocForm::UpdateScrollBars() {
+  if (Doc == nullptr) return;
+  State |= dwsSettingScrollBars;
+  ver_->setRange(0, std::max(0, Doc->DocExtent.bottom - ViewHeight));
+  hor_->setRange(0, std::max(0, Doc->DocExtent.right - ViewWidth));
+  ver_->setValue(Doc->ScrollOrigin.Y);
+  hor_->setValue(Doc->ScrollOrigin.X);
+  UpdateScrollPageSizes();
+  State &= ~dwsSettingScrollBars;
+}
+
+void TDocForm::Redraw() {
+  if (Doc == nullptr || !Doc->Flag(dsDisplayEnabled)) return;
+  surface_->InvalidateRect(TRect{0, 0, ViewWidth, ViewHeight});
+}
+
+void TDocForm::ScrollContents(int dx, int dy) {
+  if (Doc == nullptr || !Doc->Flag(dsDisplayEnabled)) return;
+  caret_->BeginSurfacePaint();
+  surface_->ScrollWindowEx(-dx, -dy, nullptr, nullptr, nullptr);
+  caret_->EndSurfacePaint();
+}
+
+void TDocForm::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  ArrangeControls();
+  SetViewArea();
+  if (!CanHandleInput()) return;
+  ArrangePages();
+  TPoint p{Doc->ScrollOrigin.X, Doc->ScrollOrigin.Y};
+  Doc->ClampScrollPosition(p);
+  Doc->ScrollOrigin.X = p.x;
+  Doc->ScrollOrigin.Y = p.y;
+  UpdateScrollBars();
+  UpdateCaretPosition();
+  Redraw();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void TDocForm::Paint(TCanvas& canvas, const TRect& invalid) {
+  if (!CanHandleInput()) return;
+  TDoc& doc = *Doc;
+  // Painting builds the pages it must show.
+  ArrangePages();
+  const std::int64_t wantedBottom = static_cast<std::int64_t>(doc.ScrollOrigin.Y) + ViewHeight;
+  while (!view::IsPaginationComplete(doc) &&
+         (doc.Pages.empty() || doc.Pages.back()->Rect.bottom < wantedBottom)) {
+    const std::int32_t count = view::PageCount(doc);
+    view::Paginate(doc, count, count, count);
+    if (view::PageCount(doc) == count) break;
+    ArrangePages();
+  }
+  UpdateScrollBars();
+  caret_->BeginSurfacePaint();
+  const int depth = canvas.Save();
+  canvas.IntersectClipRect(invalid);
+  canvas.FillRect(invalid, TBrush::SolidColor(RGB(128, 128, 128)));
+  const int sx = doc.ScrollOrigin.X;
+  const int sy = doc.ScrollOrigin.Y;
+  for (const auto& page : doc.Pages) {
+    const TRect r{page->Rect.left - sx, page->Rect.top - sy, page->Rect.right - sx, page->Rect.bottom - sy};
+    if (r.bottom <= invalid.top || r.top >= invalid.bottom || r.right <= invalid.left || r.left >= invalid.right) continue;
+    canvas.FillRect(r, TBrush::SolidColor(RGB(255, 255, 255)));
+    canvas.FrameRect(r, TBrush::SolidColor(RGB(0, 0, 0)));
+    for (view::TLine* line : page->Lines) {
+      if (line == nullptr) continue;
+      const std::int32_t y = view::LineTop(doc, *line) - sy;
+      if (y >= invalid.bottom || y + line->GetBoxHeight() <= invalid.top) continue;
+      line->Draw(canvas, view::LineTextLeft(doc, *line) - sx, y);
+    }
+  }
+  canvas.Restore(depth);
+  caret_->EndSurfacePaint();
+}
+
+TCanvas* TDocForm::CaretCanvas() { return &surface_->Canvas(); }
+void TDocForm::InvalidateCaretRect(const TRect& rect) { surface_->UpdateRect(rect); }
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bars and the page-number hint
+
+void TDocForm::ScrollBarChange(bool vertical, int position) {
+  if ((State & dwsSettingScrollBars) || !CanHandleInput()) return;
+  TDoc& doc = *Doc;
+  doc.SetFlag(dsScrollCaretArea, false);
+  if (vertical && static_cast<std::int64_t>(ver_->maximum()) * 9 / 10 < position && !view::IsPaginationComplete(doc)) {
+    const std::int32_t count = view::PageCount(doc);
+    view::Paginate(doc, count, count + count / 4, count);
+    ArrangePages();
+  }
+  doc.ScrollTo(vertical ? TPoint{doc.ScrollOrigin.X, position} : TPoint{position, doc.ScrollOrigin.Y});
+}
+
+QString TDocForm::PageHintText() const { return pageHint_ != nullptr && !pageHint_->isHidden() ? pageHint_->text() : QString(); }
+
+void TDocForm::VerScrlBar95TrackBarDrag(int position) {
+  if (!CanHandleInput() || Doc->Pages.size() < 2) return;
+  if (!(State & dwsPageHint)) {
+    State |= dwsPageHint;
+    PageHintIndex = NotSet;
+    if (pageHint_ == nullptr) {
+      pageHint_ = new QLabel(this);
+      QFont f = pageHint_->font();
+      f.setBold(true);
+      pageHint_->setFont(f);
+      pageHint_->setAutoFillBackground(true);
+      pageHint_->setPalette(QPalette(QColor(0, 0, 0), QColor(255, 255, 225)));
+    }
+  }
+  // The page nearest to the view's centre at the thumb position.
+  const std::int64_t centre = static_cast<std::int64_t>(position) + ViewHeight / 2;
+  std::int32_t index = 0;
+  std::int64_t best = INT64_MAX;
+  for (std::size_t i = 0; i < Doc->Pages.size(); ++i) {
+    const TRect& r = Doc->Pages[i]->Rect;
+    const std::int64_t d = std::llabs((static_cast<std::int64_t>(r.top) + r.bottom) / 2 - centre);
+    if (d >= best) break;
+    best = d;
+    index = static_cast<std::int32_t>(i);
+  }
+  if (index == PageHintIndex) return;
+  PageHintIndex = index;
+  const QString text = Doc->ViewMode == vmDraft ? QString() : QStringLiteral("Page %1").arg(index + 1);
+  if (text.isEmpty()) {
+    pageHint_->hide();
+    return;
+  }
+  pageHint_->setText(text);
+  PageHintWidth = std::max(PageHintWidth, pageHint_->fontMetrics().horizontalAdvance(text) + 6);
+  const int h = pageHint_->fontMetrics().height() + 4;
+  pageHint_->setGeometry(std::max(0, ViewRect.right - PageHintWidth), ViewRect.top, PageHintWidth, h);
+  pageHint_->show();
+  pageHint_->raise();
+}
+
+void TDocForm::EndPageHint() {
+  delete pageHint_;
+  pageHint_ = nullptr;
+  State &= ~dwsPageHint;
+  PageHintWidth = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Caret
+
+bool TDocForm::CaretMayShow() const {
+  return Doc != nullptr && hasFocus() && !Doc->HasSelection() && !Doc->Flag(dsRendering) &&
+         (State & CaretHidingTrackingModes) == 0;
+}
+
+bool TDocForm::RequestCaretShow() {
+  const bool may = CaretMayShow();
+  if (may)
+    State |= dwsCaretToShow;
+  else
+    State &= ~dwsCaretToShow;
+  return may;
+}
+
+void TDocForm::ShowSystemCaret() {
+  caret_->Show();
+  State &= ~dwsCaretToShow;
+  State |= dwsCaretShown;
+}
+
+void TDocForm::HideSystemCaret() {
+  if (!(State & dwsCaretShown)) return;
+  caret_->Hide();
+  State &= ~dwsCaretShown;
+}
+
+void TDocForm::UpdateCaretShape() {
+  if (Doc == nullptr) return;
+  CaretShape = view::ComputeCaretShape(*Doc);
+}
+
+void TDocForm::UpdateCaretPosition() {
+  if (Doc == nullptr) return;
+  TPar* par = Doc->Par(Doc->Caret.Par);
+  if (par == nullptr) return;
+  if (LineAt(*Doc, Doc->Caret) == nullptr || LineAt(*Doc, Doc->Caret)->Page == nullptr)
+    view::LocatePosition(*Doc, Doc->Caret, false);
+  ArrangePages();
+  view::ComputeCaretPosition(*Doc, CaretShape);
+}
+
+void TDocForm::RecreateCaret() {
+  if (!CanHandleInput()) return;
+  const bool focused = hasFocus();
+  if (focused) {
+    HideSystemCaret();
+    caret_->Destroy();
+  }
+  UpdateCaretShape();
+  if (focused) {
+    if (CaretShape.Italic)
+      caret_->CreateFromImage(view::CaretImageOf(CaretShape));
+    else
+      caret_->Create(CaretShape.Width, CaretShape.Height, 0);
+  }
+  UpdateCaretPosition();
+  if (focused) {
+    Doc->MoveSystemCaret();
+    if (RequestCaretShow()) ShowSystemCaret();
+  }
+}
+
+void TDocForm::ScrollCaretIntoView(int mode) {
+  if (!CanHandleInput()) return;
+  TDoc& doc = *Doc;
+  std::int32_t label = 0;
+  if (doc.Caret.Offset == 0) {
+    if (view::TLine* first = LineAt(doc, TDocPosition{doc.Caret.Par, 0, 0, 0}))
+      label = first->ZoomedLeft > 0 && doc.Par(doc.Caret.Par)->Format.List != 0 ? doc.ScaleByZoom(first->GetCharX(0)) : 0;
+  }
+  if (auto target = view::CaretScrollTarget(doc, CaretShape, mode, Viewport(), label, 0)) doc.ScrollTo(*target);
+}
+
+void TDocForm::InvertCaretMark() {
+  if (!CanHandleInput()) return;
+  const TPoint p = DocToView(TPoint{Doc->CaretX, Doc->CaretY});
+  TCanvas& canvas = surface_->Canvas();
+  const TRect r{p.x - ViewRect.left, p.y - ViewRect.top, p.x - ViewRect.left + CaretShape.Width,
+                p.y - ViewRect.top + CaretShape.Height};
+  if (CaretShape.Italic) {
+    const TCaretImage image = view::CaretImageOf(CaretShape);
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x)
+        if (image.Get(x, y)) canvas.InvertRect(TRect{r.left + x, r.top + y, r.left + x + 1, r.top + y + 1});
+  } else {
+    canvas.InvertRect(r);
+  }
+  surface_->UpdateRect(r);
+}
+
+bool TDocForm::IsRangeVisible(const TDocRange& range) {
+  if (!CanHandleInput()) return true;
+  TDoc& doc = *Doc;
+  const TDocPosition caret = doc.Caret;
+  const std::int32_t cx = doc.CaretX;
+  const std::int32_t cy = doc.CaretY;
+  const view::TCaretShape shape = CaretShape;
+  TFlagScope probing(doc, view::dsProbingCaret, true);
+  TFlagScope keepArea(doc, dsKeepClientArea, true);
+  auto inView = [&](TDocPosition p) {
+    view::LocatePosition(doc, p, false);
+    doc.Caret = p;
+    ArrangePages();
+    UpdateCaretShape();
+    return view::ComputeCaretPosition(doc, CaretShape) && view::IsCaretInView(doc, CaretShape, Viewport());
+  };
+  bool visible = inView(range.Start) || inView(range.End);
+  if (!visible) {
+    // Paragraph starts between the two ends that lie on the visible pages.
+    const std::int64_t viewTop = doc.ScrollOrigin.Y;
+    const std::int64_t viewBottom = viewTop + ViewHeight;
+    for (std::int32_t par = range.Start.Par + 1; par < range.End.Par && !visible; ++par) {
+      TDocPosition p{par, 0, 0, 0};
+      view::LocatePosition(doc, p, false);
+      view::TLine* line = LineAt(doc, p);
+      if (line == nullptr || line->Page == nullptr) continue;
+      if (line->Page->Rect.top > viewBottom) break;
+      if (line->Page->Rect.bottom < viewTop) continue;
+      visible = inView(p);
+    }
+  }
+  doc.Caret = caret;
+  CaretShape = shape;
+  doc.CaretX = cx;
+  doc.CaretY = cy;
+  return visible;
+}
+
+void TDocForm::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  if (!CanHandleInput()) return;
+  if (CaretMayShow()) RecreateCaret();
+  if (TDocDispatcher* d = GetDocDispatcher()) d->SetActiveDoc(Doc);
+}
+
+void TDocForm::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  HideSystemCaret();
+  caret_->Destroy();
+  if (!(State & dwsOwnDragLoop))
+    State &= ~(dwsSelectionDragMayStart | dwsDragCopies | dwsForeignDragOver | dwsMouseSelecting | dwsResizingObject |
+               dwsWheelScrolling | dwsLinkPressPending);
+  EndTracking();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Automatic scrolling
+
+void TDocForm::CheckAutoScroll(TPoint p, bool ctrl) {
+  autoScroll_.stop();
+  State &= ~dwsAutoScrolling;
+  const TRect inner{ViewRect.left + 10, ViewRect.top + 10, ViewRect.right - 10, ViewRect.bottom - 10};
+  if (!inner.Contains(p)) {
+    autoScroll_.start();
+    State |= dwsAutoScrolling;
+  }
+  autoScrollPoint_ = p;
+  autoScrollGate_ = Clock();
+  autoScrollCtrl_ = ctrl;
+}
+
+void TDocForm::AutoScrollTick() {
+  if (!CanHandleInput()) return;
+  TDoc& doc = *Doc;
+  auto step = [](std::int64_t d) { return Clamp32((d * 5 + 4) / 9); };
+  if ((State & dwsSelectionDragMayStart) && Clock() - autoScrollGate_ < 200) return;
+  const TRect inner{ViewRect.left + 10, ViewRect.top + 10, ViewRect.right - 10, ViewRect.bottom - 10};
+  TPoint target{doc.ScrollOrigin.X, doc.ScrollOrigin.Y};
+  const TPoint saved = autoScrollPoint_;
+  if (autoScrollPoint_.x <= inner.left) {
+    const std::int32_t s = step(inner.left - autoScrollPoint_.x);
+    target.x -= s;
+    autoScrollPoint_.x -= s;
+  } else if (autoScrollPoint_.x >= inner.right) {
+    const std::int32_t s = step(autoScrollPoint_.x - inner.right);
+    target.x += s;
+    autoScrollPoint_.x += s;
+  }
+  if (autoScrollPoint_.y <= inner.top) {
+    const std::int32_t s = step(inner.top - autoScrollPoint_.y);
+    target.y -= s;
+    autoScrollPoint_.y -= s;
+  } else if (autoScrollPoint_.y >= inner.bottom) {
+    const std::int32_t s = step(autoScrollPoint_.y - inner.bottom);
+    target.y += s;
+    autoScrollPoint_.y += s;
+  }
+  doc.ClampScrollPosition(target);
+  if (target.x == doc.ScrollOrigin.X && target.y == doc.ScrollOrigin.Y) {
+    autoScrollPoint_ = saved;
+    autoScroll_.stop();
+    State &= ~dwsAutoScrolling;
+    return;
+  }
+  EndTracking();
+  doc.ScrollTo(target);
+}
+
+void TDocForm::EndTracking() {
+  if (State & dwsDropMark) {
+    InvertCaretMark();
+    State &= ~dwsDropMark;
+  }
+}
+
+void TDocForm::CancelMode() {
+  const bool hidden = (State & CaretHidingTrackingModes) != 0;
+  EndTracking();
+  autoScroll_.stop();
+  State &= ~(dwsAutoScrolling | dwsSelectionDragMayStart | dwsDragCopies | dwsForeignDragOver | dwsMouseSelecting |
+             dwsColumnSelecting | dwsResizingObject | dwsPanning | dwsWheelScrolling | dwsLinkPressPending);
+  if (hidden) RecreateCaret();
+}
+
+bool TDocForm::event(QEvent* e) {
+  if (e->type() == QEvent::ShortcutOverride) {
+    // Every key reaches the window first; the hot keys are offered from the key handler.
+    e->accept();
+    return true;
+  }
+  return TCommandForm::event(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Close
+
+bool TDocForm::FormCloseQuery() {
+  if (!CanHandleInput()) return true;
+  TDoc& doc = *Doc;
+  if (doc.Modified == 0 || doc.Flag(dsClippyBank)) return true;
+  doc.ActivateWindow();
+  const AnsiString text = FormatMessageText("Document \"%s\" has been modified. Save changes?", {doc.FileName});
+  const TModalResult answer = ShowOptionalMessage(text, mkConfirmation, 6);
+  if (answer == mrYes) return doc.Save() == 0;
+  return answer == mrNo;
+}
+
+void TDocForm::closeEvent(QCloseEvent* e) {
+  e->ignore();  // the dispatcher frees document and window
+  if (!CanHandleInput()) return;
+  if (!FormCloseQuery()) return;
+  TDoc* doc = Doc;
+  if (TDocDispatcher* d = GetDocDispatcher(); d != nullptr && d->IsOpenDoc(doc)) d->CloseDoc(doc, false);
+}
+
+void TDocForm::RunCommand(int command) {
+  if (CommandRunner) CommandRunner(*this, command);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard
+
+void TDocForm::keyPressEvent(QKeyEvent* e) {
+  if (!CanHandleInput()) {
+    e->ignore();
+    return;
+  }
+  const TKeyStroke key = MapKeyEvent(*e, &TQtKeyStateTracker::Install().States());
+  const bool sys = (key.Modifiers & kAltBit) != 0 && !key.AltGr;
+  if (sys) {
+    // Alt keys belong to the hot-key manager (Alt codes, Alt hot keys) and the menus.
+    if (HotKeyHandler) HotKeyHandler(*this, key.Modifiers, key.VirtualKey);
+    e->ignore();
+    return;
+  }
+  e->accept();
+  if (CnKeyDown(key)) return;
+  if (!CanHandleInput()) return;
+  WmKeyDown(key);
+  if (!CanHandleInput()) return;
+  // The characters of the key: one surrogate pair is one character.
+  const std::u16string& text = key.Text;
+  for (std::size_t i = 0; i < text.size() && CanHandleInput(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      continue;  // a lone surrogate half types nothing
+    }
+    CnChar(c);
+  }
+}
+
+void TDocForm::keyReleaseEvent(QKeyEvent* e) {
+  KeyRepeatCount = 0;
+  MapKeyEvent(*e, &TQtKeyStateTracker::Install().States());
+  e->accept();
+}
+
+bool TDocForm::CnKeyDown(const TKeyStroke& key) {
+  const int vk = key.VirtualKey;
+  const bool modifierKey = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
+  if (!modifierKey) ++KeyRepeatCount;
+  const std::uint32_t now = TickCount();
+  UiServices().AddEntropy(static_cast<std::uint32_t>(vk));
+  if (now != lastKeyTick_) UiServices().AddEntropy((now - lastKeyTick_) & 0xFFFF);
+  lastKeyTick_ = now;
+  LastKeyCode = vk;
+  if (HotKeyHandler && HotKeyHandler(*this, key.Modifiers, vk)) return true;
+  if (!CanHandleInput()) return true;
+  return Navigate(key);
+}
+
+void TDocForm::MoveTo(TDocPosition target, bool collapse, int vk) {
+  TDoc& doc = *Doc;
+  if (!collapse || target.Par != doc.Caret.Par || target.Offset != doc.Caret.Offset || doc.HasSelection())
+    doc.MoveCaretTo(target, collapse, static_cast<std::uint16_t>(vk));
+}
+
+bool TDocForm::Navigate(const TKeyStroke& key) {
+  TDoc& doc = *Doc;
+  const int vk = key.VirtualKey;
+  const std::uint8_t mods = key.Modifiers;
+  const bool shift = (mods & kShiftBit) != 0;
+  const bool alt = (mods & kAltBit) != 0;
+  const bool nav = view::IsNavigationKey(vk);
+  if (nav && shift)
+    State |= dwsExtendingWithShift;
+  else
+    State &= ~dwsExtendingWithShift;
+  const bool modifierKey = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
+  if (!alt && (vk == VK_PRIOR || vk == VK_NEXT || vk == VK_UP || vk == VK_DOWN)) {
+    view::TLine* line = LineAt(doc, doc.Caret);
+    if (line == nullptr || line->Page == nullptr) view::LocatePosition(doc, doc.Caret, false);
+    view::RememberGoalX(doc, Goal, doc.Caret);
+  } else if (!modifierKey) {
+    Goal.Forget();
+  }
+  if (vk != VK_PRIOR && vk != VK_NEXT && !modifierKey) PageMoveAnchor = TRect{};
+  doc.SetFlag(dsPendingClickTypeUndo, false);
+  const bool headerFooter = doc.EditedHeaderFooter != nullptr;
+  const view::TNavStep step = view::NavigationStep(vk, mods, doc.HasSelection(), headerFooter, key.AutoRepeat);
+  if (step.Move == view::TNavMove::NotConsumed) {
+    State &= ~dwsExtendingWithShift;
+    return false;
+  }
+  if (step.Move == view::TNavMove::LockKey) {
+    State |= step.State;
+    return false;
+  }
+  const bool collapse = !step.Extend;
+  // Selection prelude: start from the end of the selection the key goes from.
+  if (doc.HasSelection() && !alt && nav && step.Move != view::TNavMove::SelectionStart &&
+      step.Move != view::TNavMove::SelectionEnd) {
+    TDocRange sel = *doc.Selection.GetRange(0);
+    TDocPosition from;
+    if (collapse)
+      from = view::IsBackwardKey(vk) ? sel.Start : sel.End;
+    else
+      from = (doc.Anchor.Par == sel.Start.Par && doc.Anchor.Offset == sel.Start.Offset) ? sel.End : sel.Start;
+    if (from.Par != doc.Caret.Par || from.Offset != doc.Caret.Offset) {
+      TFlagScope noScroll(doc, dsNoCaretScroll, true);
+      view::LocatePosition(doc, from, false);
+      doc.PlaceCaret(from, 0);
+    }
+    if (collapse) {
+      Goal.Forget();
+      PageMoveAnchor = TRect{};
+    }
+  }
+  TDocRange story;
+  doc.GetCaretStoryRange(story);
+  const TDocPosition caret = doc.Caret;
+  const std::int32_t len = ParLength(doc, caret.Par);
+  auto at = [](std::int32_t par, std::int32_t offset, std::int32_t line = 0) { return TDocPosition{par, offset, 0, line}; };
+  switch (step.Move) {
+    case view::TNavMove::PrevWordStart: {
+      TDocPosition to;
+      doc.GetPrevWordStart(caret, to);
+      MoveTo(to, collapse, vk);
+      break;
+    }
+    case view::TNavMove::NextWordStart: {
+      TDocPosition to;
+      doc.GetNextWordStart(caret, to);
+      MoveTo(to, collapse, vk);
+      break;
+    }
+    case view::TNavMove::SelectionStart:
+    case view::TNavMove::SelectionEnd: {
+      const TDocRange sel = *doc.Selection.GetRange(0);
+      MoveTo(step.Move == view::TNavMove::SelectionStart ? sel.Start : sel.End, true, vk);
+      break;
+    }
+    case view::TNavMove::PrevChar: {
+      TFlagScope typing(doc, dsTypingMove, true);
+      if (caret.Offset > 0)
+        MoveTo(at(caret.Par, caret.Offset - 1), collapse, vk);
+      else if (caret.Par > story.Start.Par)
+        MoveTo(at(caret.Par - 1, std::max(0, ParLength(doc, caret.Par - 1) - 1), LastLineHint), collapse, vk);
+      break;
+    }
+    case view::TNavMove::NextChar: {
+      TFlagScope typing(doc, dsTypingMove, true);
+      const bool lastPar = caret.Par >= story.End.Par;
+      if (caret.Offset < len - 1)
+        MoveTo(at(caret.Par, caret.Offset + 1), collapse, vk);
+      else if (caret.Offset == len - 1 && !collapse && !lastPar)
+        MoveTo(at(caret.Par, len), false, vk);
+      else if (!lastPar)
+        MoveTo(at(caret.Par + 1, caret.Offset >= len ? 1 : 0), collapse, vk);
+      break;
+    }
+    case view::TNavMove::ParStart:
+      if (caret.Offset > 0)
+        MoveTo(at(caret.Par, 0), collapse, vk);
+      else if (caret.Par > story.Start.Par)
+        MoveTo(at(caret.Par - 1, 0), collapse, vk);
+      break;
+    case view::TNavMove::NextParStart:
+      if (caret.Par < story.End.Par)
+        MoveTo(at(caret.Par + 1, 0), collapse, vk);
+      else
+        MoveTo(at(caret.Par, collapse ? len - 1 : len, LastLineHint), collapse, vk);
+      break;
+    case view::TNavMove::LineAboveInLayout:
+    case view::TNavMove::LineBelowInLayout:
+    case view::TNavMove::PrevLineInStory:
+    case view::TNavMove::NextLineInStory: {
+      view::TLine* line = LineAt(doc, doc.Caret);
+      if (line == nullptr) break;
+      const bool up = step.Move == view::TNavMove::LineAboveInLayout || step.Move == view::TNavMove::PrevLineInStory;
+      const bool shiftOnly = mods == kShiftBit;
+      view::TLine* target = nullptr;
+      std::int32_t offset = 0;
+      if (step.Move == view::TNavMove::LineAboveInLayout || step.Move == view::TNavMove::LineBelowInLayout) {
+        target = up ? view::FindLineAbove(doc, *line, Goal) : view::FindLineBelow(doc, *line, Goal);
+        if (target != nullptr) offset = view::CharNearestGoalXInPage(doc, *target, Goal, shiftOnly);
+      } else {
+        TPar* par = line->Par;
+        if (up && line->Index > 0) {
+          target = view::LayoutLine(par->Line(line->Index - 1));
+        } else if (!up && line->Index + 1 < par->LineCount()) {
+          target = view::LayoutLine(par->Line(line->Index + 1));
+        } else {
+          const std::int32_t next = par->Index() + (up ? -1 : 1);
+          if (next >= story.Start.Par && next <= story.End.Par) {
+            TPar* np = doc.Par(next);
+            if (np->LineCount() == 0) {
+              TDocPosition p = at(next, 0);
+              view::LocatePosition(doc, p, false);
+            }
+            target = view::LayoutLine(np->Line(up ? np->LineCount() - 1 : 0));
+          } else if (shift) {
+            MoveTo(up ? story.Start : at(story.End.Par, ParLength(doc, story.End.Par), LastLineHint), false, vk);
+            break;
+          }
+        }
+        if (target != nullptr) offset = view::CharNearestGoalX(*target, Goal, shiftOnly);
+      }
+      if (target != nullptr) MoveTo(at(target->Par->Index(), offset, target->Index), collapse, vk);
+      break;
+    }
+    case view::TNavMove::StoryStart:
+    case view::TNavMove::StoryEnd: {
+      const bool home = step.Move == view::TNavMove::StoryStart;
+      const std::int32_t endLen = ParLength(doc, story.End.Par);
+      const TDocPosition target =
+          home ? at(story.Start.Par, 0) : at(story.End.Par, collapse ? std::max(0, endLen - 1) : endLen, LastLineHint);
+      const bool mainStory = doc.StoryOf(caret.Par) == stMain;
+      if (mainStory && !IsRangeVisible(TDocRange{target, target}) && (!home || doc.ScrollOrigin.Y != 0)) {
+        {
+          TFlagScope quiet(doc, dsQuietScroll, true);
+          TFlagScope quietSel(doc, dsQuietClearSelection, true);
+          MoveTo(target, collapse, vk);
+          if (!home) view::CompletePagination(doc);
+          ArrangePages();
+          doc.ScrollTo(TPoint{doc.ScrollOrigin.X, home ? 0 : doc.DocExtent.bottom});
+          UpdateCaretPosition();
+          ScrollCaretIntoView(home ? view::scRoomBelow : view::scRoomAbove);
+        }
+        Redraw();
+      } else {
+        MoveTo(target, collapse, vk);
+      }
+      break;
+    }
+    case view::TNavMove::LineStart:
+    case view::TNavMove::LineEnd: {
+      view::TLine* line = LineAt(doc, doc.Caret);
+      if (line == nullptr) break;
+      std::int32_t offset = line->FirstChar;
+      if (step.Move == view::TNavMove::LineEnd) {
+        offset = line->FirstChar + line->CharCount;
+        const std::uint8_t last = line->CharCount > 0 ? line->CharAt(line->CharCount - 1) : 0;
+        if (line->CharCount > 0 && (line->IsLastLine() || (last >= 6 && last <= 8))) --offset;
+      }
+      MoveTo(at(line->Par->Index(), offset, line->Index), collapse, vk);
+      break;
+    }
+    case view::TNavMove::PageUp:
+    case view::TNavMove::PageDown:
+      PageMove(step.Move == view::TNavMove::PageDown);
+      break;
+    case view::TNavMove::Command:
+      RunCommand(step.Command);
+      break;
+    default:
+      break;
+  }
+  if (!CanHandleInput()) return true;
+  State &= ~dwsExtendingWithShift;
+  Redraw();
+  return step.Consumed || step.Move != view::TNavMove::NotConsumed;
+}
+
+void TDocForm::PageMove(bool down) {
+  TDoc& doc = *Doc;
+  const bool extend = (State & dwsExtendingWithShift) != 0;
+  TDocRange story;
+  doc.GetCaretStoryRange(story);
+  ArrangePages();
+  const std::int32_t bottom = std::max(0, doc.DocExtent.bottom - ViewHeight);
+  if (!down && doc.ScrollOrigin.Y == 0) {
+    TFlagScope noScroll(doc, dsNoCaretScroll, true);
+    MoveTo(TDocPosition{story.Start.Par, 0, 0, 0}, !extend, down ? VK_NEXT : VK_PRIOR);
+    return;
+  }
+  if (down && doc.ScrollOrigin.Y >= bottom && view::IsPaginationComplete(doc)) {
+    TFlagScope noScroll(doc, dsNoCaretScroll, true);
+    MoveTo(TDocPosition{story.End.Par, ParLength(doc, story.End.Par), 0, LastLineHint}, !extend, VK_NEXT);
+    return;
+  }
+  const TPoint caretView = DocToView(TPoint{doc.CaretX, doc.CaretY});
+  if (PageMoveAnchor.IsEmpty()) {
+    const TRect caretRect{caretView.x, caretView.y, caretView.x + CaretShape.Width, caretView.y + CaretShape.Height};
+    if (RectMeetsView(caretRect))
+      PageMoveAnchor = caretRect;
+    else if (down)
+      PageMoveAnchor = TRect{caretView.x, ViewRect.bottom - 10 - CaretShape.Height, caretView.x + CaretShape.Width,
+                             ViewRect.bottom - 10};
+    else
+      PageMoveAnchor = TRect{caretView.x, ViewRect.top + 10, caretView.x + CaretShape.Width,
+                             ViewRect.top + 10 + CaretShape.Height};
+  }
+  std::int32_t distance = (ViewHeight * 9 + 5) / 10;
+  if (down) {
+    // Build the pages the move reaches.
+    while (!view::IsPaginationComplete(doc) && doc.DocExtent.bottom < doc.ScrollOrigin.Y + ViewHeight + distance) {
+      const std::int32_t count = view::PageCount(doc);
+      view::Paginate(doc, count, count, count);
+      if (view::PageCount(doc) == count) break;
+      ArrangePages();
+    }
+    distance = std::min(distance, std::max(0, doc.DocExtent.bottom - ViewHeight) - doc.ScrollOrigin.Y);
+  } else {
+    distance = std::min(distance, doc.ScrollOrigin.Y);
+  }
+  const std::int32_t signedDistance = down ? distance : -distance;
+  // The text position at the anchor's centre after the scroll.
+  const TPoint centre = ViewToDoc(TPoint{(PageMoveAnchor.left + PageMoveAnchor.right) / 2,
+                                         (PageMoveAnchor.top + PageMoveAnchor.bottom) / 2 + signedDistance});
+  view::TLine* best = nullptr;
+  for (const auto& page : doc.Pages) {
+    if (centre.y < page->Rect.top - kPageGap || centre.y >= page->Rect.bottom + kPageGap) continue;
+    for (view::TLine* line : page->Lines) {
+      if (line == nullptr || line->Par->LabelOwner != nullptr || doc.IsParInactive(line->Par->Index())) continue;
+      const std::int32_t top = view::LineTop(doc, *line);
+      if (best == nullptr || top <= centre.y) best = line;
+      if (top > centre.y) break;
+    }
+  }
+  {
+    TFlagScope quiet(doc, dsQuietScroll, true);
+    doc.ScrollTo(TPoint{doc.ScrollOrigin.X, doc.ScrollOrigin.Y + signedDistance});
+  }
+  if (best != nullptr) {
+    TFlagScope off(doc, dsDisplayEnabled, false);
+    TFlagScope quietSel(doc, dsQuietClearSelection, true);
+    TFlagScope noScroll(doc, dsNoCaretScroll, true);
+    const std::int64_t x = static_cast<std::int64_t>(centre.x - view::LineTextLeft(doc, *best)) * 8 * 100 /
+                           std::max(1, doc.Zoom);
+    MoveTo(TDocPosition{best->Par->Index(), view::CharNearestX(*best, x, false), 0, best->Index}, !extend,
+           down ? VK_NEXT : VK_PRIOR);
+  }
+  RecreateCaret();
+  Redraw();
+}
+
+void TDocForm::WmKeyDown(const TKeyStroke& key) {
+  const int vk = key.VirtualKey;
+  if (vk < 32 && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) ++KeyRepeatCount;
+  if (!CanHandleInput()) return;
+  if (vk == VK_ESCAPE) {
+    if (State & TrackingModes)
+      CancelMode();
+    else if (Doc->PreviewMode != 0)
+      RunCommand(cmdTogglePreview);
+    if (RequestCaretShow()) ShowSystemCaret();
+    (void)cmdEscPointer;
+    (void)cmdFullScreen;
+  }
+}
+
+void TDocForm::TypeText(const std::u16string& text) {
+  TDoc& doc = *Doc;
+  TMemory bytes;
+  std::uint16_t flags = 0;
+  AnsiString narrow;
+  bool usedDefault = false;
+  if (WideToMultiByte(TypingCodePage(doc), text, narrow, &usedDefault) && !usedDefault && !narrow.empty()) {
+    bytes.AppendBlock(narrow.data(), static_cast<std::int32_t>(narrow.size()));
+  } else {
+    // Characters the typing font's code page lacks go as UTF-16 text.
+    flags = ieUtf16;
+    for (char16_t u : text) bytes.AppendWord(static_cast<std::uint16_t>(u));
+  }
+  TInsertTextParams params;
+  params.Text = &bytes;
+  params.Flags = flags;
+  const bool flagChar = text.size() == 1 && IsTypingFlagChar(text[0]);
+  if (flagChar) doc.PushFlagOn(dsKeepTypingLanguage);
+  doc.SetFlag(dsTypingMove, true);
+  doc.ExecuteOperation(ocInsertText, &params);
+  doc.SetFlag(dsTypingMove, false);
+  if (flagChar) doc.PopFlag();
+  ++doc.TypingCount;
+}
+
+void TDocForm::CnChar(char32_t c) {
+  if (!CanHandleInput() || c < 32 || c == 127) return;
+  if (LastKeyCode < 32) LastKeyCode = static_cast<int>(std::min<char32_t>(c, 0x7FFFFFFF));
+  State &= ~(view::kStateCapsLockPressed | view::kStateNumLockPressed);
+  TDoc& doc = *Doc;
+  doc.SetFlag(dsTypingWord, !IsWordDelimiter(c));
+  std::u16string text;
+  if (c > 0xFFFF) {
+    text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+    text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+  } else {
+    text.push_back(static_cast<char16_t>(c));
+  }
+  TypeText(text);
+  if (!CanHandleInput()) return;
+  doc.SetFlag(dsTypingWord, false);
+  LastTypedKey = LastKeyCode;
+  LastKeyCode = 0;
+  UpdateCaretPosition();
+  ScrollCaretIntoView(view::scJustVisible);
+  RecreateCaret();
+  Redraw();
+}
+
+bool TDocForm::InsertCharacterByCode(std::string_view text) {
+  if (!CanHandleInput()) return false;
+  TFormCharacterInsertion insertion(*Doc, [this](const std::u16string& t) { TypeText(t); });
+  const bool done = view::InsertCharacterByCode(text, insertion);
+  if (CanHandleInput()) {
+    RecreateCaret();
+    Redraw();
+  }
+  return done;
+}
+
+void TDocForm::InsertImeText(const std::u16string& text) {
+  if (!CanHandleInput()) return;
+  ime_.Append(text);
+  TFormCharacterInsertion insertion(*Doc, [this](const std::u16string& t) { TypeText(t); });
+  char32_t c = 0;
+  while (CanHandleInput() && ime_.Next(c)) view::InsertImeCharacter(c, insertion);
+  ime_.Clear();
+  if (CanHandleInput()) {
+    UpdateCaretPosition();
+    ScrollCaretIntoView(view::scJustVisible);
+    RecreateCaret();
+    Redraw();
+  }
+}
+
+void TDocForm::inputMethodEvent(QInputMethodEvent* e) {
+  const QString commit = e->commitString();
+  if (!commit.isEmpty()) InsertImeText(commit.toStdU16String());
+  e->accept();
+}
+
+QVariant TDocForm::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImCursorRectangle && Doc != nullptr) {
+    const TPoint p = DocToView(TPoint{Doc->CaretX, Doc->CaretY});
+    return QRect(p.x, p.y, CaretShape.Width, CaretShape.Height);
+  }
+  if (query == Qt::ImEnabled) return true;
+  return QWidget::inputMethodQuery(query);
+}

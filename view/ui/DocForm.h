@@ -1,0 +1,173 @@
+// The document window: one open document in an MDI child. It keeps the view area (the client
+// area less the scroll bars), paints the arranged pages into its window surface from the
+// invalid rectangle, carries the scroll bars, the page-number hint of the vertical bar, the
+// automatic scrolling timer and the system caret, and turns keys, characters and input-method
+// text into caret moves, selections and typing.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/ui/Forms.h"
+#include "platform/KeyMap.h"
+#include "platform/qt/QtCaret.h"
+#include "view/CaretGeometry.h"
+#include "view/KeyInput.h"
+#include "view/VerticalMotion.h"
+
+class QLabel;
+class TDoc;
+class TScrollBar95;
+
+namespace platform {
+class TWindowSurface;
+}
+
+// The window state set.
+inline constexpr std::uint32_t dwsEmbeddedPreview = 0x1;
+inline constexpr std::uint32_t dwsAutoScrolling = 0x2;
+inline constexpr std::uint32_t dwsSelectionDragMayStart = 0x4;
+inline constexpr std::uint32_t dwsDragCopies = 0x8;
+inline constexpr std::uint32_t dwsForeignDragOver = 0x10;
+inline constexpr std::uint32_t dwsOwnDragLoop = 0x20;
+inline constexpr std::uint32_t dwsDragStarted = 0x40;
+inline constexpr std::uint32_t dwsMouseSelecting = 0x80;
+inline constexpr std::uint32_t dwsExtendingWithShift = 0x100;
+inline constexpr std::uint32_t dwsColumnSelecting = 0x200;
+inline constexpr std::uint32_t dwsClickInSelection = 0x400;
+inline constexpr std::uint32_t dwsResizingObject = 0x800;
+inline constexpr std::uint32_t dwsCaretToShow = 0x1000;
+inline constexpr std::uint32_t dwsCaretShown = 0x2000;
+inline constexpr std::uint32_t dwsDropMark = 0x4000;
+inline constexpr std::uint32_t dwsSettingScrollBars = 0x8000;
+inline constexpr std::uint32_t dwsPageHint = 0x10000;
+inline constexpr std::uint32_t dwsPanning = 0x20000;
+inline constexpr std::uint32_t dwsWheelScrolling = 0x80000;
+inline constexpr std::uint32_t dwsLinkPressPending = 0x100000;
+
+class TDocForm : public TCommandForm, private platform::ICaretSurface {
+  Q_OBJECT
+ public:
+  explicit TDocForm(TDoc& doc, QWidget* parent = nullptr);
+  ~TDocForm() override;
+
+  TDoc* Doc = nullptr;
+  std::uint32_t State = 0;
+  view::TGoalX Goal;
+  TRect PageMoveAnchor;  // empty: none
+  int LastKeyCode = 0;
+  int KeyRepeatCount = 0;
+  int LastTypedKey = 0;
+  TRect ViewRect;
+  std::int32_t ViewWidth = 0;
+  std::int32_t ViewHeight = 0;
+  std::int32_t PageHintIndex = NotSet;
+  std::int32_t PageHintWidth = 0;
+  view::TCaretShape CaretShape;
+
+  bool CanHandleInput() const;
+
+  // Layout and view area.
+  void ArrangeControls();
+  TRect ComputeViewRect(const TRect& client) const;
+  void SetViewArea();
+  void UpdateScrollPageSizes();
+  void RefreshLayout();
+  TPoint ViewToDoc(TPoint p) const;
+  TPoint DocToView(TPoint p) const;
+  bool RectMeetsView(const TRect& r) const;
+  // Page rectangles, the document's extent and the scroll bars.
+  void ArrangePages();
+  void UpdateScrollBars();
+  void Redraw();
+  void ScrollContents(int dx, int dy);
+
+  // Caret.
+  bool CaretMayShow() const;
+  bool RequestCaretShow();
+  void ShowSystemCaret();
+  void HideSystemCaret();
+  void RecreateCaret();
+  void UpdateCaretShape();
+  void UpdateCaretPosition();
+  void ScrollCaretIntoView(int mode);
+  void InvertCaretMark();
+  bool IsRangeVisible(const TDocRange& range);
+  view::TViewport Viewport() const { return view::TViewport{ViewWidth, ViewHeight}; }
+  platform::TQtCaret& Caret() { return *caret_; }
+  platform::TWindowSurface& Surface() { return *surface_; }
+  TScrollBar95& HorScrlBar95() { return *hor_; }
+  TScrollBar95& VerScrlBar95() { return *ver_; }
+
+  // Tracking.
+  void CheckAutoScroll(TPoint clientPoint, bool ctrl);
+  void AutoScrollTick();
+  void EndTracking();
+  void CancelMode();
+  QTimer& AutoScrollTimer() { return autoScroll_; }
+  // The clock of the automatic scrolling gate (tests replace it).
+  std::function<std::uint32_t()> Clock;
+
+  // The page-number hint while the vertical thumb is dragged.
+  void VerScrlBar95TrackBarDrag(int position);
+  void EndPageHint();
+  QString PageHintText() const;
+
+  // Keyboard: the key-down notification (true: consumed), the later key-down and the
+  // character.
+  bool CnKeyDown(const platform::TKeyStroke& key);
+  void WmKeyDown(const platform::TKeyStroke& key);
+  void CnChar(char32_t c);
+  void InsertImeText(const std::u16string& text);
+  bool InsertCharacterByCode(std::string_view text);
+  // Hot keys are offered here first; true when one ran (until the hot-key manager exists,
+  // none).
+  static std::function<bool(TDocForm& form, std::uint8_t shift, int vk)> HotKeyHandler;
+  // Commands the window runs (buttons, Ctrl+Page Up/Down, Esc); none until the command
+  // manager is plugged in.
+  static std::function<void(TDocForm& form, int command)> CommandRunner;
+
+  // Close.
+  bool FormCloseQuery();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool focusNextPrevChild(bool) override { return false; }
+  bool event(QEvent* e) override;
+
+ private:
+  platform::TCanvas* CaretCanvas() override;
+  void InvalidateCaretRect(const TRect& rect) override;
+  void Paint(platform::TCanvas& canvas, const TRect& invalid);
+  void ScrollBarChange(bool vertical, int position);
+  void RunCommand(int command);
+  bool Navigate(const platform::TKeyStroke& key);
+  void PageMove(bool down);
+  void MoveTo(TDocPosition target, bool collapse, int vk);
+  void TypeText(const std::u16string& text);
+
+  platform::TWindowSurface* surface_ = nullptr;
+  TScrollBar95* hor_ = nullptr;
+  TScrollBar95* ver_ = nullptr;
+  QLabel* pageHint_ = nullptr;
+  std::unique_ptr<platform::TQtCaret> caret_;
+  QTimer autoScroll_;
+  TPoint autoScrollPoint_;
+  std::uint32_t autoScrollGate_ = 0;
+  bool autoScrollCtrl_ = false;
+  view::TPendingImeText ime_;
+  std::uint32_t lastKeyTick_ = 0;
+  bool destroying_ = false;
+};

@@ -1,0 +1,69 @@
+// The document windows of the program: created in an MDI area for every document that is not
+// hidden, and the window and caret services the document model asks of them. One instance
+// registers itself for its lifetime (the main window, or a test frame).
+#pragma once
+
+#include "document/Caret.h"
+#include "document/DocView.h"
+#include "platform/ServiceSlot.h"
+#include "view/PageServices.h"
+
+class QMdiArea;
+class TDocForm;
+
+// Pagination's services with the paragraph reformat the window needs: a changed paragraph's
+// pages are built again from the page it was on, and the window repaints.
+class TDocReformatServices : public view::TPageReformatServices {
+ public:
+  void ReformatParagraph(TDoc& doc, std::int32_t par, std::int32_t firstChangedLine) override;
+  void Redraw(TDoc& doc) override;
+};
+
+class TDocWindows : public IDocWindowServices, public ICaretServices {
+ public:
+  explicit TDocWindows(QMdiArea& area);
+  ~TDocWindows() override;
+  TDocWindows(const TDocWindows&) = delete;
+  TDocWindows& operator=(const TDocWindows&) = delete;
+
+  static TDocForm* FormOf(const TDoc& doc);
+
+  // IDocWindowServices
+  TDocForm* CreateWindow(TDoc& doc) override;
+  void ReleaseWindow(TDoc& doc, TDocForm* window, bool destroy) override;
+  std::int32_t ViewWidth(const TDoc& doc) override;
+  std::int32_t ViewHeight(const TDoc& doc) override;
+  void ArrangeControls(TDoc& doc) override;
+  void RefreshLayout(TDoc& doc) override;
+  void HideSystemCaret(TDoc& doc) override;
+  void RecreateCaret(TDoc& doc) override;
+  void ArrangePages(TDoc& doc) override;
+  std::int32_t GetBestVisiblePage(TDoc& doc) override;
+  TRect GetPageRect(TDoc& doc, std::int32_t page) override;
+  std::int32_t CaretPage(TDoc& doc) override;
+  std::int32_t PageTextLeft(TDoc& doc, std::int32_t page) override;
+  TPoint GetScrollToShow(TDoc& doc, const TRect& target) override;
+  TRect GetCaretArea(TDoc& doc) override;
+  void ScrollContents(TDoc& doc, std::int32_t dx, std::int32_t dy) override;
+  void Redraw(TDoc& doc) override;
+  void UpdateScrollBars(TDoc& doc) override;
+
+  // ICaretServices
+  void LocatePosition(TDoc& doc, TDocPosition& position, bool preferPreviousLine) override;
+  void UpdateCaretPosition(TDoc& doc) override;
+  bool IsCaretInView(TDoc& doc) override;
+  void UpdateCaretShape(TDoc& doc) override;
+  void GetCaretShape(TDoc& doc, int& width, int& height, int& slant) override;
+  void ScrollCaretIntoView(TDoc& doc, int mode) override;
+  void CompletePagination(TDoc& doc) override;
+  bool IsRangeVisible(TDoc& doc, const TDocRange& range) override;
+  platform::ISystemCaret* SystemCaret(TDoc& doc) override;
+  bool RequestCaretShow(TDoc& doc) override;
+  bool IsNavigationKeyHandled(TDoc& doc) override;
+  std::uint32_t TrackingState(TDoc& doc) override;
+
+ private:
+  QMdiArea& area_;
+  platform::TScopedService<IDocWindowServices> windowScope_;
+  platform::TScopedService<ICaretServices> caretScope_;
+};
