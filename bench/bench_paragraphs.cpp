@@ -132,4 +132,32 @@ void BM_SplitParagraphOf1000Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitParagraphOf1000Lines)->Unit(benchmark::kMillisecond);
 
+// One paragraph of lone line breaks selected and joined: every break a delete with smart
+// spacing; each delete renormalises the paragraph, so this grows with the square of the count.
+void BM_JoinLinesOfOneParagraph(benchmark::State& state) {
+  TEditingBodiesScope bodies;
+  const auto lines = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench::ProcessRoot();
+    auto doc = std::make_unique<TDoc>(false);
+    TMemory c;
+    for (std::int32_t k = 0; k < lines; ++k) {
+      c.AppendBlock("word", 4);
+      AppendTag(c, tcSpecialChar, 7);
+    }
+    AppendTag(c, tcSpecialChar, pcParEnd);
+    doc->Par(0)->SetContent(c);
+    doc->SetSelection(0, 0, 0, doc->Par(0)->CharCount() - 1, 2);
+    TJoinParagraphsParams params;
+    state.ResumeTiming();
+    doc->ExecuteOperation(ocJoinParagraphs, &params);
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK(BM_JoinLinesOfOneParagraph)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
