@@ -307,8 +307,7 @@ bool TDoc::SortParagraphs(std::int32_t first, std::int32_t last, bool descending
     }
     p = end + 1;
   }
-  const std::int32_t caretPar = std::clamp(Caret.Par, first, last);
-  Caret = At(Caret.Par >= first && Caret.Par <= last ? caretPar : Caret.Par, 0);
+  Caret = At(Caret.Par, 0);
   PendingPostActions.Caret = Caret;
   RestoreSelection(*this, first, last);
   return sorted;

@@ -325,3 +325,31 @@ TEST_F(ParagraphOperations, MoveNeverPutsAMarkPastItsPartner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParagraphOperations, DocumentsFromOutside) {
+  // A megabyte of line breaks: no lone break, nothing to join.
+  auto breaks = NewDocWithSpecials({std::string(1 << 20, '\x07')});
+  SelectPars(*breaks, 0, 0);
+  Join(*breaks, 0, 0);
+  EXPECT_EQ(breaks->Par(0)->CharCount(), (1 << 20) + 1);
+  EXPECT_FALSE(breaks->CanUndo());
+
+  // Paragraphs of blanks only: every boundary touches a blank paragraph.
+  auto blanks = NewDocWithSpecials(Strings(2000, " \x0c "));
+  const auto blanksBefore = Snapshot(*blanks);
+  Join(*blanks, 0, 1999);
+  EXPECT_EQ(Snapshot(*blanks), blanksBefore);
+  EXPECT_FALSE(blanks->CanUndo());
+
+  // Equal paragraphs sort without change of text, and Undo gives them back.
+  auto equal = NewDocWithSpecials(Strings(20000, "same"));
+  const auto equalBefore = Snapshot(*equal);
+  Sort(*equal, 0, 19999, false);
+  EXPECT_EQ(Texts(*equal), Strings(20000, "same\x02"));
+  if (equal->CanUndo()) equal->Undo(true);
+  EXPECT_EQ(Snapshot(*equal), equalBefore);
+}
+
+}  // namespace
