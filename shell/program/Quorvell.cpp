@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "document/Editing.h"
 #include "document/Fields.h"
+#include "document/LanguageServices.h"
 #include "document/Pictures.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
@@ -20,6 +22,9 @@
 #include "foundation/Startup.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/Unicode.h"
+#include "language/AutocorrectOptions.h"
+#include "language/LanguageToolServices.h"
+#include "language/Spellcheck.h"
 #include "platform/Locale.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/MessageDialog.h"
@@ -28,6 +33,7 @@
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtIpc.h"
 #include "platform/qt/QtKeyboard.h"
+#include "platform/qt/QtPrinting.h"
 #include "platform/qt/QtShell.h"
 #include "shell/ui/Program.h"
 #include "resources/ProgramResources.h"
@@ -71,6 +77,18 @@ int main(int argc, char** argv) {
   // Pages are built by the view's pagination; a reformatted paragraph repaginates from its
   // page and its window repaints.
   root.Register(ReformatServicesSlot, reformat);
+  // Typing, deleting, formatting and the paragraph operations run as undoable operations.
+  TEditingBodiesScope editingBodies;
+  // The language tools answer the model's questions (spellchecker generation, rejected words);
+  // smart spacing reads the AutoCorrect options of the language.
+  root.Register(LanguageServicesSlot, LanguageToolServices());
+  TAutocorrectManager autocorrect;
+  root.Register(SpacingOptionsSlot, autocorrect);
+  platform::TQtPrinting printing;
+  root.Register(platform::PrintingSlot, printing);
+  struct TSpellcheckersFreed {
+    ~TSpellcheckersFreed() { FreeSpellcheckManager(); }
+  } spellcheckersFreed;
   // A change of the input language is a change of the keyboard layout.
   QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, [] {
     if (LayoutManager()) LayoutManager()->Refresh();
