@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchQtRoot.h"
 #include "bench/BenchSupport.h"
 #include "docfiles/DocLoad.h"
 #include "document/Paragraph.h"
@@ -21,14 +22,7 @@ namespace {
 
 // The programs' set-up: Qt fonts under a process root, the view's layout registered.
 TProcessRoot& QtRoot() {
-  static int argc = 1;
-  static char name[] = "bench_layout";
-  static char* argv[] = {name, nullptr};
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  (void)app;
-  static platform::TQtFontBackend fonts;
-  static TProcessRoot root(fonts);
+  static TProcessRoot& root = bench::QtFontsRoot("bench_layout");
   static const bool registered = [] {
     root.Register(LayoutServicesSlot, view::LayoutServicesInstance());
     return true;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchQtRoot.h"
 #include "document/Document.h"
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
@@ -36,14 +37,7 @@ class TImageBackend : public platform::TCanvasBackend {
 
 // The programs' set-up: Qt fonts under a process root, the view's layout and image canvases.
 TProcessRoot& QtRoot() {
-  static int argc = 1;
-  static char name[] = "bench_paint";
-  static char* argv[] = {name, nullptr};
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  (void)app;
-  static platform::TQtFontBackend fonts;
-  static TProcessRoot root(fonts);
+  static TProcessRoot& root = bench::QtFontsRoot("bench_paint");
   static TImageBackend images;
   static const bool registered = [] {
     root.Register(LayoutServicesSlot, view::LayoutServicesInstance());

@@ -20,29 +20,6 @@ constexpr std::uint8_t CR = 13;
 constexpr std::uint8_t LF = 10;
 constexpr WideChar Replacement = 0xFFFD;
 
-// The special character of a control code (0: the code is dropped).
-std::uint8_t SpecialOfControl(unsigned c) {
-  switch (c) {
-    case 9: return pcTab;
-    case 11: return pcLineBreak;
-    case 12: return pcPageBreak;
-    case 15: return pcColumnBreak;
-    case 16: return pcNoBreakHyphen;
-    case 31: return pcOptionalHyphen;
-    default: return 0;
-  }
-}
-
-// The special character of an 8-bit byte (0: none).
-std::uint8_t SpecialOfByte(std::uint8_t b) {
-  switch (b) {
-    case 0x96: return pcEnDash;
-    case 0x97: return pcEmDash;
-    case 0xA0: return pcNoBreakSpace;
-    default: return b < 32 ? SpecialOfControl(b) : 0;
-  }
-}
-
 bool IsPlainByte(std::uint8_t b) { return b >= 32 && b != 0x96 && b != 0x97 && b != 0xA0; }
 
 // The bytes of a UTF-8 sequence that starts with b (0: b starts none), and the bounds of its
@@ -244,7 +221,7 @@ class TPlainTextReader {
         AppendBytes(b, static_cast<std::int32_t>(run));
         in_.Pos += run;
       } else {
-        if (const std::uint8_t special = SpecialOfByte(c)) AppendSpecial(special);
+        if (const std::uint8_t special = SpecialCharOfAnsi(c)) AppendSpecial(special);
         ++in_.Pos;
       }
     }
@@ -345,7 +322,7 @@ class TPlainTextReader {
         if (unit == CR && nextUsed > 0 && next == LF) in_.Pos += nextUsed;
         EndPar();
       } else if (unit < 32) {
-        if (const std::uint8_t special = SpecialOfControl(unit)) AppendSpecial(special);
+        if (const std::uint8_t special = SpecialCharOfAnsi(static_cast<std::uint8_t>(unit))) AppendSpecial(special);
       } else if (unit < 0x80) {
         // Gather the ASCII units that follow (UTF-16).
         int count = 0;
