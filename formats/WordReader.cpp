@@ -12,6 +12,9 @@
 #include "formats/WordCodes.h"
 #include "formats/WordDocTables.h"
 #include "formats/WordFile.h"
+#include "formats/WordLists.h"
+#include "document/Lists.h"
+#include "foundation/TabTables.h"
 #include "formats/WordProps.h"
 #include "formats/WordStories.h"
 #include "formats/WordTables.h"
@@ -44,6 +47,7 @@ class TWordReader {
     ReadFonts();
     ReadStyles();
     ReadBookmarks();
+    ReadLists();
     pieces_ = file_.ReadPieceTable();
     seds_ = ReadSections(file_);
     codes_.Word97 = word97_;
@@ -54,6 +58,12 @@ class TWordReader {
       return doc_.Styles != nullptr ? FindStyleByNumber(*doc_.Styles, n) : 0;
     };
     codes_.NormalizeLanguage = [](std::int32_t id) { return NormalizeLanguageId(id); };
+    codes_.ListByLfo = [this](int lfo, TParFormat& state) {
+      if (TTabManager* tabs = TabManager()) ApplyListByLfo(lfo, lfoLists_, *tabs, state);
+    };
+    codes_.Word6List = [this](const TWordAnld& anld, int level, TParFormat& state) {
+      AddWord6List(doc_, anld, level, state);
+    };
     const std::int64_t total = static_cast<std::int64_t>(file_.FibLong(Fib::CcpText)) + file_.FibLong(Fib::CcpFtn) +
                                file_.FibLong(Fib::CcpHdd) + file_.FibLong(Fib::CcpEdn);
     if (!LoadServices().ProgressSuppressed()) LoadServices().BeginProgress(AnsiString(), total);
@@ -170,6 +180,85 @@ class TWordReader {
                      [this](std::size_t a, std::size_t b) { return bookmarks_[a].Start < bookmarks_[b].Start; });
     std::stable_sort(ends_.begin(), ends_.end(),
                      [this](std::size_t a, std::size_t b) { return bookmarks_[a].End < bookmarks_[b].End; });
+  }
+
+  // A list level of the file as the model holds it.
+  void LevelOf(const TWordListLevel& in, TListLevel& out, bool chars, bool pars) {
+    TWordCodeContext context;
+    context.Word97 = true;
+    context.ModelFont = codes_.ModelFont;
+    out.Start = in.StartAt;
+    out.NumberFormat = in.Nfc;
+    out.Alignment = static_cast<std::uint8_t>(std::min<int>(in.Alignment, 2));
+    out.Legal = in.Legal ? 1 : 0;
+    out.NoRestart = in.NoRestart ? 1 : 0;
+    out.Follow = static_cast<std::uint8_t>(std::min<int>(in.Follow, 2));
+    if (chars) {
+      TWordCharProps props;
+      ClearCharFormat(props.Format);
+      ApplyCharCodes(in.Chpx.data(), in.Chpx.size(), context, props);
+      out.CharFormat = props.Format;
+    }
+    if (pars) {
+      TParFormat par;
+      ClearParFormat(par);
+      ApplyParCodes(in.Papx.data(), in.Papx.size(), context, par);
+      if (par.TabTable == -1) par.TabTable = NotSet;
+      out.ParFormat = par;
+    }
+    if (!in.NumberText.empty() || (chars && pars)) {
+      out.Text.clear();
+      for (char16_t c : in.NumberText)
+        out.Text.push_back(static_cast<WideChar>(c >= 0xF000 && c <= 0xF0FF ? (c & 0xFF) : c));
+    }
+  }
+
+  void ReadLists() {
+    if (!word97_ || file_.TableLcb(Fib::PlcfLst) <= 0 || file_.TableLcb(Fib::PlfLfo) <= 0) return;
+    const std::vector<TWordList> lists = WinWord::ReadLists(file_);
+    const std::vector<TWordLfo> lfos = ParseLfos(file_.ReadTable(Fib::PlfLfo));
+    std::vector<TOwnedPtr<TAutoList>> temporary;
+    for (const TWordList& l : lists) {
+      TOwnedPtr<TAutoList> list = NewAutoList();
+      list->ListId = l.Lsid;
+      list->Simple = l.Simple;
+      for (std::size_t i = 0; i < l.Levels.size() && i < ListLevelCount; ++i)
+        LevelOf(l.Levels[i], list->Levels[i], true, true);
+      temporary.push_back(std::move(list));
+    }
+    for (std::size_t j = 0; j < lfos.size(); ++j) {
+      const TWordLfo& lfo = lfos[j];
+      const TAutoList* source = nullptr;
+      for (auto it = temporary.rbegin(); it != temporary.rend(); ++it)
+        if ((*it)->ListId == lfo.Lsid) {
+          source = it->get();
+          break;
+        }
+      if (source == nullptr) continue;
+      const bool overrides = !lfo.Overrides.empty();
+      if (!overrides && AddWordLfoToList(doc_, lfo.Lsid, static_cast<std::int32_t>(j)) != nullptr) continue;
+      TOwnedPtr<TAutoList> list = NewAutoList();
+      list->CopyInto(*source, doc_);
+      list->ListId = lfo.Lsid;
+      list->WordLfoNumbers.push_back(static_cast<std::int32_t>(j));
+      for (const TWordLfoLevel& o : lfo.Overrides) {
+        if (o.Ilvl >= ListLevelCount) continue;
+        TListLevel& level = list->Levels[o.Ilvl];
+        if (o.HasFormatting)
+          LevelOf(o.Level, level, !o.Level.Chpx.empty(), !o.Level.Papx.empty());
+        else if (o.HasStartAt)
+          level.Start = o.StartAt;
+      }
+      AddList(doc_, std::move(list));
+    }
+    for (const auto& list : doc_.Lists) {
+      if (list == nullptr || list->WordLfoNumbers.empty()) continue;
+      TWordLfoList entry;
+      entry.Lfos.assign(list->WordLfoNumbers.begin(), list->WordLfoNumbers.end());
+      entry.List = list.get();
+      entry.Handle = doc_.ListHandles.HandleOf(list.get());
+      lfoLists_.push_back(std::move(entry));
+    }
   }
 
   // ---- text -----------------------------------------------------------------------------
@@ -709,6 +798,7 @@ class TWordReader {
   std::vector<TWordSection> seds_;
   std::vector<TWordFieldMark> fieldMarks_;
   std::vector<std::int32_t> fonts_;
+  std::vector<TWordLfoList> lfoLists_;
   std::vector<std::uint8_t> buffer_;
   TWordCharProps run_;
   TCharFormat written_;
