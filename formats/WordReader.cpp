@@ -67,6 +67,13 @@ class TWordReader {
     const std::int64_t total = static_cast<std::int64_t>(file_.FibLong(Fib::CcpText)) + file_.FibLong(Fib::CcpFtn) +
                                file_.FibLong(Fib::CcpHdd) + file_.FibLong(Fib::CcpEdn);
     if (!LoadServices().ProgressSuppressed()) LoadServices().BeginProgress(AnsiString(), total);
+    for (int kind = 0; kind < 2; ++kind) {
+      notes_[kind] = ReadNotes(file_, kind == 1);
+      noteRefs_[kind].assign(notes_[kind].size(), nullptr);
+      for (std::size_t i = 0; i < notes_[kind].size(); ++i) refOrder_.push_back({notes_[kind][i].RefCp, kind, i});
+    }
+    std::stable_sort(refOrder_.begin(), refOrder_.end(),
+                     [](const TRefEntry& a, const TRefEntry& b) { return a.Cp < b.Cp; });
     ReadMainText();
     ReadNoteStory(false);
     ReadNoteStory(true);
@@ -344,10 +351,14 @@ class TWordReader {
   void ResetParagraph(std::int32_t fc, const std::vector<std::uint8_t>& pieceCodes) {
     par_ = ctx_.DefaultParFormat;
     par_.ParStyle = 0;
+    rowEnd_ = false;
     TFkpRun found;
     if (pap_.Find(fc, found)) {
       papRun_ = {found.FcStart, found.FcLimit};
       if (found.Grpprl.size() >= 2) {
+        WalkCodes(found.Grpprl.data() + 2, found.Grpprl.size() - 2, word97_, [&](const TWordCode& code) {
+          if ((code.Opcode == (word97_ ? 0x2417 : 25)) && code.OperandSize >= 1 && code.Operand[0] != 0) rowEnd_ = true;
+        });
         const int istd = platform::GetLE16(found.Grpprl.data());
         if (doc_.Styles != nullptr) par_.ParStyle = FindStyleByNumber(*doc_.Styles, istd);
         ApplyParCodes(found.Grpprl.data() + 2, found.Grpprl.size() - 2, codes_, par_);
@@ -387,12 +398,24 @@ class TWordReader {
     sedIndex_ = 0;
     if (!doc_.Sections.empty()) ApplySection(*doc_.Sections.back(), 0);
     ReadStory(0, end);
+    CloseReference();
     if (!seds_.empty() && !doc_.Sections.empty()) ApplySection(*doc_.Sections.back(), end - 1);
-    doc_.StoryCounts[stMain] = static_cast<std::int32_t>(completed_);
-    // The paragraph being built at the end is the last paragraph of the main text: a trailing
-    // empty section is dropped with it.
-    DropTrailingSection();
     CloseOpenFields();
+    // The paragraph being built at the end is the last paragraph of the main text: a trailing
+    // empty section is dropped with it; the empty paragraph after the final mark goes.
+    DropTrailingSection();
+    TPar* last = Current();
+    if (last != nullptr && last->CharCount() == 0 && OnlyAttributes(*last) && last->Index() > 0) {
+      const std::int32_t index = last->Index();
+      ctx_.CurrentPar = doc_.Par(index - 1);
+      doc_.RemovePars(index, 1);
+    }
+  }
+
+  static bool OnlyAttributes(const TPar& par) {
+    for (TContentCursor cursor(par.Content); !cursor.AtEnd(); cursor.Next())
+      if (!cursor.IsTag() || !IsAttributeCode(cursor.Code())) return false;
+    return true;
   }
 
   void DropTrailingSection() {
@@ -404,8 +427,8 @@ class TWordReader {
     if (before == nullptr || before->PlainText.Size() == 0 ||
         before->PlainText.Data()[before->PlainText.Size() - 1] != pcSectionBreak)
       return;
-    doc_.ErasePars(index, 1);
     ctx_.CurrentPar = before;
+    doc_.RemovePars(index, 1);
     auto section = doc_.RemoveSection(doc_.SectionCount() - 1);
     if (section) doc_.SectionHandles.UnregisterObject(section.get());
     // The break that ended the last paragraph becomes a paragraph end.
@@ -525,7 +548,10 @@ class TWordReader {
         ResetCharacters(fc, codes);
         WriteAttributes();
       }
-      if (story_ == stMain) PlaceBookmarks(cp);
+      if (story_ == stMain) {
+        PlaceBookmarks(cp);
+        PlaceReferences(cp);
+      }
       if (run_.Deleted != 0 && !(c == 12 && EndsSection(cp))) continue;
       if (run_.Special != 0) {
         SpecialChar(c, cp);
@@ -536,8 +562,17 @@ class TWordReader {
         continue;
       }
       switch (c) {
-        case 13:
         case 7:
+          if (rowEnd_) {
+            // The row mark after a table row's cells ends no paragraph of its own.
+            if (k + 1 < count) {
+              ResetParagraph(fc + unit, codes);
+              Current()->Format = par_;
+            }
+            break;
+          }
+          [[fallthrough]];
+        case 13:
           EndParagraph(cp, k + 1 < count ? fc + unit : -1, codes);
           break;
         case 9: AppendSpecial(pcTab); break;
@@ -619,6 +654,38 @@ class TWordReader {
       if (index > 0 && doc_.Par(index - 1) != nullptr) target = doc_.Par(index - 1);
     }
     AppendTag(target->Content, tcExtentEnd, handle);
+  }
+
+  // ---- note references ------------------------------------------------------------------
+
+  struct TRefEntry {
+    std::int32_t Cp;
+    int Kind;
+    std::size_t Index;
+  };
+
+  void CloseReference() {
+    if (openRef_ == nullptr) return;
+    AppendTag(Current()->Content, tcExtentEnd, doc_.FieldHandles.HandleOf(openRef_));
+    openRef_ = nullptr;
+    noteMarks_ = false;
+  }
+
+  void PlaceReferences(std::int32_t cp) {
+    if (openRef_ != nullptr && cp >= openRefEnd_) CloseReference();
+    while (nextRef_ < refOrder_.size() && refOrder_[nextRef_].Cp < cp) ++nextRef_;
+    if (nextRef_ >= refOrder_.size() || refOrder_[nextRef_].Cp != cp) return;
+    const TRefEntry entry = refOrder_[nextRef_++];
+    CloseReference();
+    if (run_.Deleted != 0) return;
+    TOwnedPtr<TField> ref = MakeField(fkNoteReference);
+    ref->AutoNumbered = notes_[entry.Kind][entry.Index].AutoNumbered ? 1 : 0;
+    AppendTag(Current()->Content, tcExtentStart, doc_.FieldHandles.Register(ref.get()));
+    openRef_ = ref.get();
+    openRefEnd_ = cp + 1;
+    noteMarks_ = true;
+    noteRefs_[entry.Kind][entry.Index] = ref.get();
+    doc_.Fields.push_back(std::move(ref));
   }
 
   // ---- fields -------------------------------------------------------------------------------
@@ -759,7 +826,7 @@ class TWordReader {
   void ReadNoteStory(bool endnotes) {
     const std::int32_t count = file_.FibLong(endnotes ? Fib::CcpEdn : Fib::CcpFtn);
     if (count <= 1) return;
-    const std::vector<TWordNote> notes = ReadNotes(file_, endnotes);
+    const std::vector<TWordNote>& notes = notes_[endnotes ? 1 : 0];
     const std::int32_t start = StoryStart(file_, endnotes ? TWordStory::Endnotes : TWordStory::Footnotes);
     const int story = endnotes ? stEndnotes : stFootnotes;
     story_ = story;
@@ -769,23 +836,26 @@ class TWordReader {
     for (const TWordNote& note : notes) {
       const std::int32_t from = std::clamp(note.TextStart, 0, count), to = std::clamp(note.TextEnd, 0, count);
       if (to <= from) continue;
-      completed_ = 0;
+      TField* reference = made < noteRefs_[endnotes ? 1 : 0].size() ? noteRefs_[endnotes ? 1 : 0][made] : nullptr;
+      ++made;
+      if (reference == nullptr) continue;
+      noteMarks_ = true;
       ctx_.CurrentPar = doc_.AppendNewPar(story);
       TOwnedPtr<TField> text = MakeField(fkNoteText);
       text->IsEndnote = endnotes ? 1 : 0;
       AppendTag(Current()->Content, tcExtentStart, doc_.FieldHandles.Register(text.get()));
       TField* raw = text.get();
+      raw->NoteReference = reference;
+      reference->NoteText = raw;
       doc_.Fields.push_back(std::move(text));
       // The note's last paragraph mark is its end.
       ReadStory(start + from, start + to - 1);
       CloseOpenFields();
       AppendSpecial(pcParEnd);
       AppendTag(Current()->Content, tcExtentEnd, doc_.FieldHandles.HandleOf(raw));
-      ++made;
     }
+    noteMarks_ = false;
     ctx_.CurrentPar = mainCurrent;
-    doc_.StoryCounts[static_cast<std::size_t>(story)] = static_cast<std::int32_t>(doc_.ParCount()) - doc_.StoryStart(story);
-    (void)made;
   }
 
   TDocLoadContext& ctx_;
@@ -813,6 +883,13 @@ class TWordReader {
   std::vector<TOpenField> fields_;
   int depth_ = 0;
   bool noteMarks_ = false;
+  bool rowEnd_ = false;
+  std::vector<TWordNote> notes_[2];
+  std::vector<TField*> noteRefs_[2];
+  std::vector<TRefEntry> refOrder_;
+  std::size_t nextRef_ = 0;
+  TField* openRef_ = nullptr;
+  std::int32_t openRefEnd_ = 0;
 };
 
 bool IsEncryptedFib(const std::uint8_t* fib) { return (platform::GetLE16(fib + 0x0A) & FibEncrypted) != 0; }
