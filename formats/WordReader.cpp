@@ -77,6 +77,7 @@ class TWordReader {
     ReadMainText();
     ReadNoteStory(false);
     ReadNoteStory(true);
+    ReadHeaderStory();
     if (!LoadServices().ProgressSuppressed()) LoadServices().EndProgress(true);
   }
 
@@ -855,6 +856,39 @@ class TWordReader {
       AppendTag(Current()->Content, tcExtentEnd, doc_.FieldHandles.HandleOf(raw));
     }
     noteMarks_ = false;
+    ctx_.CurrentPar = mainCurrent;
+  }
+
+  // ---- headers and footers ----------------------------------------------------------------
+
+  // Six ranges per section; a range of a section that does not exist makes nothing, an empty
+  // range leaves the slot empty. Bookmarks are not placed inside headers and footers.
+  void ReadHeaderStory() {
+    const std::int32_t count = file_.FibLong(Fib::CcpHdd);
+    if (count <= 0) return;
+    const THeaderRanges ranges = ReadSectionHeaderRanges(file_);
+    const std::int32_t start = StoryStart(file_, TWordStory::Headers);
+    story_ = stHeadersFooters;
+    storyStart_ = start;
+    fieldMarks_.clear();
+    TPar* mainCurrent = Current();
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+      const std::size_t section = i / 6;
+      if (section >= doc_.Sections.size()) break;
+      const std::int32_t from = std::clamp(ranges[i].first, 0, count), to = std::clamp(ranges[i].second, 0, count);
+      // A range of a paragraph mark alone is an empty story.
+      if (to - from <= 1) continue;
+      ctx_.CurrentPar = doc_.AppendNewPar(stHeadersFooters);
+      TOwnedPtr<TField> container = MakeField(fkHeaderFooter);
+      AppendTag(Current()->Content, tcExtentStart, doc_.FieldHandles.Register(container.get()));
+      TField* raw = container.get();
+      doc_.Fields.push_back(std::move(container));
+      doc_.Sections[section]->HeaderFooters[i % 6] = raw;
+      ReadStory(start + from, start + to - 1);
+      CloseOpenFields();
+      AppendSpecial(pcParEnd);
+      AppendTag(Current()->Content, tcExtentEnd, doc_.FieldHandles.HandleOf(raw));
+    }
     ctx_.CurrentPar = mainCurrent;
   }
 
