@@ -562,7 +562,13 @@ class TWordReader {
         if (c >= 32) AppendInstruction(c);
         continue;
       }
+      // Field characters without the special mark: a begin skips up to its separator or end.
+      if (skipPlainField_) {
+        if (c == 20 || c == 21) skipPlainField_ = false;
+        continue;
+      }
       switch (c) {
+        case 19: skipPlainField_ = true; break;
         case 7:
           if (rowEnd_) {
             // The row mark after a table row's cells ends no paragraph of its own.
@@ -918,6 +924,7 @@ class TWordReader {
   int depth_ = 0;
   bool noteMarks_ = false;
   bool rowEnd_ = false;
+  bool skipPlainField_ = false;
   std::vector<TWordNote> notes_[2];
   std::vector<TField*> noteRefs_[2];
   std::vector<TRefEntry> refOrder_;

@@ -345,3 +345,26 @@ TEST_F(WordReaderTest, BookmarksAndTrailingSectionBreak) {
   ASSERT_EQ(CountFields(doc, fkBookmark), 1);
   EXPECT_EQ(doc.Fields[0]->Instruction, "mark");
 }
+
+TEST_F(WordReaderTest, OtherDocFilesAreNotTakenForWord) {
+  // DisplayWrite and WordPerfect .doc files, and a Word 2 file that is no compound file.
+  const std::string folder = std::string(QV_SHARED_DIR) + "/corpus/openpreserve/";
+  for (const char* name : {"IBM_DisplayWrite_testIBMDisplayWrite40.doc", "WordPerfect51_testWordPerfect_51_52.doc",
+                           "Old_Word_file_NEWSSLID.DOC"}) {
+    if (!fs::exists(folder + name)) continue;
+    SCOPED_TRACE(name);
+    TDoc doc(true);
+    TDocOpeningOptions options;
+    options.FileName = folder + name;
+    options.NoFormatQuestion = true;
+    Load(doc, options);
+    EXPECT_NE(options.Format, dfWordDoc);
+  }
+  // The field characters of unmarked text: the instruction goes, the result stays.
+  const auto bytes = BuildWordFile(std::string("a\x13PAGE\x14") + "2\x15" "b\r", {});
+  const std::string path = dir_.File("plain-field.doc");
+  testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, path));
+  EXPECT_EQ(MainText(doc), "a2b\n");
+}
