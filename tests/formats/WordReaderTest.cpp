@@ -31,6 +31,8 @@ using namespace WinWord;
 namespace {
 
 const std::string SampleDir = QV_TEST_DATA_DIR "/word/";
+// Made by tests/data/make_word6_samples.py.
+const std::string Word6Dir = QV_TEST_DATA_DIR "/word6/";
 
 class WordReaderTest : public ::testing::Test {
  protected:
@@ -159,8 +161,9 @@ std::vector<std::uint8_t> Sttb(const std::vector<std::u16string>& names) {
 TEST_F(WordReaderTest, SamplesGiveLibreOfficesTextThroughRtf) {
   if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(SampleDir))
-    if (entry.path().extension() == ".doc") files.push_back(entry.path().string());
+  for (const std::string& folder : {SampleDir, Word6Dir})
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().extension() == ".doc") files.push_back(entry.path().string());
   if (fs::exists(testsupport::CorpusWordPath())) files.push_back(testsupport::CorpusWordPath());
   std::vector<std::string> names;
   for (const std::string& path : files) {
@@ -367,4 +370,37 @@ TEST_F(WordReaderTest, OtherDocFilesAreNotTakenForWord) {
   TDoc doc(true);
   ASSERT_TRUE(LoadFile(doc, path));
   EXPECT_EQ(MainText(doc), "a2b\n");
+}
+
+TEST_F(WordReaderTest, Word6FixturesKeepBookmarksAndHeadersInTheirSections) {
+  TDoc marks(true);
+  ASSERT_TRUE(LoadFile(marks, Word6Dir + "w6-bookmarks.doc"));
+  EXPECT_EQ(MainText(marks), "Some marked words here.\n");
+  ASSERT_EQ(CountFields(marks, fkBookmark), 2);
+  EXPECT_EQ(marks.Fields[0]->Instruction, "mark");
+  EXPECT_EQ(marks.Fields[1]->Instruction, "second");
+
+  // A footnote separator and one header per section: each header in its own section's header
+  // slot, as LibreOffice shows them.
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, Word6Dir + "w6-headers.doc"));
+  ASSERT_EQ(doc.SectionCount(), 2);
+  const char* expected[] = {"Head one", "Head two"};
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s);
+    for (int slot = 0; slot < HeaderFooterSlots; ++slot)
+      EXPECT_EQ(doc.Sections[static_cast<std::size_t>(s)]->HeaderFooters[static_cast<std::size_t>(slot)] != nullptr,
+                slot == 1);
+    TField* header = doc.Sections[static_cast<std::size_t>(s)]->HeaderFooters[1];
+    ASSERT_NE(header, nullptr);
+    const std::int32_t handle = doc.FieldHandles.HandleOf(header);
+    std::string text;
+    for (std::int32_t i = doc.StoryStart(stHeadersFooters); i <= doc.StoryEnd(stHeadersFooters); ++i) {
+      bool inside = false;
+      for (TContentCursor c(doc.Par(i)->Content); !c.AtEnd(); c.Next())
+        if (c.IsTag() && c.Code() == tcExtentStart && c.Value() == handle) inside = true;
+      if (inside) text.assign(doc.Par(i)->PlainText.Data(), doc.Par(i)->PlainText.Data() + doc.Par(i)->PlainText.Size());
+    }
+    EXPECT_EQ(text.substr(0, 8), expected[s]);
+  }
 }
