@@ -13,6 +13,8 @@
 #include "formats/WordDocTables.h"
 #include "formats/WordFile.h"
 #include "formats/WordLists.h"
+#include "document/DocView.h"
+#include "document/FieldInstr.h"
 #include "document/Lists.h"
 #include "foundation/TabTables.h"
 #include "formats/WordProps.h"
@@ -39,8 +41,8 @@ AnsiString ToAnsi(const std::u16string& text) {
 
 class TWordReader {
  public:
-  TWordReader(TDocLoadContext& context, const TWordFile& file)
-      : ctx_(context), doc_(context.Doc), file_(file), word97_(file.IsWord97()), chp_(file, false), pap_(file, true) {}
+  TWordReader(TDocLoadContext& context, const platform::TCompoundFile& storage, const TWordFile& file)
+      : ctx_(context), doc_(context.Doc), storage_(storage), file_(file), word97_(file.IsWord97()), chp_(file, false), pap_(file, true) {}
 
   void Run() {
     ReadSettings();
@@ -91,14 +93,29 @@ class TWordReader {
       first->PageSetup.FacingPages = dop.FacingPages ? 1 : 0;
       first->PageSetup.MirrorMargins = dop.MirrorMargins ? 1 : 0;
       first->Footnotes.Position = dop.FootnotePosition;
+      first->Footnotes.NumberFormat = dop.FootnoteFormat;
+      first->Footnotes.StartAt = std::clamp(dop.FootnoteStart, 1, 16383);
+      first->Footnotes.Restart = static_cast<std::uint8_t>(dop.FootnoteRestart);
       first->Endnotes.Position = dop.EndnotePosition;
+      first->Endnotes.NumberFormat = dop.EndnoteFormat;
+      first->Endnotes.StartAt = std::clamp(dop.EndnoteStart, 1, 16383);
+      first->Endnotes.Restart = static_cast<std::uint8_t>(dop.EndnoteRestart);
     }
+    static constexpr std::uint8_t zoomModes[4] = {zmNone, zmWholePage, zmPageWidth, zmTextWidth};
+    doc_.ZoomMode = zoomModes[std::clamp(dop.ZoomKind, 0, 3)];
     if (dop.DefaultTab > 0) doc_.DefaultTab = dop.DefaultTab;
-    if (dop.ZoomPercent >= 10 && dop.ZoomPercent <= 500) doc_.Zoom = dop.ZoomPercent;
+    doc_.Zoom = dop.ZoomPercent >= 10 && dop.ZoomPercent <= 500 ? dop.ZoomPercent : 100;
     if (dop.Created != 0) doc_.Props.Created = DttmToDate(dop.Created);
     if (dop.Revised != 0) doc_.Props.Revised = DttmToDate(dop.Revised);
     if (dop.Printed != 0) doc_.Props.Printed = DttmToDate(dop.Printed);
     DocPropsFromAssoc(ParseSttb(file_.ReadTable(Fib::SttbfAssoc), word97_), doc_.Props);
+    // Word 97: the summary information replaces them when its code page is one we read.
+    std::vector<std::uint8_t> bytes;
+    platform::TSummaryInformation summary;
+    if (word97_ && storage_.ReadStream(platform::SummaryInformationStreamName, bytes) &&
+        platform::ParseSummaryInformation(bytes.data(), bytes.size(), summary) &&
+        ((summary.CodePage >= 1250 && summary.CodePage <= 1257) || summary.CodePage == 65001))
+      DocPropsFromSummary(summary, doc_.Props);
   }
 
   void ReadFonts() {
@@ -795,9 +812,32 @@ class TWordReader {
         if (noteMarks_) AppendSpecial(pcNoteNumber);
         return;
       default:
-        if (run_.SymbolCode != 0) {
-          const char16_t ch = static_cast<char16_t>(static_cast<std::uint32_t>(run_.SymbolCode) >> 16);
-          if (ch >= 32) AppendChar(ch);
+        if (run_.SymbolCode != 0 || IsSymbolChar(c)) {
+          if (run_.SymbolCode == 0 && !IsSymbolChar(c)) return;
+          const char16_t ch = run_.SymbolCode != 0
+                                  ? static_cast<char16_t>(static_cast<std::uint32_t>(run_.SymbolCode) >> 16)
+                                  : c;
+          if (ch < 32) return;
+          const int number = run_.SymbolCode & 0xFFFF;
+          std::int32_t font = run_.Format.Font;
+          if (run_.SymbolCode != 0 && number >= 0 && static_cast<std::size_t>(number) < fonts_.size())
+            font = fonts_[static_cast<std::size_t>(number)];
+          AnsiString name;
+          if (TFontManager* manager = FontManager(); manager != nullptr && font >= 0 && font < manager->FontCount())
+            name = manager->FaceName(font);
+          TOwnedPtr<TField> field = MakeField(fkField);
+          field->FieldType = ftSymbol;
+          field->Instruction = BuildSymbolInstruction(ch, name);
+          const std::int32_t handle = doc_.FieldHandles.Register(field.get());
+          doc_.Fields.push_back(std::move(field));
+          AppendTag(Current()->Content, tcExtentStart, handle);
+          if (ch > 255)
+            AppendWide(ch);
+          else {
+            const char b = static_cast<char>(ch);
+            AppendPlain(&b, 1);
+          }
+          AppendTag(Current()->Content, tcExtentEnd, handle);
         } else if (c == 0x2002) {
           AppendSpecial(pcEnSpace);
         } else if (c == 0x2003) {
@@ -805,6 +845,10 @@ class TWordReader {
         }
         return;
     }
+  }
+
+  static bool IsSymbolChar(char16_t c) {
+    return c == 9 || c == 13 || c == 17 || c == 18 || c == 31 || c == 32 || c == 40 || (c >= 42 && c <= 255);
   }
 
   void CloseOpenFields() {
@@ -900,6 +944,7 @@ class TWordReader {
 
   TDocLoadContext& ctx_;
   TDoc& doc_;
+  const platform::TCompoundFile& storage_;
   const TWordFile& file_;
   bool word97_;
   TWordPropertyPages chp_, pap_;
@@ -954,7 +999,7 @@ bool ReadWordStorage(TDocLoadContext& context, const platform::TCompoundFile& st
       return false;
     }
     const TWordFile file(storage);
-    TWordReader reader(context, file);
+    TWordReader reader(context, storage, file);
     reader.Run();
     return true;
   } catch (const std::exception&) {
