@@ -800,6 +800,8 @@ class TWordReader {
           f.Field = MakeFieldOf(f.Instruction);
           f.StartPar = static_cast<std::size_t>(Current()->Index());
           f.StartChars = Current()->PlainText.Size();
+          // A SYMBOL field without a result shows its character in its font.
+          if (f.Field != nullptr && f.Field->FieldType == ftSymbol && fields_.empty()) ShowSymbol(*f.Field);
         }
         if (f.Field == nullptr) return;
         if (static_cast<std::size_t>(Current()->Index()) == f.StartPar && Current()->PlainText.Size() == f.StartChars)
@@ -845,6 +847,24 @@ class TWordReader {
         }
         return;
     }
+  }
+
+  void ShowSymbol(const TField& field) {
+    AnsiString fontName;
+    const std::int32_t code = ParseSymbolInstruction(field.Instruction, fontName);
+    if (code < 32 || code > 0xFFFF) return;
+    TFontManager* manager = FontManager();
+    const std::int32_t runFont = run_.Format.Font;
+    std::int32_t font = runFont;
+    if (manager != nullptr && !fontName.empty()) font = manager->FindOrAddFont(fontName, NotSet, true);
+    if (font != runFont) AppendTag(Current()->Content, cfFont, font);
+    if (code > 255) {
+      AppendWide(static_cast<char16_t>(code));
+    } else {
+      const char b = static_cast<char>(code);
+      AppendPlain(&b, 1);
+    }
+    if (font != runFont) AppendTag(Current()->Content, cfFont, runFont);
   }
 
   static bool IsSymbolChar(char16_t c) {

@@ -404,3 +404,38 @@ TEST_F(WordReaderTest, Word6FixturesKeepBookmarksAndHeadersInTheirSections) {
     EXPECT_EQ(text.substr(0, 8), expected[s]);
   }
 }
+
+TEST_F(WordReaderTest, FieldResultsAndSymbols) {
+  // A field with an empty result gets a space; a SYMBOL field without a result shows its
+  // character in its font; a field whose instruction is no field keeps its result as text.
+  std::string text;
+  std::vector<bool> special;
+  const auto add = [&](const std::string& s, bool isSpecial) {
+    text += s;
+    special.insert(special.end(), s.size(), isSpecial);
+  };
+  add("x", false);
+  add("\x13", true);
+  add(" PAGE ", false);
+  add("\x14", true);
+  add("\x15", true);
+  add("y", false);
+  add("\x13", true);
+  add(" SYMBOL 65 \\f \"Arial\" ", false);
+  add("\x15", true);
+  add("z", false);
+  add("\x13", true);
+  add(" NOSUCHFIELD ", false);
+  add("\x14", true);
+  add("kept", false);
+  add("\x15", true);
+  add("\r", false);
+  const auto bytes = BuildWordFile(text, special);
+  const std::string path = dir_.File("results.doc");
+  testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, path));
+  EXPECT_EQ(MainText(doc), "x yAzkept\n");
+  ASSERT_EQ(CountFields(doc, fkField), 2);
+  EXPECT_EQ(doc.Fields[1]->FieldType, ftSymbol);
+}
