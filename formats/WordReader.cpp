@@ -33,6 +33,7 @@ using namespace WinWord;
 
 // Open fields deeper than this are counted but make no field; their text stays.
 constexpr int MaxFieldLevels = 16;
+constexpr std::size_t MaxListOverrides = 2047;
 
 AnsiString ToAnsi(const std::u16string& text) {
   WideString wide(text.begin(), text.end());
@@ -251,7 +252,9 @@ class TWordReader {
         LevelOf(l.Levels[i], list->Levels[i], true, true);
       temporary.push_back(std::move(list));
     }
-    for (std::size_t j = 0; j < lfos.size(); ++j) {
+    // Word numbers at most 2047 overrides; the numbers beyond refer to nothing, so a table that
+    // claims more cannot make a list for each.
+    for (std::size_t j = 0; j < lfos.size() && j < MaxListOverrides; ++j) {
       const TWordLfo& lfo = lfos[j];
       const TAutoList* source = nullptr;
       for (auto it = temporary.rbegin(); it != temporary.rend(); ++it)
@@ -464,8 +467,7 @@ class TWordReader {
 
   void ApplySection(TSection& section, std::int32_t cp) {
     if (seds_.empty()) return;
-    std::size_t i = 0;
-    while (i + 1 < seds_.size() && seds_[i].CpLimit <= cp) ++i;
+    const std::size_t i = std::min(SectionAfter(cp), seds_.size() - 1);
     TWordSectionProps props = SectionPropsOf(i);
     const auto v = [&](int k) { return props.Values[static_cast<std::size_t>(k)]; };
     TPageSetup& page = section.PageSetup;
@@ -503,10 +505,17 @@ class TWordReader {
     return props;
   }
 
+  // The first section whose limit lies above cp (the limits do not fall): a binary search, so
+  // that many breaks over many sections stay cheap.
+  std::size_t SectionAfter(std::int32_t cp) const {
+    return static_cast<std::size_t>(
+        std::upper_bound(seds_.begin(), seds_.end(), cp,
+                         [](std::int32_t value, const TWordSection& s) { return value < s.CpLimit; }) -
+        seds_.begin());
+  }
   bool EndsSection(std::int32_t cp) const {
-    for (const TWordSection& s : seds_)
-      if (s.CpLimit == cp + 1) return true;
-    return false;
+    const std::size_t i = SectionAfter(cp);
+    return i < seds_.size() && seds_[i].CpLimit == cp + 1;
   }
 
   void SectionBreak(std::int32_t cp) {
@@ -518,8 +527,7 @@ class TWordReader {
     AppendTag(Current()->Content, tcSectionBreak, doc_.SectionHandleOf(last));
     Current()->PlainText.AppendByte(pcSectionBreak);
     ApplySection(*last, cp);
-    std::size_t next = 0;
-    while (next < seds_.size() && seds_[next].CpLimit <= cp + 1) ++next;
+    const std::size_t next = SectionAfter(cp + 1);
     const int code = SectionPropsOf(next).Values[wsBreakCode];
     switch (code) {
       case 0: last->Format.BreakKind = 0; break;
@@ -872,6 +880,11 @@ class TWordReader {
   }
 
   void CloseOpenFields() {
+    if (story_ == stMain)
+      for (; nextEnd_ < ends_.size(); ++nextEnd_) {
+        TBookmark& b = bookmarks_[ends_[nextEnd_]];
+        if (b.Started && b.Field != nullptr) CloseExtent(b.Field);
+      }
     while (!fields_.empty()) {
       if (fields_.back().Field != nullptr) {
         CloseExtent(fields_.back().Field);
