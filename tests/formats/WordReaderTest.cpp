@@ -69,9 +69,10 @@ int CountFields(const TDoc& doc, std::uint8_t kind) {
   return n;
 }
 
-// A Word 97 file of 8-bit text in one piece, with the characters marked special where asked
-// (one CHPX run per stretch, as many property pages as the runs need) and further tables.
-std::vector<std::uint8_t> BuildWordFile(const std::string& text, const std::vector<bool>& special,
+// A Word 97 file of 8-bit text in one piece, with the characters marked where asked (1 special,
+// 2 deleted; one CHPX run per stretch, as many property pages as the runs need) and further
+// tables.
+std::vector<std::uint8_t> BuildWordFile(const std::string& text, const std::vector<std::uint8_t>& special,
                                         std::vector<std::pair<TFibField, std::vector<std::uint8_t>>> tables = {},
                                         std::uint16_t extraFlags = 0, std::vector<std::int32_t> counts = {}) {
   std::vector<std::uint8_t> main(FibSize, 0), table;
@@ -87,9 +88,9 @@ std::vector<std::uint8_t> BuildWordFile(const std::string& text, const std::vect
   while (main.size() % FkpSize != 0) main.push_back(0);
 
   // Runs of equal marking, 80 to a page.
-  std::vector<std::pair<std::uint32_t, bool>> runs;
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> runs;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool s = i < special.size() && special[i];
+    const std::uint8_t s = i < special.size() ? special[i] : 0;
     if (runs.empty() || runs.back().second != s) runs.push_back({static_cast<std::uint32_t>(textFc + i), s});
   }
   std::vector<std::uint8_t> bins;
@@ -105,7 +106,12 @@ std::vector<std::uint8_t> BuildWordFile(const std::string& text, const std::vect
     page[505] = 0x55;
     page[506] = 0x08;
     page[507] = 1;
-    for (std::size_t r = 0; r < n; ++r) page[4 * (n + 1) + r] = runs[first + r].second ? 252 : 0;
+    page[496] = 3;  // deleted runs: sprmCFRMarkDel 1
+    page[497] = 0x00;
+    page[498] = 0x08;
+    page[499] = 1;
+    static constexpr std::uint8_t offsets[3] = {0, 252, 248};
+    for (std::size_t r = 0; r < n; ++r) page[4 * (n + 1) + r] = offsets[runs[first + r].second % 3];
     page[FkpSize - 1] = static_cast<std::uint8_t>(n);
     binFcs.push_back(runs[first].first);
     binPages.push_back(static_cast<std::uint32_t>(main.size() / FkpSize));
@@ -233,7 +239,7 @@ TEST_F(WordReaderTest, EncryptedFileIsRefusedWithItsMessage) {
 
 TEST_F(WordReaderTest, DamagedFilesLoadWhatIsSoundOrFailOnce) {
   const std::string text = "Hello\r";
-  const std::vector<bool> none;
+  const std::vector<std::uint8_t> none;
   struct TCase {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -286,10 +292,10 @@ TEST_F(WordReaderTest, DamagedFilesLoadWhatIsSoundOrFailOnce) {
 TEST_F(WordReaderTest, FieldsDeeperThanSixteenLevelsStayBalanced) {
   // 10,000 nested PAGE fields, then one more at the top level.
   std::string text = "A";
-  std::vector<bool> special(1, false);
+  std::vector<std::uint8_t> special(1, 0);
   const auto add = [&](const std::string& s, bool isSpecial) {
     text += s;
-    special.insert(special.end(), s.size(), isSpecial);
+    special.insert(special.end(), s.size(), isSpecial ? 1 : 0);
   };
   const int depth = 10000;
   for (int i = 0; i < depth; ++i) {
@@ -323,6 +329,18 @@ TEST_F(WordReaderTest, FieldsDeeperThanSixteenLevelsStayBalanced) {
     for (TContentCursor cursor(doc.Par(i)->Content); !cursor.AtEnd(); cursor.Next())
       if (cursor.IsTag()) open += cursor.Code() == tcExtentStart ? 1 : cursor.Code() == tcExtentEnd ? -1 : 0;
   EXPECT_EQ(open, 0);
+}
+
+TEST_F(WordReaderTest, DeletedRevisionsDoNotAppear) {
+  //                                  "keep " deleted "this"
+  std::vector<std::uint8_t> marks(5, 0);
+  marks.insert(marks.end(), 8, 2);
+  const auto bytes = BuildWordFile("keep deleted this\r", marks);
+  const std::string path = dir_.File("deleted.doc");
+  testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, path));
+  EXPECT_EQ(MainText(doc), "keep this\n");
 }
 
 TEST_F(WordReaderTest, BookmarksAndTrailingSectionBreak) {
@@ -409,10 +427,10 @@ TEST_F(WordReaderTest, FieldResultsAndSymbols) {
   // A field with an empty result gets a space; a SYMBOL field without a result shows its
   // character in its font; a field whose instruction is no field keeps its result as text.
   std::string text;
-  std::vector<bool> special;
+  std::vector<std::uint8_t> special;
   const auto add = [&](const std::string& s, bool isSpecial) {
     text += s;
-    special.insert(special.end(), s.size(), isSpecial);
+    special.insert(special.end(), s.size(), isSpecial ? 1 : 0);
   };
   add("x", false);
   add("\x13", true);
