@@ -200,6 +200,8 @@ TEST_F(WordReaderTest, SamplesGiveLibreOfficesTextThroughRtf) {
 TEST_F(WordReaderTest, SamplesKeepStylesListsNotesAndHeaders) {
   TDoc stories(true);
   ASSERT_TRUE(LoadFile(stories, SampleDir + "lo-stories.doc"));
+  // The document keeps the handle the storage was read through.
+  EXPECT_GE(stories.FileHandle, 0);
   EXPECT_EQ(CountFields(stories, fkNoteReference), CountFields(stories, fkNoteText));
   EXPECT_GE(CountFields(stories, fkNoteText), 3);
   for (const auto& f : stories.Fields)
@@ -271,7 +273,10 @@ TEST_F(WordReaderTest, DamagedFilesLoadWhatIsSoundOrFailOnce) {
       // cbStd past the style sheet.
       {"styles", BuildWordFile(text, none, {{Fib::Stsh, {18, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                          0xFF, 0x7F, 1, 2}}})},
+      // Section limits that fall.
+      {"falling sections", BuildWordFile(text, none, {{Fib::PlcfSed, Plc({0, 6, 3}, std::vector<std::uint8_t>(24, 0))}})},
   };
+  int failed = 0;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     presenter_.Texts.clear();
@@ -283,10 +288,13 @@ TEST_F(WordReaderTest, DamagedFilesLoadWhatIsSoundOrFailOnce) {
       EXPECT_TRUE(presenter_.Texts.empty());
       EXPECT_GE(doc.ParCount(), 1);
     } else {
+      ++failed;
       ASSERT_EQ(presenter_.Texts.size(), 1u);
       EXPECT_EQ(presenter_.Texts[0], "Error opening document \"" + path + "\".");
+      EXPECT_EQ(doc.FileHandle, -1);
     }
   }
+  EXPECT_GT(failed, 0);
 }
 
 TEST_F(WordReaderTest, FieldsDeeperThanSixteenLevelsStayBalanced) {
