@@ -6,6 +6,7 @@
 #include "docfiles/FormatDetect.h"
 #include "docfiles/PlainText.h"
 #include "docfiles/RtfReader.h"
+#include "document/Lists.h"
 
 namespace {
 
@@ -67,4 +68,16 @@ void ResetDocReaders() {
   Readers()[dfPlainText] = ReadPlainText;
   Readers()[dfEncrypted] = ReadEncrypted;
   Tests.fill(nullptr);
+}
+
+TAutoList* FindDocListById(TDoc& doc, std::int32_t listId) {
+  for (auto it = doc.Lists.rbegin(); it != doc.Lists.rend(); ++it)
+    if (*it != nullptr && (*it)->ListId == listId) return it->get();
+  return nullptr;
+}
+
+TAutoList* AddWordLfoToList(TDoc& doc, std::int32_t listId, std::int32_t lfo) {
+  TAutoList* list = FindDocListById(doc, listId);
+  if (list != nullptr) list->WordLfoNumbers.push_back(lfo);
+  return list;
 }

@@ -36,5 +36,11 @@ using TForeignRelease = void (*)(TDocLoadContext& context);
 void RegisterForeignRelease(TForeignRelease release);
 void ReleaseForeignState(TDocLoadContext& context);
 
+// The document's list definition made for a file's list identifier (TAutoList::ListId), the
+// last one made first; nullptr when none. AddWordLfoToList adds a Word list format override
+// number to that list and returns it (nullptr, nothing added, when no list has the identifier).
+TAutoList* FindDocListById(TDoc& doc, std::int32_t listId);
+TAutoList* AddWordLfoToList(TDoc& doc, std::int32_t listId, std::int32_t lfo);
+
 // Restores the registry to the built-in readers only (tests).
 void ResetDocReaders();

@@ -61,8 +61,8 @@ THeaderRanges NormalizeHeaderRanges(const THeaderRanges& listed, bool word97, st
       out.emplace_back(at, at);
     }
   };
-  const std::uint8_t separators = dopByte1 & 0xE0;
-  for (int i = 0; i < 6; ++i) slot((separators >> i) & 1);
+  // Bit i of the byte marks separator slot i present, for each of the six.
+  for (int i = 0; i < 6; ++i) slot((dopByte1 >> i) & 1);
   for (const std::uint8_t flags : sectionFlags)
     for (int i = 0; i < 6; ++i) slot((flags >> i) & 1);
   out.erase(out.begin(), out.begin() + 6);

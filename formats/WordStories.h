@@ -37,7 +37,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ReadHeaderRanges(const TWordF
 
 // Six ranges per section in both layouts (the note separators dropped). A Word 6 table lists
 // only the stories that exist: a slot whose presence bit is clear gets an empty range. Which
-// separators are present comes from the DOP's byte 1 masked with 0xE0 (bit i for slot i), which
+// separators are present comes from the DOP's byte 1 (bit i for separator slot i), which
 // sections' stories from their header-presence flags.
 using THeaderRanges = std::vector<std::pair<std::int32_t, std::int32_t>>;
 THeaderRanges NormalizeHeaderRanges(const THeaderRanges& listed, bool word97, std::uint8_t dopByte1,

@@ -60,7 +60,7 @@ TEST(WordStories, Word6HeaderTablesListOnlyTheStoriesThatExist) {
   // The sixth separator (DOP byte 1 bit 5), a header and footer in section 1 (flags 0x0A) and
   // a first-page header in section 2 (0x10).
   const THeaderRanges listed = {{0, 3}, {3, 8}, {8, 12}, {12, 15}};
-  EXPECT_EQ(NormalizeHeaderRanges(listed, false, 0x3F, {0x0A, 0x10}),
+  EXPECT_EQ(NormalizeHeaderRanges(listed, false, 0x20, {0x0A, 0x10}),
             (THeaderRanges{R{3, 3}, R{3, 8}, R{8, 8}, R{8, 12}, R{12, 12}, R{12, 12},  //
                            R{12, 12}, R{12, 12}, R{12, 12}, R{12, 12}, R{12, 15}, R{15, 15}}));
   // Without the separator the first range is the first section's header; flags asking for
@@ -68,6 +68,21 @@ TEST(WordStories, Word6HeaderTablesListOnlyTheStoriesThatExist) {
   EXPECT_EQ(NormalizeHeaderRanges({{0, 5}}, false, 0, {0x03}),
             (THeaderRanges{R{0, 5}, R{5, 5}, R{5, 5}, R{5, 5}, R{5, 5}, R{5, 5}}));
   EXPECT_TRUE(NormalizeHeaderRanges({{0, 5}}, true, 0, {}).empty());
+}
+
+TEST(WordStories, EachWord6SeparatorBitMarksItsOwnSlot) {
+  // One separator stored in slot i, then one header per section: every header stays in its
+  // own section's header slot, whichever separator the file holds (a mask that let only the
+  // sixth bit count shifted them).
+  using R = std::pair<std::int32_t, std::int32_t>;
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const THeaderRanges out =
+        NormalizeHeaderRanges({{0, 2}, {2, 6}, {6, 9}}, false, static_cast<std::uint8_t>(1u << i), {0x02, 0x02});
+    ASSERT_EQ(out.size(), 12u);
+    EXPECT_EQ(out[1], (R{2, 6}));
+    EXPECT_EQ(out[7], (R{6, 9}));
+  }
 }
 
 TEST(WordStories, DamageRaisesTheReadError) {

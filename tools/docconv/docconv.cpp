@@ -23,6 +23,7 @@
 
 #include "docfiles/DocSave.h"
 #include "docfiles/HtmlWriter.h"
+#include "formats/WordReader.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   // the tool free of a display and of the machine's fonts.
   platform::TFakeFontBackend fonts;
   TProcessRoot root(fonts, &presenter);
+  RegisterWordReader();
 
   TDoc doc(true);
   TDocOpeningOptions options;
