@@ -24,6 +24,7 @@
 #include "view/PointerInput.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
+#include "platform/Pointer.h"
 
 namespace {
 
@@ -65,6 +66,11 @@ class DocFormMouseTest : public testing::Test {
     QApplication::processEvents();
     form->RecreateCaret();
     return *form;
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = dir.File(name);
+    testsupport::WriteFile(path, text);
+    return path;
   }
   TDocForm& OpenLoFormatting() {
     return Open(testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-formatting.rtf"));
@@ -251,6 +257,94 @@ TEST_F(DocFormMouseTest, CtrlWheelZoomsOneStepAMessageAndThePlainWheelScrolls) {
   // Alt with the wheel does nothing.
   SendWheel(form, -120, Qt::AltModifier);
   EXPECT_EQ(doc.ScrollOrigin.Y, 0);
+}
+
+std::string ManyPars(int count) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
+  for (int i = 0; i < count; ++i) rtf += "paragraph number " + std::to_string(i) + "\\par ";
+  return rtf + "}";
+}
+
+TEST_F(DocFormMouseTest, SelectionBarColumnsAndPointerShapes) {
+  TDocForm& form = Open(testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-formatting.rtf"));
+  TDoc& doc = *form.Doc;
+  Options()->Edit.SelWholeWords = false;
+  const ::TLine* second = NthLine(doc, 1);
+  ASSERT_NE(second, nullptr);
+  const std::int32_t par = second->Par->Index();
+  const QPoint lineStart = PointAt(form, par, second->FirstChar);
+  const QPoint bar = lineStart - QPoint(12, 0);
+
+  struct ShapeCase {
+    const char* name;
+    QPoint at;
+    int shape;
+  };
+  const ShapeCase shapes[] = {
+      {"text", PointAt(form, par, second->FirstChar + 1), platform::crNormCar},
+      {"selection bar", bar, platform::crSelLine},
+      {"over the strip above the first page",
+       QPoint(lineStart.x() + 40, doc.Pages.front()->Rect.top - doc.ScrollOrigin.Y + form.ViewRect.top - 2),
+       platform::crArrow},
+  };
+  for (const ShapeCase& c : shapes) {
+    view::TDocHitInfo hit;
+    form.HitTestAt(TPoint{c.at.x(), c.at.y()}, hit);
+    EXPECT_EQ(form.PointerShapeFor(hit), c.shape) << c.name;
+  }
+
+  // A click in the selection bar takes the line.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, bar);
+  ExpectSelection(doc, {par, second->FirstChar, 0, 0}, {par, second->FirstChar + second->CharCount, 0, 0},
+                  "selection bar");
+
+  // Alt and a drag down and to the right make a block selection.
+  const ::TLine* fourth = NthLine(doc, 3);
+  ASSERT_NE(fourth, nullptr);
+  ASSERT_GT(fourth->CharCount, 4);
+  const QPoint from = PointAt(form, par, second->FirstChar + 1);
+  QPoint to = PointAt(form, fourth->Par->Index(), fourth->FirstChar + 4);
+  ASSERT_GT(to.x(), from.x());
+  QTest::mousePress(&form, Qt::LeftButton, Qt::AltModifier, from);
+  EXPECT_TRUE(form.State & dwsColumnSelecting);
+  QTest::mouseMove(&form, to);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::AltModifier, to);
+  EXPECT_FALSE(form.State & dwsColumnSelecting);
+  EXPECT_NE(doc.Selection.BlockSelection, 0);
+  EXPECT_GE(doc.Selection.Count(), 2);
+}
+
+TEST_F(DocFormMouseTest, ADragBelowTheWindowScrollsAndTheSelectionFollows) {
+  TDocForm& form = Open(Write("many.rtf", ManyPars(150)));
+  TDoc& doc = *form.Doc;
+  Options()->Edit.SelWholeWords = false;
+  std::uint32_t now = 1000;
+  form.Clock = [&] { return now; };
+  const QPoint from = PointAt(form, 0, 2);
+  const QPoint below(from.x() + 20, form.ViewRect.bottom + 30);
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(&form, below);
+  EXPECT_TRUE(form.State & dwsAutoScrolling);
+  ASSERT_TRUE(doc.HasSelection());
+  std::int32_t lastPar = doc.Selection.Last().End.Par;
+  for (int i = 0; i < 3; ++i) {
+    const std::int32_t scroll = doc.ScrollOrigin.Y;
+    form.AutoScrollTick();
+    EXPECT_GT(doc.ScrollOrigin.Y, scroll);
+    EXPECT_GT(doc.Selection.Last().End.Par, lastPar) << i;
+    lastPar = doc.Selection.Last().End.Par;
+  }
+  EXPECT_EQ(doc.Selection.First().Start.Par, 0);
+  EXPECT_EQ(doc.Selection.First().Start.Offset, 2);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, below);
+  EXPECT_FALSE(form.AutoScrollTimer().isActive());
+
+  // Far-off points of a drag never break the hit test.
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, from);
+  for (const QPoint p : {QPoint(-32767, -32767), QPoint(32767, 32767), QPoint(-5, 100000), QPoint(100000, -3)})
+    QTest::mouseMove(&form, p);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, from);
+  EXPECT_FALSE(form.State & dwsMouseSelecting);
 }
 
 }  // namespace

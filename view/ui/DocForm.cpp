@@ -664,6 +664,8 @@ void TDocForm::AutoScrollTick() {
   }
   EndTracking();
   doc.ScrollTo(target);
+  // The text under the pointer changed: the selection follows as for a move.
+  if (State & (dwsMouseSelecting | dwsColumnSelecting)) TrackSelectionAt(lastMovePoint_, autoScrollCtrl_);
 }
 
 void TDocForm::EndTracking() {

@@ -191,6 +191,9 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void MoveTo(TDocPosition target, bool collapse, int vk);
   void TypeText(const std::u16string& text);
   void StartSelecting();
+  // One step of the selection being made with the mouse, for a client point (a move, or the
+  // automatic scrolling replaying the last move).
+  void TrackSelectionAt(TPoint client, bool ctrl);
 
   platform::TWindowSurface* surface_ = nullptr;
   TScrollBar95* hor_ = nullptr;
@@ -201,6 +204,7 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   TPoint autoScrollPoint_;
   std::uint32_t autoScrollGate_ = 0;
   bool autoScrollCtrl_ = false;
+  TPoint lastMovePoint_{0, 0};
   view::TPendingImeText ime_;
   std::uint32_t lastKeyTick_ = 0;
   bool destroying_ = false;

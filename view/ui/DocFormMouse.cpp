@@ -139,24 +139,31 @@ void TDocForm::mouseMoveEvent(QMouseEvent* e) {
     return;
   }
   e->accept();
-  TDoc& doc = *Doc;
   const TPoint client = platform::ClientPoint(e->position());
   const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
-  view::TDocHitInfo hit;
-  HitTestAt(client, hit);
   if ((State & dwsClickInSelection) && view::MovedFromPress(PressScreenPoint, ScreenPoint(e)))
     State &= ~dwsClickInSelection;
   Clicks.Moved();
   const bool tracking = (State & (dwsMouseSelecting | dwsColumnSelecting)) != 0;
   if (!tracking) {
+    view::TDocHitInfo hit;
+    HitTestAt(client, hit);
     if (QWidget* grabber = QWidget::mouseGrabber(); grabber == nullptr || grabber == this)
       platform::SetControlCursorNow(this, PointerShapeFor(hit));
     return;
   }
   CheckAutoScroll(client, ctrl);
+  lastMovePoint_ = client;
+  TrackSelectionAt(client, ctrl);
+}
+
+void TDocForm::TrackSelectionAt(TPoint client, bool ctrl) {
+  TDoc& doc = *Doc;
+  view::TDocHitInfo hit;
+  HitTestAt(client, hit);
   if (!view::IsTextHitArea(hit.Area) || hit.Line == nullptr) return;
   if (State & dwsMouseSelecting) {
-    view::TrackSelection(doc, MouseSelection, hit, ctrl && (e->buttons() & Qt::LeftButton));
+    view::TrackSelection(doc, MouseSelection, hit, ctrl);
   } else {
     view::TColumnSelectionInfo info = ColumnSelection.Info;
     info.ColumnCurrent = hit.Pos;
