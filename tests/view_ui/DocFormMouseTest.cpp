@@ -312,6 +312,14 @@ TEST_F(DocFormMouseTest, SelectionBarColumnsAndPointerShapes) {
   EXPECT_FALSE(form.State & dwsColumnSelecting);
   EXPECT_NE(doc.Selection.BlockSelection, 0);
   EXPECT_GE(doc.Selection.Count(), 2);
+
+  // The right button asks for the context menu at its point and leaves the selection.
+  std::vector<TPoint> menus;
+  TDocForm::ContextMenuHandler = [&](TDocForm&, TPoint p) { menus.push_back(p); };
+  QTest::mouseClick(&form, Qt::RightButton, Qt::NoModifier, from);
+  TDocForm::ContextMenuHandler = nullptr;
+  EXPECT_EQ(menus, (std::vector<TPoint>{TPoint{from.x(), from.y()}}));
+  EXPECT_NE(doc.Selection.BlockSelection, 0);
 }
 
 TEST_F(DocFormMouseTest, ADragBelowTheWindowScrollsAndTheSelectionFollows) {

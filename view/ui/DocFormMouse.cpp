@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 
 #include "document/Document.h"
 #include "document/Paragraph.h"
@@ -52,6 +53,11 @@ void TDocForm::StartSelecting() {
 }
 
 void TDocForm::mousePressEvent(QMouseEvent* e) {
+  if (CanHandleInput() && e->button() == Qt::RightButton && ContextMenuHandler) {
+    e->accept();
+    ContextMenuHandler(*this, platform::ClientPoint(e->position()));
+    return;
+  }
   if (!CanHandleInput() || e->button() != Qt::LeftButton) {
     TCommandForm::mousePressEvent(e);
     return;
@@ -69,7 +75,9 @@ void TDocForm::mousePressEvent(QMouseEvent* e) {
   Goal.Forget();
   PageMoveAnchor = TRect{};
   if (!view::IsTextHitArea(hit.Area) || hit.Line == nullptr) return;
-  TFlagScope noScroll(doc, dsNoCaretScroll, hit.ClickAndType.Available);
+  // Where Click&Type would act the caret does not scroll while the press is handled.
+  std::optional<TFlagScope> noScroll;
+  if (hit.ClickAndType.Available) noScroll.emplace(doc, dsNoCaretScroll, true);
 
   if (view::StartColumnSelection(doc, ColumnSelection, hit, keys, alt)) {
     State |= dwsColumnSelecting;
