@@ -121,6 +121,9 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc)
   setMinimumSize(100, 100);
   surface_ = new TWindowSurface(this);
   surface_->setFocusProxy(this);
+  // Moves without a button set the pointer shape; the surface passes its mouse events on.
+  setMouseTracking(true);
+  surface_->setMouseTracking(true);
   surface_->SetPaintHandler([this](TCanvas& canvas, const TRect& invalid) { Paint(canvas, invalid); });
   hor_ = new TScrollBar95(Qt::Horizontal, this);
   ver_ = new TScrollBar95(Qt::Vertical, this);
@@ -661,6 +664,8 @@ void TDocForm::AutoScrollTick() {
   }
   EndTracking();
   doc.ScrollTo(target);
+  // The text under the pointer changed: the selection follows as for a move.
+  if (State & (dwsMouseSelecting | dwsColumnSelecting)) TrackSelectionAt(lastMovePoint_, autoScrollCtrl_);
 }
 
 void TDocForm::EndTracking() {
@@ -676,6 +681,7 @@ void TDocForm::CancelMode() {
   autoScroll_.stop();
   State &= ~(dwsAutoScrolling | dwsSelectionDragMayStart | dwsDragCopies | dwsForeignDragOver | dwsMouseSelecting |
              dwsColumnSelecting | dwsResizingObject | dwsPanning | dwsWheelScrolling | dwsLinkPressPending);
+  if (QWidget::mouseGrabber() == this) releaseMouse();
   if (hidden) RecreateCaret();
 }
 

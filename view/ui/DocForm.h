@@ -18,6 +18,7 @@
 #include "platform/qt/QtCaret.h"
 #include "view/CaretGeometry.h"
 #include "view/KeyInput.h"
+#include "view/MouseSelection.h"
 #include "view/PaintArrangement.h"
 #include "view/VerticalMotion.h"
 
@@ -149,6 +150,17 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   // Close.
   bool FormCloseQuery();
 
+  // Mouse: the hit record of a client point for what the window is doing now.
+  void HitTestAt(TPoint client, view::TDocHitInfo& hit);
+  // The pointer shape over a hit point (no button held).
+  int PointerShapeFor(const view::TDocHitInfo& hit) const;
+  // Ctrl+wheel: one zoom step of 10 % in or out (the zoom commands when plugged in).
+  void WheelZoom(int command);
+  view::TMouseSelection MouseSelection;
+  view::TColumnSelection ColumnSelection;
+  view::TClickCounter Clicks;
+  TPoint PressScreenPoint{0, 0};
+
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -161,6 +173,11 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   bool focusNextPrevChild(bool) override { return false; }
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   platform::TCanvas* CaretCanvas() override;
@@ -173,6 +190,10 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void PageMove(bool down);
   void MoveTo(TDocPosition target, bool collapse, int vk);
   void TypeText(const std::u16string& text);
+  void StartSelecting();
+  // One step of the selection being made with the mouse, for a client point (a move, or the
+  // automatic scrolling replaying the last move).
+  void TrackSelectionAt(TPoint client, bool ctrl);
 
   platform::TWindowSurface* surface_ = nullptr;
   TScrollBar95* hor_ = nullptr;
@@ -183,6 +204,7 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   TPoint autoScrollPoint_;
   std::uint32_t autoScrollGate_ = 0;
   bool autoScrollCtrl_ = false;
+  TPoint lastMovePoint_{0, 0};
   view::TPendingImeText ime_;
   std::uint32_t lastKeyTick_ = 0;
   bool destroying_ = false;

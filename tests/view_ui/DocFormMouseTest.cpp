@@ -1,0 +1,358 @@
+// The document window's mouse with real widgets: presses, drags and double clicks sent through
+// QTest select in the document, and the wheel zooms and scrolls.
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "docmanager/DocDisp.h"
+#include "document/Editing.h"
+#include "document/Fields.h"
+#include "document/Paragraph.h"
+#include "foundation/ProcessRoot.h"
+#include "platform/qt/QtFonts.h"
+#include "tests/support/QtTestSupport.h"
+#include "tests/support/RecordingPresenter.h"
+#include "tests/support/TestSupport.h"
+#include "view/CaretGeometry.h"
+#include "view/Line.h"
+#include "view/Page.h"
+#include "view/PageServices.h"
+#include "view/Pagination.h"
+#include "view/PointerInput.h"
+#include "view/ui/DocForm.h"
+#include "view/ui/DocWindows.h"
+#include "platform/Pointer.h"
+
+namespace {
+
+struct WindowHost : IDocDispatcherHost {
+  void ShowDocWindow(TDoc& doc, bool maximise) override { TDocWindows::ShowWindow(doc, maximise); }
+  bool IsWindowMaximised(TDoc& doc) override { return TDocWindows::IsWindowMaximised(doc); }
+  bool IsWindowMinimised(TDoc& doc) override { return TDocWindows::IsWindowMinimised(doc); }
+  void RestoreWindowState(TDoc& doc) override { TDocWindows::RestoreWindow(doc); }
+};
+
+class DocFormMouseTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { testsupport::EnsureQtApplication(); }
+
+  DocFormMouseTest() {
+    TOptions& o = *Options();
+    o.LoadSave.UseDocFolder = true;
+    o.LoadSave.DocFolder = dir.Path() + "/";
+    area.resize(900, 700);
+    area.show();
+    dispatcher = std::make_unique<TDocDispatcher>();
+    dispatcher->TemplatesFolderOverride = templates.Path() + "/";
+  }
+  ~DocFormMouseTest() override {
+    dispatcher.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  TDocForm& Open(const std::string& path) {
+    EXPECT_TRUE(dispatcher->OpenDoc(path, 7, 0));
+    TDoc* doc = dispatcher->Doc(dispatcher->DocCount() - 1);
+    TDocForm* form = doc->Window;
+    QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    sub->show();
+    sub->resize(700, 500);
+    area.setActiveSubWindow(sub);
+    form->setFocus();
+    form->RefreshLayout();
+    QApplication::processEvents();
+    form->RecreateCaret();
+    return *form;
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = dir.File(name);
+    testsupport::WriteFile(path, text);
+    return path;
+  }
+  TDocForm& OpenLoFormatting() {
+    return Open(testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-formatting.rtf"));
+  }
+
+  // The client point in the middle of the caret's height at a position, a pixel right of
+  // the boundary. The caret, anchor and selection are left as they were.
+  static QPoint PointAt(TDocForm& form, std::int32_t par, std::int32_t offset) {
+    TDoc& doc = *form.Doc;
+    const TDocPosition caret = doc.Caret;
+    const TDocPosition anchor = doc.Anchor;
+    const TCompoundFragment selection = doc.Selection;
+    TDocPosition p{par, offset, 0, 0};
+    view::LocatePosition(doc, p, false);
+    doc.PlaceCaret(p, 4);
+    form.RecreateCaret();
+    const QPoint at(doc.CaretX - doc.ScrollOrigin.X + form.ViewRect.left + 1,
+                    doc.CaretY - doc.ScrollOrigin.Y + form.ViewRect.top + std::max(1, form.CaretShape.Height / 2));
+    doc.Selection.Assign(selection);
+    doc.Caret = caret;
+    doc.Anchor = anchor;
+    return at;
+  }
+  // The n-th line (from 0) of the main story.
+  static const ::TLine* NthLine(TDoc& doc, int n) {
+    for (std::int32_t par = 0; par < doc.ParCount(); ++par)
+      for (std::int32_t i = 0; i < doc.Par(par)->LineCount(); ++i)
+        if (n-- == 0) return doc.Par(par)->Line(i);
+    return nullptr;
+  }
+  static void ExpectSelection(TDoc& doc, TDocPosition start, TDocPosition end, const char* what) {
+    ASSERT_EQ(doc.Selection.Count(), 1) << what;
+    const TDocRange& r = doc.Selection.First();
+    EXPECT_EQ(r.Start.Par, start.Par) << what;
+    EXPECT_EQ(r.Start.Offset, start.Offset) << what;
+    EXPECT_EQ(r.End.Par, end.Par) << what;
+    EXPECT_EQ(r.End.Offset, end.Offset) << what;
+  }
+  static void SendWheel(TDocForm& form, int delta, Qt::KeyboardModifiers mods) {
+    const QPointF at(form.ViewRect.left + 50, form.ViewRect.top + 50);
+    QWheelEvent e(at, form.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&form, &e);
+  }
+
+  testsupport::TRecordingPresenter presenter{mrYes};
+  platform::TQtFontBackend qtFonts;
+  TProcessRoot root{qtFonts, &presenter};
+  platform::TScopedService<ILayoutServices> layout{LayoutServicesSlot, view::LayoutServicesInstance()};
+  TDocReformatServices reformatServices;
+  platform::TScopedService<IReformatServices> reformat{ReformatServicesSlot, reformatServices};
+  TFieldServicesScope fields;
+  TEditingBodiesScope bodies;
+  testsupport::TempDir dir;
+  testsupport::TempDir templates{testsupport::ProgramFolder()};
+  QMdiArea area;
+  TDocWindows windows{area};
+  WindowHost host;
+  platform::TScopedService<IDocDispatcherHost> hostScope{DocDispatcherHostSlot, host};
+  std::unique_ptr<TDocDispatcher> dispatcher;
+};
+
+TEST_F(DocFormMouseTest, DragFromTheFirstWordToTheThirdLineSelectsThatRange) {
+  TDocForm& form = OpenLoFormatting();
+  TDoc& doc = *form.Doc;
+  Options()->Edit.SelWholeWords = false;
+  const ::TLine* third = NthLine(doc, 2);
+  ASSERT_NE(third, nullptr);
+  ASSERT_GT(third->CharCount, 2);
+  const std::int32_t endPar = third->Par->Index();
+  const std::int32_t endOffset = third->FirstChar + third->CharCount / 2;
+  const QPoint from = PointAt(form, 0, 1);
+  const QPoint to = PointAt(form, endPar, endOffset);
+  ASSERT_GT(to.y(), from.y());
+
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, from);
+  EXPECT_FALSE(doc.HasSelection());
+  EXPECT_EQ(doc.Caret.Par, 0);
+  EXPECT_EQ(doc.Caret.Offset, 1);
+  EXPECT_TRUE(form.State & dwsMouseSelecting);
+  // A move by one pixel on each axis stays at the press boundary: still no selection.
+  QTest::mouseMove(&form, from + QPoint(0, 1));
+  EXPECT_FALSE(doc.HasSelection());
+  QTest::mouseMove(&form, (from + to) / 2);
+  QTest::mouseMove(&form, to);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, to);
+  ExpectSelection(doc, {0, 1, 0, 0}, {endPar, endOffset, 0, 0}, "drag");
+  EXPECT_EQ(doc.Caret.Par, endPar);
+  EXPECT_EQ(doc.Caret.Offset, endOffset);
+  EXPECT_FALSE(form.State & dwsMouseSelecting);
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+  // With whole-word selecting the same drag takes the first word whole. (A click inside the
+  // selection clears it first.)
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, from);
+  ASSERT_FALSE(doc.HasSelection());
+  Options()->Edit.SelWholeWords = true;
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(&form, to);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, to);
+  ASSERT_EQ(doc.Selection.Count(), 1);
+  EXPECT_EQ(doc.Selection.First().Start.Offset, 0);
+  EXPECT_EQ(doc.Selection.First().End.Par, endPar);
+  EXPECT_GE(doc.Selection.First().End.Offset, endOffset);
+  Options()->Edit.SelWholeWords = false;
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(&form, to);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, to);
+
+  ExpectSelection(doc, {0, 1, 0, 0}, {endPar, endOffset, 0, 0}, "drag again");
+  // Shift+click extends from the anchor.
+  const QPoint shorter = PointAt(form, 0, 3);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ShiftModifier, shorter);
+  ExpectSelection(doc, {0, 1, 0, 0}, {0, 3, 0, 0}, "shift click");
+
+  // A press inside the selection that does not move clears it on release, the caret at the
+  // press.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 2));
+  EXPECT_FALSE(doc.HasSelection());
+  EXPECT_EQ(doc.Caret.Offset, 2);
+}
+
+TEST_F(DocFormMouseTest, DoubleClickSelectsAWordAndCtrlClickASentence) {
+  TDocForm& form = OpenLoFormatting();
+  TDoc& doc = *form.Doc;
+  std::uint32_t now = 5000;
+  form.Clock = [&] { return now; };
+  // The first word of the text.
+  TDocSpan word;
+  doc.GetWordAt(TDocPosition{0, 1, 0, 0}, word);
+  ASSERT_GT(word.Length, 1);
+  const QPoint inWord = PointAt(form, 0, word.Start.Offset + 1);
+  // What the desktop sends: press, release, double click, release.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, inWord);
+  QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, inWord);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, inWord);
+  ASSERT_TRUE(doc.HasSelection());
+  const TDocRange& r = doc.Selection.First();
+  EXPECT_EQ(r.Start.Offset, word.Start.Offset);
+  EXPECT_LE(r.End.Offset - r.Start.Offset, word.Length);
+  EXPECT_GE(r.End.Offset - r.Start.Offset, word.Length - 1);  // the word, with or without its space
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+  // A third click soon after, inside the word, takes the paragraph.
+  now += 100;
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, inWord);
+  ExpectSelection(doc, {0, 0, 0, 0}, {0, doc.Par(0)->CharCount(), 0, 0}, "triple click");
+  // Later, a click inside the selection only clears it.
+  now += 100000;
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, inWord);
+  ASSERT_FALSE(doc.HasSelection());
+
+  // Ctrl+click with nothing selected takes the sentence.
+  TDocRange sentence;
+  doc.GetSentenceAt(TDocPosition{0, 1, 0, 0}, sentence);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ControlModifier, PointAt(form, 0, 1));
+  ExpectSelection(doc, sentence.Start, sentence.End, "ctrl click");
+}
+
+TEST_F(DocFormMouseTest, CtrlWheelZoomsOneStepAMessageAndThePlainWheelScrolls) {
+  TDocForm& form = OpenLoFormatting();
+  TDoc& doc = *form.Doc;
+  ASSERT_EQ(doc.Zoom, 100);
+  const std::int32_t width = doc.Pages.front()->Rect.Width();
+  SendWheel(form, 120, Qt::ControlModifier);
+  EXPECT_EQ(doc.Zoom, 110);
+  EXPECT_NEAR(doc.Pages.front()->Rect.Width(), width * 110 / 100, width / 100 + 1);
+  // Three notches at once are still one step; towards the user zooms out.
+  SendWheel(form, 360, Qt::ControlModifier);
+  EXPECT_EQ(doc.Zoom, 120);
+  SendWheel(form, -40, Qt::ControlModifier);
+  EXPECT_EQ(doc.Zoom, 110);
+
+  // Without Ctrl a notch scrolls the desktop's lines; a high-resolution 40 is a whole step.
+  form.parentWidget()->resize(700, 220);
+  QApplication::processEvents();
+  ASSERT_EQ(doc.ScrollOrigin.Y, 0);
+  const int lines = QApplication::wheelScrollLines();
+  const int expected = std::min(lines * view::kWheelSmallChange, form.ViewHeight);
+  SendWheel(form, -120, Qt::NoModifier);
+  EXPECT_EQ(doc.ScrollOrigin.Y, expected);
+  SendWheel(form, 40, Qt::NoModifier);
+  EXPECT_EQ(doc.ScrollOrigin.Y, 0);
+  // Alt with the wheel does nothing.
+  SendWheel(form, -120, Qt::AltModifier);
+  EXPECT_EQ(doc.ScrollOrigin.Y, 0);
+}
+
+std::string ManyPars(int count) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
+  for (int i = 0; i < count; ++i) rtf += "paragraph number " + std::to_string(i) + "\\par ";
+  return rtf + "}";
+}
+
+TEST_F(DocFormMouseTest, SelectionBarColumnsAndPointerShapes) {
+  TDocForm& form = Open(testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-formatting.rtf"));
+  TDoc& doc = *form.Doc;
+  Options()->Edit.SelWholeWords = false;
+  const ::TLine* second = NthLine(doc, 1);
+  ASSERT_NE(second, nullptr);
+  const std::int32_t par = second->Par->Index();
+  const QPoint lineStart = PointAt(form, par, second->FirstChar);
+  const QPoint bar = lineStart - QPoint(12, 0);
+
+  struct ShapeCase {
+    const char* name;
+    QPoint at;
+    int shape;
+  };
+  const ShapeCase shapes[] = {
+      {"text", PointAt(form, par, second->FirstChar + 1), platform::crNormCar},
+      {"selection bar", bar, platform::crSelLine},
+      {"over the strip above the first page",
+       QPoint(lineStart.x() + 40, doc.Pages.front()->Rect.top - doc.ScrollOrigin.Y + form.ViewRect.top - 2),
+       platform::crArrow},
+  };
+  for (const ShapeCase& c : shapes) {
+    view::TDocHitInfo hit;
+    form.HitTestAt(TPoint{c.at.x(), c.at.y()}, hit);
+    EXPECT_EQ(form.PointerShapeFor(hit), c.shape) << c.name;
+  }
+
+  // A click in the selection bar takes the line.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, bar);
+  ExpectSelection(doc, {par, second->FirstChar, 0, 0}, {par, second->FirstChar + second->CharCount, 0, 0},
+                  "selection bar");
+
+  // Alt and a drag down and to the right make a block selection.
+  const ::TLine* fourth = NthLine(doc, 3);
+  ASSERT_NE(fourth, nullptr);
+  ASSERT_GT(fourth->CharCount, 4);
+  const QPoint from = PointAt(form, par, second->FirstChar + 1);
+  QPoint to = PointAt(form, fourth->Par->Index(), fourth->FirstChar + 4);
+  ASSERT_GT(to.x(), from.x());
+  QTest::mousePress(&form, Qt::LeftButton, Qt::AltModifier, from);
+  EXPECT_TRUE(form.State & dwsColumnSelecting);
+  QTest::mouseMove(&form, to);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::AltModifier, to);
+  EXPECT_FALSE(form.State & dwsColumnSelecting);
+  EXPECT_NE(doc.Selection.BlockSelection, 0);
+  EXPECT_GE(doc.Selection.Count(), 2);
+
+  // The right button asks for the context menu at its point and leaves the selection.
+  std::vector<TPoint> menus;
+  TDocForm::ContextMenuHandler = [&](TDocForm&, TPoint p) { menus.push_back(p); };
+  QTest::mouseClick(&form, Qt::RightButton, Qt::NoModifier, from);
+  TDocForm::ContextMenuHandler = nullptr;
+  EXPECT_EQ(menus, (std::vector<TPoint>{TPoint{from.x(), from.y()}}));
+  EXPECT_NE(doc.Selection.BlockSelection, 0);
+}
+
+TEST_F(DocFormMouseTest, ADragBelowTheWindowScrollsAndTheSelectionFollows) {
+  TDocForm& form = Open(Write("many.rtf", ManyPars(150)));
+  TDoc& doc = *form.Doc;
+  Options()->Edit.SelWholeWords = false;
+  std::uint32_t now = 1000;
+  form.Clock = [&] { return now; };
+  const QPoint from = PointAt(form, 0, 2);
+  const QPoint below(from.x() + 20, form.ViewRect.bottom + 30);
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(&form, below);
+  EXPECT_TRUE(form.State & dwsAutoScrolling);
+  ASSERT_TRUE(doc.HasSelection());
+  std::int32_t lastPar = doc.Selection.Last().End.Par;
+  for (int i = 0; i < 3; ++i) {
+    const std::int32_t scroll = doc.ScrollOrigin.Y;
+    form.AutoScrollTick();
+    EXPECT_GT(doc.ScrollOrigin.Y, scroll);
+    EXPECT_GT(doc.Selection.Last().End.Par, lastPar) << i;
+    lastPar = doc.Selection.Last().End.Par;
+  }
+  EXPECT_EQ(doc.Selection.First().Start.Par, 0);
+  EXPECT_EQ(doc.Selection.First().Start.Offset, 2);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, below);
+  EXPECT_FALSE(form.AutoScrollTimer().isActive());
+
+  // Far-off points of a drag never break the hit test.
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, from);
+  for (const QPoint p : {QPoint(-32767, -32767), QPoint(32767, 32767), QPoint(-5, 100000), QPoint(100000, -3)})
+    QTest::mouseMove(&form, p);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, from);
+  EXPECT_FALSE(form.State & dwsMouseSelecting);
+}
+
+}  // namespace
