@@ -24,54 +24,13 @@
 #include "view/PointerInput.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
+#include "tests/view_ui/DocWindowFixture.h"
 #include "platform/Pointer.h"
 
 namespace {
 
-struct WindowHost : IDocDispatcherHost {
-  void ShowDocWindow(TDoc& doc, bool maximise) override { TDocWindows::ShowWindow(doc, maximise); }
-  bool IsWindowMaximised(TDoc& doc) override { return TDocWindows::IsWindowMaximised(doc); }
-  bool IsWindowMinimised(TDoc& doc) override { return TDocWindows::IsWindowMinimised(doc); }
-  void RestoreWindowState(TDoc& doc) override { TDocWindows::RestoreWindow(doc); }
-};
-
-class DocFormMouseTest : public testing::Test {
+class DocFormMouseTest : public viewuitest::DocWindowFixture {
  protected:
-  static void SetUpTestSuite() { testsupport::EnsureQtApplication(); }
-
-  DocFormMouseTest() {
-    TOptions& o = *Options();
-    o.LoadSave.UseDocFolder = true;
-    o.LoadSave.DocFolder = dir.Path() + "/";
-    area.resize(900, 700);
-    area.show();
-    dispatcher = std::make_unique<TDocDispatcher>();
-    dispatcher->TemplatesFolderOverride = templates.Path() + "/";
-  }
-  ~DocFormMouseTest() override {
-    dispatcher.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
-  TDocForm& Open(const std::string& path) {
-    EXPECT_TRUE(dispatcher->OpenDoc(path, 7, 0));
-    TDoc* doc = dispatcher->Doc(dispatcher->DocCount() - 1);
-    TDocForm* form = doc->Window;
-    QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
-    sub->show();
-    sub->resize(700, 500);
-    area.setActiveSubWindow(sub);
-    form->setFocus();
-    form->RefreshLayout();
-    QApplication::processEvents();
-    form->RecreateCaret();
-    return *form;
-  }
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = dir.File(name);
-    testsupport::WriteFile(path, text);
-    return path;
-  }
   TDocForm& OpenLoFormatting() {
     return Open(testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-formatting.rtf"));
   }
@@ -114,22 +73,6 @@ class DocFormMouseTest : public testing::Test {
     QWheelEvent e(at, form.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&form, &e);
   }
-
-  testsupport::TRecordingPresenter presenter{mrYes};
-  platform::TQtFontBackend qtFonts;
-  TProcessRoot root{qtFonts, &presenter};
-  platform::TScopedService<ILayoutServices> layout{LayoutServicesSlot, view::LayoutServicesInstance()};
-  TDocReformatServices reformatServices;
-  platform::TScopedService<IReformatServices> reformat{ReformatServicesSlot, reformatServices};
-  TFieldServicesScope fields;
-  TEditingBodiesScope bodies;
-  testsupport::TempDir dir;
-  testsupport::TempDir templates{testsupport::ProgramFolder()};
-  QMdiArea area;
-  TDocWindows windows{area};
-  WindowHost host;
-  platform::TScopedService<IDocDispatcherHost> hostScope{DocDispatcherHostSlot, host};
-  std::unique_ptr<TDocDispatcher> dispatcher;
 };
 
 TEST_F(DocFormMouseTest, DragFromTheFirstWordToTheThirdLineSelectsThatRange) {
