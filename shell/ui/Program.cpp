@@ -17,6 +17,7 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/QtIpc.h"
 #include "shell/CommandManager.h"
+#include "shell/ui/CommandBodies.h"
 #include "shell/ui/MainForm.h"
 
 namespace {
@@ -69,6 +70,9 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   };
   int exitCode = 0;
   SetStartUpInProgress(true);
+  // What the menus' commands do, for the whole run.
+  TProgramCommandBodies bodies;
+  platform::TScopedService<ICommandBodies> bodiesScope(CommandBodiesSlot, bodies);
 
   // 3-5. The last run's version; a first run of an installed copy may take an administrator's
   // settings file.
