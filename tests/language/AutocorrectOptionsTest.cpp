@@ -11,6 +11,7 @@
 #include "foundation/Settings.h"
 #include "language/AutocorrectOptions.h"
 #include "platform/Locale.h"
+#include "tests/support/ProcessTestSupport.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ TEST(AutocorrectOptions, SeparatorStringsOfAnyLengthAndByte) {
 }
 
 TEST(AutocorrectOptions, ManagerKeepsOneSetPerPrimaryLanguage) {
+  testsupport::ScopedProcessRoot root;  // the manager reads the options' settings
   TAutocorrectManager manager;
   TAutocorrectLangOptions& us = manager.GetLangOptions(0x0409);
   us.Quotes = 2;
