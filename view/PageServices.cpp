@@ -5,6 +5,7 @@
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/Pagination.h"
+#include "view/Reformat.h"
 
 namespace view {
 
@@ -21,6 +22,10 @@ std::int32_t TLayoutServices::PageLinePar(const TDoc& doc, std::int32_t page, st
   const TLine* l = p->Lines[static_cast<std::size_t>(line)];
   if (l == nullptr || l->Par == nullptr) return -1;
   return l->Par->LabelOwner != nullptr ? l->Par->LabelOwner->Index() : l->Par->Index();
+}
+
+void TPageReformatServices::ReformatParagraph(TDoc& doc, std::int32_t par, std::int32_t firstChangedLine) {
+  view::ReformatParagraph(doc, par, firstChangedLine);
 }
 
 void TPageReformatServices::Paginate(TDoc& doc, std::int32_t firstPage, std::int32_t wanted, std::int32_t countBefore) {

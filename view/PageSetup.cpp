@@ -11,6 +11,7 @@
 #include "foundation/Content.h"
 #include "foundation/NumberText.h"
 #include "foundation/Unicode.h"
+#include "view/PageServices.h"
 #include "view/Pagination.h"
 #include "view/PaginationRun.h"
 
@@ -85,6 +86,28 @@ bool SetFieldText(TDoc& doc, TField& field, const AnsiString& text) {
 
 }  // namespace
 
+std::int32_t PageNumberOfPage(TDoc& doc, std::int32_t pageIndex, const TSection* section) {
+  const TSection* s = section;
+  for (std::int32_t guard = 0; s != nullptr && guard <= doc.SectionCount(); ++guard) {
+    if (s->PageNumberStart >= 0) {
+      // The section's first page: the page of its first paragraph, or the page being built
+      // when that paragraph is not on a page yet.
+      std::int32_t first = pageIndex;
+      const TPar* par = doc.Par(s->FirstPar);
+      if (par != nullptr && par->IsLaidOutOnPages()) {
+        const std::int32_t onPage = PageReformatServicesInstance().PageOfParagraph(doc, s->FirstPar);
+        if (onPage != NotSet) first = std::min(onPage, pageIndex);
+      }
+      return s->PageNumberStart + (pageIndex - first);
+    }
+    if (s->FirstPar <= 0) break;
+    const TSection* before = doc.SectionOf(s->FirstPar - 1);
+    if (before == s) break;
+    s = before;
+  }
+  return pageIndex + 1;
+}
+
 void IPageFieldServices::UpdatePageFields(TDoc& doc, const TDocRange& range) {
   doc.UpdateFieldPositions();
   const std::int32_t pages = static_cast<std::int32_t>(doc.Pages.size());
@@ -98,7 +121,7 @@ void IPageFieldServices::UpdatePageFields(TDoc& doc, const TDocRange& range) {
     const TSection* section = doc.PageFieldSection;
     AnsiString text;
     switch (f->FieldType) {
-      case ftPageNumber: text = PageNumberText(doc.PageFieldNumber, section); break;
+      case ftPageNumber: text = PageNumberText(PageNumberOfPage(doc, doc.PageFieldNumber - 1, section), section); break;
       case ftNumPages: text = std::to_string(std::max(pages, doc.PageFieldNumber)); break;
       case ftSection: text = std::to_string(section != nullptr ? section->SectionIndex + 1 : 1); break;
       case ftSectionPages: text = std::to_string(section != nullptr ? section->CountPages() : 1); break;

@@ -9,6 +9,7 @@
 #include "platform/ServiceSlot.h"
 
 class TDoc;
+class TSection;
 
 namespace view {
 
@@ -19,6 +20,11 @@ class IPageFieldServices {
   // page types) in the range for the page the document names.
   virtual void UpdatePageFields(TDoc& doc, const TDocRange& range);
 };
+// The number the page with this index shows in its PAGE fields: a section that restarts its
+// numbering counts from its start on its first page, one that continues takes the running
+// number of the section before it.
+std::int32_t PageNumberOfPage(TDoc& doc, std::int32_t pageIndex, const TSection* section);
+
 inline platform::TServiceSlot<IPageFieldServices> PageFieldServicesSlot{"page field services", platform::PlainService};
 
 }  // namespace view

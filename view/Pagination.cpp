@@ -34,6 +34,8 @@ bool HideWhiteSpace(const TDoc& doc) {
   return o != nullptr && o->View.HideWhiteSpace && doc.ViewMode == vmPrintLayout && doc.PreviewMode == 0;
 }
 
+}  // namespace
+
 bool DraftWraps(const TDoc& doc) {
   const TOptions* o = ViewOptions();
   return o != nullptr && o->View.Draft_WrapToWnd && doc.ViewMode == vmDraft;
@@ -49,6 +51,8 @@ std::int32_t DraftWrapWidth(TDoc& doc, const TPageSetup& setup) {
   const std::int32_t twips = std::clamp(doc.ScreenPixelsToTwips(std::max(0, view - margin)), 0, 31680);
   return Clamp32(static_cast<std::int64_t>(twips) + setup.MarginLeft + setup.MarginRight);
 }
+
+namespace {
 
 std::int32_t TallestFrom(const std::vector<std::unique_ptr<TPage>>& columns, std::size_t from) {
   std::int64_t tallest = 0;

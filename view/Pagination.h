@@ -15,6 +15,7 @@
 class TDoc;
 class TPage;
 class TSection;
+struct TPageSetup;
 
 namespace view {
 
@@ -51,6 +52,10 @@ void UpdateMaxPageExtent(TDoc& doc);
 void DiscardLayout(TDoc& doc);
 // No notes pending on the last page, and some page holds the last line of the main text.
 bool IsPaginationComplete(TDoc& doc);
+// Draft view wraps its text to the window (the view option).
+bool DraftWraps(const TDoc& doc);
+// The draft wrap width in twips, the page margins included.
+std::int32_t DraftWrapWidth(TDoc& doc, const TPageSetup& setup);
 // The page of index, nullptr outside.
 TPage* PageAt(const TDoc& doc, std::int32_t index);
 std::int32_t PageCount(const TDoc& doc);

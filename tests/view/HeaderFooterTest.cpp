@@ -165,3 +165,38 @@ TEST_F(HeaderFooterTest, APageFieldShowsTheNumberOfThePageBeingBuilt) {
 }
 
 }  // namespace
+
+// A second section that restarts its numbering counts from its start on its first page; one
+// that continues (-1) takes the running number.
+TEST_F(HeaderFooterTest, APageFieldFollowsTheSectionsNumberingRestart) {
+  struct Case {
+    std::int32_t start;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {-1, {"1", "2", "3", "4"}},
+      {1, {"1", "2", "1", "2"}},
+      {5, {"1", "2", "5", "6"}},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Body(15);
+    TSection& second = SectionBreak(sbNewPage);
+    for (int i = 0; i < 14; ++i) Par("second " + std::to_string(i));
+    second.PageNumberStart = c.start;
+    TField* container = testsupport::AddTestField(doc, fkHeaderFooter);
+    TField* page = testsupport::AddTestField(doc, fkField, 33);
+    TPar* par = doc.AppendNewPar(stHeadersFooters);
+    const std::int32_t ch = doc.FieldHandles.HandleOf(container);
+    const std::int32_t fh = doc.FieldHandles.HandleOf(page);
+    par->SetContent(testsupport::ContentBuilder().Tag(tcExtentStart, ch).Tag(tcExtentStart, fh).Text("0")
+                        .Tag(tcExtentEnd, fh).Tag(tcExtentEnd, ch).ParEnd().bytes);
+    doc.Sections.front()->HeaderFooters[hfHeader] = container;  // the second section inherits it
+    TRecordingPageFields fields;
+    platform::TScopedService<view::IPageFieldServices> scope(view::PageFieldServicesSlot, fields);
+    Paginate();
+    ASSERT_EQ(view::PageCount(doc), 4) << "start " << c.start << "\n" << Dump();
+    ASSERT_EQ(fields.Texts.size(), 4u) << "start " << c.start;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(fields.Texts[i], c.shown[i] + "\\x02") << "start " << c.start << " page " << i;
+  }
+}

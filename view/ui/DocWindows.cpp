@@ -10,13 +10,17 @@
 #include "document/Document.h"
 #include "foundation/Options.h"
 #include "document/Paragraph.h"
+#include "platform/qt/WindowSurface.h"
 #include "view/CaretGeometry.h"
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/Pagination.h"
+#include "view/Reformat.h"
 #include "view/ui/DocForm.h"
 
-void TDocReformatServices::ReformatParagraph(TDoc& doc, std::int32_t par, std::int32_t /*firstChangedLine*/) {
+void TDocReformatServices::ReformatParagraph(TDoc& doc, std::int32_t par, std::int32_t firstChangedLine) {
+  // A paragraph that keeps its lines is patched into its pages; its changed lines are queued.
+  if (view::ReformatParagraph(doc, par, firstChangedLine)) return;
   if (doc.Par(par) == nullptr || doc.StoryOf(par) != stMain || view::PageCount(doc) == 0) return;
   // The first page that lost a line or holds the paragraph.
   std::int32_t page = std::clamp(doc.Caret.Page, 0, view::PageCount(doc) - 1);
@@ -31,6 +35,18 @@ void TDocReformatServices::ReformatParagraph(TDoc& doc, std::int32_t par, std::i
   }
   view::Paginate(doc, page, page, view::PageCount(doc));
   if (doc.Window != nullptr) doc.Window->ArrangePages();
+}
+
+void TDocReformatServices::DrawLine(TDoc& doc, std::int32_t par, std::int32_t line) {
+  TDocForm* form = doc.Window;
+  const TPar* p = doc.Par(par);
+  const view::TLine* l = p != nullptr ? view::LayoutLine(p->Line(line)) : nullptr;
+  if (form == nullptr || l == nullptr || l->Page == nullptr) return;
+  // The line's band across its page, with 15 % more below for descenders of a last line.
+  const TRect& page = l->Page->Rect;
+  const std::int32_t top = page.top - doc.ScrollOrigin.Y + doc.ScaleByZoomY(l->Top);
+  const std::int32_t height = doc.ScaleByZoomY(l->Height + l->Height * 15 / 100) + 1;
+  form->Surface().InvalidateRect(TRect{page.left - doc.ScrollOrigin.X, top, page.right - doc.ScrollOrigin.X, top + height});
 }
 
 void TDocReformatServices::Redraw(TDoc& doc) {

@@ -11,11 +11,13 @@
 class QMdiArea;
 class TDocForm;
 
-// Pagination's services with the paragraph reformat the window needs: a changed paragraph's
-// pages are built again from the page it was on, and the window repaints.
+// Pagination's services with the paragraph reformat the window needs: a changed paragraph that
+// keeps its lines is patched into its pages and its queued lines repainted; otherwise its pages
+// are built again from the page it was on, and the window repaints.
 class TDocReformatServices : public view::TPageReformatServices {
  public:
   void ReformatParagraph(TDoc& doc, std::int32_t par, std::int32_t firstChangedLine) override;
+  void DrawLine(TDoc& doc, std::int32_t par, std::int32_t line) override;
   void Redraw(TDoc& doc) override;
 };
 

@@ -1,0 +1,169 @@
+// Reformatting a paragraph after an edit: in place on its pages when it keeps its lines, with
+// only the changed lines queued for redrawing; otherwise left to pagination from its page.
+#include "tests/view/PaginationTestSupport.h"
+#include "view/PageServices.h"
+#include "view/Reformat.h"
+
+namespace {
+
+using namespace viewtest;
+
+// Counts the pagination runs the post actions ask for.
+class TCountingReformat : public view::TPageReformatServices {
+ public:
+  int Runs = 0;
+  void Paginate(TDoc& doc, std::int32_t firstPage, std::int32_t wanted, std::int32_t countBefore) override {
+    ++Runs;
+    view::TPageReformatServices::Paginate(doc, firstPage, wanted, countBefore);
+  }
+};
+
+class ReformatTest : public PaginationFixture {
+ protected:
+  TCountingReformat counting;
+  platform::TScopedService<IReformatServices> reformat{ReformatServicesSlot, counting};
+  const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma";
+
+  // Twelve paragraphs of three or more lines each on pages of ten lines, all paginated.
+  void Build(const std::string& special = "") {
+    for (int i = 0; i < 12; ++i) Par(words + " " + words + (i == 5 ? special + words : std::string()));
+    SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 10));
+    view::ResetPages(doc);
+    view::CompletePagination(doc);
+    ASSERT_GT(view::PageCount(doc), 2) << Dump();
+  }
+  // Text typed into a paragraph at a character inside a text run, its lines kept until the
+  // paragraph is reformatted; the line that changed.
+  std::int32_t Type(std::int32_t parIndex, std::int32_t at, const std::string& text) {
+    TPar& par = *doc.Par(parIndex);
+    const std::int32_t line = par.LineOfOffset(at, 0, false);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto n = static_cast<std::int32_t>(text.size());
+    par.Content.InsertBlock(bytes, par.ContentOffsetOf(at), n);
+    par.PlainText.InsertBlock(bytes, at, n);
+    return line;
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> Queued() const {
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    for (std::int32_t at = 0; at + 8 <= doc.RepaintLines.Size(); at += 8)
+      out.emplace_back(ReadTagValue(doc.RepaintLines.Data() + at), ReadTagValue(doc.RepaintLines.Data() + at + 4));
+    return out;
+  }
+  // Every line of the paragraph sits on its page: in the page's line list at its slot and
+  // in the body lines in paragraph order.
+  void ExpectPlaced(std::int32_t parIndex) {
+    const TPar& par = *doc.Par(parIndex);
+    ASSERT_TRUE(par.IsLaidOutOnPages());
+    const view::TLine* before = nullptr;
+    for (std::int32_t i = 0; i < par.LineCount(); ++i) {
+      const view::TLine* line = view::LayoutLine(par.Line(i));
+      ASSERT_NE(line->Page, nullptr) << "line " << i;
+      const TPage& page = *line->Page;
+      EXPECT_EQ(page.Lines[static_cast<std::size_t>(line->PageSlot)], line);
+      const auto body = std::find(page.BodyLines.begin(), page.BodyLines.end(), line);
+      ASSERT_NE(body, page.BodyLines.end()) << "line " << i;
+      if (before != nullptr && before->Page == line->Page) {
+        EXPECT_EQ(*(body - 1), before);
+        EXPECT_GT(line->Top, before->Top);
+      }
+      before = line;
+    }
+  }
+};
+
+TEST_F(ReformatTest, ACharacterTypedIntoALineThatKeepsItsLengthRedrawsThatLineOnly) {
+  Build();
+  const TPar& par = *doc.Par(5);
+  const std::int32_t lines = par.LineCount();
+  ASSERT_GE(lines, 3);
+  std::vector<const TPage*> pages;
+  for (std::int32_t i = 0; i < view::PageCount(doc); ++i) pages.push_back(view::PageAt(doc, i));
+  std::vector<std::int32_t> tops;
+  for (std::int32_t i = 0; i < lines; ++i) tops.push_back(view::LayoutLine(par.Line(i))->Top);
+
+  // Typed at the end of the last line there is room, and nothing moves.
+  const std::int32_t at = par.CharCount() - 1;
+  const std::int32_t line = Type(5, at, "s");
+  ASSERT_EQ(line, lines - 1);
+  doc.RepaintLines.Clear();
+  ReformatServices().ReformatParagraph(doc, 5, line);
+
+  EXPECT_EQ(par.LineCount(), lines);
+  ExpectPlaced(5);
+  for (std::int32_t i = 0; i < lines; ++i) EXPECT_EQ(view::LayoutLine(par.Line(i))->Top, tops[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(Queued(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{5, line}}));
+  EXPECT_EQ(doc.PendingPostActions.ReformatFromPar, NotSet);
+  EXPECT_EQ(doc.PostActions.ReformatFromPar, NotSet);
+  EXPECT_TRUE(doc.PostActionStack.empty());
+  doc.ApplyPostActions();
+  EXPECT_EQ(counting.Runs, 0);
+  ASSERT_EQ(static_cast<std::size_t>(view::PageCount(doc)), pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(view::PageAt(doc, static_cast<std::int32_t>(i)), pages[i]);
+}
+
+TEST_F(ReformatTest, AWordPushedToTheNextLineRedrawsBothLines) {
+  Build();
+  const TPar& par = *doc.Par(5);
+  const std::int32_t lines = par.LineCount();
+  // A long word typed at the start of the first line pushes words on; the last line has room.
+  const std::int32_t firstLength = view::LayoutLine(par.Line(0))->CharCount;
+  Type(5, 1, "xxxxxxxx");
+  doc.RepaintLines.Clear();
+  ReformatServices().ReformatParagraph(doc, 5, 0);
+  if (par.LineCount() != lines) GTEST_SKIP() << "the fonts wrap differently";
+  ExpectPlaced(5);
+  ASSERT_NE(view::LayoutLine(par.Line(0))->CharCount, firstLength);
+  const auto queued = Queued();
+  ASSERT_GE(queued.size(), 2u);
+  EXPECT_EQ(queued[0], std::make_pair(5, 0));
+  EXPECT_EQ(queued[1], std::make_pair(5, 1));
+  EXPECT_EQ(doc.PostActions.ReformatFromPar, NotSet);
+}
+
+// The slow path: the paragraph's lines are left for pagination, which the post actions run
+// from its page.
+TEST_F(ReformatTest, EditsThatChangeTheLineStructureRepaginateFromTheParagraphsPage) {
+  struct Case {
+    const char* name;
+    std::string special;  // in paragraph 5 after its second copy of the words
+    std::string typed;
+  };
+  const std::string many(400, 'w');
+  const Case cases[] = {
+      {"a line added", "", " " + many},
+      {"a line break after the edit", std::string(1, '\x07'), "s"},
+      {"a page break after the edit", std::string(1, '\x08'), "s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    counting.Runs = 0;
+    Build(c.special);
+    const std::int32_t page = ReformatServices().PageOfParagraph(doc, 5);
+    ASSERT_NE(page, NotSet);
+    const std::int32_t line = Type(5, 3, c.typed);
+    ReformatServices().ReformatParagraph(doc, 5, line);
+    EXPECT_FALSE(doc.Par(5)->IsLaidOutOnPages());
+    EXPECT_EQ(doc.PostActions.ReformatFromPar, 5);
+    EXPECT_EQ(doc.PostActions.ReformatFromPage, page);
+    EXPECT_TRUE(doc.PostActionStack.empty());
+    doc.ApplyPostActions();
+    EXPECT_GE(counting.Runs, 1);
+    view::CompletePagination(doc);
+    ExpectPlaced(5);
+  }
+}
+
+TEST_F(ReformatTest, AParagraphNotOnAPageIsOnlyMarkedForLayout) {
+  for (int i = 0; i < 3; ++i) Par(words);
+  view::ResetPages(doc);
+  doc.Par(1)->Reformat(true, 9360);  // laid out, never placed
+  ReformatServices().ReformatParagraph(doc, 1, 0);
+  EXPECT_EQ(doc.Par(1)->LineCount(), 0);
+  EXPECT_EQ(doc.Par(1)->Flags() & pflLinesValid, 0);
+  EXPECT_TRUE(doc.PostActionStack.empty());
+  ReformatServices().ReformatParagraph(doc, 99, 0);  // no such paragraph
+  EXPECT_TRUE(doc.PostActionStack.empty());
+}
+
+}  // namespace
