@@ -15,6 +15,7 @@
 
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
+#include "foundation/Files.h"
 #include "platform/Registry.h"
 #include "platform/qt/Application.h"
 #include "shell/ui/MainForm.h"
@@ -46,7 +47,12 @@ class THome {
  public:
   THome() {
     App();
-    for (const char* sub : {"data", "config", "etc", "runtime", "docs"}) ::mkdir(home_.File(sub).c_str(), 0700);
+    for (const char* sub : {"data", "config", "etc", "runtime", "docs", "tmp"}) ::mkdir(home_.File(sub).c_str(), 0700);
+    // The run cleans its temporary folder at the end: it must not be the one that other test
+    // programs running at the same time use.
+    if (const char* tmp = std::getenv("TMPDIR")) savedTmp_ = tmp;
+    setenv("TMPDIR", home_.File("tmp").c_str(), 1);
+    ResetTempFolder();
     setenv("XDG_DATA_HOME", home_.File("data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", home_.File("config").c_str(), 1);
     setenv("XDG_CONFIG_DIRS", home_.File("etc").c_str(), 1);
@@ -61,6 +67,9 @@ class THome {
     ParseCommandLine();
     for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR"})
       unsetenv(v);
+    if (savedTmp_.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", savedTmp_.c_str(), 1);
+    ResetTempFolder();
   }
   // A copy of a test document in the home.
   std::string Copy(const std::string& sample, const std::string& name) const {
@@ -72,6 +81,7 @@ class THome {
 
  private:
   testsupport::TempDir home_;
+  std::string savedTmp_;
   platform::TScopedService<ILayoutServices> layout_{LayoutServicesSlot, view::LayoutServicesInstance()};
   TDocReformatServices reformatServices_;
   platform::TScopedService<IReformatServices> reformat_{ReformatServicesSlot, reformatServices_};
