@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QSessionManager>
 #include <QWindow>
@@ -259,7 +261,16 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
     const std::vector<AnsiString> names = d->RecentDocFiles().Items;
     if (index >= 0 && static_cast<std::size_t>(index) < names.size()) d->OpenDoc(names[static_cast<std::size_t>(index)], dfDetect, 0);
   };
-  mainMenu_ = std::make_unique<TMainMenu>(*menuBar(), commands_, std::move(sources));
+  // The bar sits in a plain holder: the maximised document windows keep their own title bars
+  // and the main window its caption (a bare menu bar would take both over).
+  auto* holder = new QWidget(this);
+  auto* holderLayout = new QVBoxLayout(holder);
+  holderLayout->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QMenuBar(holder);
+  bar->setObjectName(QStringLiteral("MainMenu"));
+  holderLayout->addWidget(bar);
+  setMenuWidget(holder);
+  mainMenu_ = std::make_unique<TMainMenu>(*bar, commands_, std::move(sources));
   mainMenu_->BuildMainMenu();
 }
 
