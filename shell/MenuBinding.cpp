@@ -152,3 +152,72 @@ std::vector<std::size_t> RedundantSeparators(const std::vector<TSeparatorProbe>&
   }
   return removed;
 }
+
+const TAddedCommand AddedCommands[20] = {
+    {90400, 10601001, 90040}, {5051, 10601003, 0},    {5052, 10601003, 0},   {644, 10601004, 642},
+    {5065, 10601004, 0},      {5066, 10601004, 0},    {5067, 10601004, 0},   {5068, 10601004, 0},
+    {5069, 10601004, 0},      {5070, 10601004, 0},    {1310, 10601008, -140}, {3345, 10601009, 3340},
+    {890, 10602000, 870},     {203, 10602000, 220},   {1002, 10603000, 1001}, {231, 10604000, 230},
+    {8100, 10605001, 6000},   {8101, 10605001, -6020}, {233, 10605001, 231},  {660, 10605008, 650},
+};
+
+namespace {
+
+bool TrimPlaceholderChildren(std::vector<TMenuEntry>& entries) {
+  bool trimmed = false;
+  for (TMenuEntry& e : entries) {
+    if ((e.Command == cmDocumentProject || e.Command == cmToolbars) && !e.Children.empty()) {
+      e.Children.clear();
+      trimmed = true;
+    }
+    trimmed = TrimPlaceholderChildren(e.Children) || trimmed;
+  }
+  return trimmed;
+}
+
+bool RemoveCommand(std::vector<TMenuEntry>& entries, TCommandId command) {
+  const auto before = entries.size();
+  std::erase_if(entries, [command](const TMenuEntry& e) { return e.Command == command; });
+  bool removed = entries.size() != before;
+  for (TMenuEntry& e : entries) removed = RemoveCommand(e.Children, command) || removed;
+  return removed;
+}
+
+// The level and index of the first item of the command, depth first in item order.
+bool FindEntry(std::vector<TMenuEntry>& entries, TCommandId command, std::vector<TMenuEntry>*& level,
+               std::size_t& index) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].Command == command) {
+      level = &entries;
+      index = i;
+      return true;
+    }
+    if (FindEntry(entries[i].Children, command, level, index)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool UpgradeMainMenu(std::vector<TMenuEntry>& entries, std::int32_t lastRunVersion,
+                     const std::function<AnsiString(TCommandId)>& caption) {
+  bool changed = TrimPlaceholderChildren(entries);
+  // The install item's old places go first, so that its own row below puts back exactly one.
+  if (lastRunVersion < kInstallItemVersion) changed = RemoveCommand(entries, 660) || changed;
+  for (const TAddedCommand& row : AddedCommands) {
+    if (row.Version <= lastRunVersion || row.Anchor == 0) continue;
+    std::vector<TMenuEntry>* level = nullptr;
+    std::size_t index = 0;
+    if (!FindEntry(entries, row.Anchor < 0 ? -row.Anchor : row.Anchor, level, index)) continue;
+    const std::size_t at = index + (row.Anchor > 0 ? 1 : 0);
+    if ((at < level->size() && (*level)[at].Command == row.Command) ||
+        (at > 0 && (*level)[at - 1].Command == row.Command))
+      continue;
+    level->insert(level->begin() + static_cast<std::ptrdiff_t>(at),
+                  TMenuEntry{caption ? caption(row.Command) : AnsiString("?"), row.Command, {}});
+    changed = true;
+  }
+  return changed;
+}
+
+std::vector<std::uint8_t> SerializeMenu(const std::vector<TMenuEntry>& entries) { return WriteMenuData(entries); }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/MenuData.h"
 #include "foundation/UiServices.h"
 #include "platform/Core.h"
 
@@ -93,3 +94,28 @@ struct TSeparatorProbe {
 // The indices (descending) of the separators to remove: those with no item other than list
 // markers before or after them, and those whose nearest earlier non-marker is a separator.
 std::vector<std::size_t> RedundantSeparators(const std::vector<TSeparatorProbe>& children);
+
+// ---- the customised main menu's upgrade at start-up
+
+// One row of the added-commands table: a positive anchor puts the command right after the
+// anchor's item, a negative one right before it, 0 keeps it out of menus.
+struct TAddedCommand {
+  TCommandId Command;
+  std::int32_t Version;
+  TCommandId Anchor;
+};
+// In the order the rows are applied.
+extern const TAddedCommand AddedCommands[20];
+// Below this version the old items of 660 are removed before the insertions.
+inline constexpr std::int32_t kInstallItemVersion = 10605008;
+
+// Upgrades a customised main menu saved by lastRunVersion: the document-project and toolbar
+// placeholders lose children (they are filled when built); below kInstallItemVersion every
+// item of 660 goes; then each table row newer than lastRunVersion with an anchor inserts its
+// command next to the first anchor item found depth first, unless the item at the place or
+// just before it carries it already. caption(command) gives a new item's caption. True when
+// the menu changed and must be written again.
+bool UpgradeMainMenu(std::vector<TMenuEntry>& entries, std::int32_t lastRunVersion,
+                     const std::function<AnsiString(TCommandId)>& caption);
+// The customiser's writer: the block of the menu (WriteMenuData's form).
+std::vector<std::uint8_t> SerializeMenu(const std::vector<TMenuEntry>& entries);

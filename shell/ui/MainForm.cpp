@@ -271,7 +271,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   holderLayout->addWidget(bar);
   setMenuWidget(holder);
   mainMenu_ = std::make_unique<TMainMenu>(*bar, commands_, std::move(sources));
-  mainMenu_->BuildMainMenu();
+  mainMenu_->BuildMainMenu(false);
 }
 
 TMainForm::~TMainForm() {

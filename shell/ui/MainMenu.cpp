@@ -6,12 +6,16 @@
 #include "document/Operation.h"
 #include "document/Document.h"
 #include "document/ShellServices.h"
+#include "foundation/Options.h"
 #include "foundation/ui/Menus.h"
 #include "foundation/ui/QtText.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
 
-bool ShowHotKeys = true;
+bool MenusShowHotKeys() {
+  const TOptions* options = Options();
+  return options == nullptr || options->Internal.ShowHotKeys;
+}
 
 namespace {
 
@@ -31,7 +35,7 @@ TMenuQueries QueriesOf(TCommandManager& commands) {
   q.IsChecked = [&commands](TCommandId c) { return commands.IsChecked(c); };
   q.HotKeyName = [](TCommandId c) { return MainWindowServices().FirstHotKeyName(c); };
   q.InsertMode = !ShellServices().OvertypeMode();
-  q.ShowHotKeys = ShowHotKeys;
+  q.ShowHotKeys = MenusShowHotKeys();
   if (TDoc* doc = commands.GetTargetDoc()) {
     q.UndoName = OperationName(doc, doc->UndoIndex);
     q.RedoName = OperationName(doc, doc->UndoIndex + 1);
@@ -51,8 +55,9 @@ void BindItem(QAction* item, TCommandManager& commands) {
       commands.MenuItemClick(CommandOf(item), fromPopup);
     });
   }
-  const AnsiString hotKey = ShowHotKeys ? MainWindowServices().FirstHotKeyName(command) : AnsiString{};
-  item->setText(AnsiToQ(BoundCaption(QToAnsi(item->text()), command, ShowHotKeys, hotKey)));
+  const bool show = MenusShowHotKeys();
+  const AnsiString hotKey = show ? MainWindowServices().FirstHotKeyName(command) : AnsiString{};
+  item->setText(AnsiToQ(BoundCaption(QToAnsi(item->text()), command, show, hotKey)));
 }
 
 }  // namespace
@@ -159,10 +164,24 @@ void RebuildGeneratedList(QWidget* menu, TCommandId marker, TCommandId endMarker
 TMainMenu::TMainMenu(QMenuBar& bar, TCommandManager& commands, TMenuSources sources)
     : bar_(bar), commands_(commands), sources_(std::move(sources)) {}
 
-void TMainMenu::BuildMainMenu(const std::vector<std::uint8_t>& customised) {
-  customised_ = customised;
+void TMainMenu::BuildMainMenu(bool upgrade) {
+  TOptions* options = Options();
+  std::vector<std::uint8_t> block = options != nullptr ? options->Internal.MainMenu : std::vector<std::uint8_t>{};
+  if (upgrade && !block.empty()) {
+    std::vector<TMenuEntry> entries;
+    const auto caption = [this](TCommandId command) {
+      const AnsiString hotKey = MainWindowServices().FirstHotKeyName(command);
+      return BoundCaption(commands_.GetCaption(command, true), command, !hotKey.empty(), hotKey);
+    };
+    // A damaged block is refused below and the built-in menu used; it is not rewritten.
+    if (ParseMenuData(block.data(), block.size(), entries) &&
+        UpgradeMainMenu(entries, options->Internal.LastRunVer, caption)) {
+      block = SerializeMenu(entries);
+      options->Internal.MainMenu = block;
+    }
+  }
   bar_.clear();
-  LoadMainMenu(&bar_, customised_, false);
+  LoadMainMenu(&bar_, block, true);
   BindMenu(&bar_, commands_);
   HookPopups(&bar_);
   commands_.Flags |= cfRecentDocsChanged | cfWindowListChanged;

@@ -14,8 +14,8 @@
 
 class TCommandManager;
 
-// The setting ShowHotKeys (section "Internal\Menus").
-extern bool ShowHotKeys;
+// The setting ShowHotKeys (section "Internal\Menus"; on without options).
+bool MenusShowHotKeys();
 
 // Binds every item of menu (a QMenuBar or QMenu; nothing for nullptr): items with a command
 // get the click handler once and their bound caption.
@@ -43,10 +43,12 @@ struct TMenuSources {
 class TMainMenu {
  public:
   TMainMenu(QMenuBar& bar, TCommandManager& commands, TMenuSources sources);
-  // Builds the bar from the customised block (when given and whole) or "MAIN", binds it and
-  // hooks each popup's refresh.
-  void BuildMainMenu(const std::vector<std::uint8_t>& customised = {});
-  void RebuildMainMenu() { BuildMainMenu(customised_); }
+  // Builds the bar from the options' customised block (when it reads whole) or "MAIN", binds
+  // it and hooks each popup's refresh. With upgrade (the start-up) a customised block gets
+  // the commands added since LastRunVer and is stored again when it changed.
+  void BuildMainMenu(bool upgrade);
+  // After the customiser changed the menu: built again, no upgrade.
+  void RebuildMainMenu() { BuildMainMenu(false); }
   // The idle refresh: the whole menu, then the generated lists whose Flags bit is set.
   void Update();
   void UpdateRecentDocsMenu();
@@ -60,5 +62,4 @@ class TMainMenu {
   QMenuBar& bar_;
   TCommandManager& commands_;
   TMenuSources sources_;
-  std::vector<std::uint8_t> customised_;
 };
