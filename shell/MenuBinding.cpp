@@ -93,6 +93,13 @@ TMenuItemState RefreshMenuItem(TCommandId command, const AnsiString& caption, bo
       setCaption((command == cmUndo ? "&Undo " : "&Redo ") + DoubleAmpersands(name), true);
     else
       setCaption(command == cmUndo ? "No operation to undo" : "No operation to redo", true);
+  } else if (command == 90400) {
+    // The hot key always follows here.
+    AnsiString text = q.SideBySide            ? AnsiString("Close Side by Side")
+                      : q.OpenDocCount == 2 ? "View Side by Side With \"" + DoubleAmpersands(q.OtherDocName) + "\""
+                                            : AnsiString("View Side by Side With ...");
+    const AnsiString key = q.HotKeyName ? q.HotKeyName(command) : AnsiString();
+    setCaption(BoundCaption(text, command, true, key), false);
   } else if (command == 5200) {
     state.Default = true;
   } else if ((command >= 15050 && command <= 15057) || command == 880) {

@@ -52,6 +52,9 @@ struct TMenuQueries {
   bool RunsFromRemovableDrive = false;
   std::int32_t DefaultDocFormat = 0;
   bool ShowHotKeys = true;
+  bool SideBySide = false;         // two documents are shown side by side
+  std::int32_t OpenDocCount = 0;
+  AnsiString OtherDocName;         // with two documents open: the other one's file name
 };
 
 // The state of an item after a refresh.

@@ -2,10 +2,12 @@
 
 #include <QAction>
 
+#include "docmanager/DocDisp.h"
 #include "document/Dispatcher.h"
 #include "document/Operation.h"
 #include "document/Document.h"
 #include "document/ShellServices.h"
+#include "foundation/Files.h"
 #include "foundation/Options.h"
 #include "foundation/ui/Menus.h"
 #include "foundation/ui/QtText.h"
@@ -36,9 +38,18 @@ TMenuQueries QueriesOf(TCommandManager& commands) {
   q.HotKeyName = [](TCommandId c) { return MainWindowServices().FirstHotKeyName(c); };
   q.InsertMode = !ShellServices().OvertypeMode();
   q.ShowHotKeys = MenusShowHotKeys();
-  if (TDoc* doc = commands.GetTargetDoc()) {
+  TDoc* doc = commands.GetTargetDoc();
+  if (doc != nullptr) {
     q.UndoName = OperationName(doc, doc->UndoIndex);
     q.RedoName = OperationName(doc, doc->UndoIndex + 1);
+  }
+  if (TDocDispatcher* d = GetDocDispatcher()) {
+    q.SideBySide = d->SideBySideActive;
+    q.OpenDocCount = d->DocCount();
+    if (q.OpenDocCount == 2) {
+      TDoc* other = d->Doc(0) == doc ? d->Doc(1) : d->Doc(0);
+      q.OtherDocName = ExtractFileName(other->FileName);
+    }
   }
   return q;
 }
@@ -202,6 +213,32 @@ void TMainMenu::HookPopups(QWidget* menu) {
 void TMainMenu::PopupMenuOnPopup(QMenu* menu) {
   TCommandManager::TTargetDocScope scope(commands_, commands_.GetTargetDoc());
   UpdateMenu(menu, commands_, true);
+}
+
+QMenu* TMainMenu::GetPopupMenu(const AnsiString& resourceName, bool ownerDraw) {
+  QPointer<QMenu>& menu = popups_[resourceName];
+  if (menu) return menu;
+  menu = new QMenu(bar_.window());
+  LoadMenuResource(menu, resourceName, ownerDraw);
+  QMenu* created = menu;
+  QObject::connect(created, &QMenu::aboutToShow, created, [this, created] { PopupOnPopup(created, -1); });
+  BindMenu(created, commands_);
+  return created;
+}
+
+void TMainMenu::PopupOnPopup(QMenu* menu, int toolbarTag) {
+  if (toolbarTag > 2) commands_.Flags |= cfFixedToolbarMenu;
+  {
+    TCommandManager::TTargetDocScope scope(commands_, commands_.GetTargetDoc());
+    UpdateMenu(menu, commands_, false);
+  }
+  commands_.Flags &= ~cfFixedToolbarMenu;
+}
+
+void TMainMenu::RebindAllMenus() {
+  BindMenu(&bar_, commands_);
+  for (auto& [name, menu] : popups_)
+    if (menu) BindMenu(menu, commands_);
 }
 
 void TMainMenu::Update() {

@@ -6,8 +6,10 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "shell/MenuBinding.h"
@@ -56,10 +58,19 @@ class TMainMenu {
   // A popup of the bar is about to open.
   void PopupMenuOnPopup(QMenu* menu);
   QMenuBar& Bar() { return bar_; }
+  // A shared popup menu built from the resource on first use (owned by the main window), its
+  // items bound and refreshed before each opening.
+  QMenu* GetPopupMenu(const AnsiString& resourceName, bool ownerDraw);
+  // The refresh of a shared popup before it opens; toolbarTag is the index of the toolbar it
+  // opens for (-1 none): above 2, Flags bit 0x400 is set meanwhile.
+  void PopupOnPopup(QMenu* menu, int toolbarTag);
+  // Binds the bar and every shared popup menu again (hot keys or menus changed).
+  void RebindAllMenus();
 
  private:
   void HookPopups(QWidget* menu);
   QMenuBar& bar_;
   TCommandManager& commands_;
   TMenuSources sources_;
+  std::map<AnsiString, QPointer<QMenu>> popups_;
 };

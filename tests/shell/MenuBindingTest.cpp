@@ -168,3 +168,19 @@ TEST(MenuBinding, RedundantSeparators) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuBinding, SideBySideCaption) {
+  TMenuQueries q;
+  q.HotKeyName = [](TCommandId) { return AnsiString("Alt+F5"); };
+  q.ShowHotKeys = false;  // the key is shown anyway
+  EXPECT_EQ(RefreshMenuItem(90400, "?", true, q).Caption, "View Side by Side With ...\tAlt+F5");
+  q.OpenDocCount = 2;
+  q.OtherDocName = "R&D.rtf";
+  EXPECT_EQ(RefreshMenuItem(90400, "?", true, q).Caption, "View Side by Side With \"R&&D.rtf\"\tAlt+F5");
+  q.SideBySide = true;
+  EXPECT_EQ(RefreshMenuItem(90400, "?", true, q).Caption, "Close Side by Side\tAlt+F5");
+}
+
+}  // namespace

@@ -119,4 +119,24 @@ TEST_F(MainMenuTest, WindowListFollowsTheOpenDocumentsAndRebuildsOnce) {
   EXPECT_EQ(Captions(window).back(), "&Undo Minimize All");
 }
 
+TEST_F(MainMenuTest, SharedPopupIsMadeOnceAndNeverChecksHideRuler) {
+  TDoc* doc = Open("lo-plain.rtf", "a.rtf");
+  ASSERT_NE(doc, nullptr);
+  CommandManager().SetTargetDoc(doc);
+  QMenu* ruler = form->MainMenu()->GetPopupMenu("RULER", true);
+  ASSERT_NE(ruler, nullptr);
+  EXPECT_EQ(form->MainMenu()->GetPopupMenu("RULER", true), ruler);
+  QAction* hide = FindMenuItemByCommand(ruler, 6060);
+  ASSERT_NE(hide, nullptr);
+  form->MainMenu()->PopupOnPopup(ruler, 3);
+  EXPECT_FALSE(hide->isChecked());
+  EXPECT_EQ(CommandManager().Flags & cfFixedToolbarMenu, 0u);
+  // The main menu's own item follows the ruler.
+  QAction* horizontal = FindMenuItemByCommand(&form->MainMenu()->Bar(), 6060);
+  ASSERT_NE(horizontal, nullptr);
+  form->MainMenu()->Update();
+  EXPECT_EQ(horizontal->isChecked(), CommandManager().IsChecked(6060));
+  CommandManager().SetTargetDoc(nullptr);
+}
+
 }  // namespace
