@@ -139,4 +139,17 @@ TEST_F(MainMenuTest, SharedPopupIsMadeOnceAndNeverChecksHideRuler) {
   CommandManager().SetTargetDoc(nullptr);
 }
 
+TEST_F(MainMenuTest, UndoItemOfAFreshDocumentIsDisabled) {
+  TDoc* doc = Open("lo-plain.rtf", "a.rtf");
+  ASSERT_NE(doc, nullptr);
+  CommandManager().SetTargetDoc(doc);
+  QMenu* edit = TopMenu("&Edit");
+  ASSERT_NE(edit, nullptr);
+  form->MainMenu()->PopupMenuOnPopup(edit);
+  EXPECT_EQ(edit->actions()[0]->text().toStdString(), "No operation to undo");
+  EXPECT_FALSE(edit->actions()[0]->isEnabled());
+  EXPECT_EQ(edit->actions()[1]->text().toStdString(), "No operation to redo");
+  CommandManager().SetTargetDoc(nullptr);
+}
+
 }  // namespace
