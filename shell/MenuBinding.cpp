@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "foundation/StrUtils.h"
+
 namespace {
 
 bool IsIn(TCommandId command, std::initializer_list<TCommandId> list) {
@@ -25,13 +27,10 @@ bool ChecksInMainMenuOnly(TCommandId c) {
   return IsIn(c, {6000, 6020, 6060, 6065, 6080, 6081, 6100, 6140, 8100, 8101, 8110});
 }
 
+// Every "&" doubled (and a lone "-" kept from reading as a separator).
 AnsiString DoubleAmpersands(const AnsiString& text) {
   AnsiString result;
-  result.reserve(text.size());
-  for (char ch : text) {
-    result += ch;
-    if (ch == '&') result += '&';
-  }
+  EscapeAccelChars(text, result);
   return result;
 }
 
