@@ -1,5 +1,6 @@
 // Building the main menu from its resource: the owner-drawn menu bar with all its sub-menus
-// (offscreen), and reading the description alone.
+// (offscreen), reading the description alone, and the idle refresh of the bound main menu
+// with its generated lists rebuilt.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,6 +8,9 @@
 #include "foundation/Resources.h"
 #include "foundation/ui/Menus.h"
 #include "resources/ProgramResources.h"
+#include "shell/CommandManager.h"
+#include "shell/ui/MainMenu.h"
+#include "bench/BenchSupport.h"
 
 namespace {
 
@@ -39,5 +43,25 @@ void BM_ParseMainMenu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ParseMainMenu)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateMainMenu(benchmark::State& state) {
+  App();
+  resources::RegisterProgramResources();
+  bench::ProcessRoot();
+  TCommandManager commands;
+  QMenuBar bar;
+  TMenuSources sources;
+  sources.WindowCaptions = [] { return std::vector<AnsiString>(10, "/home/user/Documents/Report.rtf"); };
+  sources.ActiveWindow = [] { return 3; };
+  sources.RecentDocs = [] { return std::vector<AnsiString>(9, "/home/user/Documents/Letter & notes.rtf"); };
+  TMainMenu menu(bar, commands, sources);
+  menu.BuildMainMenu(false);
+  for (auto _ : state) {
+    commands.Flags |= cfFavoritesChanged | cfRecentDocsChanged | cfWindowListChanged;
+    menu.Update();
+    benchmark::DoNotOptimize(bar.actions().size());
+  }
+}
+BENCHMARK(BM_UpdateMainMenu)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "foundation/StrUtils.h"
 #include "platform/qt/Application.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/MainMenu.h"
 #include "view/Pagination.h"
 
 namespace {
@@ -121,6 +122,7 @@ void TMainForm::UpdateUI() {
   commands_.SetTargetDoc(active);
   setUpdatesEnabled(false);
   // Menus (the dynamic lists are rebuilt by the menu binding), toolbars, view options.
+  if (mainMenu_) mainMenu_->Update();
   commands_.Flags &= ~(cfFavoritesChanged | cfRecentDocsChanged | cfWindowListChanged);
   if (parts_.ToolbarManagerObject) parts_.ToolbarManagerObject->UpdateToolbars();
   if (active != nullptr && d != nullptr) d->ApplyViewOptions(*active);

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QSessionManager>
 #include <QWindow>
@@ -22,7 +24,9 @@
 #include "foundation/StrUtils.h"
 #include "foundation/SystemHelpers.h"
 #include "platform/qt/Application.h"
+#include "foundation/ui/QtText.h"
 #include "shell/ui/DocWindows.h"
+#include "shell/ui/MainMenu.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
@@ -228,6 +232,46 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   reg(DocDispatcherHostSlot, static_cast<IDocDispatcherHost&>(*this));
   reg(MessageBoxHostSlot, static_cast<IMessageBoxHost&>(*this));
   reg(UiServicesSlot, static_cast<IUiServices&>(*uiServices_));
+
+  // The main menu; its generated lists come from the dispatcher.
+  TMenuSources sources;
+  sources.WindowCaptions = [this] {
+    std::vector<AnsiString> captions;
+    if (TDocDispatcher* d = GetDocDispatcher())
+      for (std::int32_t i = 0; i < d->DocCount(); ++i) {
+        QMdiSubWindow* w = SubWindowOf(d->Doc(i));
+        captions.push_back(w != nullptr ? QToAnsi(w->windowTitle()) : ExtractFileName(d->Doc(i)->FileName));
+      }
+    return captions;
+  };
+  sources.ActiveWindow = [] {
+    TDocDispatcher* d = GetDocDispatcher();
+    if (d == nullptr) return -1;
+    for (std::int32_t i = 0; i < d->DocCount(); ++i)
+      if (d->Doc(i) == d->GetActiveDoc()) return static_cast<int>(i);
+    return -1;
+  };
+  sources.RecentDocs = [] {
+    TDocDispatcher* d = GetDocDispatcher();
+    return d != nullptr ? d->RecentDocFiles().Items : std::vector<AnsiString>{};
+  };
+  sources.OpenRecentDoc = [](int index) {
+    TDocDispatcher* d = GetDocDispatcher();
+    if (d == nullptr) return;
+    const std::vector<AnsiString> names = d->RecentDocFiles().Items;
+    if (index >= 0 && static_cast<std::size_t>(index) < names.size()) d->OpenDoc(names[static_cast<std::size_t>(index)], dfDetect, 0);
+  };
+  // The bar sits in a plain holder: the maximised document windows keep their own title bars
+  // and the main window its caption (a bare menu bar would take both over).
+  auto* holder = new QWidget(this);
+  auto* holderLayout = new QVBoxLayout(holder);
+  holderLayout->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QMenuBar(holder);
+  bar->setObjectName(QStringLiteral("MainMenu"));
+  holderLayout->addWidget(bar);
+  setMenuWidget(holder);
+  mainMenu_ = std::make_unique<TMainMenu>(*bar, commands_, std::move(sources));
+  mainMenu_->BuildMainMenu(false);
 }
 
 TMainForm::~TMainForm() {

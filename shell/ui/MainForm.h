@@ -30,6 +30,7 @@ class QFileDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class TDocWindows;
+class TMainMenu;
 
 namespace platform {
 class Application;
@@ -176,6 +177,8 @@ class TMainForm final : public QMainWindow,
   // ---- refresh, idle, timers, exceptions
   void RequestUIUpdate() override { UIUpdateRequested = true; }
   void UpdateUI() override;
+  // The menu bar built from the main menu.
+  TMainMenu* MainMenu() const { return mainMenu_.get(); }
   void AppIdle();
   void TimerTick(int id);
   void SetTimer11Needed(bool needed);
@@ -270,6 +273,7 @@ class TMainForm final : public QMainWindow,
   };
   std::map<TDoc*, TChild> windows_;
   std::unique_ptr<TDocWindows> docWindows_;
+  std::unique_ptr<TMainMenu> mainMenu_;
   std::map<TMainDialog, QFileDialog*> dialogs_;
   std::unique_ptr<TUiServices> uiServices_;
   std::unique_ptr<IStatusBar> statusBar_;

@@ -19,6 +19,7 @@
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/MainMenu.h"
 
 namespace {
 
@@ -142,6 +143,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     // 20-21. Options, toolbars, caption.
     OptionsHolder().LoadOptions();
     trace("LoadOptions");
+    // The main menu again, now from the user's customised block, upgraded once.
+    mainForm->MainMenu()->BuildMainMenu(true);
     toolbars.Get()->ArrangeToolbars();
     mainForm->MainCaption = mainForm->windowTitle().toUtf8().constData();
 

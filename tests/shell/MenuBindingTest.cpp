@@ -1,0 +1,186 @@
+// The menu binding rules without widgets: bound captions, the refresh of items, the generated
+// lists and the separator rule.
+#include "shell/MenuBinding.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(MenuBinding, BoundCaptionsCutAtTheTabAndShowTheHotKey) {
+  struct TCase {
+    const char* Caption;
+    TCommandId Command;
+    bool ShowHotKeys;
+    const char* HotKey;
+    const char* Expected;
+  } cases[] = {
+      {"&Save", 180, true, "Ctrl+S", "&Save\tCtrl+S"},
+      {"&Save\tOld", 180, true, "Ctrl+S", "&Save\tCtrl+S"},   // rebinding replaces the old key
+      {"&Save\tOld", 180, true, "", "&Save"},                 // no hot key: caption only
+      {"&Save\tCtrl+S", 180, false, "Ctrl+S", "&Save"},       // ShowHotKeys off
+      {"&1 Doc.rtf", 90105, true, "Ctrl+F6", "&1 Doc.rtf"},   // window items never
+      {"&9 Doc.rtf", 90113, true, "Ctrl+F6", "&9 Doc.rtf"},
+      {"Other...", 90100, true, "Ctrl+W", "Other...\tCtrl+W"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(BoundCaption(c.Caption, c.Command, c.ShowHotKeys, c.HotKey), c.Expected) << c.Caption << " " << c.Command;
+}
+
+TEST(MenuBinding, PlaceholdersAndMarkers) {
+  for (TCommandId c : {660, 90400, 1300, 1310, 1250, 6030, 90300}) EXPECT_TRUE(IsMenuPlaceholder(c)) << c;
+  for (TCommandId c : {0, 1251, 1301, 90301, 180, 661}) EXPECT_FALSE(IsMenuPlaceholder(c)) << c;
+}
+
+TMenuQueries Queries(std::set<TCommandId> enabled, std::set<TCommandId> checked) {
+  TMenuQueries q;
+  q.IsEnabled = [enabled](TCommandId c) { return enabled.count(c) != 0; };
+  q.IsChecked = [checked](TCommandId c) { return checked.count(c) != 0; };
+  q.HotKeyName = [](TCommandId c) { return c == 3840 ? AnsiString("Ctrl+Z") : AnsiString(); };
+  return q;
+}
+
+TEST(MenuBinding, RefreshSetsEnabledCheckedVisibleAndDefaultByTag) {
+  const TMenuQueries q = Queries({290, 6060, 6500, 5200, 15050, 880}, {290, 6060, 6500, 1001});
+  struct TCase {
+    TCommandId Command;
+    bool MainMenu;
+    bool Enabled, Checkable, Checked, Visible, Default;
+  } cases[] = {
+      {290, true, true, true, true, true, false},      // follows the check state
+      {290, false, true, true, true, true, false},     // ... in popups too
+      {6500, false, true, true, true, true, false},
+      {6060, true, true, true, true, true, false},     // the ruler is shown: checked in the main menu
+      {6060, false, true, true, false, true, false},   // never in a popup
+      {180, true, false, false, false, true, false},   // disabled, no check rule
+      {1001, true, false, false, false, true, false},  // the default format: not in the main menu
+      {1000, false, false, false, false, true, true},  // DefDocFmt 0 in a popup: bold
+      {1001, false, false, false, false, true, false},
+      {5200, true, true, false, false, true, true},
+      {1250, true, false, false, false, false, false}, // markers always hidden
+      {1251, true, false, false, false, false, false},
+      {90301, false, false, false, false, false, false},
+      {15050, true, true, false, false, true, false},  // visible when enabled
+      {15051, true, false, false, false, false, false},
+      {880, true, true, false, false, true, false},
+  };
+  for (const TCase& c : cases) {
+    const TMenuItemState s = RefreshMenuItem(c.Command, "x", c.MainMenu, q);
+    SCOPED_TRACE(testing::Message() << c.Command << (c.MainMenu ? " main" : " popup"));
+    EXPECT_EQ(s.Enabled, c.Enabled);
+    EXPECT_EQ(s.Checkable, c.Checkable);
+    EXPECT_EQ(s.Checked, c.Checked);
+    EXPECT_EQ(s.Visible, c.Visible);
+    EXPECT_EQ(s.Default, c.Default);
+    EXPECT_FALSE(s.CaptionChanged);
+  }
+}
+
+TEST(MenuBinding, ComputedCaptions) {
+  TMenuQueries q = Queries({3840}, {});
+  q.UndoName = "Cut & paste";
+  q.RedoName = "Typing";
+  EXPECT_EQ(RefreshMenuItem(3840, "&Undo", true, q).Caption, "&Undo Cut && paste\tCtrl+Z");
+  EXPECT_EQ(RefreshMenuItem(3860, "&Redo", true, q).Caption, "No operation to redo");  // disabled
+  q.ShowHotKeys = false;
+  EXPECT_EQ(RefreshMenuItem(3840, "&Undo\tCtrl+Z", true, q).Caption, "&Undo Cut && paste");
+  q.IsEnabled = [](TCommandId) { return false; };
+  EXPECT_EQ(RefreshMenuItem(3840, "&Undo", true, q).Caption, "No operation to undo");
+  EXPECT_EQ(RefreshMenuItem(660, "?", true, q).Caption, "Install to Removable Drive...");
+  q.RunsFromRemovableDrive = true;
+  EXPECT_EQ(RefreshMenuItem(660, "?", true, q).Caption, "Install to PC...");
+  q.InsertMode = false;
+  EXPECT_FALSE(RefreshMenuItem(3720, "Insert", true, q).Checked);
+  q.InsertMode = true;
+  EXPECT_TRUE(RefreshMenuItem(3720, "Insert", true, q).Checked);
+}
+
+TEST(MenuBinding, WindowListShowsNineAndOther) {
+  std::vector<AnsiString> captions;
+  for (int i = 1; i <= 10; ++i) captions.push_back("Doc" + std::to_string(i));
+  const auto items = WindowListItems(captions, 9);
+  ASSERT_EQ(items.size(), 1u + 9 + 1 + 1 + 1);
+  EXPECT_TRUE(items.front().Separator);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(items[static_cast<std::size_t>(i + 1)].Caption, "&" + std::to_string(i + 1) + " Doc" + std::to_string(i + 1));
+    EXPECT_EQ(items[static_cast<std::size_t>(i + 1)].Command, 90105 + i);
+    EXPECT_FALSE(items[static_cast<std::size_t>(i + 1)].Checked);
+  }
+  EXPECT_EQ(items[10], (TGeneratedMenuItem{"Other...", 90100, false, true}));  // the tenth is active
+  EXPECT_TRUE(items[11].Separator);
+  EXPECT_EQ(items[12].Command, 90301);
+  EXPECT_FALSE(items[12].Visible);
+
+  const auto two = WindowListItems({"A", "B"}, 1);
+  ASSERT_EQ(two.size(), 5u);
+  EXPECT_TRUE(two[2].Checked);
+  EXPECT_TRUE(WindowListItems({}, -1).empty());
+}
+
+TEST(MenuBinding, OutsideNamesAreEscaped) {
+  const AnsiString longName(4000, 'a');
+  struct TCase {
+    AnsiString Name, Shown;
+  } cases[] = {
+      {"Tom & Jerry.rtf", "Tom && Jerry.rtf"},
+      {"a\tb.rtf", "a b.rtf"},  // a tab would start the shortcut column
+      {std::string("x\x01\ny", 4), "x  y"},
+      {longName, longName},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(WindowListItems({c.Name}, 0)[1].Caption, "&1 " + c.Shown);
+    EXPECT_EQ(RecentDocsItems({c.Name})[1].Caption, c.Shown);
+  }
+}
+
+TEST(MenuBinding, RecentDocumentsList) {
+  const auto items = RecentDocsItems({"C:\\a.rtf", "C:\\b.rtf"});
+  ASSERT_EQ(items.size(), 8u);
+  EXPECT_TRUE(items[0].Separator);
+  EXPECT_EQ(items[1], (TGeneratedMenuItem{"C:\\a.rtf", 0}));
+  EXPECT_EQ(items[2], (TGeneratedMenuItem{"C:\\b.rtf", -1}));
+  EXPECT_TRUE(items[3].Separator);
+  EXPECT_EQ(items[4], (TGeneratedMenuItem{"Remove Obsolete", 340}));
+  EXPECT_EQ(items[5], (TGeneratedMenuItem{"Remove All", 343}));
+  EXPECT_TRUE(items[6].Separator);
+  EXPECT_EQ(items[7].Command, 1301);
+  EXPECT_TRUE(RecentDocsItems({}).empty());
+}
+
+TEST(MenuBinding, RedundantSeparators) {
+  const TSeparatorProbe s{true, 0};
+  auto item = [](TCommandId c) { return TSeparatorProbe{false, c}; };
+  struct TCase {
+    const char* Name;
+    std::vector<TSeparatorProbe> Children;
+    std::vector<std::size_t> Removed;
+  } cases[] = {
+      {"leading and trailing", {s, item(1), s}, {2, 0}},
+      {"only markers before", {item(1250), s, item(1)}, {1}},
+      {"only markers after", {item(1), s, item(1251), item(90301)}, {1}},
+      {"doubled over markers", {item(1), s, item(1300), s, item(2)}, {3}},
+      {"kept between items", {item(1), s, item(2)}, {}},
+      {"empty favourites", {item(1260), item(1270), item(1250)}, {}},
+      {"all separators", {s, s}, {1, 0}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(RedundantSeparators(c.Children), c.Removed) << c.Name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuBinding, SideBySideCaption) {
+  TMenuQueries q;
+  q.HotKeyName = [](TCommandId) { return AnsiString("Alt+F5"); };
+  q.ShowHotKeys = false;  // the key is shown anyway
+  EXPECT_EQ(RefreshMenuItem(90400, "?", true, q).Caption, "View Side by Side With ...\tAlt+F5");
+  q.OpenDocCount = 2;
+  q.OtherDocName = "R&D.rtf";
+  EXPECT_EQ(RefreshMenuItem(90400, "?", true, q).Caption, "View Side by Side With \"R&&D.rtf\"\tAlt+F5");
+  q.SideBySide = true;
+  EXPECT_EQ(RefreshMenuItem(90400, "?", true, q).Caption, "Close Side by Side\tAlt+F5");
+}
+
+}  // namespace

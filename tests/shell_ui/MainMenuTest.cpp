@@ -1,0 +1,155 @@
+// The main window's menu bar: built from the main menu, bound to the command manager, and its
+// window list kept up with the open documents.
+#include "shell/ui/MainMenu.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "docmanager/DocDisp.h"
+#include "document/Document.h"
+#include "foundation/ui/Menus.h"
+#include "resources/ProgramResources.h"
+#include "shell/CommandManager.h"
+#include "shell/ui/MainForm.h"
+#include "tests/shell_ui/ShellUiTestSupport.h"
+
+namespace {
+
+using shelluitest::App;
+
+class TRecordingBodies : public ICommandBodies {
+ public:
+  void Run(TBlock, TCommandId command, TCommandManager&) override { Commands.push_back(command); }
+  std::vector<TCommandId> Commands;
+};
+
+class MainMenuTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { resources::RegisterProgramResources(); }
+  MainMenuTest() {
+    form = std::make_unique<TMainForm>(App(), parts, CommandManager());
+    dispatcher = std::make_unique<TDocDispatcher>();
+    SetStartUpInProgress(false);
+  }
+  ~MainMenuTest() override {
+    dispatcher.reset();
+    form.reset();
+    SetStartUpInProgress(true);
+  }
+  TDoc* Open(const std::string& sample, const std::string& name) {
+    if (!dispatcher->OpenFile(home.Copy(sample, name))) return nullptr;
+    return dispatcher->GetActiveDoc();
+  }
+  QMenu* TopMenu(const char* caption) {
+    for (QAction* a : form->MainMenu()->Bar().actions())
+      if (a->text() == caption) return a->menu();
+    return nullptr;
+  }
+  static std::vector<std::string> Captions(QMenu* menu, bool visibleOnly = true) {
+    std::vector<std::string> texts;
+    for (QAction* a : menu->actions())
+      if (!visibleOnly || a->isVisible()) texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    return texts;
+  }
+
+  shelluitest::THome home;
+  testsupport::TRecordingPresenter presenter;
+  testsupport::ScopedProcessRoot root{&presenter};
+  TProgramParts parts;
+  std::unique_ptr<TMainForm> form;
+  std::unique_ptr<TDocDispatcher> dispatcher;
+};
+
+TEST_F(MainMenuTest, BarShowsTheMainMenuAndTheFileMenusCaptions) {
+  std::vector<std::string> top;
+  for (QAction* a : form->MainMenu()->Bar().actions()) top.push_back(a->text().toStdString());
+  EXPECT_EQ(top, (std::vector<std::string>{"&File", "&Edit", "&View", "&Insert", "F&ormat", "&Tools",
+                                           "&Window", "&Help"}));
+  QMenu* file = TopMenu("&File");
+  ASSERT_NE(file, nullptr);
+  form->MainMenu()->PopupMenuOnPopup(file);
+  const std::vector<std::string> captions = Captions(file);
+  ASSERT_GE(captions.size(), 6u);
+  EXPECT_EQ(captions[0], "&New");
+  EXPECT_EQ(captions[1], "&Open...");
+  EXPECT_EQ(captions[2], "Recent &Documents");
+  EXPECT_EQ(captions[3], "&Favorites");
+  EXPECT_EQ(captions[4], "Document Project");  // 1310 outside the customiser
+  EXPECT_EQ(captions[5], "&Close");
+  EXPECT_EQ(captions.back(), "E&xit");
+}
+
+TEST_F(MainMenuTest, ClickReachesTheCommandManager) {
+  TRecordingBodies bodies;
+  platform::TScopedService bodiesService(CommandBodiesSlot, static_cast<ICommandBodies&>(bodies));
+  QAction* open = FindMenuItemByCommand(&form->MainMenu()->Bar(), 120);
+  ASSERT_NE(open, nullptr);
+  open->trigger();
+  EXPECT_EQ(bodies.Commands, (std::vector<TCommandId>{120}));
+}
+
+TEST_F(MainMenuTest, WindowListFollowsTheOpenDocumentsAndRebuildsOnce) {
+  TDoc* a = Open("lo-plain.rtf", "a & b.rtf");
+  TDoc* b = Open("lo-lists.rtf", "c.rtf");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  QMenu* window = TopMenu("&Window");
+  ASSERT_NE(window, nullptr);
+  for (int pass = 0; pass < 2; ++pass) {  // rebuilt twice: one copy
+    CommandManager().Flags |= cfWindowListChanged;
+    form->MainMenu()->Update();
+    std::vector<QAction*> listed;
+    for (QAction* item : window->actions())
+      if (CommandOf(item) >= 90105 && CommandOf(item) <= 90113) listed.push_back(item);
+    ASSERT_EQ(listed.size(), 2u) << pass;
+    EXPECT_EQ(listed[0]->text().toStdString(), "&1 " + EscapeMenuText(form->SubWindowOf(a)->windowTitle().toStdString()));
+    EXPECT_FALSE(listed[0]->isChecked());
+    EXPECT_TRUE(listed[1]->text().startsWith("&2 "));
+    EXPECT_TRUE(listed[1]->isChecked());  // the active one
+  }
+  // Closing both empties the list and leaves no separator at the end.
+  dispatcher->CloseDoc(a, true);
+  dispatcher->CloseDoc(b, true);
+  CommandManager().Flags |= cfWindowListChanged;
+  form->MainMenu()->Update();
+  EXPECT_EQ(Captions(window).back(), "&Undo Minimize All");
+}
+
+TEST_F(MainMenuTest, SharedPopupIsMadeOnceAndNeverChecksHideRuler) {
+  TDoc* doc = Open("lo-plain.rtf", "a.rtf");
+  ASSERT_NE(doc, nullptr);
+  CommandManager().SetTargetDoc(doc);
+  QMenu* ruler = form->MainMenu()->GetPopupMenu("RULER", true);
+  ASSERT_NE(ruler, nullptr);
+  EXPECT_EQ(form->MainMenu()->GetPopupMenu("RULER", true), ruler);
+  QAction* hide = FindMenuItemByCommand(ruler, 6060);
+  ASSERT_NE(hide, nullptr);
+  form->MainMenu()->PopupOnPopup(ruler, 3);
+  EXPECT_FALSE(hide->isChecked());
+  EXPECT_EQ(CommandManager().Flags & cfFixedToolbarMenu, 0u);
+  // The main menu's own item follows the ruler.
+  QAction* horizontal = FindMenuItemByCommand(&form->MainMenu()->Bar(), 6060);
+  ASSERT_NE(horizontal, nullptr);
+  form->MainMenu()->Update();
+  EXPECT_EQ(horizontal->isChecked(), CommandManager().IsChecked(6060));
+  CommandManager().SetTargetDoc(nullptr);
+}
+
+TEST_F(MainMenuTest, UndoItemOfAFreshDocumentIsDisabled) {
+  TDoc* doc = Open("lo-plain.rtf", "a.rtf");
+  ASSERT_NE(doc, nullptr);
+  CommandManager().SetTargetDoc(doc);
+  QMenu* edit = TopMenu("&Edit");
+  ASSERT_NE(edit, nullptr);
+  form->MainMenu()->PopupMenuOnPopup(edit);
+  EXPECT_EQ(edit->actions()[0]->text().toStdString(), "No operation to undo");
+  EXPECT_FALSE(edit->actions()[0]->isEnabled());
+  EXPECT_EQ(edit->actions()[1]->text().toStdString(), "No operation to redo");
+  CommandManager().SetTargetDoc(nullptr);
+}
+
+}  // namespace
