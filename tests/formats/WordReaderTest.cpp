@@ -175,7 +175,7 @@ TEST_F(WordReaderTest, SamplesGiveLibreOfficesTextThroughRtf) {
   for (const std::string& path : files) {
     const std::string stem = fs::path(path).stem().string();
     TDoc doc(true);
-    ASSERT_TRUE(LoadFile(doc, path)) << path;
+    ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(path))) << path;
     EXPECT_EQ(doc.Format, dfWordDoc);
     ASSERT_EQ(SaveDocumentToFile(doc, dir_.File(stem + "-ours.rtf"), dfRtf), srSaved) << path;
     fs::copy_file(path, dir_.File(stem + ".doc"));
@@ -199,7 +199,7 @@ TEST_F(WordReaderTest, SamplesGiveLibreOfficesTextThroughRtf) {
 
 TEST_F(WordReaderTest, SamplesKeepStylesListsNotesAndHeaders) {
   TDoc stories(true);
-  ASSERT_TRUE(LoadFile(stories, SampleDir + "lo-stories.doc"));
+  ASSERT_TRUE(LoadFile(stories, testsupport::PrivateCopy(SampleDir + "lo-stories.doc")));
   // The document keeps the handle the storage was read through.
   EXPECT_GE(stories.FileHandle, 0);
   EXPECT_EQ(CountFields(stories, fkNoteReference), CountFields(stories, fkNoteText));
@@ -220,7 +220,7 @@ TEST_F(WordReaderTest, SamplesKeepStylesListsNotesAndHeaders) {
   EXPECT_TRUE(normal);
 
   TDoc lists(true);
-  ASSERT_TRUE(LoadFile(lists, SampleDir + "lo-lists.doc"));
+  ASSERT_TRUE(LoadFile(lists, testsupport::PrivateCopy(SampleDir + "lo-lists.doc")));
   ASSERT_FALSE(lists.Lists.empty());
   for (const auto& list : lists.Lists) EXPECT_FALSE(list->WordLfoNumbers.empty());
 }
@@ -400,7 +400,7 @@ TEST_F(WordReaderTest, OtherDocFilesAreNotTakenForWord) {
 
 TEST_F(WordReaderTest, Word6FixturesKeepBookmarksAndHeadersInTheirSections) {
   TDoc marks(true);
-  ASSERT_TRUE(LoadFile(marks, Word6Dir + "w6-bookmarks.doc"));
+  ASSERT_TRUE(LoadFile(marks, testsupport::PrivateCopy(Word6Dir + "w6-bookmarks.doc")));
   EXPECT_EQ(MainText(marks), "Some marked words here.\n");
   ASSERT_EQ(CountFields(marks, fkBookmark), 2);
   EXPECT_EQ(marks.Fields[0]->Instruction, "mark");
@@ -409,7 +409,7 @@ TEST_F(WordReaderTest, Word6FixturesKeepBookmarksAndHeadersInTheirSections) {
   // A footnote separator and one header per section: each header in its own section's header
   // slot, as LibreOffice shows them.
   TDoc doc(true);
-  ASSERT_TRUE(LoadFile(doc, Word6Dir + "w6-headers.doc"));
+  ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(Word6Dir + "w6-headers.doc")));
   ASSERT_EQ(doc.SectionCount(), 2);
   const char* expected[] = {"Head one", "Head two"};
   for (int s = 0; s < 2; ++s) {
