@@ -26,30 +26,7 @@ namespace {
 using shelluitest::App;
 using shelluitest::RunLoopFor;
 
-class MainFormTest : public testing::Test {
- protected:
-  MainFormTest() {
-    form = std::make_unique<TMainForm>(App(), parts, CommandManager());
-    dispatcher = std::make_unique<TDocDispatcher>();
-    SetStartUpInProgress(false);
-  }
-  ~MainFormTest() override {
-    dispatcher.reset();
-    form.reset();
-    SetStartUpInProgress(true);
-  }
-  TDoc* Open(const std::string& sample, const std::string& name) {
-    if (!dispatcher->OpenFile(home.Copy(sample, name))) return nullptr;
-    return dispatcher->GetActiveDoc();
-  }
-
-  shelluitest::THome home;
-  testsupport::TRecordingPresenter presenter;
-  testsupport::ScopedProcessRoot root{&presenter};
-  TProgramParts parts;
-  std::unique_ptr<TMainForm> form;
-  std::unique_ptr<TDocDispatcher> dispatcher;
-};
+class MainFormTest : public shelluitest::MainFormFixture {};
 
 TEST_F(MainFormTest, DocumentsBecomeMdiChildrenWithTheirNamesAsCaptions) {
   TDoc* a = Open("lo-plain.rtf", "a.rtf");

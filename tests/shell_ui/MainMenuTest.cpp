@@ -27,23 +27,9 @@ class TRecordingBodies : public ICommandBodies {
   std::vector<TCommandId> Commands;
 };
 
-class MainMenuTest : public testing::Test {
+class MainMenuTest : public shelluitest::MainFormFixture {
  protected:
   static void SetUpTestSuite() { resources::RegisterProgramResources(); }
-  MainMenuTest() {
-    form = std::make_unique<TMainForm>(App(), parts, CommandManager());
-    dispatcher = std::make_unique<TDocDispatcher>();
-    SetStartUpInProgress(false);
-  }
-  ~MainMenuTest() override {
-    dispatcher.reset();
-    form.reset();
-    SetStartUpInProgress(true);
-  }
-  TDoc* Open(const std::string& sample, const std::string& name) {
-    if (!dispatcher->OpenFile(home.Copy(sample, name))) return nullptr;
-    return dispatcher->GetActiveDoc();
-  }
   QMenu* TopMenu(const char* caption) {
     for (QAction* a : form->MainMenu()->Bar().actions())
       if (a->text() == caption) return a->menu();
@@ -55,13 +41,6 @@ class MainMenuTest : public testing::Test {
       if (!visibleOnly || a->isVisible()) texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
     return texts;
   }
-
-  shelluitest::THome home;
-  testsupport::TRecordingPresenter presenter;
-  testsupport::ScopedProcessRoot root{&presenter};
-  TProgramParts parts;
-  std::unique_ptr<TMainForm> form;
-  std::unique_ptr<TDocDispatcher> dispatcher;
 };
 
 TEST_F(MainMenuTest, BarShowsTheMainMenuAndTheFileMenusCaptions) {

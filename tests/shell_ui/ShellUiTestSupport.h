@@ -11,8 +11,11 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "docmanager/DocDisp.h"
+#include "shell/CommandManager.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
 #include "foundation/Files.h"
@@ -85,6 +88,33 @@ class THome {
   platform::TScopedService<ILayoutServices> layout_{LayoutServicesSlot, view::LayoutServicesInstance()};
   TDocReformatServices reformatServices_;
   platform::TScopedService<IReformatServices> reformat_{ReformatServicesSlot, reformatServices_};
+};
+
+// A main window of its own, with a dispatcher and the start-up complete, in a temporary home.
+class MainFormFixture : public testing::Test {
+ protected:
+  MainFormFixture() {
+    form = std::make_unique<TMainForm>(App(), parts, CommandManager());
+    dispatcher = std::make_unique<TDocDispatcher>();
+    SetStartUpInProgress(false);
+  }
+  ~MainFormFixture() override {
+    dispatcher.reset();
+    form.reset();
+    SetStartUpInProgress(true);
+  }
+  // Opens a copy of a test document in the home; the active document afterwards.
+  TDoc* Open(const std::string& sample, const std::string& name) {
+    if (!dispatcher->OpenFile(home.Copy(sample, name))) return nullptr;
+    return dispatcher->GetActiveDoc();
+  }
+
+  THome home;
+  testsupport::TRecordingPresenter presenter;
+  testsupport::ScopedProcessRoot root{&presenter};
+  TProgramParts parts;
+  std::unique_ptr<TMainForm> form;
+  std::unique_ptr<TDocDispatcher> dispatcher;
 };
 
 }  // namespace shelluitest
