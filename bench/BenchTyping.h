@@ -1,7 +1,9 @@
-// The typing body the undo and typing benchmarks register for ocInsertText: the text of the
-// parameters inserted at the caret as one sub-operation, the caret after it.
+// The typing body the model, undo and typing benchmarks register for ocInsertText: the text of
+// the parameters inserted at the caret as one sub-operation (a paragraph break in it splits the
+// paragraph), the caret after it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "document/Dispatcher.h"
@@ -18,6 +20,9 @@ inline void InsertTypedText(TDoc& doc, const TOpParams* p, TOperationBodyResult&
   ins->StartPar = doc.Caret.Par;
   ins->StartOffset = doc.Caret.Offset;
   ins->Stream.AppendMemory(*params.Text);
+  const std::uint8_t* text = params.Text->Data();
+  for (std::int32_t i = 0; i < params.Text->Size(); ++i)
+    if (text[i] == StreamParBreak) ++ins->BreakCount;
   ins->Redo();
   TDocPosition end;
   ins->GetContentEnd(end.Par, end.Offset);

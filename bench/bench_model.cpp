@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
+#include "bench/BenchTyping.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Operation.h"
@@ -15,24 +17,6 @@
 #include "foundation/Content.h"
 
 namespace {
-
-// The inserted stream is the operation's text; a paragraph break in it splits the paragraph.
-void InsertStream(TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
-  const auto& params = static_cast<const TInsertTextParams&>(*p);
-  auto ins = std::make_unique<TInsDelOperation>(doc, 0);
-  ins->StartPar = doc.Caret.Par;
-  ins->StartOffset = doc.Caret.Offset;
-  ins->Stream.AppendMemory(*params.Text);
-  for (const std::uint8_t b : std::string(reinterpret_cast<const char*>(params.Text->Data()),
-                                          static_cast<std::size_t>(params.Text->Size())))
-    if (b == StreamParBreak) ++ins->BreakCount;
-  ins->Redo();
-  TDocPosition end;
-  ins->GetContentEnd(end.Par, end.Offset);
-  doc.AddSubOperation(std::move(ins));
-  doc.PendingPostActions.Caret = end;
-  doc.MergePostActions();
-}
 
 // Joins the caret's paragraph with the one before it (Backspace at offset 0).
 void JoinWithPrevious(TDoc& doc, const TOpParams*, TOperationBodyResult&) {
@@ -81,7 +65,8 @@ std::unique_ptr<TDoc> DocumentWithSections(std::int32_t n, std::int32_t sections
 // operations, each with a section lookup. The first argument is the paragraph count, the second
 // the section count (the section index costs a step per section on each change).
 void BM_EnterMidDocument(benchmark::State& state) {
-  RegisterOperationBody(ocInsertText, InsertStream);
+  bench::ProcessRoot();
+  RegisterOperationBody(ocInsertText, bench::InsertTypedText);
   RegisterOperationBody(ocDelete, JoinWithPrevious);
   const auto n = static_cast<std::int32_t>(state.range(0));
   auto doc = DocumentWithSections(n, static_cast<std::int32_t>(state.range(1)));
@@ -134,6 +119,7 @@ std::unique_ptr<TDoc> LongParagraphDocument(std::int32_t bytes) {
 // nine tenths of the paragraph, where the insertion moves the tenth behind it in the content
 // stream and the plain text.
 void BM_TypeInLongParagraph(benchmark::State& state) {
+  bench::ProcessRoot();
   const auto bytes = static_cast<std::int32_t>(state.range(0));
   auto doc = LongParagraphDocument(bytes);
   TPar& par = *doc->Par(0);
@@ -168,6 +154,7 @@ BENCHMARK(BM_TypeInLongParagraph)->Args({4 << 10, 1})->Args({4 << 20, 1})->Unit(
 
 // A selection of n ranges added one by one (Ctrl+drag), each a word of its own paragraph.
 void BM_MultiRangeSelection(benchmark::State& state) {
+  bench::ProcessRoot();
   const auto n = static_cast<std::int32_t>(state.range(0));
   auto doc = std::make_unique<TDoc>(true);
   const TMemory plain = TextParagraph();

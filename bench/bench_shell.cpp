@@ -5,11 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
-#include "bench/BenchSupport.h"
-#include "docfiles/DocLoad.h"
+#include "bench/BenchDocuments.h"
 #include "document/Document.h"
 #include "foundation/Resources.h"
 #include "resources/ProgramResources.h"
@@ -33,26 +31,25 @@ std::vector<TCommandId> RefreshedCommands() {
 
 // range(0): 0 a selection of 190 paragraphs, 1 the whole document selected.
 void BM_RefreshCommandStates(benchmark::State& state) {
-  bench::ProcessRoot();
   resources::RegisterProgramResources();
-  static std::unique_ptr<TDoc> doc;
-  if (!doc) {
-    const std::string path = bench::BigRtfFile(20);
-    doc = std::make_unique<TDoc>(true);
-    if (path.empty() || !LoadFile(*doc, path, dfRtf, true)) {
-      state.SkipWithError("cannot load the benchmark document (python3 bench/make_big_rtf.py)");
-      return;
-    }
+  TDoc* doc = bench::LoadedBigRtf(20);
+  if (doc == nullptr) {
+    state.SkipWithError("cannot load the benchmark document (python3 bench/make_big_rtf.py)");
+    return;
+  }
+  static bool prepared = false;
+  if (!prepared) {
+    prepared = true;
     doc->SetSelection(10, 0, 200, 5, 2);
     // What the first refresh brings up to date once (field positions, the section index).
-    CommandManager().SetTargetDoc(doc.get());
+    CommandManager().SetTargetDoc(doc);
     for (TCommandId command : RefreshedCommands()) CommandManager().IsEnabled(command);
   }
   if (state.range(0) == 1) doc->SelectAll();
   else doc->SetSelection(10, 0, 200, 5, 2);
   static const std::vector<TCommandId> commands = RefreshedCommands();
   TCommandManager& manager = CommandManager();
-  manager.SetTargetDoc(doc.get());
+  manager.SetTargetDoc(doc);
   for (auto _ : state) {
     int enabled = 0;
     int checked = 0;

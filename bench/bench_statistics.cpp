@@ -2,25 +2,18 @@
 // 20 MB benchmark document (bench/make_big_rtf.py), loaded once.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 
-#include "bench/BenchSupport.h"
-#include "docfiles/DocLoad.h"
+#include "bench/BenchDocuments.h"
 #include "document/Document.h"
 #include "document/Statistics.h"
 
 namespace {
 
 void BM_QuickStatistics(benchmark::State& state) {
-  bench::ProcessRoot();
-  static std::unique_ptr<TDoc> doc;
-  if (!doc) {
-    const std::string path = bench::BigRtfFile(20);
-    doc = std::make_unique<TDoc>(true);
-    if (path.empty() || !LoadFile(*doc, path, dfRtf, true)) {
-      state.SkipWithError("cannot load the benchmark document (python3 bench/make_big_rtf.py)");
-      return;
-    }
+  TDoc* doc = bench::LoadedBigRtf(20);
+  if (doc == nullptr) {
+    state.SkipWithError("cannot load the benchmark document (python3 bench/make_big_rtf.py)");
+    return;
   }
   doc->SetFlag(dsStatisticsQuick, true);
   TDocStatistics stats;

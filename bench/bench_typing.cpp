@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/BenchSupport.h"
 #include "bench/BenchTyping.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -63,6 +64,7 @@ std::unique_ptr<TDoc> TypedDocument(std::int64_t* heapPerChar) {
 }
 
 void BM_TypeCharacters(benchmark::State& state) {
+  bench::ProcessRoot();
   RegisterOperationBody(ocInsertText, bench::InsertTypedText);
   std::int64_t perChar = 0;
   for (auto _ : state) {
@@ -78,6 +80,7 @@ void BM_TypeCharacters(benchmark::State& state) {
 BENCHMARK(BM_TypeCharacters)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UndoTypingRun(benchmark::State& state) {
+  bench::ProcessRoot();
   RegisterOperationBody(ocInsertText, bench::InsertTypedText);
   for (auto _ : state) {
     state.PauseTiming();
@@ -95,6 +98,7 @@ void BM_UndoTypingRun(benchmark::State& state) {
 BENCHMARK(BM_UndoTypingRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RedoTypingRun(benchmark::State& state) {
+  bench::ProcessRoot();
   RegisterOperationBody(ocInsertText, bench::InsertTypedText);
   for (auto _ : state) {
     state.PauseTiming();
