@@ -385,6 +385,22 @@ TEST_F(DocDispatcherTest, OpeningRecordsRecentListsAndEditingTimes) {
   EXPECT_EQ(D().RecentDocFiles().Items.size(), 1u);
 }
 
+// What the open command passes: the filter index less one, and flag 0x8 around the call for
+// Open Read-Only, which the loader reads through the dispatcher.
+TEST_F(DocDispatcherTest, OpenCommandChoicesReachTheLoader) {
+  const std::string rtf = Copy("pandoc-formatting.rtf", "forced.rtf");
+  ASSERT_TRUE(D().OpenDoc(rtf, OpenFilterIndexToFormat(7), 0));
+  EXPECT_EQ(D().Doc(0)->Format, dfPlainText);
+  EXPECT_NE(MainText(*D().Doc(0)).find("{\\rtf1"), std::string::npos);
+  const std::string other = Copy("pandoc-lists.rtf", "readonly.rtf");
+  D().Flags = ddfReadOnly;
+  ASSERT_TRUE(D().OpenDoc(other, OpenFilterIndexToFormat(9), 0));
+  D().Flags = 0;
+  EXPECT_EQ(D().Doc(1)->Format, dfRtf);
+  EXPECT_TRUE(D().Doc(1)->Flag(dsReadOnly));
+  EXPECT_FALSE(D().Doc(0)->Flag(dsReadOnly));
+}
+
 TEST_F(DocDispatcherTest, PictureFileBecomesADocumentNamedAfterIt) {
   const std::string picture = dir.File("Tree.png");
   testsupport::WriteFile(picture, "not really a picture");
