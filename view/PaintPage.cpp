@@ -82,7 +82,7 @@ class TPagePainter {
   void Area(const TRect& pageRect);
   TStrip Container(TField* container, bool header);
   void PaintLine(TLine& line, std::int32_t x, bool taller);
-  void Label(TField* container, bool header, std::int32_t y);
+  void Label(bool header, std::int32_t y);
   std::int32_t ColumnBandLeft(const TLine& line) const;
 };
 
@@ -178,7 +178,7 @@ TPagePainter::TStrip TPagePainter::Container(TField* container, bool header) {
   return strip;
 }
 
-void TPagePainter::Label(TField* container, bool header, std::int32_t y) {
+void TPagePainter::Label(bool header, std::int32_t y) {
   bool same = false;
   const AnsiString text = HeaderFooterLabel(P, header, same);
   TFontManager* fonts = FontManager();
@@ -188,7 +188,6 @@ void TPagePainter::Label(TField* container, bool header, std::int32_t y) {
   const int points = doc.Zoom <= 50 ? 7 : 8;
   TSharedFont* font = fonts->SelectFont(f, -platform::MulDiv(points, doc.ScreenDpi > 0 ? doc.ScreenDpi : 96, 72), &dc_, true, false);
   if (font == nullptr) return;
-  (void)container;
   const AnsiString sameText = "Same as Previous";
   const std::int32_t width = font->TextWidth(text) + (same ? 10 + font->TextWidth(sameText) : 0);
   const std::int32_t height = font->Ascent + font->Descent;
@@ -244,7 +243,7 @@ void TPagePainter::Run() {
     Area({0, 0, width_, stripBottom});
     if (P.HeaderContainer != nullptr && !hideWhite_) {
       const std::int32_t labelY = header.Top >= 0 ? header.Top : headerDistance;
-      if (editing_) Label(P.HeaderContainer, true, labelY);
+      if (editing_) Label(true, labelY);
       Area({0, header.Bottom >= 0 ? header.Bottom : headerDistance, width_, bodyTop});
       if (editing_)
         DrawDashedFrame(dc_, x_ + margins_.ZoomedLeft, y_ + labelY, x_ + width_ - margins_.ZoomedRight + 1, y_ + bodyTop,
@@ -312,7 +311,7 @@ void TPagePainter::Run() {
     if (footer.Bottom >= 0) Area({0, footer.Bottom, width_, height_});
     if (editing_ && P.FooterContainer != nullptr && !hideWhite_) {
       const std::int32_t footerBottom = footer.Bottom >= 0 ? footer.Bottom : height_ - ZoomedY(ps_.FooterDistance);
-      Label(P.FooterContainer, false, footerBottom);
+      Label(false, footerBottom);
       DrawDashedFrame(dc_, x_ + margins_.ZoomedLeft, y_ + height_ - bottom_ - footerExtra_,
                       x_ + width_ - margins_.ZoomedRight + 1, y_ + footerBottom,
                       platform::TBrush::SolidColor(PaletteColor(csAutoText)));
