@@ -20,6 +20,14 @@ void PinEnvironment() {
 #endif
   platform::SetUserDefaultLanguage(0x0409);  // English (US)
   platform::UseInMemoryRegistry();           // never the user's real settings
+  // Each test program gets a temporary folder of its own, so tests that look at the private
+  // temporary folder are not disturbed by other test programs running at the same time.
+  static TempDir* processTemp = new TempDir();
+  setenv("TMPDIR", processTemp->Path().c_str(), 1);
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(processTemp->Path(), ec);
+  });
 }
 
 TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
