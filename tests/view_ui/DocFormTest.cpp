@@ -497,3 +497,136 @@ TEST_F(DocFormTest, AutoScrollWaitsForTheGateOnlyWhileADragMayStart) {
 
 }  // namespace
 
+
+namespace {
+
+std::string WithHeaderAndFooter(int pars) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+                    "{\\header\\pard head text\\par}{\\footer\\pard foot text\\par}";
+  for (int i = 0; i < pars; ++i) rtf += "body text " + std::to_string(i) + "\\par ";
+  return rtf + "}";
+}
+
+TEST_F(DocFormTest, UpAndDownLeaveTheEditedHeaderOrFooterForTheNeighbouringOne) {
+  TDocForm& form = Open(Write("hf.rtf", WithHeaderAndFooter(120)));
+  TDoc& doc = *form.Doc;
+  view::CompletePagination(doc);
+  ASSERT_GE(view::PageCount(doc), 3);
+  ASSERT_NE(doc.Pages[0]->HeaderContainer, nullptr);
+  ASSERT_NE(doc.Pages[0]->FooterContainer, nullptr);
+  auto edit = [&](std::int32_t page, bool header) {
+    view::EditHeaderFooterOn(doc, view::HeaderFooterOf(doc, page, header));
+    TDocRange range;
+    doc.GetEditedHeaderFooterRange(range);
+    TDocPosition p{range.Start.Par, 2, 0, 0};
+    view::LocatePosition(doc, p, false);
+    doc.PlaceCaret(p, 4);
+    form.Goal.Forget();
+  };
+  auto at = [&](std::int32_t page, bool header) {
+    const view::THeaderFooterOnPage want = view::HeaderFooterOf(doc, page, header);
+    return doc.EditedHeaderFooter == want.Container && doc.EditedPage == page &&
+           doc.StoryOf(doc.Caret.Par) == stHeadersFooters;
+  };
+  edit(1, true);
+  const struct {
+    Qt::Key key;
+    std::int32_t page;
+    bool header;
+  } steps[] = {
+      {Qt::Key_Down, 1, false},  // header -> footer of the same page
+      {Qt::Key_Down, 2, true},   // footer -> header of the next page
+      {Qt::Key_Up, 1, false},    // header -> footer of the previous page
+      {Qt::Key_Up, 1, true},     // footer -> header of the same page
+      {Qt::Key_Up, 0, false},
+      {Qt::Key_Up, 0, true},
+      {Qt::Key_Up, 0, true},     // nothing before the first page's header
+  };
+  for (const auto& step : steps) {
+    QTest::keyClick(&form, step.key);
+    EXPECT_TRUE(at(step.page, step.header)) << "page " << step.page << (step.header ? " header" : " footer");
+    // The caret keeps its x: "head" and "foot" put the third character at much the same place.
+    EXPECT_NEAR(doc.Caret.Offset, 2, 1);
+  }
+  // The lines of the edited one are on its page only.
+  std::int32_t onPages = 0;
+  for (const auto& page : doc.Pages)
+    for (view::TLine* line : page->Lines)
+      if (line != nullptr && doc.StoryOf(line->Par->Index()) == stHeadersFooters) ++onPages;
+  EXPECT_EQ(onPages, doc.Par(doc.Caret.Par)->LineCount());
+  // A page move from the top of the first page reaches the lower half of that page: its
+  // footer becomes the edited one, the caret at its start.
+  doc.ScrollTo(TPoint{doc.ScrollOrigin.X, 0});
+  edit(0, true);
+  QTest::keyClick(&form, Qt::Key_PageDown);
+  EXPECT_TRUE(at(0, false));
+  EXPECT_EQ(doc.Caret.Offset, 0);
+  // From the last page's footer Down goes nowhere.
+  const std::int32_t last = view::PageCount(doc) - 1;
+  edit(last, false);
+  QTest::keyClick(&form, Qt::Key_Down);
+  EXPECT_TRUE(at(last, false));
+}
+
+TEST_F(DocFormTest, PageMovesInTheWholePageZoomsGoByTheBrowseCommands) {
+  TDocForm& form = Open(Write("many.rtf", ManyPars(150)));
+  TDoc& doc = *form.Doc;
+  view::CompletePagination(doc);
+  ASSERT_GE(view::PageCount(doc), 3);
+  auto pageOfCaret = [&] {
+    view::TLine* line = view::LayoutLine(doc.Par(doc.Caret.Par)->Line(doc.Caret.Line));
+    return line != nullptr && line->Page != nullptr ? view::PageIndexOf(doc, line->Page) : -1;
+  };
+  // The browse command here goes one page on, to the page's first line.
+  std::vector<int> ran;
+  std::vector<int> browse;
+  TDocForm::CommandRunner = [&](TDocForm&, int command) {
+    ran.push_back(command);
+    browse.push_back(Options()->Internal.NavObjType);
+    const std::int32_t next = pageOfCaret() + (command == 4226 ? 1 : -1);
+    if (next < 0 || next >= view::PageCount(doc)) return;
+    view::TLine* first = doc.Pages[static_cast<std::size_t>(next)]->BodyLines.front();
+    doc.MoveCaretTo(TDocPosition{first->Par->Index(), first->FirstChar, 0, first->Index}, true, 34);
+  };
+  Options()->Internal.NavObjType = 2;
+  ASSERT_EQ(doc.ViewMode, vmPrintLayout);
+  doc.ZoomMode = zmWholePage;
+  QTest::keyClick(&form, Qt::Key_PageDown);
+  EXPECT_EQ(ran, (std::vector<int>{4226}));
+  EXPECT_EQ(pageOfCaret(), 1);
+  doc.ZoomMode = zmTwoPages;
+  QTest::keyClick(&form, Qt::Key_PageUp);  // one page back, so once more
+  EXPECT_EQ(ran, (std::vector<int>{4226, 4225, 4225}));
+  EXPECT_EQ(pageOfCaret(), 0);
+  TDocForm::CommandRunner = nullptr;
+  // Pages is the browse object meanwhile; the user's choice comes back.
+  EXPECT_EQ(browse, (std::vector<int>{4, 4, 4}));
+  EXPECT_EQ(Options()->Internal.NavObjType, 2);
+  Options()->Internal.NavObjType = 4;
+}
+
+TEST_F(DocFormTest, DraftLinesWrapToTheWindowWhenItIsResized) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
+  for (int i = 0; i < 60; ++i) rtf += "words ";
+  TDocForm& form = Open(Write("long.rtf", rtf + "\\par}"));
+  TDoc& doc = *form.Doc;
+  Options()->View.Draft_WrapToWnd = true;
+  doc.SetViewMode(vmDraft);
+  form.RefreshLayout();
+  form.parentWidget()->resize(700, 500);
+  QApplication::processEvents();
+  view::CompletePagination(doc);
+  const std::int32_t wide = doc.Par(0)->LineCount();
+  form.parentWidget()->resize(350, 500);
+  QApplication::processEvents();
+  view::CompletePagination(doc);
+  const std::int32_t narrow = doc.Par(0)->LineCount();
+  Options()->View.Draft_WrapToWnd = false;
+  EXPECT_GT(narrow, wide);
+  // The caret is still on a line of the new layout.
+  view::TLine* line = view::LayoutLine(doc.Par(doc.Caret.Par)->Line(doc.Caret.Line));
+  ASSERT_NE(line, nullptr);
+  EXPECT_NE(line->Page, nullptr);
+}
+
+}  // namespace

@@ -38,6 +38,9 @@
 
 using namespace platform;
 
+// document/FormatSubOperations.h (its list constants clash with the numeric edits' ones).
+void InvalidateAllParagraphs(TDoc& doc);
+
 std::function<bool(TDocForm&, std::uint8_t, int)> TDocForm::HotKeyHandler;
 std::function<void(TDocForm&, int)> TDocForm::CommandRunner;
 std::function<bool(TDocForm&, int)> TDocForm::CommandEnabled;
@@ -263,9 +266,25 @@ void TDocForm::resizeEvent(QResizeEvent* e) {
   SetViewArea();
   if (!CanHandleInput()) return;
   TDoc& doc = *Doc;
-  ArrangePages();
-  UpdateCaretPosition();
-  {
+  const TOptions* o = Options();
+  if (doc.ViewMode == vmDraft && o != nullptr && o->View.Draft_WrapToWnd) {
+    // Lines wrap to the window: a new width lays every paragraph out again.
+    if (ViewWidth != wrapWidth_) {
+      wrapWidth_ = ViewWidth;
+      TFlagScope quiet(doc, dsQuietScroll, true);
+      InvalidateAllParagraphs(doc);
+      view::ResetPages(doc);
+      TDocPosition caret = doc.Caret;
+      view::LocatePosition(doc, caret, false);
+      TFlagScope noScroll(doc, dsNoCaretScroll, true);
+      doc.PlaceCaret(caret, 0);
+    }
+    ArrangePages();
+    UpdateCaretPosition();
+  } else {
+    wrapWidth_ = -1;
+    ArrangePages();
+    UpdateCaretPosition();
     // A zoom that follows the window is computed anew; the view area stays as it is.
     TFlagScope keepArea(doc, dsKeepClientArea, true);
     TFlagScope noRedraw(doc, dsNoZoomRedraw, true);
@@ -950,6 +969,10 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
           } else if (shift) {
             MoveTo(up ? story.Start : at(story.End.Par, ParLength(doc, story.End.Par), LastLineHint), false, vk);
             break;
+          } else if (doc.EditedHeaderFooter != nullptr) {
+            // From the edge of the edited header or footer into the neighbouring one, on its
+            // last line going up and its first line going down.
+            target = EnterAdjacentHeaderFooter(!up);
           }
         }
         if (target != nullptr) offset = view::CharNearestGoalX(*target, Goal, shiftOnly);
@@ -1010,6 +1033,43 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
   return step.Consumed || step.Move != view::TNavMove::NotConsumed;
 }
 
+view::TLine* TDocForm::EnterAdjacentHeaderFooter(bool down) {
+  TDoc& doc = *Doc;
+  const view::THeaderFooterOnPage next = view::AdjacentHeaderFooter(doc, down);
+  if (next.Container == nullptr) return nullptr;
+  view::EditHeaderFooterOn(doc, next);
+  ArrangePages();
+  TDocRange range;
+  doc.GetEditedHeaderFooterRange(range);
+  TPar* par = doc.Par(down ? range.Start.Par : range.End.Par);
+  if (par == nullptr || par->LineCount() == 0) return nullptr;
+  return view::LayoutLine(par->Line(down ? 0 : par->LineCount() - 1));
+}
+
+bool TDocForm::PageMoveByPages(bool down) {
+  TDoc& doc = *Doc;
+  if (doc.ViewMode != vmPrintLayout || (doc.ZoomMode != zmWholePage && doc.ZoomMode != zmTwoPages)) return false;
+  // A page at a time: the browse object is pages for the time of the move.
+  TOptions* o = Options();
+  const std::uint8_t browse = o != nullptr ? o->Internal.NavObjType : 4;
+  if (o != nullptr) o->Internal.NavObjType = 4;
+  auto caretPage = [&] {
+    view::TLine* line = LineAt(doc, doc.Caret);
+    return line != nullptr && line->Page != nullptr ? view::PageIndexOf(doc, line->Page) : -1;
+  };
+  {
+    TFlagScope quiet(doc, dsQuietScroll, true);
+    const int command = down ? view::kCmdBrowseNext : view::kCmdBrowsePrevious;
+    const std::int32_t before = caretPage();
+    RunCommand(command);
+    if (CanHandleInput() && doc.ZoomMode == zmTwoPages && std::abs(caretPage() - before) == 1) RunCommand(command);
+  }
+  if (o != nullptr) o->Internal.NavObjType = browse;
+  ShellServices().RequestUIUpdate();
+  if (CanHandleInput()) Redraw();
+  return true;
+}
+
 void TDocForm::PageMove(bool down) {
   TDoc& doc = *Doc;
   const bool extend = (State & dwsExtendingWithShift) != 0;
@@ -1027,6 +1087,7 @@ void TDocForm::PageMove(bool down) {
     MoveTo(TDocPosition{story.End.Par, ParLength(doc, story.End.Par), 0, LastLineHint}, !extend, VK_NEXT);
     return;
   }
+  if (PageMoveByPages(down)) return;
   const TPoint caretView = DocToView(TPoint{doc.CaretX, doc.CaretY});
   if (PageMoveAnchor.IsEmpty()) {
     const TRect caretRect{caretView.x, caretView.y, caretView.x + CaretShape.Width, caretView.y + CaretShape.Height};
@@ -1057,10 +1118,22 @@ void TDocForm::PageMove(bool down) {
   const TPoint centre = ViewToDoc(TPoint{(PageMoveAnchor.left + PageMoveAnchor.right) / 2,
                                          (PageMoveAnchor.top + PageMoveAnchor.bottom) / 2 + signedDistance});
   view::TLine* best = nullptr;
+  const bool editingHeaderFooter = doc.EditedHeaderFooter != nullptr;
+  view::THeaderFooterOnPage switchTo;
   for (const auto& page : doc.Pages) {
     if (centre.y < page->Rect.top - kPageGap || centre.y >= page->Rect.bottom + kPageGap) continue;
+    if (editingHeaderFooter) {
+      // The header of the page hit when its middle lies in the lower half of the view after
+      // the move, else its footer, becomes the edited one.
+      const std::int64_t middle = (static_cast<std::int64_t>(page->Rect.top) + page->Rect.bottom) / 2;
+      const bool header = middle > static_cast<std::int64_t>(doc.ScrollOrigin.Y) + signedDistance + ViewHeight / 2;
+      const view::THeaderFooterOnPage there = view::HeaderFooterOf(doc, page->Index, header);
+      if (there.Container != nullptr && (there.Container != doc.EditedHeaderFooter || there.Page != doc.EditedPage))
+        switchTo = there;
+    }
     for (view::TLine* line : page->Lines) {
       if (line == nullptr || line->Par->LabelOwner != nullptr || doc.IsParInactive(line->Par->Index())) continue;
+      if (editingHeaderFooter != (doc.StoryOf(line->Par->Index()) == stHeadersFooters)) continue;
       const std::int32_t top = view::LineTop(doc, *line);
       if (best == nullptr || top <= centre.y) best = line;
       if (top > centre.y) break;
@@ -1070,7 +1143,19 @@ void TDocForm::PageMove(bool down) {
     TFlagScope quiet(doc, dsQuietScroll, true);
     doc.ScrollTo(TPoint{doc.ScrollOrigin.X, doc.ScrollOrigin.Y + signedDistance});
   }
-  if (best != nullptr) {
+  if (switchTo.Container != nullptr) {
+    // Into the other header or footer, at its start.
+    TFlagScope off(doc, dsDisplayEnabled, false);
+    TFlagScope quietSel(doc, dsQuietClearSelection, true);
+    TFlagScope noScroll(doc, dsNoCaretScroll, true);
+    view::EditHeaderFooterOn(doc, switchTo);
+    ArrangePages();
+    TDocRange range;
+    doc.GetEditedHeaderFooterRange(range);
+    TDocPosition start{range.Start.Par, 0, 0, 0};
+    view::LocatePosition(doc, start, false);
+    MoveTo(start, true, down ? VK_NEXT : VK_PRIOR);
+  } else if (best != nullptr) {
     TFlagScope off(doc, dsDisplayEnabled, false);
     TFlagScope quietSel(doc, dsQuietClearSelection, true);
     TFlagScope noScroll(doc, dsNoCaretScroll, true);

@@ -188,6 +188,12 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   bool IsCommandEnabled(int command);
   bool Navigate(const platform::TKeyStroke& key);
   void PageMove(bool down);
+  // In the whole-page zooms of print layout a page move goes a page (two pages) at a time
+  // through the browse commands; false in other views.
+  bool PageMoveByPages(bool down);
+  // Up or Down past the edge of the edited header or footer: the neighbouring one becomes
+  // the edited one; its line the caret goes to, nullptr when there is none.
+  view::TLine* EnterAdjacentHeaderFooter(bool down);
   void MoveTo(TDocPosition target, bool collapse, int vk);
   void TypeText(const std::u16string& text);
   void StartSelecting();
@@ -208,4 +214,5 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   view::TPendingImeText ime_;
   std::uint32_t lastKeyTick_ = 0;
   bool destroying_ = false;
+  std::int32_t wrapWidth_ = -1;  // the view width lines were last wrapped to in draft view
 };
