@@ -190,7 +190,8 @@ TEST_F(DocFormTest, InputMethodTextAndCharactersOutsideTheCodePage) {
   EXPECT_EQ(ParWide(doc, 1).substr(4, 1), u"\u0436");
   // The candidate window goes to the caret.
   const QRect r = static_cast<QWidget&>(form).inputMethodQuery(Qt::ImCursorRectangle).toRect();
-  EXPECT_EQ(r.topLeft(), QPoint(doc.CaretX - doc.ScrollOrigin.X, doc.CaretY - doc.ScrollOrigin.Y));
+  EXPECT_EQ(r.topLeft(), QPoint(doc.CaretX - doc.ScrollOrigin.X + form.ViewRect.left,
+                                doc.CaretY - doc.ScrollOrigin.Y + form.ViewRect.top));
   EXPECT_EQ(r.height(), form.CaretShape.Height);
   // A long commit string is taken whole.
   QInputMethodEvent big;
@@ -453,8 +454,9 @@ TEST_F(DocFormTest, TheAppsKeyOpensTheContextMenuAtTheCaretInsideTheSelection) {
   EXPECT_EQ(doc.Caret.Par, 1);
   EXPECT_EQ(doc.Caret.Offset, 3);
   ASSERT_EQ(menus.size(), 1u);
-  EXPECT_EQ(menus[0], (TPoint{doc.CaretX + 1 - doc.ScrollOrigin.X,
-                              doc.CaretY + std::max(1, form.CaretShape.Height / 2) - doc.ScrollOrigin.Y}));
+  EXPECT_EQ(menus[0], (TPoint{doc.CaretX + 1 - doc.ScrollOrigin.X + form.ViewRect.left,
+                              doc.CaretY + std::max(1, form.CaretShape.Height / 2) - doc.ScrollOrigin.Y +
+                                  form.ViewRect.top}));
 }
 
 TEST_F(DocFormTest, CloseQuestion) {

@@ -35,6 +35,7 @@
 #include "view/Page.h"
 #include "view/PaintPage.h"
 #include "view/Pagination.h"
+#include "view/ui/Ruler.h"
 
 using namespace platform;
 
@@ -128,6 +129,8 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc)
   setMouseTracking(true);
   surface_->setMouseTracking(true);
   surface_->SetPaintHandler([this](TCanvas& canvas, const TRect& invalid) { Paint(canvas, invalid); });
+  ruler_ = new TRuler(*this, false, this);
+  verRuler_ = new TRuler(*this, true, this);
   hor_ = new TScrollBar95(Qt::Horizontal, this);
   ver_ = new TScrollBar95(Qt::Vertical, this);
   for (TScrollBar95* bar : {hor_, ver_}) {
@@ -146,6 +149,14 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc)
   autoScroll_.setInterval(1);
   connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollTick(); });
   Clock = [] { return TickCount(); };
+  printWait_.setSingleShot(true);
+  printWait_.setInterval(100);
+  connect(&printWait_, &QTimer::timeout, this, [this] {
+    if (view::PaginationShellSlot.Get().PrintingInProgress())
+      printWait_.start();
+    else
+      Redraw();
+  });
   resize(400, 300);
   ArrangeControls();
   SetViewArea();
@@ -167,6 +178,8 @@ TRect TDocForm::ComputeViewRect(const TRect& client) const {
   if (State & dwsEmbeddedPreview) return r;
   if (!ver_->isHidden()) r.right -= kScrollBarSize;
   if (!hor_->isHidden()) r.bottom -= kScrollBarSize;
+  if (!ruler_->isHidden()) r.top += ruler_->height();
+  if (!verRuler_->isHidden()) r.left += verRuler_->width();
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
@@ -183,6 +196,17 @@ void TDocForm::ArrangeControls() {
   const int hb = hor_->isHidden() ? 0 : kScrollBarSize;
   ver_->setGeometry(w - kScrollBarSize, 0, kScrollBarSize, h - hb);
   hor_->setGeometry(0, h - kScrollBarSize, w - kScrollBarSize, kScrollBarSize);
+  // The rulers: the horizontal one along the top less the vertical bar, the vertical one down
+  // the left edge below it.
+  const TOptions* o = Options();
+  const bool embedded = (State & dwsEmbeddedPreview) != 0;
+  const bool draft = Doc != nullptr && Doc->ViewMode == vmDraft;
+  ruler_->setVisible(!embedded && o != nullptr && o->View.Ruler);
+  verRuler_->setVisible(!embedded && o != nullptr && o->View.VerRuler && !draft);
+  const int thickness = TRuler::kThickness * (Doc != nullptr ? Doc->ScreenDpi : 96) / 96;
+  const int top = ruler_->isHidden() ? 0 : thickness;
+  ruler_->setGeometry(0, 0, std::max(0, w - kScrollBarSize), thickness);
+  verRuler_->setGeometry(0, top, thickness, std::max(0, h - top - hb));
   UpdateScrollPageSizes();
 }
 
@@ -304,6 +328,12 @@ void TDocForm::resizeEvent(QResizeEvent* e) {
 
 void TDocForm::Paint(TCanvas& canvas, const TRect& invalid) {
   if (!CanHandleInput()) return;
+  if (view::PaginationShellSlot.Get().PrintingInProgress()) {
+    // While pages are being printed the window keeps the picture it has; it is painted again
+    // once the job is over.
+    printWait_.start();
+    return;
+  }
   TDoc& doc = *Doc;
   // Painting builds the pages it must show.
   ArrangePages();
@@ -334,6 +364,13 @@ void TDocForm::Paint(TCanvas& canvas, const TRect& invalid) {
   }
   canvas.Restore(depth);
   caret_->EndSurfacePaint();
+  RefreshRulers();
+}
+
+void TDocForm::RefreshRulers() {
+  if (!CanHandleInput()) return;
+  if (!ruler_->isHidden()) ruler_->UpdateFromDocument();
+  if (!verRuler_->isHidden()) verRuler_->UpdateFromDocument();
 }
 
 TCanvas* TDocForm::CaretCanvas() { return &surface_->Canvas(); }

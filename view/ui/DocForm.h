@@ -24,6 +24,7 @@
 
 class QLabel;
 class TDoc;
+class TRuler;
 class TScrollBar95;
 
 namespace platform {
@@ -108,6 +109,12 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   platform::TWindowSurface& Surface() { return *surface_; }
   TScrollBar95& HorScrlBar95() { return *hor_; }
   TScrollBar95& VerScrlBar95() { return *ver_; }
+
+  // Rulers: shown as the view options say (the vertical one never in draft view); refreshed
+  // after every paint, each painting again only when what it shows changed.
+  TRuler& Ruler() { return *ruler_; }
+  TRuler& VerRuler() { return *verRuler_; }
+  void RefreshRulers();
 
   // Tracking.
   void CheckAutoScroll(TPoint clientPoint, bool ctrl);
@@ -204,9 +211,12 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   platform::TWindowSurface* surface_ = nullptr;
   TScrollBar95* hor_ = nullptr;
   TScrollBar95* ver_ = nullptr;
+  TRuler* ruler_ = nullptr;
+  TRuler* verRuler_ = nullptr;
   QLabel* pageHint_ = nullptr;
   std::unique_ptr<platform::TQtCaret> caret_;
   QTimer autoScroll_;
+  QTimer printWait_;  // a paint skipped during a print job is made up for after it
   TPoint autoScrollPoint_;
   std::uint32_t autoScrollGate_ = 0;
   bool autoScrollCtrl_ = false;
