@@ -11,7 +11,10 @@
 #include "docmanager/DocDisp.h"
 #include "document/Editing.h"
 #include "document/Fields.h"
+#include "document/Dispatcher.h"
+#include "document/OperationBodies.h"
 #include "document/Paragraph.h"
+#include "foundation/Options.h"
 #include "foundation/MessageBox.h"
 #include "foundation/ProcessRoot.h"
 #include "foundation/ui/NumericEdits.h"
@@ -629,6 +632,62 @@ TEST_F(DocFormTest, DraftLinesWrapToTheWindowWhenItIsResized) {
   view::TLine* line = view::LayoutLine(doc.Par(doc.Caret.Par)->Line(doc.Caret.Line));
   ASSERT_NE(line, nullptr);
   EXPECT_NE(line->Page, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocFormTest, ADelimiterRunsAutoCorrectAndHandsTheEndedWordToTheSpellchecker) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  RecordingSounds sounds;
+  platform::TScopedService soundScope(platform::SoundEventPlayerSlot, sounds);
+  std::vector<std::pair<int, std::int32_t>> corrected;  // delimiter, caret offset
+  RegisterOperationBody(ocAutoCorrectTyped, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    const auto* params = static_cast<const TAutoCorrectTypedParams*>(p);
+    corrected.emplace_back(params->Delimiter, params->Position.Offset);
+  });
+  // The spellchecker here finds every word misspelt.
+  std::vector<std::pair<std::int32_t, std::int32_t>> checked;
+  TDocWindows::PendingWordChecker = [&](TDoc& d, bool) {
+    TDoc::TPendingSpellWord& w = d.PendingSpellWord;
+    if (w.Pending == 0) return;
+    TPar& par = *d.Par(w.Par);
+    par.ExtendCheckedSpan(0, par.CharCount());
+    par.AddSpellMark(w.Start, w.Start + w.Length, SpellColorMisspelled);
+    checked.emplace_back(w.Start, w.Length);
+    w.Pending = 0;
+  };
+  TDocPosition end{1, 6, 0, 0};
+  view::LocatePosition(doc, end, false);
+  doc.PlaceCaret(end, 4);
+  QTest::keyClicks(&form, " ab");
+  // The word being typed waits for the spellchecker.
+  EXPECT_EQ(doc.PendingSpellWord.Pending, 1);
+  EXPECT_EQ(doc.PendingSpellWord.Start, 7);
+  EXPECT_EQ(doc.PendingSpellWord.Length, 2);
+  EXPECT_EQ(corrected, (std::vector<std::pair<int, std::int32_t>>{{' ', 7}}));
+  sounds.Events.clear();
+  QTest::keyClicks(&form, " ");
+  // The space ended the word: AutoCorrect saw it at the caret, the word was checked and its
+  // mark ends just before the space.
+  EXPECT_EQ(corrected.back(), (std::pair<int, std::int32_t>{' ', 10}));
+  EXPECT_EQ(doc.PendingSpellWord.Pending, 0);
+  ASSERT_FALSE(checked.empty());
+  EXPECT_EQ(checked.back(), (std::pair<std::int32_t, std::int32_t>{7, 2}));
+  EXPECT_EQ(sounds.Events, (std::vector<std::int32_t>{2180}));
+  // An apostrophe triggers AutoCorrect too; a letter does not; without AutoCorrect as you type
+  // nothing runs.
+  QTest::keyClicks(&form, "x'");
+  EXPECT_EQ(corrected.size(), 3u);
+  EXPECT_EQ(corrected.back(), (std::pair<int, std::int32_t>{'\'', 12}));
+  Options()->Autocorrect.AsYouType = false;
+  QTest::keyClicks(&form, ",");
+  Options()->Autocorrect.AsYouType = true;
+  RegisterOperationBody(ocAutoCorrectTyped, nullptr);
+  TDocWindows::PendingWordChecker = nullptr;
+  EXPECT_EQ(corrected.size(), 3u);
 }
 
 }  // namespace

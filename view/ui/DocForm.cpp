@@ -63,6 +63,8 @@ constexpr int cmdTogglePreview = 290;
 constexpr int kCapsNumLockWarning = 12470;
 constexpr int kCmdPromoteListItem = 9340;
 constexpr int kCmdDemoteListItem = 9341;
+constexpr int kAutoCorrectSound = 2200;
+constexpr int kMisspellingSound = 2180;
 
 std::int32_t Clamp32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -1241,7 +1243,7 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
   }
 }
 
-void TDocForm::TypeText(const std::u16string& text) {
+bool TDocForm::TypeText(const std::u16string& text) {
   TDoc& doc = *Doc;
   TMemory bytes;
   std::uint16_t flags = 0;
@@ -1271,10 +1273,79 @@ void TDocForm::TypeText(const std::u16string& text) {
       op->TypingGroup = 0;
     }
   }
+  const bool recorded = doc.GetLastOperationSerial() != serialBefore;
   doc.SetFlag(dsTypingMove, false);
   if (flagChar) doc.PopFlag();
   AddEditingTime(doc);
   ++doc.TypingCount;
+  return recorded;
+}
+
+void TDocForm::CheckTypedWord(char32_t c, bool recorded, const TDoc::TPendingSpellWord& pendingBefore) {
+  TDoc& doc = *Doc;
+  const TOptions* o = Options();
+  // The character's code in the typing font's code page decides whether it ends a word.
+  int code = -1;
+  if (c < 128) {
+    code = static_cast<int>(c);
+  } else if (c <= 0xFFFF) {
+    AnsiString narrow;
+    bool usedDefault = false;
+    if (WideToMultiByte(TypingCodePage(doc), std::u16string(1, static_cast<char16_t>(c)), narrow, &usedDefault) &&
+        !usedDefault && narrow.size() == 1)
+      code = static_cast<unsigned char>(narrow[0]);
+  }
+  const bool delimiter = code >= 0 && IsWordSeparator(static_cast<unsigned char>(code));
+  const bool trigger = delimiter || code == '\'';
+  if (recorded && trigger) {
+    // AutoCorrect looks at the word the character ended.
+    if (o != nullptr && o->Autocorrect.AsYouType && FindOperationBody(ocAutoCorrectTyped) != nullptr) {
+      TAutoCorrectTypedParams params;
+      params.Delimiter = static_cast<std::uint8_t>(code);
+      params.Position = doc.Caret;
+      const std::int32_t serial = doc.GetLastOperationSerial();
+      doc.ExecuteOperation(ocAutoCorrectTyped, &params);
+      if (!CanHandleInput()) return;
+      if (doc.GetLastOperationSerial() != serial) platform::PlaySoundEvent(kAutoCorrectSound);
+    }
+    // A misspelling mark ending just before the delimiter.
+    if (TPar* par = doc.Par(doc.Caret.Par); par != nullptr && par->IsSpellChecked(0, doc.Caret.Offset)) {
+      for (std::int32_t i = 0; i < par->SpellMarkCount(); ++i) {
+        const TSpellMark& mark = par->SpellMark(i);
+        if (mark.End == doc.Caret.Offset - 1 && mark.Color == SpellColorMisspelled) {
+          platform::PlaySoundEvent(kMisspellingSound);
+          break;
+        }
+      }
+    }
+  }
+  doc.SetFlag(dsTypingWord, false);
+  // The word being typed waits to be checked; a delimiter after one checks the word it ended.
+  auto wordAt = [&](std::int32_t offset) {
+    TDocSpan span;
+    if (offset >= 0) doc.GetWordAt(TDocPosition{doc.Caret.Par, offset, 0, 0}, span);
+    return span;
+  };
+  if (!delimiter) {
+    const TDocSpan word = wordAt(doc.Caret.Offset - 1);
+    if (word.Length > 0) doc.PendingSpellWord = {word.Start.Par, word.Start.Offset, word.Length, 1};
+    return;
+  }
+  const bool asYouType = o == nullptr || (o->Flags2 & scCheckAsYouType) != 0;
+  if (!asYouType || pendingBefore.Pending == 0) return;
+  const TDocSpan word = wordAt(doc.Caret.Offset - 2);
+  if (word.Length <= 0) return;
+  // The word is taken before the delimiter itself, so the caret need not step back for it.
+  doc.PendingSpellWord = {word.Start.Par, word.Start.Offset, word.Length, 1};
+  CaretServices().CheckPendingSpellcheckWord(doc, true);
+  if (!CanHandleInput()) return;
+  // A word broken across two lines: the line before the caret's is drawn again at once.
+  view::TLine* line = LineAt(doc, doc.Caret);
+  if (doc.PendingSpellWord.Pending == 0 && line != nullptr && pendingBefore.Par == doc.Caret.Par &&
+      pendingBefore.Start > 0 && pendingBefore.Start <= line->FirstChar) {
+    bool hidden = false;
+    CaretServices().DrawLine(doc, TDocPosition{doc.Caret.Par, 0, 0, std::max(0, line->Index - 1)}, hidden);
+  }
 }
 
 void TDocForm::CnChar(char32_t c) {
@@ -1293,11 +1364,13 @@ void TDocForm::CnChar(char32_t c) {
   } else {
     text.push_back(static_cast<char16_t>(c));
   }
-  TypeText(text);
+  const TDoc::TPendingSpellWord pendingBefore = doc.PendingSpellWord;
+  const bool recorded = TypeText(text);
   if (!CanHandleInput()) return;
   // The keystroke sound, chosen by the key (or the character when no key gave it).
   if (TypingSoundsOn) platform::PlaySoundEvent(view::KeystrokeSoundEvent(LastKeyCode));
-  doc.SetFlag(dsTypingWord, false);
+  CheckTypedWord(c, recorded, pendingBefore);
+  if (!CanHandleInput()) return;
   LastTypedKey = LastKeyCode;
   LastKeyCode = 0;
   UpdateCaretPosition();

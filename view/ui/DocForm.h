@@ -202,7 +202,11 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   // the edited one; its line the caret goes to, nullptr when there is none.
   view::TLine* EnterAdjacentHeaderFooter(bool down);
   void MoveTo(TDocPosition target, bool collapse, int vk);
-  void TypeText(const std::u16string& text);
+  // Runs the typing operation; true when it recorded an operation.
+  bool TypeText(const std::u16string& text);
+  // After a typed character: AutoCorrect on the word a delimiter ended, the misspelling sound,
+  // and the word waiting to be spell-checked.
+  void CheckTypedWord(char32_t c, bool recorded, const TDoc::TPendingSpellWord& pendingBefore);
   void StartSelecting();
   // One step of the selection being made with the mouse, for a client point (a move, or the
   // automatic scrolling replaying the last move).

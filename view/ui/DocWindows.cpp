@@ -277,6 +277,12 @@ bool TDocWindows::RequestCaretShow(TDoc& doc) {
   return true;
 }
 
+std::function<void(TDoc&, bool)> TDocWindows::PendingWordChecker;
+
+void TDocWindows::CheckPendingSpellcheckWord(TDoc& doc, bool repaint) {
+  if (PendingWordChecker) PendingWordChecker(doc, repaint);
+}
+
 bool TDocWindows::IsNavigationKeyHandled(TDoc& doc) {
   return doc.Window != nullptr && view::IsNavigationKey(doc.Window->LastKeyCode);
 }
