@@ -29,6 +29,7 @@
 #include "view/PageServices.h"
 #include "view/Pagination.h"
 #include "view/ui/DocForm.h"
+#include "view/ui/DocPopups.h"
 #include "view/ui/DocWindows.h"
 #include "tests/view_ui/DocWindowFixture.h"
 
@@ -688,6 +689,104 @@ TEST_F(DocFormTest, ADelimiterRunsAutoCorrectAndHandsTheEndedWordToTheSpellcheck
   RegisterOperationBody(ocAutoCorrectTyped, nullptr);
   TDocWindows::PendingWordChecker = nullptr;
   EXPECT_EQ(corrected.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+struct FakePopupSources : view::ITypingPopupServices {
+  std::vector<AnsiString> WordCompletions(TDoc& doc, std::int32_t& wordStart) override {
+    // Completions of "wor" typed at the start of a paragraph.
+    const TMemory& t = doc.Par(doc.Caret.Par)->PlainText;
+    const std::string text(reinterpret_cast<const char*>(t.Data()), static_cast<std::size_t>(doc.Caret.Offset));
+    if (text.size() < 3 || text.substr(text.size() - 3) != "wor") return {};
+    wordStart = doc.Caret.Offset - 3;
+    return {"word", "world", "worry"};
+  }
+  void CompletionAccepted(TDoc&, const AnsiString& word) override { Accepted.push_back(word); }
+  std::vector<AnsiString> FindClips(const view::TClipAbbreviation& a) override {
+    Searched.push_back(a);
+    return {"Logos/" + a.Abbreviation + "-b.rtf", "Logos/" + a.Abbreviation + "-a.rtf"};
+  }
+  bool InsertClip(TDoc&, const AnsiString& clip) override {
+    Inserted.push_back(clip);
+    return false;
+  }
+  std::vector<AnsiString> Accepted;
+  std::vector<view::TClipAbbreviation> Searched;
+  std::vector<AnsiString> Inserted;
+};
+
+TEST_F(DocFormTest, TheWordCompletionListFollowsTypingAndEnterTakesTheChosenWord) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  FakePopupSources sources;
+  platform::TScopedService popups(view::TypingPopupServicesSlot, sources);
+  TDocPosition start{1, 0, 0, 0};
+  view::LocatePosition(doc, start, false);
+  doc.PlaceCaret(start, 4);
+  QTest::keyClicks(&form, "wo");
+  EXPECT_FALSE(form.WordListShown());
+  QTest::keyClicks(&form, "r");
+  ASSERT_TRUE(form.WordListShown());
+  EXPECT_EQ(form.WordList()->Current(), "word");
+  // The list sits under the caret line and does not take the focus.
+  EXPECT_GE(form.WordList()->y(), form.mapToGlobal(QPoint(0, doc.CaretY - doc.ScrollOrigin.Y + form.ViewRect.top)).y());
+  EXPECT_TRUE(form.hasFocus());
+  // Down and Up move in the list, not in the document.
+  QTest::keyClick(&form, Qt::Key_Down);
+  QTest::keyClick(&form, Qt::Key_Down);
+  QTest::keyClick(&form, Qt::Key_Up);
+  EXPECT_EQ(doc.Caret.Par, 1);
+  EXPECT_EQ(doc.Caret.Offset, 3);
+  EXPECT_EQ(form.WordList()->Current(), "world");
+  QTest::keyClick(&form, Qt::Key_Return);
+  EXPECT_FALSE(form.WordListShown());
+  EXPECT_EQ(ParText(doc, 1).substr(0, 11), "worldsecond");
+  EXPECT_EQ(sources.Accepted, (std::vector<AnsiString>{"world"}));
+  EXPECT_EQ(doc.ParCount(), 3);  // Enter split nothing
+  // Typing it again and Esc: the list goes, the text stays.
+  QTest::keyClicks(&form, " wor");
+  ASSERT_TRUE(form.WordListShown());
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_FALSE(form.WordListShown());
+  EXPECT_EQ(ParText(doc, 1).substr(0, 15), "world worsecond");
+  // A navigation key with the list hidden moves the caret and keeps it hidden.
+  QTest::keyClicks(&form, "x");
+  QTest::keyClick(&form, Qt::Key_Left);
+  EXPECT_FALSE(form.WordListShown());
+}
+
+TEST_F(DocFormTest, ClipAbbreviationsOpenTheClipListWhoseEscOrEnterReplacesThem) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  FakePopupSources sources;
+  platform::TScopedService popups(view::TypingPopupServicesSlot, sources);
+  Options()->ClipLib.ReplaceAsYouType = true;
+  TDocPosition start{1, 0, 0, 0};
+  view::LocatePosition(doc, start, false);
+  doc.PlaceCaret(start, 4);
+  QTest::keyClicks(&form, "**ab");
+  EXPECT_FALSE(form.ClipListShown());
+  QTest::keyClicks(&form, "c");
+  ASSERT_TRUE(form.ClipListShown());
+  ASSERT_FALSE(sources.Searched.empty());
+  EXPECT_EQ(sources.Searched.back(), (view::TClipAbbreviation{2, "abc", 0}));
+  // Sorted entries; Esc takes the typed abbreviation away again.
+  EXPECT_EQ(form.ClipList()->Items().front(), "Logos/abc-a.rtf");
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_FALSE(form.ClipListShown());
+  EXPECT_EQ(ParText(doc, 1).substr(0, 6), "second");
+  // Enter deletes it and inserts the highlighted clip.
+  QTest::keyClicks(&form, "*xyz");
+  ASSERT_TRUE(form.ClipListShown());
+  QTest::keyClick(&form, Qt::Key_End);
+  QTest::keyClick(&form, Qt::Key_Return);
+  Options()->ClipLib.ReplaceAsYouType = false;
+  EXPECT_FALSE(form.ClipListShown());
+  EXPECT_EQ(sources.Inserted, (std::vector<AnsiString>{"Logos/xyz-b.rtf"}));
+  EXPECT_EQ(ParText(doc, 1).substr(0, 6), "second");
 }
 
 }  // namespace

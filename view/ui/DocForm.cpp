@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QStyleHints>
@@ -35,6 +36,7 @@
 #include "view/Page.h"
 #include "view/PaintPage.h"
 #include "view/Pagination.h"
+#include "view/ui/DocPopups.h"
 #include "view/ui/Ruler.h"
 
 using namespace platform;
@@ -65,6 +67,7 @@ constexpr int kCmdPromoteListItem = 9340;
 constexpr int kCmdDemoteListItem = 9341;
 constexpr int kAutoCorrectSound = 2200;
 constexpr int kMisspellingSound = 2180;
+constexpr int kWordCompletionSound = 2190;
 
 std::int32_t Clamp32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -168,6 +171,8 @@ TDocForm::~TDocForm() {
   destroying_ = true;
   EndTracking();
   autoScroll_.stop();
+  wordList_.reset();
+  clipList_.reset();
 }
 
 bool TDocForm::CanHandleInput() const { return !destroying_ && Doc != nullptr && Doc->Window == this; }
@@ -391,6 +396,7 @@ void TDocForm::ScrollBarChange(bool vertical, int position) {
     ArrangePages();
   }
   doc.ScrollTo(vertical ? TPoint{doc.ScrollOrigin.X, position} : TPoint{position, doc.ScrollOrigin.Y});
+  HideWordCompletion();
 }
 
 QString TDocForm::PageHintText() const {
@@ -669,6 +675,8 @@ void TDocForm::focusOutEvent(QFocusEvent* e) {
     State &= ~(dwsSelectionDragMayStart | dwsDragCopies | dwsForeignDragOver | dwsMouseSelecting | dwsResizingObject |
                dwsWheelScrolling | dwsLinkPressPending);
   EndTracking();
+  // The popups never take the focus, so losing it hides them.
+  HideDocPopups();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -741,6 +749,7 @@ void TDocForm::CancelMode() {
              dwsColumnSelecting | dwsResizingObject | dwsPanning | dwsWheelScrolling | dwsLinkPressPending);
   if (QWidget::mouseGrabber() == this) releaseMouse();
   if (hidden) RecreateCaret();
+  HideDocPopups();
 }
 
 bool TDocForm::eventFilter(QObject* watched, QEvent* e) {
@@ -838,6 +847,10 @@ bool TDocForm::CnKeyDown(const TKeyStroke& key) {
   lastKeyTick_ = now;
   LastKeyCode = vk;
   TDoc& doc = *Doc;
+  if (vk == VK_RETURN && (ClipListShown() || WordListShown())) {
+    AcceptPopup();
+    return true;
+  }
   // List levels with Tab and Backspace at the start of a paragraph.
   if (!doc.HasSelection() && doc.Caret.Offset == 0 && (vk == VK_BACK || vk == VK_TAB) && key.Modifiers == 0) {
     const TOptions* o = Options();
@@ -877,6 +890,7 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
   const bool shift = (mods & kShiftBit) != 0;
   const bool alt = (mods & kAltBit) != 0;
   const bool nav = view::IsNavigationKey(vk);
+  if (mods == 0 && (ClipListShown() || WordListShown()) && MovePopupHighlight(vk)) return false;
   if (nav && shift)
     State |= dwsExtendingWithShift;
   else
@@ -1068,6 +1082,7 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
   }
   if (!CanHandleInput()) return true;
   State &= ~dwsExtendingWithShift;
+  HideDocPopups();
   Redraw();
   return step.Consumed || step.Move != view::TNavMove::NotConsumed;
 }
@@ -1231,7 +1246,20 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
     return;
   }
   if (vk == VK_ESCAPE) {
-    if (State & TrackingModes)
+    if (ClipListShown()) {
+      // The abbreviation that opened the list goes again.
+      TDoc& doc = *Doc;
+      TDeleteParams params;
+      params.Start = clipRange_.Start;
+      params.End = clipRange_.End;
+      const std::int32_t serial = doc.GetLastOperationSerial();
+      doc.ExecuteOperation(ocDelete, &params);
+      if (CanHandleInput() && doc.GetLastOperationSerial() != serial)
+        if (TOperation* op = doc.HistoryOperation(doc.UndoIndex)) op->TypedChar = 1;
+      HideClipNamePopup();
+    } else if (WordListShown()) {
+      HideWordCompletion();
+    } else if (State & TrackingModes)
       CancelMode();
     else if (PointerToolActive && PointerToolActive())
       RunCommand(cmdEscPointer);
@@ -1371,6 +1399,12 @@ void TDocForm::CnChar(char32_t c) {
   if (TypingSoundsOn) platform::PlaySoundEvent(view::KeystrokeSoundEvent(LastKeyCode));
   CheckTypedWord(c, recorded, pendingBefore);
   if (!CanHandleInput()) return;
+  {
+    const TOptions* o = Options();
+    if (o != nullptr && o->ClipLib.ReplaceAsYouType) ShowClipNamePopup(nullptr);
+    if (!ClipListShown()) ShowWordCompletion();
+    if (!CanHandleInput()) return;
+  }
   LastTypedKey = LastKeyCode;
   LastKeyCode = 0;
   UpdateCaretPosition();
@@ -1418,4 +1452,223 @@ QVariant TDocForm::inputMethodQuery(Qt::InputMethodQuery query) const {
   }
   if (query == Qt::ImEnabled) return true;
   return QWidget::inputMethodQuery(query);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Popup lists
+
+bool TDocForm::WordListShown() const { return wordList_ != nullptr && wordList_->isVisible(); }
+bool TDocForm::ClipListShown() const { return clipList_ != nullptr && clipList_->isVisible(); }
+
+void TDocForm::HideWordCompletion() {
+  if (wordList_ != nullptr) wordList_->hide();
+  rememberedWord_.clear();
+}
+
+void TDocForm::HideClipNamePopup() {
+  if (clipList_ != nullptr) clipList_->hide();
+}
+
+void TDocForm::HideDocPopups() {
+  HideWordCompletion();
+  HideClipNamePopup();
+}
+
+void TDocForm::PlacePopup(TDocPopupList& list, bool wordList, bool wasHidden) {
+  TDoc& doc = *Doc;
+  const TPoint caret = DocToView(TPoint{doc.CaretX, doc.CaretY + CaretShape.Height});
+  const QPoint point = mapToGlobal(QPoint(caret.x, caret.y));
+  const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect work = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  int top = point.y();
+  if (top + list.height() > work.bottom()) {
+    top = point.y() - CaretShape.Height - list.height();
+    // Above the line the best suggestion comes next to the caret, at the bottom.
+    if (wordList && rememberedWord_.empty()) {
+      std::vector<AnsiString> items(list.Items().rbegin(), list.Items().rend());
+      list.SetItems(items, static_cast<std::int32_t>(items.size()) - 1);
+    }
+  }
+  int left = list.x();
+  if (wordList) {
+    // The text lines up under the first letter of the word being completed.
+    std::int32_t distance = 0;
+    if (view::TLine* line = LineAt(doc, doc.Caret); line != nullptr && wordStart_ >= line->FirstChar)
+      distance = doc.ScaleByZoom(line->GetCharX(doc.Caret.Offset - line->FirstChar) -
+                                 line->GetCharX(wordStart_ - line->FirstChar));
+    const int wanted = point.x() - distance - 5;
+    if (wasHidden || top != list.y() || wanted < left) left = wanted;
+  } else if (wasHidden) {
+    left = point.x();
+  }
+  left = std::min(left, work.right() - list.width());
+  list.move(left, top);
+}
+
+void TDocForm::ShowWordCompletion() {
+  if (!CanHandleInput()) return;
+  TDoc& doc = *Doc;
+  std::int32_t wordStart = doc.Caret.Offset;
+  const std::vector<AnsiString> words = view::TypingPopupServices().WordCompletions(doc, wordStart);
+  if (words.empty() || doc.HasSelection()) {
+    HideWordCompletion();
+    return;
+  }
+  wordStart_ = std::clamp(wordStart, 0, doc.Caret.Offset);
+  const bool wasHidden = !WordListShown();
+  if (wordList_ == nullptr) wordList_ = std::make_unique<TDocPopupList>(*this, false);
+  std::int32_t index = 0;
+  if (!rememberedWord_.empty())
+    if (auto it = std::find(words.begin(), words.end(), rememberedWord_); it != words.end())
+      index = static_cast<std::int32_t>(it - words.begin());
+  wordList_->SetItems(words, index);
+  // The font of the typing format at the zoom, at least 8 points.
+  QFont font;
+  if (TFontManager* fm = FontManager()) font.setFamily(QString::fromStdString(fm->FaceName(doc.TypingFormat.Font)));
+  const std::int32_t halfPoints = std::max(16, doc.TypingFormat.FontSize);
+  font.setPixelSize(std::max(1, static_cast<int>(static_cast<std::int64_t>(halfPoints) * doc.ZoomedDpiY / 144)));
+  font.setBold(doc.TypingFormat.Bold > 0);
+  font.setItalic(doc.TypingFormat.Italic > 0);
+  wordList_->Arrange(font);
+  PlacePopup(*wordList_, true, wasHidden);
+  rememberedWord_ = wordList_->Current();
+  if (wasHidden) {
+    platform::PlaySoundEvent(kWordCompletionSound);
+    wordList_->show();
+  }
+}
+
+void TDocForm::ShowClipNamePopup(const AnsiString* folder) {
+  if (!CanHandleInput()) return;
+  TDoc& doc = *Doc;
+  std::vector<AnsiString> entries;
+  if (folder != nullptr) {
+    entries = view::TypingPopupServices().FolderEntries(*folder);
+    if (entries.empty()) {
+      HideClipNamePopup();
+      ShowInformation("Sorry but this folder is empty.");
+      return;
+    }
+  } else {
+    TPar* par = doc.Par(doc.Caret.Par);
+    if (par == nullptr || doc.HasSelection()) return;
+    const std::int32_t from = std::max(0, doc.Caret.Offset - 260);
+    const TMemory& text = par->PlainText;
+    const std::int32_t to = std::min<std::int32_t>(doc.Caret.Offset, static_cast<std::int32_t>(text.Size()));
+    const std::string_view before(reinterpret_cast<const char*>(text.Data()) + from,
+                                  static_cast<std::size_t>(std::max(0, to - from)));
+    const std::optional<view::TClipAbbreviation> found = view::FindClipAbbreviation(before, doc.Caret.Offset);
+    if (found) entries = view::TypingPopupServices().FindClips(*found);
+    if (entries.empty()) {
+      HideClipNamePopup();
+      return;
+    }
+    clipRange_ = TDocRange{TDocPosition{doc.Caret.Par, found->Start, 0, 0}, doc.Caret};
+  }
+  std::sort(entries.begin(), entries.end());
+  const bool wasHidden = !ClipListShown();
+  if (clipList_ == nullptr) clipList_ = std::make_unique<TDocPopupList>(*this, true);
+  const AnsiString kept = clipList_->Current();
+  std::int32_t index = 0;
+  if (auto it = std::find(entries.begin(), entries.end(), kept); it != entries.end())
+    index = static_cast<std::int32_t>(it - entries.begin());
+  const bool folders = !entries.front().empty() && entries.front().back() == '/';
+  clipList_->SetLabel(folders ? QStringLiteral("Press Enter to open highlighted folder:")
+                              : QStringLiteral("Press Enter to insert highlighted clip:"));
+  clipList_->SetItems(entries, index);
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(12);
+  clipList_->Arrange(font);
+  PlacePopup(*clipList_, false, wasHidden);
+  clipList_->show();
+}
+
+bool TDocForm::MovePopupHighlight(int vk) {
+  TDocPopupList* list = ClipListShown() ? clipList_.get() : wordList_.get();
+  const std::int32_t index = view::PopupListIndex(vk, list->Index(), static_cast<std::int32_t>(list->Items().size()),
+                                                  list->VisibleRows());
+  if (index < 0) return false;
+  list->SetIndex(index);
+  if (list == wordList_.get()) rememberedWord_ = list->Current();
+  return true;
+}
+
+bool TDocForm::AcceptPopup() {
+  TDoc& doc = *Doc;
+  if (ClipListShown()) {
+    const AnsiString entry = clipList_->Current();
+    if (!entry.empty() && entry.back() == '/') {
+      ShowClipNamePopup(&entry);
+      return true;
+    }
+    HideClipNamePopup();
+    // The abbreviation goes, the clip comes; one Undo takes back both.
+    TDeleteParams params;
+    params.Start = clipRange_.Start;
+    params.End = clipRange_.End;
+    const std::int32_t before = doc.GetLastOperationSerial();
+    doc.ExecuteOperation(ocDelete, &params);
+    if (!CanHandleInput()) return true;
+    TOperation* deletion = doc.GetLastOperationSerial() != before ? doc.HistoryOperation(doc.UndoIndex) : nullptr;
+    if (deletion != nullptr) deletion->TypedChar = 1;
+    TOptions* o = Options();
+    const bool wise = o != nullptr && o->Edit.WiseCutPaste;
+    if (o != nullptr) o->Edit.WiseCutPaste = false;
+    const std::int32_t afterDelete = doc.GetLastOperationSerial();
+    const bool inserted = view::TypingPopupServices().InsertClip(doc, entry);
+    if (o != nullptr) o->Edit.WiseCutPaste = wise;
+    if (!CanHandleInput()) return true;
+    if (inserted && deletion != nullptr && doc.GetLastOperationSerial() != afterDelete)
+      if (TOperation* insertion = doc.HistoryOperation(doc.UndoIndex); insertion != nullptr && insertion != deletion) {
+        deletion->UndoName = insertion->UndoName;
+        insertion->UndoWithPrevious = 1;
+      }
+    RecreateCaret();
+    Redraw();
+    return true;
+  }
+  if (!WordListShown()) return false;
+  const AnsiString word = wordList_->Current();
+  HideDocPopups();
+  if (word.empty()) return true;
+  view::TypingPopupServices().CompletionAccepted(doc, word);
+  doc.UpdateTypingFormat(doc.Caret, true);
+  // The partial word gives way to the chosen one.
+  const TDocPosition start{doc.Caret.Par, wordStart_, 0, 0};
+  const std::int32_t partial = doc.Caret.Offset - wordStart_;
+  TMemory text;
+  text.AppendBlock(word.data(), static_cast<std::int32_t>(word.size()));
+  TReplaceRangeParams params;
+  params.Start = start;
+  params.End = doc.Caret;
+  params.Text = &text;
+  doc.ExecuteOperation(ocReplaceRange, &params);
+  if (!CanHandleInput()) return true;
+  AddEditingTime(doc);
+  doc.TypingCount += std::max<std::int32_t>(0, static_cast<std::int32_t>(word.size()) - partial);
+  // AutoCorrect looks at the first delimiter or quote the completion brought.
+  const TOptions* o = Options();
+  if (o != nullptr && o->Autocorrect.AsYouType && FindOperationBody(ocAutoCorrectTyped) != nullptr) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const auto c = static_cast<unsigned char>(word[i]);
+      if (!IsWordSeparator(c) && !view::IsQuoteChar(c)) continue;
+      const TDocPosition caret = doc.Caret;
+      TAutoCorrectTypedParams ac;
+      ac.Delimiter = c;
+      ac.Position = TDocPosition{caret.Par, wordStart_ + static_cast<std::int32_t>(i) + 1, 0, 0};
+      doc.ExecuteOperation(ocAutoCorrectTyped, &ac);
+      if (!CanHandleInput()) return true;
+      TFlagScope noScroll(doc, dsNoCaretScroll, true);
+      TDocPosition back = caret;
+      view::LocatePosition(doc, back, false);
+      doc.PlaceCaret(back, 0);
+      break;
+    }
+  }
+  platform::PlaySoundEvent(kAutoCorrectSound);
+  UpdateCaretPosition();
+  ScrollCaretIntoView(view::scJustVisible);
+  RecreateCaret();
+  Redraw();
+  return true;
 }

@@ -24,6 +24,7 @@
 
 class QLabel;
 class TDoc;
+class TDocPopupList;
 class TRuler;
 class TScrollBar95;
 
@@ -116,6 +117,21 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   TRuler& VerRuler() { return *verRuler_; }
   void RefreshRulers();
 
+  // The popup lists of typing under the caret: word completion (from the language tools'
+  // completions of the word before the caret) and clip names (after asterisks, with the
+  // clip-library option ReplaceAsYouType). Any press, scroll, focus change or navigation key
+  // hides them.
+  void ShowWordCompletion();
+  void HideWordCompletion();
+  // folder nullptr: the abbreviation typed before the caret.
+  void ShowClipNamePopup(const AnsiString* folder);
+  void HideClipNamePopup();
+  void HideDocPopups();
+  bool WordListShown() const;
+  bool ClipListShown() const;
+  TDocPopupList* WordList() { return wordList_.get(); }
+  TDocPopupList* ClipList() { return clipList_.get(); }
+
   // Tracking.
   void CheckAutoScroll(TPoint clientPoint, bool ctrl);
   void AutoScrollTick();
@@ -194,6 +210,10 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void RunCommand(int command);
   bool IsCommandEnabled(int command);
   bool Navigate(const platform::TKeyStroke& key);
+  // Enter in a shown popup list; Up, Down, Home, End and the page keys move its highlight.
+  bool AcceptPopup();
+  bool MovePopupHighlight(int vk);
+  void PlacePopup(TDocPopupList& list, bool wordList, bool wasHidden);
   void PageMove(bool down);
   // In the whole-page zooms of print layout a page move goes a page (two pages) at a time
   // through the browse commands; false in other views.
@@ -217,6 +237,11 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   TScrollBar95* ver_ = nullptr;
   TRuler* ruler_ = nullptr;
   TRuler* verRuler_ = nullptr;
+  std::unique_ptr<TDocPopupList> wordList_;
+  std::unique_ptr<TDocPopupList> clipList_;
+  std::int32_t wordStart_ = 0;   // the offset of the word being completed
+  AnsiString rememberedWord_;    // the completion highlighted last, while the list shows
+  TDocRange clipRange_;          // the asterisks and abbreviation the clip replaces
   QLabel* pageHint_ = nullptr;
   std::unique_ptr<platform::TQtCaret> caret_;
   QTimer autoScroll_;
