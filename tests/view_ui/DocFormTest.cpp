@@ -12,6 +12,7 @@
 #include "document/Editing.h"
 #include "document/Fields.h"
 #include "document/Dispatcher.h"
+#include "document/Operation.h"
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
 #include "foundation/Options.h"
@@ -30,6 +31,8 @@
 #include "view/Pagination.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocPopups.h"
+
+#include <QToolButton>
 #include "view/ui/DocWindows.h"
 #include "tests/view_ui/DocWindowFixture.h"
 
@@ -787,6 +790,65 @@ TEST_F(DocFormTest, ClipAbbreviationsOpenTheClipListWhoseEscOrEnterReplacesThem)
   EXPECT_FALSE(form.ClipListShown());
   EXPECT_EQ(sources.Inserted, (std::vector<AnsiString>{"Logos/xyz-b.rtf"}));
   EXPECT_EQ(ParText(doc, 1).substr(0, 6), "second");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocFormTest, ScrollBarOptionsPlaceTheBarsAndTheButtonsThatRunTheirCommands) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  std::vector<int> ran;
+  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  for (QToolButton* b : {&form.DraftSpdBtn(), &form.PrintLayoutSpdBtn(), &form.NavPrevBtn(), &form.NavObjBtn(),
+                         &form.NavNextBtn()})
+    b->click();
+  TDocForm::CommandRunner = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{8100, 8101, 4225, 4227, 4226}));
+  EXPECT_TRUE(form.PrintLayoutSpdBtn().isChecked());
+  // The view buttons above the vertical bar, the browse buttons below it; the horizontal bar
+  // (a letter page is wider than the view) reaches the browse panel.
+  const int w = form.width();
+  ASSERT_TRUE(form.HorScrlBar95().isVisible());
+  EXPECT_EQ(form.ViewPanel().geometry(), QRect(w - 16, 0, 16, 32));
+  EXPECT_EQ(form.VerScrlBar95().geometry().top(), 32);
+  EXPECT_EQ(form.VerScrlBar95().geometry().bottom() + 1, form.NavPanel().geometry().top());
+  EXPECT_EQ(form.NavPanel().geometry().bottom() + 1, form.height());
+  EXPECT_EQ(form.NavPanel().height(), 4 * 16);
+  EXPECT_EQ(form.HorScrlBar95().geometry(), QRect(0, form.height() - 16, w - 16, 16));
+  const struct {
+    std::uint8_t bars;
+    std::uint8_t zoomMode;
+    bool vertical, horizontal;
+  } cases[] = {
+      {0, zmNone, false, false}, {1, zmNone, false, true},      {2, zmNone, true, false},
+      {3, zmNone, true, true},   {3, zmWholePage, true, false}, {3, zmPageWidth, true, false},
+  };
+  for (const auto& c : cases) {
+    Options()->View.ScrollBars = c.bars;
+    doc.ZoomMode = c.zoomMode;
+    form.RefreshLayout();
+    EXPECT_EQ(form.VerScrlBar95().isVisible(), c.vertical) << int(c.bars) << " " << int(c.zoomMode);
+    EXPECT_EQ(form.NavPanel().isVisible(), c.vertical) << int(c.bars);
+    EXPECT_EQ(form.HorScrlBar95().isVisible(), c.horizontal) << int(c.bars) << " " << int(c.zoomMode);
+    EXPECT_EQ(form.ViewRect.right, w - (c.vertical ? 16 : 0));
+  }
+  Options()->View.ScrollBars = 3;
+  doc.ZoomMode = zmNone;
+  form.RefreshLayout();
+}
+
+TEST_F(DocFormTest, OpeningAHeaderAloneDoesNotAskBeforeClosing) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  QTest::keyClicks(&form, "x");
+  ASSERT_EQ(doc.UndoHistory.size(), 1u);
+  doc.HistoryOperation(0)->UndoName = 53;  // "Header and Footer"
+  presenter.Texts.clear();
+  form.parentWidget()->close();
+  EXPECT_TRUE(presenter.Texts.empty());
+  EXPECT_EQ(dispatcher->DocCount(), 0);
 }
 
 }  // namespace

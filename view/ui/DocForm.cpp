@@ -5,6 +5,8 @@
 #include <QInputMethodEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QToolButton>
 #include <QListWidget>
 #include <QMimeDatabase>
 #include <QScreen>
@@ -30,6 +32,7 @@
 #include "foundation/ui/NumericEdits.h"
 #include "platform/CodePage.h"
 #include "platform/Sound.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/WindowSurface.h"
 #include "view/Line.h"
@@ -66,6 +69,11 @@ constexpr int kCapsNumLockWarning = 12470;
 constexpr int kCmdPromoteListItem = 9340;
 constexpr int kCmdDemoteListItem = 9341;
 constexpr int kAutoCorrectSound = 2200;
+constexpr int kCmdDraftView = 8100;
+constexpr int kCmdPrintLayoutView = 8101;
+constexpr int kCmdBrowseObject = 4227;
+constexpr std::uint8_t kUndoNameHeaderFooter = 53;
+constexpr int kPanningReleaseSound = 10060;
 constexpr int kMisspellingSound = 2180;
 constexpr int kWordCompletionSound = 2190;
 
@@ -136,6 +144,13 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc)
   surface_->SetPaintHandler([this](TCanvas& canvas, const TRect& invalid) { Paint(canvas, invalid); });
   ruler_ = new TRuler(*this, false, this);
   verRuler_ = new TRuler(*this, true, this);
+  viewPanel_ = new QWidget(this);
+  navPanel_ = new QWidget(this);
+  draftBtn_ = MakePanelButton(viewPanel_, kCmdDraftView, true);
+  printLayoutBtn_ = MakePanelButton(viewPanel_, kCmdPrintLayoutView, true);
+  navPrevBtn_ = MakePanelButton(navPanel_, view::kCmdBrowsePrevious, false);
+  navObjBtn_ = MakePanelButton(navPanel_, kCmdBrowseObject, false);
+  navNextBtn_ = MakePanelButton(navPanel_, view::kCmdBrowseNext, false);
   hor_ = new TScrollBar95(Qt::Horizontal, this);
   ver_ = new TScrollBar95(Qt::Vertical, this);
   for (TScrollBar95* bar : {hor_, ver_}) {
@@ -195,26 +210,121 @@ TRect TDocForm::ComputeViewRect(const TRect& client) const {
 void TDocForm::ArrangeControls() {
   const int w = width();
   const int h = height();
-  ver_->setVisible(true);
-  // The horizontal bar shows when the view is narrower than the widest page plus 20 pixels.
-  const int widest = Doc != nullptr ? Doc->TwipsToPixelsX(Doc->MaxPageExtent.WidthTwips) : 0;
-  const bool fits = Doc != nullptr && Doc->ZoomMode >= zmPageWidth && Doc->ZoomMode <= zmTwoPages;
-  hor_->setVisible(!fits && w - kScrollBarSize < widest + 20);
-  const int hb = hor_->isHidden() ? 0 : kScrollBarSize;
-  ver_->setGeometry(w - kScrollBarSize, 0, kScrollBarSize, h - hb);
-  hor_->setGeometry(0, h - kScrollBarSize, w - kScrollBarSize, kScrollBarSize);
-  // The rulers: the horizontal one along the top less the vertical bar, the vertical one down
-  // the left edge below it.
   const TOptions* o = Options();
   const bool embedded = (State & dwsEmbeddedPreview) != 0;
+  const bool full = FullScreenActive && FullScreenActive();
   const bool draft = Doc != nullptr && Doc->ViewMode == vmDraft;
-  ruler_->setVisible(!embedded && o != nullptr && o->View.Ruler);
-  verRuler_->setVisible(!embedded && o != nullptr && o->View.VerRuler && !draft);
+  const std::uint8_t bars = o != nullptr ? o->View.ScrollBars : 3;
+  // The rulers as the view options say; the vertical one never in draft view.
+  ruler_->setVisible(!embedded && !full && o != nullptr && o->View.Ruler);
+  verRuler_->setVisible(!embedded && !full && o != nullptr && o->View.VerRuler && !draft);
+  // The vertical bar and the two button panels with it; the view buttons not in preview.
+  const bool vertical = !embedded && !full && (bars == 2 || bars == 3);
+  ver_->setVisible(vertical);
+  viewPanel_->setVisible(vertical && (Doc == nullptr || Doc->PreviewMode == 0));
+  navPanel_->setVisible(vertical);
+  // The horizontal bar: not when lines wrap to the window, nor in the zooms that fit the page
+  // or the text to the window (page width in draft view excepted); otherwise when the view is
+  // narrower than the widest page plus 20 pixels.
+  bool horizontal = !embedded && !full && (bars == 1 || bars == 3) && Doc != nullptr;
+  if (horizontal && draft && o != nullptr && o->View.Draft_WrapToWnd) horizontal = false;
+  if (horizontal && Doc->ZoomMode >= zmPageWidth && Doc->ZoomMode <= zmTwoPages &&
+      !(draft && Doc->ZoomMode == zmPageWidth))
+    horizontal = false;
+  if (horizontal) {
+    const int widest = Doc->TwipsToPixelsX(Doc->MaxPageExtent.WidthTwips);
+    horizontal = ComputeViewRect(TRect{0, 0, w, h}).Width() < widest + 20;
+  }
+  hor_->setVisible(horizontal);
+  const int sq = kScrollBarSize;
+  const int hb = horizontal ? sq : 0;
+  const int vb = vertical ? sq : 0;
+  hor_->setGeometry(0, h - sq, std::max(0, w - vb), sq);
+  // The view buttons at the top right, the browse buttons at the bottom right (down to the
+  // corner when the horizontal bar shows), the vertical bar between them.
+  viewPanel_->setGeometry(w - sq, 0, sq, 2 * sq);
+  draftBtn_->setGeometry(0, 0, sq, sq);
+  printLayoutBtn_->setGeometry(0, sq, sq, sq);
+  draftBtn_->setChecked(draft);
+  printLayoutBtn_->setChecked(!draft);
+  const int navHeight = 3 * sq + hb;
+  navPanel_->setGeometry(w - sq, h - navHeight, sq, navHeight);
+  navPrevBtn_->setGeometry(0, 0, sq, sq);
+  navObjBtn_->setGeometry(0, sq, sq, sq);
+  navNextBtn_->setGeometry(0, 2 * sq, sq, sq);
+  const int barTop = viewPanel_->isHidden() ? 0 : 2 * sq;
+  const int barBottom = navPanel_->isHidden() ? h - hb : h - navHeight;
+  ver_->setGeometry(w - sq, barTop, sq, std::max(0, barBottom - barTop));
+  UpdateScrollPageSizes();
+  // The rulers: the horizontal one along the top less the vertical bar, the vertical one down
+  // the left edge below it to the horizontal bar.
   const int thickness = TRuler::kThickness * (Doc != nullptr ? Doc->ScreenDpi : 96) / 96;
   const int top = ruler_->isHidden() ? 0 : thickness;
-  ruler_->setGeometry(0, 0, std::max(0, w - kScrollBarSize), thickness);
+  ruler_->setGeometry(0, 0, std::max(0, w - vb), thickness);
   verRuler_->setGeometry(0, top, thickness, std::max(0, h - top - hb));
-  UpdateScrollPageSizes();
+}
+
+QToolButton* TDocForm::MakePanelButton(QWidget* panel, int command, bool checkable) {
+  auto* button = new QToolButton(panel);
+  button->setAutoRaise(true);
+  button->setCheckable(checkable);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setProperty("command", command);
+  // The command's toolbar picture: its 10 x 10 middle.
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    TQtCanvas canvas(&image);
+    UiServices().DrawToolbarImage(canvas, UiServices().ToolbarImageIndex(command), 0, 0, false);
+  }
+  QPixmap glyph = QPixmap::fromImage(image.copy(3, 3, 10, 10));
+  if (image.copy(3, 3, 10, 10).allGray() && image.pixelColor(8, 8) == QColor(Qt::white)) {
+    // No toolbar picture yet: a plain one of our own.
+    QImage own(10, 10, QImage::Format_ARGB32);
+    own.fill(Qt::transparent);
+    QPainter p(&own);
+    p.setPen(Qt::black);
+    switch (command) {
+      case kCmdDraftView:
+        for (int y = 1; y < 10; y += 3) p.drawLine(0, y, 9, y);
+        break;
+      case kCmdPrintLayoutView:
+        p.drawRect(1, 0, 7, 9);
+        p.drawLine(3, 3, 6, 3);
+        p.drawLine(3, 5, 6, 5);
+        break;
+      case view::kCmdBrowsePrevious:
+        p.drawLine(1, 6, 4, 3);
+        p.drawLine(4, 3, 7, 6);
+        break;
+      case view::kCmdBrowseNext:
+        p.drawLine(1, 3, 4, 6);
+        p.drawLine(4, 6, 7, 3);
+        break;
+      default:
+        p.drawEllipse(2, 2, 5, 5);
+        break;
+    }
+    p.end();
+    glyph = QPixmap::fromImage(own);
+  }
+  button->setIcon(QIcon(glyph));
+  button->setIconSize(QSize(10, 10));
+  button->setToolTip(QString::fromStdString(UiServices().CommandHint(command)));
+  connect(button, &QToolButton::clicked, this, [this, command] {
+    if (!CanHandleInput()) return;
+    RunCommand(command);
+    // The button of the current view stays down, whatever the click did to it.
+    if (!CanHandleInput()) return;
+    draftBtn_->setChecked(Doc->ViewMode == vmDraft);
+    printLayoutBtn_->setChecked(Doc->ViewMode != vmDraft);
+  });
+  return button;
+}
+
+void TDocForm::UpdateButtonHints() {
+  for (QToolButton* b : {draftBtn_, printLayoutBtn_, navPrevBtn_, navNextBtn_})
+    b->setToolTip(QString::fromStdString(UiServices().CommandHint(b->property("command").toInt())));
 }
 
 void TDocForm::SetViewArea() {
@@ -743,6 +853,7 @@ void TDocForm::EndTracking() {
 
 void TDocForm::CancelMode() {
   const bool hidden = (State & CaretHidingTrackingModes) != 0;
+  if (State & dwsPanning) platform::PlaySoundEvent(kPanningReleaseSound);
   EndTracking();
   autoScroll_.stop();
   State &= ~(dwsAutoScrolling | dwsSelectionDragMayStart | dwsDragCopies | dwsForeignDragOver | dwsMouseSelecting |
@@ -773,6 +884,10 @@ bool TDocForm::FormCloseQuery() {
   if (!CanHandleInput()) return true;
   TDoc& doc = *Doc;
   if (doc.Modified == 0 || doc.Flag(dsClippyBank)) return true;
+  // Opening a header or footer for editing alone changed nothing worth asking about.
+  if (doc.UndoHistory.size() == 1)
+    if (const TOperation* only = doc.HistoryOperation(0); only != nullptr && only->UndoName == kUndoNameHeaderFooter)
+      return true;
   doc.ActivateWindow();
   const AnsiString text = FormatMessageText("Document \"%s\" has been modified. Save changes?", {doc.FileName});
   const TModalResult answer = ShowOptionalMessage(text, mkConfirmation, 6);

@@ -23,6 +23,7 @@
 #include "view/VerticalMotion.h"
 
 class QLabel;
+class QToolButton;
 class TDoc;
 class TDocPopupList;
 class TRuler;
@@ -116,6 +117,16 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   TRuler& Ruler() { return *ruler_; }
   TRuler& VerRuler() { return *verRuler_; }
   void RefreshRulers();
+  // The view buttons (draft, print layout) and the browse buttons (previous, object, next).
+  QToolButton& DraftSpdBtn() { return *draftBtn_; }
+  QToolButton& PrintLayoutSpdBtn() { return *printLayoutBtn_; }
+  QToolButton& NavPrevBtn() { return *navPrevBtn_; }
+  QToolButton& NavObjBtn() { return *navObjBtn_; }
+  QToolButton& NavNextBtn() { return *navNextBtn_; }
+  QWidget& ViewPanel() { return *viewPanel_; }
+  QWidget& NavPanel() { return *navPanel_; }
+  // After hot keys or toolbars were customised.
+  void UpdateButtonHints();
 
   // The popup lists of typing under the caret: word completion (from the language tools'
   // completions of the word before the caret) and clip names (after asterisks, with the
@@ -211,6 +222,7 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   bool IsCommandEnabled(int command);
   bool Navigate(const platform::TKeyStroke& key);
   // Enter in a shown popup list; Up, Down, Home, End and the page keys move its highlight.
+  QToolButton* MakePanelButton(QWidget* panel, int command, bool checkable);
   bool AcceptPopup();
   bool MovePopupHighlight(int vk);
   void PlacePopup(TDocPopupList& list, bool wordList, bool wasHidden);
@@ -237,6 +249,13 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   TScrollBar95* ver_ = nullptr;
   TRuler* ruler_ = nullptr;
   TRuler* verRuler_ = nullptr;
+  QWidget* viewPanel_ = nullptr;
+  QWidget* navPanel_ = nullptr;
+  QToolButton* draftBtn_ = nullptr;
+  QToolButton* printLayoutBtn_ = nullptr;
+  QToolButton* navPrevBtn_ = nullptr;
+  QToolButton* navObjBtn_ = nullptr;
+  QToolButton* navNextBtn_ = nullptr;
   std::unique_ptr<TDocPopupList> wordList_;
   std::unique_ptr<TDocPopupList> clipList_;
   std::int32_t wordStart_ = 0;   // the offset of the word being completed
