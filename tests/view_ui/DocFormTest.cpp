@@ -852,3 +852,31 @@ TEST_F(DocFormTest, OpeningAHeaderAloneDoesNotAskBeforeClosing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocFormTest, TypingNearTheEndOfALeftAlignedLineRingsTheBell) {
+  TDocForm& form = Open(Write("narrow.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+                                            "\\pard wide line\\par\\pard\\ri8400 x\\par\\pard\\qc\\ri8400 y\\par}"));
+  TDoc& doc = *form.Doc;
+  RecordingSounds sounds;
+  platform::TScopedService soundScope(platform::SoundEventPlayerSlot, sounds);
+  TDocForm::TypingSoundsOn = true;
+  auto typeAt = [&](std::int32_t par, std::int32_t offset) {
+    TDocPosition p{par, offset, 0, 0};
+    view::LocatePosition(doc, p, false);
+    doc.PlaceCaret(p, 4);
+    sounds.Events.clear();
+    QTest::keyClicks(&form, "a");
+    return std::find(sounds.Events.begin(), sounds.Events.end(), 12500) != sounds.Events.end();
+  };
+  const bool wide = typeAt(0, 4);
+  const bool narrow = typeAt(1, 1);
+  const bool centred = typeAt(2, 1);
+  TDocForm::TypingSoundsOn = false;
+  EXPECT_FALSE(wide);
+  EXPECT_TRUE(narrow);
+  EXPECT_FALSE(centred);
+}
+
+}  // namespace

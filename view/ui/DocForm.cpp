@@ -66,6 +66,7 @@ constexpr int cmdEscPointer = 700;
 constexpr int cmdFullScreen = 7000;
 constexpr int cmdTogglePreview = 290;
 constexpr int kCapsNumLockWarning = 12470;
+constexpr int kEndOfLineWarning = 12500;
 constexpr int kCmdPromoteListItem = 9340;
 constexpr int kCmdDemoteListItem = 9341;
 constexpr int kAutoCorrectSound = 2200;
@@ -1495,10 +1496,21 @@ void TDocForm::CnChar(char32_t c) {
   if (!CanHandleInput() || c < 32 || c == 127) return;
   if (LastKeyCode < 32) LastKeyCode = static_cast<int>(std::min<char32_t>(c, 0x7FFFFFFF));
   // After Caps Lock any character, after Num Lock a digit, plays the warning.
-  if (TypingSoundsOn && ((State & view::kStateCapsLockPressed) || ((State & view::kStateNumLockPressed) && c >= '0' && c <= '9')))
-    platform::PlaySoundEvent(kCapsNumLockWarning);
-  State &= ~(view::kStateCapsLockPressed | view::kStateNumLockPressed);
   TDoc& doc = *Doc;
+  if (TypingSoundsOn && ((State & view::kStateCapsLockPressed) || ((State & view::kStateNumLockPressed) && c >= '0' && c <= '9'))) {
+    platform::PlaySoundEvent(kCapsNumLockWarning);
+  } else if (TypingSoundsOn && !doc.HasSelection()) {
+    // Near the end of a left-aligned or justified line: the typewriter's bell.
+    const TPar* par = doc.Par(doc.Caret.Par);
+    const view::TLine* line = LineAt(doc, doc.Caret);
+    if (par != nullptr && line != nullptr && (par->Format.Alignment == 0 || par->Format.Alignment == 3) &&
+        !line->XPositions.empty()) {
+      const std::size_t at = static_cast<std::size_t>(std::clamp<std::int32_t>(
+          doc.Caret.Offset - line->FirstChar, 0, static_cast<std::int32_t>(line->XPositions.size()) - 1));
+      if (static_cast<std::int64_t>(line->XPositions[at]) + 200 >= line->Width) platform::PlaySoundEvent(kEndOfLineWarning);
+    }
+  }
+  State &= ~(view::kStateCapsLockPressed | view::kStateNumLockPressed);
   doc.SetFlag(dsTypingWord, !(c < 256 && IsWordSeparator(static_cast<unsigned char>(c))));
   std::u16string text;
   if (c > 0xFFFF) {
