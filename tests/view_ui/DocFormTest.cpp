@@ -880,3 +880,39 @@ TEST_F(DocFormTest, TypingNearTheEndOfALeftAlignedLineRingsTheBell) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PrintingShell : view::IPaginationShellServices {
+  bool PrintingInProgress() override { return Printing; }
+  bool Printing = false;
+};
+
+TEST_F(DocFormTest, HeldPaintingAndPrintJobsKeepThePictureUntilTheyEnd) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  PrintingShell shell;
+  platform::TScopedService shellScope(view::PaginationShellSlot, shell);
+  QApplication::processEvents();
+  const TRect mark{2, 2, 12, 12};
+  auto markStays = [&](auto hold, auto release) {
+    form.Surface().Canvas().FillSolidRect(mark, platform::RGB(255, 0, 0));
+    hold();
+    form.Surface().InvalidateRect(mark);
+    QApplication::processEvents();
+    const bool kept = form.Surface().Image().pixelColor(5, 5) == QColor(255, 0, 0);
+    release();
+    // Painted again once the hold is over.
+    QTest::qWait(250);
+    const bool repainted = form.Surface().Image().pixelColor(5, 5) != QColor(255, 0, 0);
+    return kept && repainted;
+  };
+  EXPECT_TRUE(markStays([&] { doc.SetFlag(dsPaintingHeld, true); }, [&] { doc.SetFlag(dsPaintingHeld, false); }));
+  // The missed paint was noted for the operation that held it.
+  EXPECT_TRUE(doc.Flag(dsRepaintRequested));
+  doc.SetFlag(dsRepaintRequested, false);
+  EXPECT_TRUE(markStays([&] { shell.Printing = true; }, [&] { shell.Printing = false; }));
+  EXPECT_FALSE(doc.Flag(dsRepaintRequested));
+}
+
+}  // namespace

@@ -170,11 +170,12 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc)
   autoScroll_.setInterval(1);
   connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollTick(); });
   Clock = [] { return TickCount(); };
-  printWait_.setSingleShot(true);
-  printWait_.setInterval(100);
-  connect(&printWait_, &QTimer::timeout, this, [this] {
-    if (view::PaginationShellSlot.Get().PrintingInProgress())
-      printWait_.start();
+  heldPaint_.setSingleShot(true);
+  heldPaint_.setInterval(100);
+  connect(&heldPaint_, &QTimer::timeout, this, [this] {
+    if (!CanHandleInput()) return;
+    if (PaintingHeld())
+      heldPaint_.start();
     else
       Redraw();
   });
@@ -446,13 +447,14 @@ void TDocForm::resizeEvent(QResizeEvent* e) {
 
 void TDocForm::Paint(TCanvas& canvas, const TRect& invalid) {
   if (!CanHandleInput()) return;
-  if (view::PaginationShellSlot.Get().PrintingInProgress()) {
-    // While pages are being printed the window keeps the picture it has; it is painted again
-    // once the job is over.
-    printWait_.start();
+  TDoc& doc = *Doc;
+  if (PaintingHeld()) {
+    // While pages are being printed, or while an operation holds painting, the window keeps
+    // the picture it has; it is painted again once that is over.
+    if (doc.Flag(dsPaintingHeld)) doc.SetFlag(dsRepaintRequested, true);
+    heldPaint_.start();
     return;
   }
-  TDoc& doc = *Doc;
   // Painting builds the pages it must show.
   ArrangePages();
   const std::int64_t wantedBottom = static_cast<std::int64_t>(doc.ScrollOrigin.Y) + ViewHeight;
@@ -483,6 +485,10 @@ void TDocForm::Paint(TCanvas& canvas, const TRect& invalid) {
   canvas.Restore(depth);
   caret_->EndSurfacePaint();
   RefreshRulers();
+}
+
+bool TDocForm::PaintingHeld() const {
+  return view::PaginationShellSlot.Get().PrintingInProgress() || (Doc != nullptr && Doc->Flag(dsPaintingHeld));
 }
 
 void TDocForm::RefreshRulers() {
@@ -685,7 +691,8 @@ void TDocForm::UpdateCaretPosition() {
 }
 
 void TDocForm::RecreateCaret() {
-  if (!CanHandleInput()) return;
+  // A document whose painting is held keeps its caret until it is painted again.
+  if (!CanHandleInput() || Doc->Flag(dsPaintingHeld)) return;
   const bool focused = hasFocus();
   if (focused) {
     HideSystemCaret();

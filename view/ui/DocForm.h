@@ -117,6 +117,9 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   TRuler& Ruler() { return *ruler_; }
   TRuler& VerRuler() { return *verRuler_; }
   void RefreshRulers();
+  // A print job runs or an operation holds the document's painting (flag 108): the window
+  // and its rulers keep the picture they have.
+  bool PaintingHeld() const;
   // The view buttons (draft, print layout) and the browse buttons (previous, object, next).
   QToolButton& DraftSpdBtn() { return *draftBtn_; }
   QToolButton& PrintLayoutSpdBtn() { return *printLayoutBtn_; }
@@ -264,7 +267,7 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   QLabel* pageHint_ = nullptr;
   std::unique_ptr<platform::TQtCaret> caret_;
   QTimer autoScroll_;
-  QTimer printWait_;  // a paint skipped during a print job is made up for after it
+  QTimer heldPaint_;  // a paint skipped while painting was held is made up for after it
   TPoint autoScrollPoint_;
   std::uint32_t autoScrollGate_ = 0;
   bool autoScrollCtrl_ = false;

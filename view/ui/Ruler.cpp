@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "platform/Fonts.h"
 #include "platform/qt/QtCanvas.h"
@@ -49,8 +50,11 @@ void TRuler::PaintSnapshot(const view::TRulerSnapshot& snapshot) {
 }
 
 void TRuler::paintEvent(QPaintEvent* e) {
-  // While pages are being printed the ruler keeps showing what it showed.
-  if (!view::PaginationShellSlot.Get().PrintingInProgress()) {
+  // While pages are being printed or painting is held the ruler keeps showing what it showed
+  // (the window paints again afterwards, and its rulers with it).
+  if (form_.PaintingHeld()) {
+    if (form_.Doc != nullptr && form_.Doc->Flag(dsPaintingHeld)) form_.Doc->SetFlag(dsRepaintRequested, true);
+  } else {
     if (Painted && image_.size() == size())
       UpdateFromDocument();
     else
