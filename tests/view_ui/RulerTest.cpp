@@ -121,12 +121,77 @@ TEST_F(RulerTest, MarkersAndTabsShowTheSelectionGreyWhereItsParagraphsDiffer) {
   EXPECT_NE(pixel(g.ZeroPoint + 192, strip - 1), Colour(Slot(csRulerTabPosition)));
 }
 
+TEST_F(RulerTest, ANewTabKindRepaintsEveryHorizontalRuler) {
+  TDocForm& first = Open(Write("a.rtf", Rtf("a\\par")));
+  TDocForm& second = Open(Write("b.rtf", Rtf("b\\par")));
+  QApplication::processEvents();
+  const int a = first.Ruler().PaintCount();
+  const int b = second.Ruler().PaintCount();
+  const int v = first.VerRuler().PaintCount();
+  TRuler::CurrentTabKind = 2;
+  RepaintAllRulers();
+  TRuler::CurrentTabKind = 0;
+  EXPECT_EQ(first.Ruler().PaintCount(), a + 1);
+  EXPECT_EQ(second.Ruler().PaintCount(), b + 1);
+  EXPECT_EQ(first.VerRuler().PaintCount(), v);
+}
+
 TEST_F(RulerTest, RulersLookLikeTheReviewedImages) {
   TDocForm& form = Open(Write("look.rtf", Rtf("\\pard\\li720\\fi-360\\ri1440\\tx2880\\tqr\\tx5040 ruler sample\\par")));
   QApplication::processEvents();
   const QString dir = QStringLiteral(QV_TEST_DATA_DIR "/ui/");
   testsupport::ExpectLooksLike(form.Ruler().grab().toImage(), dir + "ruler-horizontal.png");
   testsupport::ExpectLooksLike(form.VerRuler().grab().toImage(), dir + "ruler-vertical.png");
+}
+
+}  // namespace
+
+namespace {
+
+// A letter page at 100 % on a 96 dpi screen: 816 x 1056 pixels, margins of 1.25 inch (120
+// pixels) left and right and 1 inch (96) top and bottom, the page 10 pixels into the view.
+view::TRulerSnapshot LetterPage() {
+  view::TRulerSnapshot s;
+  s.Taken = true;
+  s.PageRect = TRect{10, 10, 826, 1066};
+  s.ViewRect = TRect{24, 24, 700, 500};
+  return s;
+}
+
+TEST(RulerGeometry, MarginAreasTextAreaAndScaleZeroFollowTheView) {
+  // Horizontal: the page from its left edge in the window; grab zones of 3 pixels.
+  view::TRulerSnapshot s = LetterPage();
+  view::TRulerGeometry g = view::ComputeRulerGeometry(s, false, 96);
+  EXPECT_EQ(g.PageBand, (TRect{34, 5, 850, 18}));
+  EXPECT_EQ(g.TextArea, (TRect{154, 5, 730, 18}));
+  EXPECT_EQ(g.LeadingMarginArea, (TRect{34, 5, 151, 18}));
+  EXPECT_EQ(g.TrailingMarginArea, (TRect{733, 5, 850, 18}));
+  EXPECT_EQ(g.ZeroPoint, 154);
+  s.ScrollPos = TPoint{50, 300};
+  EXPECT_EQ(view::ComputeRulerGeometry(s, false, 96).ZeroPoint, 104);
+  // Vertical: scrolled by 300, the page top is 290 above the ruler's top.
+  g = view::ComputeRulerGeometry(s, true, 96);
+  EXPECT_EQ(g.PageBand, (TRect{5, -290, 19, 766}));
+  EXPECT_EQ(g.TextArea, (TRect{5, -194, 19, 670}));
+  EXPECT_EQ(g.ZeroPoint, -194);
+  // Editing the header: the grey part above ends at the header distance (half an inch), the
+  // white part is the header (two lines of 16 pixels), down to the top margin at least.
+  s.ScrollPos = TPoint{0, 0};
+  s.EditedHeaderFooter = reinterpret_cast<const TField*>(&s);
+  s.EditingHeader = true;
+  s.EditedContentHeight = 32;
+  g = view::ComputeRulerGeometry(s, true, 96);
+  EXPECT_EQ(g.LeadingMarginArea, (TRect{5, 10, 19, 55}));
+  EXPECT_EQ(g.TextArea, (TRect{5, 58, 19, 106}));
+  // Editing the footer: white from where the footer begins (not above the bottom margin) to
+  // the footer distance.
+  s.EditingHeader = false;
+  s.EditedContentHeight = 16;
+  g = view::ComputeRulerGeometry(s, true, 96);
+  EXPECT_EQ(g.TextArea, (TRect{5, 1002, 19, 1018}));
+  EXPECT_EQ(g.ZeroPoint, 1002);
+  s.EditedContentHeight = 80;
+  EXPECT_EQ(view::ComputeRulerGeometry(s, true, 96).TextArea, (TRect{5, 970, 19, 1018}));
 }
 
 }  // namespace

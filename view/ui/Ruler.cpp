@@ -3,9 +3,11 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include "docmanager/DocDisp.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "platform/Fonts.h"
+#include "platform/Sound.h"
 #include "platform/qt/QtCanvas.h"
 #include "view/Pagination.h"
 #include "view/ui/DocForm.h"
@@ -71,4 +73,13 @@ void TRuler::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   Painted = false;
   update();
+}
+
+void RepaintAllRulers() {
+  if (TDocDispatcher* dispatcher = GetDocDispatcher())
+    for (std::int32_t i = 0; i < dispatcher->DocCount(); ++i)
+      if (TDocForm* form = dispatcher->Doc(i)->Window; form != nullptr && form->Ruler().Painted)
+        form->Ruler().PaintSnapshot(form->Ruler().Snapshot);
+  constexpr int kTabSwitchSound = 11000;
+  platform::PlaySoundEvent(kTabSwitchSound);
 }

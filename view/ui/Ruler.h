@@ -51,3 +51,7 @@ class TRuler : public QWidget {
   std::unique_ptr<platform::TFont> font_;
   int paintCount_ = 0;
 };
+
+// After the tab kind changed: the horizontal ruler of every open document paints again, and
+// the tab-switch sound plays.
+void RepaintAllRulers();
