@@ -12,6 +12,7 @@
 #include "tests/support/QtTestSupport.h"
 #include "tests/view_ui/DocWindowFixture.h"
 #include "view/Line.h"
+#include "view/Page.h"
 #include "view/Pagination.h"
 #include "view/Ruler.h"
 #include "view/ui/Ruler.h"
@@ -119,6 +120,25 @@ TEST_F(RulerTest, MarkersAndTabsShowTheSelectionGreyWhereItsParagraphsDiffer) {
   ASSERT_EQ(ruler.Snapshot.SelectionParFormat.LeftIndent, NotSet);
   EXPECT_EQ(pixel(box, strip + 2), Colour(Slot(csRulerBackground)));
   EXPECT_NE(pixel(g.ZeroPoint + 192, strip - 1), Colour(Slot(csRulerTabPosition)));
+}
+
+TEST_F(RulerTest, MirroredMarginsShowTheOutsideMarginAtTheLeftOfEvenPages) {
+  std::string body = "\\margmirror\\margl1000\\margr3000 ";
+  for (int i = 0; i < 80; ++i) body += "paragraph " + std::to_string(i) + "\\par ";
+  TDocForm& form = Open(Write("mirror.rtf", Rtf(body)));
+  TDoc& doc = *form.Doc;
+  view::CompletePagination(doc);
+  ASSERT_GE(view::PageCount(doc), 2);
+  const view::TRulerSnapshot odd = view::TakeRulerSnapshot(doc, form.ViewRect);
+  EXPECT_EQ(odd.PageSetup.MarginLeft, 1000);
+  // The first line of the second page (page number 2).
+  view::TLine* line = doc.Pages[1]->BodyLines.front();
+  doc.MoveCaretTo(TDocPosition{line->Par->Index(), line->FirstChar, 0, line->Index}, true, 34);
+  const view::TRulerSnapshot even = view::TakeRulerSnapshot(doc, form.ViewRect);
+  EXPECT_EQ(even.CaretPage, 1);
+  EXPECT_EQ(even.PageSetup.MarginLeft, 3000);
+  EXPECT_EQ(even.PageSetup.MarginRight, 1000);
+  EXPECT_TRUE(view::RulerSnapshotChanged(odd, even, false));
 }
 
 TEST_F(RulerTest, ANewTabKindRepaintsEveryHorizontalRuler) {
