@@ -20,6 +20,8 @@
 #include "foundation/ProcessRoot.h"
 #include "foundation/ui/NumericEdits.h"
 #include "platform/Sound.h"
+#include "platform/qt/QtCursors.h"
+#include "resources/ProgramResources.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/WindowSurface.h"
 #include "tests/support/QtTestSupport.h"
@@ -913,6 +915,26 @@ TEST_F(DocFormTest, HeldPaintingAndPrintJobsKeepThePictureUntilTheyEnd) {
   doc.SetFlag(dsRepaintRequested, false);
   EXPECT_TRUE(markStays([&] { shell.Printing = true; }, [&] { shell.Printing = false; }));
   EXPECT_FALSE(doc.Flag(dsRepaintRequested));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocFormTest, CtrlDuringASelectionDragSwitchesItToCopyingAndBack) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  auto image = [](const QCursor& c) { return c.bitmap().toImage(); };
+  auto shows = [&](int shape) { return image(form.cursor()) == image(platform::PointerCursor(shape)); };
+  resources::RegisterProgramResources();  // the cursor images
+  ASSERT_NE(image(platform::PointerCursor(12)), image(platform::PointerCursor(8)));
+  form.State |= dwsSelectionDragMayStart | dwsDropMark;
+  QTest::keyPress(&form, Qt::Key_Control);
+  EXPECT_TRUE(form.State & dwsDragCopies);
+  EXPECT_TRUE(shows(12));
+  QTest::keyRelease(&form, Qt::Key_Control);
+  EXPECT_FALSE(form.State & dwsDragCopies);
+  EXPECT_TRUE(shows(8));
+  form.State &= ~(dwsSelectionDragMayStart | dwsDropMark);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "platform/CodePage.h"
 #include "platform/Sound.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtCursors.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/WindowSurface.h"
 #include "view/Line.h"
@@ -67,6 +68,8 @@ constexpr int cmdFullScreen = 7000;
 constexpr int cmdTogglePreview = 290;
 constexpr int kCapsNumLockWarning = 12470;
 constexpr int kEndOfLineWarning = 12500;
+constexpr int kCursorDragMove = 8;
+constexpr int kCursorDragCopy = 12;
 constexpr int kCmdPromoteListItem = 9340;
 constexpr int kCmdDemoteListItem = 9341;
 constexpr int kAutoCorrectSound = 2200;
@@ -956,7 +959,10 @@ void TDocForm::keyReleaseEvent(QKeyEvent* e) {
   KeyRepeatCount = 0;
   const TKeyStroke key = MapKeyEvent(*e, &TQtKeyStateTracker::Install().States());
   // Ctrl released during a possible selection drag: the drag moves again.
-  if (key.VirtualKey == VK_CONTROL && (State & dwsSelectionDragMayStart)) State &= ~dwsDragCopies;
+  if (key.VirtualKey == VK_CONTROL && (State & dwsSelectionDragMayStart) && CanHandleInput()) {
+    State &= ~dwsDragCopies;
+    SetControlCursorNow(this, kCursorDragMove);
+  }
   e->accept();
 }
 
@@ -1349,7 +1355,11 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
   const int vk = key.VirtualKey;
   if (vk < 32 && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) ++KeyRepeatCount;
   if (!CanHandleInput()) return;
-  if (vk == VK_CONTROL && (State & dwsSelectionDragMayStart) && (State & dwsDropMark)) State |= dwsDragCopies;
+  if (vk == VK_CONTROL && (State & dwsSelectionDragMayStart) && (State & dwsDropMark)) {
+    // The drag of the selection copies now.
+    State |= dwsDragCopies;
+    SetControlCursorNow(this, kCursorDragCopy);
+  }
   if (vk == VK_APPS) {
     TDoc& doc = *Doc;
     // The caret goes inside the selection (before its last character) when it is outside.
