@@ -341,6 +341,17 @@ TEST_F(DocFormTest, WindowsCascadeAndActivationSetsTheActiveDocument) {
   EXPECT_EQ(dispatcher->GetActiveDoc(), first.Doc);
   area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second.parentWidget()));
   EXPECT_EQ(dispatcher->GetActiveDoc(), second.Doc);
+  EXPECT_TRUE(second.hasFocus());
+  // A document in preview gives previews its zoom.
+  first.Doc->PreviewMode = 1;
+  first.Doc->Zoom = 63;
+  first.Doc->ZoomMode = zmNone;
+  area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first.parentWidget()));
+  first.Doc->PreviewMode = 0;
+  EXPECT_TRUE(first.hasFocus());
+  EXPECT_EQ(Options()->Windows.Preview_ZoomFactor, 63);
+  EXPECT_EQ(Options()->Windows.Preview_ZoomKind, zmNone);
+  area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second.parentWidget()));
   // The dispatcher's host shows the windows; maximised and back.
   EXPECT_EQ(host.Shown, 2);
   TDocWindows::MaximiseWindow(*first.Doc);
