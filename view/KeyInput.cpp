@@ -1,5 +1,7 @@
 #include "view/KeyInput.h"
 
+#include <algorithm>
+
 #include "foundation/StrUtils.h"
 #include "platform/CodePage.h"
 #include "platform/KeyMap.h"
@@ -249,6 +251,47 @@ TNavStep NavigationStep(int vk, std::uint8_t modifiers, bool hasSelection, bool 
       return move(TNavMove::LockKey);
     default: return TNavStep{};
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Popup lists
+
+bool IsQuoteChar(unsigned char c) {
+  return c == 34 || c == 39 || c == 96 || c == 132 || (c >= 145 && c <= 148) || c == 171 || c == 187;
+}
+
+std::int32_t PopupListIndex(int vk, std::int32_t index, std::int32_t count, std::int32_t visibleRows) {
+  using namespace platform;
+  if (count <= 0) return -1;
+  const std::int32_t last = count - 1;
+  const std::int32_t rows = std::max(1, visibleRows);
+  index = std::clamp(index, 0, last);
+  switch (vk) {
+    case VK_PRIOR: return std::max(0, index - rows + 1);
+    case VK_NEXT: return std::min(last, index + rows - 1);
+    case VK_HOME: return 0;
+    case VK_END: return last;
+    case VK_UP: return index == 0 ? last : index - 1;
+    case VK_DOWN: return index == last ? 0 : index + 1;
+    default: return -1;
+  }
+}
+
+std::optional<TClipAbbreviation> FindClipAbbreviation(std::string_view text, std::int32_t caretOffset) {
+  constexpr std::size_t kLookBack = 260;
+  const std::size_t from = text.size() > kLookBack ? text.size() - kLookBack : 0;
+  const std::size_t star = text.rfind('*');
+  if (star == std::string_view::npos || star < from) return std::nullopt;
+  std::size_t first = star;
+  while (first > from && text[first - 1] == '*') --first;
+  const int stars = static_cast<int>(star - first + 1);
+  if (stars > 3) return std::nullopt;
+  TClipAbbreviation a;
+  a.Stars = stars;
+  a.Abbreviation = AnsiString(text.substr(star + 1));
+  if (a.Abbreviation.size() <= 2 && stars != 3) return std::nullopt;
+  a.Start = caretOffset - static_cast<std::int32_t>(text.size() - first);
+  return a;
 }
 
 }  // namespace view

@@ -8,8 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
+
+class TDoc;
 
 namespace view {
 
@@ -169,5 +173,49 @@ inline constexpr std::uint32_t kStateNumLockPressed = 0x400000;
 // key auto-repeats (lock keys do nothing then). A key outside the table is NotConsumed.
 TNavStep NavigationStep(int vk, std::uint8_t modifiers, bool hasSelection, bool editingHeaderFooter,
                         bool repeat = false);
+
+// ---------------------------------------------------------------------------------------------
+// The popup lists of typing: word completion and clip names
+
+// The quote characters (ANSI codes 34, 39, 96, 132, 145 to 148, 171, 187).
+bool IsQuoteChar(unsigned char c);
+
+// The highlighted entry after a key in a shown popup list of count entries, visibleRows of
+// them shown: Page Up and Page Down by a list page less one, Home and End to the ends, Up and
+// Down by one going round; -1 for another key (it goes to the document).
+std::int32_t PopupListIndex(int vk, std::int32_t index, std::int32_t count, std::int32_t visibleRows);
+
+// An abbreviation of the clip library typed before the caret: one to three asterisks and the
+// text after them (no list for four or more, nor for two characters or fewer after fewer than
+// three asterisks). Start: the offset of the first asterisk in the paragraph.
+struct TClipAbbreviation {
+  int Stars = 0;  // 1 clip files, 2 folders, 3 clip files of the current folder
+  AnsiString Abbreviation;
+  std::int32_t Start = 0;
+  friend bool operator==(const TClipAbbreviation&, const TClipAbbreviation&) = default;
+};
+// textBeforeCaret: the paragraph's text up to the caret (only its last 260 characters count).
+std::optional<TClipAbbreviation> FindClipAbbreviation(std::string_view textBeforeCaret, std::int32_t caretOffset);
+
+// What the popup lists ask of the language tools and the clip library. The plain answers:
+// no completions, no clips, nothing inserted.
+class ITypingPopupServices {
+ public:
+  virtual ~ITypingPopupServices() = default;
+  // The completions of the word being typed before the caret, best first; wordStart gets
+  // the word's first offset in the caret paragraph.
+  virtual std::vector<AnsiString> WordCompletions(TDoc& /*doc*/, std::int32_t& /*wordStart*/) { return {}; }
+  // A completion was accepted (the word-completion store's usage counts).
+  virtual void CompletionAccepted(TDoc& /*doc*/, const AnsiString& /*word*/) {}
+  // The clips (files) or folders (ending in "/") an abbreviation names.
+  virtual std::vector<AnsiString> FindClips(const TClipAbbreviation& /*abbreviation*/) { return {}; }
+  // The entries of a clip folder.
+  virtual std::vector<AnsiString> FolderEntries(const AnsiString& /*folder*/) { return {}; }
+  // Inserts a clip at the caret; false when nothing was inserted.
+  virtual bool InsertClip(TDoc& /*doc*/, const AnsiString& /*clip*/) { return false; }
+};
+inline platform::TServiceSlot<ITypingPopupServices> TypingPopupServicesSlot{"typing popup services",
+                                                                         platform::PlainService};
+inline ITypingPopupServices& TypingPopupServices() { return TypingPopupServicesSlot.Get(); }
 
 }  // namespace view

@@ -172,4 +172,43 @@ TLine* FindLineBelow(TDoc& doc, TLine& reference, const TGoalX& goal) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Headers and footers edited in place
+
+THeaderFooterOnPage HeaderFooterOf(TDoc& doc, std::int32_t page, bool header) {
+  const TPage* p = PageAt(doc, page);
+  if (p == nullptr) return {};
+  TField* container = header ? p->HeaderContainer : p->FooterContainer;
+  return container != nullptr ? THeaderFooterOnPage{container, page} : THeaderFooterOnPage{};
+}
+
+THeaderFooterOnPage AdjacentHeaderFooter(TDoc& doc, bool down) {
+  const TPage* page = PageAt(doc, doc.EditedPage);
+  if (page == nullptr || doc.EditedHeaderFooter == nullptr) return {};
+  const bool inHeader = page->HeaderContainer == doc.EditedHeaderFooter;
+  const bool inFooter = !inHeader && page->FooterContainer == doc.EditedHeaderFooter;
+  if (!inHeader && !inFooter) return {};
+  const std::int32_t index = doc.EditedPage;
+  if (down && inHeader) return HeaderFooterOf(doc, index, false);
+  if (!down && inFooter) return HeaderFooterOf(doc, index, true);
+  if (down && !IsPaginationComplete(doc)) CompletePagination(doc);
+  // The next or previous page, or the one after that when it shows none.
+  for (std::int32_t step = 1; step <= 2; ++step) {
+    const std::int32_t other = down ? index + step : index - step;
+    if (other < 0 || other >= PageCount(doc)) break;
+    const THeaderFooterOnPage found = HeaderFooterOf(doc, other, down);
+    if (found.Container != nullptr) return found;
+  }
+  return {};
+}
+
+void EditHeaderFooterOn(TDoc& doc, const THeaderFooterOnPage& target) {
+  TPage* page = PageAt(doc, target.Page);
+  if (page == nullptr || target.Container == nullptr) return;
+  if (TPage* old = PageAt(doc, doc.EditedPage)) old->RemoveEditedHeaderFooterLines();
+  doc.EditedHeaderFooter = target.Container;
+  doc.EditedPage = target.Page;
+  page->LayOutHeaderFooter(target.Container);
+}
+
 }  // namespace view

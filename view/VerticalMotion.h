@@ -45,4 +45,20 @@ bool LineColumnHoldsGoalX(TDoc& doc, const TLine& line, const TGoalX& goal, std:
 TLine* FindLineAbove(TDoc& doc, TLine& reference, const TGoalX& goal);
 TLine* FindLineBelow(TDoc& doc, TLine& reference, const TGoalX& goal);
 
+// Headers and footers edited in place: where Up from the first line or Down from the last
+// line of the edited one goes. Up from a footer: the header of its page; from a header: the
+// footer of the previous page (of the page before that when the previous page shows none).
+// Down from a header: the footer of its page; from a footer: the header of the next page (or
+// the page after it), the pages being built to the end first. None: Container is nullptr.
+struct THeaderFooterOnPage {
+  TField* Container = nullptr;
+  std::int32_t Page = -1;
+};
+THeaderFooterOnPage AdjacentHeaderFooter(TDoc& doc, bool down);
+// The header (header true) or footer shown on a page; Container nullptr when it shows none.
+THeaderFooterOnPage HeaderFooterOf(TDoc& doc, std::int32_t page, bool header);
+// Makes a page's header or footer the one edited in place: the lines of the one edited until
+// now leave their page, the new one is laid out on its page.
+void EditHeaderFooterOn(TDoc& doc, const THeaderFooterOnPage& target);
+
 }  // namespace view

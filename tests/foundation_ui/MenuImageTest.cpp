@@ -13,6 +13,7 @@
 #include "platform/qt/QtFonts.h"
 #include "resources/ProgramResources.h"
 #include "tests/foundation_ui/UiTestSupport.h"
+#include "tests/support/QtTestSupport.h"
 
 namespace {
 
@@ -28,24 +29,7 @@ namespace {
 
 const QString kReferenceDir = QStringLiteral(QV_TEST_DATA_DIR "/ui/");
 
-// Compares with the reference: each channel within 48 (antialiased glyph edges), at most
-// 0.5 % of the pixels off.
-void ExpectLooksLike(const QImage& actual, const QString& name) {
-  QImage image = actual.convertToFormat(QImage::Format_RGB32);
-  if (std::getenv("QV_UPDATE_REFERENCES")) image.save(kReferenceDir + name);
-  QImage reference(kReferenceDir + name);
-  ASSERT_FALSE(reference.isNull()) << "no reference " << name.toStdString();
-  reference = reference.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(image.size(), reference.size()) << name.toStdString();
-  int off = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      QRgb a = image.pixel(x, y), b = reference.pixel(x, y);
-      if (std::abs(qRed(a) - qRed(b)) > 48 || std::abs(qGreen(a) - qGreen(b)) > 48 || std::abs(qBlue(a) - qBlue(b)) > 48)
-        ++off;
-    }
-  EXPECT_LE(off, image.width() * image.height() / 200) << name.toStdString() << ": " << off << " pixels differ";
-}
+void ExpectLooksLike(const QImage& actual, const QString& name) { testsupport::ExpectLooksLike(actual, kReferenceDir + name); }
 
 // The rightmost column with dark ink in a row band of the image.
 int RightmostInk(const QImage& img, int top, int bottom) {

@@ -255,3 +255,47 @@ TEST(KeyInputTest, TheNavigationTable) {
 }
 
 }  // namespace
+
+TEST(KeyInputTest, PopupListKeysMoveTheHighlightAndGoRound) {
+  using namespace platform;
+  // Ten entries, four shown, the highlight on the third.
+  const struct {
+    int vk;
+    std::int32_t index;
+    std::int32_t expected;
+  } cases[] = {
+      {VK_NEXT, 2, 5},  {VK_NEXT, 8, 9},  {VK_PRIOR, 5, 2}, {VK_PRIOR, 1, 0}, {VK_HOME, 7, 0},
+      {VK_END, 2, 9},   {VK_UP, 0, 9},    {VK_UP, 4, 3},    {VK_DOWN, 9, 0},  {VK_DOWN, 3, 4},
+      {VK_LEFT, 3, -1}, {VK_RETURN, 3, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(view::PopupListIndex(c.vk, c.index, 10, 4), c.expected) << c.vk << " " << c.index;
+  EXPECT_EQ(view::PopupListIndex(VK_DOWN, 0, 0, 4), -1);
+}
+
+TEST(KeyInputTest, ClipAbbreviationsNeedOneToThreeAsterisksAndEnoughLetters) {
+  const struct {
+    const char* text;
+    int stars;  // 0: no list
+    const char* abbreviation;
+  } cases[] = {
+      {"see *log", 1, "log"}, {"**ab", 0, ""},     {"**abc", 2, "abc"}, {"***", 3, ""},
+      {"x ***q", 3, "q"},     {"****logo", 0, ""}, {"no stars", 0, ""}, {"*ab", 0, ""},
+      {"a*b *cde", 1, "cde"},
+  };
+  for (const auto& c : cases) {
+    const std::string_view text(c.text);
+    const auto found = view::FindClipAbbreviation(text, 100);
+    if (c.stars == 0) {
+      EXPECT_FALSE(found.has_value()) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(found.has_value()) << c.text;
+    EXPECT_EQ(found->Stars, c.stars) << c.text;
+    EXPECT_EQ(found->Abbreviation, c.abbreviation) << c.text;
+    // The range to replace starts at the first asterisk.
+    EXPECT_EQ(found->Start, 100 - static_cast<std::int32_t>(text.size() - text.rfind('*')) - (c.stars - 1)) << c.text;
+  }
+  // Only the last 260 characters before the caret count.
+  const std::string far = "*abcdef" + std::string(260, 'x');
+  EXPECT_FALSE(view::FindClipAbbreviation(far, 300).has_value());
+}

@@ -11,11 +11,17 @@
 #include "docmanager/DocDisp.h"
 #include "document/Editing.h"
 #include "document/Fields.h"
+#include "document/Dispatcher.h"
+#include "document/Operation.h"
+#include "document/OperationBodies.h"
 #include "document/Paragraph.h"
+#include "foundation/Options.h"
 #include "foundation/MessageBox.h"
 #include "foundation/ProcessRoot.h"
 #include "foundation/ui/NumericEdits.h"
 #include "platform/Sound.h"
+#include "platform/qt/QtCursors.h"
+#include "resources/ProgramResources.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/WindowSurface.h"
 #include "tests/support/QtTestSupport.h"
@@ -26,6 +32,9 @@
 #include "view/PageServices.h"
 #include "view/Pagination.h"
 #include "view/ui/DocForm.h"
+#include "view/ui/DocPopups.h"
+
+#include <QToolButton>
 #include "view/ui/DocWindows.h"
 #include "tests/view_ui/DocWindowFixture.h"
 
@@ -190,7 +199,8 @@ TEST_F(DocFormTest, InputMethodTextAndCharactersOutsideTheCodePage) {
   EXPECT_EQ(ParWide(doc, 1).substr(4, 1), u"\u0436");
   // The candidate window goes to the caret.
   const QRect r = static_cast<QWidget&>(form).inputMethodQuery(Qt::ImCursorRectangle).toRect();
-  EXPECT_EQ(r.topLeft(), QPoint(doc.CaretX - doc.ScrollOrigin.X, doc.CaretY - doc.ScrollOrigin.Y));
+  EXPECT_EQ(r.topLeft(), QPoint(doc.CaretX - doc.ScrollOrigin.X + form.ViewRect.left,
+                                doc.CaretY - doc.ScrollOrigin.Y + form.ViewRect.top));
   EXPECT_EQ(r.height(), form.CaretShape.Height);
   // A long commit string is taken whole.
   QInputMethodEvent big;
@@ -331,6 +341,17 @@ TEST_F(DocFormTest, WindowsCascadeAndActivationSetsTheActiveDocument) {
   EXPECT_EQ(dispatcher->GetActiveDoc(), first.Doc);
   area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second.parentWidget()));
   EXPECT_EQ(dispatcher->GetActiveDoc(), second.Doc);
+  EXPECT_TRUE(second.hasFocus());
+  // A document in preview gives previews its zoom.
+  first.Doc->PreviewMode = 1;
+  first.Doc->Zoom = 63;
+  first.Doc->ZoomMode = zmNone;
+  area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first.parentWidget()));
+  first.Doc->PreviewMode = 0;
+  EXPECT_TRUE(first.hasFocus());
+  EXPECT_EQ(Options()->Windows.Preview_ZoomFactor, 63);
+  EXPECT_EQ(Options()->Windows.Preview_ZoomKind, zmNone);
+  area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second.parentWidget()));
   // The dispatcher's host shows the windows; maximised and back.
   EXPECT_EQ(host.Shown, 2);
   TDocWindows::MaximiseWindow(*first.Doc);
@@ -453,8 +474,9 @@ TEST_F(DocFormTest, TheAppsKeyOpensTheContextMenuAtTheCaretInsideTheSelection) {
   EXPECT_EQ(doc.Caret.Par, 1);
   EXPECT_EQ(doc.Caret.Offset, 3);
   ASSERT_EQ(menus.size(), 1u);
-  EXPECT_EQ(menus[0], (TPoint{doc.CaretX + 1 - doc.ScrollOrigin.X,
-                              doc.CaretY + std::max(1, form.CaretShape.Height / 2) - doc.ScrollOrigin.Y}));
+  EXPECT_EQ(menus[0], (TPoint{doc.CaretX + 1 - doc.ScrollOrigin.X + form.ViewRect.left,
+                              doc.CaretY + std::max(1, form.CaretShape.Height / 2) - doc.ScrollOrigin.Y +
+                                  form.ViewRect.top}));
 }
 
 TEST_F(DocFormTest, CloseQuestion) {
@@ -497,3 +519,433 @@ TEST_F(DocFormTest, AutoScrollWaitsForTheGateOnlyWhileADragMayStart) {
 
 }  // namespace
 
+
+namespace {
+
+std::string WithHeaderAndFooter(int pars) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+                    "{\\header\\pard head text\\par}{\\footer\\pard foot text\\par}";
+  for (int i = 0; i < pars; ++i) rtf += "body text " + std::to_string(i) + "\\par ";
+  return rtf + "}";
+}
+
+TEST_F(DocFormTest, UpAndDownLeaveTheEditedHeaderOrFooterForTheNeighbouringOne) {
+  TDocForm& form = Open(Write("hf.rtf", WithHeaderAndFooter(120)));
+  TDoc& doc = *form.Doc;
+  view::CompletePagination(doc);
+  ASSERT_GE(view::PageCount(doc), 3);
+  ASSERT_NE(doc.Pages[0]->HeaderContainer, nullptr);
+  ASSERT_NE(doc.Pages[0]->FooterContainer, nullptr);
+  auto edit = [&](std::int32_t page, bool header) {
+    view::EditHeaderFooterOn(doc, view::HeaderFooterOf(doc, page, header));
+    TDocRange range;
+    doc.GetEditedHeaderFooterRange(range);
+    TDocPosition p{range.Start.Par, 2, 0, 0};
+    view::LocatePosition(doc, p, false);
+    doc.PlaceCaret(p, 4);
+    form.Goal.Forget();
+  };
+  auto at = [&](std::int32_t page, bool header) {
+    const view::THeaderFooterOnPage want = view::HeaderFooterOf(doc, page, header);
+    return doc.EditedHeaderFooter == want.Container && doc.EditedPage == page &&
+           doc.StoryOf(doc.Caret.Par) == stHeadersFooters;
+  };
+  edit(1, true);
+  const struct {
+    Qt::Key key;
+    std::int32_t page;
+    bool header;
+  } steps[] = {
+      {Qt::Key_Down, 1, false},  // header -> footer of the same page
+      {Qt::Key_Down, 2, true},   // footer -> header of the next page
+      {Qt::Key_Up, 1, false},    // header -> footer of the previous page
+      {Qt::Key_Up, 1, true},     // footer -> header of the same page
+      {Qt::Key_Up, 0, false},
+      {Qt::Key_Up, 0, true},
+      {Qt::Key_Up, 0, true},     // nothing before the first page's header
+  };
+  for (const auto& step : steps) {
+    QTest::keyClick(&form, step.key);
+    EXPECT_TRUE(at(step.page, step.header)) << "page " << step.page << (step.header ? " header" : " footer");
+    // The caret keeps its x: "head" and "foot" put the third character at much the same place.
+    EXPECT_NEAR(doc.Caret.Offset, 2, 1);
+  }
+  // The lines of the edited one are on its page only.
+  std::int32_t onPages = 0;
+  for (const auto& page : doc.Pages)
+    for (view::TLine* line : page->Lines)
+      if (line != nullptr && doc.StoryOf(line->Par->Index()) == stHeadersFooters) ++onPages;
+  EXPECT_EQ(onPages, doc.Par(doc.Caret.Par)->LineCount());
+  // A page move from the top of the first page reaches the lower half of that page: its
+  // footer becomes the edited one, the caret at its start.
+  doc.ScrollTo(TPoint{doc.ScrollOrigin.X, 0});
+  edit(0, true);
+  QTest::keyClick(&form, Qt::Key_PageDown);
+  EXPECT_TRUE(at(0, false));
+  EXPECT_EQ(doc.Caret.Offset, 0);
+  // From the last page's footer Down goes nowhere.
+  const std::int32_t last = view::PageCount(doc) - 1;
+  edit(last, false);
+  QTest::keyClick(&form, Qt::Key_Down);
+  EXPECT_TRUE(at(last, false));
+}
+
+TEST_F(DocFormTest, PageMovesInTheWholePageZoomsGoByTheBrowseCommands) {
+  TDocForm& form = Open(Write("many.rtf", ManyPars(150)));
+  TDoc& doc = *form.Doc;
+  view::CompletePagination(doc);
+  ASSERT_GE(view::PageCount(doc), 3);
+  auto pageOfCaret = [&] {
+    view::TLine* line = view::LayoutLine(doc.Par(doc.Caret.Par)->Line(doc.Caret.Line));
+    return line != nullptr && line->Page != nullptr ? view::PageIndexOf(doc, line->Page) : -1;
+  };
+  // The browse command here goes one page on, to the page's first line.
+  std::vector<int> ran;
+  std::vector<int> browse;
+  TDocForm::CommandRunner = [&](TDocForm&, int command) {
+    ran.push_back(command);
+    browse.push_back(Options()->Internal.NavObjType);
+    const std::int32_t next = pageOfCaret() + (command == 4226 ? 1 : -1);
+    if (next < 0 || next >= view::PageCount(doc)) return;
+    view::TLine* first = doc.Pages[static_cast<std::size_t>(next)]->BodyLines.front();
+    doc.MoveCaretTo(TDocPosition{first->Par->Index(), first->FirstChar, 0, first->Index}, true, 34);
+  };
+  Options()->Internal.NavObjType = 2;
+  ASSERT_EQ(doc.ViewMode, vmPrintLayout);
+  doc.ZoomMode = zmWholePage;
+  QTest::keyClick(&form, Qt::Key_PageDown);
+  EXPECT_EQ(ran, (std::vector<int>{4226}));
+  EXPECT_EQ(pageOfCaret(), 1);
+  doc.ZoomMode = zmTwoPages;
+  QTest::keyClick(&form, Qt::Key_PageUp);  // one page back, so once more
+  EXPECT_EQ(ran, (std::vector<int>{4226, 4225, 4225}));
+  EXPECT_EQ(pageOfCaret(), 0);
+  TDocForm::CommandRunner = nullptr;
+  // Pages is the browse object meanwhile; the user's choice comes back.
+  EXPECT_EQ(browse, (std::vector<int>{4, 4, 4}));
+  EXPECT_EQ(Options()->Internal.NavObjType, 2);
+  Options()->Internal.NavObjType = 4;
+}
+
+TEST_F(DocFormTest, DraftLinesWrapToTheWindowWhenItIsResized) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ";
+  for (int i = 0; i < 60; ++i) rtf += "words ";
+  TDocForm& form = Open(Write("long.rtf", rtf + "\\par}"));
+  TDoc& doc = *form.Doc;
+  Options()->View.Draft_WrapToWnd = true;
+  doc.SetViewMode(vmDraft);
+  form.RefreshLayout();
+  form.parentWidget()->resize(700, 500);
+  QApplication::processEvents();
+  view::CompletePagination(doc);
+  const std::int32_t wide = doc.Par(0)->LineCount();
+  form.parentWidget()->resize(350, 500);
+  QApplication::processEvents();
+  view::CompletePagination(doc);
+  const std::int32_t narrow = doc.Par(0)->LineCount();
+  Options()->View.Draft_WrapToWnd = false;
+  EXPECT_GT(narrow, wide);
+  // The caret is still on a line of the new layout.
+  view::TLine* line = view::LayoutLine(doc.Par(doc.Caret.Par)->Line(doc.Caret.Line));
+  ASSERT_NE(line, nullptr);
+  EXPECT_NE(line->Page, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocFormTest, ADelimiterRunsAutoCorrectAndHandsTheEndedWordToTheSpellchecker) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  RecordingSounds sounds;
+  platform::TScopedService soundScope(platform::SoundEventPlayerSlot, sounds);
+  std::vector<std::pair<int, std::int32_t>> corrected;  // delimiter, caret offset
+  RegisterOperationBody(ocAutoCorrectTyped, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    const auto* params = static_cast<const TAutoCorrectTypedParams*>(p);
+    corrected.emplace_back(params->Delimiter, params->Position.Offset);
+  });
+  // The spellchecker here finds every word misspelt.
+  std::vector<std::pair<std::int32_t, std::int32_t>> checked;
+  TDocWindows::PendingWordChecker = [&](TDoc& d, bool) {
+    TDoc::TPendingSpellWord& w = d.PendingSpellWord;
+    if (w.Pending == 0) return;
+    TPar& par = *d.Par(w.Par);
+    par.ExtendCheckedSpan(0, par.CharCount());
+    par.AddSpellMark(w.Start, w.Start + w.Length, SpellColorMisspelled);
+    checked.emplace_back(w.Start, w.Length);
+    w.Pending = 0;
+  };
+  TDocPosition end{1, 6, 0, 0};
+  view::LocatePosition(doc, end, false);
+  doc.PlaceCaret(end, 4);
+  QTest::keyClicks(&form, " ab");
+  // The word being typed waits for the spellchecker.
+  EXPECT_EQ(doc.PendingSpellWord.Pending, 1);
+  EXPECT_EQ(doc.PendingSpellWord.Start, 7);
+  EXPECT_EQ(doc.PendingSpellWord.Length, 2);
+  EXPECT_EQ(corrected, (std::vector<std::pair<int, std::int32_t>>{{' ', 7}}));
+  sounds.Events.clear();
+  QTest::keyClicks(&form, " ");
+  // The space ended the word: AutoCorrect saw it at the caret, the word was checked and its
+  // mark ends just before the space.
+  EXPECT_EQ(corrected.back(), (std::pair<int, std::int32_t>{' ', 10}));
+  EXPECT_EQ(doc.PendingSpellWord.Pending, 0);
+  ASSERT_FALSE(checked.empty());
+  EXPECT_EQ(checked.back(), (std::pair<std::int32_t, std::int32_t>{7, 2}));
+  EXPECT_EQ(sounds.Events, (std::vector<std::int32_t>{2180}));
+  // An apostrophe triggers AutoCorrect too; a letter does not; without AutoCorrect as you type
+  // nothing runs.
+  QTest::keyClicks(&form, "x'");
+  EXPECT_EQ(corrected.size(), 3u);
+  EXPECT_EQ(corrected.back(), (std::pair<int, std::int32_t>{'\'', 12}));
+  Options()->Autocorrect.AsYouType = false;
+  QTest::keyClicks(&form, ",");
+  Options()->Autocorrect.AsYouType = true;
+  RegisterOperationBody(ocAutoCorrectTyped, nullptr);
+  TDocWindows::PendingWordChecker = nullptr;
+  EXPECT_EQ(corrected.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+struct FakePopupSources : view::ITypingPopupServices {
+  std::vector<AnsiString> WordCompletions(TDoc& doc, std::int32_t& wordStart) override {
+    // Completions of "wor" typed at the start of a paragraph.
+    const TMemory& t = doc.Par(doc.Caret.Par)->PlainText;
+    const std::string text(reinterpret_cast<const char*>(t.Data()), static_cast<std::size_t>(doc.Caret.Offset));
+    if (text.size() < 3 || text.substr(text.size() - 3) != "wor") return {};
+    wordStart = doc.Caret.Offset - 3;
+    return {"word", "world", "worry"};
+  }
+  void CompletionAccepted(TDoc&, const AnsiString& word) override { Accepted.push_back(word); }
+  std::vector<AnsiString> FindClips(const view::TClipAbbreviation& a) override {
+    Searched.push_back(a);
+    return {"Logos/" + a.Abbreviation + "-b.rtf", "Logos/" + a.Abbreviation + "-a.rtf"};
+  }
+  bool InsertClip(TDoc&, const AnsiString& clip) override {
+    Inserted.push_back(clip);
+    return false;
+  }
+  std::vector<AnsiString> Accepted;
+  std::vector<view::TClipAbbreviation> Searched;
+  std::vector<AnsiString> Inserted;
+};
+
+TEST_F(DocFormTest, TheWordCompletionListFollowsTypingAndEnterTakesTheChosenWord) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  FakePopupSources sources;
+  platform::TScopedService popups(view::TypingPopupServicesSlot, sources);
+  TDocPosition start{1, 0, 0, 0};
+  view::LocatePosition(doc, start, false);
+  doc.PlaceCaret(start, 4);
+  QTest::keyClicks(&form, "wo");
+  EXPECT_FALSE(form.WordListShown());
+  QTest::keyClicks(&form, "r");
+  ASSERT_TRUE(form.WordListShown());
+  EXPECT_EQ(form.WordList()->Current(), "word");
+  // The list sits under the caret line and does not take the focus.
+  EXPECT_GE(form.WordList()->y(), form.mapToGlobal(QPoint(0, doc.CaretY - doc.ScrollOrigin.Y + form.ViewRect.top)).y());
+  EXPECT_TRUE(form.hasFocus());
+  // Down and Up move in the list, not in the document.
+  QTest::keyClick(&form, Qt::Key_Down);
+  QTest::keyClick(&form, Qt::Key_Down);
+  QTest::keyClick(&form, Qt::Key_Up);
+  EXPECT_EQ(doc.Caret.Par, 1);
+  EXPECT_EQ(doc.Caret.Offset, 3);
+  EXPECT_EQ(form.WordList()->Current(), "world");
+  QTest::keyClick(&form, Qt::Key_Return);
+  EXPECT_FALSE(form.WordListShown());
+  EXPECT_EQ(ParText(doc, 1).substr(0, 11), "worldsecond");
+  EXPECT_EQ(sources.Accepted, (std::vector<AnsiString>{"world"}));
+  EXPECT_EQ(doc.ParCount(), 3);  // Enter split nothing
+  // Typing it again and Esc: the list goes, the text stays.
+  QTest::keyClicks(&form, " wor");
+  ASSERT_TRUE(form.WordListShown());
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_FALSE(form.WordListShown());
+  EXPECT_EQ(ParText(doc, 1).substr(0, 15), "world worsecond");
+  // A navigation key with the list hidden moves the caret and keeps it hidden.
+  QTest::keyClicks(&form, "x");
+  QTest::keyClick(&form, Qt::Key_Left);
+  EXPECT_FALSE(form.WordListShown());
+}
+
+TEST_F(DocFormTest, ClipAbbreviationsOpenTheClipListWhoseEscOrEnterReplacesThem) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  FakePopupSources sources;
+  platform::TScopedService popups(view::TypingPopupServicesSlot, sources);
+  Options()->ClipLib.ReplaceAsYouType = true;
+  TDocPosition start{1, 0, 0, 0};
+  view::LocatePosition(doc, start, false);
+  doc.PlaceCaret(start, 4);
+  QTest::keyClicks(&form, "**ab");
+  EXPECT_FALSE(form.ClipListShown());
+  QTest::keyClicks(&form, "c");
+  ASSERT_TRUE(form.ClipListShown());
+  ASSERT_FALSE(sources.Searched.empty());
+  EXPECT_EQ(sources.Searched.back(), (view::TClipAbbreviation{2, "abc", 0}));
+  // Sorted entries; Esc takes the typed abbreviation away again.
+  EXPECT_EQ(form.ClipList()->Items().front(), "Logos/abc-a.rtf");
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_FALSE(form.ClipListShown());
+  EXPECT_EQ(ParText(doc, 1).substr(0, 6), "second");
+  // Enter deletes it and inserts the highlighted clip.
+  QTest::keyClicks(&form, "*xyz");
+  ASSERT_TRUE(form.ClipListShown());
+  QTest::keyClick(&form, Qt::Key_End);
+  QTest::keyClick(&form, Qt::Key_Return);
+  Options()->ClipLib.ReplaceAsYouType = false;
+  EXPECT_FALSE(form.ClipListShown());
+  EXPECT_EQ(sources.Inserted, (std::vector<AnsiString>{"Logos/xyz-b.rtf"}));
+  EXPECT_EQ(ParText(doc, 1).substr(0, 6), "second");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocFormTest, ScrollBarOptionsPlaceTheBarsAndTheButtonsThatRunTheirCommands) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  std::vector<int> ran;
+  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  for (QToolButton* b : {&form.DraftSpdBtn(), &form.PrintLayoutSpdBtn(), &form.NavPrevBtn(), &form.NavObjBtn(),
+                         &form.NavNextBtn()})
+    b->click();
+  TDocForm::CommandRunner = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{8100, 8101, 4225, 4227, 4226}));
+  EXPECT_TRUE(form.PrintLayoutSpdBtn().isChecked());
+  // The view buttons above the vertical bar, the browse buttons below it; the horizontal bar
+  // (a letter page is wider than the view) reaches the browse panel.
+  const int w = form.width();
+  ASSERT_TRUE(form.HorScrlBar95().isVisible());
+  EXPECT_EQ(form.ViewPanel().geometry(), QRect(w - 16, 0, 16, 32));
+  EXPECT_EQ(form.VerScrlBar95().geometry().top(), 32);
+  EXPECT_EQ(form.VerScrlBar95().geometry().bottom() + 1, form.NavPanel().geometry().top());
+  EXPECT_EQ(form.NavPanel().geometry().bottom() + 1, form.height());
+  EXPECT_EQ(form.NavPanel().height(), 4 * 16);
+  EXPECT_EQ(form.HorScrlBar95().geometry(), QRect(0, form.height() - 16, w - 16, 16));
+  const struct {
+    std::uint8_t bars;
+    std::uint8_t zoomMode;
+    bool vertical, horizontal;
+  } cases[] = {
+      {0, zmNone, false, false}, {1, zmNone, false, true},      {2, zmNone, true, false},
+      {3, zmNone, true, true},   {3, zmWholePage, true, false}, {3, zmPageWidth, true, false},
+  };
+  for (const auto& c : cases) {
+    Options()->View.ScrollBars = c.bars;
+    doc.ZoomMode = c.zoomMode;
+    form.RefreshLayout();
+    EXPECT_EQ(form.VerScrlBar95().isVisible(), c.vertical) << int(c.bars) << " " << int(c.zoomMode);
+    EXPECT_EQ(form.NavPanel().isVisible(), c.vertical) << int(c.bars);
+    EXPECT_EQ(form.HorScrlBar95().isVisible(), c.horizontal) << int(c.bars) << " " << int(c.zoomMode);
+    EXPECT_EQ(form.ViewRect.right, w - (c.vertical ? 16 : 0));
+  }
+  Options()->View.ScrollBars = 3;
+  doc.ZoomMode = zmNone;
+  form.RefreshLayout();
+}
+
+TEST_F(DocFormTest, OpeningAHeaderAloneDoesNotAskBeforeClosing) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  QTest::keyClicks(&form, "x");
+  ASSERT_EQ(doc.UndoHistory.size(), 1u);
+  doc.HistoryOperation(0)->UndoName = 53;  // "Header and Footer"
+  presenter.Texts.clear();
+  form.parentWidget()->close();
+  EXPECT_TRUE(presenter.Texts.empty());
+  EXPECT_EQ(dispatcher->DocCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocFormTest, TypingNearTheEndOfALeftAlignedLineRingsTheBell) {
+  TDocForm& form = Open(Write("narrow.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+                                            "\\pard wide line\\par\\pard\\ri8400 x\\par\\pard\\qc\\ri8400 y\\par}"));
+  TDoc& doc = *form.Doc;
+  RecordingSounds sounds;
+  platform::TScopedService soundScope(platform::SoundEventPlayerSlot, sounds);
+  TDocForm::TypingSoundsOn = true;
+  auto typeAt = [&](std::int32_t par, std::int32_t offset) {
+    TDocPosition p{par, offset, 0, 0};
+    view::LocatePosition(doc, p, false);
+    doc.PlaceCaret(p, 4);
+    sounds.Events.clear();
+    QTest::keyClicks(&form, "a");
+    return std::find(sounds.Events.begin(), sounds.Events.end(), 12500) != sounds.Events.end();
+  };
+  const bool wide = typeAt(0, 4);
+  const bool narrow = typeAt(1, 1);
+  const bool centred = typeAt(2, 1);
+  TDocForm::TypingSoundsOn = false;
+  EXPECT_FALSE(wide);
+  EXPECT_TRUE(narrow);
+  EXPECT_FALSE(centred);
+}
+
+}  // namespace
+
+namespace {
+
+struct PrintingShell : view::IPaginationShellServices {
+  bool PrintingInProgress() override { return Printing; }
+  bool Printing = false;
+};
+
+TEST_F(DocFormTest, HeldPaintingAndPrintJobsKeepThePictureUntilTheyEnd) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  PrintingShell shell;
+  platform::TScopedService shellScope(view::PaginationShellSlot, shell);
+  QApplication::processEvents();
+  const TRect mark{2, 2, 12, 12};
+  auto markStays = [&](auto hold, auto release) {
+    form.Surface().Canvas().FillSolidRect(mark, platform::RGB(255, 0, 0));
+    hold();
+    form.Surface().InvalidateRect(mark);
+    QApplication::processEvents();
+    const bool kept = form.Surface().Image().pixelColor(5, 5) == QColor(255, 0, 0);
+    release();
+    // Painted again once the hold is over.
+    QTest::qWait(250);
+    const bool repainted = form.Surface().Image().pixelColor(5, 5) != QColor(255, 0, 0);
+    return kept && repainted;
+  };
+  EXPECT_TRUE(markStays([&] { doc.SetFlag(dsPaintingHeld, true); }, [&] { doc.SetFlag(dsPaintingHeld, false); }));
+  // The missed paint was noted for the operation that held it.
+  EXPECT_TRUE(doc.Flag(dsRepaintRequested));
+  doc.SetFlag(dsRepaintRequested, false);
+  EXPECT_TRUE(markStays([&] { shell.Printing = true; }, [&] { shell.Printing = false; }));
+  EXPECT_FALSE(doc.Flag(dsRepaintRequested));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocFormTest, CtrlDuringASelectionDragSwitchesItToCopyingAndBack) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  auto image = [](const QCursor& c) { return c.bitmap().toImage(); };
+  auto shows = [&](int shape) { return image(form.cursor()) == image(platform::PointerCursor(shape)); };
+  resources::RegisterProgramResources();  // the cursor images
+  ASSERT_NE(image(platform::PointerCursor(12)), image(platform::PointerCursor(8)));
+  form.State |= dwsSelectionDragMayStart | dwsDropMark;
+  QTest::keyPress(&form, Qt::Key_Control);
+  EXPECT_TRUE(form.State & dwsDragCopies);
+  EXPECT_TRUE(shows(12));
+  QTest::keyRelease(&form, Qt::Key_Control);
+  EXPECT_FALSE(form.State & dwsDragCopies);
+  EXPECT_TRUE(shows(8));
+  form.State &= ~(dwsSelectionDragMayStart | dwsDropMark);
+}
+
+}  // namespace

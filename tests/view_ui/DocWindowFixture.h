@@ -19,6 +19,7 @@
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
+#include "view/Line.h"
 #include "view/PageServices.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"

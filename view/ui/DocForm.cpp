@@ -5,6 +5,9 @@
 #include <QInputMethodEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QListWidget>
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QStyleHints>
@@ -29,14 +32,21 @@
 #include "foundation/ui/NumericEdits.h"
 #include "platform/CodePage.h"
 #include "platform/Sound.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtCursors.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/WindowSurface.h"
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/PaintPage.h"
 #include "view/Pagination.h"
+#include "view/ui/DocPopups.h"
+#include "view/ui/Ruler.h"
 
 using namespace platform;
+
+// document/FormatSubOperations.h (its list constants clash with the numeric edits' ones).
+void InvalidateAllParagraphs(TDoc& doc);
 
 std::function<bool(TDocForm&, std::uint8_t, int)> TDocForm::HotKeyHandler;
 std::function<void(TDocForm&, int)> TDocForm::CommandRunner;
@@ -57,8 +67,19 @@ constexpr int cmdEscPointer = 700;
 constexpr int cmdFullScreen = 7000;
 constexpr int cmdTogglePreview = 290;
 constexpr int kCapsNumLockWarning = 12470;
+constexpr int kEndOfLineWarning = 12500;
+constexpr int kCursorDragMove = 8;
+constexpr int kCursorDragCopy = 12;
 constexpr int kCmdPromoteListItem = 9340;
 constexpr int kCmdDemoteListItem = 9341;
+constexpr int kAutoCorrectSound = 2200;
+constexpr int kCmdDraftView = 8100;
+constexpr int kCmdPrintLayoutView = 8101;
+constexpr int kCmdBrowseObject = 4227;
+constexpr std::uint8_t kUndoNameHeaderFooter = 53;
+constexpr int kPanningReleaseSound = 10060;
+constexpr int kMisspellingSound = 2180;
+constexpr int kWordCompletionSound = 2190;
 
 std::int32_t Clamp32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -125,6 +146,15 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc)
   setMouseTracking(true);
   surface_->setMouseTracking(true);
   surface_->SetPaintHandler([this](TCanvas& canvas, const TRect& invalid) { Paint(canvas, invalid); });
+  ruler_ = new TRuler(*this, false, this);
+  verRuler_ = new TRuler(*this, true, this);
+  viewPanel_ = new QWidget(this);
+  navPanel_ = new QWidget(this);
+  draftBtn_ = MakePanelButton(viewPanel_, kCmdDraftView, true);
+  printLayoutBtn_ = MakePanelButton(viewPanel_, kCmdPrintLayoutView, true);
+  navPrevBtn_ = MakePanelButton(navPanel_, view::kCmdBrowsePrevious, false);
+  navObjBtn_ = MakePanelButton(navPanel_, kCmdBrowseObject, false);
+  navNextBtn_ = MakePanelButton(navPanel_, view::kCmdBrowseNext, false);
   hor_ = new TScrollBar95(Qt::Horizontal, this);
   ver_ = new TScrollBar95(Qt::Vertical, this);
   for (TScrollBar95* bar : {hor_, ver_}) {
@@ -143,6 +173,15 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc)
   autoScroll_.setInterval(1);
   connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScrollTick(); });
   Clock = [] { return TickCount(); };
+  heldPaint_.setSingleShot(true);
+  heldPaint_.setInterval(100);
+  connect(&heldPaint_, &QTimer::timeout, this, [this] {
+    if (!CanHandleInput()) return;
+    if (PaintingHeld())
+      heldPaint_.start();
+    else
+      Redraw();
+  });
   resize(400, 300);
   ArrangeControls();
   SetViewArea();
@@ -152,6 +191,8 @@ TDocForm::~TDocForm() {
   destroying_ = true;
   EndTracking();
   autoScroll_.stop();
+  wordList_.reset();
+  clipList_.reset();
 }
 
 bool TDocForm::CanHandleInput() const { return !destroying_ && Doc != nullptr && Doc->Window == this; }
@@ -164,6 +205,8 @@ TRect TDocForm::ComputeViewRect(const TRect& client) const {
   if (State & dwsEmbeddedPreview) return r;
   if (!ver_->isHidden()) r.right -= kScrollBarSize;
   if (!hor_->isHidden()) r.bottom -= kScrollBarSize;
+  if (!ruler_->isHidden()) r.top += ruler_->height();
+  if (!verRuler_->isHidden()) r.left += verRuler_->width();
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
@@ -172,15 +215,121 @@ TRect TDocForm::ComputeViewRect(const TRect& client) const {
 void TDocForm::ArrangeControls() {
   const int w = width();
   const int h = height();
-  ver_->setVisible(true);
-  // The horizontal bar shows when the view is narrower than the widest page plus 20 pixels.
-  const int widest = Doc != nullptr ? Doc->TwipsToPixelsX(Doc->MaxPageExtent.WidthTwips) : 0;
-  const bool fits = Doc != nullptr && Doc->ZoomMode >= zmPageWidth && Doc->ZoomMode <= zmTwoPages;
-  hor_->setVisible(!fits && w - kScrollBarSize < widest + 20);
-  const int hb = hor_->isHidden() ? 0 : kScrollBarSize;
-  ver_->setGeometry(w - kScrollBarSize, 0, kScrollBarSize, h - hb);
-  hor_->setGeometry(0, h - kScrollBarSize, w - kScrollBarSize, kScrollBarSize);
+  const TOptions* o = Options();
+  const bool embedded = (State & dwsEmbeddedPreview) != 0;
+  const bool full = FullScreenActive && FullScreenActive();
+  const bool draft = Doc != nullptr && Doc->ViewMode == vmDraft;
+  const std::uint8_t bars = o != nullptr ? o->View.ScrollBars : 3;
+  // The rulers as the view options say; the vertical one never in draft view.
+  ruler_->setVisible(!embedded && !full && o != nullptr && o->View.Ruler);
+  verRuler_->setVisible(!embedded && !full && o != nullptr && o->View.VerRuler && !draft);
+  // The vertical bar and the two button panels with it; the view buttons not in preview.
+  const bool vertical = !embedded && !full && (bars == 2 || bars == 3);
+  ver_->setVisible(vertical);
+  viewPanel_->setVisible(vertical && (Doc == nullptr || Doc->PreviewMode == 0));
+  navPanel_->setVisible(vertical);
+  // The horizontal bar: not when lines wrap to the window, nor in the zooms that fit the page
+  // or the text to the window (page width in draft view excepted); otherwise when the view is
+  // narrower than the widest page plus 20 pixels.
+  bool horizontal = !embedded && !full && (bars == 1 || bars == 3) && Doc != nullptr;
+  if (horizontal && draft && o != nullptr && o->View.Draft_WrapToWnd) horizontal = false;
+  if (horizontal && Doc->ZoomMode >= zmPageWidth && Doc->ZoomMode <= zmTwoPages &&
+      !(draft && Doc->ZoomMode == zmPageWidth))
+    horizontal = false;
+  if (horizontal) {
+    const int widest = Doc->TwipsToPixelsX(Doc->MaxPageExtent.WidthTwips);
+    horizontal = ComputeViewRect(TRect{0, 0, w, h}).Width() < widest + 20;
+  }
+  hor_->setVisible(horizontal);
+  const int sq = kScrollBarSize;
+  const int hb = horizontal ? sq : 0;
+  const int vb = vertical ? sq : 0;
+  hor_->setGeometry(0, h - sq, std::max(0, w - vb), sq);
+  // The view buttons at the top right, the browse buttons at the bottom right (down to the
+  // corner when the horizontal bar shows), the vertical bar between them.
+  viewPanel_->setGeometry(w - sq, 0, sq, 2 * sq);
+  draftBtn_->setGeometry(0, 0, sq, sq);
+  printLayoutBtn_->setGeometry(0, sq, sq, sq);
+  draftBtn_->setChecked(draft);
+  printLayoutBtn_->setChecked(!draft);
+  const int navHeight = 3 * sq + hb;
+  navPanel_->setGeometry(w - sq, h - navHeight, sq, navHeight);
+  navPrevBtn_->setGeometry(0, 0, sq, sq);
+  navObjBtn_->setGeometry(0, sq, sq, sq);
+  navNextBtn_->setGeometry(0, 2 * sq, sq, sq);
+  const int barTop = viewPanel_->isHidden() ? 0 : 2 * sq;
+  const int barBottom = navPanel_->isHidden() ? h - hb : h - navHeight;
+  ver_->setGeometry(w - sq, barTop, sq, std::max(0, barBottom - barTop));
   UpdateScrollPageSizes();
+  // The rulers: the horizontal one along the top less the vertical bar, the vertical one down
+  // the left edge below it to the horizontal bar.
+  const int thickness = TRuler::kThickness * (Doc != nullptr ? Doc->ScreenDpi : 96) / 96;
+  const int top = ruler_->isHidden() ? 0 : thickness;
+  ruler_->setGeometry(0, 0, std::max(0, w - vb), thickness);
+  verRuler_->setGeometry(0, top, thickness, std::max(0, h - top - hb));
+}
+
+QToolButton* TDocForm::MakePanelButton(QWidget* panel, int command, bool checkable) {
+  auto* button = new QToolButton(panel);
+  button->setAutoRaise(true);
+  button->setCheckable(checkable);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setProperty("command", command);
+  // The command's toolbar picture: its 10 x 10 middle.
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    TQtCanvas canvas(&image);
+    UiServices().DrawToolbarImage(canvas, UiServices().ToolbarImageIndex(command), 0, 0, false);
+  }
+  QPixmap glyph = QPixmap::fromImage(image.copy(3, 3, 10, 10));
+  if (image.copy(3, 3, 10, 10).allGray() && image.pixelColor(8, 8) == QColor(Qt::white)) {
+    // No toolbar picture yet: a plain one of our own.
+    QImage own(10, 10, QImage::Format_ARGB32);
+    own.fill(Qt::transparent);
+    QPainter p(&own);
+    p.setPen(Qt::black);
+    switch (command) {
+      case kCmdDraftView:
+        for (int y = 1; y < 10; y += 3) p.drawLine(0, y, 9, y);
+        break;
+      case kCmdPrintLayoutView:
+        p.drawRect(1, 0, 7, 9);
+        p.drawLine(3, 3, 6, 3);
+        p.drawLine(3, 5, 6, 5);
+        break;
+      case view::kCmdBrowsePrevious:
+        p.drawLine(1, 6, 4, 3);
+        p.drawLine(4, 3, 7, 6);
+        break;
+      case view::kCmdBrowseNext:
+        p.drawLine(1, 3, 4, 6);
+        p.drawLine(4, 6, 7, 3);
+        break;
+      default:
+        p.drawEllipse(2, 2, 5, 5);
+        break;
+    }
+    p.end();
+    glyph = QPixmap::fromImage(own);
+  }
+  button->setIcon(QIcon(glyph));
+  button->setIconSize(QSize(10, 10));
+  button->setToolTip(QString::fromStdString(UiServices().CommandHint(command)));
+  connect(button, &QToolButton::clicked, this, [this, command] {
+    if (!CanHandleInput()) return;
+    RunCommand(command);
+    // The button of the current view stays down, whatever the click did to it.
+    if (!CanHandleInput()) return;
+    draftBtn_->setChecked(Doc->ViewMode == vmDraft);
+    printLayoutBtn_->setChecked(Doc->ViewMode != vmDraft);
+  });
+  return button;
+}
+
+void TDocForm::UpdateButtonHints() {
+  for (QToolButton* b : {draftBtn_, printLayoutBtn_, navPrevBtn_, navNextBtn_})
+    b->setToolTip(QString::fromStdString(UiServices().CommandHint(b->property("command").toInt())));
 }
 
 void TDocForm::SetViewArea() {
@@ -263,9 +412,25 @@ void TDocForm::resizeEvent(QResizeEvent* e) {
   SetViewArea();
   if (!CanHandleInput()) return;
   TDoc& doc = *Doc;
-  ArrangePages();
-  UpdateCaretPosition();
-  {
+  const TOptions* o = Options();
+  if (doc.ViewMode == vmDraft && o != nullptr && o->View.Draft_WrapToWnd) {
+    // Lines wrap to the window: a new width lays every paragraph out again.
+    if (ViewWidth != wrapWidth_) {
+      wrapWidth_ = ViewWidth;
+      TFlagScope quiet(doc, dsQuietScroll, true);
+      InvalidateAllParagraphs(doc);
+      view::ResetPages(doc);
+      TDocPosition caret = doc.Caret;
+      view::LocatePosition(doc, caret, false);
+      TFlagScope noScroll(doc, dsNoCaretScroll, true);
+      doc.PlaceCaret(caret, 0);
+    }
+    ArrangePages();
+    UpdateCaretPosition();
+  } else {
+    wrapWidth_ = -1;
+    ArrangePages();
+    UpdateCaretPosition();
     // A zoom that follows the window is computed anew; the view area stays as it is.
     TFlagScope keepArea(doc, dsKeepClientArea, true);
     TFlagScope noRedraw(doc, dsNoZoomRedraw, true);
@@ -286,6 +451,13 @@ void TDocForm::resizeEvent(QResizeEvent* e) {
 void TDocForm::Paint(TCanvas& canvas, const TRect& invalid) {
   if (!CanHandleInput()) return;
   TDoc& doc = *Doc;
+  if (PaintingHeld()) {
+    // While pages are being printed, or while an operation holds painting, the window keeps
+    // the picture it has; it is painted again once that is over.
+    if (doc.Flag(dsPaintingHeld)) doc.SetFlag(dsRepaintRequested, true);
+    heldPaint_.start();
+    return;
+  }
   // Painting builds the pages it must show.
   ArrangePages();
   const std::int64_t wantedBottom = static_cast<std::int64_t>(doc.ScrollOrigin.Y) + ViewHeight;
@@ -315,6 +487,17 @@ void TDocForm::Paint(TCanvas& canvas, const TRect& invalid) {
   }
   canvas.Restore(depth);
   caret_->EndSurfacePaint();
+  RefreshRulers();
+}
+
+bool TDocForm::PaintingHeld() const {
+  return view::PaginationShellSlot.Get().PrintingInProgress() || (Doc != nullptr && Doc->Flag(dsPaintingHeld));
+}
+
+void TDocForm::RefreshRulers() {
+  if (!CanHandleInput()) return;
+  if (!ruler_->isHidden()) ruler_->UpdateFromDocument();
+  if (!verRuler_->isHidden()) verRuler_->UpdateFromDocument();
 }
 
 TCanvas* TDocForm::CaretCanvas() { return &surface_->Canvas(); }
@@ -333,6 +516,7 @@ void TDocForm::ScrollBarChange(bool vertical, int position) {
     ArrangePages();
   }
   doc.ScrollTo(vertical ? TPoint{doc.ScrollOrigin.X, position} : TPoint{position, doc.ScrollOrigin.Y});
+  HideWordCompletion();
 }
 
 QString TDocForm::PageHintText() const {
@@ -510,7 +694,8 @@ void TDocForm::UpdateCaretPosition() {
 }
 
 void TDocForm::RecreateCaret() {
-  if (!CanHandleInput()) return;
+  // A document whose painting is held keeps its caret until it is painted again.
+  if (!CanHandleInput() || Doc->Flag(dsPaintingHeld)) return;
   const bool focused = hasFocus();
   if (focused) {
     HideSystemCaret();
@@ -611,6 +796,8 @@ void TDocForm::focusOutEvent(QFocusEvent* e) {
     State &= ~(dwsSelectionDragMayStart | dwsDragCopies | dwsForeignDragOver | dwsMouseSelecting | dwsResizingObject |
                dwsWheelScrolling | dwsLinkPressPending);
   EndTracking();
+  // The popups never take the focus, so losing it hides them.
+  HideDocPopups();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -677,12 +864,14 @@ void TDocForm::EndTracking() {
 
 void TDocForm::CancelMode() {
   const bool hidden = (State & CaretHidingTrackingModes) != 0;
+  if (State & dwsPanning) platform::PlaySoundEvent(kPanningReleaseSound);
   EndTracking();
   autoScroll_.stop();
   State &= ~(dwsAutoScrolling | dwsSelectionDragMayStart | dwsDragCopies | dwsForeignDragOver | dwsMouseSelecting |
              dwsColumnSelecting | dwsResizingObject | dwsPanning | dwsWheelScrolling | dwsLinkPressPending);
   if (QWidget::mouseGrabber() == this) releaseMouse();
   if (hidden) RecreateCaret();
+  HideDocPopups();
 }
 
 bool TDocForm::eventFilter(QObject* watched, QEvent* e) {
@@ -706,6 +895,10 @@ bool TDocForm::FormCloseQuery() {
   if (!CanHandleInput()) return true;
   TDoc& doc = *Doc;
   if (doc.Modified == 0 || doc.Flag(dsClippyBank)) return true;
+  // Opening a header or footer for editing alone changed nothing worth asking about.
+  if (doc.UndoHistory.size() == 1)
+    if (const TOperation* only = doc.HistoryOperation(0); only != nullptr && only->UndoName == kUndoNameHeaderFooter)
+      return true;
   doc.ActivateWindow();
   const AnsiString text = FormatMessageText("Document \"%s\" has been modified. Save changes?", {doc.FileName});
   const TModalResult answer = ShowOptionalMessage(text, mkConfirmation, 6);
@@ -766,7 +959,10 @@ void TDocForm::keyReleaseEvent(QKeyEvent* e) {
   KeyRepeatCount = 0;
   const TKeyStroke key = MapKeyEvent(*e, &TQtKeyStateTracker::Install().States());
   // Ctrl released during a possible selection drag: the drag moves again.
-  if (key.VirtualKey == VK_CONTROL && (State & dwsSelectionDragMayStart)) State &= ~dwsDragCopies;
+  if (key.VirtualKey == VK_CONTROL && (State & dwsSelectionDragMayStart) && CanHandleInput()) {
+    State &= ~dwsDragCopies;
+    SetControlCursorNow(this, kCursorDragMove);
+  }
   e->accept();
 }
 
@@ -780,6 +976,10 @@ bool TDocForm::CnKeyDown(const TKeyStroke& key) {
   lastKeyTick_ = now;
   LastKeyCode = vk;
   TDoc& doc = *Doc;
+  if (vk == VK_RETURN && (ClipListShown() || WordListShown())) {
+    AcceptPopup();
+    return true;
+  }
   // List levels with Tab and Backspace at the start of a paragraph.
   if (!doc.HasSelection() && doc.Caret.Offset == 0 && (vk == VK_BACK || vk == VK_TAB) && key.Modifiers == 0) {
     const TOptions* o = Options();
@@ -819,6 +1019,7 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
   const bool shift = (mods & kShiftBit) != 0;
   const bool alt = (mods & kAltBit) != 0;
   const bool nav = view::IsNavigationKey(vk);
+  if (mods == 0 && (ClipListShown() || WordListShown()) && MovePopupHighlight(vk)) return false;
   if (nav && shift)
     State |= dwsExtendingWithShift;
   else
@@ -950,6 +1151,10 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
           } else if (shift) {
             MoveTo(up ? story.Start : at(story.End.Par, ParLength(doc, story.End.Par), LastLineHint), false, vk);
             break;
+          } else if (doc.EditedHeaderFooter != nullptr) {
+            // From the edge of the edited header or footer into the neighbouring one, on its
+            // last line going up and its first line going down.
+            target = EnterAdjacentHeaderFooter(!up);
           }
         }
         if (target != nullptr) offset = view::CharNearestGoalX(*target, Goal, shiftOnly);
@@ -1006,8 +1211,46 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
   }
   if (!CanHandleInput()) return true;
   State &= ~dwsExtendingWithShift;
+  HideDocPopups();
   Redraw();
   return step.Consumed || step.Move != view::TNavMove::NotConsumed;
+}
+
+view::TLine* TDocForm::EnterAdjacentHeaderFooter(bool down) {
+  TDoc& doc = *Doc;
+  const view::THeaderFooterOnPage next = view::AdjacentHeaderFooter(doc, down);
+  if (next.Container == nullptr) return nullptr;
+  view::EditHeaderFooterOn(doc, next);
+  ArrangePages();
+  TDocRange range;
+  doc.GetEditedHeaderFooterRange(range);
+  TPar* par = doc.Par(down ? range.Start.Par : range.End.Par);
+  if (par == nullptr || par->LineCount() == 0) return nullptr;
+  return view::LayoutLine(par->Line(down ? 0 : par->LineCount() - 1));
+}
+
+bool TDocForm::PageMoveByPages(bool down) {
+  TDoc& doc = *Doc;
+  if (doc.ViewMode != vmPrintLayout || (doc.ZoomMode != zmWholePage && doc.ZoomMode != zmTwoPages)) return false;
+  // A page at a time: the browse object is pages for the time of the move.
+  TOptions* o = Options();
+  const std::uint8_t browse = o != nullptr ? o->Internal.NavObjType : 4;
+  if (o != nullptr) o->Internal.NavObjType = 4;
+  auto caretPage = [&] {
+    view::TLine* line = LineAt(doc, doc.Caret);
+    return line != nullptr && line->Page != nullptr ? view::PageIndexOf(doc, line->Page) : -1;
+  };
+  {
+    TFlagScope quiet(doc, dsQuietScroll, true);
+    const int command = down ? view::kCmdBrowseNext : view::kCmdBrowsePrevious;
+    const std::int32_t before = caretPage();
+    RunCommand(command);
+    if (CanHandleInput() && doc.ZoomMode == zmTwoPages && std::abs(caretPage() - before) == 1) RunCommand(command);
+  }
+  if (o != nullptr) o->Internal.NavObjType = browse;
+  ShellServices().RequestUIUpdate();
+  if (CanHandleInput()) Redraw();
+  return true;
 }
 
 void TDocForm::PageMove(bool down) {
@@ -1027,6 +1270,7 @@ void TDocForm::PageMove(bool down) {
     MoveTo(TDocPosition{story.End.Par, ParLength(doc, story.End.Par), 0, LastLineHint}, !extend, VK_NEXT);
     return;
   }
+  if (PageMoveByPages(down)) return;
   const TPoint caretView = DocToView(TPoint{doc.CaretX, doc.CaretY});
   if (PageMoveAnchor.IsEmpty()) {
     const TRect caretRect{caretView.x, caretView.y, caretView.x + CaretShape.Width, caretView.y + CaretShape.Height};
@@ -1057,10 +1301,22 @@ void TDocForm::PageMove(bool down) {
   const TPoint centre = ViewToDoc(TPoint{(PageMoveAnchor.left + PageMoveAnchor.right) / 2,
                                          (PageMoveAnchor.top + PageMoveAnchor.bottom) / 2 + signedDistance});
   view::TLine* best = nullptr;
+  const bool editingHeaderFooter = doc.EditedHeaderFooter != nullptr;
+  view::THeaderFooterOnPage switchTo;
   for (const auto& page : doc.Pages) {
     if (centre.y < page->Rect.top - kPageGap || centre.y >= page->Rect.bottom + kPageGap) continue;
+    if (editingHeaderFooter) {
+      // The header of the page hit when its middle lies in the lower half of the view after
+      // the move, else its footer, becomes the edited one.
+      const std::int64_t middle = (static_cast<std::int64_t>(page->Rect.top) + page->Rect.bottom) / 2;
+      const bool header = middle > static_cast<std::int64_t>(doc.ScrollOrigin.Y) + signedDistance + ViewHeight / 2;
+      const view::THeaderFooterOnPage there = view::HeaderFooterOf(doc, page->Index, header);
+      if (there.Container != nullptr && (there.Container != doc.EditedHeaderFooter || there.Page != doc.EditedPage))
+        switchTo = there;
+    }
     for (view::TLine* line : page->Lines) {
       if (line == nullptr || line->Par->LabelOwner != nullptr || doc.IsParInactive(line->Par->Index())) continue;
+      if (editingHeaderFooter != (doc.StoryOf(line->Par->Index()) == stHeadersFooters)) continue;
       const std::int32_t top = view::LineTop(doc, *line);
       if (best == nullptr || top <= centre.y) best = line;
       if (top > centre.y) break;
@@ -1070,7 +1326,19 @@ void TDocForm::PageMove(bool down) {
     TFlagScope quiet(doc, dsQuietScroll, true);
     doc.ScrollTo(TPoint{doc.ScrollOrigin.X, doc.ScrollOrigin.Y + signedDistance});
   }
-  if (best != nullptr) {
+  if (switchTo.Container != nullptr) {
+    // Into the other header or footer, at its start.
+    TFlagScope off(doc, dsDisplayEnabled, false);
+    TFlagScope quietSel(doc, dsQuietClearSelection, true);
+    TFlagScope noScroll(doc, dsNoCaretScroll, true);
+    view::EditHeaderFooterOn(doc, switchTo);
+    ArrangePages();
+    TDocRange range;
+    doc.GetEditedHeaderFooterRange(range);
+    TDocPosition start{range.Start.Par, 0, 0, 0};
+    view::LocatePosition(doc, start, false);
+    MoveTo(start, true, down ? VK_NEXT : VK_PRIOR);
+  } else if (best != nullptr) {
     TFlagScope off(doc, dsDisplayEnabled, false);
     TFlagScope quietSel(doc, dsQuietClearSelection, true);
     TFlagScope noScroll(doc, dsNoCaretScroll, true);
@@ -1087,7 +1355,11 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
   const int vk = key.VirtualKey;
   if (vk < 32 && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) ++KeyRepeatCount;
   if (!CanHandleInput()) return;
-  if (vk == VK_CONTROL && (State & dwsSelectionDragMayStart) && (State & dwsDropMark)) State |= dwsDragCopies;
+  if (vk == VK_CONTROL && (State & dwsSelectionDragMayStart) && (State & dwsDropMark)) {
+    // The drag of the selection copies now.
+    State |= dwsDragCopies;
+    SetControlCursorNow(this, kCursorDragCopy);
+  }
   if (vk == VK_APPS) {
     TDoc& doc = *Doc;
     // The caret goes inside the selection (before its last character) when it is outside.
@@ -1107,7 +1379,20 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
     return;
   }
   if (vk == VK_ESCAPE) {
-    if (State & TrackingModes)
+    if (ClipListShown()) {
+      // The abbreviation that opened the list goes again.
+      TDoc& doc = *Doc;
+      TDeleteParams params;
+      params.Start = clipRange_.Start;
+      params.End = clipRange_.End;
+      const std::int32_t serial = doc.GetLastOperationSerial();
+      doc.ExecuteOperation(ocDelete, &params);
+      if (CanHandleInput() && doc.GetLastOperationSerial() != serial)
+        if (TOperation* op = doc.HistoryOperation(doc.UndoIndex)) op->TypedChar = 1;
+      HideClipNamePopup();
+    } else if (WordListShown()) {
+      HideWordCompletion();
+    } else if (State & TrackingModes)
       CancelMode();
     else if (PointerToolActive && PointerToolActive())
       RunCommand(cmdEscPointer);
@@ -1119,7 +1404,7 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
   }
 }
 
-void TDocForm::TypeText(const std::u16string& text) {
+bool TDocForm::TypeText(const std::u16string& text) {
   TDoc& doc = *Doc;
   TMemory bytes;
   std::uint16_t flags = 0;
@@ -1149,20 +1434,100 @@ void TDocForm::TypeText(const std::u16string& text) {
       op->TypingGroup = 0;
     }
   }
+  const bool recorded = doc.GetLastOperationSerial() != serialBefore;
   doc.SetFlag(dsTypingMove, false);
   if (flagChar) doc.PopFlag();
   AddEditingTime(doc);
   ++doc.TypingCount;
+  return recorded;
+}
+
+void TDocForm::CheckTypedWord(char32_t c, bool recorded, const TDoc::TPendingSpellWord& pendingBefore) {
+  TDoc& doc = *Doc;
+  const TOptions* o = Options();
+  // The character's code in the typing font's code page decides whether it ends a word.
+  int code = -1;
+  if (c < 128) {
+    code = static_cast<int>(c);
+  } else if (c <= 0xFFFF) {
+    AnsiString narrow;
+    bool usedDefault = false;
+    if (WideToMultiByte(TypingCodePage(doc), std::u16string(1, static_cast<char16_t>(c)), narrow, &usedDefault) &&
+        !usedDefault && narrow.size() == 1)
+      code = static_cast<unsigned char>(narrow[0]);
+  }
+  const bool delimiter = code >= 0 && IsWordSeparator(static_cast<unsigned char>(code));
+  const bool trigger = delimiter || code == '\'';
+  if (recorded && trigger) {
+    // AutoCorrect looks at the word the character ended.
+    if (o != nullptr && o->Autocorrect.AsYouType && FindOperationBody(ocAutoCorrectTyped) != nullptr) {
+      TAutoCorrectTypedParams params;
+      params.Delimiter = static_cast<std::uint8_t>(code);
+      params.Position = doc.Caret;
+      const std::int32_t serial = doc.GetLastOperationSerial();
+      doc.ExecuteOperation(ocAutoCorrectTyped, &params);
+      if (!CanHandleInput()) return;
+      if (doc.GetLastOperationSerial() != serial) platform::PlaySoundEvent(kAutoCorrectSound);
+    }
+    // A misspelling mark ending just before the delimiter.
+    if (TPar* par = doc.Par(doc.Caret.Par); par != nullptr && par->IsSpellChecked(0, doc.Caret.Offset)) {
+      for (std::int32_t i = 0; i < par->SpellMarkCount(); ++i) {
+        const TSpellMark& mark = par->SpellMark(i);
+        if (mark.End == doc.Caret.Offset - 1 && mark.Color == SpellColorMisspelled) {
+          platform::PlaySoundEvent(kMisspellingSound);
+          break;
+        }
+      }
+    }
+  }
+  doc.SetFlag(dsTypingWord, false);
+  // The word being typed waits to be checked; a delimiter after one checks the word it ended.
+  auto wordAt = [&](std::int32_t offset) {
+    TDocSpan span;
+    if (offset >= 0) doc.GetWordAt(TDocPosition{doc.Caret.Par, offset, 0, 0}, span);
+    return span;
+  };
+  if (!delimiter) {
+    const TDocSpan word = wordAt(doc.Caret.Offset - 1);
+    if (word.Length > 0) doc.PendingSpellWord = {word.Start.Par, word.Start.Offset, word.Length, 1};
+    return;
+  }
+  const bool asYouType = o == nullptr || (o->Flags2 & scCheckAsYouType) != 0;
+  if (!asYouType || pendingBefore.Pending == 0) return;
+  const TDocSpan word = wordAt(doc.Caret.Offset - 2);
+  if (word.Length <= 0) return;
+  // The word is taken before the delimiter itself, so the caret need not step back for it.
+  doc.PendingSpellWord = {word.Start.Par, word.Start.Offset, word.Length, 1};
+  CaretServices().CheckPendingSpellcheckWord(doc, true);
+  if (!CanHandleInput()) return;
+  // A word broken across two lines: the line before the caret's is drawn again at once.
+  view::TLine* line = LineAt(doc, doc.Caret);
+  if (doc.PendingSpellWord.Pending == 0 && line != nullptr && pendingBefore.Par == doc.Caret.Par &&
+      pendingBefore.Start > 0 && pendingBefore.Start <= line->FirstChar) {
+    bool hidden = false;
+    CaretServices().DrawLine(doc, TDocPosition{doc.Caret.Par, 0, 0, std::max(0, line->Index - 1)}, hidden);
+  }
 }
 
 void TDocForm::CnChar(char32_t c) {
   if (!CanHandleInput() || c < 32 || c == 127) return;
   if (LastKeyCode < 32) LastKeyCode = static_cast<int>(std::min<char32_t>(c, 0x7FFFFFFF));
   // After Caps Lock any character, after Num Lock a digit, plays the warning.
-  if (TypingSoundsOn && ((State & view::kStateCapsLockPressed) || ((State & view::kStateNumLockPressed) && c >= '0' && c <= '9')))
-    platform::PlaySoundEvent(kCapsNumLockWarning);
-  State &= ~(view::kStateCapsLockPressed | view::kStateNumLockPressed);
   TDoc& doc = *Doc;
+  if (TypingSoundsOn && ((State & view::kStateCapsLockPressed) || ((State & view::kStateNumLockPressed) && c >= '0' && c <= '9'))) {
+    platform::PlaySoundEvent(kCapsNumLockWarning);
+  } else if (TypingSoundsOn && !doc.HasSelection()) {
+    // Near the end of a left-aligned or justified line: the typewriter's bell.
+    const TPar* par = doc.Par(doc.Caret.Par);
+    const view::TLine* line = LineAt(doc, doc.Caret);
+    if (par != nullptr && line != nullptr && (par->Format.Alignment == 0 || par->Format.Alignment == 3) &&
+        !line->XPositions.empty()) {
+      const std::size_t at = static_cast<std::size_t>(std::clamp<std::int32_t>(
+          doc.Caret.Offset - line->FirstChar, 0, static_cast<std::int32_t>(line->XPositions.size()) - 1));
+      if (static_cast<std::int64_t>(line->XPositions[at]) + 200 >= line->Width) platform::PlaySoundEvent(kEndOfLineWarning);
+    }
+  }
+  State &= ~(view::kStateCapsLockPressed | view::kStateNumLockPressed);
   doc.SetFlag(dsTypingWord, !(c < 256 && IsWordSeparator(static_cast<unsigned char>(c))));
   std::u16string text;
   if (c > 0xFFFF) {
@@ -1171,11 +1536,19 @@ void TDocForm::CnChar(char32_t c) {
   } else {
     text.push_back(static_cast<char16_t>(c));
   }
-  TypeText(text);
+  const TDoc::TPendingSpellWord pendingBefore = doc.PendingSpellWord;
+  const bool recorded = TypeText(text);
   if (!CanHandleInput()) return;
   // The keystroke sound, chosen by the key (or the character when no key gave it).
   if (TypingSoundsOn) platform::PlaySoundEvent(view::KeystrokeSoundEvent(LastKeyCode));
-  doc.SetFlag(dsTypingWord, false);
+  CheckTypedWord(c, recorded, pendingBefore);
+  if (!CanHandleInput()) return;
+  {
+    const TOptions* o = Options();
+    if (o != nullptr && o->ClipLib.ReplaceAsYouType) ShowClipNamePopup(nullptr);
+    if (!ClipListShown()) ShowWordCompletion();
+    if (!CanHandleInput()) return;
+  }
   LastTypedKey = LastKeyCode;
   LastKeyCode = 0;
   UpdateCaretPosition();
@@ -1223,4 +1596,223 @@ QVariant TDocForm::inputMethodQuery(Qt::InputMethodQuery query) const {
   }
   if (query == Qt::ImEnabled) return true;
   return QWidget::inputMethodQuery(query);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Popup lists
+
+bool TDocForm::WordListShown() const { return wordList_ != nullptr && wordList_->isVisible(); }
+bool TDocForm::ClipListShown() const { return clipList_ != nullptr && clipList_->isVisible(); }
+
+void TDocForm::HideWordCompletion() {
+  if (wordList_ != nullptr) wordList_->hide();
+  rememberedWord_.clear();
+}
+
+void TDocForm::HideClipNamePopup() {
+  if (clipList_ != nullptr) clipList_->hide();
+}
+
+void TDocForm::HideDocPopups() {
+  HideWordCompletion();
+  HideClipNamePopup();
+}
+
+void TDocForm::PlacePopup(TDocPopupList& list, bool wordList, bool wasHidden) {
+  TDoc& doc = *Doc;
+  const TPoint caret = DocToView(TPoint{doc.CaretX, doc.CaretY + CaretShape.Height});
+  const QPoint point = mapToGlobal(QPoint(caret.x, caret.y));
+  const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect work = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  int top = point.y();
+  if (top + list.height() > work.bottom()) {
+    top = point.y() - CaretShape.Height - list.height();
+    // Above the line the best suggestion comes next to the caret, at the bottom.
+    if (wordList && rememberedWord_.empty()) {
+      std::vector<AnsiString> items(list.Items().rbegin(), list.Items().rend());
+      list.SetItems(items, static_cast<std::int32_t>(items.size()) - 1);
+    }
+  }
+  int left = list.x();
+  if (wordList) {
+    // The text lines up under the first letter of the word being completed.
+    std::int32_t distance = 0;
+    if (view::TLine* line = LineAt(doc, doc.Caret); line != nullptr && wordStart_ >= line->FirstChar)
+      distance = doc.ScaleByZoom(line->GetCharX(doc.Caret.Offset - line->FirstChar) -
+                                 line->GetCharX(wordStart_ - line->FirstChar));
+    const int wanted = point.x() - distance - 5;
+    if (wasHidden || top != list.y() || wanted < left) left = wanted;
+  } else if (wasHidden) {
+    left = point.x();
+  }
+  left = std::min(left, work.right() - list.width());
+  list.move(left, top);
+}
+
+void TDocForm::ShowWordCompletion() {
+  if (!CanHandleInput()) return;
+  TDoc& doc = *Doc;
+  std::int32_t wordStart = doc.Caret.Offset;
+  const std::vector<AnsiString> words = view::TypingPopupServices().WordCompletions(doc, wordStart);
+  if (words.empty() || doc.HasSelection()) {
+    HideWordCompletion();
+    return;
+  }
+  wordStart_ = std::clamp(wordStart, 0, doc.Caret.Offset);
+  const bool wasHidden = !WordListShown();
+  if (wordList_ == nullptr) wordList_ = std::make_unique<TDocPopupList>(*this, false);
+  std::int32_t index = 0;
+  if (!rememberedWord_.empty())
+    if (auto it = std::find(words.begin(), words.end(), rememberedWord_); it != words.end())
+      index = static_cast<std::int32_t>(it - words.begin());
+  wordList_->SetItems(words, index);
+  // The font of the typing format at the zoom, at least 8 points.
+  QFont font;
+  if (TFontManager* fm = FontManager()) font.setFamily(QString::fromStdString(fm->FaceName(doc.TypingFormat.Font)));
+  const std::int32_t halfPoints = std::max(16, doc.TypingFormat.FontSize);
+  font.setPixelSize(std::max(1, static_cast<int>(static_cast<std::int64_t>(halfPoints) * doc.ZoomedDpiY / 144)));
+  font.setBold(doc.TypingFormat.Bold > 0);
+  font.setItalic(doc.TypingFormat.Italic > 0);
+  wordList_->Arrange(font);
+  PlacePopup(*wordList_, true, wasHidden);
+  rememberedWord_ = wordList_->Current();
+  if (wasHidden) {
+    platform::PlaySoundEvent(kWordCompletionSound);
+    wordList_->show();
+  }
+}
+
+void TDocForm::ShowClipNamePopup(const AnsiString* folder) {
+  if (!CanHandleInput()) return;
+  TDoc& doc = *Doc;
+  std::vector<AnsiString> entries;
+  if (folder != nullptr) {
+    entries = view::TypingPopupServices().FolderEntries(*folder);
+    if (entries.empty()) {
+      HideClipNamePopup();
+      ShowInformation("Sorry but this folder is empty.");
+      return;
+    }
+  } else {
+    TPar* par = doc.Par(doc.Caret.Par);
+    if (par == nullptr || doc.HasSelection()) return;
+    const std::int32_t from = std::max(0, doc.Caret.Offset - 260);
+    const TMemory& text = par->PlainText;
+    const std::int32_t to = std::min<std::int32_t>(doc.Caret.Offset, static_cast<std::int32_t>(text.Size()));
+    const std::string_view before(reinterpret_cast<const char*>(text.Data()) + from,
+                                  static_cast<std::size_t>(std::max(0, to - from)));
+    const std::optional<view::TClipAbbreviation> found = view::FindClipAbbreviation(before, doc.Caret.Offset);
+    if (found) entries = view::TypingPopupServices().FindClips(*found);
+    if (entries.empty()) {
+      HideClipNamePopup();
+      return;
+    }
+    clipRange_ = TDocRange{TDocPosition{doc.Caret.Par, found->Start, 0, 0}, doc.Caret};
+  }
+  std::sort(entries.begin(), entries.end());
+  const bool wasHidden = !ClipListShown();
+  if (clipList_ == nullptr) clipList_ = std::make_unique<TDocPopupList>(*this, true);
+  const AnsiString kept = clipList_->Current();
+  std::int32_t index = 0;
+  if (auto it = std::find(entries.begin(), entries.end(), kept); it != entries.end())
+    index = static_cast<std::int32_t>(it - entries.begin());
+  const bool folders = !entries.front().empty() && entries.front().back() == '/';
+  clipList_->SetLabel(folders ? QStringLiteral("Press Enter to open highlighted folder:")
+                              : QStringLiteral("Press Enter to insert highlighted clip:"));
+  clipList_->SetItems(entries, index);
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(12);
+  clipList_->Arrange(font);
+  PlacePopup(*clipList_, false, wasHidden);
+  clipList_->show();
+}
+
+bool TDocForm::MovePopupHighlight(int vk) {
+  TDocPopupList* list = ClipListShown() ? clipList_.get() : wordList_.get();
+  const std::int32_t index = view::PopupListIndex(vk, list->Index(), static_cast<std::int32_t>(list->Items().size()),
+                                                  list->VisibleRows());
+  if (index < 0) return false;
+  list->SetIndex(index);
+  if (list == wordList_.get()) rememberedWord_ = list->Current();
+  return true;
+}
+
+bool TDocForm::AcceptPopup() {
+  TDoc& doc = *Doc;
+  if (ClipListShown()) {
+    const AnsiString entry = clipList_->Current();
+    if (!entry.empty() && entry.back() == '/') {
+      ShowClipNamePopup(&entry);
+      return true;
+    }
+    HideClipNamePopup();
+    // The abbreviation goes, the clip comes; one Undo takes back both.
+    TDeleteParams params;
+    params.Start = clipRange_.Start;
+    params.End = clipRange_.End;
+    const std::int32_t before = doc.GetLastOperationSerial();
+    doc.ExecuteOperation(ocDelete, &params);
+    if (!CanHandleInput()) return true;
+    TOperation* deletion = doc.GetLastOperationSerial() != before ? doc.HistoryOperation(doc.UndoIndex) : nullptr;
+    if (deletion != nullptr) deletion->TypedChar = 1;
+    TOptions* o = Options();
+    const bool wise = o != nullptr && o->Edit.WiseCutPaste;
+    if (o != nullptr) o->Edit.WiseCutPaste = false;
+    const std::int32_t afterDelete = doc.GetLastOperationSerial();
+    const bool inserted = view::TypingPopupServices().InsertClip(doc, entry);
+    if (o != nullptr) o->Edit.WiseCutPaste = wise;
+    if (!CanHandleInput()) return true;
+    if (inserted && deletion != nullptr && doc.GetLastOperationSerial() != afterDelete)
+      if (TOperation* insertion = doc.HistoryOperation(doc.UndoIndex); insertion != nullptr && insertion != deletion) {
+        deletion->UndoName = insertion->UndoName;
+        insertion->UndoWithPrevious = 1;
+      }
+    RecreateCaret();
+    Redraw();
+    return true;
+  }
+  if (!WordListShown()) return false;
+  const AnsiString word = wordList_->Current();
+  HideDocPopups();
+  if (word.empty()) return true;
+  view::TypingPopupServices().CompletionAccepted(doc, word);
+  doc.UpdateTypingFormat(doc.Caret, true);
+  // The partial word gives way to the chosen one.
+  const TDocPosition start{doc.Caret.Par, wordStart_, 0, 0};
+  const std::int32_t partial = doc.Caret.Offset - wordStart_;
+  TMemory text;
+  text.AppendBlock(word.data(), static_cast<std::int32_t>(word.size()));
+  TReplaceRangeParams params;
+  params.Start = start;
+  params.End = doc.Caret;
+  params.Text = &text;
+  doc.ExecuteOperation(ocReplaceRange, &params);
+  if (!CanHandleInput()) return true;
+  AddEditingTime(doc);
+  doc.TypingCount += std::max<std::int32_t>(0, static_cast<std::int32_t>(word.size()) - partial);
+  // AutoCorrect looks at the first delimiter or quote the completion brought.
+  const TOptions* o = Options();
+  if (o != nullptr && o->Autocorrect.AsYouType && FindOperationBody(ocAutoCorrectTyped) != nullptr) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const auto c = static_cast<unsigned char>(word[i]);
+      if (!IsWordSeparator(c) && !view::IsQuoteChar(c)) continue;
+      const TDocPosition caret = doc.Caret;
+      TAutoCorrectTypedParams ac;
+      ac.Delimiter = c;
+      ac.Position = TDocPosition{caret.Par, wordStart_ + static_cast<std::int32_t>(i) + 1, 0, 0};
+      doc.ExecuteOperation(ocAutoCorrectTyped, &ac);
+      if (!CanHandleInput()) return true;
+      TFlagScope noScroll(doc, dsNoCaretScroll, true);
+      TDocPosition back = caret;
+      view::LocatePosition(doc, back, false);
+      doc.PlaceCaret(back, 0);
+      break;
+    }
+  }
+  platform::PlaySoundEvent(kAutoCorrectSound);
+  UpdateCaretPosition();
+  ScrollCaretIntoView(view::scJustVisible);
+  RecreateCaret();
+  Redraw();
+  return true;
 }

@@ -23,7 +23,10 @@
 #include "view/VerticalMotion.h"
 
 class QLabel;
+class QToolButton;
 class TDoc;
+class TDocPopupList;
+class TRuler;
 class TScrollBar95;
 
 namespace platform {
@@ -109,6 +112,40 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   TScrollBar95& HorScrlBar95() { return *hor_; }
   TScrollBar95& VerScrlBar95() { return *ver_; }
 
+  // Rulers: shown as the view options say (the vertical one never in draft view); refreshed
+  // after every paint, each painting again only when what it shows changed.
+  TRuler& Ruler() { return *ruler_; }
+  TRuler& VerRuler() { return *verRuler_; }
+  void RefreshRulers();
+  // A print job runs or an operation holds the document's painting (flag 108): the window
+  // and its rulers keep the picture they have.
+  bool PaintingHeld() const;
+  // The view buttons (draft, print layout) and the browse buttons (previous, object, next).
+  QToolButton& DraftSpdBtn() { return *draftBtn_; }
+  QToolButton& PrintLayoutSpdBtn() { return *printLayoutBtn_; }
+  QToolButton& NavPrevBtn() { return *navPrevBtn_; }
+  QToolButton& NavObjBtn() { return *navObjBtn_; }
+  QToolButton& NavNextBtn() { return *navNextBtn_; }
+  QWidget& ViewPanel() { return *viewPanel_; }
+  QWidget& NavPanel() { return *navPanel_; }
+  // After hot keys or toolbars were customised.
+  void UpdateButtonHints();
+
+  // The popup lists of typing under the caret: word completion (from the language tools'
+  // completions of the word before the caret) and clip names (after asterisks, with the
+  // clip-library option ReplaceAsYouType). Any press, scroll, focus change or navigation key
+  // hides them.
+  void ShowWordCompletion();
+  void HideWordCompletion();
+  // folder nullptr: the abbreviation typed before the caret.
+  void ShowClipNamePopup(const AnsiString* folder);
+  void HideClipNamePopup();
+  void HideDocPopups();
+  bool WordListShown() const;
+  bool ClipListShown() const;
+  TDocPopupList* WordList() { return wordList_.get(); }
+  TDocPopupList* ClipList() { return clipList_.get(); }
+
   // Tracking.
   void CheckAutoScroll(TPoint clientPoint, bool ctrl);
   void AutoScrollTick();
@@ -187,9 +224,24 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void RunCommand(int command);
   bool IsCommandEnabled(int command);
   bool Navigate(const platform::TKeyStroke& key);
+  // Enter in a shown popup list; Up, Down, Home, End and the page keys move its highlight.
+  QToolButton* MakePanelButton(QWidget* panel, int command, bool checkable);
+  bool AcceptPopup();
+  bool MovePopupHighlight(int vk);
+  void PlacePopup(TDocPopupList& list, bool wordList, bool wasHidden);
   void PageMove(bool down);
+  // In the whole-page zooms of print layout a page move goes a page (two pages) at a time
+  // through the browse commands; false in other views.
+  bool PageMoveByPages(bool down);
+  // Up or Down past the edge of the edited header or footer: the neighbouring one becomes
+  // the edited one; its line the caret goes to, nullptr when there is none.
+  view::TLine* EnterAdjacentHeaderFooter(bool down);
   void MoveTo(TDocPosition target, bool collapse, int vk);
-  void TypeText(const std::u16string& text);
+  // Runs the typing operation; true when it recorded an operation.
+  bool TypeText(const std::u16string& text);
+  // After a typed character: AutoCorrect on the word a delimiter ended, the misspelling sound,
+  // and the word waiting to be spell-checked.
+  void CheckTypedWord(char32_t c, bool recorded, const TDoc::TPendingSpellWord& pendingBefore);
   void StartSelecting();
   // One step of the selection being made with the mouse, for a client point (a move, or the
   // automatic scrolling replaying the last move).
@@ -198,9 +250,24 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   platform::TWindowSurface* surface_ = nullptr;
   TScrollBar95* hor_ = nullptr;
   TScrollBar95* ver_ = nullptr;
+  TRuler* ruler_ = nullptr;
+  TRuler* verRuler_ = nullptr;
+  QWidget* viewPanel_ = nullptr;
+  QWidget* navPanel_ = nullptr;
+  QToolButton* draftBtn_ = nullptr;
+  QToolButton* printLayoutBtn_ = nullptr;
+  QToolButton* navPrevBtn_ = nullptr;
+  QToolButton* navObjBtn_ = nullptr;
+  QToolButton* navNextBtn_ = nullptr;
+  std::unique_ptr<TDocPopupList> wordList_;
+  std::unique_ptr<TDocPopupList> clipList_;
+  std::int32_t wordStart_ = 0;   // the offset of the word being completed
+  AnsiString rememberedWord_;    // the completion highlighted last, while the list shows
+  TDocRange clipRange_;          // the asterisks and abbreviation the clip replaces
   QLabel* pageHint_ = nullptr;
   std::unique_ptr<platform::TQtCaret> caret_;
   QTimer autoScroll_;
+  QTimer heldPaint_;  // a paint skipped while painting was held is made up for after it
   TPoint autoScrollPoint_;
   std::uint32_t autoScrollGate_ = 0;
   bool autoScrollCtrl_ = false;
@@ -208,4 +275,5 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   view::TPendingImeText ime_;
   std::uint32_t lastKeyTick_ = 0;
   bool destroying_ = false;
+  std::int32_t wrapWidth_ = -1;  // the view width lines were last wrapped to in draft view
 };

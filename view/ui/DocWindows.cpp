@@ -10,6 +10,7 @@
 #include "document/Document.h"
 #include "foundation/Options.h"
 #include "document/Paragraph.h"
+#include "document/ShellServices.h"
 #include "platform/qt/WindowSurface.h"
 #include "view/CaretGeometry.h"
 #include "view/Line.h"
@@ -68,10 +69,18 @@ TDocWindows::TDocWindows(QMdiArea& area)
       }
     }
     dispatcher->SetActiveDoc(active);
-    // The view of the active document is the one new documents get.
-    if (active != nullptr) {
-      if (TOptions* o = Options()) o->ViewMode = active->PreviewMode != 0 ? active->SavedViewMode : active->ViewMode;
+    if (active == nullptr || active->Window == nullptr) return;
+    // The view of the active document is the one new documents get; in preview its zoom is
+    // the one previews open with.
+    if (TOptions* o = Options()) {
+      o->ViewMode = active->PreviewMode != 0 ? active->SavedViewMode : active->ViewMode;
+      if (active->PreviewMode != 0) {
+        o->Windows.Preview_ZoomFactor = active->Zoom;
+        o->Windows.Preview_ZoomKind = active->ZoomMode;
+      }
     }
+    active->Window->setFocus();
+    ShellServices().RequestUIUpdate();
   });
 }
 
@@ -275,6 +284,12 @@ bool TDocWindows::RequestCaretShow(TDoc& doc) {
   if (!f->RequestCaretShow()) return false;
   f->ShowSystemCaret();
   return true;
+}
+
+std::function<void(TDoc&, bool)> TDocWindows::PendingWordChecker;
+
+void TDocWindows::CheckPendingSpellcheckWord(TDoc& doc, bool repaint) {
+  if (PendingWordChecker) PendingWordChecker(doc, repaint);
 }
 
 bool TDocWindows::IsNavigationKeyHandled(TDoc& doc) {

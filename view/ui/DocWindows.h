@@ -3,6 +3,8 @@
 // registers itself for its lifetime (the main window, or a test frame).
 #pragma once
 
+#include <functional>
+
 #include "document/Caret.h"
 #include "document/DocView.h"
 #include "platform/ServiceSlot.h"
@@ -74,6 +76,10 @@ class TDocWindows : public IDocWindowServices, public ICaretServices {
   platform::ISystemCaret* SystemCaret(TDoc& doc) override;
   bool RequestCaretShow(TDoc& doc) override;
   bool IsNavigationKeyHandled(TDoc& doc) override;
+  void CheckPendingSpellcheckWord(TDoc& doc, bool repaint) override;
+  // The spellchecker's check of the word waiting as you type (marks it, clears Pending);
+  // nothing until the language tools plug it in.
+  static std::function<void(TDoc& doc, bool repaint)> PendingWordChecker;
   std::uint32_t TrackingState(TDoc& doc) override;
 
  private:

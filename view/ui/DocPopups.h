@@ -1,0 +1,43 @@
+// The two small lists that appear under the caret while the user types: the word-completion
+// list and the clip-name list. They stay on top, never take the keyboard focus from the
+// document window, and are driven by its keyboard handler, which moves their highlight and
+// inserts the chosen entry on Enter.
+#pragma once
+
+#include <QFrame>
+
+#include <vector>
+
+#include "platform/Core.h"
+
+class QLabel;
+class QListWidget;
+class TDocForm;
+
+class TDocPopupList : public QFrame {
+  Q_OBJECT
+ public:
+  // withLabel: the clip-name list's line above the entries.
+  TDocPopupList(TDocForm& owner, bool withLabel);
+  ~TDocPopupList() override;
+
+  // The entries, the one highlighted, and the text above them.
+  void SetItems(const std::vector<AnsiString>& items, std::int32_t index);
+  void SetLabel(const QString& text);
+  const std::vector<AnsiString>& Items() const { return items_; }
+  std::int32_t Index() const { return index_; }
+  void SetIndex(std::int32_t index);
+  const AnsiString& Current() const;
+  // Rows shown at once: two fifths of the screen height, at most every entry.
+  std::int32_t VisibleRows() const;
+  // Sizes the list for its entries in the font, at most visibleRows of them shown.
+  void Arrange(const QFont& font);
+  QListWidget& List() { return *list_; }
+
+ private:
+  TDocForm& owner_;
+  QLabel* label_ = nullptr;
+  QListWidget* list_ = nullptr;
+  std::vector<AnsiString> items_;
+  std::int32_t index_ = 0;
+};
