@@ -1,8 +1,10 @@
 #include "formats/WordReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "formats/WordDocTables.h"
 #include "formats/WordFile.h"
 #include "formats/WordLists.h"
+#include "formats/WordPictures.h"
+#include "document/Pictures.h"
 #include "document/DocView.h"
 #include "document/FieldInstr.h"
 #include "document/Lists.h"
@@ -26,6 +30,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/StrUtils.h"
 #include "foundation/Unicode.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -356,6 +361,10 @@ class TWordReader {
       run_.Special = codes.Special;
       run_.SymbolCode = codes.SymbolCode;
       run_.Deleted = codes.Deleted;
+      run_.PictureLocation = codes.PictureLocation;
+      run_.Ole2 = codes.Ole2;
+      pictureProps_ = {};
+      ApplyPictureCodes(found.Grpprl.data(), found.Grpprl.size(), word97_, pictureProps_);
     } else {
       chpRun_ = {fc, fc + 1};
     }
@@ -382,6 +391,13 @@ class TWordReader {
         });
         const int istd = platform::GetLE16(found.Grpprl.data());
         if (doc_.Styles != nullptr) par_.ParStyle = FindStyleByNumber(*doc_.Styles, istd);
+        // The paragraph's codes are changes to its style's format.
+        if (doc_.Styles != nullptr && doc_.Styles->ValidIndex(par_.ParStyle)) {
+          TParFormat style;
+          (*doc_.Styles)[par_.ParStyle].GetEffectiveFormats(nullptr, &style, 0);
+          for (int f = 0; f < ParFormatFieldCount; ++f)
+            if (f != pfParStyle && f != pfList && f != pfListLevel && style[f] != NotSet) par_[f] = style[f];
+        }
         ApplyParCodes(found.Grpprl.data() + 2, found.Grpprl.size() - 2, codes_, par_);
       }
     } else {
@@ -392,6 +408,12 @@ class TWordReader {
       fromPiece.FromPiece = true;
       ApplyParCodes(pieceCodes.data(), pieceCodes.size(), fromPiece, par_);
     }
+  }
+
+  // A new story's first paragraph holds no attribute yet: every attribute of its first run is
+  // written again.
+  void ForgetWrittenAttributes() {
+    for (int f = 0; f < CharFormatFieldCount; ++f) written_[f] = ctx_.DefaultCharFormat[f];
   }
 
   void StartParagraphAttributes() {
@@ -568,7 +590,7 @@ class TWordReader {
     for (std::int64_t k = 0; k < count; ++k) {
       const std::int32_t cp = cp0 + static_cast<std::int32_t>(k);
       const std::int32_t fc = static_cast<std::int32_t>(fc0 + k * unit);
-      const char16_t c = piece.Compressed ? static_cast<char16_t>(buffer_[static_cast<std::size_t>(k)])
+      const char16_t c = piece.Compressed ? Windows1252(buffer_[static_cast<std::size_t>(k)])
                                           : static_cast<char16_t>(platform::GetLE16(&buffer_[static_cast<std::size_t>(2 * k)]));
       if (fc < chpRun_.first || fc >= chpRun_.second) {
         ResetCharacters(fc, codes);
@@ -605,7 +627,8 @@ class TWordReader {
           }
           [[fallthrough]];
         case 13:
-          EndParagraph(cp, k + 1 < count ? fc + unit : -1, codes);
+          // The next paragraph's properties also when its first character lies past this read.
+          EndParagraph(cp, fc + unit, codes);
           break;
         case 9: AppendSpecial(pcTab); break;
         case 11: AppendSpecial(pcLineBreak); break;
@@ -634,7 +657,28 @@ class TWordReader {
     }
   }
 
+  // A byte of an 8-bit piece as the Windows-1252 character it stands for.
+  static char16_t Windows1252(std::uint8_t b) {
+    static const std::array<char16_t, 32> high = [] {
+      std::array<char16_t, 32> table{};
+      for (int i = 0; i < 32; ++i) {
+        const char byte = static_cast<char>(0x80 + i);
+        WideString wide;
+        table[static_cast<std::size_t>(i)] =
+            platform::MultiByteToWide(1252, std::string_view(&byte, 1), wide) && wide.size() == 1 ? static_cast<char16_t>(wide[0])
+                                                                                                : static_cast<char16_t>(0x80 + i);
+      }
+      return table;
+    }();
+    return b >= 0x80 && b < 0xA0 ? high[b - 0x80] : static_cast<char16_t>(b);
+  }
+
   void AppendChar(char16_t c) {
+    // C1 controls are no characters of Windows-1252: they stay as they are.
+    if (c >= 0x80 && c < 0xA0) {
+      AppendWide(c);
+      return;
+    }
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
       const char b = static_cast<char>(c);
       AppendPlain(&b, 1);
@@ -821,6 +865,13 @@ class TWordReader {
       case 2:
         if (noteMarks_) AppendSpecial(pcNoteNumber);
         return;
+      case 1:
+        if (run_.PictureLocation >= 0 && !CollectingInstruction())
+          AppendPicture(ReadInlinePicture(file_, run_.PictureLocation, run_.Ole2 != 0, pictureProps_));
+        return;
+      case 8:
+        if (word97_ && !CollectingInstruction()) FloatingPicture(cp);
+        return;
       default:
         if (run_.SymbolCode != 0 || IsSymbolChar(c)) {
           if (run_.SymbolCode == 0 && !IsSymbolChar(c)) return;
@@ -855,6 +906,36 @@ class TWordReader {
         }
         return;
     }
+  }
+
+  // ---- pictures -----------------------------------------------------------------------------
+
+  void AppendPicture(const std::optional<TWordPictureData>& data) {
+    if (!data) return;
+    std::unique_ptr<TDocPicture> picture = MakeDocPicture(doc_, *data);
+    if (!picture) return;
+    const std::int32_t handle = doc_.AddPicture(std::move(picture));
+    AppendTag(Current()->Content, tcPicture, handle);
+    Current()->PlainText.AppendByte(pcPicture);
+  }
+
+  // A floating shape's picture, placed inline at its anchor: the anchors of the story and the
+  // drawing group are read once.
+  void FloatingPicture(std::int32_t cp) {
+    const bool headers = story_ == stHeadersFooters;
+    std::vector<TWordShapeAnchor>& anchors = anchors_[headers ? 1 : 0];
+    if (!anchorsRead_[headers ? 1 : 0]) {
+      anchors = ReadShapeAnchors(file_, headers);
+      std::stable_sort(anchors.begin(), anchors.end(),
+                       [](const TWordShapeAnchor& a, const TWordShapeAnchor& b) { return a.Cp < b.Cp; });
+      anchorsRead_[headers ? 1 : 0] = true;
+    }
+    const std::int32_t local = cp - (headers ? storyStart_ : 0);
+    const auto found = std::lower_bound(anchors.begin(), anchors.end(), local,
+                                        [](const TWordShapeAnchor& a, std::int32_t v) { return a.Cp < v; });
+    if (found == anchors.end() || found->Cp != local) return;
+    if (!drawings_) drawings_ = std::make_unique<TWordDrawings>(file_);
+    AppendPicture(drawings_->FloatingPicture(*found));
   }
 
   void ShowSymbol(const TField& field) {
@@ -925,6 +1006,7 @@ class TWordReader {
       if (reference == nullptr) continue;
       noteMarks_ = true;
       ctx_.CurrentPar = doc_.AppendNewPar(story);
+      ForgetWrittenAttributes();
       TOwnedPtr<TField> text = MakeField(fkNoteText);
       text->IsEndnote = endnotes ? 1 : 0;
       AppendTag(Current()->Content, tcExtentStart, doc_.FieldHandles.Register(text.get()));
@@ -962,6 +1044,7 @@ class TWordReader {
       // A range of a paragraph mark alone is an empty story.
       if (to - from <= 1) continue;
       ctx_.CurrentPar = doc_.AppendNewPar(stHeadersFooters);
+      ForgetWrittenAttributes();
       TOwnedPtr<TField> container = MakeField(fkHeaderFooter);
       AppendTag(Current()->Content, tcExtentStart, doc_.FieldHandles.Register(container.get()));
       TField* raw = container.get();
@@ -989,6 +1072,10 @@ class TWordReader {
   std::vector<TWordLfoList> lfoLists_;
   std::vector<std::uint8_t> buffer_;
   TWordCharProps run_;
+  TWordPictureProps pictureProps_;
+  std::vector<TWordShapeAnchor> anchors_[2];
+  bool anchorsRead_[2] = {false, false};
+  std::unique_ptr<TWordDrawings> drawings_;
   TCharFormat written_;
   TParFormat par_;
   std::pair<std::int32_t, std::int32_t> chpRun_{0, 0}, papRun_{0, 0};

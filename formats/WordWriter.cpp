@@ -203,8 +203,14 @@ class TWordWriter {
       style.GetEffectiveFormats(&chars, &pars, 0);
       if (based) (*doc_.Styles)[style.BasedOn].GetEffectiveFormats(&baseChars, &basePars, 0);
       const TTabTable* baseTabs = wc_.TabTable(basePars.TabTable);
+      const TCharFormat full = chars;
       ReduceCharFormat(chars, baseChars);
       ReduceParFormat(pars, basePars);
+      // A style without a base names its font, size and language: readers start such a style
+      // from defaults of their own (10 points, their default font), not from ours.
+      if (!based)
+        for (int f : {cfFont, cfFontSize, cfLanguage})
+          if (full[f] != NotSet) chars[f] = full[f];
       pars.ParStyle = i;
       pars.List = style.ParFormat.List != 0 && style.ParFormat.List != NotSet && ctx_.ListNumber(style.ParFormat.List) != 0
                       ? style.ParFormat.List
