@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "docfiles/ForeignFormats.h"
@@ -66,6 +67,12 @@ class TWordReader {
       return doc_.Styles != nullptr ? FindStyleByNumber(*doc_.Styles, n) : 0;
     };
     codes_.NormalizeLanguage = [](std::int32_t id) { return NormalizeLanguageId(id); };
+    codes_.CharacterStyle = [this](int number, TCharFormat& apply) {
+      const auto found = charStyles_.find(number);
+      if (found == charStyles_.end()) return false;
+      apply = found->second;
+      return true;
+    };
     codes_.ListByLfo = [this](int lfo, TParFormat& state) {
       if (TTabManager* tabs = TabManager()) ApplyListByLfo(lfo, lfoLists_, *tabs, state);
     };
@@ -182,6 +189,7 @@ class TWordReader {
         style.CharFormat = chars.Format;
       }
     }
+    ReadCharacterStyles(sheet, context);
     if (styles.Count() == 0) {
       auto normal = std::make_unique<TStyle>(&styles);
       normal->BuiltInIndex = 0;
@@ -192,6 +200,51 @@ class TWordReader {
       ClearParFormat(normal->ParFormat);
       normal->ParFormat.ParStyle = 0;
       styles.Add(std::move(normal));
+    }
+  }
+
+  // The file's character styles, for the runs that name one and for the note-reference
+  // styles; the document keeps none of them (the loader drops them after reading).
+  void ReadCharacterStyles(const std::vector<TWordStyle>& sheet, const TWordCodeContext& context) {
+    if (ctx_.CharStyles == nullptr) ctx_.CharStyles = std::make_unique<TStyleList>(&doc_);
+    TStyleList& chars = *ctx_.CharStyles;
+    std::vector<TCharFormat> own(sheet.size());
+    for (std::size_t istd = 0; istd < sheet.size(); ++istd) {
+      ClearCharFormat(own[istd]);
+      const TWordStyle& s = sheet[istd];
+      if (s.Empty || s.Sgc != 2 || s.Sti == 65) continue;
+      TWordCharProps props;
+      if (!s.CharUpx.empty()) ApplyCharCodes(s.CharUpx.data(), s.CharUpx.size(), context, props);
+      own[istd] = props.Format;
+    }
+    for (std::size_t istd = 0; istd < sheet.size(); ++istd) {
+      const TWordStyle& s = sheet[istd];
+      if (s.Empty || s.Sgc != 2 || s.Sti == 65) continue;
+      // The based-on chain, nearest last, at most as long as the sheet (loops end it).
+      std::vector<std::size_t> chain{istd};
+      for (std::size_t at = istd; chain.size() <= sheet.size();) {
+        const std::size_t base = sheet[at].BaseIstd;
+        if (base >= sheet.size() || sheet[base].Empty || sheet[base].Sgc != 2 ||
+            std::find(chain.begin(), chain.end(), base) != chain.end())
+          break;
+        chain.push_back(base);
+        at = base;
+      }
+      TCharFormat effective;
+      ClearCharFormat(effective);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (int f = 0; f < CharFormatFieldCount; ++f)
+          if (own[*it][f] != NotSet) effective[f] = own[*it][f];
+      auto style = std::make_unique<TStyle>(&chars);
+      style->SourceNumber = static_cast<std::int32_t>(istd);
+      style->BuiltInIndex = s.Sti < 91 ? s.Sti : -1;
+      style->Name = style->BuiltInIndex >= 0 ? WordBuiltInStyleName(style->BuiltInIndex) : ToAnsi(s.Name);
+      style->DisplayName = style->Name;
+      style->CharFormat = effective;
+      // The note-reference styles become the note mark formats, which the program applies to
+      // the marks itself: their runs do not take them.
+      if (s.Sti != 38 && s.Sti != 42) charStyles_[static_cast<int>(istd)] = effective;
+      chars.Add(std::move(style));
     }
   }
 
@@ -229,6 +282,11 @@ class TWordReader {
       ClearCharFormat(props.Format);
       ApplyCharCodes(in.Chpx.data(), in.Chpx.size(), context, props);
       out.CharFormat = props.Format;
+      // A picture bullet: the picture comes from the "_PictureBullets" bookmark after loading.
+      if (props.PictureBulletFlag == 1 && props.PictureBulletIndex != NotSet && props.PictureBulletIndex >= 0) {
+        out.PicturePending = 1;
+        out.PictureNumber = props.PictureBulletIndex;
+      }
     }
     if (pars) {
       TParFormat par;
@@ -1072,6 +1130,7 @@ class TWordReader {
   std::vector<TWordLfoList> lfoLists_;
   std::vector<std::uint8_t> buffer_;
   TWordCharProps run_;
+  std::unordered_map<int, TCharFormat> charStyles_;
   TWordPictureProps pictureProps_;
   std::vector<TWordShapeAnchor> anchors_[2];
   bool anchorsRead_[2] = {false, false};

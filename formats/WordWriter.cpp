@@ -52,6 +52,7 @@ class TWordWriter {
     PrepareStyles();
     PrepareContext();
     unicode_ = NeedsUnicode();
+    CollectPictureBullets();
     WriteStyleSheet();
     WriteText();
     WriteNoteTables();
@@ -90,6 +91,21 @@ class TWordWriter {
       font.Name = Utf16Of(face);
       font.Charset = static_cast<std::uint8_t>(fm->Font(i).Charset);
       fonts_.push_back(std::move(font));
+    }
+  }
+
+  // The pictures of the used lists' picture bullets, in list and level order: they are written
+  // as hidden pictures inside "_PictureBullets" at the end of the text.
+  void CollectPictureBullets() {
+    for (std::int32_t handle : ctx_.UsedLists) {
+      const int levels = SavedListLevelCount(doc_, handle);
+      for (int l = 0; l < levels; ++l) {
+        TSavedListLevel saved;
+        if (!DescribeSavedListLevel(doc_, handle, l, saved) || saved.Picture == 0) continue;
+        TDocObject* picture = doc_.ObjectHandles.Resolve(saved.Picture);
+        if (picture != nullptr && std::find(bulletPictures_.begin(), bulletPictures_.end(), picture) == bulletPictures_.end())
+          bulletPictures_.push_back(picture);
+      }
     }
   }
 
@@ -849,9 +865,10 @@ class TWordWriter {
     if (saved.Picture != 0) {
       if (TDocObject* picture = doc_.ObjectHandles.Resolve(saved.Picture)) {
         const auto found = std::find(bulletPictures_.begin(), bulletPictures_.end(), picture);
-        index = static_cast<std::int32_t>(found - bulletPictures_.begin());
-        if (found == bulletPictures_.end()) bulletPictures_.push_back(picture);
-        flag = 1;
+        if (found != bulletPictures_.end()) {
+          index = static_cast<std::int32_t>(found - bulletPictures_.begin());
+          flag = 1;
+        }
       }
     }
     PutCode(level.Chpx, 0x6887, index, 4);

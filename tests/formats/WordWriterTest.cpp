@@ -33,7 +33,9 @@
 #include "platform/CompoundFile.h"
 #include "platform/FileWrite.h"
 #include "platform/LittleEndian.h"
+#include "foundation/Options.h"
 #include "tests/support/LibreOfficeSupport.h"
+#include "tests/support/PictureSamples.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
@@ -173,6 +175,12 @@ std::string Describe(TDoc& doc) {
         << " break" << int(s->Format.BreakKind) << " pn" << int(s->PageNumberFormat) << "/" << s->PageNumberStart
         << " title" << int(ps.TitlePage) << " hf";
     for (const TField* slot : s->HeaderFooters) out << (slot != nullptr ? "1" : "0");
+    out << "\n";
+  }
+  for (const TCharFormat* mark : {&doc.FootnoteMarkFormat, &doc.EndnoteMarkFormat}) {
+    out << "M";
+    for (int k = 1; k < CharFormatFieldCount; ++k)
+      if (k != cfCharStyle && (*mark)[k] != NotSet) out << " " << k << "=" << (*mark)[k];
     out << "\n";
   }
   // The lists paragraphs use, in the order of their first use.
@@ -421,4 +429,36 @@ TEST_F(WordWriterTest, LibreOfficeReadsOurTextAsItReadsTheRtf) {
     }
     EXPECT_EQ(ours, theirs) << stem;
   }
+}
+
+// The picture bullets and the caret travel in hidden bookmarks of the file only.
+TEST_F(WordWriterTest, PictureBulletsAndCaretComeBack) {
+  const std::string pict = "{\\pict\\pngblip\\picwgoal60\\pichgoal45 " + testsupport::Hex(testsupport::PngBytes()) + "}";
+  const std::string rtf =
+      "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\levelpicture0{\\leveltext\\'01\\u8226 ?;}"
+      "{\\levelnumbers;}}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+      "{\\*\\bkmkstart _PictureBullets}" + pict + "{\\*\\bkmkend _PictureBullets}\\pard\\ls1 item\\par\\pard after\\par}";
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, rtf));
+  ASSERT_NE(doc.Lists[0]->Levels[0].Picture, nullptr);
+  ASSERT_NE(Options(), nullptr);
+  Options()->LoadSave.SaveCaretPos = true;
+  doc.Caret = {1, 3};
+  const std::string before = Describe(doc);
+  const std::size_t fields = doc.Fields.size();
+  const std::vector<std::uint8_t> bytes = SaveDoc(doc);
+  EXPECT_EQ(Describe(doc), before);
+  EXPECT_EQ(doc.Fields.size(), fields);
+  const TWritten w(bytes);
+  EXPECT_NE(w.Storage->OpenStream(DataStreamName), nullptr);
+  TDoc back(true);
+  ASSERT_TRUE(LoadDoc(back, bytes));
+  EXPECT_EQ(Describe(back), before);
+  ASSERT_FALSE(back.Lists.empty());
+  TDocObject* bullet = back.Lists[0]->Levels[0].Picture;
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_EQ(testsupport::Pixels(*bullet), testsupport::SamplePixels());
+  for (const auto& f : back.Fields) EXPECT_TRUE(f->Kind != fkBookmark) << f->Instruction;
+  EXPECT_EQ(back.Caret.Par, 1);
+  EXPECT_EQ(back.Caret.Offset, 3);
 }
