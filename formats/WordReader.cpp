@@ -1032,6 +1032,9 @@ class TWordReader {
       fields_.pop_back();
     }
     depth_ = 0;
+    // Bookmarks are placed in the main text only: the ones it did not start go, once (not per
+    // note or header, which would make many notes cost their square).
+    if (story_ != stMain) return;
     for (TBookmark& b : bookmarks_)
       if (!b.Started) {
         doc_.FieldHandles.UnregisterObject(b.Field);
