@@ -492,7 +492,7 @@ class TWordReader {
   void ReadMainText() {
     const std::int32_t end = file_.FibLong(Fib::CcpText);
     if (end < 0) throw EWordReadError("negative text length");
-    fieldMarks_ = ReadFieldMarks(file_, Fib::PlcfFldMom);
+    SetFieldMarks(ReadFieldMarks(file_, Fib::PlcfFldMom));
     story_ = stMain;
     storyStart_ = 0;
     completed_ = 0;
@@ -843,12 +843,33 @@ class TWordReader {
     }
   }
 
-  TField* MakeFieldOf(const std::string& text) {
+  // The story's field begins by CP, with their field types.
+  void SetFieldMarks(const std::vector<TWordFieldMark>& marks) {
+    fieldMarks_.clear();
+    for (const TWordFieldMark& m : marks)
+      if (m.Char == 19) fieldMarks_.push_back(m);
+    std::stable_sort(fieldMarks_.begin(), fieldMarks_.end(),
+                     [](const TWordFieldMark& a, const TWordFieldMark& b) { return a.Cp < b.Cp; });
+  }
+
+  // The field type the field table gives the begin at cp (story-relative); -1 for none.
+  int FieldTypeAt(std::int32_t cp) const {
+    const auto found = std::lower_bound(fieldMarks_.begin(), fieldMarks_.end(), cp,
+                                        [](const TWordFieldMark& m, std::int32_t v) { return m.Cp < v; });
+    if (found == fieldMarks_.end() || found->Cp != cp) return -1;
+    const int type = found->TypeOrFlags;
+    return type < FieldTypeCount && std::strcmp(FieldNames[type], "?") != 0 ? type : -1;
+  }
+
+  // The field of an instruction: of the type the field table names (its first word becomes the
+  // type's English name, as in files saved by a Word in another language), else of the type its
+  // first word names.
+  TField* MakeFieldOf(const std::string& text, std::int32_t beginCp) {
     std::size_t from = 0, to = text.size();
     while (from < to && static_cast<std::uint8_t>(text[from]) <= 32) ++from;
     while (to > from && static_cast<std::uint8_t>(text[to - 1]) <= 32) --to;
     if (from == to) return nullptr;
-    const std::string clean = text.substr(from, to - from);
+    std::string clean = text.substr(from, to - from);
     AnsiString word = clean.substr(0, clean.find(' '));
     for (char& ch : word)
       if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
@@ -859,6 +880,11 @@ class TWordReader {
         type = code;
         break;
       }
+    }
+    const int listed = FieldTypeAt(beginCp - storyStart_);
+    if (listed >= 0 && listed != type) {
+      type = listed;
+      clean.replace(0, std::min(clean.find(' '), clean.size()), FieldNames[type]);
     }
     if (type < 0) return nullptr;
     TOwnedPtr<TField> field = MakeField(fkField);
@@ -890,7 +916,7 @@ class TWordReader {
           bool enclosing = false;
           for (std::size_t i = 0; i + 1 < fields_.size(); ++i) enclosing = enclosing || fields_[i].InInstruction;
           if (!enclosing) {
-            fields_.back().Field = MakeFieldOf(fields_.back().Instruction);
+            fields_.back().Field = MakeFieldOf(fields_.back().Instruction, fields_.back().Cp);
             fields_.back().StartPar = static_cast<std::size_t>(Current()->Index());
             fields_.back().StartChars = Current()->PlainText.Size();
           }
@@ -907,7 +933,7 @@ class TWordReader {
           bool enclosing = false;
           for (const TOpenField& o : fields_) enclosing = enclosing || o.InInstruction;
           if (enclosing) return;
-          f.Field = MakeFieldOf(f.Instruction);
+          f.Field = MakeFieldOf(f.Instruction, f.Cp);
           f.StartPar = static_cast<std::size_t>(Current()->Index());
           f.StartChars = Current()->PlainText.Size();
           // A SYMBOL field without a result shows its character in its font.
@@ -1057,6 +1083,7 @@ class TWordReader {
     const int story = endnotes ? stEndnotes : stFootnotes;
     story_ = story;
     storyStart_ = start;
+    SetFieldMarks(ReadFieldMarks(file_, endnotes ? Fib::PlcfFldEdn : Fib::PlcfFldFtn));
     TPar* mainCurrent = Current();
     std::size_t made = 0;
     for (const TWordNote& note : notes) {
@@ -1096,7 +1123,7 @@ class TWordReader {
     const std::int32_t start = StoryStart(file_, TWordStory::Headers);
     story_ = stHeadersFooters;
     storyStart_ = start;
-    fieldMarks_.clear();
+    SetFieldMarks(ReadFieldMarks(file_, Fib::PlcfFldHdr));
     TPar* mainCurrent = Current();
     for (std::size_t i = 0; i < ranges.size(); ++i) {
       const std::size_t section = i / 6;

@@ -462,3 +462,26 @@ TEST_F(WordWriterTest, PictureBulletsAndCaretComeBack) {
   EXPECT_EQ(back.Caret.Par, 1);
   EXPECT_EQ(back.Caret.Offset, 3);
 }
+
+// A field's type comes from the field table: an instruction in another language reads as the
+// type the table names, under its English name; a field of a type the table does not give is
+// typed by its first word.
+TEST_F(WordWriterTest, FieldTypesComeFromTheFieldTable) {
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, "{\\rtf1\\ansi Page {\\field{\\*\\fldinst PAGE }{\\fldrslt 1}} and "
+                               "{\\field{\\*\\fldinst DATE }{\\fldrslt today}}.\\par}"));
+  std::vector<std::uint8_t> bytes = SaveDoc(doc);
+  // The instruction " PAGE " becomes the German "SEITE " (same length, 8-bit text).
+  const std::string from = " PAGE ", to = "SEITE ";
+  auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+  ASSERT_NE(at, bytes.end());
+  std::copy(to.begin(), to.end(), at);
+  TDoc back(true);
+  ASSERT_TRUE(LoadDoc(back, bytes));
+  std::vector<std::pair<int, AnsiString>> fields;
+  for (const auto& f : back.Fields)
+    if (f->Kind == fkField) fields.emplace_back(f->FieldType, f->Instruction);
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0], (std::pair<int, AnsiString>(33, "PAGE")));
+  EXPECT_EQ(fields[1].first, 31);
+}
