@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "docfiles/ForeignFormats.h"
@@ -70,6 +71,8 @@ class TWordReader {
     codes_.CharacterStyle = [this](int number, TCharFormat& apply) {
       const auto found = charStyles_.find(number);
       if (found == charStyles_.end()) return false;
+      // The links of a table of contents do not take the Hyperlink style.
+      if (hyperlinkStyles_.count(number) != 0 && InsideField(13)) return false;
       apply = found->second;
       return true;
     };
@@ -244,6 +247,7 @@ class TWordReader {
       // The note-reference styles become the note mark formats, which the program applies to
       // the marks itself: their runs do not take them.
       if (s.Sti != 38 && s.Sti != 42) charStyles_[static_cast<int>(istd)] = effective;
+      if (s.Sti == 85) hyperlinkStyles_.insert(static_cast<int>(istd));
       chars.Add(std::move(style));
     }
   }
@@ -421,6 +425,8 @@ class TWordReader {
       run_.Deleted = codes.Deleted;
       run_.PictureLocation = codes.PictureLocation;
       run_.Ole2 = codes.Ole2;
+      run_.FarEastFont = codes.FarEastFont;
+      run_.FontHint = codes.FontHint;
       pictureProps_ = {};
       ApplyPictureCodes(found.Grpprl.data(), found.Grpprl.size(), word97_, pictureProps_);
     } else {
@@ -434,6 +440,27 @@ class TWordReader {
         if (codes.Format[f] != NotSet) run_.Format[f] = codes.Format[f];
     }
     if (run_.Format.Font < 0) run_.Format.Font = ctx_.DefaultCharFormat.Font;
+    if (run_.FontHint == 1) ApplyFarEastHint();
+  }
+
+  static bool IsFarEastCharset(std::int32_t charset) { return charset == 128 || charset == 134 || charset == 136; }
+
+  // A run hinted as far-east text: its far-east font, or else the file's first far-east font
+  // when the run's font is none.
+  void ApplyFarEastHint() {
+    const TFontManager* fm = FontManager();
+    if (fm == nullptr) return;
+    auto charset = [&](std::int32_t font) { return font >= 0 && font < fm->FontCount() ? fm->Font(font).Charset : 0; };
+    if (run_.FarEastFont >= 0) {
+      run_.Format.Font = run_.FarEastFont;
+      return;
+    }
+    if (IsFarEastCharset(charset(run_.Format.Font))) return;
+    for (std::int32_t font : fonts_)
+      if (IsFarEastCharset(charset(font))) {
+        run_.Format.Font = font;
+        return;
+      }
   }
 
   void ResetParagraph(std::int32_t fc, const std::vector<std::uint8_t>& pieceCodes) {
@@ -824,6 +851,12 @@ class TWordReader {
 
   // ---- fields -------------------------------------------------------------------------------
 
+  bool InsideField(int type) const {
+    for (const TOpenField& f : fields_)
+      if (f.Field != nullptr && f.Field->FieldType == type) return true;
+    return false;
+  }
+
   bool CollectingInstruction() const {
     for (const TOpenField& f : fields_)
       if (f.InInstruction) return true;
@@ -1161,6 +1194,7 @@ class TWordReader {
   std::vector<std::uint8_t> buffer_;
   TWordCharProps run_;
   std::unordered_map<int, TCharFormat> charStyles_;
+  std::unordered_set<int> hyperlinkStyles_;
   TWordPictureProps pictureProps_;
   std::vector<TWordShapeAnchor> anchors_[2];
   bool anchorsRead_[2] = {false, false};

@@ -25,6 +25,8 @@
 #include "formats/WordDocTables.h"
 #include "formats/WordFile.h"
 #include "formats/WordReader.h"
+#include "formats/WordWriteTables.h"
+#include "formats/WordCodes.h"
 #include "formats/WordWriter.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
@@ -484,4 +486,38 @@ TEST_F(WordWriterTest, FieldTypesComeFromTheFieldTable) {
   ASSERT_EQ(fields.size(), 2u);
   EXPECT_EQ(fields[0], (std::pair<int, AnsiString>(33, "PAGE")));
   EXPECT_EQ(fields[1].first, 31);
+}
+
+// A run hinted as far-east text takes the file's far-east font when its own font is none.
+TEST_F(WordWriterTest, FarEastHintPicksAFarEastFont) {
+  std::vector<std::uint8_t> main(FibSize, 0), table;
+  const std::string text = "ab\r";
+  main.insert(main.end(), text.begin(), text.end());
+  TFkpWriter chpx(false);
+  std::vector<std::uint8_t> hint;
+  PutCode(hint, 0x286F, 1, 1);
+  chpx.AddRun(FibSize, FibSize + 3, hint);
+  std::int32_t pages = 0;
+  const std::vector<std::uint8_t> bins = chpx.Finish(main, pages);
+  TWordFibWriter fib;
+  auto put = [&](const TFibField& field, const std::vector<std::uint8_t>& bytes) {
+    fib.SetTable(field, static_cast<std::uint32_t>(table.size()), static_cast<std::uint32_t>(bytes.size()));
+    table.insert(table.end(), bytes.begin(), bytes.end());
+  };
+  put(Fib::SttbfFfn, MakeFontTable({{u"Times New Roman", {}, 0, 0}, {u"Symbol", {}, 0, 2}, {u"MS Mincho", {}, 0, 128}}));
+  put(Fib::PlcfBteChpx, bins);
+  put(Fib::Clx, MakeClx(3, FibSize, true));
+  fib.SetLong(Fib::CcpText, 3);
+  fib.SetLong(Fib::CpnBteChp, pages);
+  std::copy(fib.Image().begin(), fib.Image().end(), main.begin());
+  platform::TCompoundFileWriter writer;
+  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
+  writer.CreateStream(Table1StreamName)->Write(table.data(), table.size());
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(writer.Finish(bytes));
+  TDoc doc(true);
+  ASSERT_TRUE(LoadDoc(doc, bytes));
+  TCharFormat format;
+  doc.Par(0)->GetCharFormatAt(0, format);
+  EXPECT_EQ(FontName(format.Font), "MS Mincho");
 }
