@@ -441,6 +441,7 @@ class TWordReader {
     }
     if (run_.Format.Font < 0) run_.Format.Font = ctx_.DefaultCharFormat.Font;
     if (run_.FontHint == 1) ApplyFarEastHint();
+    ApplyRunCharset();
   }
 
   static bool IsFarEastCharset(std::int32_t charset) { return charset == 128 || charset == 134 || charset == 136; }
@@ -667,6 +668,18 @@ class TWordReader {
       throw EWordReadError("piece beyond the main stream");
     buffer_.resize(static_cast<std::size_t>(count * unit));
     file_.ReadMain(fc0, buffer_.data(), count * unit);
+    // A UTF-16 piece of a Word 97 file becomes runs of one code page each, in fonts of the
+    // matching character sets.
+    codePageRuns_ = word97_ && !piece.Compressed && count > 0;
+    if (codePageRuns_) {
+      wide_.resize(static_cast<std::size_t>(count));
+      for (std::int64_t k = 0; k < count; ++k)
+        wide_[static_cast<std::size_t>(k)] = static_cast<WideChar>(platform::GetLE16(&buffer_[static_cast<std::size_t>(2 * k)]));
+      runBytes_.resize(static_cast<std::size_t>(count));
+      WideToAnsiRuns(wide_.data(), runBytes_.data(), static_cast<int>(count), runEnds_, runCodePages_);
+      runIndex_ = 0;
+      runCodePage_ = runCodePages_.empty() ? NotSet : runCodePages_[0];
+    }
     const std::vector<std::uint8_t> codes = PieceCodes(piece.Prm, pieces_, word97_);
     ResetParagraph(static_cast<std::int32_t>(fc0), codes);
     ResetCharacters(static_cast<std::int32_t>(fc0), codes);
@@ -677,6 +690,12 @@ class TWordReader {
       const std::int32_t fc = static_cast<std::int32_t>(fc0 + k * unit);
       const char16_t c = piece.Compressed ? Windows1252(buffer_[static_cast<std::size_t>(k)])
                                           : static_cast<char16_t>(platform::GetLE16(&buffer_[static_cast<std::size_t>(2 * k)]));
+      if (codePageRuns_ && k >= runEnds_[runIndex_]) {
+        while (runIndex_ + 1 < runEnds_.size() && k >= runEnds_[runIndex_]) ++runIndex_;
+        runCodePage_ = runCodePages_[runIndex_];
+        ApplyRunCharset();
+        WriteAttributes();
+      }
       if (fc < chpRun_.first || fc >= chpRun_.second) {
         ResetCharacters(fc, codes);
         WriteAttributes();
@@ -734,12 +753,51 @@ class TWordReader {
         case 0x2002: AppendSpecial(pcEnSpace); break;
         case 0x2003: AppendSpecial(pcEmSpace); break;
         default:
-          if (c >= 32) AppendChar(c);
+          if (c < 32) break;
+          if (codePageRuns_) AppendRunChar(c, static_cast<std::size_t>(k));
+          else AppendChar(c);
           break;
       }
       if (story_ == stMain && (k % 4096) == 0 && !LoadServices().ProgressSuppressed())
         LoadServices().StepProgress(storyStart_ + cp);
     }
+    codePageRuns_ = false;
+  }
+
+  // The current font in the character set of the code-page run (the default set for characters
+  // of no code page); symbol fonts stay.
+  void ApplyRunCharset() {
+    if (!codePageRuns_) return;
+    TFontManager* fm = FontManager();
+    const std::int32_t font = run_.Format.Font;
+    if (fm == nullptr || font < 0 || font >= fm->FontCount()) return;
+    const std::int32_t charset = fm->Font(font).Charset;
+    if (charset == 2) return;
+    const std::int32_t face = fm->Font(font).FontId;
+    if (runCodePage_ == NotSet) {
+      const std::int32_t other = charset != 1 ? fm->FindFontOfCharset(face, 1) : -1;
+      if (other >= 0) run_.Format.Font = other;
+      return;
+    }
+    if (platform::CodePageOfCharset(charset) == runCodePage_) return;
+    const std::int32_t other = fm->FindFontOfCharset(face, platform::CharsetOfCodePage(runCodePage_));
+    if (other >= 0) run_.Format.Font = other;
+  }
+
+  // An ordinary character of a code-page run: its byte in the run's code page; C1 controls,
+  // characters of no code page and characters the code page has no single byte for stay UTF-16.
+  void AppendRunChar(char16_t c, std::size_t k) {
+    if ((c >= 0x80 && c < 0xA0) || runCodePage_ == NotSet) {
+      if (c == 0x2005) AppendSpecial(pcQuarterEmSpace);
+      else AppendWide(c);
+      return;
+    }
+    const char b = runBytes_[k];
+    if ((b == '?' && c != u'?') || static_cast<std::uint8_t>(b) < 32) {
+      AppendWide(c);
+      return;
+    }
+    AppendPlain(&b, 1);
   }
 
   // A byte of an 8-bit piece as the Windows-1252 character it stands for.
@@ -1193,6 +1251,12 @@ class TWordReader {
   std::vector<TWordLfoList> lfoLists_;
   std::vector<std::uint8_t> buffer_;
   TWordCharProps run_;
+  bool codePageRuns_ = false;
+  std::vector<WideChar> wide_;
+  std::vector<char> runBytes_;
+  std::vector<int> runEnds_, runCodePages_;
+  std::size_t runIndex_ = 0;
+  int runCodePage_ = NotSet;
   std::unordered_map<int, TCharFormat> charStyles_;
   std::unordered_set<int> hyperlinkStyles_;
   TWordPictureProps pictureProps_;

@@ -328,6 +328,16 @@ TEST_F(WordWriterTest, UnicodeDecisionAndRanges) {
     TDoc back(true);
     ASSERT_TRUE(LoadDoc(back, bytes));
     EXPECT_EQ(Describe(back), before) << c.Rtf;
+    if (std::string(c.Rtf).find("Greek") == std::string::npos) continue;
+    // The UTF-16 text comes back in runs of one code page: the Greek letter as a byte of a
+    // Greek font.
+    bool wide = false, greekFont = false;
+    for (TContentCursor cur(back.Par(0)->Content); !cur.AtEnd(); cur.Next()) {
+      wide = wide || (cur.IsTag() && cur.Code() == tcWideChar);
+      if (cur.IsAttributeTag() && cur.Code() == cfFont) greekFont = greekFont || FontManager()->Font(cur.Value()).Charset == 161;
+    }
+    EXPECT_FALSE(wide);
+    EXPECT_TRUE(greekFont);
   }
 
   TDoc doc(true);
