@@ -37,6 +37,7 @@
 #include "platform/LittleEndian.h"
 #include "foundation/Options.h"
 #include "tests/support/LibreOfficeSupport.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/PictureSamples.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
@@ -530,4 +531,46 @@ TEST_F(WordWriterTest, FarEastHintPicksAFarEastFont) {
   TCharFormat format;
   doc.Par(0)->GetCharFormatAt(0, format);
   EXPECT_EQ(FontName(format.Font), "MS Mincho");
+}
+
+// LibreOffice's flat ODT of our .doc says what its flat ODT of the RTF source says
+// (tests/data/fodt_description.py): page sizes, headers and footers per slot, notes, page and
+// date fields, links, bookmarks, list levels, pictures and their sizes.
+TEST_F(WordWriterTest, LibreOfficeDescribesOurFileAsTheSource) {
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
+  std::vector<std::string> names, stems;
+  auto add = [&](const std::string& stem, const std::string& rtf) {
+    TDoc doc(true);
+    ASSERT_TRUE(LoadRtfText(doc, rtf)) << stem;
+    ASSERT_EQ(SaveDocumentToFile(doc, dir_.File(stem + "-ours.doc"), dfWordDoc), srSaved) << stem;
+    std::FILE* f = std::fopen(dir_.File(stem + ".rtf").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(rtf.data(), 1, rtf.size(), f);
+    std::fclose(f);
+    names.push_back(stem + "-ours.doc");
+    names.push_back(stem + ".rtf");
+    stems.push_back(stem);
+  };
+  for (const std::string& folder : {RtfDir, PandocDir()}) {
+    if (!fs::exists(folder)) continue;
+    for (const auto& entry : fs::directory_iterator(folder))
+      // LibreOffice does not take the legacy paragraph numbering of list_legacy for lists; we do.
+      if (entry.path().extension() == ".rtf" && !HasTable(entry.path().string()) && entry.path().stem() != "list_legacy")
+        add(entry.path().stem().string(), testsupport::ReadFile(entry.path().string()));
+  }
+  add("two-sections", TwoSections);
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, names, "fodt"));
+  auto describe = [&](const std::string& fodt) {
+    std::string out;
+    EXPECT_TRUE(testsupport::RunPeer({"/usr/bin/python3", QV_SOURCE_DIR "/tests/data/fodt_description.py", fodt}, out));
+    return out;
+  };
+  int compared = 0;
+  for (const std::string& stem : stems) {
+    // A source LibreOffice does not convert has nothing to compare with.
+    if (!fs::exists(dir_.File(stem + ".fodt"))) continue;
+    EXPECT_EQ(describe(dir_.File(stem + "-ours.fodt")), describe(dir_.File(stem + ".fodt"))) << stem;
+    ++compared;
+  }
+  EXPECT_GT(compared, 10);
 }
