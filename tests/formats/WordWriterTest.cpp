@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -420,16 +421,28 @@ TEST_F(WordWriterTest, LibreOfficeReadsOurTextAsItReadsTheRtf) {
   if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
   std::vector<std::string> names;
   std::vector<std::string> stems;
+  std::set<std::string> withPictures;
   for (const auto& entry : fs::directory_iterator(RtfDir)) {
     if (entry.path().extension() != ".rtf" || HasTable(entry.path().string())) continue;
     const std::string stem = entry.path().stem().string();
     TDoc doc(true);
     ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(entry.path().string())));
     ASSERT_EQ(SaveDocumentToFile(doc, dir_.File(stem + "-ours.doc"), dfWordDoc), srSaved) << stem;
+    if (!doc.Pictures.empty()) withPictures.insert(stem);
     fs::copy_file(entry.path(), dir_.File(stem + ".rtf"));
     names.push_back(stem + "-ours.doc");
     names.push_back(stem + ".rtf");
     stems.push_back(stem);
+  }
+  // gsf lists our streams: "Data" only where there are pictures.
+  if (fs::exists("/usr/bin/gsf")) {
+    for (const std::string& stem : stems) {
+      std::string listing;
+      ASSERT_TRUE(testsupport::RunPeer({"/usr/bin/gsf", "list", dir_.File(stem + "-ours.doc")}, listing)) << stem;
+      for (const char* stream : {" WordDocument\n", " 1Table\n", "SummaryInformation\n"})
+        EXPECT_NE(listing.find(stream), std::string::npos) << stem << ": " << stream;
+      EXPECT_EQ(listing.find(" Data\n") != std::string::npos, withPictures.count(stem) != 0) << stem;
+    }
   }
   ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, names, "txt:Text (encoded):UTF8"));
   for (const std::string& stem : stems) {
