@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "docfiles/RtfLists.h"  // the levels of the used lists
+#include "document/FieldInstr.h"
 #include "document/Fields.h"
 #include "document/Lists.h"
 #include "document/Pictures.h"
@@ -83,6 +84,13 @@ class TWordWriter {
     const std::int32_t symbol = fm->FindOrAddFont("Symbol", 2, true);
     if (times >= 0) fontNumbers_[times] = 0;
     if (symbol >= 0) fontNumbers_[symbol] = 1;
+    // The fonts SYMBOL fields name are in the table too.
+    for (const auto& field : doc_.Fields) {
+      if (field == nullptr || field->Kind != fkField || field->FieldType != ftSymbol) continue;
+      AnsiString name;
+      ParseSymbolInstruction(field->Instruction, name);
+      if (!name.empty()) ctx_.MarkFontUsed(fm->FindOrAddFont(name, NotSet, true));
+    }
     for (int i = 0; i < fm->FontCount(); ++i) {
       if (!ctx_.IsFontUsed(i) || fontNumbers_.count(i) != 0) continue;
       fontNumbers_[i] = static_cast<int>(fonts_.size());
