@@ -718,6 +718,28 @@ class TWordReader {
         if (c == 20 || c == 21) skipPlainField_ = false;
         continue;
       }
+      // Ordinary characters go into the paragraph in runs, up to the next change of properties
+      // or code page, the next bookmark or note reference, and the progress step.
+      if (IsPlainByte(c, piece.Compressed)) {
+        std::int64_t limit = std::min<std::int64_t>(count, (static_cast<std::int64_t>(chpRun_.second) - fc0 + unit - 1) / unit);
+        if (codePageRuns_) limit = std::min<std::int64_t>(limit, runEnds_[runIndex_]);
+        if (story_ == stMain) limit = std::min<std::int64_t>(limit, static_cast<std::int64_t>(NextMarkCp()) - cp0);
+        limit = std::min<std::int64_t>(limit, (k / 4096 + 1) * 4096);
+        std::int64_t j = k + 1;
+        while (j < limit && IsPlainByte(piece.Compressed ? buffer_[static_cast<std::size_t>(j)]
+                                                         : platform::GetLE16(&buffer_[static_cast<std::size_t>(2 * j)]),
+                                        piece.Compressed))
+          ++j;
+        if (j > k + 1) {
+          std::string bytes(static_cast<std::size_t>(j - k), '\0');
+          for (std::int64_t i = k; i < j; ++i)
+            bytes[static_cast<std::size_t>(i - k)] =
+                static_cast<char>(piece.Compressed ? buffer_[static_cast<std::size_t>(i)] : buffer_[static_cast<std::size_t>(2 * i)]);
+          AppendPlain(bytes.data(), static_cast<int>(bytes.size()));
+          k = j - 1;
+          continue;
+        }
+      }
       switch (c) {
         case 19: skipPlainField_ = true; break;
         case 7:
@@ -762,6 +784,22 @@ class TWordReader {
         LoadServices().StepProgress(storyStart_ + cp);
     }
     codePageRuns_ = false;
+  }
+
+  // A character that stands for itself as one byte of the paragraph (ASCII, and in 8-bit text
+  // the upper half of Windows-1252 but the no-break space).
+  static bool IsPlainByte(std::uint32_t c, bool eightBit) {
+    return (c >= 32 && c < 0x7F) || (eightBit && c > 0xA0 && c <= 0xFF);
+  }
+
+  // The next CP at which a bookmark starts or ends or a note reference begins or ends.
+  std::int32_t NextMarkCp() const {
+    std::int32_t next = 0x7FFFFFFF;
+    if (nextStart_ < starts_.size()) next = std::min(next, bookmarks_[starts_[nextStart_]].Start);
+    if (nextEnd_ < ends_.size()) next = std::min(next, bookmarks_[ends_[nextEnd_]].End);
+    if (nextRef_ < refOrder_.size()) next = std::min(next, refOrder_[nextRef_].Cp);
+    if (openRef_ != nullptr) next = std::min(next, openRefEnd_);
+    return next;
   }
 
   // The current font in the character set of the code-page run (the default set for characters
