@@ -99,7 +99,13 @@ AnsiString PictureOf(const TDoc& doc, std::int32_t handle) {
   if (o == nullptr) return "[picture ?]";
   std::ostringstream s;
   s << "[picture " << o->ObjWidth << "x" << o->ObjHeight << " " << o->ScaleX << "/" << o->ScaleY;
-  if (o->Image && o->Image->Jpeg) s << " jpeg " << std::hash<std::string>{}(std::string(o->Image->Jpeg->Data().begin(), o->Image->Jpeg->Data().end()));
+  // JPEG pictures by their bytes, the others by their pixels.
+  if (o->Image && o->Image->Jpeg) {
+    s << " jpeg " << std::hash<std::string>{}(std::string(o->Image->Jpeg->Data().begin(), o->Image->Jpeg->Data().end()));
+  } else if (o->Image && o->Image->ImageKind == ikBitmap) {
+    const std::vector<std::uint8_t> pixels = testsupport::Pixels(*o);
+    s << " pixels " << pixels.size() << " " << std::hash<std::string>{}(std::string(pixels.begin(), pixels.end()));
+  }
   s << "]";
   return s.str();
 }
@@ -298,6 +304,12 @@ TEST_F(WordWriterTest, FileLayout) {
   const std::vector<TWordSection> sections = ReadSections(*w.Word);
   ASSERT_EQ(sections.size(), 2u);
   EXPECT_EQ(sections[0].CpLimit, 23);
+  // A header slot holding only its paragraph mark is not written: the header story holds the
+  // one header, its guard mark and nothing else.
+  TDoc empty(true);
+  ASSERT_TRUE(LoadRtfText(empty, "{\\rtf1\\ansi{\\header\\pard Head\\par}{\\footer\\pard\\par}\\pard Text\\par}"));
+  const TWritten headers(SaveDoc(empty));
+  EXPECT_EQ(headers.Word->FibLong(Fib::CcpHdd), 6);
   // No pictures: no "Data" stream; the summary information names the program, in UTF-8.
   EXPECT_EQ(w.Storage->OpenStream(DataStreamName), nullptr);
   platform::TSummaryInformation summary;
