@@ -599,3 +599,42 @@ TEST_F(WordWriterTest, LibreOfficeDescribesOurFileAsTheSource) {
   }
   EXPECT_GT(compared, 10);
 }
+
+// Every model a reader can build saves, and the file reads back: extents that never open or
+// never close, handles that name nothing, a section break and a wide character at the end,
+// thousands of format changes in one paragraph.
+TEST_F(WordWriterTest, OddModelsSaveAndReadBack) {
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, "{\\rtf1\\ansi {\\field{\\*\\fldinst PAGE }{\\fldrslt 1}} text\\par last\\par}"));
+  TMemory odd;
+  AppendTag(odd, tcExtentEnd, 9999);    // ends what never began
+  AppendTag(odd, tcExtentStart, 9998);  // names nothing
+  AppendTag(odd, tcObject, 12345);      // no such object
+  AppendTag(odd, tcPicture, 0);
+  for (int i = 0; i < 3000; ++i) {
+    AppendTag(odd, cfBold, i & 1);
+    odd.AppendBlock("ab", 2);
+  }
+  AppendTag(odd, tcWideChar, 0xFFFF);
+  AppendTag(odd, tcSectionBreak, doc.SectionHandleOf(doc.Sections[0].get()));
+  doc.Par(1)->SetContent(odd);
+  // The field's end tag goes: the field stays open to the end.
+  TMemory first;
+  for (TContentCursor c(doc.Par(0)->Content); !c.AtEnd(); c.Next())
+    if (!(c.IsTag() && c.Code() == tcExtentEnd)) first.AppendBlock(c.Data() + c.Offset(), c.ItemLength());
+  doc.Par(0)->SetContent(first);
+  const std::vector<std::uint8_t> bytes = SaveDoc(doc);
+  ASSERT_FALSE(bytes.empty());
+  TDoc back(true);
+  ASSERT_TRUE(LoadDoc(back, bytes));
+  EXPECT_TRUE(presenter_.Texts.empty());
+  std::string text;
+  for (std::int32_t p = 0; p < back.StoryCounts[stMain]; ++p) text += std::string(reinterpret_cast<const char*>(back.Par(p)->PlainText.Data()), static_cast<std::size_t>(back.Par(p)->PlainText.Size()));
+  EXPECT_EQ(std::count(text.begin(), text.end(), 'a'), 3000);
+  // Fields stay balanced: every start has its end.
+  int open = 0;
+  for (std::int32_t p = 0; p < back.ParCount(); ++p)
+    for (TContentCursor c(back.Par(p)->Content); !c.AtEnd(); c.Next())
+      if (c.IsExtentTag()) open += c.Code() == tcExtentStart ? 1 : -1;
+  EXPECT_EQ(open, 0);
+}
