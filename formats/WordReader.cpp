@@ -49,11 +49,13 @@ AnsiString ToAnsi(const std::u16string& text) {
 
 class TWordReader {
  public:
-  TWordReader(TDocLoadContext& context, const platform::TCompoundFile& storage, const TWordFile& file)
-      : ctx_(context), doc_(context.Doc), storage_(storage), file_(file), word97_(file.IsWord97()), chp_(file, false), pap_(file, true) {}
+  TWordReader(TDocLoadContext& context, const platform::TCompoundFile& storage, const TWordFile& file, TWordReadMode mode)
+      : ctx_(context), doc_(context.Doc), storage_(storage), file_(file), word97_(file.IsWord97()), chp_(file, false), pap_(file, true),
+        insertion_(mode == TWordReadMode::IntoNoteOrHeader), propertiesOnly_(mode == TWordReadMode::PropertiesOnly) {}
 
   void Run() {
     ReadSettings();
+    if (propertiesOnly_) return;
     ReadFonts();
     ReadStyles();
     ReadBookmarks();
@@ -85,7 +87,7 @@ class TWordReader {
     const std::int64_t total = static_cast<std::int64_t>(file_.FibLong(Fib::CcpText)) + file_.FibLong(Fib::CcpFtn) +
                                file_.FibLong(Fib::CcpHdd) + file_.FibLong(Fib::CcpEdn);
     if (!LoadServices().ProgressSuppressed()) LoadServices().BeginProgress(AnsiString(), total);
-    for (int kind = 0; kind < 2; ++kind) {
+    for (int kind = 0; kind < 2 && !insertion_; ++kind) {
       notes_[kind] = ReadNotes(file_, kind == 1);
       noteRefs_[kind].assign(notes_[kind].size(), nullptr);
       for (std::size_t i = 0; i < notes_[kind].size(); ++i) refOrder_.push_back({notes_[kind][i].RefCp, kind, i});
@@ -93,9 +95,11 @@ class TWordReader {
     std::stable_sort(refOrder_.begin(), refOrder_.end(),
                      [](const TRefEntry& a, const TRefEntry& b) { return a.Cp < b.Cp; });
     ReadMainText();
-    ReadNoteStory(false);
-    ReadNoteStory(true);
-    ReadHeaderStory();
+    if (!insertion_) {
+      ReadNoteStory(false);
+      ReadNoteStory(true);
+      ReadHeaderStory();
+    }
     if (!LoadServices().ProgressSuppressed()) LoadServices().EndProgress(true);
   }
 
@@ -525,10 +529,10 @@ class TWordReader {
     storyStart_ = 0;
     completed_ = 0;
     sedIndex_ = 0;
-    if (!doc_.Sections.empty()) ApplySection(*doc_.Sections.back(), 0);
+    if (!doc_.Sections.empty() && !insertion_) ApplySection(*doc_.Sections.back(), 0);
     ReadStory(0, end);
     CloseReference();
-    if (!seds_.empty() && !doc_.Sections.empty()) ApplySection(*doc_.Sections.back(), end - 1);
+    if (!seds_.empty() && !doc_.Sections.empty() && !insertion_) ApplySection(*doc_.Sections.back(), end - 1);
     CloseOpenFields();
     // The paragraph being built at the end is the last paragraph of the main text: a trailing
     // empty section is dropped with it; the empty paragraph after the final mark goes.
@@ -759,12 +763,17 @@ class TWordReader {
         case 9: AppendSpecial(pcTab); break;
         case 11: AppendSpecial(pcLineBreak); break;
         case 12:
-          if (story_ == stMain && EndsSection(cp))
-            SectionBreak(cp);
-          else
+          if (story_ == stMain && EndsSection(cp)) {
+            // Text inserted into a note or header brings no section: the break ends its paragraph.
+            if (insertion_) EndParagraph(cp, fc + unit, codes);
+            else SectionBreak(cp);
+          } else if (!insertion_) {
             AppendSpecial(pcPageBreak);
+          }
           break;
-        case 14: AppendSpecial(pcColumnBreak); break;
+        case 14:
+          if (!insertion_) AppendSpecial(pcColumnBreak);
+          break;
         case 30: AppendSpecial(pcNoBreakHyphen); break;
         case 31: AppendSpecial(pcOptionalHyphen); break;
         case 0x96:
@@ -1281,6 +1290,7 @@ class TWordReader {
   const TWordFile& file_;
   bool word97_;
   TWordPropertyPages chp_, pap_;
+  bool insertion_ = false, propertiesOnly_ = false;
   TWordCodeContext codes_;
   TWordPieceTable pieces_;
   std::vector<TWordSection> seds_;
@@ -1332,7 +1342,7 @@ AnsiString WordBuiltInStyleName(int sti) {
   return EnglishStyleNames[sti];
 }
 
-bool ReadWordStorage(TDocLoadContext& context, const platform::TCompoundFile& storage) {
+bool ReadWordStorage(TDocLoadContext& context, const platform::TCompoundFile& storage, TWordReadMode mode) {
   try {
     const auto main = storage.OpenStream(MainStreamName);
     std::uint8_t head[12] = {};
@@ -1344,7 +1354,7 @@ bool ReadWordStorage(TDocLoadContext& context, const platform::TCompoundFile& st
       return false;
     }
     const TWordFile file(storage);
-    TWordReader reader(context, storage, file);
+    TWordReader reader(context, storage, file, mode);
     reader.Run();
     return true;
   } catch (const std::exception&) {

@@ -511,3 +511,39 @@ TEST_F(WordReaderTest, SectionsStylesAndNestedLists) {
   ASSERT_NE(restarted, nullptr);
   EXPECT_EQ(restarted->Levels[0].Start, 5);
 }
+
+// Loading for a properties preview reads the settings and properties alone; loading for
+// insertion into a note or header reads the main text without sections, breaks, notes or headers.
+TEST_F(WordReaderTest, LoadModes) {
+  auto load = [](TDoc& doc, const std::string& name, TWordReadMode mode) {
+    const std::string bytes = testsupport::ReadFile(SampleDir + name);
+    auto file = platform::TCompoundFile::OpenMemory({bytes.begin(), bytes.end()});
+    ASSERT_TRUE(file);
+    TDocOpeningOptions options;
+    options.Source = dsMemory;
+    TDocLoadContext context(doc, options);
+    context.CurrentPar = doc.AppendNewPar(stMain);
+    ASSERT_TRUE(ReadWordStorage(context, *file, mode));
+    CloseOpenExtents(context);
+  };
+  TDoc whole(true), properties(true);
+  load(whole, "lo-stories.doc", TWordReadMode::Whole);
+  load(properties, "lo-stories.doc", TWordReadMode::PropertiesOnly);
+  EXPECT_EQ(properties.Props.Created, whole.Props.Created);
+  EXPECT_EQ(properties.Sections[0]->Endnotes.NumberFormat, whole.Sections[0]->Endnotes.NumberFormat);
+  EXPECT_EQ(properties.DefaultTab, whole.DefaultTab);
+  EXPECT_EQ(properties.Props.Title, whole.Props.Title);
+  EXPECT_TRUE(properties.Fields.empty());
+  EXPECT_LE(properties.ParCount(), 2);
+
+  TDoc stories(true), sections(true);
+  load(stories, "lo-stories.doc", TWordReadMode::IntoNoteOrHeader);
+  for (const auto& f : stories.Fields) EXPECT_TRUE(f->Kind == fkField || f->Kind == fkBookmark) << int(f->Kind);
+  EXPECT_EQ(MainText(stories), MainText(whole));
+  load(sections, "lo-sections-styles.doc", TWordReadMode::IntoNoteOrHeader);
+  EXPECT_EQ(sections.SectionCount(), 1);
+  for (std::int32_t p = 0; p < sections.ParCount(); ++p)
+    for (TContentCursor c(sections.Par(p)->Content); !c.AtEnd(); c.Next()) EXPECT_FALSE(c.IsTag() && c.Code() == tcSectionBreak);
+  EXPECT_EQ(MainText(sections).substr(0, 30), "A paragraph in the base style.");
+  EXPECT_NE(MainText(sections).find("comma.\nThe landscape section"), std::string::npos);
+}
