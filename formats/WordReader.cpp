@@ -1,9 +1,13 @@
 #include "formats/WordReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "docfiles/ForeignFormats.h"
@@ -13,6 +17,8 @@
 #include "formats/WordDocTables.h"
 #include "formats/WordFile.h"
 #include "formats/WordLists.h"
+#include "formats/WordPictures.h"
+#include "document/Pictures.h"
 #include "document/DocView.h"
 #include "document/FieldInstr.h"
 #include "document/Lists.h"
@@ -26,6 +32,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/StrUtils.h"
 #include "foundation/Unicode.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -42,11 +49,13 @@ AnsiString ToAnsi(const std::u16string& text) {
 
 class TWordReader {
  public:
-  TWordReader(TDocLoadContext& context, const platform::TCompoundFile& storage, const TWordFile& file)
-      : ctx_(context), doc_(context.Doc), storage_(storage), file_(file), word97_(file.IsWord97()), chp_(file, false), pap_(file, true) {}
+  TWordReader(TDocLoadContext& context, const platform::TCompoundFile& storage, const TWordFile& file, TWordReadMode mode)
+      : ctx_(context), doc_(context.Doc), storage_(storage), file_(file), word97_(file.IsWord97()), chp_(file, false), pap_(file, true),
+        insertion_(mode == TWordReadMode::IntoNoteOrHeader), propertiesOnly_(mode == TWordReadMode::PropertiesOnly) {}
 
   void Run() {
     ReadSettings();
+    if (propertiesOnly_) return;
     ReadFonts();
     ReadStyles();
     ReadBookmarks();
@@ -61,6 +70,14 @@ class TWordReader {
       return doc_.Styles != nullptr ? FindStyleByNumber(*doc_.Styles, n) : 0;
     };
     codes_.NormalizeLanguage = [](std::int32_t id) { return NormalizeLanguageId(id); };
+    codes_.CharacterStyle = [this](int number, TCharFormat& apply) {
+      const auto found = charStyles_.find(number);
+      if (found == charStyles_.end()) return false;
+      // The links of a table of contents do not take the Hyperlink style.
+      if (hyperlinkStyles_.count(number) != 0 && InsideField(13)) return false;
+      apply = found->second;
+      return true;
+    };
     codes_.ListByLfo = [this](int lfo, TParFormat& state) {
       if (TTabManager* tabs = TabManager()) ApplyListByLfo(lfo, lfoLists_, *tabs, state);
     };
@@ -70,7 +87,7 @@ class TWordReader {
     const std::int64_t total = static_cast<std::int64_t>(file_.FibLong(Fib::CcpText)) + file_.FibLong(Fib::CcpFtn) +
                                file_.FibLong(Fib::CcpHdd) + file_.FibLong(Fib::CcpEdn);
     if (!LoadServices().ProgressSuppressed()) LoadServices().BeginProgress(AnsiString(), total);
-    for (int kind = 0; kind < 2; ++kind) {
+    for (int kind = 0; kind < 2 && !insertion_; ++kind) {
       notes_[kind] = ReadNotes(file_, kind == 1);
       noteRefs_[kind].assign(notes_[kind].size(), nullptr);
       for (std::size_t i = 0; i < notes_[kind].size(); ++i) refOrder_.push_back({notes_[kind][i].RefCp, kind, i});
@@ -78,9 +95,11 @@ class TWordReader {
     std::stable_sort(refOrder_.begin(), refOrder_.end(),
                      [](const TRefEntry& a, const TRefEntry& b) { return a.Cp < b.Cp; });
     ReadMainText();
-    ReadNoteStory(false);
-    ReadNoteStory(true);
-    ReadHeaderStory();
+    if (!insertion_) {
+      ReadNoteStory(false);
+      ReadNoteStory(true);
+      ReadHeaderStory();
+    }
     if (!LoadServices().ProgressSuppressed()) LoadServices().EndProgress(true);
   }
 
@@ -177,6 +196,7 @@ class TWordReader {
         style.CharFormat = chars.Format;
       }
     }
+    ReadCharacterStyles(sheet, context);
     if (styles.Count() == 0) {
       auto normal = std::make_unique<TStyle>(&styles);
       normal->BuiltInIndex = 0;
@@ -187,6 +207,52 @@ class TWordReader {
       ClearParFormat(normal->ParFormat);
       normal->ParFormat.ParStyle = 0;
       styles.Add(std::move(normal));
+    }
+  }
+
+  // The file's character styles, for the runs that name one and for the note-reference
+  // styles; the document keeps none of them (the loader drops them after reading).
+  void ReadCharacterStyles(const std::vector<TWordStyle>& sheet, const TWordCodeContext& context) {
+    if (ctx_.CharStyles == nullptr) ctx_.CharStyles = std::make_unique<TStyleList>(&doc_);
+    TStyleList& chars = *ctx_.CharStyles;
+    std::vector<TCharFormat> own(sheet.size());
+    for (std::size_t istd = 0; istd < sheet.size(); ++istd) {
+      ClearCharFormat(own[istd]);
+      const TWordStyle& s = sheet[istd];
+      if (s.Empty || s.Sgc != 2 || s.Sti == 65) continue;
+      TWordCharProps props;
+      if (!s.CharUpx.empty()) ApplyCharCodes(s.CharUpx.data(), s.CharUpx.size(), context, props);
+      own[istd] = props.Format;
+    }
+    for (std::size_t istd = 0; istd < sheet.size(); ++istd) {
+      const TWordStyle& s = sheet[istd];
+      if (s.Empty || s.Sgc != 2 || s.Sti == 65) continue;
+      // The based-on chain, nearest last, at most as long as the sheet (loops end it).
+      std::vector<std::size_t> chain{istd};
+      for (std::size_t at = istd; chain.size() <= sheet.size();) {
+        const std::size_t base = sheet[at].BaseIstd;
+        if (base >= sheet.size() || sheet[base].Empty || sheet[base].Sgc != 2 ||
+            std::find(chain.begin(), chain.end(), base) != chain.end())
+          break;
+        chain.push_back(base);
+        at = base;
+      }
+      TCharFormat effective;
+      ClearCharFormat(effective);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (int f = 0; f < CharFormatFieldCount; ++f)
+          if (own[*it][f] != NotSet) effective[f] = own[*it][f];
+      auto style = std::make_unique<TStyle>(&chars);
+      style->SourceNumber = static_cast<std::int32_t>(istd);
+      style->BuiltInIndex = s.Sti < 91 ? s.Sti : -1;
+      style->Name = style->BuiltInIndex >= 0 ? WordBuiltInStyleName(style->BuiltInIndex) : ToAnsi(s.Name);
+      style->DisplayName = style->Name;
+      style->CharFormat = effective;
+      // The note-reference styles become the note mark formats, which the program applies to
+      // the marks itself: their runs do not take them.
+      if (s.Sti != 38 && s.Sti != 42) charStyles_[static_cast<int>(istd)] = effective;
+      if (s.Sti == 85) hyperlinkStyles_.insert(static_cast<int>(istd));
+      chars.Add(std::move(style));
     }
   }
 
@@ -224,6 +290,11 @@ class TWordReader {
       ClearCharFormat(props.Format);
       ApplyCharCodes(in.Chpx.data(), in.Chpx.size(), context, props);
       out.CharFormat = props.Format;
+      // A picture bullet: the picture comes from the "_PictureBullets" bookmark after loading.
+      if (props.PictureBulletFlag == 1 && props.PictureBulletIndex != NotSet && props.PictureBulletIndex >= 0) {
+        out.PicturePending = 1;
+        out.PictureNumber = props.PictureBulletIndex;
+      }
     }
     if (pars) {
       TParFormat par;
@@ -356,6 +427,12 @@ class TWordReader {
       run_.Special = codes.Special;
       run_.SymbolCode = codes.SymbolCode;
       run_.Deleted = codes.Deleted;
+      run_.PictureLocation = codes.PictureLocation;
+      run_.Ole2 = codes.Ole2;
+      run_.FarEastFont = codes.FarEastFont;
+      run_.FontHint = codes.FontHint;
+      pictureProps_ = {};
+      ApplyPictureCodes(found.Grpprl.data(), found.Grpprl.size(), word97_, pictureProps_);
     } else {
       chpRun_ = {fc, fc + 1};
     }
@@ -367,6 +444,28 @@ class TWordReader {
         if (codes.Format[f] != NotSet) run_.Format[f] = codes.Format[f];
     }
     if (run_.Format.Font < 0) run_.Format.Font = ctx_.DefaultCharFormat.Font;
+    if (run_.FontHint == 1) ApplyFarEastHint();
+    ApplyRunCharset();
+  }
+
+  static bool IsFarEastCharset(std::int32_t charset) { return charset == 128 || charset == 134 || charset == 136; }
+
+  // A run hinted as far-east text: its far-east font, or else the file's first far-east font
+  // when the run's font is none.
+  void ApplyFarEastHint() {
+    const TFontManager* fm = FontManager();
+    if (fm == nullptr) return;
+    auto charset = [&](std::int32_t font) { return font >= 0 && font < fm->FontCount() ? fm->Font(font).Charset : 0; };
+    if (run_.FarEastFont >= 0) {
+      run_.Format.Font = run_.FarEastFont;
+      return;
+    }
+    if (IsFarEastCharset(charset(run_.Format.Font))) return;
+    for (std::int32_t font : fonts_)
+      if (IsFarEastCharset(charset(font))) {
+        run_.Format.Font = font;
+        return;
+      }
   }
 
   void ResetParagraph(std::int32_t fc, const std::vector<std::uint8_t>& pieceCodes) {
@@ -382,6 +481,13 @@ class TWordReader {
         });
         const int istd = platform::GetLE16(found.Grpprl.data());
         if (doc_.Styles != nullptr) par_.ParStyle = FindStyleByNumber(*doc_.Styles, istd);
+        // The paragraph's codes are changes to its style's format.
+        if (doc_.Styles != nullptr && doc_.Styles->ValidIndex(par_.ParStyle)) {
+          TParFormat style;
+          (*doc_.Styles)[par_.ParStyle].GetEffectiveFormats(nullptr, &style, 0);
+          for (int f = 0; f < ParFormatFieldCount; ++f)
+            if (f != pfParStyle && f != pfList && f != pfListLevel && style[f] != NotSet) par_[f] = style[f];
+        }
         ApplyParCodes(found.Grpprl.data() + 2, found.Grpprl.size() - 2, codes_, par_);
       }
     } else {
@@ -392,6 +498,12 @@ class TWordReader {
       fromPiece.FromPiece = true;
       ApplyParCodes(pieceCodes.data(), pieceCodes.size(), fromPiece, par_);
     }
+  }
+
+  // A new story's first paragraph holds no attribute yet: every attribute of its first run is
+  // written again.
+  void ForgetWrittenAttributes() {
+    for (int f = 0; f < CharFormatFieldCount; ++f) written_[f] = ctx_.DefaultCharFormat[f];
   }
 
   void StartParagraphAttributes() {
@@ -412,15 +524,15 @@ class TWordReader {
   void ReadMainText() {
     const std::int32_t end = file_.FibLong(Fib::CcpText);
     if (end < 0) throw EWordReadError("negative text length");
-    fieldMarks_ = ReadFieldMarks(file_, Fib::PlcfFldMom);
+    SetFieldMarks(ReadFieldMarks(file_, Fib::PlcfFldMom));
     story_ = stMain;
     storyStart_ = 0;
     completed_ = 0;
     sedIndex_ = 0;
-    if (!doc_.Sections.empty()) ApplySection(*doc_.Sections.back(), 0);
+    if (!doc_.Sections.empty() && !insertion_) ApplySection(*doc_.Sections.back(), 0);
     ReadStory(0, end);
     CloseReference();
-    if (!seds_.empty() && !doc_.Sections.empty()) ApplySection(*doc_.Sections.back(), end - 1);
+    if (!seds_.empty() && !doc_.Sections.empty() && !insertion_) ApplySection(*doc_.Sections.back(), end - 1);
     CloseOpenFields();
     // The paragraph being built at the end is the last paragraph of the main text: a trailing
     // empty section is dropped with it; the empty paragraph after the final mark goes.
@@ -560,6 +672,18 @@ class TWordReader {
       throw EWordReadError("piece beyond the main stream");
     buffer_.resize(static_cast<std::size_t>(count * unit));
     file_.ReadMain(fc0, buffer_.data(), count * unit);
+    // A UTF-16 piece of a Word 97 file becomes runs of one code page each, in fonts of the
+    // matching character sets.
+    codePageRuns_ = word97_ && !piece.Compressed && count > 0;
+    if (codePageRuns_) {
+      wide_.resize(static_cast<std::size_t>(count));
+      for (std::int64_t k = 0; k < count; ++k)
+        wide_[static_cast<std::size_t>(k)] = static_cast<WideChar>(platform::GetLE16(&buffer_[static_cast<std::size_t>(2 * k)]));
+      runBytes_.resize(static_cast<std::size_t>(count));
+      WideToAnsiRuns(wide_.data(), runBytes_.data(), static_cast<int>(count), runEnds_, runCodePages_);
+      runIndex_ = 0;
+      runCodePage_ = runCodePages_.empty() ? NotSet : runCodePages_[0];
+    }
     const std::vector<std::uint8_t> codes = PieceCodes(piece.Prm, pieces_, word97_);
     ResetParagraph(static_cast<std::int32_t>(fc0), codes);
     ResetCharacters(static_cast<std::int32_t>(fc0), codes);
@@ -568,8 +692,14 @@ class TWordReader {
     for (std::int64_t k = 0; k < count; ++k) {
       const std::int32_t cp = cp0 + static_cast<std::int32_t>(k);
       const std::int32_t fc = static_cast<std::int32_t>(fc0 + k * unit);
-      const char16_t c = piece.Compressed ? static_cast<char16_t>(buffer_[static_cast<std::size_t>(k)])
+      const char16_t c = piece.Compressed ? Windows1252(buffer_[static_cast<std::size_t>(k)])
                                           : static_cast<char16_t>(platform::GetLE16(&buffer_[static_cast<std::size_t>(2 * k)]));
+      if (codePageRuns_ && k >= runEnds_[runIndex_]) {
+        while (runIndex_ + 1 < runEnds_.size() && k >= runEnds_[runIndex_]) ++runIndex_;
+        runCodePage_ = runCodePages_[runIndex_];
+        ApplyRunCharset();
+        WriteAttributes();
+      }
       if (fc < chpRun_.first || fc >= chpRun_.second) {
         ResetCharacters(fc, codes);
         WriteAttributes();
@@ -592,6 +722,28 @@ class TWordReader {
         if (c == 20 || c == 21) skipPlainField_ = false;
         continue;
       }
+      // Ordinary characters go into the paragraph in runs, up to the next change of properties
+      // or code page, the next bookmark or note reference, and the progress step.
+      if (IsPlainByte(c, piece.Compressed)) {
+        std::int64_t limit = std::min<std::int64_t>(count, (static_cast<std::int64_t>(chpRun_.second) - fc0 + unit - 1) / unit);
+        if (codePageRuns_) limit = std::min<std::int64_t>(limit, runEnds_[runIndex_]);
+        if (story_ == stMain) limit = std::min<std::int64_t>(limit, static_cast<std::int64_t>(NextMarkCp()) - cp0);
+        limit = std::min<std::int64_t>(limit, (k / 4096 + 1) * 4096);
+        std::int64_t j = k + 1;
+        while (j < limit && IsPlainByte(piece.Compressed ? buffer_[static_cast<std::size_t>(j)]
+                                                         : platform::GetLE16(&buffer_[static_cast<std::size_t>(2 * j)]),
+                                        piece.Compressed))
+          ++j;
+        if (j > k + 1) {
+          std::string bytes(static_cast<std::size_t>(j - k), '\0');
+          for (std::int64_t i = k; i < j; ++i)
+            bytes[static_cast<std::size_t>(i - k)] =
+                static_cast<char>(piece.Compressed ? buffer_[static_cast<std::size_t>(i)] : buffer_[static_cast<std::size_t>(2 * i)]);
+          AppendPlain(bytes.data(), static_cast<int>(bytes.size()));
+          k = j - 1;
+          continue;
+        }
+      }
       switch (c) {
         case 19: skipPlainField_ = true; break;
         case 7:
@@ -605,17 +757,23 @@ class TWordReader {
           }
           [[fallthrough]];
         case 13:
-          EndParagraph(cp, k + 1 < count ? fc + unit : -1, codes);
+          // The next paragraph's properties also when its first character lies past this read.
+          EndParagraph(cp, fc + unit, codes);
           break;
         case 9: AppendSpecial(pcTab); break;
         case 11: AppendSpecial(pcLineBreak); break;
         case 12:
-          if (story_ == stMain && EndsSection(cp))
-            SectionBreak(cp);
-          else
+          if (story_ == stMain && EndsSection(cp)) {
+            // Text inserted into a note or header brings no section: the break ends its paragraph.
+            if (insertion_) EndParagraph(cp, fc + unit, codes);
+            else SectionBreak(cp);
+          } else if (!insertion_) {
             AppendSpecial(pcPageBreak);
+          }
           break;
-        case 14: AppendSpecial(pcColumnBreak); break;
+        case 14:
+          if (!insertion_) AppendSpecial(pcColumnBreak);
+          break;
         case 30: AppendSpecial(pcNoBreakHyphen); break;
         case 31: AppendSpecial(pcOptionalHyphen); break;
         case 0x96:
@@ -626,15 +784,91 @@ class TWordReader {
         case 0x2002: AppendSpecial(pcEnSpace); break;
         case 0x2003: AppendSpecial(pcEmSpace); break;
         default:
-          if (c >= 32) AppendChar(c);
+          if (c < 32) break;
+          if (codePageRuns_) AppendRunChar(c, static_cast<std::size_t>(k));
+          else AppendChar(c);
           break;
       }
       if (story_ == stMain && (k % 4096) == 0 && !LoadServices().ProgressSuppressed())
         LoadServices().StepProgress(storyStart_ + cp);
     }
+    codePageRuns_ = false;
+  }
+
+  // A character that stands for itself as one byte of the paragraph (ASCII, and in 8-bit text
+  // the upper half of Windows-1252 but the no-break space).
+  static bool IsPlainByte(std::uint32_t c, bool eightBit) {
+    return (c >= 32 && c < 0x7F) || (eightBit && c > 0xA0 && c <= 0xFF);
+  }
+
+  // The next CP at which a bookmark starts or ends or a note reference begins or ends.
+  std::int32_t NextMarkCp() const {
+    std::int32_t next = 0x7FFFFFFF;
+    if (nextStart_ < starts_.size()) next = std::min(next, bookmarks_[starts_[nextStart_]].Start);
+    if (nextEnd_ < ends_.size()) next = std::min(next, bookmarks_[ends_[nextEnd_]].End);
+    if (nextRef_ < refOrder_.size()) next = std::min(next, refOrder_[nextRef_].Cp);
+    if (openRef_ != nullptr) next = std::min(next, openRefEnd_);
+    return next;
+  }
+
+  // The current font in the character set of the code-page run (the default set for characters
+  // of no code page); symbol fonts stay.
+  void ApplyRunCharset() {
+    if (!codePageRuns_) return;
+    TFontManager* fm = FontManager();
+    const std::int32_t font = run_.Format.Font;
+    if (fm == nullptr || font < 0 || font >= fm->FontCount()) return;
+    const std::int32_t charset = fm->Font(font).Charset;
+    if (charset == 2) return;
+    const std::int32_t face = fm->Font(font).FontId;
+    if (runCodePage_ == NotSet) {
+      const std::int32_t other = charset != 1 ? fm->FindFontOfCharset(face, 1) : -1;
+      if (other >= 0) run_.Format.Font = other;
+      return;
+    }
+    if (platform::CodePageOfCharset(charset) == runCodePage_) return;
+    const std::int32_t other = fm->FindFontOfCharset(face, platform::CharsetOfCodePage(runCodePage_));
+    if (other >= 0) run_.Format.Font = other;
+  }
+
+  // An ordinary character of a code-page run: its byte in the run's code page; C1 controls,
+  // characters of no code page and characters the code page has no single byte for stay UTF-16.
+  void AppendRunChar(char16_t c, std::size_t k) {
+    if ((c >= 0x80 && c < 0xA0) || runCodePage_ == NotSet) {
+      if (c == 0x2005) AppendSpecial(pcQuarterEmSpace);
+      else AppendWide(c);
+      return;
+    }
+    const char b = runBytes_[k];
+    if ((b == '?' && c != u'?') || static_cast<std::uint8_t>(b) < 32) {
+      AppendWide(c);
+      return;
+    }
+    AppendPlain(&b, 1);
+  }
+
+  // A byte of an 8-bit piece as the Windows-1252 character it stands for.
+  static char16_t Windows1252(std::uint8_t b) {
+    static const std::array<char16_t, 32> high = [] {
+      std::array<char16_t, 32> table{};
+      for (int i = 0; i < 32; ++i) {
+        const char byte = static_cast<char>(0x80 + i);
+        WideString wide;
+        table[static_cast<std::size_t>(i)] =
+            platform::MultiByteToWide(1252, std::string_view(&byte, 1), wide) && wide.size() == 1 ? static_cast<char16_t>(wide[0])
+                                                                                                : static_cast<char16_t>(0x80 + i);
+      }
+      return table;
+    }();
+    return b >= 0x80 && b < 0xA0 ? high[b - 0x80] : static_cast<char16_t>(b);
   }
 
   void AppendChar(char16_t c) {
+    // C1 controls are no characters of Windows-1252: they stay as they are.
+    if (c >= 0x80 && c < 0xA0) {
+      AppendWide(c);
+      return;
+    }
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
       const char b = static_cast<char>(c);
       AppendPlain(&b, 1);
@@ -722,6 +956,12 @@ class TWordReader {
 
   // ---- fields -------------------------------------------------------------------------------
 
+  bool InsideField(int type) const {
+    for (const TOpenField& f : fields_)
+      if (f.Field != nullptr && f.Field->FieldType == type) return true;
+    return false;
+  }
+
   bool CollectingInstruction() const {
     for (const TOpenField& f : fields_)
       if (f.InInstruction) return true;
@@ -741,12 +981,33 @@ class TWordReader {
     }
   }
 
-  TField* MakeFieldOf(const std::string& text) {
+  // The story's field begins by CP, with their field types.
+  void SetFieldMarks(const std::vector<TWordFieldMark>& marks) {
+    fieldMarks_.clear();
+    for (const TWordFieldMark& m : marks)
+      if (m.Char == 19) fieldMarks_.push_back(m);
+    std::stable_sort(fieldMarks_.begin(), fieldMarks_.end(),
+                     [](const TWordFieldMark& a, const TWordFieldMark& b) { return a.Cp < b.Cp; });
+  }
+
+  // The field type the field table gives the begin at cp (story-relative); -1 for none.
+  int FieldTypeAt(std::int32_t cp) const {
+    const auto found = std::lower_bound(fieldMarks_.begin(), fieldMarks_.end(), cp,
+                                        [](const TWordFieldMark& m, std::int32_t v) { return m.Cp < v; });
+    if (found == fieldMarks_.end() || found->Cp != cp) return -1;
+    const int type = found->TypeOrFlags;
+    return type < FieldTypeCount && std::strcmp(FieldNames[type], "?") != 0 ? type : -1;
+  }
+
+  // The field of an instruction: of the type the field table names (its first word becomes the
+  // type's English name, as in files saved by a Word in another language), else of the type its
+  // first word names.
+  TField* MakeFieldOf(const std::string& text, std::int32_t beginCp) {
     std::size_t from = 0, to = text.size();
     while (from < to && static_cast<std::uint8_t>(text[from]) <= 32) ++from;
     while (to > from && static_cast<std::uint8_t>(text[to - 1]) <= 32) --to;
     if (from == to) return nullptr;
-    const std::string clean = text.substr(from, to - from);
+    std::string clean = text.substr(from, to - from);
     AnsiString word = clean.substr(0, clean.find(' '));
     for (char& ch : word)
       if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
@@ -757,6 +1018,11 @@ class TWordReader {
         type = code;
         break;
       }
+    }
+    const int listed = FieldTypeAt(beginCp - storyStart_);
+    if (listed >= 0 && listed != type) {
+      type = listed;
+      clean.replace(0, std::min(clean.find(' '), clean.size()), FieldNames[type]);
     }
     if (type < 0) return nullptr;
     TOwnedPtr<TField> field = MakeField(fkField);
@@ -788,7 +1054,7 @@ class TWordReader {
           bool enclosing = false;
           for (std::size_t i = 0; i + 1 < fields_.size(); ++i) enclosing = enclosing || fields_[i].InInstruction;
           if (!enclosing) {
-            fields_.back().Field = MakeFieldOf(fields_.back().Instruction);
+            fields_.back().Field = MakeFieldOf(fields_.back().Instruction, fields_.back().Cp);
             fields_.back().StartPar = static_cast<std::size_t>(Current()->Index());
             fields_.back().StartChars = Current()->PlainText.Size();
           }
@@ -805,7 +1071,7 @@ class TWordReader {
           bool enclosing = false;
           for (const TOpenField& o : fields_) enclosing = enclosing || o.InInstruction;
           if (enclosing) return;
-          f.Field = MakeFieldOf(f.Instruction);
+          f.Field = MakeFieldOf(f.Instruction, f.Cp);
           f.StartPar = static_cast<std::size_t>(Current()->Index());
           f.StartChars = Current()->PlainText.Size();
           // A SYMBOL field without a result shows its character in its font.
@@ -820,6 +1086,13 @@ class TWordReader {
       }
       case 2:
         if (noteMarks_) AppendSpecial(pcNoteNumber);
+        return;
+      case 1:
+        if (run_.PictureLocation >= 0 && !CollectingInstruction())
+          AppendPicture(ReadInlinePicture(file_, run_.PictureLocation, run_.Ole2 != 0, pictureProps_));
+        return;
+      case 8:
+        if (word97_ && !CollectingInstruction()) FloatingPicture(cp);
         return;
       default:
         if (run_.SymbolCode != 0 || IsSymbolChar(c)) {
@@ -855,6 +1128,36 @@ class TWordReader {
         }
         return;
     }
+  }
+
+  // ---- pictures -----------------------------------------------------------------------------
+
+  void AppendPicture(const std::optional<TWordPictureData>& data) {
+    if (!data) return;
+    std::unique_ptr<TDocPicture> picture = MakeDocPicture(doc_, *data);
+    if (!picture) return;
+    const std::int32_t handle = doc_.AddPicture(std::move(picture));
+    AppendTag(Current()->Content, tcPicture, handle);
+    Current()->PlainText.AppendByte(pcPicture);
+  }
+
+  // A floating shape's picture, placed inline at its anchor: the anchors of the story and the
+  // drawing group are read once.
+  void FloatingPicture(std::int32_t cp) {
+    const bool headers = story_ == stHeadersFooters;
+    std::vector<TWordShapeAnchor>& anchors = anchors_[headers ? 1 : 0];
+    if (!anchorsRead_[headers ? 1 : 0]) {
+      anchors = ReadShapeAnchors(file_, headers);
+      std::stable_sort(anchors.begin(), anchors.end(),
+                       [](const TWordShapeAnchor& a, const TWordShapeAnchor& b) { return a.Cp < b.Cp; });
+      anchorsRead_[headers ? 1 : 0] = true;
+    }
+    const std::int32_t local = cp - (headers ? storyStart_ : 0);
+    const auto found = std::lower_bound(anchors.begin(), anchors.end(), local,
+                                        [](const TWordShapeAnchor& a, std::int32_t v) { return a.Cp < v; });
+    if (found == anchors.end() || found->Cp != local) return;
+    if (!drawings_) drawings_ = std::make_unique<TWordDrawings>(file_);
+    AppendPicture(drawings_->FloatingPicture(*found));
   }
 
   void ShowSymbol(const TField& field) {
@@ -893,6 +1196,9 @@ class TWordReader {
       fields_.pop_back();
     }
     depth_ = 0;
+    // Bookmarks are placed in the main text only: the ones it did not start go, once (not per
+    // note or header, which would make many notes cost their square).
+    if (story_ != stMain) return;
     for (TBookmark& b : bookmarks_)
       if (!b.Started) {
         doc_.FieldHandles.UnregisterObject(b.Field);
@@ -915,6 +1221,7 @@ class TWordReader {
     const int story = endnotes ? stEndnotes : stFootnotes;
     story_ = story;
     storyStart_ = start;
+    SetFieldMarks(ReadFieldMarks(file_, endnotes ? Fib::PlcfFldEdn : Fib::PlcfFldFtn));
     TPar* mainCurrent = Current();
     std::size_t made = 0;
     for (const TWordNote& note : notes) {
@@ -925,6 +1232,7 @@ class TWordReader {
       if (reference == nullptr) continue;
       noteMarks_ = true;
       ctx_.CurrentPar = doc_.AppendNewPar(story);
+      ForgetWrittenAttributes();
       TOwnedPtr<TField> text = MakeField(fkNoteText);
       text->IsEndnote = endnotes ? 1 : 0;
       AppendTag(Current()->Content, tcExtentStart, doc_.FieldHandles.Register(text.get()));
@@ -953,7 +1261,7 @@ class TWordReader {
     const std::int32_t start = StoryStart(file_, TWordStory::Headers);
     story_ = stHeadersFooters;
     storyStart_ = start;
-    fieldMarks_.clear();
+    SetFieldMarks(ReadFieldMarks(file_, Fib::PlcfFldHdr));
     TPar* mainCurrent = Current();
     for (std::size_t i = 0; i < ranges.size(); ++i) {
       const std::size_t section = i / 6;
@@ -962,6 +1270,7 @@ class TWordReader {
       // A range of a paragraph mark alone is an empty story.
       if (to - from <= 1) continue;
       ctx_.CurrentPar = doc_.AppendNewPar(stHeadersFooters);
+      ForgetWrittenAttributes();
       TOwnedPtr<TField> container = MakeField(fkHeaderFooter);
       AppendTag(Current()->Content, tcExtentStart, doc_.FieldHandles.Register(container.get()));
       TField* raw = container.get();
@@ -981,6 +1290,7 @@ class TWordReader {
   const TWordFile& file_;
   bool word97_;
   TWordPropertyPages chp_, pap_;
+  bool insertion_ = false, propertiesOnly_ = false;
   TWordCodeContext codes_;
   TWordPieceTable pieces_;
   std::vector<TWordSection> seds_;
@@ -989,6 +1299,18 @@ class TWordReader {
   std::vector<TWordLfoList> lfoLists_;
   std::vector<std::uint8_t> buffer_;
   TWordCharProps run_;
+  bool codePageRuns_ = false;
+  std::vector<WideChar> wide_;
+  std::vector<char> runBytes_;
+  std::vector<int> runEnds_, runCodePages_;
+  std::size_t runIndex_ = 0;
+  int runCodePage_ = NotSet;
+  std::unordered_map<int, TCharFormat> charStyles_;
+  std::unordered_set<int> hyperlinkStyles_;
+  TWordPictureProps pictureProps_;
+  std::vector<TWordShapeAnchor> anchors_[2];
+  bool anchorsRead_[2] = {false, false};
+  std::unique_ptr<TWordDrawings> drawings_;
   TCharFormat written_;
   TParFormat par_;
   std::pair<std::int32_t, std::int32_t> chpRun_{0, 0}, papRun_{0, 0};
@@ -1020,7 +1342,7 @@ AnsiString WordBuiltInStyleName(int sti) {
   return EnglishStyleNames[sti];
 }
 
-bool ReadWordStorage(TDocLoadContext& context, const platform::TCompoundFile& storage) {
+bool ReadWordStorage(TDocLoadContext& context, const platform::TCompoundFile& storage, TWordReadMode mode) {
   try {
     const auto main = storage.OpenStream(MainStreamName);
     std::uint8_t head[12] = {};
@@ -1032,7 +1354,7 @@ bool ReadWordStorage(TDocLoadContext& context, const platform::TCompoundFile& st
       return false;
     }
     const TWordFile file(storage);
-    TWordReader reader(context, storage, file);
+    TWordReader reader(context, storage, file, mode);
     reader.Run();
     return true;
   } catch (const std::exception&) {

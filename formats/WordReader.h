@@ -11,10 +11,17 @@
 #include "docfiles/DocLoad.h"
 #include "platform/CompoundFile.h"
 
+// What a load reads: the whole document; only the document settings and properties (the DOP,
+// SttbfAssoc and the summary information, for a preview of them); or the main text alone for
+// insertion into a note or a header or footer (no sections, page or column breaks, notes or
+// headers: a section break only ends its paragraph).
+enum class TWordReadMode { Whole, PropertiesOnly, IntoNoteOrHeader };
+
 // The reader registered for dfWordDoc.
 bool ReadWordDocument(TDocLoadContext& context);
 // The same over a compound file already open (memory sources, tests, fuzzing).
-bool ReadWordStorage(TDocLoadContext& context, const platform::TCompoundFile& storage);
+bool ReadWordStorage(TDocLoadContext& context, const platform::TCompoundFile& storage,
+                     TWordReadMode mode = TWordReadMode::Whole);
 // Registers the reader with the loader.
 void RegisterWordReader();
 

@@ -76,9 +76,10 @@ std::vector<std::uint8_t> MakeStyleSheet(const std::vector<TWordStyle>& styles) 
   PutLE16(out, static_cast<std::uint32_t>(styles.size()));
   PutLE16(out, 10);  // cbSTDBaseInFile
   PutLE16(out, 1);   // fStdStylenamesWritten
-  PutLE16(out, 91);  // stiMaxWhenSaved
-  PutLE16(out, 15);  // istdMaxFixedWhenSaved
-  for (int i = 0; i < 5; ++i) PutLE16(out, 0);
+  PutLE16(out, 105);  // stiMaxWhenSaved
+  PutLE16(out, 15);   // istdMaxFixedWhenSaved
+  PutLE16(out, 3);    // nVerBuiltInNamesWhenSaved
+  for (int i = 0; i < 4; ++i) PutLE16(out, 0);
   for (const TWordStyle& s : styles) {
     if (s.Empty) {
       PutLE16(out, 0);
@@ -102,6 +103,7 @@ std::vector<std::uint8_t> MakeStyleSheet(const std::vector<TWordStyle>& styles) 
     if (s.Sgc == 1) upx(s.ParUpx);
     upx(s.CharUpx);
     if (std.size() % 2) std.push_back(0);
+    platform::SetLE16(std, 6, static_cast<std::uint16_t>(std.size()));  // bchUpe
     PutLE16(out, static_cast<std::uint32_t>(std.size()));
     out.insert(out.end(), std.begin(), std.end());
   }
@@ -135,16 +137,21 @@ std::vector<std::uint8_t> TFkpWriter::Finish(std::vector<std::uint8_t>& main, st
     std::size_t top = FkpSize - 1;  // properties are placed downward from here
     std::size_t n = 0;
     // Runs fit while their FCs, entries and properties stay apart.
-    std::vector<std::size_t> offsets;
+    std::vector<std::size_t> offsets, stored;  // stored: the run's properties are written at its offset
     while (i + n < runs_.size()) {
       const std::vector<std::uint8_t>& g = runs_[i + n].Grpprl;
+      // A run whose properties equal those of a run already in the page shares them.
+      std::size_t shared = 0;
+      for (std::size_t k = 0; k < n && !g.empty() && shared == 0; ++k)
+        if (offsets[k] != 0 && runs_[i + k].Grpprl == g) shared = offsets[k];
       std::size_t size = 0;
-      if (!g.empty()) size = paragraphs_ ? 2 + g.size() + g.size() % 2 : 1 + g.size();
+      if (!g.empty() && shared == 0) size = paragraphs_ ? 2 + g.size() + g.size() % 2 : 1 + g.size();
       std::size_t place = top;
       if (size) place = (top - size) & ~std::size_t(1);
       const std::size_t fixed = 4 * (n + 2) + entry * (n + 1);
-      if (n == 255 || (size && (top < size || place < fixed)) || fixed > FkpSize - 1) break;
-      offsets.push_back(size ? place : 0);
+      if (n == 255 || fixed > top || (size && (top < size || place < fixed)) || fixed > FkpSize - 1) break;
+      offsets.push_back(shared ? shared : size ? place : 0);
+      stored.push_back(size ? 1 : 0);
       if (size) top = place;
       ++n;
     }
@@ -155,7 +162,7 @@ std::vector<std::uint8_t> TFkpWriter::Finish(std::vector<std::uint8_t>& main, st
       if (k + 1 == n) platform::SetLE32(page, 4 * n, static_cast<std::uint32_t>(r.Limit));
       const std::size_t at = offsets[k];
       page[4 * (n + 1) + entry * k] = static_cast<std::uint8_t>(at / 2);
-      if (at == 0) continue;
+      if (at == 0 || stored[k] == 0) continue;
       if (paragraphs_) {
         const std::size_t cw = (r.Grpprl.size() + 1) / 2;
         page[at] = 0;

@@ -465,3 +465,85 @@ TEST_F(WordReaderTest, FieldResultsAndSymbols) {
   ASSERT_EQ(CountFields(doc, fkField), 2);
   EXPECT_EQ(doc.Fields[1]->FieldType, ftSymbol);
 }
+
+// The sections and styles sample: a landscape section of two columns, a continuous break, a
+// based-on chain and a user style whose name is cut at its comma; the nested and restarted lists.
+TEST_F(WordReaderTest, SectionsStylesAndNestedLists) {
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(SampleDir + "lo-sections-styles.doc")));
+  ASSERT_EQ(doc.SectionCount(), 3);
+  EXPECT_EQ(doc.Sections[0]->PageSetup.Landscape, 0);
+  EXPECT_EQ(doc.Sections[1]->PageSetup.Landscape, 1);
+  EXPECT_EQ(doc.Sections[1]->Format.ColumnCount, 2);
+  EXPECT_EQ(doc.Sections[1]->Format.BreakKind, sbContinuous);
+  int base = -1, derived = -1, comma = -1;
+  for (int i = 0; i < doc.Styles->Count(); ++i) {
+    const AnsiString& name = (*doc.Styles)[i].Name;
+    if (name == "Base Style") base = i;
+    if (name == "Derived Style") derived = i;
+    if (name == "Note") comma = i;
+  }
+  ASSERT_GE(base, 0);
+  ASSERT_GE(derived, 0);
+  ASSERT_GE(comma, 0);
+  EXPECT_EQ((*doc.Styles)[derived].BasedOn, base);
+  EXPECT_EQ((*doc.Styles)[comma].BasedOn, derived);
+  TCharFormat effective;
+  (*doc.Styles)[comma].GetEffectiveFormats(&effective, nullptr, 0);
+  EXPECT_EQ(effective.Italic, 1);
+  EXPECT_EQ(effective.Bold, 1);
+
+  TDoc lists(true);
+  ASSERT_TRUE(LoadFile(lists, testsupport::PrivateCopy(SampleDir + "lo-lists-nested.doc")));
+  std::vector<std::pair<std::string, int>> levels;
+  for (std::int32_t p = 0; p < lists.StoryCounts[stMain]; ++p) {
+    const TPar* par = lists.Par(p);
+    if (par->Format.List == 0 || par->Format.List == NotSet) continue;
+    levels.emplace_back(std::string(reinterpret_cast<const char*>(par->PlainText.Data()),
+                                    static_cast<std::size_t>(std::max(par->PlainText.Size() - 1, 0))),
+                        par->Format.ListLevel);
+  }
+  ASSERT_EQ(levels.size(), 9u);
+  EXPECT_EQ(levels[1], (std::pair<std::string, int>("Buy paint", 1)));
+  EXPECT_EQ(levels[3], (std::pair<std::string, int>("Paint", 0)));
+  // The restarted list begins at five.
+  const TAutoList* restarted = lists.ListHandles.Resolve(lists.Par(9)->Format.List);
+  ASSERT_NE(restarted, nullptr);
+  EXPECT_EQ(restarted->Levels[0].Start, 5);
+}
+
+// Loading for a properties preview reads the settings and properties alone; loading for
+// insertion into a note or header reads the main text without sections, breaks, notes or headers.
+TEST_F(WordReaderTest, LoadModes) {
+  auto load = [](TDoc& doc, const std::string& name, TWordReadMode mode) {
+    const std::string bytes = testsupport::ReadFile(SampleDir + name);
+    auto file = platform::TCompoundFile::OpenMemory({bytes.begin(), bytes.end()});
+    ASSERT_TRUE(file);
+    TDocOpeningOptions options;
+    options.Source = dsMemory;
+    TDocLoadContext context(doc, options);
+    context.CurrentPar = doc.AppendNewPar(stMain);
+    ASSERT_TRUE(ReadWordStorage(context, *file, mode));
+    CloseOpenExtents(context);
+  };
+  TDoc whole(true), properties(true);
+  load(whole, "lo-stories.doc", TWordReadMode::Whole);
+  load(properties, "lo-stories.doc", TWordReadMode::PropertiesOnly);
+  EXPECT_EQ(properties.Props.Created, whole.Props.Created);
+  EXPECT_EQ(properties.Sections[0]->Endnotes.NumberFormat, whole.Sections[0]->Endnotes.NumberFormat);
+  EXPECT_EQ(properties.DefaultTab, whole.DefaultTab);
+  EXPECT_EQ(properties.Props.Title, whole.Props.Title);
+  EXPECT_TRUE(properties.Fields.empty());
+  EXPECT_LE(properties.ParCount(), 2);
+
+  TDoc stories(true), sections(true);
+  load(stories, "lo-stories.doc", TWordReadMode::IntoNoteOrHeader);
+  for (const auto& f : stories.Fields) EXPECT_TRUE(f->Kind == fkField || f->Kind == fkBookmark) << int(f->Kind);
+  EXPECT_EQ(MainText(stories), MainText(whole));
+  load(sections, "lo-sections-styles.doc", TWordReadMode::IntoNoteOrHeader);
+  EXPECT_EQ(sections.SectionCount(), 1);
+  for (std::int32_t p = 0; p < sections.ParCount(); ++p)
+    for (TContentCursor c(sections.Par(p)->Content); !c.AtEnd(); c.Next()) EXPECT_FALSE(c.IsTag() && c.Code() == tcSectionBreak);
+  EXPECT_EQ(MainText(sections).substr(0, 30), "A paragraph in the base style.");
+  EXPECT_NE(MainText(sections).find("comma.\nThe landscape section"), std::string::npos);
+}

@@ -108,7 +108,7 @@ std::string AsExported(const TSample& s) {
     }
     if (!inResult.empty() && !inResult.back()) continue;
     const auto cp = static_cast<std::int32_t>(i);
-    if (c == 13) out += u'\n';
+    if (c == 13 || c == 12) out += u'\n';  // a paragraph mark; a section break ends one too
     else if (c == 7) {
       if (i > 0 && s.Text[i - 1] == 7) continue;  // the row's end
       out += u'\n';
@@ -135,7 +135,9 @@ std::string WithoutListLabels(const std::string& text) {
     end = end == std::string::npos ? text.size() : end + 1;
     std::string line = text.substr(at, end - at);
     if (line.rfind("    ", 0) == 0) {
-      const std::size_t space = line.find(' ', 4);
+      // Nested items are indented four more spaces a level.
+      const std::size_t label = line.find_first_not_of(' ');
+      const std::size_t space = label == std::string::npos ? std::string::npos : line.find(' ', label);
       if (space != std::string::npos) line.erase(0, space + 1);
     }
     out += line;

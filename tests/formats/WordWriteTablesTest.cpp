@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "formats/WordTables.h"
 #include "platform/LittleEndian.h"
 
@@ -120,6 +122,29 @@ TEST(WordWriteTables, OversizedRunsAreRefused) {
   std::vector<std::uint8_t> main;
   std::int32_t pages = 0;
   EXPECT_THROW(papx.Finish(main, pages), std::length_error);
+}
+
+// Runs with equal properties share them within a page, so that a page holds many more runs than
+// copies of a long property list would allow; every run still finds its own properties.
+TEST(WordWriteTables, EqualPropertiesShareTheirPlace) {
+  for (const bool paragraphs : {false, true}) {
+    TFkpWriter fkp(paragraphs);
+    const std::vector<std::uint8_t> a(60, 0x11), b(40, 0x22);
+    for (std::int32_t i = 0; i < 20; ++i) fkp.AddRun(1536 + i, 1537 + i, i % 2 ? a : b);
+    std::vector<std::uint8_t> main(1536, 0);
+    std::int32_t pages = 0;
+    fkp.Finish(main, pages);
+    EXPECT_EQ(pages, 1) << paragraphs;
+    for (std::int32_t i = 0; i < 20; ++i) {
+      TFkpRun run;
+      const std::uint8_t* page = main.data() + 1536;
+      ASSERT_TRUE(paragraphs ? FindPapxRun(page, 1536 + i, true, run) : FindChpxRun(page, 1536 + i, run));
+      EXPECT_EQ(run.Grpprl.size() >= (i % 2 ? a : b).size() &&
+                    std::equal((i % 2 ? a : b).begin(), (i % 2 ? a : b).end(), run.Grpprl.begin()),
+                true)
+          << paragraphs << " run " << i;
+    }
+  }
 }
 
 TEST(WordWriteTables, StoryTablesReadBack) {

@@ -1,0 +1,640 @@
+// The Word document writer: documents loaded from RTF and Word files, saved as .doc and read
+// back by our reader, give an equal model (what the writer does not write, tables, borders and
+// text boxes, left out of the comparison); the layout of the file (piece, FIB, tables) for the
+// edge cases; a failed save keeps the old file; LibreOffice reads our files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "docfiles/DocLoad.h"
+#include "docfiles/DocSave.h"
+#include "docfiles/ForeignFormats.h"
+#include "document/Document.h"
+#include "document/Fields.h"
+#include "document/Lists.h"
+#include "document/Pictures.h"
+#include "document/Section.h"
+#include "formats/WordDocTables.h"
+#include "formats/WordFile.h"
+#include "formats/WordReader.h"
+#include "formats/WordWriteTables.h"
+#include "formats/WordCodes.h"
+#include "formats/WordWriter.h"
+#include "foundation/Content.h"
+#include "foundation/Fonts.h"
+#include "foundation/Styles.h"
+#include "platform/CodePage.h"
+#include "platform/CompoundFile.h"
+#include "platform/FileWrite.h"
+#include "platform/LittleEndian.h"
+#include "foundation/Options.h"
+#include "tests/support/LibreOfficeSupport.h"
+#include "tests/support/PeerProcess.h"
+#include "tests/support/PictureSamples.h"
+#include "tests/support/ProcessTestSupport.h"
+#include "tests/support/RecordingPresenter.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace WinWord;
+
+namespace {
+
+const std::string RtfDir = QV_TEST_DATA_DIR "/rtf/";
+const std::string WordDir = QV_TEST_DATA_DIR "/word/";
+std::string PandocDir() {
+  const char* env = std::getenv("QV_SHARED_DIR");
+  return std::string(env != nullptr ? env : QV_SHARED_DIR) + "/corpus/pandoc-rtf/";
+}
+
+class WordWriterTest : public ::testing::Test {
+ protected:
+  WordWriterTest() : root_(&presenter_) {
+    RegisterWordReader();
+    RegisterWordWriter();
+  }
+  ~WordWriterTest() override {
+    SetDocWriter(dwWordDoc, nullptr);
+    RegisterDocReader(dfWordDoc, nullptr);
+    platform::SetFileWriteHook({});
+  }
+
+  testsupport::TRecordingPresenter presenter_;
+  testsupport::ScopedProcessRoot root_;
+  testsupport::TempDir dir_;
+};
+
+std::vector<std::uint8_t> SaveDoc(TDoc& doc) {
+  TMemory memory;
+  EXPECT_EQ(SaveDocumentToMemory(doc, memory, dfWordDoc), srSaved);
+  return {memory.Data(), memory.Data() + memory.Size()};
+}
+
+bool LoadDoc(TDoc& doc, const std::vector<std::uint8_t>& bytes) {
+  return LoadMemory(doc, bytes.data(), bytes.size(), dfWordDoc, true);
+}
+
+bool LoadRtfText(TDoc& doc, const std::string& rtf) { return LoadMemory(doc, rtf.data(), rtf.size(), dfRtf, true); }
+
+AnsiString FontName(std::int32_t font) {
+  const TFontManager* fm = FontManager();
+  return fm != nullptr && font >= 0 && font < fm->FontCount() ? fm->FaceName(font) : AnsiString("?");
+}
+
+AnsiString StyleName(const TDoc& doc, std::int32_t style) {
+  return doc.Styles && doc.Styles->ValidIndex(style) ? (*doc.Styles)[style].Name : AnsiString("-");
+}
+
+AnsiString PictureOf(const TDoc& doc, std::int32_t handle) {
+  TDocObject* o = doc.ObjectHandles.Resolve(handle);
+  if (o == nullptr) return "[picture ?]";
+  std::ostringstream s;
+  s << "[picture " << o->ObjWidth << "x" << o->ObjHeight << " " << o->ScaleX << "/" << o->ScaleY;
+  // JPEG pictures by their bytes, the others by their pixels.
+  if (o->Image && o->Image->Jpeg) {
+    s << " jpeg " << std::hash<std::string>{}(std::string(o->Image->Jpeg->Data().begin(), o->Image->Jpeg->Data().end()));
+  } else if (o->Image && o->Image->ImageKind == ikBitmap) {
+    const std::vector<std::uint8_t> pixels = testsupport::Pixels(*o);
+    s << " pixels " << pixels.size() << " " << std::hash<std::string>{}(std::string(pixels.begin(), pixels.end()));
+  }
+  s << "]";
+  return s.str();
+}
+
+// A neutral description of what the writer keeps: per paragraph its story, style, format and
+// list, the text with the character formats that change, the extents, and per section its page
+// setup and headers and footers.
+std::string Describe(TDoc& doc) {
+  std::ostringstream out;
+  doc.UpdateSectionIndex();
+  for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
+    const TPar* par = doc.Par(p);
+    if (par->LabelOwner != nullptr) continue;
+    const TParFormat& f = par->Format;
+    out << "P" << doc.StoryOf(p) << " " << StyleName(doc, f.ParStyle) << " al" << f.Alignment << " li" << f.LeftIndent
+        << " fi" << f.FirstIndent << " ri" << f.RightIndent << " sb" << f.SpaceBefore << " sa" << f.SpaceAfter << " ls"
+        << f.LineSpacing << "/" << f.LineRule;
+    if (f.List != 0 && f.List != NotSet) out << " list" << f.ListLevel;
+    out << ": ";
+    TCharFormat shown = DefaultCharFormat, current = DefaultCharFormat;
+    auto showFormat = [&] {
+      // Fonts by their names: a face may stand in the font table more than once.
+      TCharFormat a = current, b = shown;
+      a.Font = b.Font = 0;
+      a.CharStyle = b.CharStyle = 0;
+      if (a == b && FontName(current.Font) == FontName(shown.Font)) return;
+      out << "{" << FontName(current.Font);
+      for (int k = 1; k < CharFormatFieldCount; ++k)
+        if (k != cfCharStyle && current[k] != DefaultCharFormat[k]) out << " " << k << "=" << current[k];
+      out << "}";
+      shown = current;
+    };
+    for (TContentCursor c(par->Content); !c.AtEnd(); c.Next()) {
+      if (c.IsAttributeTag()) {
+        if (c.Code() != cfCharStyle) c.ApplyTo(current);
+        continue;
+      }
+      if (c.IsText()) {
+        showFormat();
+        // Characters by their code points: the same text may come back in another font's code page.
+        WideString wide;
+        const std::string bytes(reinterpret_cast<const char*>(c.RunData()), static_cast<std::size_t>(c.RunLength()));
+        if (!platform::MultiByteToWide(GetFontCodePage(current.Font), bytes, wide)) platform::MultiByteToWide(1252, bytes, wide);
+        for (WideChar w : wide)
+          if (w < 128) out << static_cast<char>(w);
+          else out << "<u" << static_cast<int>(w) << ">";
+        continue;
+      }
+      if (c.IsCharacterTag()) {
+        showFormat();
+        if (c.Code() == tcPicture || c.Code() == tcObject) out << PictureOf(doc, c.Value());
+        else if (c.Code() == tcWideChar) out << "<u" << (c.Value() & 0xFFFF) << ">";
+        else if (c.Code() == tcSectionBreak) out << "<sect>";
+        else if (c.Code() == tcReserved26 || c.Code() == tcReserved27) out << "<cell>";
+        else out << "<" << (c.Value() & 0xFF) << ">";
+        continue;
+      }
+      if (c.IsExtentTag()) {
+        const TField* field = doc.FieldHandles.Resolve(c.Value());
+        if (field == nullptr) continue;
+        if (c.Code() == tcExtentEnd) {
+          out << "</" << int(field->Kind) << ">";
+          continue;
+        }
+        out << "<" << int(field->Kind);
+        if (field->Kind == fkField) out << " " << int(field->FieldType) << " '" << field->Instruction << "'";
+        if (field->Kind == fkBookmark) out << " '" << field->Instruction << "'";
+        out << ">";
+      }
+    }
+    out << "\n";
+  }
+  for (const auto& s : doc.Sections) {
+    const TPageSetup& ps = s->PageSetup;
+    out << "S " << ps.PageWidth << "x" << ps.PageHeight << " " << int(ps.Landscape) << " m" << ps.MarginLeft << ","
+        << ps.MarginRight << "," << ps.MarginTop << "," << ps.MarginBottom << " cols" << s->Format.ColumnCount
+        << " break" << int(s->Format.BreakKind) << " pn" << int(s->PageNumberFormat) << "/" << s->PageNumberStart
+        << " title" << int(ps.TitlePage) << " hf";
+    for (const TField* slot : s->HeaderFooters) out << (slot != nullptr ? "1" : "0");
+    out << "\n";
+  }
+  for (const TCharFormat* mark : {&doc.FootnoteMarkFormat, &doc.EndnoteMarkFormat}) {
+    out << "M";
+    for (int k = 1; k < CharFormatFieldCount; ++k)
+      if (k != cfCharStyle && (*mark)[k] != NotSet) out << " " << k << "=" << (*mark)[k];
+    out << "\n";
+  }
+  // The lists paragraphs use, in the order of their first use.
+  std::vector<const TAutoList*> used;
+  for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
+    const TAutoList* list = doc.ListHandles.Resolve(doc.Par(p)->Format.List);
+    if (list != nullptr && std::find(used.begin(), used.end(), list) == used.end()) used.push_back(list);
+  }
+  for (const TAutoList* list : used) {
+    out << "L" << (list->Simple ? " simple" : "");
+    for (int l = 0; l < list->UsedLevelCount(); ++l) {
+      const TListLevel& level = list->Levels[static_cast<std::size_t>(l)];
+      out << " " << level.NumberFormat << "/" << level.Start << "/" << level.Text.size();
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+std::vector<std::string> RoundTripSources() {
+  std::vector<std::string> files;
+  for (const std::string& folder : {RtfDir, PandocDir(), WordDir}) {
+    if (!fs::exists(folder)) continue;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext == ".rtf" || ext == ".doc") files.push_back(entry.path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Cell marks, which the writer leaves as plain marks, are not compared.
+bool HasTable(const std::string& path) { return path.find("table") != std::string::npos; }
+
+}  // namespace
+
+TEST_F(WordWriterTest, RoundTripGivesAnEqualModelAndTheSameBytesTwice) {
+  int compared = 0;
+  for (const std::string& path : RoundTripSources()) {
+    TDoc source(true);
+    ASSERT_TRUE(LoadFile(source, testsupport::PrivateCopy(path))) << path;
+    const std::string before = Describe(source);
+    const std::vector<std::uint8_t> bytes = SaveDoc(source);
+    ASSERT_FALSE(bytes.empty()) << path;
+    EXPECT_EQ(Describe(source), before) << "saving changed the document: " << path;
+    EXPECT_EQ(SaveDoc(source), bytes) << path;
+    TDoc back(true);
+    ASSERT_TRUE(LoadDoc(back, bytes)) << path;
+    if (!HasTable(path)) {
+      EXPECT_EQ(Describe(back), before) << path;
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 10);
+  EXPECT_TRUE(presenter_.Texts.empty());
+}
+
+
+namespace {
+
+struct TWritten {
+  std::unique_ptr<platform::TCompoundFile> Storage;
+  std::unique_ptr<TWordFile> Word;
+  std::u16string Text;  // every story
+  explicit TWritten(const std::vector<std::uint8_t>& bytes) {
+    Storage = platform::TCompoundFile::OpenMemory(bytes);
+    if (!Storage) return;
+    Word = std::make_unique<TWordFile>(*Storage);
+    const TWordPieceTable pieces = Word->ReadPieceTable();
+    if (!pieces.Pieces.empty()) Text = Word->ReadText(pieces, 0, pieces.Pieces.back().CpEnd);
+  }
+  bool EightBit() const { return Word->ReadPieceTable().Pieces.at(0).Compressed; }
+};
+
+std::vector<std::uint8_t> SaveRange(TDoc& doc, std::int32_t startPar, std::int32_t startOffset, std::int32_t endPar,
+                                    std::int32_t endOffset) {
+  TMemory memory;
+  TDocSavingOptions o;
+  o.ToMemory = 1;
+  o.Target = &memory;
+  o.Format = dfWordDoc;
+  MakeRange(startPar, startOffset, endPar, endOffset, o.Range);
+  EXPECT_EQ(doc.SaveToFile(o), srSaved);
+  return {memory.Data(), memory.Data() + memory.Size()};
+}
+
+const char* const TwoSections =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}{\\header\\pard Head\\par}"
+    "\\pard First paragraph\\par Second\\sect\\sectd\\lndscpsxn\\pgwsxn15840\\pghsxn12240 Third\\par}";
+
+}  // namespace
+
+TEST_F(WordWriterTest, FileLayout) {
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, TwoSections));
+  const std::vector<std::uint8_t> bytes = SaveDoc(doc);
+  const TWritten w(bytes);
+  ASSERT_TRUE(w.Word);
+  const std::vector<std::uint8_t>& fib = w.Word->FibImage();
+  EXPECT_EQ(platform::GetLE16(fib.data()), 0xA5EC);
+  EXPECT_EQ(platform::GetLE16(fib.data() + 2), 193);
+  EXPECT_EQ(w.Word->FibLong(Fib::FcMin), 1536);
+  EXPECT_EQ(platform::GetLE16(fib.data() + 0x0A) & FibWhichTblStm, FibWhichTblStm);
+  // One 8-bit piece at 1536: "First paragraph\rSecond\fThird\r", then the header story.
+  EXPECT_TRUE(w.EightBit());
+  EXPECT_EQ(w.Word->ReadPieceTable().Pieces.size(), 1u);
+  EXPECT_EQ(w.Text.substr(0, 29), u"First paragraph\rSecond\fThird\r");
+  EXPECT_EQ(w.Word->FibLong(Fib::CcpText), 29);
+  EXPECT_GT(w.Word->FibLong(Fib::CcpHdd), 0);
+  const std::vector<TWordSection> sections = ReadSections(*w.Word);
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(sections[0].CpLimit, 23);
+  // A header slot holding only its paragraph mark is not written: the header story holds the
+  // one header, its guard mark and nothing else.
+  TDoc empty(true);
+  ASSERT_TRUE(LoadRtfText(empty, "{\\rtf1\\ansi{\\header\\pard Head\\par}{\\footer\\pard\\par}\\pard Text\\par}"));
+  const TWritten headers(SaveDoc(empty));
+  EXPECT_EQ(headers.Word->FibLong(Fib::CcpHdd), 6);
+  // No pictures: no "Data" stream; the summary information names the program, in UTF-8.
+  EXPECT_EQ(w.Storage->OpenStream(DataStreamName), nullptr);
+  platform::TSummaryInformation summary;
+  ASSERT_TRUE(w.Storage->ReadSummaryInformation(summary));
+  EXPECT_EQ(summary.CodePage, 65001);
+  EXPECT_EQ(summary.Strings[18], WordWriterApplication);
+  // The font table starts with Times New Roman and Symbol.
+  const std::vector<TWordFont> fonts = ParseFontTable(w.Word->ReadTable(Fib::SttbfFfn), true);
+  ASSERT_GE(fonts.size(), 2u);
+  EXPECT_EQ(fonts[0].Name, u"Times New Roman");
+  EXPECT_EQ(fonts[1].Name, u"Symbol");
+}
+
+TEST_F(WordWriterTest, UnicodeDecisionAndRanges) {
+  struct TCase {
+    const char* Rtf;
+    bool EightBit;
+  } cases[] = {
+      {"{\\rtf1\\ansi caf\\'e9 \\'93quoted\\'94\\par}", true},
+      {"{\\rtf1\\ansi an\\u8195? em space\\par}", false},
+      {"{\\rtf1\\ansi Greek \\u937?\\par}", false},
+      {"{\\rtf1\\ansi the euro \\'80\\par}", false},
+  };
+  for (const TCase& c : cases) {
+    TDoc doc(true);
+    ASSERT_TRUE(LoadRtfText(doc, c.Rtf)) << c.Rtf;
+    const std::string before = Describe(doc);
+    const std::vector<std::uint8_t> bytes = SaveDoc(doc);
+    EXPECT_EQ(TWritten(bytes).EightBit(), c.EightBit) << c.Rtf;
+    TDoc back(true);
+    ASSERT_TRUE(LoadDoc(back, bytes));
+    EXPECT_EQ(Describe(back), before) << c.Rtf;
+    if (std::string(c.Rtf).find("Greek") == std::string::npos) continue;
+    // The UTF-16 text comes back in runs of one code page: the Greek letter as a byte of a
+    // Greek font.
+    bool wide = false, greekFont = false;
+    for (TContentCursor cur(back.Par(0)->Content); !cur.AtEnd(); cur.Next()) {
+      wide = wide || (cur.IsTag() && cur.Code() == tcWideChar);
+      if (cur.IsAttributeTag() && cur.Code() == cfFont) greekFont = greekFont || FontManager()->Font(cur.Value()).Charset == 161;
+    }
+    EXPECT_FALSE(wide);
+    EXPECT_TRUE(greekFont);
+  }
+
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, TwoSections));
+  // A range ending inside a paragraph ends with a paragraph mark; one paragraph gives one
+  // section and no header story when its section's header is not in the range's sections.
+  const TWritten part(SaveRange(doc, 0, 6, 0, 10));
+  EXPECT_EQ(part.Text.substr(0, static_cast<std::size_t>(part.Word->FibLong(Fib::CcpText))), u"para\r");
+  EXPECT_EQ(ReadSections(*part.Word).size(), 1u);
+  const TWritten across(SaveRange(doc, 1, 0, 2, 3));
+  EXPECT_EQ(across.Text.substr(0, static_cast<std::size_t>(across.Word->FibLong(Fib::CcpText))), u"Second\fThi\r");
+  EXPECT_EQ(ReadSections(*across.Word).size(), 2u);
+}
+
+TEST_F(WordWriterTest, SavingLeavesTheDocumentAsItWas) {
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(RtfDir + "lo-stories.rtf")));
+  std::vector<AnsiString> styles;
+  for (int i = 0; i < doc.Styles->Count(); ++i) styles.push_back((*doc.Styles)[i].Name);
+  const std::size_t fields = doc.Fields.size();
+  doc.Caret = {1, 2};
+  SaveDoc(doc);
+  std::vector<AnsiString> after;
+  for (int i = 0; i < doc.Styles->Count(); ++i) after.push_back((*doc.Styles)[i].Name);
+  EXPECT_EQ(after, styles);
+  EXPECT_EQ(doc.Fields.size(), fields);
+  // The note-reference styles are in the file only.
+  TWritten w(SaveDoc(doc));
+  const std::vector<TWordStyle> sheet = ParseStyleSheet(w.Word->ReadTable(Fib::Stsh), true);
+  ASSERT_GT(sheet.size(), 12u);
+  EXPECT_EQ(sheet[10].Name, u"Default Paragraph Font");
+  EXPECT_EQ(sheet[11].Name, u"Footnote Reference");
+  EXPECT_EQ(sheet[12].Sgc, 2);
+}
+
+// The file is written through the save's replacement file: a failed write or a full disk keeps
+// the old file byte for byte, and the document stays modified.
+TEST_F(WordWriterTest, FailedSaveKeepsTheOldFile) {
+  const std::string path = dir_.File("doc.doc");
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, TwoSections));
+  ASSERT_EQ(SaveDocumentToFile(doc, path, dfWordDoc), srSaved);
+  const std::string original = testsupport::ReadFile(path);
+  ASSERT_EQ(original.rfind(std::string(reinterpret_cast<const char*>(platform::CompoundFileSignature), 8), 0), 0u);
+  doc.SetModified(true);
+  platform::SetFileWriteHook([](int, const void*, std::size_t, std::int64_t) -> long {
+    errno = EIO;
+    return -1;
+  });
+  TDocSavingOptions o;
+  o.Range = WholeDocumentRange(doc);
+  o.Format = dfWordDoc;
+  EXPECT_EQ(doc.SaveToFile(o), srNotSaved);
+  platform::SetFileWriteHook({});
+  EXPECT_EQ(testsupport::ReadFile(path), original);
+  EXPECT_TRUE(doc.NeedsSaving());
+
+  TMemory text;
+  for (int i = 0; i < 20000; ++i) text.AppendBlock("0123456789", 10);
+  AppendTag(text, tcSpecialChar, pcParEnd);
+  doc.Par(0)->SetContent(text);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 100000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(doc.SaveToFile(o) == srNotSaved && doc.NeedsSaving() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(testsupport::ReadFile(path), original);
+}
+
+TEST_F(WordWriterTest, LibreOfficeReadsOurTextAsItReadsTheRtf) {
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
+  std::vector<std::string> names;
+  std::vector<std::string> stems;
+  std::set<std::string> withPictures;
+  for (const auto& entry : fs::directory_iterator(RtfDir)) {
+    if (entry.path().extension() != ".rtf" || HasTable(entry.path().string())) continue;
+    const std::string stem = entry.path().stem().string();
+    TDoc doc(true);
+    ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(entry.path().string())));
+    ASSERT_EQ(SaveDocumentToFile(doc, dir_.File(stem + "-ours.doc"), dfWordDoc), srSaved) << stem;
+    if (!doc.Pictures.empty()) withPictures.insert(stem);
+    fs::copy_file(entry.path(), dir_.File(stem + ".rtf"));
+    names.push_back(stem + "-ours.doc");
+    names.push_back(stem + ".rtf");
+    stems.push_back(stem);
+  }
+  // gsf lists our streams: "Data" only where there are pictures.
+  if (fs::exists("/usr/bin/gsf")) {
+    for (const std::string& stem : stems) {
+      std::string listing;
+      ASSERT_TRUE(testsupport::RunPeer({"/usr/bin/gsf", "list", dir_.File(stem + "-ours.doc")}, listing)) << stem;
+      for (const char* stream : {" WordDocument\n", " 1Table\n", "SummaryInformation\n"})
+        EXPECT_NE(listing.find(stream), std::string::npos) << stem << ": " << stream;
+      EXPECT_EQ(listing.find(" Data\n") != std::string::npos, withPictures.count(stem) != 0) << stem;
+    }
+  }
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, names, "txt:Text (encoded):UTF8"));
+  for (const std::string& stem : stems) {
+    std::string theirs = testsupport::LibreOfficeText(dir_.File(stem + ".txt"));
+    std::string ours = testsupport::LibreOfficeText(dir_.File(stem + "-ours.txt"));
+    // LibreOffice computes the page field of a .doc anew but keeps the RTF's stored result.
+    if (stem == "lo-stories") {
+      theirs = theirs.substr(0, theirs.find("This is page"));
+      ours = ours.substr(0, ours.find("This is page"));
+    }
+    EXPECT_EQ(ours, theirs) << stem;
+  }
+}
+
+// The picture bullets and the caret travel in hidden bookmarks of the file only.
+TEST_F(WordWriterTest, PictureBulletsAndCaretComeBack) {
+  const std::string pict = "{\\pict\\pngblip\\picwgoal60\\pichgoal45 " + testsupport::Hex(testsupport::PngBytes()) + "}";
+  const std::string rtf =
+      "{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\levelpicture0{\\leveltext\\'01\\u8226 ?;}"
+      "{\\levelnumbers;}}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+      "{\\*\\bkmkstart _PictureBullets}" + pict + "{\\*\\bkmkend _PictureBullets}\\pard\\ls1 item\\par\\pard after\\par}";
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, rtf));
+  ASSERT_NE(doc.Lists[0]->Levels[0].Picture, nullptr);
+  ASSERT_NE(Options(), nullptr);
+  Options()->LoadSave.SaveCaretPos = true;
+  doc.Caret = {1, 3};
+  const std::string before = Describe(doc);
+  const std::size_t fields = doc.Fields.size();
+  const std::vector<std::uint8_t> bytes = SaveDoc(doc);
+  EXPECT_EQ(Describe(doc), before);
+  EXPECT_EQ(doc.Fields.size(), fields);
+  const TWritten w(bytes);
+  EXPECT_NE(w.Storage->OpenStream(DataStreamName), nullptr);
+  TDoc back(true);
+  ASSERT_TRUE(LoadDoc(back, bytes));
+  EXPECT_EQ(Describe(back), before);
+  ASSERT_FALSE(back.Lists.empty());
+  TDocObject* bullet = back.Lists[0]->Levels[0].Picture;
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_EQ(testsupport::Pixels(*bullet), testsupport::SamplePixels());
+  for (const auto& f : back.Fields) EXPECT_TRUE(f->Kind != fkBookmark) << f->Instruction;
+  EXPECT_EQ(back.Caret.Par, 1);
+  EXPECT_EQ(back.Caret.Offset, 3);
+}
+
+// A field's type comes from the field table: an instruction in another language reads as the
+// type the table names, under its English name; a field of a type the table does not give is
+// typed by its first word.
+TEST_F(WordWriterTest, FieldTypesComeFromTheFieldTable) {
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, "{\\rtf1\\ansi Page {\\field{\\*\\fldinst PAGE }{\\fldrslt 1}} and "
+                               "{\\field{\\*\\fldinst DATE }{\\fldrslt today}}.\\par}"));
+  std::vector<std::uint8_t> bytes = SaveDoc(doc);
+  // The instruction " PAGE " becomes the German "SEITE " (same length, 8-bit text).
+  const std::string from = " PAGE ", to = "SEITE ";
+  auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+  ASSERT_NE(at, bytes.end());
+  std::copy(to.begin(), to.end(), at);
+  TDoc back(true);
+  ASSERT_TRUE(LoadDoc(back, bytes));
+  std::vector<std::pair<int, AnsiString>> fields;
+  for (const auto& f : back.Fields)
+    if (f->Kind == fkField) fields.emplace_back(f->FieldType, f->Instruction);
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0], (std::pair<int, AnsiString>(33, "PAGE")));
+  EXPECT_EQ(fields[1].first, 31);
+}
+
+// A run hinted as far-east text takes the file's far-east font when its own font is none.
+TEST_F(WordWriterTest, FarEastHintPicksAFarEastFont) {
+  std::vector<std::uint8_t> main(FibSize, 0), table;
+  const std::string text = "ab\r";
+  main.insert(main.end(), text.begin(), text.end());
+  TFkpWriter chpx(false);
+  std::vector<std::uint8_t> hint;
+  PutCode(hint, 0x286F, 1, 1);
+  chpx.AddRun(FibSize, FibSize + 3, hint);
+  std::int32_t pages = 0;
+  const std::vector<std::uint8_t> bins = chpx.Finish(main, pages);
+  TWordFibWriter fib;
+  auto put = [&](const TFibField& field, const std::vector<std::uint8_t>& bytes) {
+    fib.SetTable(field, static_cast<std::uint32_t>(table.size()), static_cast<std::uint32_t>(bytes.size()));
+    table.insert(table.end(), bytes.begin(), bytes.end());
+  };
+  put(Fib::SttbfFfn, MakeFontTable({{u"Times New Roman", {}, 0, 0}, {u"Symbol", {}, 0, 2}, {u"MS Mincho", {}, 0, 128}}));
+  put(Fib::PlcfBteChpx, bins);
+  put(Fib::Clx, MakeClx(3, FibSize, true));
+  fib.SetLong(Fib::CcpText, 3);
+  fib.SetLong(Fib::CpnBteChp, pages);
+  std::copy(fib.Image().begin(), fib.Image().end(), main.begin());
+  platform::TCompoundFileWriter writer;
+  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
+  writer.CreateStream(Table1StreamName)->Write(table.data(), table.size());
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(writer.Finish(bytes));
+  TDoc doc(true);
+  ASSERT_TRUE(LoadDoc(doc, bytes));
+  TCharFormat format;
+  doc.Par(0)->GetCharFormatAt(0, format);
+  EXPECT_EQ(FontName(format.Font), "MS Mincho");
+}
+
+// LibreOffice's flat ODT of our .doc says what its flat ODT of the RTF source says
+// (tests/data/fodt_description.py): page sizes, headers and footers per slot, notes, page and
+// date fields, links, bookmarks, list levels, pictures and their sizes.
+TEST_F(WordWriterTest, LibreOfficeDescribesOurFileAsTheSource) {
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
+  std::vector<std::string> names, stems;
+  auto add = [&](const std::string& stem, const std::string& rtf) {
+    TDoc doc(true);
+    ASSERT_TRUE(LoadRtfText(doc, rtf)) << stem;
+    ASSERT_EQ(SaveDocumentToFile(doc, dir_.File(stem + "-ours.doc"), dfWordDoc), srSaved) << stem;
+    std::FILE* f = std::fopen(dir_.File(stem + ".rtf").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(rtf.data(), 1, rtf.size(), f);
+    std::fclose(f);
+    names.push_back(stem + "-ours.doc");
+    names.push_back(stem + ".rtf");
+    stems.push_back(stem);
+  };
+  for (const std::string& folder : {RtfDir, PandocDir()}) {
+    if (!fs::exists(folder)) continue;
+    for (const auto& entry : fs::directory_iterator(folder))
+      // LibreOffice does not take the legacy paragraph numbering of list_legacy for lists; we do.
+      if (entry.path().extension() == ".rtf" && !HasTable(entry.path().string()) && entry.path().stem() != "list_legacy")
+        add(entry.path().stem().string(), testsupport::ReadFile(entry.path().string()));
+  }
+  add("two-sections", TwoSections);
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, names, "fodt"));
+  auto describe = [&](const std::string& fodt) {
+    std::string out;
+    EXPECT_TRUE(testsupport::RunPeer({"/usr/bin/python3", QV_SOURCE_DIR "/tests/data/fodt_description.py", fodt}, out));
+    return out;
+  };
+  int compared = 0;
+  for (const std::string& stem : stems) {
+    // A source LibreOffice does not convert has nothing to compare with.
+    if (!fs::exists(dir_.File(stem + ".fodt"))) continue;
+    EXPECT_EQ(describe(dir_.File(stem + "-ours.fodt")), describe(dir_.File(stem + ".fodt"))) << stem;
+    ++compared;
+  }
+  EXPECT_GT(compared, 10);
+}
+
+// Every model a reader can build saves, and the file reads back: extents that never open or
+// never close, handles that name nothing, a section break and a wide character at the end,
+// thousands of format changes in one paragraph.
+TEST_F(WordWriterTest, OddModelsSaveAndReadBack) {
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, "{\\rtf1\\ansi {\\field{\\*\\fldinst PAGE }{\\fldrslt 1}} text\\par last\\par}"));
+  TMemory odd;
+  AppendTag(odd, tcExtentEnd, 9999);    // ends what never began
+  AppendTag(odd, tcExtentStart, 9998);  // names nothing
+  AppendTag(odd, tcObject, 12345);      // no such object
+  AppendTag(odd, tcPicture, 0);
+  for (int i = 0; i < 3000; ++i) {
+    AppendTag(odd, cfBold, i & 1);
+    odd.AppendBlock("ab", 2);
+  }
+  AppendTag(odd, tcWideChar, 0xFFFF);
+  AppendTag(odd, tcSectionBreak, doc.SectionHandleOf(doc.Sections[0].get()));
+  doc.Par(1)->SetContent(odd);
+  // The field's end tag goes: the field stays open to the end.
+  TMemory first;
+  for (TContentCursor c(doc.Par(0)->Content); !c.AtEnd(); c.Next())
+    if (!(c.IsTag() && c.Code() == tcExtentEnd)) first.AppendBlock(c.Data() + c.Offset(), c.ItemLength());
+  doc.Par(0)->SetContent(first);
+  const std::vector<std::uint8_t> bytes = SaveDoc(doc);
+  ASSERT_FALSE(bytes.empty());
+  TDoc back(true);
+  ASSERT_TRUE(LoadDoc(back, bytes));
+  EXPECT_TRUE(presenter_.Texts.empty());
+  std::string text;
+  for (std::int32_t p = 0; p < back.StoryCounts[stMain]; ++p) text += std::string(reinterpret_cast<const char*>(back.Par(p)->PlainText.Data()), static_cast<std::size_t>(back.Par(p)->PlainText.Size()));
+  EXPECT_EQ(std::count(text.begin(), text.end(), 'a'), 3000);
+  // Fields stay balanced: every start has its end.
+  int open = 0;
+  for (std::int32_t p = 0; p < back.ParCount(); ++p)
+    for (TContentCursor c(back.Par(p)->Content); !c.AtEnd(); c.Next())
+      if (c.IsExtentTag()) open += c.Code() == tcExtentStart ? 1 : -1;
+  EXPECT_EQ(open, 0);
+}
