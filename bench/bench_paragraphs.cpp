@@ -108,7 +108,7 @@ BENCHMARK(BM_MoveParagraphIn1000Pages)->Unit(benchmark::kMicrosecond);
 void BM_SplitParagraphOf1000Lines(benchmark::State& state) {
   TEditingBodiesScope bodies;
   std::string text;
-  for (int line = 0; line < 1000; ++line) text += "a line of words " + std::to_string(line) + " ";
+  for (int line = 0; line < state.range(0); ++line) text += "a line of words " + std::to_string(line) + " ";
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = DocOf(1, [&](std::int32_t) { return text; });
@@ -131,7 +131,7 @@ void BM_SplitParagraphOf1000Lines(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SplitParagraphOf1000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitParagraphOf1000Lines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // One paragraph of lone line breaks selected and joined: every joint decided in one pass, the
 // paragraph replaced once, so this grows with the count (200,000 breaks: a megabyte).
