@@ -330,6 +330,10 @@ bool RemoveLineBreaks(TDoc& doc, std::int32_t par) {
   auto op = std::make_unique<TReplaceParContentOperation>(doc, par, std::move(content));
   op->Redo();
   doc.AddSubOperation(std::move(op));
+  // A caret behind the joined text stands at its end.
+  const std::int32_t end = TextLength(doc, par);
+  for (TDocPosition* caret : {&doc.Caret, &doc.PendingPostActions.Caret})
+    if (caret->Par == par) caret->Offset = std::min(caret->Offset, end);
   return true;
 }
 
