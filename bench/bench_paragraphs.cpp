@@ -1,6 +1,7 @@
 // Smart spacing and the paragraph operations at size: the context at a million offsets; one
 // join of many paragraphs (linear: compare the counts); sorting 100,000 paragraphs through
-// opcode 21; moving a paragraph in about a thousand pages; splitting a paragraph of 1,000 lines.
+// opcode 21; moving a paragraph in about a thousand pages; splitting a paragraph of 1,000 lines;
+// joining the lines of a paragraph of up to 200,000 line breaks.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -107,7 +108,7 @@ BENCHMARK(BM_MoveParagraphIn1000Pages)->Unit(benchmark::kMicrosecond);
 void BM_SplitParagraphOf1000Lines(benchmark::State& state) {
   TEditingBodiesScope bodies;
   std::string text;
-  for (int line = 0; line < 1000; ++line) text += "a line of words " + std::to_string(line) + " ";
+  for (int line = 0; line < state.range(0); ++line) text += "a line of words " + std::to_string(line) + " ";
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = DocOf(1, [&](std::int32_t) { return text; });
@@ -130,10 +131,10 @@ void BM_SplitParagraphOf1000Lines(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SplitParagraphOf1000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitParagraphOf1000Lines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// One paragraph of lone line breaks selected and joined: every break a delete with smart
-// spacing; each delete renormalises the paragraph, so this grows with the square of the count.
+// One paragraph of lone line breaks selected and joined: every joint decided in one pass, the
+// paragraph replaced once, so this grows with the count (200,000 breaks: a megabyte).
 void BM_JoinLinesOfOneParagraph(benchmark::State& state) {
   TEditingBodiesScope bodies;
   const auto lines = static_cast<std::int32_t>(state.range(0));
@@ -158,6 +159,6 @@ void BM_JoinLinesOfOneParagraph(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * lines);
 }
-BENCHMARK(BM_JoinLinesOfOneParagraph)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JoinLinesOfOneParagraph)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

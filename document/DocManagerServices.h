@@ -1,7 +1,8 @@
 // What the document model asks of the document dispatcher (the owner of the open documents,
 // the active document and side-by-side viewing). The document-management code registers its
 // implementation at start-up; until then a do-nothing implementation answers: no document is
-// open or active, nothing is shown side by side.
+// open or active, nothing is shown side by side, painting is never suspended and takes the
+// colour scheme by the document's preview mode.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,18 @@ class IDocManagerServices {
 
   // Lays out every open document again (after the screen colours changed).
   virtual void RelayoutDocs() {}
+
+  // ---- painting
+  // Makes the document's colour scheme the active palette: the built-in scheme for a
+  // document in preview mode, else the scheme of the options (nullptr: the scheme of the
+  // options).
+  virtual void SelectColorScheme(TDoc* doc);
+  // Makes the document's set of view options the current one (the dispatcher's documents).
+  virtual void ApplyViewOptions(TDoc* /*doc*/) {}
+  // Painting is suspended while a view switch (full screen, preview) runs.
+  virtual bool PaintingSuspended() { return false; }
+  // The clip library paints a document preview (other frame and background colours).
+  virtual bool PaintingClipPreview() { return false; }
 };
 
 // The registered services, or the plain ones.

@@ -9,6 +9,8 @@
 
 #include "platform/Core.h"
 
+class TDoc;
+
 class ILanguageServices {
  public:
   virtual ~ILanguageServices() = default;
@@ -38,6 +40,17 @@ class ILanguageServices {
   // The word is in the AutoCorrect exceptions of the language (words after which no capital
   // letter is needed, such as abbreviations).
   virtual bool IsAutocorrectException(const AnsiString& /*word*/, std::int32_t /*language*/) { return false; }
+
+  // ---- spelling marks of the lines being painted
+  // The spellcheck manager is checking documents in the background (painting then leaves the
+  // checking to it).
+  virtual bool BackgroundSpellcheckRunning() { return false; }
+  // Checks the words of the paragraph's characters from..to (words cut by the span whole) as
+  // checking as you type does, stores their misspelling marks and widens the checked span;
+  // true when the marks changed. The plain services check nothing.
+  virtual bool CheckSpellingSpan(TDoc& /*doc*/, std::int32_t /*par*/, std::int32_t /*from*/, std::int32_t /*to*/) {
+    return false;
+  }
 };
 
 // The registered services, or the plain ones.

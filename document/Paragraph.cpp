@@ -137,6 +137,13 @@ const WideString& TPar::WideText() {
 
 void TPar::FreeLines() {
   while (!lines_.empty()) lines_.pop_back();  // last first
+  ClearFlagBits(pflLinesKept);
+}
+
+void TPar::DropKeptLines() {
+  if ((flags_ & pflLinesKept) == 0) return;
+  FreeLines();
+  ClearFlagBits(pflLinesValid);
 }
 
 void TPar::AppendLine(std::unique_ptr<TLine> line) {
@@ -296,8 +303,11 @@ std::int32_t TPar::ContentOffsetOf(std::int32_t charIndex) const {
 
 void TPar::MarkTextChanged() {
   noteMarkPlainSize_ = -1;
-  FreeLines();
-  ClearFlagBits(pflLinesValid | pflWideTextValid | pflWordListValid);
+  ClearFlagBits(pflWideTextValid | pflWordListValid);
+  if ((flags_ & pflLinesValid) != 0 && !lines_.empty())
+    SetFlagBits(pflLinesKept);
+  else
+    FreeLines();
 }
 
 void TPar::TextInsertedInRun(std::int32_t charIndex, std::int32_t count) {
@@ -445,7 +455,7 @@ void TPar::SaveState(TParSnapshot& snapshot) {
   snapshot.PlainText.Assign(PlainText);
   snapshot.WideText = wideText_;
   snapshot.Flags = flags_;
-  ClearFlagBits(pflLinesValid);
+  ClearFlagBits(pflLinesValid | pflLinesKept);
 }
 
 void TPar::RestoreState(TParSnapshot& snapshot) {

@@ -3,7 +3,11 @@
 //
 // Content is the one source of truth. Whoever changes Content (and PlainText with it) calls
 // Reformat (or MarkChanged), which drops the lines and the normal-form flag; the caches
-// (normal form, UTF-16 text) are rebuilt on demand behind the flag bits.
+// (normal form, UTF-16 text) are rebuilt on demand behind the flag bits. Text typed into or
+// deleted from inside a text run (TextInsertedInRun, TextDeletedInRun) keeps the old lines
+// (flag 0x04) for the reformat that follows the edit at once: it compares them with the new
+// ones and patches the new lines into the old places on the pages; DropKeptLines discards
+// what it did not take over.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +26,7 @@ class TSection;
 // Paragraph flag bits.
 inline constexpr std::uint8_t pflLinesValid = 0x01;
 inline constexpr std::uint8_t pflNormalForm = 0x02;
+inline constexpr std::uint8_t pflLinesKept = 0x04;  // the lines show the text before the last edit
 inline constexpr std::uint8_t pflIndividualChars = 0x08;  // symbol-font text, SYMBOL field, UTF-16
 inline constexpr std::uint8_t pflWideTextValid = 0x10;
 inline constexpr std::uint8_t pflWordListValid = 0x20;
@@ -117,7 +122,11 @@ class TPar {
   const TLineList& Lines() const { return lines_; }
   // Appends a line the caller built (layout code and tests).
   void AppendLine(std::unique_ptr<TLine> line);
+  // Frees all lines (kept ones too).
   void FreeLines();
+  // Lines kept from before an edit inside a text run are freed and marked invalid; lines laid
+  // out since stay.
+  void DropKeptLines();
   // The line holding the character offset; hint and preferPrevious choose at a boundary.
   std::int32_t LineOfOffset(std::int32_t offset, std::int32_t lineHint, bool preferPrevious) const;
   // Lines valid and the last line placed on a page.
@@ -199,7 +208,8 @@ class TPar {
   // paragraph is too short to keep any.
   const TOffsetCheckpoint* CheckpointBefore(std::int32_t charIndex) const;
   void DropCheckpoints() const { checkpoints_.clear(); }
-  // Lines, the UTF-16 cache and the word list go; the normal form stays.
+  // The UTF-16 cache and the word list go; the normal form stays, and so do the lines, marked
+  // as kept for the reformat that follows (DropKeptLines).
   void MarkTextChanged();
 
   mutable std::vector<TOffsetCheckpoint> checkpoints_;

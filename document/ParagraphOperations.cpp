@@ -11,8 +11,11 @@
 #include "document/Editing.h"
 #include "document/InsertStream.h"
 #include "document/OperationBodies.h"
+#include "document/PostActions.h"
 #include "document/SmartSpacing.h"
 #include "document/StructSubOperations.h"
+#include "document/SubOperation.h"
+#include "foundation/Content.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
@@ -87,21 +90,251 @@ class TJoinProgress {
   bool on_ = false;
 };
 
-// Every lone line break of the paragraph, from the end, deleted with smart spacing.
+// Puts a paragraph's content in place of the one it holds; every run swaps them back, so one
+// Undo gives back the paragraph byte for byte.
+class TReplaceParContentOperation : public TSubOperation {
+ public:
+  TReplaceParContentOperation(TDoc& doc, std::int32_t par, TMemory content)
+      : TSubOperation(doc), par_(par), content_(std::move(content)) {}
+  void Undo() override {
+    TDoc& doc = *Doc;
+    TPar* par = doc.Par(par_);
+    if (par == nullptr) return;
+    TMemory old;
+    old.Assign(par->Content);
+    par->SetContent(content_);
+    content_ = std::move(old);
+    ResetParagraphSpellState(*par);
+    if (!doc.Flag(dsFieldPositionsStale)) {
+      doc.SetFlag(dsFieldPositionsStale, true);
+      OperationServices().RescanFieldPositionsOf(doc, par_);
+    }
+    ReformatServices().ReformatParagraph(doc, par_, NotSet);
+    OperationServices().RestartBackgroundSpellcheck(doc);
+  }
+
+ private:
+  std::int32_t par_;
+  TMemory content_;
+};
+
+// The paragraph's text while its lone line breaks are joined from the end to the start: left of
+// the joint being decided the text is as it was, right of it every earlier decision is taken
+// into account (breaks and spaces gone, spaces put in where breaks were). Each joint is decided
+// as deleting its break with smart spacing would decide it; the paragraph changes once at the
+// end, so that a paragraph of a million breaks is joined in one pass.
+class TLineJoinText : public ISpacingText {
+ public:
+  TLineJoinText(TDoc& doc, std::int32_t parIndex) : doc_(doc), parIndex_(parIndex), par_(*doc.Par(parIndex)) {}
+
+  // Walks the content once; false when it does not match the plain text (damaged content).
+  bool Prepare() {
+    const TPar& par = par_;
+    n_ = std::max(par.CharCount() - 1, 0);
+    chars_ = par.PlainText.Data();
+    state_.assign(static_cast<std::size_t>(n_) + 1, Kept);
+    next_.resize(static_cast<std::size_t>(n_) + 1);
+    for (std::int32_t k = 0; k <= n_; ++k) next_[static_cast<std::size_t>(k)] = k;
+    extentsBefore_.assign(static_cast<std::size_t>(n_) + 1, 0);
+    std::int32_t index = 0;
+    std::int32_t extents = 0;
+    TCharFormat format = DefaultCharFormat;
+    languages_.clear();
+    languages_.emplace_back(0, format[cfLanguage]);
+    TContentCursor c(par.Content);
+    for (; !c.AtEnd(); c.Next()) {
+      if (c.IsAttributeTag()) {
+        c.ApplyTo(format);
+        if (format[cfLanguage] != languages_.back().second) languages_.emplace_back(index, format[cfLanguage]);
+      } else if (c.IsText()) {
+        for (std::int32_t i = 0; i < c.RunLength(); ++i, ++index)
+          if (index <= n_) extentsBefore_[static_cast<std::size_t>(index)] = extents;
+      } else if (c.IsCharacterTag()) {
+        if (index <= n_) extentsBefore_[static_cast<std::size_t>(index)] = extents;
+        ++index;
+      } else if (c.IsExtentTag()) {
+        ++extents;
+      }
+    }
+    alive_ = n_;
+    return !c.IsMalformed() && index == par.CharCount();
+  }
+
+  std::int32_t CharCount() const { return n_; }
+  // The language of the character before the offset (of the first one at 0), as the typing
+  // formats read it.
+  std::int32_t LanguageAt(std::int32_t offset) const {
+    const std::int32_t index = std::max(0, offset - 1);
+    auto it = std::upper_bound(languages_.begin(), languages_.end(), index,
+                               [](std::int32_t i, const std::pair<std::int32_t, std::int32_t>& l) { return i < l.first; });
+    return (it - 1)->second;
+  }
+  std::uint8_t Original(std::int32_t k) const { return chars_[k]; }
+  // The break at k is taken out; the joint there is decided next.
+  void BeginJoint(std::int32_t k) {
+    joint_ = k;
+    right_.clear();
+    --alive_;
+  }
+  // The character after k in the text as it stands now is a line break.
+  bool BreakAfter(std::int32_t k) const {
+    const std::int32_t next = Find(k + 1);
+    return next < n_ && state_[static_cast<std::size_t>(next)] == Kept && chars_[next] == LineBreakCode;
+  }
+  void Apply(const TSmartSpacingDecision& decision) {
+    std::vector<std::int32_t> after;
+    for (std::int32_t j = 0; j < decision.RemoveAfter; ++j) after.push_back(Right(j));
+    for (std::int32_t j = 1; j <= decision.RemoveBefore; ++j) Remove(joint_ - j);
+    for (const std::int32_t k : after) Remove(k);
+    if (decision.AddSpace) {
+      state_[static_cast<std::size_t>(joint_)] = Space;
+      ++alive_;
+    } else {
+      Remove(joint_);
+    }
+  }
+  bool Changed() const { return changed_; }
+  void MarkChanged() { changed_ = true; }
+
+  // The content with the decisions made: removed characters left out, a space where a break
+  // became one; every tag stays.
+  void BuildContent(TMemory& out) const {
+    const TMemory& content = par_.Content;
+    out.Clear();
+    std::int32_t index = 0;
+    for (TContentCursor c(content); !c.AtEnd(); c.Next()) {
+      if (c.IsText()) {
+        const std::uint8_t* run = c.RunData();
+        std::int32_t from = 0;
+        for (std::int32_t i = 0; i < c.RunLength(); ++i, ++index) {
+          if (index >= n_ || state_[static_cast<std::size_t>(index)] == Kept) continue;
+          out.AppendBlock(run + from, i - from);
+          if (state_[static_cast<std::size_t>(index)] == Space) out.AppendByte(' ');
+          from = i + 1;
+        }
+        out.AppendBlock(run + from, c.RunLength() - from);
+        continue;
+      }
+      if (c.IsCharacterTag()) {
+        const std::int32_t k = index++;
+        if (k < n_ && state_[static_cast<std::size_t>(k)] != Kept) {
+          if (state_[static_cast<std::size_t>(k)] == Space) out.AppendByte(' ');
+          continue;
+        }
+      }
+      out.AppendBlock(content.Data() + c.Offset(), c.ItemLength());
+    }
+  }
+
+  // ISpacingText
+  std::int32_t Length() const override { return alive_; }
+  std::uint8_t At(std::int32_t i) const override {
+    if (i < joint_) return chars_[i];
+    const std::int32_t k = Right(i - joint_);
+    if (k >= n_) return 0;
+    return state_[static_cast<std::size_t>(k)] == Space ? ' ' : chars_[k];
+  }
+  bool LinkCovers(std::int32_t i, std::int32_t offset) const override {
+    const std::int32_t at = OriginalOf(i);
+    const std::int32_t before = OriginalOf(offset);
+    TDocSpan link;
+    TDocPosition position;
+    MakePosition(parIndex_, at, position);
+    doc_.GetLinkAt(position, link);
+    return link.Length > 0 && link.Start.Offset < before && link.Start.Offset + link.Length > at;
+  }
+  bool ExtentTagAt(std::int32_t offset) const override {
+    const std::int32_t to = OriginalOf(offset);
+    const std::int32_t from = offset > 0 ? OriginalOf(offset - 1) : -1;
+    // The extent tags from the character before on (or the start) up to the character.
+    const std::int32_t count = extentsBefore_[static_cast<std::size_t>(std::clamp(to, 0, n_))] -
+                               (from < 0 ? 0 : extentsBefore_[static_cast<std::size_t>(from)]);
+    return count > 0;
+  }
+
+ private:
+  static constexpr std::uint8_t Kept = 0;
+  static constexpr std::uint8_t Removed = 1;
+  static constexpr std::uint8_t Space = 2;
+
+  // The first item at or after k that is still there (n_ past the last).
+  std::int32_t Find(std::int32_t k) const {
+    while (next_[static_cast<std::size_t>(k)] != k) {
+      const std::int32_t up = next_[static_cast<std::size_t>(k)];
+      next_[static_cast<std::size_t>(k)] = next_[static_cast<std::size_t>(up)];
+      k = up;
+    }
+    return k;
+  }
+  void Remove(std::int32_t k) {
+    if (k < 0 || k >= n_ || state_[static_cast<std::size_t>(k)] == Removed) return;
+    if (k != joint_ || state_[static_cast<std::size_t>(k)] == Space) --alive_;
+    state_[static_cast<std::size_t>(k)] = Removed;
+    next_[static_cast<std::size_t>(k)] = k + 1;
+  }
+  // The original index of the j-th item right of the joint.
+  std::int32_t Right(std::int32_t j) const {
+    while (static_cast<std::int32_t>(right_.size()) <= j) {
+      const std::int32_t from = right_.empty() ? joint_ + 1 : right_.back() + 1;
+      right_.push_back(from > n_ ? n_ : Find(from));
+    }
+    return right_[static_cast<std::size_t>(j)];
+  }
+  std::int32_t OriginalOf(std::int32_t i) const { return i < joint_ ? i : Right(i - joint_); }
+  TDoc& doc_;
+  std::int32_t parIndex_;
+  const TPar& par_;
+  const std::uint8_t* chars_ = nullptr;
+  std::int32_t n_ = 0;
+  std::int32_t alive_ = 0;
+  std::int32_t joint_ = 0;
+  bool changed_ = false;
+  std::vector<std::uint8_t> state_;
+  mutable std::vector<std::int32_t> next_;
+  std::vector<std::int32_t> extentsBefore_;  // extent tags in front of each character
+  std::vector<std::pair<std::int32_t, std::int32_t>> languages_;  // from a character on
+  mutable std::vector<std::int32_t> right_;
+};
+
+// Every lone line break of the paragraph, from the end to the start, deleted with smart spacing
+// (double breaks stay); the paragraph is replaced once by the result.
 bool RemoveLineBreaks(TDoc& doc, std::int32_t par) {
-  bool changed = false;
-  for (std::int32_t i = TextLength(doc, par) - 1; i >= 0; --i) {
-    if (CharAt(doc, par, i) != LineBreakCode) continue;
-    const bool doubleBefore = i > 0 && CharAt(doc, par, i - 1) == LineBreakCode;
-    const bool doubleAfter = i + 1 < TextLength(doc, par) && CharAt(doc, par, i + 1) == LineBreakCode;
-    if (doubleBefore || doubleAfter) {
-      while (i > 0 && CharAt(doc, par, i - 1) == LineBreakCode) --i;  // the whole run stays
+  TLineJoinText text(doc, par);
+  if (!text.Prepare()) return false;
+  // What Undo gives back, before a query can bring the paragraph into normal form.
+  TMemory original;
+  original.Assign(doc.Par(par)->Content);
+  const std::uint8_t timeSeparator = SpacingTimeSeparator();
+  std::int32_t language = NotSet;
+  TSpacingOptions options;
+  for (std::int32_t i = text.CharCount() - 1; i >= 0; --i) {
+    if (text.Original(i) != LineBreakCode) continue;
+    const bool doubleBefore = i > 0 && text.Original(i - 1) == LineBreakCode;
+    if (doubleBefore || text.BreakAfter(i)) {
+      while (i > 0 && text.Original(i - 1) == LineBreakCode) --i;  // the whole run stays
       continue;
     }
-    doc.DeleteRanges(nullptr, At(par, i), At(par, i + 1), ieSmartSpacing);
-    changed = true;
+    text.BeginJoint(i);
+    const std::int32_t here = text.LanguageAt(i);
+    if (here != language || language == NotSet) {
+      language = here;
+      options = SpacingOptionsSource().SpacingOptions(language);
+    }
+    text.Apply(DecideSmartSpacing(text, i, options, timeSeparator));
+    text.MarkChanged();
   }
-  return changed;
+  if (!text.Changed()) return false;
+  TMemory content;
+  text.BuildContent(content);
+  doc.Par(par)->Content.Assign(original);  // the same text; the replacement rebuilds the rest
+  auto op = std::make_unique<TReplaceParContentOperation>(doc, par, std::move(content));
+  op->Redo();
+  doc.AddSubOperation(std::move(op));
+  // A caret behind the joined text stands at its end.
+  const std::int32_t end = TextLength(doc, par);
+  for (TDocPosition* caret : {&doc.Caret, &doc.PendingPostActions.Caret})
+    if (caret->Par == par) caret->Offset = std::min(caret->Offset, end);
+  return true;
 }
 
 // A selection inside one paragraph that reaches line breaks or the paragraph's edges on

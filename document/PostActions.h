@@ -21,7 +21,9 @@ class IReformatServices {
   virtual ~IReformatServices() = default;
 
   // Lays one changed paragraph out again at once, keeping its page placement (firstChangedLine
-  // may be NotSet). The plain services leave it marked for layout.
+  // may be NotSet). After an edit inside a text run the paragraph still holds its old lines
+  // (TPar flag 0x04) to compare with; the caller drops them when the services leave them. The
+  // plain services leave it marked for layout.
   virtual void ReformatParagraph(TDoc& /*doc*/, std::int32_t /*par*/, std::int32_t /*firstChangedLine*/) {}
   virtual void SetZoomMode(TDoc& /*doc*/, std::uint8_t /*mode*/) {}
   // Drops the pages from firstPage on and builds pages until page wanted exists (0x7FFFFFFF all).

@@ -18,24 +18,29 @@ namespace {
 bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
 // The paragraph's characters before its mark.
-struct TSpacingText {
-  const std::uint8_t* Chars = nullptr;
-  std::int32_t Length = 0;
-  std::uint8_t At(std::int32_t i) const { return Chars[i]; }
+class TParSpacingText : public ISpacingText {
+ public:
+  TParSpacingText(TDoc& doc, std::int32_t parIndex, const TPar& par)
+      : doc_(doc), parIndex_(parIndex), par_(par), chars_(par.PlainText.Data()),
+        length_(std::max(par.CharCount() - 1, 0)) {}
+  std::int32_t Length() const override { return length_; }
+  std::uint8_t At(std::int32_t i) const override { return chars_[i]; }
+  bool LinkCovers(std::int32_t i, std::int32_t offset) const override {
+    TDocSpan link;
+    TDocPosition at;
+    MakePosition(parIndex_, i, at);
+    doc_.GetLinkAt(at, link);
+    return link.Length > 0 && link.Start.Offset < offset && link.Start.Offset + link.Length > i;
+  }
+  bool ExtentTagAt(std::int32_t offset) const override;
+
+ private:
+  TDoc& doc_;
+  std::int32_t parIndex_;
+  const TPar& par_;
+  const std::uint8_t* chars_;
+  std::int32_t length_;
 };
-
-TSpacingText TextOf(const TPar& par) {
-  TSpacingText t;
-  t.Chars = par.PlainText.Data();
-  t.Length = std::max(par.CharCount() - 1, 0);
-  return t;
-}
-
-// The time separator as a byte, 0 when it is none.
-std::uint8_t TimeSeparatorByte() {
-  const WideChar c = platform::TimeSeparator();
-  return c > 32 && c < 128 ? static_cast<std::uint8_t>(c) : 0;
-}
 
 }  // namespace
 
@@ -52,6 +57,11 @@ TSmartSpacingSets AdjustedSeparatorSets(const TSpacingOptions& options) {
 
 bool IsSpacingBlank(std::uint8_t c) { return c == ' ' || c == 12 || (c >= 19 && c <= 21); }
 
+std::uint8_t SpacingTimeSeparator() {
+  const WideChar c = platform::TimeSeparator();
+  return c > 32 && c < 128 ? static_cast<std::uint8_t>(c) : 0;
+}
+
 namespace {
 
 // A quote mark in front of a straight quote: such a quote after it closes.
@@ -63,7 +73,7 @@ bool IsQuoteMarkBefore(std::uint8_t c, std::uint8_t style) {
 
 // The character at index i as smart spacing sees it: straight and single quotes become the
 // curly double quotes they stand for.
-std::uint8_t MappedChar(const TSpacingText& text, std::int32_t i, const TSmartSpacingSets& sets) {
+std::uint8_t MappedChar(const ISpacingText& text, std::int32_t i, const TSmartSpacingSets& sets) {
   const std::uint8_t c = text.At(i);
   if (c == 145) return 147;
   if (c == 146) return 148;
@@ -76,14 +86,14 @@ std::uint8_t MappedChar(const TSpacingText& text, std::int32_t i, const TSmartSp
 }
 
 // The time separator at index i stands between two digits, before the last character.
-bool IsTimeSeparatorAt(const TSpacingText& text, std::int32_t i, std::uint8_t separator) {
-  return separator != 0 && text.At(i) == separator && i > 0 && i + 1 < text.Length && IsDigit(text.At(i - 1)) &&
+bool IsTimeSeparatorAt(const ISpacingText& text, std::int32_t i, std::uint8_t separator) {
+  return separator != 0 && text.At(i) == separator && i > 0 && i + 1 < text.Length() && IsDigit(text.At(i - 1)) &&
          IsDigit(text.At(i + 1));
 }
 
-void Classify(TDoc& doc, std::int32_t parIndex, const TSpacingText& text, std::int32_t offset,
-              const TSmartSpacingSets& sets, std::uint8_t timeSeparator, std::array<std::uint8_t, 5>& out) {
-  offset = std::clamp(offset, 0, text.Length);
+void Classify(const ISpacingText& text, std::int32_t offset, const TSmartSpacingSets& sets,
+              std::uint8_t timeSeparator, std::array<std::uint8_t, 5>& out) {
+  offset = std::clamp(offset, 0, text.Length());
   // Before the position.
   if (offset == 0) {
     out[0] = 1;
@@ -96,18 +106,12 @@ void Classify(TDoc& doc, std::int32_t parIndex, const TSpacingText& text, std::i
     } else {
       const std::uint8_t m = MappedChar(text, i, sets);
       out[0] = sets.SepL[m] != 0 ? 1 : (sets.SepR[m] != 0 ? 2 : 3);
-      if (out[0] == 1) {
-        // "/" or "#" inside an address wants no space taken out or put in after it.
-        TDocSpan link;
-        TDocPosition at;
-        MakePosition(parIndex, i, at);
-        doc.GetLinkAt(at, link);
-        if (link.Length > 0 && link.Start.Offset < offset && link.Start.Offset + link.Length > i) out[0] = 3;
-      }
+      // "/" or "#" inside an address wants no space taken out or put in after it.
+      if (out[0] == 1 && text.LinkCovers(i, offset)) out[0] = 3;
     }
   }
   // At the position.
-  if (offset >= text.Length) {
+  if (offset >= text.Length()) {
     out[1] = 2;
     out[2] = 0;
     out[3] = 1;
@@ -128,7 +132,8 @@ void Classify(TDoc& doc, std::int32_t parIndex, const TSpacingText& text, std::i
 
 // An extent start or end tag follows the character before the position (at offset 0: the
 // first content bytes).
-bool ExtentTagAt(const TPar& par, std::int32_t offset) {
+bool TParSpacingText::ExtentTagAt(std::int32_t offset) const {
+  const TPar& par = par_;
   const TMemory& content = par.Content;
   std::int32_t at = offset <= 0 ? 0 : JustAfterChar(par, offset - 1);
   while (at < content.Size()) {
@@ -149,55 +154,39 @@ void TDoc::GetSmartSpacingContext(std::int32_t parIndex, std::int32_t offset, st
   out = {1, 2, 0, 1, 0};
   TPar* par = Par(parIndex);
   if (par == nullptr) return;
-  const TSpacingText text = TextOf(*par);
+  const TParSpacingText text(*this, parIndex, *par);
   TSpacingOptions own;
   if (options == nullptr) {
-    own = SpacingOptionsSource().SpacingOptions(GetLanguageAt(parIndex, std::clamp(offset, 0, text.Length)));
+    own = SpacingOptionsSource().SpacingOptions(GetLanguageAt(parIndex, std::clamp(offset, 0, text.Length())));
     options = &own;
   }
-  Classify(*this, parIndex, text, offset, AdjustedSeparatorSets(*options), TimeSeparatorByte(), out);
+  Classify(text, offset, AdjustedSeparatorSets(*options), SpacingTimeSeparator(), out);
 }
 
-void TDoc::ApplySmartSpacing(const TDocPosition& position, TSmartSpacingResult& out) {
-  out = TSmartSpacingResult{};
-  TPar* par = Par(position.Par);
-  if (par == nullptr) return;
-  TFlagScope smart(*this, dsSmartSpacing, true);
-  const TSpacingText text = TextOf(*par);
-  const std::int32_t p = std::clamp(position.Offset, 0, text.Length);
-  TDocPosition at;
-  MakePosition(position.Par, p, at);
-  Caret = at;
-  PendingPostActions.Caret = at;
-  MergePostActions();
-
-  const TSpacingOptions options = SpacingOptionsSource().SpacingOptions(GetLanguageAt(position.Par, p));
+TSmartSpacingDecision DecideSmartSpacing(const ISpacingText& text, std::int32_t position,
+                                         const TSpacingOptions& options, std::uint8_t timeSeparator) {
+  TSmartSpacingDecision decision;
+  const std::int32_t p = std::clamp(position, 0, text.Length());
   const TSmartSpacingSets sets = AdjustedSeparatorSets(options);
-  const std::uint8_t timeSeparator = TimeSeparatorByte();
   std::array<std::uint8_t, 5> context{};
-  Classify(*this, position.Par, text, p, sets, timeSeparator, context);
+  Classify(text, p, sets, timeSeparator, context);
   const auto wantsSpaceBefore = [](std::uint8_t c) { return c == 2 || c == 3; };
   const auto wantsSpaceAfter = [](std::uint8_t c) { return c == 1 || c == 3; };
 
   if (wantsSpaceBefore(context[0]) && wantsSpaceAfter(context[1])) {
-    if (ExtentTagAt(*par, p)) return;
-    UpdateTypingFormat(at, true);
-    TMemory space;
-    space.AppendByte(' ');
-    InsertText(space, at, 0);
-    out.SpaceAdded = true;
-    return;
+    decision.AddSpace = !text.ExtentTagAt(p);
+    return decision;
   }
 
   std::int32_t before = 0;
   while (p - before > 0 && text.At(p - before - 1) == ' ') ++before;
   std::int32_t after = 0;
-  while (p + after < text.Length && text.At(p + after) == ' ') ++after;
-  if (before == 0 && after == 0) return;
+  while (p + after < text.Length() && text.At(p + after) == ' ') ++after;
+  if (before == 0 && after == 0) return decision;
 
   std::array<std::uint8_t, 5> left{}, right{};
-  Classify(*this, position.Par, text, p - before, sets, timeSeparator, left);
-  Classify(*this, position.Par, text, p + after, sets, timeSeparator, right);
+  Classify(text, p - before, sets, timeSeparator, left);
+  Classify(text, p + after, sets, timeSeparator, right);
   if (wantsSpaceBefore(left[0]) && wantsSpaceAfter(right[1])) {
     const auto sentenceEndAt = [&](std::int32_t i) {
       const std::uint8_t c = i >= 0 ? text.At(i) : 0;
@@ -214,12 +203,41 @@ void TDoc::ApplySmartSpacing(const TDocPosition& position, TSmartSpacingResult& 
       before -= 1;
     }
   }
-  if (before + after == 0) return;
-  if (ExtentTagAt(*par, p - before) || ExtentTagAt(*par, p + after)) return;
+  if (before + after == 0) return decision;
+  if (text.ExtentTagAt(p - before) || text.ExtentTagAt(p + after)) return decision;
+  decision.RemoveBefore = before;
+  decision.RemoveAfter = after;
+  return decision;
+}
+
+void TDoc::ApplySmartSpacing(const TDocPosition& position, TSmartSpacingResult& out) {
+  out = TSmartSpacingResult{};
+  TPar* par = Par(position.Par);
+  if (par == nullptr) return;
+  TFlagScope smart(*this, dsSmartSpacing, true);
+  const TParSpacingText text(*this, position.Par, *par);
+  const std::int32_t p = std::clamp(position.Offset, 0, text.Length());
+  TDocPosition at;
+  MakePosition(position.Par, p, at);
+  Caret = at;
+  PendingPostActions.Caret = at;
+  MergePostActions();
+
+  const TSpacingOptions options = SpacingOptionsSource().SpacingOptions(GetLanguageAt(position.Par, p));
+  const TSmartSpacingDecision decision = DecideSmartSpacing(text, p, options, SpacingTimeSeparator());
+  if (decision.AddSpace) {
+    UpdateTypingFormat(at, true);
+    TMemory space;
+    space.AppendByte(' ');
+    InsertText(space, at, 0);
+    out.SpaceAdded = true;
+    return;
+  }
+  if (decision.RemoveBefore + decision.RemoveAfter == 0) return;
   TDocPosition start, end;
-  MakePosition(position.Par, p - before, start);
-  MakePosition(position.Par, p + after, end);
+  MakePosition(position.Par, p - decision.RemoveBefore, start);
+  MakePosition(position.Par, p + decision.RemoveAfter, end);
   DeleteRanges(nullptr, start, end, 0);
-  out.RemovedBefore = before;
-  out.RemovedAfter = after;
+  out.RemovedBefore = decision.RemoveBefore;
+  out.RemovedAfter = decision.RemoveAfter;
 }

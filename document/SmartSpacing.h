@@ -20,3 +20,31 @@ TSmartSpacingSets AdjustedSeparatorSets(const TSpacingOptions& options);
 // The space, the no-break space and the fixed spaces (codes 12, 19-21) of a paragraph's plain
 // text.
 bool IsSpacingBlank(std::uint8_t c);
+
+// The characters smart spacing classifies: a paragraph's text before its mark, or a text with
+// edits not made yet (the join of line breaks decides every joint before it changes the
+// paragraph once).
+class ISpacingText {
+ public:
+  virtual ~ISpacingText() = default;
+  virtual std::int32_t Length() const = 0;
+  virtual std::uint8_t At(std::int32_t i) const = 0;
+  // A link (TDoc::GetLinkAt) that starts before offset covers character i.
+  virtual bool LinkCovers(std::int32_t i, std::int32_t offset) const = 0;
+  // An extent start or end tag stands between the character before offset (the content's
+  // start at 0) and the character at offset.
+  virtual bool ExtentTagAt(std::int32_t offset) const = 0;
+};
+
+// The user locale's time separator as a byte; 0 when it is none.
+std::uint8_t SpacingTimeSeparator();
+
+// What smart spacing does at a position: one space put in there, or ordinary spaces taken out
+// before and after it; nothing when all are zero.
+struct TSmartSpacingDecision {
+  bool AddSpace = false;
+  std::int32_t RemoveBefore = 0;
+  std::int32_t RemoveAfter = 0;
+};
+TSmartSpacingDecision DecideSmartSpacing(const ISpacingText& text, std::int32_t position,
+                                         const TSpacingOptions& options, std::uint8_t timeSeparator);

@@ -154,8 +154,11 @@ void MarkOutlineChange(TDoc& doc, const TPar& par) {
   if (par.Format.OutlineLevel != 9) doc.SetFlag(dsDocMapStale, true);
 }
 
+// The lines an edit inside a text run kept are for this reformat alone: whatever the reformat
+// services did not take over (the plain ones lay nothing out) goes.
 void ReformatOne(TDoc& doc, std::int32_t parIndex, std::int32_t line) {
   ReformatServices().ReformatParagraph(doc, parIndex, line);
+  if (TPar* par = doc.Par(parIndex)) par->DropKeptLines();
 }
 
 // Frees a picture or object of the document (the document's picture list owns it).

@@ -1,6 +1,6 @@
 // Arbitrary paragraph bytes and separator strings: the smart-spacing context at every offset,
-// then text inserted and deleted with smart spacing at one offset and undone, which gives the
-// document back byte for byte. Layout of the input: a byte choosing the offset, the lengths
+// then text inserted and deleted with smart spacing at one offset and the paragraph's lines
+// joined, each undone, which gives the document back byte for byte. Layout of the input: a byte choosing the offset, the lengths
 // of the SepL and SepR strings (one byte each), the strings, the paragraph's bytes (bytes below
 // 32 become special characters where the paragraph text has them, else are dropped).
 #include <algorithm>
@@ -89,6 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MakePosition(0, offset + 1, params.End);
     params.Flags = ieSmartSpacing;
     doc.ExecuteOperation(ocDelete, &params);
+    fuzz::CheckParagraphs(doc);
+    if (doc.CanUndo()) doc.Undo(true);
+    fuzz::Check(testsupport::ParSnapshot(doc, testsupport::CanonicalContent) == before);
+  }
+  {
+    // The paragraph's lone line breaks joined in one pass, and undone.
+    doc.Caret.Par = 0;
+    doc.Caret.Offset = 0;
+    doc.SetSelection(0, 0, 0, std::max(length - 1, 0), 2);
+    TJoinParagraphsParams params;
+    doc.ExecuteOperation(ocJoinParagraphs, &params);
     fuzz::CheckParagraphs(doc);
     if (doc.CanUndo()) doc.Undo(true);
     fuzz::Check(testsupport::ParSnapshot(doc, testsupport::CanonicalContent) == before);

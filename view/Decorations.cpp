@@ -3,10 +3,12 @@
 // zigzags under misspelt words. Sizes follow the metrics of the font selected for the run.
 #include <algorithm>
 
+#include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Fields.h"
 #include "document/LanguageServices.h"
 #include "document/Paragraph.h"
+#include "document/ShellServices.h"
 #include "foundation/Content.h"
 #include "foundation/Colors.h"
 #include "foundation/Drawing.h"
@@ -365,8 +367,34 @@ void PaintBarTabs(TPaintState& s) {
   }
 }
 
+namespace {
+
+// A line whose text is not checked yet is checked now, unless the spellcheck manager checks in
+// the background (it comes to the line itself). Header and footer paragraphs show other text
+// on every page: they are checked on every paint.
+void CheckLineSpelling(TPaintState& s) {
+  ILanguageServices& language = LanguageServices();
+  if (language.BackgroundSpellcheckRunning()) return;
+  TDoc& doc = *s.Doc;
+  TPar& par = *s.Par;
+  const TLine& L = *s.Line;
+  const std::int32_t from = std::max(L.FirstChar, 0);
+  const std::int32_t to = std::min(L.FirstChar + L.CharCount, par.CharCount() - 1);  // the mark is no word
+  if (to <= from) return;
+  if (doc.StoryOf(par.Index()) == stHeadersFooters) par.SpellStamp = language.SpellcheckGeneration() - 1;
+  if (par.IsSpellChecked(from, to)) return;
+  doc.PushFlagOn(dsPaintingHeld);
+  doc.PushFlagOn(dsCheckingSpellingInPaint);
+  const bool changed = language.CheckSpellingSpan(doc, par.Index(), from, to);
+  doc.PopFlags(2);
+  if (changed) ShellServices().RequestUIUpdate();  // the spelling state in the status bar
+}
+
+}  // namespace
+
 void PaintMisspellings(TPaintState& s) {
   if (s.LabelPar || s.Rendering || s.Sample || s.Preview || !LinePaintServices().ShowsMisspellings(*s.Doc)) return;
+  CheckLineSpelling(s);
   TPar& par = *s.Par;
   if (par.SpellStamp != LanguageServices().SpellcheckGeneration() || par.SpellMarkCount() == 0) return;
   const TLine& L = *s.Line;

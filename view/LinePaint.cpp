@@ -192,6 +192,7 @@ TColorRef PaletteColor(int slot) {
   }
   switch (slot) {
     case csPageBackground: return platform::GetSysColor(platform::COLOR_WINDOW);
+    case csInterpageSpace: return platform::GetSysColor(platform::COLOR_BTNSHADOW);
     case csPageMarginBorder: return platform::RGB(0, 0, 255);
     default: return platform::GetSysColor(platform::COLOR_WINDOWTEXT);
   }

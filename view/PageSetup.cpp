@@ -184,6 +184,32 @@ void TPaginator::PrepareHeaderFooter() {
   FooterExtra = HeaderFooterExtent(section, footer);
 }
 
+void UpdateHeaderFooterFieldsForPage(TDoc& doc, const TDocRange& range, std::int32_t pageIndex, TSection* section) {
+  doc.SetFlag(dsUpdatingPageFields, true);
+  doc.PushFlagOn(dsQuietFieldUpdate);
+  doc.PushFlagOn(dsFieldUpdateNoCaret);
+  doc.PushFlagOn(dsFieldUpdateNoRepaint);
+  doc.PageFieldNumber = pageIndex + 1;
+  doc.PageFieldSection = section;
+  const TDocPosition caret = doc.Caret;
+  const bool positionsStaleBefore = doc.Flag(dsFieldPositionsStale);
+  doc.BeginOperation(nullptr);
+  doc.PushPostActions();
+  PageFieldServicesSlot.Get().UpdatePageFields(doc, range);
+  if (!positionsStaleBefore && doc.Flag(dsFieldPositionsStale)) {
+    doc.RescanFirst = std::max(range.Start.Par, 0);
+    doc.RescanLast = range.End.Par;
+    doc.UpdateFieldPositions();
+    doc.RescanFirst = doc.RescanLast = NotSet;
+  }
+  doc.PopPostActions();
+  doc.EndOperation();
+  doc.PageFieldSection = nullptr;
+  doc.Caret = caret;
+  doc.PopFlags(3);
+  doc.SetFlag(dsUpdatingPageFields, false);
+}
+
 std::int32_t TPaginator::HeaderFooterExtent(TSection* section, int slot) {
   const bool isHeader = IsHeaderSlot(slot);
   (isHeader ? HeaderContainer : FooterContainer) = nullptr;
@@ -203,32 +229,7 @@ std::int32_t TPaginator::HeaderFooterExtent(TSection* section, int slot) {
   Doc.GetFieldRange(*container, range);
   if (Doc.StoryOf(range.Start.Par) != stHeadersFooters) return 0;
 
-  // The page-dependent fields for this page.
-  {
-    Doc.SetFlag(dsUpdatingPageFields, true);
-    Doc.PushFlagOn(dsQuietFieldUpdate);
-    Doc.PushFlagOn(dsFieldUpdateNoCaret);
-    Doc.PushFlagOn(dsFieldUpdateNoRepaint);
-    Doc.PageFieldNumber = PageCount() + 1;
-    Doc.PageFieldSection = section;
-    const TDocPosition caret = Doc.Caret;
-    const bool positionsStaleBefore = Doc.Flag(dsFieldPositionsStale);
-    Doc.BeginOperation(nullptr);
-    Doc.PushPostActions();
-    PageFieldServicesSlot.Get().UpdatePageFields(Doc, range);
-    if (!positionsStaleBefore && Doc.Flag(dsFieldPositionsStale)) {
-      Doc.RescanFirst = std::max(range.Start.Par, 0);
-      Doc.RescanLast = range.End.Par;
-      Doc.UpdateFieldPositions();
-      Doc.RescanFirst = Doc.RescanLast = NotSet;
-    }
-    Doc.PopPostActions();
-    Doc.EndOperation();
-    Doc.PageFieldSection = nullptr;
-    Doc.Caret = caret;
-    Doc.PopFlags(3);
-    Doc.SetFlag(dsUpdatingPageFields, false);
-  }
+  UpdateHeaderFooterFieldsForPage(Doc, range, PageCount(), section);
 
   std::int32_t content = 0;
   LayOutHeaderFooterLines(Doc, *PageSetup, container, isHeader, &content);

@@ -27,4 +27,10 @@ std::int32_t PageNumberOfPage(TDoc& doc, std::int32_t pageIndex, const TSection*
 
 inline platform::TServiceSlot<IPageFieldServices> PageFieldServicesSlot{"page field services", platform::PlainService};
 
+// The page-dependent fields of a header or footer range evaluated for the page of this index
+// and section (pagination when it builds the page, painting when it lays a header out for the
+// page it paints), in an operation bracket of its own with the post actions saved; the caret
+// and the flags come back as they were, the range's field positions are brought up to date.
+void UpdateHeaderFooterFieldsForPage(TDoc& doc, const TDocRange& range, std::int32_t pageIndex, TSection* section);
+
 }  // namespace view

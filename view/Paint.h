@@ -27,6 +27,7 @@ inline constexpr int dsTallerBand = 60;        // the band is 15 % taller than t
 inline constexpr int dsShadeInRendering = 88;  // field shading also while rendering
 inline constexpr int dsHideDocumentText = 112;
 inline constexpr int dsBulletSelection = 120;
+inline constexpr int dsCheckingSpellingInPaint = 109;  // with 108: painting checks a line's spelling
 
 // The page of a line in zoomed device pixels.
 struct TLinePage {

@@ -15,6 +15,7 @@
 #include "view/Line.h"
 #include "view/Measuring.h"
 #include "view/Page.h"
+#include "view/PageSetup.h"
 #include "view/Paint.h"
 
 namespace view {
@@ -154,6 +155,11 @@ TPagePainter::TStrip TPagePainter::Container(TField* container, bool header) {
         doc.Par(p)->SaveState(*saved.back().second);
       }
     }
+    // The header shows this page's number (and the other page fields) although its
+    // paragraphs exist once.
+    TDocRange range;
+    doc.GetFieldRange(*container, range);
+    if (range.Start.Par >= 0) UpdateHeaderFooterFieldsForPage(doc, range, P.Index, P.GetSection());
     lines = LayOutHeaderFooterLines(doc, ps_, container, header);
     P.Lines.insert(P.Lines.begin(), lines.begin(), lines.end());
     for (std::size_t i = 0; i < lines.size(); ++i) lines[i]->PlaceOn(&P, static_cast<std::int32_t>(i));

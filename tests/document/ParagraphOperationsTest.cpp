@@ -2,6 +2,8 @@
 // refusals and messages, and Undo giving back the document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -117,6 +119,59 @@ TEST_F(ParagraphOperations, JoinOfOneParagraphJoinsItsLines) {
   ASSERT_EQ(boxes.Texts.size(), 1u);
   EXPECT_EQ(boxes.Texts[0], FormatMessageText(SingleParagraphMessage, {"join paragraphs"}));
   EXPECT_FALSE(plain->CanUndo());
+}
+
+// The join decides every joint in one pass over the paragraph; the result is what deleting each
+// lone break from the end with smart spacing gives, and one Undo restores the paragraph.
+TEST_F(ParagraphOperations, JoiningLinesMatchesDeletingEachBreakWithSmartSpacing) {
+  const char* const cases[] = {
+      "one\x07two\x07three",      "one \x07 two",         "end.\x07  Next",        "a\x07\x07" "b\x07" "c",
+      "\x07" "lead",              "trail\x07",            "x\x07 \x07 \x07y",     "12:\x07" "30",
+      "(\x07" "a\x07)",           "\"\x07" "a\x07\"",    "a   \x07   b",         "\x07 \x07",
+      "a\x0c\x07" "b",            "w\x07\x07\x07z\x07q", "one\x07 two  \x07three", " \x07 ",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    auto joined = NewDocWithSpecials({text});
+    const auto before = Snapshot(*joined);
+    SelectPars(*joined, 0, 0);
+    Join(*joined, 0, 0);
+
+    auto reference = NewDocWithSpecials({text});
+    for (std::int32_t i = reference->Par(0)->CharCount() - 2; i >= 0; --i) {
+      const TMemory& plain = reference->Par(0)->PlainText;
+      if (plain[i] != 7) continue;
+      const bool lone = (i == 0 || plain[i - 1] != 7) && (i + 2 >= plain.Size() || plain[i + 1] != 7);
+      if (lone) {
+        Delete(*reference, 0, i, 0, i + 1, ieSmartSpacing);
+      } else {
+        while (i > 0 && reference->Par(0)->PlainText[i - 1] == 7) --i;
+      }
+    }
+    EXPECT_EQ(Texts(*joined), Texts(*reference));
+    if (joined->CanUndo()) joined->Undo(true);
+    EXPECT_EQ(Snapshot(*joined), before);
+  }
+}
+
+// Marks at a joint stop smart spacing there, as they stop it at the seam of a deletion.
+TEST_F(ParagraphOperations, JoiningLinesKeepsMarksAndTheirSpacing) {
+  auto doc = NewDoc();
+  TField* mark = testsupport::AddTestField(*doc, fkBookmark);
+  const std::int32_t handle = doc->FieldHandles.HandleOf(mark);
+  testsupport::ContentBuilder b;
+  b.Text("one").Tag(tcExtentStart, handle).Special(7).Text("two").Tag(tcExtentEnd, handle).Special(7).Text("three").ParEnd();
+  doc->Par(0)->SetContent(b.bytes);
+  doc->SetFlag(dsFieldPositionsStale, true);
+  const auto before = Snapshot(*doc);
+  SelectPars(*doc, 0, 0);
+  Join(*doc, 0, 0);
+  EXPECT_EQ(Texts(*doc), Strings{"onetwothree\x02"});
+  std::int32_t marks = 0;
+  for (TContentCursor c(doc->Par(0)->Content); !c.AtEnd(); c.Next()) marks += c.IsExtentTag() ? 1 : 0;
+  EXPECT_EQ(marks, 2);
+  doc->Undo(true);
+  EXPECT_EQ(Snapshot(*doc), before);
 }
 
 TEST_F(ParagraphOperations, JoinMakesSelectedLinesAParagraph) {
@@ -335,6 +390,20 @@ TEST_F(ParagraphOperations, DocumentsFromOutside) {
   Join(*breaks, 0, 0);
   EXPECT_EQ(breaks->Par(0)->CharCount(), (1 << 20) + 1);
   EXPECT_FALSE(breaks->CanUndo());
+
+  // A megabyte of lone line breaks is joined in one pass; Undo gives it back.
+  std::string lines;
+  for (int i = 0; i < 500000; ++i) lines += "a\x07";
+  auto lone = NewDocWithSpecials({lines});
+  const std::string content = testsupport::Bytes(lone->Par(0)->Content);
+  SelectPars(*lone, 0, 0);
+  Join(*lone, 0, 0);
+  const TMemory& joined = lone->Par(0)->PlainText;
+  ASSERT_EQ(joined.Size(), 1000000);
+  EXPECT_EQ(std::count(joined.Data(), joined.Data() + joined.Size(), ' '), 499999);
+  EXPECT_EQ(joined[joined.Size() - 2], 'a') << "the last break joins the mark";
+  lone->Undo(true);
+  EXPECT_TRUE(testsupport::Bytes(lone->Par(0)->Content) == content);
 
   // Paragraphs of blanks only: every boundary touches a blank paragraph.
   auto blanks = NewDocWithSpecials(Strings(2000, " \x0c "));

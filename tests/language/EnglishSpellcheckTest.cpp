@@ -7,6 +7,10 @@
 #include <optional>
 
 #include "foundation/DataFolders.h"
+#include "document/Document.h"
+#include "document/Paragraph.h"
+#include "foundation/Content.h"
+#include "language/LanguageToolServices.h"
 #include "language/Spellcheck.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
@@ -87,6 +91,43 @@ TEST(EnglishSpellcheckers, FirstRunCopyAndLookups) {
     gb->Unload();
   }
   EXPECT_EQ(testsupport::ReadFile(dictionary), "quorvellish\r\n");
+}
+
+// The check painting asks for: the words of a span (a cut word whole) get marks by what their
+// language's spellchecker says, and the span counts as checked.
+TEST(EnglishSpellcheckers, APartOfAParagraphIsCheckedWordByWord) {
+  testsupport::TempDir home;
+  ScopedHome scoped(home.Path());
+  testsupport::TRecordingPresenter presenter;
+  testsupport::ScopedProcessRoot root(&presenter);
+  const AnsiString folder = GetDataFolder(dfkSpellcheck);
+  ASSERT_GE(CopyShippedSpellcheckFiles(std::string(QV_SHIPPED_SPELLCHECK) + "/", folder), 6);
+  TSpellcheckManager m(folder);
+  m.FindSpellcheckers();
+  TDoc doc(true);
+  TMemory c;
+  AppendTag(c, cfLanguage, 0x409);
+  c.AppendBlock("The qwzxv cat ", 14);
+  AppendTag(c, cfLanguage, 0x0405);  // no spellchecker for it
+  c.AppendBlock("kocka", 5);
+  AppendTag(c, tcSpecialChar, pcParEnd);
+  TPar& par = *doc.Par(0);
+  par.SetContent(c);
+
+  EXPECT_TRUE(CheckParagraphSpelling(m, doc, 0, 5, 11));  // from inside the odd word into "cat"
+  ASSERT_EQ(par.SpellMarkCount(), 1);
+  EXPECT_EQ(par.SpellMark(0).Start, 4);
+  EXPECT_EQ(par.SpellMark(0).End, 9);
+  EXPECT_EQ(par.SpellMark(0).Color, SpellColorMisspelled);
+  EXPECT_TRUE(par.IsSpellChecked(4, 13));
+  EXPECT_FALSE(par.IsSpellChecked(0, 19));
+
+  EXPECT_TRUE(CheckParagraphSpelling(m, doc, 0, 0, 19));
+  ASSERT_EQ(par.SpellMarkCount(), 2);
+  EXPECT_EQ(par.SpellMark(1).Start, 14);
+  EXPECT_EQ(par.SpellMark(1).Color, SpellColorNoChecker);
+  EXPECT_TRUE(par.IsSpellChecked(0, 19));
+  EXPECT_FALSE(CheckParagraphSpelling(m, doc, 0, 0, 19)) << "the same marks again";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "document/Dispatcher.h"
 #include "document/LanguageServices.h"
 #include "foundation/Fonts.h"
 #include "foundation/TabTables.h"
@@ -234,6 +235,45 @@ TEST_F(DecorationsTest, MisspellingsZigzagWithAPeriodOfFourAndEndExactlyAtTheirE
   Options()->Flags2 = 0;
   const Calls off = Screen(line);
   EXPECT_TRUE(OfKind(off, TCanvasCallKind::PolyPolyline).empty());
+}
+
+// Painting checks a line that is not checked yet through the language services, then paints
+// what the check found; a checked line is not checked again, and nothing is checked while the
+// manager checks in the background.
+TEST_F(DecorationsTest, AnUncheckedLineIsCheckedWhilePainted) {
+  struct Checker : ILanguageServices {
+    std::vector<std::pair<std::int32_t, std::int32_t>> Spans;
+    bool Background = false;
+    bool Held = false;
+    bool BackgroundSpellcheckRunning() override { return Background; }
+    bool CheckSpellingSpan(TDoc& doc, std::int32_t par, std::int32_t from, std::int32_t to) override {
+      Spans.emplace_back(from, to);
+      Held = doc.Flag(dsPaintingHeld) && doc.Flag(view::dsCheckingSpellingInPaint);
+      doc.Par(par)->AddSpellMark(0, 4, 0x0000FF);
+      doc.Par(par)->ExtendCheckedSpan(from, to);
+      return true;
+    }
+  } checker;
+  platform::TScopedService<ILanguageServices> scope(LanguageServicesSlot, checker);
+  Options()->Flags2 = scCheckAsYouType | scUnderlineMisspellings;
+  Content c;
+  c.Text("abcd efgh").ParEnd();
+  TPar& par = Lay(c, 100 * CharWidth());
+  view::TLine& line = LineOf(par, 0);
+  const Calls first = Screen(line);
+  EXPECT_EQ(OfKind(first, TCanvasCallKind::PolyPolyline).size(), 1u);
+  ASSERT_EQ(checker.Spans, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 9}})) << "the mark is not checked";
+  EXPECT_TRUE(checker.Held);
+  EXPECT_FALSE(doc.Flag(dsPaintingHeld));
+  Screen(line);
+  EXPECT_EQ(checker.Spans.size(), 1u) << "checked lines are not checked again";
+
+  checker.Background = true;
+  par.SpellStamp = -5;  // stale marks: the line is not checked any more
+  const Calls background = Screen(line);
+  EXPECT_TRUE(OfKind(background, TCanvasCallKind::PolyPolyline).empty());
+  EXPECT_EQ(checker.Spans.size(), 1u);
+  Options()->Flags2 = 0;
 }
 
 }  // namespace

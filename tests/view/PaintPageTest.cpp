@@ -67,6 +67,30 @@ TEST_F(PaintPageTest, EveryPagePaintsItsHeaderBodyAndFooterAndKeepsOnlyItsOwnLin
   }
 }
 
+// The header's paragraphs exist once; painting lays them out for each page with that page's
+// fields, whatever order the pages are painted in.
+TEST_F(PaintPageTest, AHeaderPaintedOnAPageShowsThatPagesNumber) {
+  Body(25);
+  TSection& s = *doc.Sections.front();
+  TField* container = testsupport::AddTestField(doc, fkHeaderFooter);
+  TField* page = testsupport::AddTestField(doc, fkField, 33);
+  TPar* par = doc.AppendNewPar(stHeadersFooters);
+  const std::int32_t c = doc.FieldHandles.HandleOf(container);
+  const std::int32_t f = doc.FieldHandles.HandleOf(page);
+  par->SetContent(testsupport::ContentBuilder().Tag(tcExtentStart, c).Text("Page ").Tag(tcExtentStart, f).Text("1")
+                      .Tag(tcExtentEnd, f).Tag(tcExtentEnd, c).ParEnd().bytes);
+  s.HeaderFooters[hfHeader] = container;
+  Paginate();
+  ASSERT_EQ(view::PageCount(doc), 3);
+  for (const std::int32_t p : {2, 0, 1}) {
+    const auto runs = Runs(Rendered(*doc.Pages[static_cast<std::size_t>(p)]));
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.front().first, u"Page " + std::u16string(1, static_cast<char16_t>(u'1' + p))) << p;
+  }
+  EXPECT_FALSE(doc.Flag(dsUpdatingPageFields));
+  EXPECT_FALSE(doc.CanUndo());
+}
+
 TEST_F(PaintPageTest, RepaintingFromAParagraphStartsOneLineBefore) {
   Body(8);
   Paginate();

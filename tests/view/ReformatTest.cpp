@@ -1,5 +1,7 @@
 // Reformatting a paragraph after an edit: in place on its pages when it keeps its lines, with
 // only the changed lines queued for redrawing; otherwise left to pagination from its page.
+#include "document/Dispatcher.h"
+#include "document/Editing.h"
 #include "tests/view/PaginationTestSupport.h"
 #include "view/PageServices.h"
 #include "view/Reformat.h"
@@ -152,6 +154,61 @@ TEST_F(ReformatTest, EditsThatChangeTheLineStructureRepaginateFromTheParagraphsP
     view::CompletePagination(doc);
     ExpectPlaced(5);
   }
+}
+
+// Typing through the operation dispatcher: the insertion keeps the paragraph's old lines for the
+// reformat, which patches the new ones into the pages without a pagination run; the result is
+// the layout a full pagination gives.
+TEST_F(ReformatTest, ACharacterTypedInTheMiddleOfALongDocumentTakesTheFastPath) {
+  TEditingBodiesScope bodies;
+  for (int i = 0; i < 200; ++i) Par(words + " " + words);
+  SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 10));
+  view::ResetPages(doc);
+  view::CompletePagination(doc);
+  ASSERT_GT(view::PageCount(doc), 50);
+  const std::int32_t par = 100;
+  const std::int32_t lines = doc.Par(par)->LineCount();
+  const TPage* page = view::LayoutLine(doc.Par(par)->Line(0))->Page;
+  doc.SetFlag(dsHidden, false);  // a shown document applies its post actions
+  doc.Caret = TDocPosition{par, 7, 0, 0};  // inside "alpha beta": a text run
+  doc.GetCharFormatAt(doc.Caret, doc.SelCharFormat);  // as placing the caret there does
+  TMemory typed;
+  typed.AppendByte('x');
+  TInsertTextParams params;
+  params.Text = &typed;
+  counting.Runs = 0;
+  doc.ExecuteOperation(ocInsertText, &params);
+
+  EXPECT_EQ(counting.Runs, 0) << "no pagination run";
+  EXPECT_EQ(doc.Par(par)->PlainText[7], 'x');
+  EXPECT_EQ(doc.Par(par)->Flags() & pflLinesKept, 0);
+  EXPECT_EQ(doc.Par(par)->LineCount(), lines);
+  EXPECT_EQ(view::LayoutLine(doc.Par(par)->Line(0))->Page, page);
+  ExpectPlaced(par);
+  const std::string patched = Dump();
+  for (std::int32_t i = 0; i < doc.ParCount(); ++i) doc.Par(i)->Reformat(false, 0);
+  view::ResetPages(doc);
+  view::CompletePagination(doc);
+  EXPECT_EQ(patched, Dump());
+}
+
+// Without layout services the kept lines go with the edit.
+TEST_F(ReformatTest, ThePlainServicesDropTheKeptLines) {
+  TEditingBodiesScope bodies;
+  Build();
+  IReformatServices plain;
+  platform::TScopedService<IReformatServices> scope{ReformatServicesSlot, plain};
+  doc.SetFlag(dsHidden, false);
+  doc.Caret = TDocPosition{5, 7, 0, 0};
+  doc.GetCharFormatAt(doc.Caret, doc.SelCharFormat);  // as placing the caret there does
+  TMemory typed;
+  typed.AppendByte('x');
+  TInsertTextParams params;
+  params.Text = &typed;
+  doc.ExecuteOperation(ocInsertText, &params);
+  EXPECT_EQ(doc.Par(5)->LineCount(), 0);
+  EXPECT_EQ(doc.Par(5)->Flags() & (pflLinesValid | pflLinesKept), 0);
+  EXPECT_FALSE(doc.Par(5)->IsLaidOutOnPages());
 }
 
 TEST_F(ReformatTest, AParagraphNotOnAPageIsOnlyMarkedForLayout) {

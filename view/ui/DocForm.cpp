@@ -40,6 +40,7 @@
 #include "view/Page.h"
 #include "view/PaintPage.h"
 #include "view/Pagination.h"
+#include "view/PaintDocument.h"
 #include "view/ui/DocPopups.h"
 #include "view/ui/Ruler.h"
 
@@ -458,35 +459,11 @@ void TDocForm::Paint(TCanvas& canvas, const TRect& invalid) {
     heldPaint_.start();
     return;
   }
-  // Painting builds the pages it must show.
-  ArrangePages();
-  const std::int64_t wantedBottom = static_cast<std::int64_t>(doc.ScrollOrigin.Y) + ViewHeight;
-  while (!view::IsPaginationComplete(doc) &&
-         (doc.Pages.empty() || doc.Pages.back()->Rect.bottom < wantedBottom)) {
-    const std::int32_t count = view::PageCount(doc);
-    view::Paginate(doc, count, count, count);
-    if (view::PageCount(doc) == count) break;
-    ArrangePages();
-  }
-  UpdateScrollBars();
+  // Painting builds the pages it must show and arranges them; the caret comes off meanwhile.
   caret_->BeginSurfacePaint();
-  const int depth = canvas.Save();
-  canvas.IntersectClipRect(invalid);
-  canvas.FillRect(invalid, TBrush::SolidColor(RGB(128, 128, 128)));
-  const int sx = doc.ScrollOrigin.X;
-  const int sy = doc.ScrollOrigin.Y;
-  const std::int32_t first = std::max(0, Arrangement.GetFirstVisiblePage(doc));
-  const std::int32_t last = std::min(Arrangement.GetLastVisiblePage(doc), view::PageCount(doc) - 1);
-  for (std::int32_t i = first; i <= last; ++i) {
-    TPage* page = view::PageAt(doc, i);
-    if (page == nullptr) continue;
-    const TRect r{page->Rect.left - sx, page->Rect.top - sy, page->Rect.right - sx, page->Rect.bottom - sy};
-    if (r.bottom < invalid.top || r.top > invalid.bottom || r.right < invalid.left || r.left > invalid.right) continue;
-    view::DrawPage(*page, canvas, r.left, NotSet, r.top, &invalid);
-    canvas.FrameRect(TRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, TBrush::SolidColor(RGB(0, 0, 0)));
-  }
-  canvas.Restore(depth);
+  view::PaintDocument(*Doc, Arrangement, canvas, TRect{0, 0, ViewWidth, ViewHeight}, invalid);
   caret_->EndSurfacePaint();
+  UpdateScrollBars();
   RefreshRulers();
 }
 

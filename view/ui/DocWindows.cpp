@@ -16,6 +16,7 @@
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/Pagination.h"
+#include "view/PaintDocument.h"
 #include "view/Reformat.h"
 #include "view/ui/DocForm.h"
 
@@ -229,6 +230,11 @@ void TDocWindows::ScrollContents(TDoc& doc, std::int32_t dx, std::int32_t dy) {
 
 void TDocWindows::Redraw(TDoc& doc) {
   if (TDocForm* f = doc.Window) f->Redraw();
+}
+
+void TDocWindows::Relayout(TDoc& doc) {
+  if (TDocForm* f = doc.Window) f->CancelMode();
+  view::Relayout(doc);
 }
 
 void TDocWindows::UpdateScrollBars(TDoc& doc) {

@@ -62,6 +62,8 @@ class TDocWindows : public IDocWindowServices, public ICaretServices {
   TRect GetCaretArea(TDoc& doc) override;
   void ScrollContents(TDoc& doc, std::int32_t dx, std::int32_t dy) override;
   void Redraw(TDoc& doc) override;
+  // Mouse modes end, then the document is laid out again around the caret.
+  void Relayout(TDoc& doc) override;
   void UpdateScrollBars(TDoc& doc) override;
 
   // ICaretServices
