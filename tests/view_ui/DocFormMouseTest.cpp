@@ -2,7 +2,11 @@
 // QTest select in the document, and the wheel zooms and scrolls.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QWheelEvent>
@@ -23,14 +27,56 @@
 #include "view/Pagination.h"
 #include "view/PointerInput.h"
 #include "view/ui/DocForm.h"
+#include "view/ui/DocMouseServices.h"
 #include "view/ui/DocWindows.h"
 #include "tests/view_ui/DocWindowFixture.h"
 #include "platform/Pointer.h"
 
 namespace {
 
+// The main window's side of the mouse: a pointer tool, popup menus of one item named like
+// their resource, and the link and zoom commands recorded.
+struct FakeMouseServices : IDocMouseServices {
+  std::uint8_t Mode = 0;
+  std::map<std::string, std::unique_ptr<QMenu>> Menus;
+  std::vector<std::string> Urls;
+  struct Zoom {
+    bool In;
+    TZoomAnchor Anchor;
+    std::int32_t Step;
+  };
+  std::vector<Zoom> Zooms;
+  std::vector<std::string> Status;
+  std::uint8_t MouseMode() override { return Mode; }
+  QMenu* PopupMenu(const AnsiString& name) override {
+    std::unique_ptr<QMenu>& m = Menus[name];
+    if (!m) {
+      m = std::make_unique<QMenu>();
+      m->addAction(QString::fromStdString(name));
+    }
+    return m.get();
+  }
+  void FollowUrl(TDoc&, const AnsiString& url) override { Urls.push_back(url); }
+  void ZoomStep(TDoc&, bool in, const TZoomAnchor& anchor, std::int32_t step) override {
+    Zooms.push_back({in, anchor, step});
+  }
+  void ShowStatusText(const AnsiString& text) override { Status.push_back(text); }
+};
+
 class DocFormMouseTest : public viewuitest::DocWindowFixture {
  protected:
+  FakeMouseServices mouse;
+  platform::TScopedService<IDocMouseServices> mouseScope{DocMouseServicesSlot, mouse};
+
+  // The texts of the context menu now open ("-" a separator), and the menu closed.
+  static std::vector<std::string> OpenMenuTexts() {
+    std::vector<std::string> texts;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return texts;
+    for (QAction* a : menu->actions()) texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    menu->close();
+    return texts;
+  }
   TDocForm& OpenLoFormatting() {
     return Open(testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-formatting.rtf"));
   }
@@ -176,6 +222,12 @@ TEST_F(DocFormMouseTest, DoubleClickSelectsAWordAndCtrlClickASentence) {
 TEST_F(DocFormMouseTest, CtrlWheelZoomsOneStepAMessageAndThePlainWheelScrolls) {
   TDocForm& form = OpenLoFormatting();
   TDoc& doc = *form.Doc;
+  // The zoom goes through the zoom commands; here they change the zoom by their step.
+  std::vector<int> ran;
+  TDocForm::CommandRunner = [&](TDocForm& f, int command) {
+    ran.push_back(command);
+    f.Doc->SetZoom(f.Doc->Zoom + (command == view::kCmdZoomIn ? 10 : -10));
+  };
   ASSERT_EQ(doc.Zoom, 100);
   const std::int32_t width = doc.Pages.front()->Rect.Width();
   SendWheel(form, 120, Qt::ControlModifier);
@@ -183,8 +235,9 @@ TEST_F(DocFormMouseTest, CtrlWheelZoomsOneStepAMessageAndThePlainWheelScrolls) {
   EXPECT_NEAR(doc.Pages.front()->Rect.Width(), width * 110 / 100, width / 100 + 1);
   // Three notches at once are still one step; towards the user zooms out.
   SendWheel(form, 360, Qt::ControlModifier);
-  EXPECT_EQ(doc.Zoom, 120);
   SendWheel(form, -40, Qt::ControlModifier);
+  TDocForm::CommandRunner = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{view::kCmdZoomIn, view::kCmdZoomIn, view::kCmdZoomOut}));
   EXPECT_EQ(doc.Zoom, 110);
 
   // Without Ctrl a notch scrolls the desktop's lines; a high-resolution 40 is a whole step.
@@ -226,9 +279,10 @@ TEST_F(DocFormMouseTest, SelectionBarColumnsAndPointerShapes) {
   const ShapeCase shapes[] = {
       {"text", PointAt(form, par, second->FirstChar + 1), platform::crNormCar},
       {"selection bar", bar, platform::crSelLine},
-      {"over the strip above the first page",
+      // The gap offers hiding the white space (a double click there).
+      {"over the gap above the first page",
        QPoint(lineStart.x() + 40, doc.Pages.front()->Rect.top - doc.ScrollOrigin.Y + form.ViewRect.top - 2),
-       platform::crArrow},
+       platform::crHideWhiteSpace},
   };
   for (const ShapeCase& c : shapes) {
     view::TDocHitInfo hit;
@@ -256,12 +310,9 @@ TEST_F(DocFormMouseTest, SelectionBarColumnsAndPointerShapes) {
   EXPECT_NE(doc.Selection.BlockSelection, 0);
   EXPECT_GE(doc.Selection.Count(), 2);
 
-  // The right button asks for the context menu at its point and leaves the selection.
-  std::vector<TPoint> menus;
-  TDocForm::ContextMenuHandler = [&](TDocForm&, TPoint p) { menus.push_back(p); };
+  // The right button over the block opens the clipboard and text menus and keeps it.
   QTest::mouseClick(&form, Qt::RightButton, Qt::NoModifier, from);
-  TDocForm::ContextMenuHandler = nullptr;
-  EXPECT_EQ(menus, (std::vector<TPoint>{TPoint{from.x(), from.y()}}));
+  EXPECT_EQ(OpenMenuTexts(), (std::vector<std::string>{"CLIPBRD", "-", "TXTFMT"}));
   EXPECT_NE(doc.Selection.BlockSelection, 0);
 }
 
