@@ -2,7 +2,9 @@
 // QTest select in the document, and the wheel zooms and scrolls.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <optional>
 #include <memory>
 
 #include <QMdiArea>
@@ -12,8 +14,14 @@
 #include <QWheelEvent>
 
 #include "docmanager/DocDisp.h"
+#include "document/ClickAndTypePlacement.h"
+#include "document/Dispatcher.h"
 #include "document/Editing.h"
+#include "document/OperationBodies.h"
+#include "document/Pictures.h"
+#include "foundation/PNG.h"
 #include "document/Fields.h"
+#include "document/Lists.h"
 #include "document/Paragraph.h"
 #include "foundation/ProcessRoot.h"
 #include "platform/qt/QtFonts.h"
@@ -21,6 +29,7 @@
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
 #include "view/CaretGeometry.h"
+#include "view/HitTest.h"
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/PageServices.h"
@@ -114,6 +123,33 @@ class DocFormMouseTest : public viewuitest::DocWindowFixture {
     EXPECT_EQ(r.End.Par, end.Par) << what;
     EXPECT_EQ(r.End.Offset, end.Offset) << what;
   }
+  // The client point of a document point.
+  static QPoint ClientOf(TDocForm& form, TPoint docPoint) {
+    return QPoint(docPoint.x - form.Doc->ScrollOrigin.X + form.ViewRect.left,
+                  docPoint.y - form.Doc->ScrollOrigin.Y + form.ViewRect.top);
+  }
+  // The first client point on the row of y, from the left, whose hit record passes.
+  template <typename Pred>
+  static std::optional<QPoint> FindOnRow(TDocForm& form, int y, Pred pred) {
+    for (int x = 0; x < form.ViewRect.right; ++x) {
+      view::TDocHitInfo hit;
+      form.HitTestAt(TPoint{x, y}, hit);
+      if (pred(hit)) return QPoint(x, y);
+    }
+    return std::nullopt;
+  }
+  // Records the parameters an operation body is handed, for the life of the test.
+  template <typename Params>
+  struct BodyProbe {
+    TOperationCode Code;
+    std::vector<Params> Seen;
+    explicit BodyProbe(TOperationCode code) : Code(code) {
+      RegisterOperationBody(code, [this](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+        Seen.push_back(*static_cast<const Params*>(p));
+      });
+    }
+    ~BodyProbe() { RegisterOperationBody(Code, nullptr); }
+  };
   static void SendWheel(TDocForm& form, int delta, Qt::KeyboardModifiers mods) {
     const QPointF at(form.ViewRect.left + 50, form.ViewRect.top + 50);
     QWheelEvent e(at, form.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
@@ -347,6 +383,322 @@ TEST_F(DocFormMouseTest, ADragBelowTheWindowScrollsAndTheSelectionFollows) {
     QTest::mouseMove(&form, p);
   QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, from);
   EXPECT_FALSE(form.State & dwsMouseSelecting);
+}
+
+constexpr const char* kLinks =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 go {\\field{\\*\\fldinst HYPERLINK "
+    "\"http://example.com/a\"}{\\fldrslt there}} or www.example.org now\\par}";
+
+TEST_F(DocFormMouseTest, LinksAreFollowedOnlyOnAReleaseAtThePressPoint) {
+  TDocForm& form = Open(Write("links.rtf", kLinks));
+  TDoc& doc = *form.Doc;
+  Options()->Edit.CtrlClkToFollowHLink = true;
+  const QPoint link = PointAt(form, 0, 5);  // inside "there"
+  view::TDocHitInfo hit;
+  form.HitTestAt(TPoint{link.x(), link.y()}, hit);
+  ASSERT_EQ(form.HitLists.Hyperlinks.size(), 1u);
+
+  // The option asks for Ctrl: a plain click places the caret only.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, link);
+  EXPECT_TRUE(mouse.Urls.empty());
+  // Ctrl, but the button comes up a pixel away: not followed.
+  QTest::mousePress(&form, Qt::LeftButton, Qt::ControlModifier, link);
+  QTest::mouseMove(&form, link + QPoint(1, 0));
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::ControlModifier, link + QPoint(1, 0));
+  EXPECT_TRUE(mouse.Urls.empty());
+  doc.ClearSelection(0);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ControlModifier, link);
+  EXPECT_EQ(mouse.Urls, (std::vector<std::string>{"http://example.com/a"}));
+  // Without the option a plain click follows.
+  Options()->Edit.CtrlClkToFollowHLink = false;
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, link);
+  EXPECT_EQ(mouse.Urls.size(), 2u);
+  Options()->Edit.CtrlClkToFollowHLink = true;
+
+  // Ctrl+click on an address typed as text follows it at the press.
+  TDocSpan url;
+  const std::string text = "go there or www.example.org now";
+  const std::int32_t at = static_cast<std::int32_t>(text.find("www"));
+  doc.FindUrlAt(TDocPosition{0, at + 2, 0, 0}, url);
+  ASSERT_GT(url.Length, 0);
+  doc.ClearSelection(0);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ControlModifier, PointAt(form, 0, at + 2));
+  ASSERT_EQ(mouse.Urls.size(), 3u);
+  EXPECT_EQ(mouse.Urls.back(), "www.example.org");
+}
+
+TEST_F(DocFormMouseTest, TheRightButtonMovesTheCaretAndShowsTheMenusOfThePlace) {
+  TDocForm& form = Open(Write("links.rtf", kLinks));
+  TDoc& doc = *form.Doc;
+  const std::string text = "go there or www.example.org now";
+  const std::int32_t now = static_cast<std::int32_t>(text.find("now")) + 1;
+  QTest::mouseClick(&form, Qt::RightButton, Qt::NoModifier, PointAt(form, 0, now));
+  EXPECT_EQ(doc.Caret.Offset, now);
+  EXPECT_EQ(OpenMenuTexts(), (std::vector<std::string>{"CLIPBRD", "-", "TXTFMT"}));
+  QTest::mouseClick(&form, Qt::RightButton, Qt::NoModifier, PointAt(form, 0, 5));
+  EXPECT_EQ(OpenMenuTexts(), (std::vector<std::string>{"CLIPBRD", "-", "TXTFMT", "-", "HLINK"}));
+
+  // From the keyboard the menu keeps clear of the caret's band.
+  const QPoint caret = PointAt(form, 0, now);
+  form.KeyboardContextMenu(TPoint{caret.x(), caret.y()});
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  const int caretTop = form.mapToGlobal(QPoint(0, doc.CaretY - doc.ScrollOrigin.Y + form.ViewRect.top)).y();
+  const QRect placed = menu->geometry();
+  EXPECT_TRUE(placed.top() >= caretTop + form.CaretShape.Height || placed.bottom() < caretTop)
+      << placed.top() << " " << caretTop;
+  menu->close();
+}
+
+std::string PictureRtf() {
+  TBitmap pixels(2, 2, 24);
+  const std::vector<std::uint8_t> png = TPNGImage(pixels).SaveToMemory();
+  std::string hex;
+  static const char* digits = "0123456789abcdef";
+  for (std::uint8_t b : png) {
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  return "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 a{\\pict\\pngblip\\picw2\\pich2"
+         "\\picwgoal1440\\pichgoal1440 " + hex + "}b\\par}";
+}
+
+TEST_F(DocFormMouseTest, AHandleOfTheSelectedPictureResizesItWithinItsLimits) {
+  TDocForm& form = Open(Write("picture.rtf", PictureRtf()));
+  TDoc& doc = *form.Doc;
+  std::vector<TObjectGeometry> committed;
+  RegisterOperationBody(ocFormatObjects, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = *static_cast<const TFormatObjectsParams*>(p);
+    TObjectGeometry g;
+    std::memcpy(&g, params.Formats->Data(), sizeof g);
+    committed.push_back(g);
+  });
+  // A click on the picture selects it.
+  const QPoint onPicture = PointAt(form, 0, 1) + QPoint(40, 0);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, onPicture);
+  ASSERT_TRUE(doc.IsSingleObjectSelected());
+  view::TDocHitInfo hit;
+  form.HitTestAt(TPoint{onPicture.x(), onPicture.y()}, hit);
+  ASSERT_TRUE(hit.OverObject);
+  const QPoint corner = ClientOf(form, TPoint{hit.ObjectRect.right - 3, hit.ObjectRect.bottom - 2});
+  form.HitTestAt(TPoint{corner.x(), corner.y()}, hit);
+  ASSERT_EQ(hit.Handle, 8);
+  EXPECT_EQ(form.PointerShapeFor(hit), platform::crSizeNWSE);
+
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, corner);
+  EXPECT_TRUE(form.State & dwsResizingObject);
+  QTest::mouseMove(&form, corner + QPoint(48, 20));
+  EXPECT_TRUE(form.Resize.TrackDrawn);
+  ASSERT_FALSE(mouse.Status.empty());
+  // The picture keeps its proportions by a corner.
+  EXPECT_EQ(mouse.Status.back(), "Picture size: 150% on width, 150% on height");
+  // Far beyond: ten times the size at most.
+  QTest::mouseMove(&form, corner + QPoint(5000, 5000));
+  EXPECT_EQ(mouse.Status.back(), "Picture size: 1000% on width, 1000% on height");
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, corner + QPoint(5000, 5000));
+  EXPECT_FALSE(form.Resize.TrackDrawn);
+  EXPECT_FALSE(form.State & dwsResizingObject);
+  ASSERT_EQ(committed.size(), 1u);
+  EXPECT_EQ(committed[0].ScaleX, 1000);
+  EXPECT_EQ(committed[0].ScaleY, 1000);
+  EXPECT_EQ(mouse.Status.back(), "");
+
+  // Without a body for the operation the picture keeps its size and nothing breaks.
+  RegisterOperationBody(ocFormatObjects, nullptr);
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, corner);
+  QTest::mouseMove(&form, corner + QPoint(-30, -30));
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, corner + QPoint(-30, -30));
+  EXPECT_EQ(doc.Pictures.front()->ScaleX, 100);
+}
+
+TEST_F(DocFormMouseTest, ADraggedSelectionShowsTheDropMarkAndMovesOrCopiesOnRelease) {
+  TDocForm& form = OpenLoFormatting();
+  TDoc& doc = *form.Doc;
+  Options()->Edit.DragDrop = true;
+  Options()->Edit.SelWholeWords = false;
+  BodyProbe<TDragMoveParams> moves(ocDragMove);
+  BodyProbe<TDuplicateParams> copies(ocDuplicate);
+  const ::TLine* third = NthLine(doc, 2);
+  ASSERT_NE(third, nullptr);
+  const std::int32_t targetPar = third->Par->Index();
+  const std::int32_t targetOffset = third->FirstChar + 2;
+  const QPoint target = PointAt(form, targetPar, targetOffset);
+  auto drag = [&](Qt::KeyboardModifiers mods) {
+    doc.SetSelection(0, 1, 0, 4, 2);
+    const QPoint inside = PointAt(form, 0, 2);
+    QTest::mousePress(&form, Qt::LeftButton, mods, inside);
+    EXPECT_TRUE(form.State & dwsSelectionDragMayStart);
+    // One pixel is still a click.
+    QTest::mouseMove(&form, inside + QPoint(1, 1));
+    EXPECT_FALSE(form.State & dwsDropMark);
+    QTest::mouseMove(&form, target);
+    EXPECT_TRUE(form.State & dwsDropMark);
+    EXPECT_EQ(doc.Caret.Par, targetPar);
+    EXPECT_EQ(doc.Caret.Offset, targetOffset);
+    EXPECT_EQ(doc.Selection.First().Start.Offset, 1);  // the selection stays
+    QTest::mouseRelease(&form, Qt::LeftButton, mods, target);
+    EXPECT_FALSE(form.State & (dwsDropMark | dwsSelectionDragMayStart));
+  };
+  drag(Qt::NoModifier);
+  ASSERT_EQ(moves.Seen.size(), 1u);
+  EXPECT_EQ(moves.Seen[0].Drop.Par, targetPar);
+  EXPECT_EQ(moves.Seen[0].Drop.Offset, targetOffset);
+  EXPECT_EQ(moves.Seen[0].Start.Offset, 1);
+  EXPECT_EQ(moves.Seen[0].End.Offset, 4);
+  EXPECT_EQ(moves.Seen[0].Flags & 0x82, 0x82);
+  drag(Qt::ControlModifier);
+  EXPECT_EQ(copies.Seen.size(), 1u);
+  EXPECT_EQ(moves.Seen.size(), 1u);
+
+  // A release back inside the selection moves nothing and clears it.
+  doc.SetSelection(0, 1, 0, 6, 2);
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 2));
+  QTest::mouseMove(&form, PointAt(form, 0, 4));
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 4));
+  EXPECT_FALSE(doc.HasSelection());
+  EXPECT_EQ(moves.Seen.size(), 1u);
+}
+
+TEST_F(DocFormMouseTest, TheMagnifierAndTheMarkingToolsAct) {
+  TDocForm& form = OpenLoFormatting();
+  TDoc& doc = *form.Doc;
+  const QPoint at = PointAt(form, 0, 2);
+  mouse.Mode = view::kMouseMagnifier;
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ControlModifier, at);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ShiftModifier, at);
+  QTest::mouseClick(&form, Qt::RightButton, Qt::NoModifier, at);
+  ASSERT_EQ(mouse.Zooms.size(), 4u);
+  EXPECT_TRUE(mouse.Zooms[0].In);
+  EXPECT_EQ(mouse.Zooms[0].Step, 25);
+  EXPECT_EQ(mouse.Zooms[1].Step, 10);
+  EXPECT_EQ(mouse.Zooms[2].Step, 100);
+  EXPECT_FALSE(mouse.Zooms[3].In);
+  // The point is kept on its page.
+  const TRect page = doc.Pages.front()->Rect;
+  EXPECT_EQ(mouse.Zooms[0].Anchor.Page, 0);
+  EXPECT_EQ(mouse.Zooms[0].Anchor.DocX, at.x() - form.ViewRect.left + doc.ScrollOrigin.X - page.left);
+  EXPECT_EQ(mouse.Zooms[0].Anchor.WindowY, at.y() - form.ViewRect.top);
+
+  // The highlighter marks what the drag selected and lets the selection go.
+  std::vector<int> ran;
+  std::vector<std::uint8_t> names;
+  TDocForm::CommandRunner = [&](TDocForm& f, int command) {
+    ran.push_back(command);
+    names.push_back(f.Doc->UndoNameOverride);
+  };
+  mouse.Mode = view::kMouseHighlight;
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseMove(&form, PointAt(form, 0, 6));
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 6));
+  TDocForm::CommandRunner = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{12500}));
+  EXPECT_EQ(names, (std::vector<std::uint8_t>{11}));
+  EXPECT_FALSE(doc.HasSelection());
+  doc.UndoNameOverride = NoUndoNameOverride;
+  mouse.Mode = 0;
+}
+
+TEST_F(DocFormMouseTest, TheMiddleButtonScrollsTowardsThePointerAndVaraDirePans) {
+  TDocForm& form = Open(Write("many.rtf", ManyPars(150)));
+  TDoc& doc = *form.Doc;
+  const QPoint origin(200, 150);
+  QTest::mousePress(&form, Qt::MiddleButton, Qt::NoModifier, origin);
+  EXPECT_TRUE(form.State & dwsWheelScrolling);
+  EXPECT_TRUE(form.WheelOriginShown());
+  EXPECT_TRUE(form.WheelScrollTimer().isActive());
+  // Within 16 pixels nothing moves; 100 below scrolls 5 a tick.
+  form.WheelScrollTick(TPoint{origin.x() + 10, origin.y() + 16});
+  EXPECT_EQ(doc.ScrollOrigin.Y, 0);
+  form.WheelScrollTick(TPoint{origin.x(), origin.y() + 100});
+  EXPECT_EQ(doc.ScrollOrigin.Y, 5);
+  QTest::mouseRelease(&form, Qt::MiddleButton, Qt::NoModifier, origin);
+  EXPECT_FALSE(form.State & dwsWheelScrolling);
+  EXPECT_FALSE(form.WheelOriginShown());
+  EXPECT_FALSE(form.WheelScrollTimer().isActive());
+
+  // Vara Dire: the text follows the pointer, held within the document.
+  mouse.Mode = view::kMousePanning;
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, origin);
+  EXPECT_TRUE(form.State & dwsPanning);
+  QTest::mouseMove(&form, origin - QPoint(0, 40));
+  EXPECT_EQ(doc.ScrollOrigin.Y, 45);
+  QTest::mouseMove(&form, origin + QPoint(0, 4000));
+  EXPECT_EQ(doc.ScrollOrigin.Y, 0);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, origin);
+  EXPECT_FALSE(form.State & dwsPanning);
+  mouse.Mode = 0;
+}
+
+TEST_F(DocFormMouseTest, ADoubleClickBelowTheTextHandsItsClickAndTypePlanOver) {
+  TDocForm& form = Open(Write("short.rtf", ManyPars(1)));
+  TDoc& doc = *form.Doc;
+  Options()->Edit.ClickType = true;
+  const ::TLine* line = NthLine(doc, 0);
+  ASSERT_NE(line, nullptr);
+  const QPoint below = PointAt(form, 0, 2) + QPoint(0, 60);
+  view::TDocHitInfo hit;
+  form.HitTestAt(TPoint{below.x(), below.y()}, hit);
+  ASSERT_TRUE(hit.ClickAndType.Available);
+  std::vector<TClickAndTypePlacement> seen;
+  RegisterOperationBody(ocClickAndType, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    seen.push_back(*static_cast<const TClickAndTypeParams*>(p)->Placement);
+  });
+  QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, below);
+  RegisterOperationBody(ocClickAndType, nullptr);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].StepCount, hit.ClickAndType.StepCount);
+  EXPECT_EQ(seen[0].TargetPar, hit.ClickAndType.TargetPar);
+  EXPECT_EQ(seen[0].Steps, hit.ClickAndType.Steps);
+  // Refused by the dispatcher (no body): nothing breaks.
+  QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, below);
+
+  // A placement nobody typed into is undone by the next click.
+  std::vector<int> ran;
+  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  doc.SetFlag(dsClickAndTypeApplied, true);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 1));
+  TDocForm::CommandRunner = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{3840}));
+  EXPECT_FALSE(doc.Flag(dsClickAndTypeApplied));
+  Options()->Edit.ClickType = false;
+}
+
+TEST_F(DocFormMouseTest, ListLabelsSelectTheirParagraphsInBulletMode) {
+  TDocForm& form = Open(testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-lists.rtf"));
+  TDoc& doc = *form.Doc;
+  // The labels are numbered after loading by the list code.
+  UpdateListNumbers(doc, nullptr);
+  view::DiscardLayout(doc);
+  form.RefreshLayout();
+  // The labels of the first two list paragraphs.
+  std::vector<std::pair<std::int32_t, QPoint>> labels;
+  for (std::int32_t par = 0; par < doc.ParCount() && labels.size() < 2; ++par) {
+    if (doc.Par(par)->Format.List <= 0 || doc.StoryOf(par) != 0) continue;
+    const QPoint text = PointAt(form, par, 0);
+    auto found = FindOnRow(form, text.y(), [](const view::TDocHitInfo& h) { return h.OnListLabel; });
+    if (found) labels.emplace_back(par, *found);
+  }
+  ASSERT_EQ(labels.size(), 2u);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, labels[0].second);
+  EXPECT_TRUE(form.BulletMode);
+  EXPECT_EQ(form.BulletPars, (std::vector<std::int32_t>{labels[0].first}));
+  ExpectSelection(doc, {labels[0].first, 0, 0, 0}, {labels[0].first, doc.Par(labels[0].first)->CharCount(), 0, 0},
+                  "label");
+  // Ctrl adds another label's paragraph and takes it away again.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ControlModifier, labels[1].second);
+  EXPECT_EQ(form.BulletPars, (std::vector<std::int32_t>{labels[0].first, labels[1].first}));
+  EXPECT_EQ(doc.Selection.Count(), 2);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ControlModifier, labels[1].second);
+  EXPECT_EQ(form.BulletPars, (std::vector<std::int32_t>{labels[0].first}));
+  // A double click takes every paragraph of that list and level.
+  QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, labels[0].second);
+  const TParFormat& f = doc.Par(labels[0].first)->Format;
+  std::vector<std::int32_t> same;
+  for (std::int32_t par = 0; par < doc.StoryStart(stHeadersFooters); ++par)
+    if (doc.Par(par)->Format.List == f.List && doc.Par(par)->Format.ListLevel == f.ListLevel) same.push_back(par);
+  EXPECT_EQ(form.BulletPars, same);
+  EXPECT_EQ(doc.Selection.Count(), static_cast<std::int32_t>(same.size()));
 }
 
 }  // namespace
