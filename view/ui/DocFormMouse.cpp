@@ -306,6 +306,12 @@ void TDocForm::LeftButtonDown(TPoint client, TPoint screen, std::uint32_t keys, 
   const int tool = MouseMode();
   view::TDocHitInfo hit;
   HitTestAt(client, hit);
+  // A press anywhere but on a list label ends bullet-selection mode.
+  if (BulletMode && !hit.OnListLabel) {
+    BulletMode = false;
+    BulletPars.clear();
+    HitTestAt(client, hit);
+  }
   if (!(BulletMode && hit.OnListLabel)) {
     TFlagScope noScroll(doc, dsNoCaretScroll, true);
     setFocus(Qt::MouseFocusReason);
