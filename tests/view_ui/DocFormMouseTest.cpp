@@ -492,7 +492,9 @@ TEST_F(DocFormMouseTest, AHandleOfTheSelectedPictureResizesItWithinItsLimits) {
   ASSERT_FALSE(mouse.Status.empty());
   // The picture keeps its proportions by a corner.
   EXPECT_EQ(mouse.Status.back(), "Picture size: 150% on width, 150% on height");
-  // Far beyond: ten times the size at most.
+  // Far off: a twentieth of the size at least, ten times at most.
+  QTest::mouseMove(&form, QPoint(-32767, -32767));
+  EXPECT_EQ(mouse.Status.back(), "Picture size: 5% on width, 5% on height");
   QTest::mouseMove(&form, corner + QPoint(5000, 5000));
   EXPECT_EQ(mouse.Status.back(), "Picture size: 1000% on width, 1000% on height");
   QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, corner + QPoint(5000, 5000));
@@ -699,6 +701,24 @@ TEST_F(DocFormMouseTest, ListLabelsSelectTheirParagraphsInBulletMode) {
     if (doc.Par(par)->Format.List == f.List && doc.Par(par)->Format.ListLevel == f.ListLevel) same.push_back(par);
   EXPECT_EQ(form.BulletPars, same);
   EXPECT_EQ(doc.Selection.Count(), static_cast<std::int32_t>(same.size()));
+}
+
+TEST_F(DocFormMouseTest, TheWheelOverAnotherDocumentWindowScrollsThatWindow) {
+  TDocForm& first = Open(Write("one.rtf", ManyPars(150)));
+  TDocForm& second = Open(Write("two.rtf", ManyPars(150)));
+  area.tileSubWindows();
+  QApplication::processEvents();
+  first.RefreshLayout();
+  second.RefreshLayout();
+  // The second is active; the wheel turns with the pointer over the first.
+  const QPoint over = first.mapToGlobal(QPoint(first.ViewRect.left + 40, first.ViewRect.top + 40));
+  ASSERT_EQ(QApplication::widgetAt(over) != nullptr, true);
+  const QPointF local = second.mapFromGlobal(QPointF(over));
+  QWheelEvent e(local, QPointF(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                false);
+  QApplication::sendEvent(&second, &e);
+  EXPECT_GT(first.Doc->ScrollOrigin.Y, 0);
+  EXPECT_EQ(second.Doc->ScrollOrigin.Y, 0);
 }
 
 }  // namespace

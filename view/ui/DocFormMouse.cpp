@@ -682,6 +682,7 @@ void TDocForm::LeftButtonUp(TPoint client, std::uint32_t keys) {
     CommitResize();
     if (!CanHandleInput()) return;
   }
+  if (entry & dwsDragStarted) DocMouseServices().ShowStatusText(AnsiString());
   if ((entry & dwsSelectionDragMayStart) && doc.HasSelection()) DropAtRelease(entry, hit);
   if (!CanHandleInput()) return;
   if (entry & (dwsMouseSelecting | dwsColumnSelecting)) ApplyPointerTool();
