@@ -29,6 +29,7 @@
 #include "document/Paragraph.h"
 #include "document/Pictures.h"
 #include "document/ShellServices.h"
+#include "foundation/Content.h"
 #include "foundation/Files.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
@@ -158,6 +159,24 @@ QString SelectionText(TDoc& doc) {
     }
   }
   return text;
+}
+
+// The selection holds what a note cannot take: a section, column or page break, or a note
+// reference (its number mark).
+bool SelectionUnfitForNotes(TDoc& doc) {
+  for (std::int32_t r = 0; r < doc.Selection.Count(); ++r) {
+    const TDocRange range = *doc.Selection.GetRange(r);
+    for (std::int32_t p = std::max(0, range.Start.Par); p <= range.End.Par && p < doc.ParCount(); ++p) {
+      const TPar& par = *doc.Par(p);
+      const std::int32_t from = p == range.Start.Par ? std::max(0, range.Start.Offset) : 0;
+      const std::int32_t to = p == range.End.Par ? std::min(range.End.Offset, par.CharCount()) : par.CharCount();
+      for (std::int32_t o = from; o < to; ++o) {
+        const std::uint8_t c = par.PlainText.Data()[o];
+        if (c == pcSectionBreak || c == pcColumnBreak || c == pcPageBreak || c == pcNoteNumber) return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -369,6 +388,7 @@ void TDocForm::LeftButtonDown(TPoint client, TPoint screen, std::uint32_t keys, 
         view::StartLineSelection(doc, MouseSelection, *hit.Line, true);
         StartSelecting();
       } else {
+        doc.PlaceCaret(hit.Pos, 4);
         TDocRange story;
         doc.GetCaretStoryRange(story);
         doc.SetSelection(story.Start.Par, story.Start.Offset, story.End.Par, story.End.Offset, 0);
@@ -423,6 +443,7 @@ void TDocForm::LeftButtonDown(TPoint client, TPoint screen, std::uint32_t keys, 
   }
   if (hit.Area == view::haLeftOfLine && !hit.ClickAndType.Available) {
     if (tripleTime) {
+      doc.PlaceCaret(hit.Pos, 4);
       TDocRange story;
       doc.GetCaretStoryRange(story);
       doc.SetSelection(story.Start.Par, story.Start.Offset, story.End.Par, story.End.Offset, 0);
@@ -709,7 +730,7 @@ void TDocForm::DropAtRelease(std::uint32_t entry, const view::TDocHitInfo& hit) 
       return;
     }
     const int story = doc.StoryOf(caret.Par);
-    if ((story == 1 || story == 2) && doc.RangeHasSpecialCharacters(doc.Selection.First())) {
+    if ((story == 1 || story == 2) && SelectionUnfitForNotes(doc)) {
       ShowInformation("Sorry, but this action is not possible in footnotes/endnotes.");
       return;
     }
