@@ -721,4 +721,65 @@ TEST_F(DocFormMouseTest, TheWheelOverAnotherDocumentWindowScrollsThatWindow) {
   EXPECT_EQ(second.Doc->ScrollOrigin.Y, 0);
 }
 
+// Pointer positions are user input: random presses, moves, releases and double clicks over the
+// window and far beyond it, with every modifier, in both view modes and at several zooms, with
+// pointer tools on, never break the window and leave no capture behind.
+TEST_F(DocFormMouseTest, RandomButtonSequencesAnywhereLeaveTheWindowSound) {
+  TDocForm& form = Open(Write("pic.rtf", PictureRtf()));
+  TDoc& doc = *form.Doc;
+  Options()->Edit.DragDrop = false;  // no drag out of the window (a nested drag loop)
+  Options()->Edit.ClickType = true;
+  std::uint32_t seed = 12345;
+  auto next = [&](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  auto point = [&] {
+    if (next(4) == 0) {
+      static const int far[] = {-32767, -1, 32767, 100000};
+      return QPoint(far[next(4)], far[next(4)]);
+    }
+    return QPoint(static_cast<int>(next(800)) - 50, static_cast<int>(next(600)) - 50);
+  };
+  const Qt::KeyboardModifiers mods[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+                                        Qt::ControlModifier | Qt::ShiftModifier};
+  const std::uint8_t tools[] = {0, 0, 0, view::kMousePanning, view::kMouseFormatBrush, view::kMouseHighlight,
+                                view::kMousePickFormat};
+  std::vector<int> ran;
+  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  for (int round = 0; round < 400; ++round) {
+    if (round % 100 == 0) {
+      doc.SetViewMode(round % 200 == 0 ? vmPrintLayout : vmDraft);
+      doc.SetZoom(round % 300 == 0 ? 500 : 10 + static_cast<std::int32_t>(next(200)));
+      form.RefreshLayout();
+    }
+    mouse.Mode = tools[next(7)];
+    const Qt::KeyboardModifiers m = mods[next(5)];
+    const QPoint from = point();
+    switch (next(3)) {
+      case 0:
+        QTest::mousePress(&form, Qt::LeftButton, m, from);
+        for (int i = 0; i < 3; ++i) QTest::mouseMove(&form, point());
+        QTest::mouseRelease(&form, Qt::LeftButton, m, point());
+        break;
+      case 1: QTest::mouseDClick(&form, Qt::LeftButton, m, from); QTest::mouseRelease(&form, Qt::LeftButton, m, from); break;
+      default:
+        QTest::mousePress(&form, Qt::MiddleButton, m, from);
+        {
+          const QPoint p = point();
+          form.WheelScrollTick(TPoint{p.x(), p.y()});
+        }
+        QTest::mouseRelease(&form, Qt::MiddleButton, m, from);
+        break;
+    }
+    ASSERT_EQ(QWidget::mouseGrabber(), nullptr) << round;
+    ASSERT_EQ(form.State & (dwsMouseSelecting | dwsColumnSelecting | dwsResizingObject | dwsWheelScrolling), 0u)
+        << round;
+  }
+  TDocForm::CommandRunner = nullptr;
+  mouse.Mode = 0;
+  Options()->Edit.ClickType = false;
+  Options()->Edit.DragDrop = true;
+}
+
 }  // namespace
