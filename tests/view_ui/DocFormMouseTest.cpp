@@ -70,6 +70,8 @@ struct FakeMouseServices : IDocMouseServices {
     Zooms.push_back({in, anchor, step});
   }
   void ShowStatusText(const AnsiString& text) override { Status.push_back(text); }
+  std::vector<std::pair<std::int32_t, std::string>> Symbols;
+  void InsertSymbolDialog(TDoc&, std::int32_t code, const AnsiString& font) override { Symbols.emplace_back(code, font); }
 };
 
 class DocFormMouseTest : public viewuitest::DocWindowFixture {
@@ -780,6 +782,30 @@ TEST_F(DocFormMouseTest, RandomButtonSequencesAnywhereLeaveTheWindowSound) {
   mouse.Mode = 0;
   Options()->Edit.ClickType = false;
   Options()->Edit.DragDrop = true;
+}
+
+TEST_F(DocFormMouseTest, ADoubleClickedSymbolOpensTheSymbolDialogOnItsCharacter) {
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ab "
+      "{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Liberation Serif\"}{\\fldrslt x}} cd "
+      "{\\field{\\*\\fldinst SYMBOL 0x41 \\\\f \"No Such Font\"}{\\fldrslt y}} ef\\par}";
+  TDocForm& form = Open(Write("symbols.rtf", rtf));
+  TDoc& doc = *form.Doc;
+  for (std::int32_t offset = 0; offset < doc.Par(0)->CharCount() && mouse.Symbols.size() < 2; ++offset) {
+    const QPoint p = PointAt(form, 0, offset) + QPoint(2, 0);
+    view::TDocHitInfo hit;
+    form.HitTestAt(TPoint{p.x(), p.y()}, hit);
+    if (form.HitLists.Fields.empty() || form.HitLists.Fields.front()->FieldType != ftSymbol) continue;
+    const std::size_t before = mouse.Symbols.size();
+    QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, p);
+    ASSERT_EQ(mouse.Symbols.size(), before + 1);
+    EXPECT_TRUE(doc.HasSelection());  // the field
+    offset += 3;
+  }
+  // An installed font keeps its name and code; a missing one is shown as "Symbol".
+  EXPECT_EQ(mouse.Symbols, (std::vector<std::pair<std::int32_t, std::string>>{{183, "Liberation Serif"},
+                                                                              {0x41, "Symbol"}}));
 }
 
 }  // namespace

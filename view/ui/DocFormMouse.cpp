@@ -35,6 +35,8 @@
 #include "foundation/Options.h"
 #include "foundation/UiServices.h"
 #include "foundation/ui/Menus.h"
+#include "platform/CodePage.h"
+#include "platform/Fonts.h"
 #include "platform/KeyMap.h"
 #include "platform/Pointer.h"
 #include "platform/Sound.h"
@@ -136,6 +138,46 @@ void HyperlinkTarget(const AnsiString& instruction, AnsiString& address, AnsiStr
       address = words[w];
     }
   }
+}
+
+// The character and font of a SYMBOL field's instruction ("SYMBOL 183 \f "Symbol""): the code
+// in decimal or 0x hexadecimal; a font of the symbol character set moves codes below 256 to
+// 0xF000 and up; "Symbol" when the font is not installed.
+void SymbolOfInstruction(const AnsiString& instruction, std::int32_t& code, AnsiString& fontName) {
+  AnsiString address;
+  AnsiString unused;
+  HyperlinkTarget(instruction, address, unused);
+  code = 0;
+  const bool hex = address.size() > 2 && address[0] == '0' && (address[1] == 'x' || address[1] == 'X');
+  for (std::size_t i = hex ? 2 : 0; i < address.size() && code < 0x110000; ++i) {
+    const char c = address[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0'
+                      : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                    : -1;
+    if (digit < 0) break;
+    code = code * (hex ? 16 : 10) + digit;
+  }
+  fontName.clear();
+  const std::size_t f = instruction.find("\\f");
+  if (f != AnsiString::npos) {
+    std::size_t i = f + 2;
+    while (i < instruction.size() && instruction[i] == ' ') ++i;
+    const bool quoted = i < instruction.size() && instruction[i] == '"';
+    if (quoted) ++i;
+    while (i < instruction.size() && (quoted ? instruction[i] != '"' : instruction[i] != ' ')) fontName += instruction[i++];
+  }
+  bool installed = false;
+  bool symbolSet = false;
+  if (!fontName.empty())
+    for (const platform::TFontFaceInfo& face : platform::FontBackend().EnumFaces())
+      if (SameTextIgnoreCase(face.Name, fontName)) {
+        installed = true;
+        symbolSet = face.Charset == platform::SYMBOL_CHARSET;
+        break;
+      }
+  if (!installed) fontName = "Symbol";
+  if (symbolSet && code < 256) code += 0xF000;
 }
 
 // The text of the selection for a drag to other programs: its ranges' characters, paragraphs
@@ -926,6 +968,19 @@ void TDocForm::LeftDoubleClick(TPoint client, std::uint32_t keys) {
       doc.SetSelection(hit.CharPos.Par, hit.CharPos.Offset, hit.CharPos.Par, hit.CharPos.Offset + 1, 0);
     }
     RunCommand(cmFormatPicture);
+    return;
+  }
+  if (hit.Area != view::haLeftOfLine && !ctrl && !HitLists.Fields.empty() &&
+      HitLists.Fields.front()->FieldType == ftSymbol && hit.NoteRef == nullptr && hit.NoteMark == nullptr) {
+    // A double-clicked symbol is selected and offered in the Insert Symbol dialog.
+    TField* symbol = HitLists.Fields.front();
+    TDocRange range;
+    doc.GetFieldRange(*symbol, range);
+    doc.SetSelection(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset, 0);
+    std::int32_t code = 0;
+    AnsiString fontName;
+    SymbolOfInstruction(symbol->Instruction, code, fontName);
+    DocMouseServices().InsertSymbolDialog(doc, code, fontName);
     return;
   }
   if (hit.Area != view::haLeftOfLine && !ctrl) {

@@ -34,6 +34,9 @@ class IDocMouseServices {
   virtual void ShowStatusText(const AnsiString& /*text*/) {}
   // The character format the pick-format tool took, for the Format Palette.
   virtual void AddPaletteFormat(TDoc& /*doc*/, const TCharFormat& /*format*/) {}
+  // The Insert Symbol dialog opened on a character of a font (the double-clicked SYMBOL field,
+  // selected).
+  virtual void InsertSymbolDialog(TDoc& /*doc*/, std::int32_t /*code*/, const AnsiString& /*fontName*/) {}
   // The side panel's page under the screen point that takes wheel messages (the document map,
   // the bookmarks), nullptr when none.
   virtual QWidget* WheelPanelAt(TPoint /*screen*/) { return nullptr; }
