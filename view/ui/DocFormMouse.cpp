@@ -1355,7 +1355,12 @@ void TDocForm::wheelEvent(QWheelEvent* e) {
     const std::int64_t by = static_cast<std::int64_t>(plan.Steps) * plan.PixelsPerStep * (plan.Up ? -1 : 1);
     TPoint target{doc.ScrollOrigin.X, view::Clamp32(doc.ScrollOrigin.Y + by)};
     doc.ClampScrollPosition(target);
-    if (target.y != doc.ScrollOrigin.Y) doc.ScrollTo(target);
+    // Wheel-scrolled: a side-by-side partner follows even when this window is not the active one.
+    if (target.y != doc.ScrollOrigin.Y) {
+      doc.SetFlag(dsScrollPartner, true);
+      doc.ScrollTo(target);
+      doc.SetFlag(dsScrollPartner, false);
+    }
   }
 }
 
