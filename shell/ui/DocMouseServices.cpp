@@ -2,6 +2,7 @@
 
 #include "platform/Pointer.h"
 #include "shell/CommandManager.h"
+#include "shell/CommandServices.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
 #include "view/ui/DocForm.h"
@@ -44,3 +45,7 @@ void TDocMouseServices::ZoomStep(TDoc& doc, bool zoomIn, const TZoomAnchor& anch
   TCommandManager::TTargetDocScope target(commands_, &doc);
   commands_.ExecuteWithParam(cmZoomStep, &param);
 }
+
+void TDocMouseServices::HideDocPopups() { MainWindowServices().HideDocPopups(); }
+
+void TDocMouseServices::StampUserAction() { MainWindowServices().StampUserAction(); }

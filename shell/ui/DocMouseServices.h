@@ -20,6 +20,8 @@ class TDocMouseServices : public IDocMouseServices {
   QMenu* PopupMenu(const AnsiString& resourceName) override;
   void FollowUrl(TDoc& doc, const AnsiString& url) override;
   void ZoomStep(TDoc& doc, bool zoomIn, const TZoomAnchor& anchor, std::int32_t step) override;
+  void HideDocPopups() override;
+  void StampUserAction() override;
 
  private:
   TMainForm& main_;

@@ -291,6 +291,7 @@ void TDocForm::mousePressEvent(QMouseEvent* e) {
   switch (e->button()) {
     case Qt::LeftButton:
       e->accept();
+      DocMouseServices().HideDocPopups();
       LeftButtonDown(client, ScreenPoint(e), keys, (e->modifiers() & Qt::AltModifier) != 0);
       return;
     case Qt::RightButton:
@@ -1073,6 +1074,7 @@ void TDocForm::TrackPanning(TPoint client) {
                 view::Clamp32(static_cast<std::int64_t>(PanScrollOrigin.y) + PanPressPoint.y - client.y)};
   doc.ClampScrollPosition(target);
   if (target.x != doc.ScrollOrigin.X || target.y != doc.ScrollOrigin.Y) doc.ScrollTo(target);
+  DocMouseServices().StampUserAction();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1362,6 +1364,8 @@ void TDocForm::wheelEvent(QWheelEvent* e) {
       doc.SetFlag(dsScrollPartner, false);
     }
   }
+  DocMouseServices().HideDocPopups();
+  DocMouseServices().StampUserAction();
 }
 
 void TDocForm::KeyboardContextMenu(TPoint client) {

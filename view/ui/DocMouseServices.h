@@ -37,6 +37,10 @@ class IDocMouseServices {
   // The Insert Symbol dialog opened on a character of a font (the double-clicked SYMBOL field,
   // selected).
   virtual void InsertSymbolDialog(TDoc& /*doc*/, std::int32_t /*code*/, const AnsiString& /*fontName*/) {}
+  // The word-completion and clip-name popups hidden (a press); the time of the last user action
+  // stamped (the wheel, panning).
+  virtual void HideDocPopups() {}
+  virtual void StampUserAction() {}
   // The side panel's page under the screen point that takes wheel messages (the document map,
   // the bookmarks), nullptr when none.
   virtual QWidget* WheelPanelAt(TPoint /*screen*/) { return nullptr; }
