@@ -70,6 +70,8 @@ struct FakeMouseServices : IDocMouseServices {
     Zooms.push_back({in, anchor, step});
   }
   void ShowStatusText(const AnsiString& text) override { Status.push_back(text); }
+  int PaletteFormats = 0;
+  void AddPaletteFormat(TDoc&, const TCharFormat&) override { ++PaletteFormats; }
   std::vector<std::pair<std::int32_t, std::string>> Symbols;
   void InsertSymbolDialog(TDoc&, std::int32_t code, const AnsiString& font) override { Symbols.emplace_back(code, font); }
 };
@@ -600,6 +602,24 @@ TEST_F(DocFormMouseTest, TheMagnifierAndTheMarkingToolsAct) {
   EXPECT_EQ(names, (std::vector<std::uint8_t>{11}));
   EXPECT_FALSE(doc.HasSelection());
   doc.UndoNameOverride = NoUndoNameOverride;
+  // Over unselected text the highlighter's text pointer shows.
+  view::TDocHitInfo hit;
+  form.HitTestAt(TPoint{at.x(), at.y()}, hit);
+  EXPECT_EQ(form.PointerShapeFor(hit), platform::crHltNormCar);
+
+  // The Format Brush applies to a selection made with it; the format picker takes the format
+  // under the press for the palette and ends.
+  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  ran.clear();
+  mouse.Mode = view::kMouseFormatBrush;
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseMove(&form, PointAt(form, 0, 6));
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 6));
+  mouse.Mode = view::kMousePickFormat;
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, at);
+  TDocForm::CommandRunner = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{15550, 700}));
+  EXPECT_EQ(mouse.PaletteFormats, 1);
   mouse.Mode = 0;
 }
 
