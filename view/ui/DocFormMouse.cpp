@@ -92,6 +92,12 @@ constexpr std::uint8_t unDragDrop = 21;
 // The origin mark of the wheel-scroll mode.
 constexpr int crWheelOrigin = platform::crWhlScl11Stat;
 
+// Every mouse message feeds the document cipher's entropy pool, x first.
+void AddPointEntropy(TPoint p) {
+  UiServices().AddEntropy(static_cast<std::uint32_t>(p.x));
+  UiServices().AddEntropy(static_cast<std::uint32_t>(p.y));
+}
+
 TPoint ScreenPoint(const QMouseEvent* e) { return platform::ClientPoint(e->globalPosition()); }
 
 bool SamePlace(const TDocPosition& a, const TDocPosition& b) { return a.Par == b.Par && a.Offset == b.Offset; }
@@ -284,9 +290,8 @@ void TDocForm::mousePressEvent(QMouseEvent* e) {
     TCommandForm::mousePressEvent(e);
     return;
   }
-  UiServices().AddEntropy(static_cast<std::uint32_t>(e->position().x()));
-  UiServices().AddEntropy(static_cast<std::uint32_t>(e->position().y()));
   const TPoint client = platform::ClientPoint(e->position());
+  AddPointEntropy(client);
   const std::uint32_t keys = platform::MouseKeyState(e->buttons(), e->modifiers());
   switch (e->button()) {
     case Qt::LeftButton:
@@ -333,6 +338,7 @@ void TDocForm::mouseReleaseEvent(QMouseEvent* e) {
   }
   e->accept();
   const TPoint client = platform::ClientPoint(e->position());
+  AddPointEntropy(client);
   switch (e->button()) {
     case Qt::LeftButton:
       LeftButtonUp(client, platform::MouseKeyState(e->buttons() | Qt::LeftButton, e->modifiers()));
@@ -352,6 +358,7 @@ void TDocForm::mouseDoubleClickEvent(QMouseEvent* e) {
   }
   e->accept();
   const TPoint client = platform::ClientPoint(e->position());
+  AddPointEntropy(client);
   const std::uint32_t keys = platform::MouseKeyState(e->buttons(), e->modifiers());
   if (e->button() == Qt::LeftButton) {
     LeftDoubleClick(client, keys);
@@ -560,9 +567,8 @@ void TDocForm::mouseMoveEvent(QMouseEvent* e) {
   }
   e->accept();
   TDoc& doc = *Doc;
-  UiServices().AddEntropy(static_cast<std::uint32_t>(e->position().x()));
-  UiServices().AddEntropy(static_cast<std::uint32_t>(e->position().y()));
   const TPoint client = platform::ClientPoint(e->position());
+  AddPointEntropy(client);
   const TPoint screen = ScreenPoint(e);
   const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
   const bool grabbed = QWidget::mouseGrabber() == nullptr || QWidget::mouseGrabber() == this;
