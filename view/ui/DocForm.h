@@ -20,7 +20,6 @@
 #include "view/CaretGeometry.h"
 #include "view/KeyInput.h"
 #include "view/MouseSelection.h"
-#include "view/Tracking.h"
 #include "view/PaintArrangement.h"
 #include "view/VerticalMotion.h"
 
@@ -244,7 +243,7 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void StartOutsideDrag();
   void DropAtRelease(std::uint32_t entryState, const view::TDocHitInfo& hit);
   void CommitResize();
-  void FollowLinkAt(const view::TDocHitInfo& hit);
+  void FollowLinkAt();
   bool LinkAt(const view::TDocHitInfo& hit) const;
   void SelectObjectAt(const view::TDocHitInfo& hit);
   void EndWheelScroll();

@@ -736,7 +736,7 @@ void TDocForm::LeftButtonUp(TPoint client, std::uint32_t keys) {
     const TOptions* o = Options();
     if (o == nullptr || !o->Edit.CtrlClkToFollowHLink || (keys & MK_CONTROL)) {
       if (State & TrackingModes) CancelMode();
-      FollowLinkAt(hit);
+      FollowLinkAt();
       if (!CanHandleInput()) return;
     }
   }
@@ -874,7 +874,7 @@ void TDocForm::DrawResizeOutline() {
   Resize.TrackDrawn = !Resize.TrackDrawn;
 }
 
-void TDocForm::FollowLinkAt(const view::TDocHitInfo& hit) {
+void TDocForm::FollowLinkAt() {
   TDoc& doc = *Doc;
   if (!HitLists.Hyperlinks.empty()) {
     AnsiString address;
@@ -923,7 +923,6 @@ void TDocForm::FollowLinkAt(const view::TDocHitInfo& hit) {
     doc.PlaceCaret(Located(doc, range.Start.Par, range.Start.Offset), 4);
     ScrollCaretIntoView(view::scHalfView);
   }
-  (void)hit;
 }
 
 void TDocForm::LeftDoubleClick(TPoint client, std::uint32_t keys) {
