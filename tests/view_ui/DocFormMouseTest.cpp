@@ -828,4 +828,24 @@ TEST_F(DocFormMouseTest, ADoubleClickedSymbolOpensTheSymbolDialogOnItsCharacter)
                                                                               {0x41, "Symbol"}}));
 }
 
+TEST_F(DocFormMouseTest, ADoubleClickOffTheTextRunsThePageCommands) {
+  TDocForm& form = OpenLoFormatting();
+  TDoc& doc = *form.Doc;
+  const TRect page = doc.Pages.front()->Rect;
+  std::vector<int> ran;
+  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  // The gap above the first page offers hiding the white space; beside the page, Page Settings.
+  const QPoint gap = ClientOf(form, TPoint{page.left + 40, page.top - 2});
+  const QPoint beside = ClientOf(form, TPoint{page.right + 5, page.top + 100});
+  for (const QPoint p : {gap, beside}) {
+    view::TDocHitInfo hit;
+    form.HitTestAt(TPoint{p.x(), p.y()}, hit);
+    ASSERT_EQ(hit.Area, view::haNone);
+    QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, p);
+  }
+  TDocForm::CommandRunner = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{8110, 260}));
+}
+
 }  // namespace
