@@ -28,6 +28,9 @@ class DocMouseServicesTest : public shelluitest::MainFormFixture {
  protected:
   TProgramCommandBodies bodies;
   platform::TScopedService<ICommandBodies> bodiesScope{CommandBodiesSlot, bodies};
+  // Hidden again before the fixture frees it: a shown main window's MDI area still reports
+  // activations while the window is being destroyed.
+  ~DocMouseServicesTest() override { form->hide(); }
   TDocForm& Shown(TDoc& doc) {
     form->resize(900, 700);
     form->show();
