@@ -691,6 +691,8 @@ TEST_F(DocFormMouseTest, ADoubleClickBelowTheTextHandsItsClickAndTypePlanOver) {
 TEST_F(DocFormMouseTest, ListLabelsSelectTheirParagraphsInBulletMode) {
   TDocForm& form = Open(testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-lists.rtf"));
   TDoc& doc = *form.Doc;
+  std::uint32_t now = 5000;
+  form.Clock = [&] { return now; };
   // The labels are numbered after loading by the list code.
   UpdateListNumbers(doc, nullptr);
   view::DiscardLayout(doc);
@@ -723,6 +725,16 @@ TEST_F(DocFormMouseTest, ListLabelsSelectTheirParagraphsInBulletMode) {
     if (doc.Par(par)->Format.List == f.List && doc.Par(par)->Format.ListLevel == f.ListLevel) same.push_back(par);
   EXPECT_EQ(form.BulletPars, same);
   EXPECT_EQ(doc.Selection.Count(), static_cast<std::int32_t>(same.size()));
+  // A third click soon after takes the whole list, every level.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, labels[0].second);
+  std::vector<std::int32_t> whole;
+  for (std::int32_t par = 0; par < doc.StoryStart(stHeadersFooters); ++par)
+    if (doc.Par(par)->Format.List == f.List) whole.push_back(par);
+  EXPECT_EQ(form.BulletPars, whole);
+  // A press in the text ends bullet mode.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 1));
+  EXPECT_FALSE(form.BulletMode);
+  EXPECT_TRUE(form.BulletPars.empty());
 }
 
 TEST_F(DocFormMouseTest, TheWheelOverAnotherDocumentWindowScrollsThatWindow) {
