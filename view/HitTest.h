@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/ClickAndTypePlacement.h"
 #include "document/Document.h"
 #include "view/PaintPage.h"
 
@@ -40,14 +41,16 @@ constexpr bool IsTextHitArea(THitArea a) {
 // PrevCharPos.Offset when the character left of the boundary is a space.
 inline constexpr std::int32_t SpaceBeforeBoundary = static_cast<std::int32_t>(0x80000000u);
 
-// Click&Type steps.
-inline constexpr std::uint8_t ctsAddParagraphs = 0;
-inline constexpr std::uint8_t ctsSetAlignment = 1;
-inline constexpr std::uint8_t ctsSetFirstIndent = 2;
-inline constexpr std::uint8_t ctsInsertTab = 3;
-inline constexpr std::uint8_t ctsClearTabsFrom = 4;
-inline constexpr std::uint8_t ctsAddTabStop = 5;
-inline constexpr std::uint8_t ctsSetCaretTab = 6;
+// Click&Type steps (document/ClickAndTypePlacement.h).
+using ::TClickAndTypeStep;
+using ::ClickAndTypeMaxSteps;
+using ::ctsAddParagraphs;
+using ::ctsSetAlignment;
+using ::ctsSetFirstIndent;
+using ::ctsInsertTab;
+using ::ctsClearTabsFrom;
+using ::ctsAddTabStop;
+using ::ctsSetCaretTab;
 
 // Click&Type pointer shapes.
 inline constexpr std::int32_t crClickTypeLeft = 29;
@@ -55,21 +58,11 @@ inline constexpr std::int32_t crClickTypeFirstLine = 30;
 inline constexpr std::int32_t crClickTypeCentre = 31;
 inline constexpr std::int32_t crClickTypeRight = 32;
 
-inline constexpr int ClickAndTypeMaxSteps = 8;
-
-struct TClickAndTypeStep {
-  std::uint8_t Kind = 0;
-  std::int32_t Value = 0;
-  std::int32_t Align = 0;  // low byte only
-  friend bool operator==(const TClickAndTypeStep&, const TClickAndTypeStep&) = default;
-};
-
-struct TClickAndTypePlan {
+// The plan of a point: the placement the double click hands over, and whether and with which
+// pointer it is offered.
+struct TClickAndTypePlan : TClickAndTypePlacement {
   bool Available = false;
   std::int32_t Cursor = 0;
-  std::int32_t TargetPar = 0;
-  std::int32_t StepCount = 0;
-  std::array<TClickAndTypeStep, ClickAndTypeMaxSteps> Steps{};
 
   // AddClickAndTypeStep: appends a step; a ninth is dropped.
   void AddStep(std::uint8_t kind, std::int32_t value, std::int32_t align = 0);

@@ -25,6 +25,7 @@
 #include "foundation/SystemHelpers.h"
 #include "platform/qt/Application.h"
 #include "foundation/ui/QtText.h"
+#include "shell/ui/DocMouseServices.h"
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/MainMenu.h"
 #include "view/ui/DocForm.h"
@@ -272,6 +273,9 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   setMenuWidget(holder);
   mainMenu_ = std::make_unique<TMainMenu>(*bar, commands_, std::move(sources));
   mainMenu_->BuildMainMenu(false);
+
+  // The document windows' mouse: pointer tool, context-menu popups, link and zoom commands.
+  docMouse_ = std::make_unique<TDocMouseServices>(*this, commands_);
 }
 
 TMainForm::~TMainForm() {
@@ -287,6 +291,7 @@ TMainForm::~TMainForm() {
     if (child.Owned) delete child.Window;
   windows_.clear();
   TDocForm::CommandRunner = nullptr;
+  docMouse_.reset();
   docWindows_.reset();
   for (auto& [kind, dialog] : dialogs_) delete dialog;
   dialogs_.clear();

@@ -29,6 +29,7 @@
 class QFileDialog;
 class QMdiArea;
 class QMdiSubWindow;
+class TDocMouseServices;
 class TDocWindows;
 class TMainMenu;
 
@@ -276,6 +277,7 @@ class TMainForm final : public QMainWindow,
   std::unique_ptr<TMainMenu> mainMenu_;
   std::map<TMainDialog, QFileDialog*> dialogs_;
   std::unique_ptr<TUiServices> uiServices_;
+  std::unique_ptr<TDocMouseServices> docMouse_;  // the document windows' mouse
   std::unique_ptr<IStatusBar> statusBar_;
   std::unique_ptr<IDocBar> docBar_;
   std::unique_ptr<ISidePanel> sidePanel_;

@@ -2,14 +2,26 @@
 // QTest select in the document, and the wheel zooms and scrolls.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <optional>
+#include <memory>
+
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "docmanager/DocDisp.h"
+#include "document/ClickAndTypePlacement.h"
+#include "document/Dispatcher.h"
 #include "document/Editing.h"
+#include "document/OperationBodies.h"
+#include "document/Pictures.h"
+#include "foundation/PNG.h"
 #include "document/Fields.h"
+#include "document/Lists.h"
 #include "document/Paragraph.h"
 #include "foundation/ProcessRoot.h"
 #include "platform/qt/QtFonts.h"
@@ -17,20 +29,67 @@
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
 #include "view/CaretGeometry.h"
+#include "view/HitTest.h"
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/PageServices.h"
 #include "view/Pagination.h"
 #include "view/PointerInput.h"
 #include "view/ui/DocForm.h"
+#include "view/ui/DocMouseServices.h"
 #include "view/ui/DocWindows.h"
 #include "tests/view_ui/DocWindowFixture.h"
 #include "platform/Pointer.h"
 
 namespace {
 
+// The main window's side of the mouse: a pointer tool, popup menus of one item named like
+// their resource, and the link and zoom commands recorded.
+struct FakeMouseServices : IDocMouseServices {
+  std::uint8_t Mode = 0;
+  std::map<std::string, std::unique_ptr<QMenu>> Menus;
+  std::vector<std::string> Urls;
+  struct Zoom {
+    bool In;
+    TZoomAnchor Anchor;
+    std::int32_t Step;
+  };
+  std::vector<Zoom> Zooms;
+  std::vector<std::string> Status;
+  std::uint8_t MouseMode() override { return Mode; }
+  QMenu* PopupMenu(const AnsiString& name) override {
+    std::unique_ptr<QMenu>& m = Menus[name];
+    if (!m) {
+      m = std::make_unique<QMenu>();
+      m->addAction(QString::fromStdString(name));
+    }
+    return m.get();
+  }
+  void FollowUrl(TDoc&, const AnsiString& url) override { Urls.push_back(url); }
+  void ZoomStep(TDoc&, bool in, const TZoomAnchor& anchor, std::int32_t step) override {
+    Zooms.push_back({in, anchor, step});
+  }
+  void ShowStatusText(const AnsiString& text) override { Status.push_back(text); }
+  int PaletteFormats = 0;
+  void AddPaletteFormat(TDoc&, const TCharFormat&) override { ++PaletteFormats; }
+  std::vector<std::pair<std::int32_t, std::string>> Symbols;
+  void InsertSymbolDialog(TDoc&, std::int32_t code, const AnsiString& font) override { Symbols.emplace_back(code, font); }
+};
+
 class DocFormMouseTest : public viewuitest::DocWindowFixture {
  protected:
+  FakeMouseServices mouse;
+  platform::TScopedService<IDocMouseServices> mouseScope{DocMouseServicesSlot, mouse};
+
+  // The texts of the context menu now open ("-" a separator), and the menu closed.
+  static std::vector<std::string> OpenMenuTexts() {
+    std::vector<std::string> texts;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return texts;
+    for (QAction* a : menu->actions()) texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    menu->close();
+    return texts;
+  }
   TDocForm& OpenLoFormatting() {
     return Open(testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-formatting.rtf"));
   }
@@ -68,6 +127,33 @@ class DocFormMouseTest : public viewuitest::DocWindowFixture {
     EXPECT_EQ(r.End.Par, end.Par) << what;
     EXPECT_EQ(r.End.Offset, end.Offset) << what;
   }
+  // The client point of a document point.
+  static QPoint ClientOf(TDocForm& form, TPoint docPoint) {
+    return QPoint(docPoint.x - form.Doc->ScrollOrigin.X + form.ViewRect.left,
+                  docPoint.y - form.Doc->ScrollOrigin.Y + form.ViewRect.top);
+  }
+  // The first client point on the row of y, from the left, whose hit record passes.
+  template <typename Pred>
+  static std::optional<QPoint> FindOnRow(TDocForm& form, int y, Pred pred) {
+    for (int x = 0; x < form.ViewRect.right; ++x) {
+      view::TDocHitInfo hit;
+      form.HitTestAt(TPoint{x, y}, hit);
+      if (pred(hit)) return QPoint(x, y);
+    }
+    return std::nullopt;
+  }
+  // Records the parameters an operation body is handed, for the life of the test.
+  template <typename Params>
+  struct BodyProbe {
+    TOperationCode Code;
+    std::vector<Params> Seen;
+    explicit BodyProbe(TOperationCode code) : Code(code) {
+      RegisterOperationBody(code, [this](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+        Seen.push_back(*static_cast<const Params*>(p));
+      });
+    }
+    ~BodyProbe() { RegisterOperationBody(Code, nullptr); }
+  };
   static void SendWheel(TDocForm& form, int delta, Qt::KeyboardModifiers mods) {
     const QPointF at(form.ViewRect.left + 50, form.ViewRect.top + 50);
     QWheelEvent e(at, form.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
@@ -176,6 +262,12 @@ TEST_F(DocFormMouseTest, DoubleClickSelectsAWordAndCtrlClickASentence) {
 TEST_F(DocFormMouseTest, CtrlWheelZoomsOneStepAMessageAndThePlainWheelScrolls) {
   TDocForm& form = OpenLoFormatting();
   TDoc& doc = *form.Doc;
+  // The zoom goes through the zoom commands; here they change the zoom by their step.
+  std::vector<int> ran;
+  TDocForm::CommandRunner = [&](TDocForm& f, int command) {
+    ran.push_back(command);
+    f.Doc->SetZoom(f.Doc->Zoom + (command == view::kCmdZoomIn ? 10 : -10));
+  };
   ASSERT_EQ(doc.Zoom, 100);
   const std::int32_t width = doc.Pages.front()->Rect.Width();
   SendWheel(form, 120, Qt::ControlModifier);
@@ -183,8 +275,9 @@ TEST_F(DocFormMouseTest, CtrlWheelZoomsOneStepAMessageAndThePlainWheelScrolls) {
   EXPECT_NEAR(doc.Pages.front()->Rect.Width(), width * 110 / 100, width / 100 + 1);
   // Three notches at once are still one step; towards the user zooms out.
   SendWheel(form, 360, Qt::ControlModifier);
-  EXPECT_EQ(doc.Zoom, 120);
   SendWheel(form, -40, Qt::ControlModifier);
+  TDocForm::CommandRunner = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{view::kCmdZoomIn, view::kCmdZoomIn, view::kCmdZoomOut}));
   EXPECT_EQ(doc.Zoom, 110);
 
   // Without Ctrl a notch scrolls the desktop's lines; a high-resolution 40 is a whole step.
@@ -226,9 +319,10 @@ TEST_F(DocFormMouseTest, SelectionBarColumnsAndPointerShapes) {
   const ShapeCase shapes[] = {
       {"text", PointAt(form, par, second->FirstChar + 1), platform::crNormCar},
       {"selection bar", bar, platform::crSelLine},
-      {"over the strip above the first page",
+      // The gap offers hiding the white space (a double click there).
+      {"over the gap above the first page",
        QPoint(lineStart.x() + 40, doc.Pages.front()->Rect.top - doc.ScrollOrigin.Y + form.ViewRect.top - 2),
-       platform::crArrow},
+       platform::crHideWhiteSpace},
   };
   for (const ShapeCase& c : shapes) {
     view::TDocHitInfo hit;
@@ -256,12 +350,9 @@ TEST_F(DocFormMouseTest, SelectionBarColumnsAndPointerShapes) {
   EXPECT_NE(doc.Selection.BlockSelection, 0);
   EXPECT_GE(doc.Selection.Count(), 2);
 
-  // The right button asks for the context menu at its point and leaves the selection.
-  std::vector<TPoint> menus;
-  TDocForm::ContextMenuHandler = [&](TDocForm&, TPoint p) { menus.push_back(p); };
+  // The right button over the block opens the clipboard and text menus and keeps it.
   QTest::mouseClick(&form, Qt::RightButton, Qt::NoModifier, from);
-  TDocForm::ContextMenuHandler = nullptr;
-  EXPECT_EQ(menus, (std::vector<TPoint>{TPoint{from.x(), from.y()}}));
+  EXPECT_EQ(OpenMenuTexts(), (std::vector<std::string>{"CLIPBRD", "-", "TXTFMT"}));
   EXPECT_NE(doc.Selection.BlockSelection, 0);
 }
 
@@ -296,6 +387,477 @@ TEST_F(DocFormMouseTest, ADragBelowTheWindowScrollsAndTheSelectionFollows) {
     QTest::mouseMove(&form, p);
   QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, from);
   EXPECT_FALSE(form.State & dwsMouseSelecting);
+}
+
+constexpr const char* kLinks =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 go {\\field{\\*\\fldinst HYPERLINK "
+    "\"http://example.com/a\"}{\\fldrslt there}} or www.example.org now\\par}";
+
+TEST_F(DocFormMouseTest, LinksAreFollowedOnlyOnAReleaseAtThePressPoint) {
+  TDocForm& form = Open(Write("links.rtf", kLinks));
+  TDoc& doc = *form.Doc;
+  Options()->Edit.CtrlClkToFollowHLink = true;
+  const QPoint link = PointAt(form, 0, 5);  // inside "there"
+  view::TDocHitInfo hit;
+  form.HitTestAt(TPoint{link.x(), link.y()}, hit);
+  ASSERT_EQ(form.HitLists.Hyperlinks.size(), 1u);
+
+  // The option asks for Ctrl: a plain click places the caret only.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, link);
+  EXPECT_TRUE(mouse.Urls.empty());
+  // Ctrl, but the button comes up a pixel away: not followed.
+  QTest::mousePress(&form, Qt::LeftButton, Qt::ControlModifier, link);
+  QTest::mouseMove(&form, link + QPoint(1, 0));
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::ControlModifier, link + QPoint(1, 0));
+  EXPECT_TRUE(mouse.Urls.empty());
+  doc.ClearSelection(0);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ControlModifier, link);
+  EXPECT_EQ(mouse.Urls, (std::vector<std::string>{"http://example.com/a"}));
+  // Without the option a plain click follows.
+  Options()->Edit.CtrlClkToFollowHLink = false;
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, link);
+  EXPECT_EQ(mouse.Urls.size(), 2u);
+  Options()->Edit.CtrlClkToFollowHLink = true;
+
+  // Ctrl+click on an address typed as text follows it at the press.
+  TDocSpan url;
+  const std::string text = "go there or www.example.org now";
+  const std::int32_t at = static_cast<std::int32_t>(text.find("www"));
+  doc.FindUrlAt(TDocPosition{0, at + 2, 0, 0}, url);
+  ASSERT_GT(url.Length, 0);
+  doc.ClearSelection(0);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ControlModifier, PointAt(form, 0, at + 2));
+  ASSERT_EQ(mouse.Urls.size(), 3u);
+  EXPECT_EQ(mouse.Urls.back(), "www.example.org");
+}
+
+TEST_F(DocFormMouseTest, TheRightButtonMovesTheCaretAndShowsTheMenusOfThePlace) {
+  TDocForm& form = Open(Write("links.rtf", kLinks));
+  TDoc& doc = *form.Doc;
+  const std::string text = "go there or www.example.org now";
+  const std::int32_t now = static_cast<std::int32_t>(text.find("now")) + 1;
+  QTest::mouseClick(&form, Qt::RightButton, Qt::NoModifier, PointAt(form, 0, now));
+  EXPECT_EQ(doc.Caret.Offset, now);
+  EXPECT_EQ(OpenMenuTexts(), (std::vector<std::string>{"CLIPBRD", "-", "TXTFMT"}));
+  QTest::mouseClick(&form, Qt::RightButton, Qt::NoModifier, PointAt(form, 0, 5));
+  EXPECT_EQ(OpenMenuTexts(), (std::vector<std::string>{"CLIPBRD", "-", "TXTFMT", "-", "HLINK"}));
+
+  // From the keyboard the menu keeps clear of the caret's band.
+  const QPoint caret = PointAt(form, 0, now);
+  form.KeyboardContextMenu(TPoint{caret.x(), caret.y()});
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  const int caretTop = form.mapToGlobal(QPoint(0, doc.CaretY - doc.ScrollOrigin.Y + form.ViewRect.top)).y();
+  const QRect placed = menu->geometry();
+  EXPECT_TRUE(placed.top() >= caretTop + form.CaretShape.Height || placed.bottom() < caretTop)
+      << placed.top() << " " << caretTop;
+  menu->close();
+}
+
+std::string PictureRtf() {
+  TBitmap pixels(2, 2, 24);
+  const std::vector<std::uint8_t> png = TPNGImage(pixels).SaveToMemory();
+  std::string hex;
+  static const char* digits = "0123456789abcdef";
+  for (std::uint8_t b : png) {
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  return "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 a{\\pict\\pngblip\\picw2\\pich2"
+         "\\picwgoal1440\\pichgoal1440 " + hex + "}b\\par}";
+}
+
+TEST_F(DocFormMouseTest, AHandleOfTheSelectedPictureResizesItWithinItsLimits) {
+  TDocForm& form = Open(Write("picture.rtf", PictureRtf()));
+  TDoc& doc = *form.Doc;
+  std::vector<TObjectGeometry> committed;
+  RegisterOperationBody(ocFormatObjects, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = *static_cast<const TFormatObjectsParams*>(p);
+    TObjectGeometry g;
+    std::memcpy(&g, params.Formats->Data(), sizeof g);
+    committed.push_back(g);
+  });
+  // A click on the picture selects it.
+  const QPoint onPicture = PointAt(form, 0, 1) + QPoint(40, 0);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, onPicture);
+  ASSERT_TRUE(doc.IsSingleObjectSelected());
+  view::TDocHitInfo hit;
+  form.HitTestAt(TPoint{onPicture.x(), onPicture.y()}, hit);
+  ASSERT_TRUE(hit.OverObject);
+  const QPoint corner = ClientOf(form, TPoint{hit.ObjectRect.right - 3, hit.ObjectRect.bottom - 2});
+  form.HitTestAt(TPoint{corner.x(), corner.y()}, hit);
+  ASSERT_EQ(hit.Handle, 8);
+  EXPECT_EQ(form.PointerShapeFor(hit), platform::crSizeNWSE);
+
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, corner);
+  EXPECT_TRUE(form.State & dwsResizingObject);
+  QTest::mouseMove(&form, corner + QPoint(48, 20));
+  EXPECT_TRUE(form.Resize.TrackDrawn);
+  ASSERT_FALSE(mouse.Status.empty());
+  // The picture keeps its proportions by a corner.
+  EXPECT_EQ(mouse.Status.back(), "Picture size: 150% on width, 150% on height");
+  // Far off: a twentieth of the size at least, ten times at most.
+  QTest::mouseMove(&form, QPoint(-32767, -32767));
+  EXPECT_EQ(mouse.Status.back(), "Picture size: 5% on width, 5% on height");
+  QTest::mouseMove(&form, corner + QPoint(5000, 5000));
+  EXPECT_EQ(mouse.Status.back(), "Picture size: 1000% on width, 1000% on height");
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, corner + QPoint(5000, 5000));
+  EXPECT_FALSE(form.Resize.TrackDrawn);
+  EXPECT_FALSE(form.State & dwsResizingObject);
+  ASSERT_EQ(committed.size(), 1u);
+  EXPECT_EQ(committed[0].ScaleX, 1000);
+  EXPECT_EQ(committed[0].ScaleY, 1000);
+  EXPECT_EQ(mouse.Status.back(), "");
+
+  // Without a body for the operation the picture keeps its size and nothing breaks.
+  RegisterOperationBody(ocFormatObjects, nullptr);
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, corner);
+  QTest::mouseMove(&form, corner + QPoint(-30, -30));
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, corner + QPoint(-30, -30));
+  EXPECT_EQ(doc.Pictures.front()->ScaleX, 100);
+}
+
+TEST_F(DocFormMouseTest, ADraggedSelectionShowsTheDropMarkAndMovesOrCopiesOnRelease) {
+  TDocForm& form = OpenLoFormatting();
+  TDoc& doc = *form.Doc;
+  Options()->Edit.DragDrop = true;
+  Options()->Edit.SelWholeWords = false;
+  BodyProbe<TDragMoveParams> moves(ocDragMove);
+  BodyProbe<TDuplicateParams> copies(ocDuplicate);
+  const ::TLine* third = NthLine(doc, 2);
+  ASSERT_NE(third, nullptr);
+  const std::int32_t targetPar = third->Par->Index();
+  const std::int32_t targetOffset = third->FirstChar + 2;
+  const QPoint target = PointAt(form, targetPar, targetOffset);
+  auto drag = [&](Qt::KeyboardModifiers mods) {
+    doc.SetSelection(0, 1, 0, 4, 2);
+    const QPoint inside = PointAt(form, 0, 2);
+    QTest::mousePress(&form, Qt::LeftButton, mods, inside);
+    EXPECT_TRUE(form.State & dwsSelectionDragMayStart);
+    // One pixel is still a click.
+    QTest::mouseMove(&form, inside + QPoint(1, 1));
+    EXPECT_FALSE(form.State & dwsDropMark);
+    QTest::mouseMove(&form, target);
+    EXPECT_TRUE(form.State & dwsDropMark);
+    EXPECT_EQ(doc.Caret.Par, targetPar);
+    EXPECT_EQ(doc.Caret.Offset, targetOffset);
+    EXPECT_EQ(doc.Selection.First().Start.Offset, 1);  // the selection stays
+    QTest::mouseRelease(&form, Qt::LeftButton, mods, target);
+    EXPECT_FALSE(form.State & (dwsDropMark | dwsSelectionDragMayStart));
+  };
+  drag(Qt::NoModifier);
+  ASSERT_EQ(moves.Seen.size(), 1u);
+  EXPECT_EQ(moves.Seen[0].Drop.Par, targetPar);
+  EXPECT_EQ(moves.Seen[0].Drop.Offset, targetOffset);
+  EXPECT_EQ(moves.Seen[0].Start.Offset, 1);
+  EXPECT_EQ(moves.Seen[0].End.Offset, 4);
+  EXPECT_EQ(moves.Seen[0].Flags & 0x82, 0x82);
+  drag(Qt::ControlModifier);
+  EXPECT_EQ(copies.Seen.size(), 1u);
+  EXPECT_EQ(moves.Seen.size(), 1u);
+
+  // A release back inside the selection moves nothing and clears it.
+  doc.SetSelection(0, 1, 0, 6, 2);
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 2));
+  QTest::mouseMove(&form, PointAt(form, 0, 4));
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 4));
+  EXPECT_FALSE(doc.HasSelection());
+  EXPECT_EQ(moves.Seen.size(), 1u);
+}
+
+TEST_F(DocFormMouseTest, TheMagnifierAndTheMarkingToolsAct) {
+  TDocForm& form = OpenLoFormatting();
+  TDoc& doc = *form.Doc;
+  const QPoint at = PointAt(form, 0, 2);
+  mouse.Mode = view::kMouseMagnifier;
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ControlModifier, at);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ShiftModifier, at);
+  QTest::mouseClick(&form, Qt::RightButton, Qt::NoModifier, at);
+  ASSERT_EQ(mouse.Zooms.size(), 4u);
+  EXPECT_TRUE(mouse.Zooms[0].In);
+  EXPECT_EQ(mouse.Zooms[0].Step, 25);
+  EXPECT_EQ(mouse.Zooms[1].Step, 10);
+  EXPECT_EQ(mouse.Zooms[2].Step, 100);
+  EXPECT_FALSE(mouse.Zooms[3].In);
+  // The point is kept on its page.
+  const TRect page = doc.Pages.front()->Rect;
+  EXPECT_EQ(mouse.Zooms[0].Anchor.Page, 0);
+  EXPECT_EQ(mouse.Zooms[0].Anchor.DocX, at.x() - form.ViewRect.left + doc.ScrollOrigin.X - page.left);
+  EXPECT_EQ(mouse.Zooms[0].Anchor.WindowY, at.y() - form.ViewRect.top);
+
+  // The highlighter marks what the drag selected and lets the selection go.
+  std::vector<int> ran;
+  std::vector<std::uint8_t> names;
+  TDocForm::CommandRunner = [&](TDocForm& f, int command) {
+    ran.push_back(command);
+    names.push_back(f.Doc->UndoNameOverride);
+  };
+  mouse.Mode = view::kMouseHighlight;
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseMove(&form, PointAt(form, 0, 6));
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 6));
+  TDocForm::CommandRunner = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{12500}));
+  EXPECT_EQ(names, (std::vector<std::uint8_t>{11}));
+  EXPECT_FALSE(doc.HasSelection());
+  doc.UndoNameOverride = NoUndoNameOverride;
+  // Over unselected text the highlighter's text pointer shows.
+  view::TDocHitInfo hit;
+  form.HitTestAt(TPoint{at.x(), at.y()}, hit);
+  EXPECT_EQ(form.PointerShapeFor(hit), platform::crHltNormCar);
+
+  // The Format Brush applies to a selection made with it; the format picker takes the format
+  // under the press for the palette and ends.
+  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  ran.clear();
+  mouse.Mode = view::kMouseFormatBrush;
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseMove(&form, PointAt(form, 0, 6));
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 6));
+  mouse.Mode = view::kMousePickFormat;
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, at);
+  TDocForm::CommandRunner = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{15550, 700}));
+  EXPECT_EQ(mouse.PaletteFormats, 1);
+  mouse.Mode = 0;
+}
+
+TEST_F(DocFormMouseTest, TheMiddleButtonScrollsTowardsThePointerAndVaraDirePans) {
+  TDocForm& form = Open(Write("many.rtf", ManyPars(150)));
+  TDoc& doc = *form.Doc;
+  const QPoint origin(200, 150);
+  QTest::mousePress(&form, Qt::MiddleButton, Qt::NoModifier, origin);
+  EXPECT_TRUE(form.State & dwsWheelScrolling);
+  EXPECT_TRUE(form.WheelOriginShown());
+  EXPECT_TRUE(form.WheelScrollTimer().isActive());
+  // Within 16 pixels nothing moves; 100 below scrolls 5 a tick.
+  form.WheelScrollTick(TPoint{origin.x() + 10, origin.y() + 16});
+  EXPECT_EQ(doc.ScrollOrigin.Y, 0);
+  form.WheelScrollTick(TPoint{origin.x(), origin.y() + 100});
+  EXPECT_EQ(doc.ScrollOrigin.Y, 5);
+  QTest::mouseRelease(&form, Qt::MiddleButton, Qt::NoModifier, origin);
+  EXPECT_FALSE(form.State & dwsWheelScrolling);
+  EXPECT_FALSE(form.WheelOriginShown());
+  EXPECT_FALSE(form.WheelScrollTimer().isActive());
+
+  // Vara Dire: the text follows the pointer, held within the document.
+  mouse.Mode = view::kMousePanning;
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, origin);
+  EXPECT_TRUE(form.State & dwsPanning);
+  QTest::mouseMove(&form, origin - QPoint(0, 40));
+  EXPECT_EQ(doc.ScrollOrigin.Y, 45);
+  QTest::mouseMove(&form, origin + QPoint(0, 4000));
+  EXPECT_EQ(doc.ScrollOrigin.Y, 0);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, origin);
+  EXPECT_FALSE(form.State & dwsPanning);
+  mouse.Mode = 0;
+}
+
+TEST_F(DocFormMouseTest, ADoubleClickBelowTheTextHandsItsClickAndTypePlanOver) {
+  TDocForm& form = Open(Write("short.rtf", ManyPars(1)));
+  TDoc& doc = *form.Doc;
+  Options()->Edit.ClickType = true;
+  const ::TLine* line = NthLine(doc, 0);
+  ASSERT_NE(line, nullptr);
+  const QPoint below = PointAt(form, 0, 2) + QPoint(0, 60);
+  view::TDocHitInfo hit;
+  form.HitTestAt(TPoint{below.x(), below.y()}, hit);
+  ASSERT_TRUE(hit.ClickAndType.Available);
+  std::vector<TClickAndTypePlacement> seen;
+  RegisterOperationBody(ocClickAndType, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    seen.push_back(*static_cast<const TClickAndTypeParams*>(p)->Placement);
+  });
+  QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, below);
+  RegisterOperationBody(ocClickAndType, nullptr);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].StepCount, hit.ClickAndType.StepCount);
+  EXPECT_EQ(seen[0].TargetPar, hit.ClickAndType.TargetPar);
+  EXPECT_EQ(seen[0].Steps, hit.ClickAndType.Steps);
+  // Refused by the dispatcher (no body): nothing breaks.
+  QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, below);
+
+  // A placement nobody typed into is undone by the next click.
+  std::vector<int> ran;
+  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  doc.SetFlag(dsClickAndTypeApplied, true);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 1));
+  TDocForm::CommandRunner = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{3840}));
+  EXPECT_FALSE(doc.Flag(dsClickAndTypeApplied));
+  Options()->Edit.ClickType = false;
+}
+
+TEST_F(DocFormMouseTest, ListLabelsSelectTheirParagraphsInBulletMode) {
+  TDocForm& form = Open(testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-lists.rtf"));
+  TDoc& doc = *form.Doc;
+  std::uint32_t now = 5000;
+  form.Clock = [&] { return now; };
+  // The labels are numbered after loading by the list code.
+  UpdateListNumbers(doc, nullptr);
+  view::DiscardLayout(doc);
+  form.RefreshLayout();
+  // The labels of the first two list paragraphs.
+  std::vector<std::pair<std::int32_t, QPoint>> labels;
+  for (std::int32_t par = 0; par < doc.ParCount() && labels.size() < 2; ++par) {
+    if (doc.Par(par)->Format.List <= 0 || doc.StoryOf(par) != 0) continue;
+    const QPoint text = PointAt(form, par, 0);
+    auto found = FindOnRow(form, text.y(), [](const view::TDocHitInfo& h) { return h.OnListLabel; });
+    if (found) labels.emplace_back(par, *found);
+  }
+  ASSERT_EQ(labels.size(), 2u);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, labels[0].second);
+  EXPECT_TRUE(form.BulletMode);
+  EXPECT_EQ(form.BulletPars, (std::vector<std::int32_t>{labels[0].first}));
+  ExpectSelection(doc, {labels[0].first, 0, 0, 0}, {labels[0].first, doc.Par(labels[0].first)->CharCount(), 0, 0},
+                  "label");
+  // Ctrl adds another label's paragraph and takes it away again.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ControlModifier, labels[1].second);
+  EXPECT_EQ(form.BulletPars, (std::vector<std::int32_t>{labels[0].first, labels[1].first}));
+  EXPECT_EQ(doc.Selection.Count(), 2);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::ControlModifier, labels[1].second);
+  EXPECT_EQ(form.BulletPars, (std::vector<std::int32_t>{labels[0].first}));
+  // A double click takes every paragraph of that list and level.
+  QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, labels[0].second);
+  const TParFormat& f = doc.Par(labels[0].first)->Format;
+  std::vector<std::int32_t> same;
+  for (std::int32_t par = 0; par < doc.StoryStart(stHeadersFooters); ++par)
+    if (doc.Par(par)->Format.List == f.List && doc.Par(par)->Format.ListLevel == f.ListLevel) same.push_back(par);
+  EXPECT_EQ(form.BulletPars, same);
+  EXPECT_EQ(doc.Selection.Count(), static_cast<std::int32_t>(same.size()));
+  // A third click soon after takes the whole list, every level.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, labels[0].second);
+  std::vector<std::int32_t> whole;
+  for (std::int32_t par = 0; par < doc.StoryStart(stHeadersFooters); ++par)
+    if (doc.Par(par)->Format.List == f.List) whole.push_back(par);
+  EXPECT_EQ(form.BulletPars, whole);
+  // A press in the text ends bullet mode.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 1));
+  EXPECT_FALSE(form.BulletMode);
+  EXPECT_TRUE(form.BulletPars.empty());
+}
+
+TEST_F(DocFormMouseTest, TheWheelOverAnotherDocumentWindowScrollsThatWindow) {
+  TDocForm& first = Open(Write("one.rtf", ManyPars(150)));
+  TDocForm& second = Open(Write("two.rtf", ManyPars(150)));
+  area.tileSubWindows();
+  QApplication::processEvents();
+  first.RefreshLayout();
+  second.RefreshLayout();
+  // The second is active; the wheel turns with the pointer over the first.
+  const QPoint over = first.mapToGlobal(QPoint(first.ViewRect.left + 40, first.ViewRect.top + 40));
+  ASSERT_EQ(QApplication::widgetAt(over) != nullptr, true);
+  const QPointF local = second.mapFromGlobal(QPointF(over));
+  QWheelEvent e(local, QPointF(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                false);
+  QApplication::sendEvent(&second, &e);
+  EXPECT_GT(first.Doc->ScrollOrigin.Y, 0);
+  EXPECT_EQ(second.Doc->ScrollOrigin.Y, 0);
+}
+
+// Pointer positions are user input: random presses, moves, releases and double clicks over the
+// window and far beyond it, with every modifier, in both view modes and at several zooms, with
+// pointer tools on, never break the window and leave no capture behind.
+TEST_F(DocFormMouseTest, RandomButtonSequencesAnywhereLeaveTheWindowSound) {
+  TDocForm& form = Open(Write("pic.rtf", PictureRtf()));
+  TDoc& doc = *form.Doc;
+  Options()->Edit.DragDrop = false;  // no drag out of the window (a nested drag loop)
+  Options()->Edit.ClickType = true;
+  std::uint32_t seed = 12345;
+  auto next = [&](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  auto point = [&] {
+    if (next(4) == 0) {
+      static const int far[] = {-32767, -1, 32767, 100000};
+      return QPoint(far[next(4)], far[next(4)]);
+    }
+    return QPoint(static_cast<int>(next(800)) - 50, static_cast<int>(next(600)) - 50);
+  };
+  const Qt::KeyboardModifiers mods[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+                                        Qt::ControlModifier | Qt::ShiftModifier};
+  const std::uint8_t tools[] = {0, 0, 0, view::kMousePanning, view::kMouseFormatBrush, view::kMouseHighlight,
+                                view::kMousePickFormat};
+  std::vector<int> ran;
+  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  for (int round = 0; round < 400; ++round) {
+    if (round % 100 == 0) {
+      doc.SetViewMode(round % 200 == 0 ? vmPrintLayout : vmDraft);
+      doc.SetZoom(round % 300 == 0 ? 500 : 10 + static_cast<std::int32_t>(next(200)));
+      form.RefreshLayout();
+    }
+    mouse.Mode = tools[next(7)];
+    const Qt::KeyboardModifiers m = mods[next(5)];
+    const QPoint from = point();
+    switch (next(3)) {
+      case 0:
+        QTest::mousePress(&form, Qt::LeftButton, m, from);
+        for (int i = 0; i < 3; ++i) QTest::mouseMove(&form, point());
+        QTest::mouseRelease(&form, Qt::LeftButton, m, point());
+        break;
+      case 1: QTest::mouseDClick(&form, Qt::LeftButton, m, from); QTest::mouseRelease(&form, Qt::LeftButton, m, from); break;
+      default:
+        QTest::mousePress(&form, Qt::MiddleButton, m, from);
+        {
+          const QPoint p = point();
+          form.WheelScrollTick(TPoint{p.x(), p.y()});
+        }
+        QTest::mouseRelease(&form, Qt::MiddleButton, m, from);
+        break;
+    }
+    ASSERT_EQ(QWidget::mouseGrabber(), nullptr) << round;
+    ASSERT_EQ(form.State & (dwsMouseSelecting | dwsColumnSelecting | dwsResizingObject | dwsWheelScrolling), 0u)
+        << round;
+  }
+  TDocForm::CommandRunner = nullptr;
+  mouse.Mode = 0;
+  Options()->Edit.ClickType = false;
+  Options()->Edit.DragDrop = true;
+}
+
+TEST_F(DocFormMouseTest, ADoubleClickedSymbolOpensTheSymbolDialogOnItsCharacter) {
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ab "
+      "{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Liberation Serif\"}{\\fldrslt x}} cd "
+      "{\\field{\\*\\fldinst SYMBOL 0x41 \\\\f \"No Such Font\"}{\\fldrslt y}} ef\\par}";
+  TDocForm& form = Open(Write("symbols.rtf", rtf));
+  TDoc& doc = *form.Doc;
+  for (std::int32_t offset = 0; offset < doc.Par(0)->CharCount() && mouse.Symbols.size() < 2; ++offset) {
+    const QPoint p = PointAt(form, 0, offset) + QPoint(2, 0);
+    view::TDocHitInfo hit;
+    form.HitTestAt(TPoint{p.x(), p.y()}, hit);
+    if (form.HitLists.Fields.empty() || form.HitLists.Fields.front()->FieldType != ftSymbol) continue;
+    const std::size_t before = mouse.Symbols.size();
+    QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, p);
+    ASSERT_EQ(mouse.Symbols.size(), before + 1);
+    EXPECT_TRUE(doc.HasSelection());  // the field
+    offset += 3;
+  }
+  // An installed font keeps its name and code; a missing one is shown as "Symbol".
+  EXPECT_EQ(mouse.Symbols, (std::vector<std::pair<std::int32_t, std::string>>{{183, "Liberation Serif"},
+                                                                              {0x41, "Symbol"}}));
+}
+
+TEST_F(DocFormMouseTest, ADoubleClickOffTheTextRunsThePageCommands) {
+  TDocForm& form = OpenLoFormatting();
+  TDoc& doc = *form.Doc;
+  const TRect page = doc.Pages.front()->Rect;
+  std::vector<int> ran;
+  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  // The gap above the first page offers hiding the white space; beside the page, Page Settings.
+  const QPoint gap = ClientOf(form, TPoint{page.left + 40, page.top - 2});
+  const QPoint beside = ClientOf(form, TPoint{page.right + 5, page.top + 100});
+  for (const QPoint p : {gap, beside}) {
+    view::TDocHitInfo hit;
+    form.HitTestAt(TPoint{p.x(), p.y()}, hit);
+    ASSERT_EQ(hit.Area, view::haNone);
+    QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, p);
+  }
+  TDocForm::CommandRunner = nullptr;
+  EXPECT_EQ(ran, (std::vector<int>{8110, 260}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "foundation/ui/Forms.h"
 #include "platform/KeyMap.h"
@@ -191,12 +192,51 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void HitTestAt(TPoint client, view::TDocHitInfo& hit);
   // The pointer shape over a hit point (no button held).
   int PointerShapeFor(const view::TDocHitInfo& hit) const;
-  // Ctrl+wheel: one zoom step of 10 % in or out (the zoom commands when plugged in).
+  // Ctrl+wheel: one zoom step of 10 % in or out, through the zoom commands.
   void WheelZoom(int command);
   view::TMouseSelection MouseSelection;
   view::TColumnSelection ColumnSelection;
   view::TClickCounter Clicks;
   TPoint PressScreenPoint{0, 0};
+  // The five lists of the last hit test (fields, hyperlinks, tables of contents, note
+  // references, note texts).
+  view::THitLists HitLists;
+  // Object resizing, the link press, the right press, the wheel-scroll mode and Vara Dire.
+  view::TResizeState Resize;
+  TPoint LinkPressPoint{0, 0};
+  TDocPosition ContextMenuPos;
+  TPoint WheelOrigin{0, 0};
+  TPoint PanScrollOrigin{0, 0};
+  TPoint PanPressPoint{0, 0};
+  // Bullet-selection mode: the list paragraphs picked by their labels, ascending.
+  bool BulletMode = false;
+  std::vector<std::int32_t> BulletPars;
+  // The main window's pointer tool (0 none).
+  int MouseMode() const;
+  // The resize outline drawn (or, drawn again, erased) by XOR at its window place.
+  void DrawResizeOutline();
+  // Zooms in or out keeping the point (x NotSet: the view's centre); keys: MK_ bits.
+  void MagnifierClick(TPoint client, bool zoomIn, std::uint32_t keys);
+  // Finishes a selection made with the Format Brush, Highlight or Font Color tool.
+  void ApplyPointerTool();
+  // List-label selection: mode 1 this paragraph, 2 same list and level, 3 the whole list;
+  // paragraph: one to toggle, or NotSet.
+  void SelectListParagraphs(const view::TDocHitInfo& hit, int mode, std::int32_t paragraph);
+  void ClearBulletSelection();
+  // A right press at a client point (keys: MK_ bits); exclude: the screen band the menu must
+  // leave free (a context menu opened from the keyboard), nullptr for none.
+  void RightButtonDown(TPoint client, std::uint32_t keys, const TRect* exclude = nullptr);
+  // The context-menu key: the right press at the caret's client point, the menu kept off the
+  // band of the caret's height from the window's left edge to the screen's right.
+  void KeyboardContextMenu(TPoint client);
+  // The named popup menus of the flag word shown as one menu at the screen point.
+  void ShowDocContextMenus(TPoint screen, std::uint32_t flags, const TRect* exclude = nullptr);
+  void StartPanning(TPoint client);
+  void TrackPanning(TPoint client);
+  // One step of the middle button's wheel-scroll mode for the pointer's client point.
+  void WheelScrollTick(TPoint client);
+  bool WheelOriginShown() const;
+  QTimer& WheelScrollTimer() { return wheelScroll_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -246,6 +286,22 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   // One step of the selection being made with the mouse, for a client point (a move, or the
   // automatic scrolling replaying the last move).
   void TrackSelectionAt(TPoint client, bool ctrl);
+  // The left button's press, the drag of a selection, its drop or click, the resize commit,
+  // the followed link, the double click's Click&Type, and the wheel-scroll mode's end.
+  void LeftButtonDown(TPoint client, TPoint screen, std::uint32_t keys, bool alt);
+  void LeftButtonUp(TPoint client, std::uint32_t keys);
+  void LeftDoubleClick(TPoint client, std::uint32_t keys);
+  void DragStep(TPoint client, TPoint screen, const view::TDocHitInfo& hit, bool ctrl);
+  void StartOutsideDrag();
+  void DropAtRelease(std::uint32_t entryState, const view::TDocHitInfo& hit);
+  void CommitResize();
+  void FollowLinkAt();
+  bool LinkAt(const view::TDocHitInfo& hit) const;
+  void SelectObjectAt(const view::TDocHitInfo& hit);
+  void EndWheelScroll();
+  void OnWheelScrollTimer();
+  QTimer wheelScroll_;
+  QWidget* wheelOriginMark_ = nullptr;
 
   platform::TWindowSurface* surface_ = nullptr;
   TScrollBar95* hor_ = nullptr;

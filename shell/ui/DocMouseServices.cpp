@@ -1,0 +1,51 @@
+#include "shell/ui/DocMouseServices.h"
+
+#include "platform/Pointer.h"
+#include "shell/CommandManager.h"
+#include "shell/CommandServices.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/MainMenu.h"
+#include "view/ui/DocForm.h"
+
+namespace {
+
+constexpr TCommandId cmFollowLink = 202500;
+constexpr TCommandId cmZoomStep = 206200;
+
+}  // namespace
+
+TDocMouseServices::TDocMouseServices(TMainForm& main, TCommandManager& commands) : main_(main), commands_(commands) {
+  previous_ = DocMouseServicesSlot.Register(this);
+  // The context-menu key opens the menu of a right press at the caret.
+  TDocForm::ContextMenuHandler = [](TDocForm& form, TPoint client) { form.KeyboardContextMenu(client); };
+}
+
+TDocMouseServices::~TDocMouseServices() {
+  TDocForm::ContextMenuHandler = nullptr;
+  DocMouseServicesSlot.Register(previous_);
+}
+
+std::uint8_t TDocMouseServices::MouseMode() { return main_.MouseModeValue; }
+
+QMenu* TDocMouseServices::PopupMenu(const AnsiString& resourceName) {
+  TMainMenu* menu = main_.MainMenu();
+  return menu != nullptr ? menu->GetPopupMenu(resourceName, true) : nullptr;
+}
+
+void TDocMouseServices::FollowUrl(TDoc& doc, const AnsiString& url) {
+  TCommandManager::TTargetDocScope target(commands_, &doc);
+  commands_.ExecuteWithParam(cmFollowLink, &url);
+}
+
+void TDocMouseServices::ZoomStep(TDoc& doc, bool zoomIn, const TZoomAnchor& anchor, std::int32_t step) {
+  TZoomStepParam param;
+  param.Increase = zoomIn;
+  param.Anchor = anchor;
+  param.Step = step;
+  TCommandManager::TTargetDocScope target(commands_, &doc);
+  commands_.ExecuteWithParam(cmZoomStep, &param);
+}
+
+void TDocMouseServices::HideDocPopups() { MainWindowServices().HideDocPopups(); }
+
+void TDocMouseServices::StampUserAction() { MainWindowServices().StampUserAction(); }
