@@ -22,7 +22,10 @@ void PinEnvironment() {
   platform::UseInMemoryRegistry();           // never the user's real settings
   // Each test program gets a temporary folder of its own, so tests that look at the private
   // temporary folder are not disturbed by other test programs running at the same time.
+  // Others may pass through it as through /tmp; what they must not see is private below it.
   static TempDir* processTemp = new TempDir();
+  std::filesystem::permissions(processTemp->Path(), std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
+                               std::filesystem::perm_options::add);
   setenv("TMPDIR", processTemp->Path().c_str(), 1);
   std::atexit([] {
     std::error_code ec;
