@@ -1,7 +1,8 @@
 // Smart spacing and the paragraph operations at size: the context at a million offsets; one
 // join of many paragraphs (linear: compare the counts); sorting 100,000 paragraphs through
-// opcode 21; moving a paragraph in about a thousand pages; splitting a paragraph of 1,000 lines;
-// joining the lines of a paragraph of up to 200,000 line breaks.
+// opcode 21; moving a paragraph in about a thousand pages; splitting a paragraph of 1,000 to
+// 100,000 lines (linear: compare the counts); joining the lines of a paragraph of up to 200,000
+// line breaks.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -105,6 +106,7 @@ void BM_MoveParagraphIn1000Pages(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveParagraphIn1000Pages)->Unit(benchmark::kMicrosecond);
 
+// A paragraph of words laid out in lines of about 16 characters, split in one step.
 void BM_SplitParagraphOf1000Lines(benchmark::State& state) {
   TEditingBodiesScope bodies;
   std::string text;
@@ -131,7 +133,7 @@ void BM_SplitParagraphOf1000Lines(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SplitParagraphOf1000Lines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitParagraphOf1000Lines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // One paragraph of lone line breaks selected and joined: every joint decided in one pass, the
 // paragraph replaced once, so this grows with the count (200,000 breaks: a megabyte).

@@ -9,6 +9,7 @@
 #include "document/CharFormatAt.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/EditingSeams.h"
 #include "document/InsertStream.h"
 #include "document/OperationBodies.h"
 #include "document/PostActions.h"
@@ -365,6 +366,193 @@ std::int32_t MakeLineBlockParagraph(TDoc& doc, const TDocRange& selection) {
   return par;
 }
 
+// Where the characters of a paragraph in normal form stand in its content, and the extent
+// marks (fields, bookmarks, notes) that follow each of them; false for damaged content.
+struct TSplitMap {
+  std::vector<std::int32_t> CharAt;    // content offset of each character, the mark included
+  std::vector<std::int32_t> MarksEnd;  // [i + 1]: behind the marks after character i; [0]: at the start
+  std::vector<std::uint8_t> Marked;    // [i + 1]: marks follow character i; [0]: marks at the start
+
+  bool Read(const TPar& par) {
+    const std::int32_t count = par.CharCount();
+    if (count < 1 || par.PlainText.Size() != count) return false;
+    CharAt.assign(static_cast<std::size_t>(count), 0);
+    MarksEnd.assign(static_cast<std::size_t>(count) + 1, 0);
+    Marked.assign(static_cast<std::size_t>(count) + 1, 0);
+    std::int32_t index = 0;
+    TContentCursor c(par.Content);
+    for (; !c.AtEnd(); c.Next()) {
+      if (c.IsText()) {
+        if (index + c.RunLength() > count) return false;
+        for (std::int32_t k = 0; k < c.RunLength(); ++k, ++index) {
+          CharAt[static_cast<std::size_t>(index)] = c.Offset() + k;
+          MarksEnd[static_cast<std::size_t>(index) + 1] = c.Offset() + k + 1;
+        }
+      } else if (c.IsCharacterTag()) {
+        if (index >= count) return false;
+        CharAt[static_cast<std::size_t>(index)] = c.Offset();
+        MarksEnd[static_cast<std::size_t>(index) + 1] = c.Offset() + c.ItemLength();
+        ++index;
+      } else if (c.IsExtentTag() && MarksEnd[static_cast<std::size_t>(index)] == c.Offset()) {
+        // In normal form the marks stand right behind their character, in front of the
+        // attribute tags of the next one.
+        MarksEnd[static_cast<std::size_t>(index)] += c.ItemLength();
+        Marked[static_cast<std::size_t>(index)] = 1;
+      }
+    }
+    return !c.IsMalformed() && index == count;
+  }
+  // Marks follow one of the characters first..last (-1: the paragraph's start).
+  bool AnyMarked(std::int32_t first, std::int32_t last) const {
+    for (std::int32_t i = first; i <= last; ++i)
+      if (Marked[static_cast<std::size_t>(i + 1)] != 0) return true;
+    return false;
+  }
+};
+
+// The formats of the characters at the given indices (ascending), in one walk.
+std::vector<TCharFormat> FormatsAt(const TPar& par, const std::vector<std::int32_t>& indices) {
+  std::vector<TCharFormat> out(indices.size(), DefaultCharFormat);
+  std::size_t next = 0;
+  std::int32_t index = 0;
+  TCharFormat format = DefaultCharFormat;
+  auto character = [&] {
+    while (next < indices.size() && indices[next] == index) out[next++] = format;
+    ++index;
+  };
+  for (TContentCursor c(par.Content); !c.AtEnd() && next < indices.size(); c.Next()) {
+    if (c.IsAttributeTag()) {
+      c.ApplyTo(format);
+    } else if (c.IsText()) {
+      for (std::int32_t k = 0; k < c.RunLength(); ++k) character();
+    } else if (c.IsCharacterTag()) {
+      character();
+    }
+  }
+  return out;
+}
+
+// One paragraph split into several: it keeps the first part and the others come in behind it.
+// Every run exchanges the paragraph's content and the paragraphs behind it, so one Undo gives
+// back the paragraph byte for byte.
+class TSplitParOperation : public TSubOperation {
+ public:
+  TSplitParOperation(TDoc& doc, std::int32_t par, TMemory firstContent, std::vector<std::unique_ptr<TPar>> rest)
+      : TSubOperation(doc), par_(par), count_(static_cast<std::int32_t>(rest.size())),
+        content_(std::move(firstContent)), held_(std::move(rest)) {}
+  void Undo() override {
+    TDoc& doc = *Doc;
+    TPar* par = doc.Par(par_);
+    if (par == nullptr) return;
+    // Asked while the paragraph still counts as laid out, so that the request names its page.
+    doc.RequestReformatFrom(par_);
+    TMemory old;
+    old.Assign(par->Content);
+    par->SetContent(content_);
+    content_ = std::move(old);
+    ResetParagraphSpellState(*par);
+    if (!held_.empty()) {
+      const auto story = static_cast<std::size_t>(std::clamp(doc.StoryOf(par_), 0, StoryCount - 1));
+      doc.InsertParsAt(par_ + 1, std::move(held_));
+      held_.clear();
+      doc.StoryCounts[story] += count_;
+    } else {
+      held_ = doc.RemovePars(par_ + 1, count_);
+    }
+    doc.RenumberPars(par_);
+    doc.SetFlag(dsFieldPositionsStale, true);
+    doc.SetFlag(dsDocMapStale, true);
+    if (par->Format.List != 0) OperationServices().UpdateListNumbers(doc);
+    OperationServices().RestartBackgroundSpellcheck(doc);
+  }
+
+ private:
+  std::int32_t par_;
+  std::int32_t count_;
+  TMemory content_;
+  std::vector<std::unique_ptr<TPar>> held_;
+};
+
+// Splits the paragraph in front of each start (ascending, inside its text) in one step, with
+// the result of typing a paragraph break at each start from the last to the first: the new
+// marks take markFormat, the paragraphs the paragraph's format, every character its format and
+// every extent mark stays behind its character. With smart spacing the ordinary spaces at the
+// end of each part and at the start of each new one go, unless a mark stands among or behind
+// them. The number of paragraphs added (0: damaged content, nothing changed).
+std::int32_t SplitAtLineStarts(TDoc& doc, std::int32_t parIndex, const std::vector<std::int32_t>& starts,
+                               bool smartSpacing, const TCharFormat& markFormat) {
+  TPar& par = *doc.Par(parIndex);
+  // What Undo gives back, before the paragraph is brought into normal form.
+  TMemory original;
+  original.Assign(par.Content);
+  par.NormalizeTags();
+  TSplitMap map;
+  if (!map.Read(par)) return 0;
+  const std::uint8_t* text = par.PlainText.Data();
+
+  // The parts [from, to) of the characters, decided from the last break to the first as the
+  // breaks would be typed: each one at its start or at the end of what is left in front of it.
+  const std::size_t breaks = starts.size();
+  std::vector<std::pair<std::int32_t, std::int32_t>> parts(breaks + 1);
+  std::int32_t end = par.CharCount() - 1;
+  for (std::size_t j = breaks; j-- > 0;) {
+    const std::int32_t s = std::min(starts[j], end);
+    std::int32_t from = s;
+    std::int32_t before = s;
+    if (smartSpacing) {
+      while (from < end && text[from] == ' ') ++from;
+      if (map.AnyMarked(s, from - 1)) from = s;
+      while (before > 0 && text[before - 1] == ' ') --before;
+      if (before < s && map.AnyMarked(before - 1, s - 1)) before = s;
+    }
+    parts[j + 1] = {from, end};
+    end = before;
+  }
+  parts[0] = {0, end};
+
+  std::vector<std::int32_t> needed;  // the formats of each part's first and last character
+  for (std::size_t j = 0; j <= breaks; ++j) {
+    const auto [from, to] = parts[j];
+    if (j > 0 && (from < to || j == breaks)) needed.push_back(from);
+    if (j < breaks && from < to) needed.push_back(to - 1);
+  }
+  const std::vector<TCharFormat> formats = FormatsAt(par, needed);
+  std::size_t nextFormat = 0;
+  const TMemory& content = par.Content;
+  auto build = [&](std::size_t j, TMemory& out) {
+    const auto [from, to] = parts[j];
+    const bool empty = from >= to;
+    if (j > 0 && (!empty || j == breaks)) AppendAttributeDifferences(out, formats[nextFormat++], DefaultCharFormat);
+    if (j == breaks) {
+      out.AppendBlock(content.Data() + map.CharAt[static_cast<std::size_t>(from)], content.Size() - map.CharAt[static_cast<std::size_t>(from)]);
+      return;
+    }
+    if (j == 0 || !empty) {
+      const std::int32_t begin = j == 0 ? 0 : map.CharAt[static_cast<std::size_t>(from)];
+      out.AppendBlock(content.Data() + begin, map.MarksEnd[static_cast<std::size_t>(to)] - begin);
+    }
+    AppendAttributeDifferences(out, markFormat, empty ? DefaultCharFormat : formats[nextFormat++]);
+    AppendTag(out, tcSpecialChar, pcParEnd);
+  };
+  TMemory head;
+  build(0, head);
+  std::vector<std::unique_ptr<TPar>> rest;
+  rest.reserve(breaks);
+  for (std::size_t j = 1; j <= breaks; ++j) {
+    TMemory bytes;
+    build(j, bytes);
+    auto piece = std::make_unique<TPar>(&doc);
+    piece->Format = par.Format;
+    piece->SetContent(bytes);
+    rest.push_back(std::move(piece));
+  }
+  par.Content.Assign(original);  // the same text; the split rebuilds the rest
+  auto op = std::make_unique<TSplitParOperation>(doc, parIndex, std::move(head), std::move(rest));
+  op->Redo();
+  doc.AddSubOperation(std::move(op));
+  return static_cast<std::int32_t>(breaks);
+}
+
 bool IsBlankParagraph(const TDoc& doc, std::int32_t par) {
   const std::int32_t length = TextLength(doc, par);
   for (std::int32_t i = 0; i < length; ++i)
@@ -467,7 +655,10 @@ void TDoc::SplitParagraphs(std::int32_t first, std::int32_t last) {
   TDocPosition lastPosition = At(last, 0);
   CaretServices().LocatePosition(*this, lastPosition, false);
 
-  const std::uint16_t flags = WiseCutPaste() ? ieSmartSpacing : 0;
+  // The marks of the new paragraph ends take the typing format, as a typed break would.
+  TCharFormat markFormat = TypingFormat;
+  CompleteCharFormat(markFormat, DefaultCharFormat);
+  const bool smartSpacing = WiseCutPaste();
   std::int32_t added = 0;
   for (std::int32_t p = last; p >= first; --p) {
     const TPar& par = *Par(p);
@@ -477,16 +668,19 @@ void TDoc::SplitParagraphs(std::int32_t first, std::int32_t last) {
       const std::int32_t start = par.Line(k)->FirstChar;
       if (start > 0 && start < TextLength(*this, p) && (starts.empty() || start > starts.back())) starts.push_back(start);
     }
-    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
-      TypeBreak(*this, At(p, *it), flags);
-      ++added;
-    }
+    if (!starts.empty()) added += SplitAtLineStarts(*this, p, starts, smartSpacing, markFormat);
   }
   if (added == 0) {
     PendingPostActions.Selection.Assign(saved);
     MergePostActions();
     return;
   }
+  if (!Flag(dsUndoRedoRunning)) {
+    SelCharFormat = TypingFormat;
+    SetFlag(dsCaretFormatPending, true);
+    SetFlag(dsKeepSelCharFormat, true);
+  }
+  EditingSeams().SortNoteTexts(*this);
   const std::int32_t resultLast = last + added;
   Caret = At(resultLast, TextLength(*this, resultLast));
   PendingPostActions.Caret = Caret;

@@ -233,6 +233,130 @@ TEST_F(ParagraphOperations, SplitMakesEachLineAParagraph) {
   EXPECT_FALSE(unlaid->CanUndo());
 }
 
+// The split as it was made before: a paragraph break typed with smart spacing at each line
+// start, from the last paragraph and line to the first (unrecorded).
+void SplitByTypedBreaks(TDoc& doc, std::int32_t first, std::int32_t last) {
+  TMemory cr;
+  cr.AppendByte(13);
+  for (std::int32_t p = last; p >= first; --p) {
+    const TPar& par = *doc.Par(p);
+    std::vector<std::int32_t> starts;
+    for (std::int32_t k = 1; k < par.LineCount(); ++k) {
+      const std::int32_t start = par.Line(k)->FirstChar;
+      if (start > 0 && start < par.CharCount() - 1 && (starts.empty() || start > starts.back())) starts.push_back(start);
+    }
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+      TDocPosition at;
+      MakePosition(p, *it, at);
+      doc.InsertText(cr, at, ieSmartSpacing);
+    }
+  }
+}
+
+// A paragraph from a short notation: "[" and "]" start and end a bookmark, "{" and "}" a
+// field, "*" turns bold on and off, bytes below 32 are special characters.
+void FillParagraph(TDoc& doc, TPar& par, const std::string& text, std::uint8_t mark) {
+  const std::int32_t bookmark = doc.FieldHandles.HandleOf(testsupport::AddTestField(doc, fkBookmark));
+  const std::int32_t field = doc.FieldHandles.HandleOf(testsupport::AddTestField(doc, fkField));
+  testsupport::ContentBuilder b;
+  bool bold = false;
+  for (const char ch : text) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    if (ch == '[' || ch == '{')
+      b.Tag(tcExtentStart, ch == '[' ? bookmark : field);
+    else if (ch == ']' || ch == '}')
+      b.Tag(tcExtentEnd, ch == ']' ? bookmark : field);
+    else if (ch == '*')
+      b.Tag(cfBold, (bold = !bold) ? 1 : 0);
+    else if (c < 32)
+      b.Special(c);
+    else
+      b.Text(std::string(1, ch));
+  }
+  b.Special(mark);
+  par.SetContent(b.bytes);
+  doc.SetFlag(dsFieldPositionsStale, true);
+}
+
+std::vector<std::string> RawContents(const TDoc& doc) {
+  std::vector<std::string> out;
+  for (std::int32_t p = 0; p < doc.ParCount(); ++p) out.push_back(testsupport::Bytes(doc.Par(p)->Content));
+  return out;
+}
+
+constexpr std::uint8_t CellEnd = 4;  // the mark of a cell's last paragraph
+
+// The split makes every paragraph in one step; its result is the one typing a break at each
+// line start gave, marks, formats and smart spacing included, and one Undo gives back the bytes.
+TEST_F(ParagraphOperations, SplitMatchesTypingABreakAtEachLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::int32_t> starts;
+    bool boldTyping = false;
+    std::uint8_t mark = pcParEnd;
+  } cases[] = {
+      {"words wrapped at spaces", "one two three four", {0, 4, 8, 14}},
+      {"lone and double line breaks", "a\x07\x07" "b\x07" "c", {0, 2, 3, 5}},
+      {"a break at the start and one at the end", "\x07" "ab\x07", {0, 1, 4}},
+      {"spaces after a break go", "a\x07  b", {0, 2}},
+      {"a line of spaces only", "a   b", {0, 2, 4}},
+      {"only spaces in front of the first break", "   x", {0, 3}},
+      {"marks behind a line's last space keep it", "one [two] three", {0, 4, 8}},
+      {"a field from a line start", "one {two}\x07three", {0, 4, 8}},
+      {"marks at the end of a line, spaces after it", "ab[\x07]  cd", {0, 3}},
+      {"a mark behind the spaces at a line start keeps them", "ab\x07  [cd]", {0, 3}},
+      {"marks at the paragraph's start", "[ ]x y", {0, 1}},
+      {"bold across the splits, typing in bold", "one *two three* four", {0, 4, 8, 14}, true},
+      {"the cell mark stays with the last part", "ab cd", {0, 3}, false, CellEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto make = [&] {
+      auto doc = NewDocWithSpecials({"", "p q"});
+      FillParagraph(*doc, *doc->Par(0), c.text, c.mark);
+      if (c.mark == CellEnd) doc->Par(0)->Format.InTable = 1;
+      LayOut(*doc->Par(0), c.starts);
+      LayOut(*doc->Par(1), {0, 2});
+      doc->TypingFormat = DefaultCharFormat;
+      doc->TypingFormat.Bold = c.boldTyping ? 1 : 0;
+      return doc;
+    };
+    auto split = make();
+    const auto bytes = RawContents(*split);
+    const auto before = Snapshot(*split);
+    Split(*split, 0, 1);
+    auto reference = make();
+    SplitByTypedBreaks(*reference, 0, 1);
+    EXPECT_EQ(Texts(*split), Texts(*reference));
+    EXPECT_EQ(Snapshot(*split), Snapshot(*reference));
+    EXPECT_EQ(split->Fields.size(), reference->Fields.size());
+    EXPECT_EQ(split->Selection.Last().End.Par, split->ParCount() - 1);
+    split->Undo(true);
+    EXPECT_EQ(RawContents(*split), bytes);
+    EXPECT_EQ(Snapshot(*split), before);
+  }
+}
+
+// Typing a break took out the spaces around it even where a mark stood among them, and the mark
+// with them; the split keeps such spaces and the mark.
+TEST_F(ParagraphOperations, SplitKeepsSpacesWithAMarkAmongThem) {
+  auto doc = NewDoc();
+  FillParagraph(*doc, *doc->Par(0), "ab [ x] y", pcParEnd);
+  LayOut(*doc->Par(0), {0, 4, 6});  // "ab  ", "x ", "y"
+  const auto bytes = RawContents(*doc);
+  const std::size_t fields = doc->Fields.size();
+  Split(*doc, 0, 0);
+  EXPECT_EQ(Texts(*doc), (Strings{"ab  \x02", "x \x02", "y\x02"}));
+  EXPECT_EQ(doc->Fields.size(), fields);
+  std::int32_t marks = 0;
+  for (std::int32_t p = 0; p < doc->ParCount(); ++p)
+    for (TContentCursor c(doc->Par(p)->Content); !c.AtEnd(); c.Next()) marks += c.IsExtentTag() ? 1 : 0;
+  EXPECT_EQ(marks, 2);
+  doc->Undo(true);
+  EXPECT_EQ(RawContents(*doc), bytes);
+}
+
 TEST_F(ParagraphOperations, SortAscendingDescendingAndUndo) {
   for (const bool descending : {false, true}) {
     auto doc = NewDocWithSpecials({"b", "a", "C"});
@@ -411,6 +535,23 @@ TEST_F(ParagraphOperations, DocumentsFromOutside) {
   Join(*blanks, 0, 1999);
   EXPECT_EQ(Snapshot(*blanks), blanksBefore);
   EXPECT_FALSE(blanks->CanUndo());
+
+  // A paragraph of 100,000 lines is split in one step; Undo gives it back.
+  std::string many;
+  std::vector<std::int32_t> starts;
+  for (int i = 0; i < 100000; ++i) {
+    starts.push_back(static_cast<std::int32_t>(many.size()));
+    many += "w\x07";
+  }
+  auto tall = NewDocWithSpecials({many});
+  LayOut(*tall->Par(0), starts);
+  const std::string tallContent = testsupport::Bytes(tall->Par(0)->Content);
+  Split(*tall, 0, 0);
+  ASSERT_EQ(tall->ParCount(), 100000);
+  EXPECT_EQ(Texts(*tall)[99999], "w\x07\x02");
+  tall->Undo(true);
+  ASSERT_EQ(tall->ParCount(), 1);
+  EXPECT_TRUE(testsupport::Bytes(tall->Par(0)->Content) == tallContent);
 
   // Equal paragraphs sort without change of text, and Undo gives them back.
   auto equal = NewDocWithSpecials(Strings(20000, "same"));
