@@ -25,7 +25,9 @@
 #include "foundation/SystemHelpers.h"
 #include "platform/qt/Application.h"
 #include "foundation/ui/QtText.h"
+#include "shell/HotKeys.h"
 #include "shell/ui/DocWindows.h"
+#include "shell/ui/HotKeyInput.h"
 #include "shell/ui/MainMenu.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
@@ -164,6 +166,14 @@ class TMainForm::TUiServices final : public TCommandUiServices {
     const QRect g = form_.frameGeometry();
     return {MonitorCell(g.x() + g.width() / 2, screen.x), MonitorCell(g.y() + g.height() / 2, screen.y)};
   }
+  // The hot-key manager.
+  AnsiString HotKeyToText(THotKeyCode key) override { return THotKeyManager::KeyToText(key); }
+  bool IsChordPrefix(THotKeyCode key) override { return HotKeyManager().IsFirstStroke(key); }
+  bool HandleHotKeyDown(int virtualKey, std::uint8_t modifiers) override {
+    return HotKeyManager().HandleKey(modifiers, virtualKey) != 0;
+  }
+  void RegisterEscapeHotKey() override { HotKeyManager().RegisterEscapeHotKey(); }
+  void UnregisterEscapeHotKey() override { HotKeyManager().UnregisterEscapeHotKey(); }
   TPoint PlaceFormAtBottom(int width, int height, bool aboveStatusBar) override {
     const QRect g = form_.frameGeometry();
     const int bottom = g.y() + g.height() - (aboveStatusBar ? 0 : 0);
@@ -232,6 +242,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   reg(DocDispatcherHostSlot, static_cast<IDocDispatcherHost&>(*this));
   reg(MessageBoxHostSlot, static_cast<IMessageBoxHost&>(*this));
   reg(UiServicesSlot, static_cast<IUiServices&>(*uiServices_));
+  hotKeyInput_ = std::make_unique<THotKeyInput>(HotKeyManager());
 
   // The main menu; its generated lists come from the dispatcher.
   TMenuSources sources;
@@ -348,6 +359,8 @@ void TMainForm::SetTimer11Needed(bool needed) {
 bool TMainForm::IsMainWindowEnabled() { return isEnabled() && QApplication::activeModalWidget() == nullptr; }
 
 void TMainForm::StampUserAction() { LastUserAction = app_.Ticks(); }
+
+AnsiString TMainForm::FirstHotKeyName(TCommandId command) { return HotKeyManager().FirstKeyText(command); }
 
 bool TMainForm::IdleFor(std::uint32_t ms) const { return app_.Ticks() - LastUserAction >= ms; }
 

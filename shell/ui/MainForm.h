@@ -31,6 +31,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class TDocWindows;
 class TMainMenu;
+class THotKeyInput;
 
 namespace platform {
 class Application;
@@ -224,6 +225,7 @@ class TMainForm final : public QMainWindow,
   bool IsFullScreen() override { return FullScreen; }
   bool IsMainWindowEnabled() override;
   void StampUserAction() override;
+  AnsiString FirstHotKeyName(TCommandId command) override;
   std::int32_t OpenDocCount() override;
   std::uint8_t DocWindowState(TDoc* doc) override;
 
@@ -276,6 +278,7 @@ class TMainForm final : public QMainWindow,
   std::unique_ptr<TMainMenu> mainMenu_;
   std::map<TMainDialog, QFileDialog*> dialogs_;
   std::unique_ptr<TUiServices> uiServices_;
+  std::unique_ptr<THotKeyInput> hotKeyInput_;
   std::unique_ptr<IStatusBar> statusBar_;
   std::unique_ptr<IDocBar> docBar_;
   std::unique_ptr<ISidePanel> sidePanel_;

@@ -31,6 +31,7 @@
 #include "platform/Sound.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/WindowSurface.h"
+#include "view/HotKeyService.h"
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/PaintPage.h"
@@ -802,6 +803,7 @@ bool TDocForm::CnKeyDown(const TKeyStroke& key) {
     }
   }
   if (HotKeyHandler && HotKeyHandler(*this, key.Modifiers, vk)) return true;
+  if (HotKeyServiceSlot.Get().HandleKey(key)) return true;
   if (!CanHandleInput()) return true;
   return Navigate(key);
 }
