@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "foundation/UiServices.h"
@@ -16,6 +17,14 @@
 #include "platform/ServiceSlot.h"
 
 class TDoc;
+
+// A command reached a service of a part of the program that is not set up. The commands that
+// need such a service are disabled while it is missing; running one anyway is an internal
+// error, never a silent nothing.
+class EServiceNotSetUp : public std::logic_error {
+ public:
+  explicit EServiceNotSetUp(const char* service);
+};
 
 // The toolbar options the commands read (the toolbar settings).
 enum class TToolbarOption : std::uint8_t { LargeButtons, DropDownMenus, ComboBoxHints, DblCtrl };
@@ -102,6 +111,11 @@ class IClipboardServices {
   virtual bool ClipHistoryItemChosen() { return false; }
   // Pastes a clipboard format into the document.
   virtual void PasteFormat(TDoc& /*doc*/, std::int32_t /*format*/) {}
+  // Opens the clipboard (waiting at most timeoutMs), copies the document's selection and
+  // closes it again; false when the clipboard did not open or the copy failed.
+  virtual bool CopySelection(TDoc& /*doc*/, std::int32_t /*timeoutMs*/) { throw EServiceNotSetUp("clipboard manager"); }
+  // TDoc.PasteClipboard: any format, or as plain text taking the formatting at the caret.
+  virtual void PasteClipboard(TDoc& /*doc*/, bool /*plainText*/) { throw EServiceNotSetUp("clipboard manager"); }
 
   virtual TDoc* ClippyBankDoc() { return nullptr; }
   virtual bool ClippyBankHoldsSomething() { return false; }

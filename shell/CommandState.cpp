@@ -211,7 +211,7 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     case 5200: return panels.ClipSelected();
     case 3340:
     case 3345:
-    case 3420:
+    case 3420: return doc->HasSelection() && ClipboardServicesSlot.IsRegistered();
     case 5250: return doc->HasSelection();
     case 3360:
     case 3380:

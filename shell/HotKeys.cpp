@@ -92,7 +92,11 @@ bool IsModifierKey(int vk) { return vk >= vkShift && vk <= vkMenu; }
 
 }  // namespace
 
-THotKeyManager::THotKeyManager(TCommandManager& manager) : manager_(manager) {
+THotKeyManager::THotKeyManager(TCommandManager& manager) : manager_(manager) { LoadDefaultTable(); }
+
+void THotKeyManager::LoadDefaultTable() {
+  defaultKeys_.clear();
+  defaultCommands_.clear();
   const TResourceBlock table = GetResourceData("HOTKEYTABLE", "HOTKEYTABLE");
   const std::uint32_t count = table.Size / 8;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -576,6 +580,8 @@ bool THotKeyManager::RegisterGlobalHotKeys(const std::vector<TCommandId>& /*comm
 
 THotKeyManager& HotKeyManager() {
   static THotKeyManager manager(CommandManager());
+  // Made before the program's resources were registered (a test): the table comes now.
+  if (manager.DefaultKeys().empty()) manager.LoadDefaultTable();
   return manager;
 }
 

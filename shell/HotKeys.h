@@ -63,6 +63,8 @@ class THotKeyManager final : public IHotKeyService {
   explicit THotKeyManager(TCommandManager& manager);
 
   // ---- the tables
+  // (Re)loads the default table from the resources.
+  void LoadDefaultTable();
   const THotKeyList& DefaultKeys() const { return defaultKeys_; }
   const std::vector<TCommandId>& DefaultCommands() const { return defaultCommands_; }
   // The command a key runs: the override records first (the first record holding the key),

@@ -4,7 +4,25 @@
 // instance for the run (RunProgram).
 #pragma once
 
+#include <vector>
+
+#include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 #include "shell/CommandServices.h"
+
+class TDoc;
+
+// The dialogs the File commands show; the plain ones are the main window's.
+class IFileCommandDialogs {
+ public:
+  virtual ~IFileCommandDialogs() = default;
+  // The open-document dialog: the chosen files in the dialog's order, the chosen filter
+  // (1-based) and whether "Open as read-only" was ticked; false when cancelled.
+  virtual bool ChooseDocumentsToOpen(std::vector<AnsiString>& files, int& filterIndex, bool& readOnly);
+};
+
+inline platform::TServiceSlot<IFileCommandDialogs> FileCommandDialogsSlot{"file command dialogs",
+                                                                         platform::PlainService};
 
 class TProgramCommandBodies : public ICommandBodies {
  public:
@@ -13,4 +31,6 @@ class TProgramCommandBodies : public ICommandBodies {
  private:
   void RunFileCommand(TCommandId command, TCommandManager& manager);
   void RunViewCommand(TCommandId command, TCommandManager& manager);
+  void RunEditCommand(TCommandId command, TCommandManager& manager);
+  void RunInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
 };

@@ -11,9 +11,11 @@
 
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "foundation/Options.h"
 #include "foundation/ui/Menus.h"
 #include "resources/ProgramResources.h"
 #include "shell/CommandManager.h"
+#include "shell/HotKeys.h"
 #include "shell/ui/MainForm.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 
@@ -54,12 +56,23 @@ TEST_F(MainMenuTest, BarShowsTheMainMenuAndTheFileMenusCaptions) {
   const std::vector<std::string> captions = Captions(file);
   ASSERT_GE(captions.size(), 6u);
   EXPECT_EQ(captions[0], "&New");
-  EXPECT_EQ(captions[1], "&Open...");
+  EXPECT_EQ(captions[1], "&Open...\tCtrl+O");  // the hot-key manager's first key
   EXPECT_EQ(captions[2], "Recent &Documents");
   EXPECT_EQ(captions[3], "&Favorites");
   EXPECT_EQ(captions[4], "Document Project");  // 1310 outside the customiser
-  EXPECT_EQ(captions[5], "&Close");
+  EXPECT_EQ(captions[5], "&Close\tCtrl+W");
   EXPECT_EQ(captions.back(), "E&xit");
+  // Without ShowHotKeys the captions carry no key; a key the user removed is not shown.
+  Options()->Internal.ShowHotKeys = false;
+  form->MainMenu()->RebindAllMenus();
+  form->MainMenu()->PopupMenuOnPopup(file);
+  EXPECT_EQ(Captions(file)[1], "&Open...");
+  Options()->Internal.ShowHotKeys = true;
+  HotKeyManager().SetCommandKeys(120, {});
+  form->MainMenu()->RebindAllMenus();
+  form->MainMenu()->PopupMenuOnPopup(file);
+  EXPECT_EQ(Captions(file)[1], "&Open...");
+  HotKeyManager().DeleteOverride(120);
 }
 
 TEST_F(MainMenuTest, ClickReachesTheCommandManager) {
@@ -125,9 +138,9 @@ TEST_F(MainMenuTest, UndoItemOfAFreshDocumentIsDisabled) {
   QMenu* edit = TopMenu("&Edit");
   ASSERT_NE(edit, nullptr);
   form->MainMenu()->PopupMenuOnPopup(edit);
-  EXPECT_EQ(edit->actions()[0]->text().toStdString(), "No operation to undo");
+  EXPECT_EQ(edit->actions()[0]->text().toStdString(), "No operation to undo\tCtrl+Z");
   EXPECT_FALSE(edit->actions()[0]->isEnabled());
-  EXPECT_EQ(edit->actions()[1]->text().toStdString(), "No operation to redo");
+  EXPECT_EQ(edit->actions()[1]->text().toStdString(), "No operation to redo\tCtrl+Y");
   CommandManager().SetTargetDoc(nullptr);
 }
 
