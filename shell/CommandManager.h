@@ -38,6 +38,7 @@ class TDoc;
 // Bits of TCommandManager::Flags that the manager sets or reads; other parts set further
 // markers around nested Execute calls.
 inline constexpr std::uint32_t cfClipboardChanged = 0x1;
+inline constexpr std::uint32_t cfBrowsing = 0x4;  // the find keeps its "not found" message to itself
 inline constexpr std::uint32_t cfFavoritesChanged = 0x20;
 inline constexpr std::uint32_t cfRecentDocsChanged = 0x40;
 inline constexpr std::uint32_t cfWindowListChanged = 0x80;

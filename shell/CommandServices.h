@@ -127,6 +127,25 @@ inline platform::TServiceSlot<IClipboardServices> ClipboardServicesSlot{
     "clipboard manager services", platform::PlainService};
 inline IClipboardServices& ClipboardServices() { return ClipboardServicesSlot.Get(); }
 
+// E-mail and zip archives of open documents: the document dispatcher's sending and the
+// system's mail program. Without them the commands that send are disabled; calling one anyway
+// throws.
+class IMailServices {
+ public:
+  virtual ~IMailServices() = default;
+  // Writes the documents into the zip archive open as fd (made by the caller); false when it
+  // could not be written.
+  virtual bool SaveDocsAsZip(const std::vector<TDoc*>& /*docs*/, int /*fd*/) { throw EServiceNotSetUp("e-mail sending"); }
+  // Hands a file to the mail program as one attachment.
+  virtual bool SendAttachment(const AnsiString& /*path*/, const AnsiString& /*title*/) {
+    throw EServiceNotSetUp("e-mail sending");
+  }
+  // Sends the documents as attachments of their own.
+  virtual void SendDocuments(const std::vector<TDoc*>& /*docs*/) { throw EServiceNotSetUp("e-mail sending"); }
+};
+
+inline platform::TServiceSlot<IMailServices> MailServicesSlot{"e-mail services", platform::PlainService};
+
 // The side panels (Control Board pages, document map), the Format Palette, the clip library,
 // the language tools and the other application services.
 class IPanelServices {

@@ -168,6 +168,10 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
                panels.SelectionIsOneMisspeltWord(*doc);
       return panels.MisspeltWordAtCaret(*doc);
     case 828: return (spelling & scCheckAsYouType) != 0;
+    case 300:
+    case 305:
+    case 320:
+    case 325: return doc != nullptr && MailServicesSlot.IsRegistered();
     case 845: return doc != nullptr && !InPreview(*doc);
     case 864: return doc != nullptr && doc->HasSelection() && doc->SelCharFormat.Language != NotSet;
     case 880:

@@ -2,15 +2,21 @@
 
 #include <QFileDialog>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "docfiles/DocLoad.h"
+#include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "document/ShellServices.h"
+#include "foundation/Files.h"
 #include "foundation/Options.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Keyboard.h"
+#include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
@@ -36,6 +42,7 @@ constexpr std::int32_t seNewDoc = 2000;
 constexpr std::int32_t seOpenDoc = 2020;
 constexpr std::int32_t seCloseDoc = 2040;
 constexpr std::int32_t seSaveDoc = 2060;
+constexpr std::int32_t seSendMail = 2120;
 constexpr std::int32_t seZoomIn = 10120;
 
 }  // namespace
@@ -93,6 +100,35 @@ void CloseAllDocuments(TDocDispatcher& dispatcher) {
   ShellServices().UpdateUI();
 }
 
+// 305 and 325: the documents zipped into the private temporary folder and handed to the
+// mail program. The zip stays there until the program cleans the folder up: the mail
+// program reads it after the hand-over has returned.
+void SendZipped(TDocDispatcher& dispatcher, TDoc* target, bool all) {
+  std::vector<TDoc*> docs;
+  AnsiString name;
+  if (!all || dispatcher.DocCount() == 1) {
+    if (target == nullptr) return;
+    docs.push_back(target);
+    name = ChangeFileExtension(ExtractFileName(target->FileName), "zip");
+  } else {
+    for (std::int32_t i = 0; i < dispatcher.DocCount(); ++i) docs.push_back(dispatcher.Doc(i));
+    name = std::to_string(dispatcher.DocCount()) + "_docs.zip";
+  }
+  AnsiString path;
+  const int fd = CreateSendZip(name, path);
+  if (fd < 0) return;
+  IMailServices& mail = MailServicesSlot.Get();
+  bool saved = false;
+  try {
+    saved = mail.SaveDocsAsZip(docs, fd);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  if (saved) mail.SendAttachment(path, name);
+}
+
 void SaveAllDocuments(TDocDispatcher& dispatcher) {
   bool saved = false;
   for (std::int32_t i = 0; i < dispatcher.DocCount(); ++i)
@@ -101,6 +137,19 @@ void SaveAllDocuments(TDocDispatcher& dispatcher) {
 }
 
 }  // namespace
+
+int CreateSendZip(const AnsiString& name, AnsiString& path) {
+  const AnsiString folder = platform::PrivateTempFolder();
+  if (folder.empty()) return -ENOENT;
+  // A name with a folder part or none at all is not used as it is.
+  const bool plain = !name.empty() && name.find('/') == AnsiString::npos && name != "." && name != "..";
+  for (int n = plain ? 0 : 1; n < 1000; ++n) {
+    path = folder + "/" + (n == 0 ? name : "~Qzl" + std::to_string(n) + ".zip");
+    const int fd = platform::CreateFileExclusive(path);
+    if (fd != -EEXIST) return fd;
+  }
+  return -EEXIST;
+}
 
 bool IFileCommandDialogs::ChooseDocumentsToOpen(std::vector<AnsiString>& files, int& filterIndex, bool& readOnly) {
   TMainForm* form = GetMainForm();
@@ -138,6 +187,20 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
       if (doc != nullptr && doc->SaveAs(doc->FileName, true, nullptr) == 0) platform::PlaySoundEvent(seSaveDoc);
       break;
     case cmSaveAll: SaveAllDocuments(*dispatcher); break;
+    case 300:
+    case 320: {
+      platform::PlaySoundEvent(seSendMail);
+      std::vector<TDoc*> docs;
+      for (std::int32_t i = 0; i < dispatcher->DocCount(); ++i)
+        if (command == 320 || dispatcher->Doc(i) == doc) docs.push_back(dispatcher->Doc(i));
+      MailServicesSlot.Get().SendDocuments(docs);
+      break;
+    }
+    case 305:
+    case 325:
+      platform::PlaySoundEvent(seSendMail);
+      SendZipped(*dispatcher, doc, command == 325);
+      break;
     case 340: dispatcher->RecentDocFiles().RemoveMissing(); manager.Flags |= cfRecentDocsChanged; break;
     case 343: dispatcher->RecentDocFiles().TrimToCount(0); manager.Flags |= cfRecentDocsChanged; break;
     case 345: dispatcher->InsertDocFiles().RemoveMissing(); break;

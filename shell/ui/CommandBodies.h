@@ -21,6 +21,11 @@ class IFileCommandDialogs {
   virtual bool ChooseDocumentsToOpen(std::vector<AnsiString>& files, int& filterIndex, bool& readOnly);
 };
 
+// Creates the zip of a document sent by e-mail in the program's private temporary folder,
+// exclusively (never over or through an existing entry, mode 0600): under name, or under a
+// fresh "~Qzl<n>.zip" when that is taken. The open descriptor, or -errno; path is set.
+int CreateSendZip(const AnsiString& name, AnsiString& path);
+
 inline platform::TServiceSlot<IFileCommandDialogs> FileCommandDialogsSlot{"file command dialogs",
                                                                          platform::PlainService};
 

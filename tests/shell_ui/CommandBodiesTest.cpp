@@ -5,6 +5,10 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,8 @@
 #include "foundation/Memory.h"
 #include "resources/ProgramResources.h"
 #include "shell/HotKeys.h"
+#include "platform/Shell.h"
+#include "shell/ui/BrowseCommands.h"
 #include "shell/ui/CommandBodies.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "view/ui/DocForm.h"
@@ -209,6 +215,64 @@ TEST_F(CommandBodiesTest, CutDeletesOnlyWhatReachedTheClipboard) {
   clipboard.succeed = true;
   CommandManager().Execute(3420);
   EXPECT_EQ(Text(*doc, 0), " two\x02");
+}
+
+TEST(BrowsePageTest, TargetStaysWithinThePages) {
+  struct TCase {
+    std::int32_t Current, Count;
+    bool Forward;
+    std::set<std::int32_t> Blank;
+    std::int32_t Expected;
+  };
+  const TCase cases[] = {
+      {0, 3, true, {}, 1},  {2, 3, true, {}, 2},   {0, 3, false, {}, 0},
+      {0, 3, true, {1}, 2},  // a blank page is stepped over
+      {1, 3, true, {2}, 2},  // a blank last page is as far as it goes
+      {1, 3, false, {0}, 0}, {0, 1, true, {0}, 0}, {0, 0, true, {}, -1},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(BrowsePageTarget(c.Current, c.Count, c.Forward, [&](std::int32_t p) { return !c.Blank.count(p); }),
+              c.Expected)
+        << c.Current << "/" << c.Count << (c.Forward ? " forward" : " back");
+}
+
+// The mail program and the dispatcher's zip writer.
+struct TMailStandIn : IMailServices {
+  bool SaveDocsAsZip(const std::vector<TDoc*>& docs, int fd) override {
+    zipped = docs;
+    return ::write(fd, "PK", 2) == 2;
+  }
+  bool SendAttachment(const AnsiString& path, const AnsiString& title) override {
+    sent.emplace_back(path, title);
+    return true;
+  }
+  std::vector<TDoc*> zipped;
+  std::vector<std::pair<AnsiString, AnsiString>> sent;
+};
+
+TEST_F(CommandBodiesTest, SendZippedMakesItsZipExclusivelyInThePrivateFolder) {
+  ASSERT_NE(doc, nullptr);
+  EXPECT_FALSE(CommandManager().IsEnabled(305));  // no mail program
+  TMailStandIn mail;
+  platform::TScopedService<IMailServices> scope(MailServicesSlot, mail);
+  ASSERT_TRUE(CommandManager().IsEnabled(305));
+  // Something already stands under the name: a link to a file of the user's.
+  const AnsiString folder = platform::PrivateTempFolder();
+  const std::string victim = home.Dir().File("victim.txt");
+  testsupport::WriteFile(victim, "keep");
+  ASSERT_EQ(::symlink(victim.c_str(), (folder + "/plain.zip").c_str()), 0);
+  CommandManager().Execute(305);
+  ASSERT_EQ(mail.sent.size(), 1u);
+  EXPECT_EQ(mail.sent[0].first, folder + "/~Qzl1.zip");
+  EXPECT_EQ(mail.sent[0].second, "plain.zip");
+  EXPECT_EQ(mail.zipped, std::vector<TDoc*>{doc});
+  EXPECT_EQ(testsupport::ReadFile(victim), "keep");
+  struct stat st {};
+  ASSERT_EQ(::stat(mail.sent[0].first.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(testsupport::ReadFile(mail.sent[0].first), "PK");  // kept for the mail program
+  ::unlink((folder + "/plain.zip").c_str());
+  ::unlink(mail.sent[0].first.c_str());
 }
 
 TEST(ClipboardServiceTest, UnregisteredClipboardThrowsAnInternalError) {
