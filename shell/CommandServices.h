@@ -146,6 +146,33 @@ class IMailServices {
 
 inline platform::TServiceSlot<IMailServices> MailServicesSlot{"e-mail services", platform::PlainService};
 
+// The find and replace form and the editing dialogs of later parts of the program (Go To,
+// Insert Symbol, Hyperlink, Paste Special). Without them their commands are disabled; calling
+// one anyway throws.
+class IEditDialogServices {
+ public:
+  virtual ~IEditDialogServices() = default;
+  // The find and replace form on its Find (0) or Replace (1) page.
+  virtual void ShowFindReplace(int /*page*/) { throw EServiceNotSetUp("find and replace form"); }
+  // The form's repeat actions: 0 find next, 1 replace next, 2 the last action again, 3 replace
+  // all, 4 nothing.
+  virtual void RepeatFindReplace(int /*action*/) { throw EServiceNotSetUp("find and replace form"); }
+  virtual void ShowGoTo(TDoc& /*doc*/) { throw EServiceNotSetUp("Go To window"); }
+  virtual void ShowInsertSymbol(TDoc& /*doc*/) { throw EServiceNotSetUp("Insert Symbol window"); }
+  // The hyperlink dialog; it edits the hyperlink at the selection when there is one.
+  virtual void ShowHyperlinkDialog(TDoc& /*doc*/) { throw EServiceNotSetUp("hyperlink dialog"); }
+  // Paste Special: the chosen clipboard format pasted.
+  virtual void PasteSpecial(TDoc& /*doc*/) { throw EServiceNotSetUp("Paste Special dialog"); }
+};
+
+inline platform::TServiceSlot<IEditDialogServices> EditDialogServicesSlot{"editing dialogs",
+                                                                         platform::PlainService};
+// The Edit commands that need the editing dialogs.
+inline bool NeedsEditDialogs(TCommandId command) {
+  return (command >= 3640 && command <= 3649) || command == 4500 || command == 3580 || command == 4540 ||
+         command == 4541 || command == 3400;
+}
+
 // The side panels (Control Board pages, document map), the Format Palette, the clip library,
 // the language tools and the other application services.
 class IPanelServices {

@@ -207,6 +207,7 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     default: break;
   }
   if (doc == nullptr) return false;
+  if (NeedsEditDialogs(command) && !EditDialogServicesSlot.IsRegistered()) return false;
   static constexpr std::array<TCommandId, 7> outsideHeadersAndNotes = {3002, 3022, 3805, 3810, 4600,
                                                                        4620, 4630};
   if (OneOf(command, outsideHeadersAndNotes) || In(command, 3080, 3083))

@@ -426,6 +426,62 @@ void ConvertText(TDoc& doc, std::uint8_t kind) {
   doc.ExecuteOperation(ocConvertText, &params);
 }
 
+// A copy of the selection right after it. A selection that ends at the very end of its story
+// first gets a paragraph mark to put the copy after; mark and copy undo as one step.
+void DuplicateSelection(TDoc& doc, TCommandManager& manager) {
+  constexpr std::uint8_t unDuplicate = 24;
+  if (!doc.HasSelection()) {
+    ShowInformation(FormatMessageText("The \"%s\" operation can only be applied to a selection of text.\r"
+                                      "Make a selection and try again.",
+                                      {UndoNameText(unDuplicate)}));
+    return;
+  }
+  if (!editcommands::MultiSelectionCheck(doc, UndoNameText(unDuplicate))) return;
+  if (doc.SelectionIncludesNoteEndMark()) {
+    ShowInformation("Sorry, but this action is not possible when the selection includes the last paragraph mark of a "
+                    "footnote/endnote.");
+    return;
+  }
+  doc.JoinAdjacentRanges(doc.Selection);
+  std::uint16_t flags = 2;
+  if (WiseCutPaste() && doc.HasSingleRangeSelection() && doc.IsWholeWordFragment(doc.Selection)) flags |= dfSmartSpacing;
+  const TDocPosition start = doc.Selection.First().Start;
+  TDocPosition end = doc.Selection.First().End;
+  // The target: the end itself, or the start of the next paragraph after a whole paragraph.
+  TPar* endPar = doc.Par(end.Par);
+  TDocPosition target = end;
+  if (endPar != nullptr && end.Offset >= endPar->CharCount()) target = {end.Par + 1, 0};
+  TDocRange story;
+  doc.GetCaretStoryRange(story);
+  const bool atStoryEnd = end.Par == story.End.Par && endPar != nullptr && end.Offset >= endPar->CharCount();
+  const std::int32_t undoBefore = doc.UndoIndex;
+  if (atStoryEnd) {
+    doc.PlaceCaret(end, 4);
+    manager.Execute(3000);
+    if (doc.UndoIndex > undoBefore) {
+      if (TOperation* mark = doc.HistoryOperation(doc.UndoIndex)) {
+        mark->UndoName = unDuplicate;
+        mark->SelectionBefore.SetSingleRange(start.Par, start.Offset, end.Par, end.Offset);
+      }
+    }
+    --end.Offset;
+  }
+  const std::int32_t undoMark = doc.UndoIndex;
+  TDuplicateParams params;
+  params.Start = start;
+  params.End = end;
+  params.Drop = target;
+  params.Flags = flags;
+  {
+    TFlagScope typing(doc, dsCountsAsTyping, true);
+    doc.ExecuteOperation(ocDuplicate, &params);
+  }
+  if (atStoryEnd && doc.UndoIndex > undoMark && undoMark > undoBefore) {
+    editcommands::LinkToPrevious(doc);
+    doc.SetSelection(start.Par, start.Offset, doc.Selection.Last().End.Par, doc.Selection.Last().End.Offset + 1, 0);
+  }
+}
+
 void PasteAllFormatting(TDoc& doc, TCommandManager& manager) {
   const std::int32_t before = doc.GetLastOperationSerial();
   const std::int32_t undoBefore = doc.UndoIndex;
@@ -470,6 +526,16 @@ void TProgramCommandBodies::RunEditCommand(TCommandId command, TCommandManager& 
     case 3360:
     case 3380:
     case 3420: RunClipboardCommand(*doc, command, manager); break;
+    case 3500: DuplicateSelection(*doc, manager); break;
+    case 3400: EditDialogServicesSlot.Get().PasteSpecial(*doc); break;
+    case 3640:
+    case 3641: EditDialogServicesSlot.Get().ShowFindReplace(command - 3640); break;
+    case 3645:
+    case 3646:
+    case 3647:
+    case 3648:
+    case 3649: EditDialogServicesSlot.Get().RepeatFindReplace(command - 3645); break;
+    case 4500: EditDialogServicesSlot.Get().ShowGoTo(*doc); break;
     case 3510:
       manager.Execute(9020);
       manager.Execute(12020);

@@ -172,6 +172,9 @@ void TProgramCommandBodies::RunInsertCommand(TCommandId command, TDoc& doc, TCom
   switch (command) {
     case 3570: InsertField(doc, ftPageField); break;
     case 3571: InsertField(doc, ftNumPages); break;
+    case 3580: EditDialogServicesSlot.Get().ShowInsertSymbol(doc); break;
+    case 4540:
+    case 4541: EditDialogServicesSlot.Get().ShowHyperlinkDialog(doc); break;
     default: break;
   }
 }

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "docfiles/SaveCommands.h"
+#include "document/Dispatcher.h"
 #include "document/Document.h"
+#include "document/Operation.h"
+#include "document/OperationBodies.h"
 #include "document/Editing.h"
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
@@ -183,6 +186,36 @@ TEST_F(CommandBodiesTest, SelectingCommandsAndOneUndoForSeveralRanges) {
   EXPECT_EQ(static_cast<unsigned char>(Text(*doc, 0)[0]), pcEmSpace);
 }
 
+TEST_F(CommandBodiesTest, DuplicateAtTheEndOfTheStoryAddsAParagraphMarkFirst) {
+  ASSERT_NE(form, nullptr);
+  SetText({"one", "two"});
+  // Without a selection: the information, nothing runs.
+  CommandManager().Execute(3500);
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_NE(presenter.Texts[0].find("\"duplicate text\" operation can only be applied to a selection"),
+            std::string::npos);
+  // The duplicate operation as the window runs it: its parameters are recorded.
+  TDuplicateParams seen;
+  RegisterOperationBody(ocDuplicate, [&seen](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    const auto& d = static_cast<const TDuplicateParams&>(*p);
+    seen.Start = d.Start;
+    seen.End = d.End;
+    seen.Drop = d.Drop;
+    seen.Flags = d.Flags;
+  });
+  const std::int32_t pars = doc->ParCount();
+  const std::int32_t last = pars - 1;
+  doc->SetSelection(last, 0, last, doc->Par(last)->CharCount(), 2);
+  CommandManager().Execute(3500);
+  RegisterOperationBody(ocDuplicate, nullptr);
+  EXPECT_EQ(doc->ParCount(), pars + 1);  // the mark to put the copy after
+  EXPECT_EQ(seen.Start.Par, last);
+  EXPECT_EQ(seen.End.Offset, 3);       // one character earlier than the selection's end
+  EXPECT_EQ(seen.Drop.Par, last + 1);  // the start of the next paragraph
+  EXPECT_EQ(seen.Drop.Offset, 0);
+  EXPECT_EQ(doc->HistoryOperation(doc->UndoIndex)->UndoName, 24);  // "duplicate text"
+}
+
 // A clipboard manager whose copy succeeds or fails.
 struct TClipboardStandIn : IClipboardServices {
   bool CopySelection(TDoc&, std::int32_t timeoutMs) override {
@@ -273,6 +306,25 @@ TEST_F(CommandBodiesTest, SendZippedMakesItsZipExclusivelyInThePrivateFolder) {
   EXPECT_EQ(testsupport::ReadFile(mail.sent[0].first), "PK");  // kept for the mail program
   ::unlink((folder + "/plain.zip").c_str());
   ::unlink(mail.sent[0].first.c_str());
+}
+
+struct TFindStandIn : IEditDialogServices {
+  void ShowFindReplace(int page) override { calls.push_back("page " + std::to_string(page)); }
+  void RepeatFindReplace(int action) override { calls.push_back("repeat " + std::to_string(action)); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(CommandBodiesTest, FindKeysReachTheFindFormOnlyWhenItExists) {
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(CommandManager().IsEnabled(3640));
+  QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier);  // disabled: nothing, no error
+  TFindStandIn find;
+  platform::TScopedService<IEditDialogServices> scope(EditDialogServicesSlot, find);
+  QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(form, Qt::Key_H, Qt::ControlModifier);
+  QTest::keyClick(form, Qt::Key_F3);
+  QTest::keyClick(form, Qt::Key_F5, Qt::ShiftModifier | Qt::AltModifier);
+  EXPECT_EQ(find.calls, (std::vector<std::string>{"page 0", "page 1", "repeat 0", "repeat 3"}));
 }
 
 TEST(ClipboardServiceTest, UnregisteredClipboardThrowsAnInternalError) {
