@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -23,6 +24,7 @@
 #include "foundation/Startup.h"
 #include "foundation/StrUtils.h"
 #include "foundation/SystemHelpers.h"
+#include "platform/Sound.h"
 #include "platform/qt/Application.h"
 #include "foundation/ui/QtText.h"
 #include "shell/HotKeys.h"
@@ -262,15 +264,23 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
       if (d->Doc(i) == d->GetActiveDoc()) return static_cast<int>(i);
     return -1;
   };
-  sources.RecentDocs = [] {
+  // The recent documents as the menu shows them: at most 300 pixels of the menu font.
+  sources.RecentDocs = [this] {
     TDocDispatcher* d = GetDocDispatcher();
-    return d != nullptr ? d->RecentDocFiles().Items : std::vector<AnsiString>{};
+    if (d == nullptr) return std::vector<AnsiString>{};
+    const QFontMetrics metrics(menuBar()->font());
+    const TTextWidth width = [&metrics](const AnsiString& t) { return metrics.horizontalAdvance(Q(t)); };
+    std::vector<AnsiString> names;
+    for (const AnsiString& name : d->RecentDocFiles().Items) names.push_back(FitPathToWidth(name, width, RecentDocsMenuWidth));
+    return names;
   };
   sources.OpenRecentDoc = [](int index) {
     TDocDispatcher* d = GetDocDispatcher();
     if (d == nullptr) return;
     const std::vector<AnsiString> names = d->RecentDocFiles().Items;
-    if (index >= 0 && static_cast<std::size_t>(index) < names.size()) d->OpenDoc(names[static_cast<std::size_t>(index)], dfDetect, 0);
+    if (index >= 0 && static_cast<std::size_t>(index) < names.size() &&
+        d->OpenDoc(names[static_cast<std::size_t>(index)], dfDetect, 0))
+      platform::PlaySoundEvent(seOpenRecentDoc);
   };
   // The bar sits in a plain holder: the maximised document windows keep their own title bars
   // and the main window its caption (a bare menu bar would take both over).

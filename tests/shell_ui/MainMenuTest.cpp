@@ -2,6 +2,7 @@
 // window list kept up with the open documents.
 #include "shell/ui/MainMenu.h"
 
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -12,6 +13,7 @@
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
+#include "platform/Sound.h"
 #include "foundation/ui/Menus.h"
 #include "resources/ProgramResources.h"
 #include "shell/CommandManager.h"
@@ -82,6 +84,35 @@ TEST_F(MainMenuTest, ClickReachesTheCommandManager) {
   ASSERT_NE(open, nullptr);
   open->trigger();
   EXPECT_EQ(bodies.Commands, (std::vector<TCommandId>{120}));
+}
+
+struct TRecordingSounds : platform::ISoundEventPlayer {
+  void PlaySoundEvent(std::int32_t event) override { Events.push_back(event); }
+  std::vector<std::int32_t> Events;
+};
+
+TEST_F(MainMenuTest, RecentDocumentsShowShortenedAndOpenWithTheirSound) {
+  const std::string file = home.Copy("lo-plain.rtf", "a.rtf");
+  const AnsiString longName = home.Dir().File("") + std::string(60, 'f') + "/" + std::string(120, 'g') + "-report.rtf";
+  dispatcher->RecentDocFiles().Items = {longName, file};
+  CommandManager().Flags |= cfRecentDocsChanged;
+  form->MainMenu()->Update();
+  std::vector<QAction*> listed;
+  for (QAction* item : form->MainMenu()->Bar().findChildren<QAction*>())
+    if (item->text().contains("report.rtf") || item->text().contains("a.rtf")) listed.push_back(item);
+  ASSERT_EQ(listed.size(), 2u);
+  const QFontMetrics metrics(form->menuBar()->font());
+  for (QAction* item : listed) {
+    const QString name = item->text().section(' ', 1);  // after the accelerator "&n "
+    EXPECT_LE(metrics.horizontalAdvance(name), RecentDocsMenuWidth) << name.toStdString();
+    if (name.contains("report")) EXPECT_TRUE(name.startsWith("...")) << name.toStdString();
+  }
+  TRecordingSounds sounds;
+  platform::TScopedService<platform::ISoundEventPlayer> soundScope(platform::SoundEventPlayerSlot, sounds);
+  for (QAction* item : listed)
+    if (item->text().contains("a.rtf")) item->trigger();
+  EXPECT_EQ(sounds.Events, std::vector<std::int32_t>{seOpenRecentDoc});
+  EXPECT_NE(dispatcher->GetActiveDoc(), nullptr);
 }
 
 TEST_F(MainMenuTest, WindowListFollowsTheOpenDocumentsAndRebuildsOnce) {
