@@ -105,7 +105,9 @@ TEST_F(MainMenuTest, RecentDocumentsShowShortenedAndOpenWithTheirSound) {
   for (QAction* item : listed) {
     const QString name = item->text().section(' ', 1);  // after the accelerator "&n "
     EXPECT_LE(metrics.horizontalAdvance(name), RecentDocsMenuWidth) << name.toStdString();
-    if (name.contains("report")) EXPECT_TRUE(name.startsWith("...")) << name.toStdString();
+    if (name.contains("report")) {
+      EXPECT_TRUE(name.startsWith("...")) << name.toStdString();
+    }
   }
   TRecordingSounds sounds;
   platform::TScopedService<platform::ISoundEventPlayer> soundScope(platform::SoundEventPlayerSlot, sounds);
