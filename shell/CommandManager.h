@@ -237,5 +237,9 @@ class TCommandManager : public IDocLifetimeServices {
   platform::TScopedService<IDocLifetimeServices> lifetimeWatch_;
 };
 
+// The favourites folder with a trailing "/" (the user-data folder's "Favorites"); empty
+// without a data folder.
+AnsiString FavoritesFolder();
+
 // The one command manager of the program, created on first use and kept for the run.
 TCommandManager& CommandManager();

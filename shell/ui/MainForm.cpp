@@ -15,11 +15,13 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "docfiles/SaveCommands.h"
 #include "document/Document.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Files.h"
+#include "foundation/ShortcutFiles.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/Startup.h"
 #include "foundation/StrUtils.h"
@@ -35,6 +37,40 @@
 #include "view/ui/DocWindows.h"
 
 namespace {
+
+// The favourites of the folder: every "*.lnk" file of it and of its sub-folders, relative to
+// it, and every empty sub-folder with a trailing "/". Links and folders are not followed
+// outside it, and a very large or deep tree is cut short.
+std::vector<AnsiString> ListFavoriteLinks(const AnsiString& folder) {
+  namespace fs = std::filesystem;
+  std::vector<AnsiString> links;
+  if (folder.empty()) return links;
+  constexpr std::size_t kMaxLinks = 2000;
+  constexpr int kMaxDepth = 16;
+  std::error_code ec;
+  const fs::path root(folder);
+  auto walk = [&](auto& self, const fs::path& dir, int depth) -> void {
+    bool any = false;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end && entries.size() < kMaxLinks; it.increment(ec))
+      entries.push_back(it->path());
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& p : entries) {
+      if (links.size() >= kMaxLinks) return;
+      const fs::file_status st = fs::symlink_status(p, ec);
+      if (fs::is_directory(st) && depth < kMaxDepth) {
+        any = true;
+        self(self, p, depth + 1);
+      } else if (fs::is_regular_file(st) && p.extension() == ".lnk") {
+        any = true;
+        links.push_back(fs::relative(p, root, ec).generic_string());
+      }
+    }
+    if (!any && depth > 0) links.push_back(fs::relative(dir, root, ec).generic_string() + "/");
+  };
+  walk(walk, root, 0);
+  return links;
+}
 
 TMainForm* TheMainForm = nullptr;
 bool StartUpFlag = true;
@@ -268,11 +304,24 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   sources.RecentDocs = [this] {
     TDocDispatcher* d = GetDocDispatcher();
     if (d == nullptr) return std::vector<AnsiString>{};
-    const QFontMetrics metrics(menuBar()->font());
+    // (Not menuBar(): that would make a bar of its own in place of the holder.)
+    const QFontMetrics metrics(mainMenu_ ? mainMenu_->Bar().font() : font());
     const TTextWidth width = [&metrics](const AnsiString& t) { return metrics.horizontalAdvance(Q(t)); };
     std::vector<AnsiString> names;
     for (const AnsiString& name : d->RecentDocFiles().Items) names.push_back(FitPathToWidth(name, width, RecentDocsMenuWidth));
     return names;
+  };
+  sources.FavoriteLinks = [] { return ListFavoriteLinks(FavoritesFolder()); };
+  sources.FavoriteName = [](const AnsiString& link) {
+    AnsiString target;
+    ResolveShortcut(FavoritesFolder() + link, target);
+    return target.empty() ? ExtractFileName(link) : ExtractFileName(target);
+  };
+  sources.OpenFavorite = [](const AnsiString& link) {
+    TDocDispatcher* d = GetDocDispatcher();
+    AnsiString target;
+    ResolveShortcut(FavoritesFolder() + link, target);
+    if (d != nullptr && !target.empty() && d->OpenFile(target)) platform::PlaySoundEvent(seOpenRecentDoc);
   };
   sources.OpenRecentDoc = [](int index) {
     TDocDispatcher* d = GetDocDispatcher();

@@ -2,6 +2,8 @@
 // window list kept up with the open documents.
 #include "shell/ui/MainMenu.h"
 
+#include <sys/stat.h>
+
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,6 +15,7 @@
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
+#include "foundation/ShortcutFiles.h"
 #include "platform/Sound.h"
 #include "foundation/ui/Menus.h"
 #include "resources/ProgramResources.h"
@@ -101,7 +104,7 @@ TEST_F(MainMenuTest, RecentDocumentsShowShortenedAndOpenWithTheirSound) {
   for (QAction* item : form->MainMenu()->Bar().findChildren<QAction*>())
     if (item->text().contains("report.rtf") || item->text().contains("a.rtf")) listed.push_back(item);
   ASSERT_EQ(listed.size(), 2u);
-  const QFontMetrics metrics(form->menuBar()->font());
+  const QFontMetrics metrics(form->MainMenu()->Bar().font());
   for (QAction* item : listed) {
     const QString name = item->text().section(' ', 1);  // after the accelerator "&n "
     EXPECT_LE(metrics.horizontalAdvance(name), RecentDocsMenuWidth) << name.toStdString();
@@ -115,6 +118,37 @@ TEST_F(MainMenuTest, RecentDocumentsShowShortenedAndOpenWithTheirSound) {
     if (item->text().contains("a.rtf")) item->trigger();
   EXPECT_EQ(sounds.Events, std::vector<std::int32_t>{seOpenRecentDoc});
   EXPECT_NE(dispatcher->GetActiveDoc(), nullptr);
+}
+
+TEST_F(MainMenuTest, FavoritesListTheFoldersShortcutsAndOpenThem) {
+  const std::string folder = home.Dir().File("favorites") + "/";
+  Options()->Internal.FavoritesFolder = folder;
+  ::mkdir(folder.c_str(), 0700);
+  ::mkdir((folder + "Work").c_str(), 0700);
+  ::mkdir((folder + "Empty").c_str(), 0700);
+  const std::string doc = home.Copy("lo-plain.rtf", "letter.rtf");
+  CreateShortcut(folder + "Work/letter.rtf.lnk", doc, "", home.Dir().File(""), "");
+  CommandManager().Flags |= cfFavoritesChanged;
+  form->MainMenu()->Update();
+  QAction* work = nullptr;
+  QAction* empty = nullptr;
+  for (QAction* a : form->MainMenu()->Bar().findChildren<QAction*>()) {
+    if (a->text() == "Work") work = a;
+    if (a->text() == "Empty") empty = a;
+  }
+  ASSERT_NE(work, nullptr);
+  ASSERT_NE(empty, nullptr);
+  ASSERT_NE(empty->menu(), nullptr);
+  EXPECT_EQ(Captions(empty->menu()), std::vector<std::string>{"(Empty)"});
+  EXPECT_FALSE(empty->menu()->actions()[0]->isEnabled());
+  ASSERT_NE(work->menu(), nullptr);
+  ASSERT_EQ(Captions(work->menu()), std::vector<std::string>{"letter.rtf"});
+  TRecordingSounds sounds;
+  platform::TScopedService<platform::ISoundEventPlayer> soundScope(platform::SoundEventPlayerSlot, sounds);
+  work->menu()->actions()[0]->trigger();  // the first favourite: index 0
+  ASSERT_NE(dispatcher->GetActiveDoc(), nullptr);
+  EXPECT_EQ(dispatcher->GetActiveDoc()->FileName, doc);
+  EXPECT_EQ(sounds.Events, std::vector<std::int32_t>{seOpenRecentDoc});
 }
 
 TEST_F(MainMenuTest, WindowListFollowsTheOpenDocumentsAndRebuildsOnce) {
