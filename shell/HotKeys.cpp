@@ -95,6 +95,7 @@ bool IsModifierKey(int vk) { return vk >= vkShift && vk <= vkMenu; }
 THotKeyManager::THotKeyManager(TCommandManager& manager) : manager_(manager) { LoadDefaultTable(); }
 
 void THotKeyManager::LoadDefaultTable() {
+  indexValid_ = false;
   defaultKeys_.clear();
   defaultCommands_.clear();
   const TResourceBlock table = GetResourceData("HOTKEYTABLE", "HOTKEYTABLE");
@@ -121,13 +122,22 @@ const THotKeyManager::TOverride* THotKeyManager::FindOverride(TCommandId command
 
 bool THotKeyManager::HasOverride(TCommandId command) const { return FindOverride(command) != nullptr; }
 
+void THotKeyManager::RebuildIndex() const {
+  overrideIndex_.clear();
+  defaultIndex_.clear();
+  for (const TOverride& o : overrides_)
+    for (THotKeyCode k : o.Keys) overrideIndex_.emplace(k, o.Command);
+  for (std::size_t i = 0; i < defaultKeys_.size(); ++i) defaultIndex_.emplace(defaultKeys_[i], i);
+  indexValid_ = true;
+}
+
 TCommandId THotKeyManager::FindCommand(THotKeyCode key) const {
   if (key == 0) return -1;
-  for (const TOverride& o : overrides_)
-    if (std::find(o.Keys.begin(), o.Keys.end(), key) != o.Keys.end()) return o.Command;
-  auto it = std::find(defaultKeys_.begin(), defaultKeys_.end(), key);
-  if (it == defaultKeys_.end()) return -1;
-  const TCommandId command = defaultCommands_[static_cast<std::size_t>(it - defaultKeys_.begin())];
+  if (!indexValid_) RebuildIndex();
+  if (auto o = overrideIndex_.find(key); o != overrideIndex_.end()) return o->second;
+  auto it = defaultIndex_.find(key);
+  if (it == defaultIndex_.end()) return -1;
+  const TCommandId command = defaultCommands_[it->second];
   if (const TOverride* o = FindOverride(command))
     if (std::find(o->Keys.begin(), o->Keys.end(), key) == o->Keys.end()) return -1;
   return command;
@@ -147,6 +157,7 @@ THotKeyList THotKeyManager::GetCommandKeys(TCommandId command) const {
 
 void THotKeyManager::SetCommandKeys(TCommandId command, const THotKeyList& list) {
   DeleteOverride(command);
+  indexValid_ = false;
   overrides_.insert(overrides_.begin(), TOverride{command, list});
 }
 
@@ -163,6 +174,7 @@ void THotKeyManager::RemoveKey(TCommandId command, THotKeyCode key) {
 }
 
 void THotKeyManager::DeleteOverride(TCommandId command) {
+  indexValid_ = false;
   overrides_.erase(std::remove_if(overrides_.begin(), overrides_.end(),
                                   [command](const TOverride& o) { return o.Command == command; }),
                    overrides_.end());
@@ -191,6 +203,7 @@ std::vector<std::uint8_t> THotKeyManager::OverridesBlob() const {
 
 void THotKeyManager::SetOverridesBlob(const std::uint8_t* data, std::size_t size) {
   overrides_.clear();
+  indexValid_ = false;
   std::unordered_set<TCommandId> seen;
   std::size_t pos = 0;
   while (pos + 4 <= size && overrides_.size() < kMaxOverrideRecords) {

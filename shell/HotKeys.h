@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/UiServices.h"
@@ -157,6 +158,13 @@ class THotKeyManager final : public IHotKeyService {
   bool RunStyleKey(THotKeyCode key);
   bool RunSymbolKey(THotKeyCode key);
   bool RunComplexKey(THotKeyCode key);
+
+  // The key index: for each key the command of the first override record holding it, and the
+  // first place of each key in the default table; made again after every change.
+  void RebuildIndex() const;
+  mutable bool indexValid_ = false;
+  mutable std::unordered_map<THotKeyCode, TCommandId> overrideIndex_;
+  mutable std::unordered_map<THotKeyCode, std::size_t> defaultIndex_;
 
   TCommandManager& manager_;
   THotKeyList defaultKeys_;
