@@ -8,7 +8,10 @@
 #include "document/Fragment.h"
 #include "document/Operation.h"
 #include "document/Paragraph.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/DateTimeFormats.h"
 #include "foundation/Memory.h"
+#include "foundation/Unicode.h"
 #include "foundation/Options.h"
 #include "platform/Sound.h"
 #include "shell/CommandManager.h"
@@ -156,6 +159,36 @@ void InsertSectionBreak(TDoc& doc, int kind) {
   if (TDocForm::TypingSoundsOn) platform::PlaySoundEvent(seBreak);
 }
 
+// 3540, 3560, 4260-4300: the current date or time as text, in the formats of the typing
+// language; spaces become nonbreaking ones.
+void InsertDateTime(TDoc& doc, TCommandId command) {
+  constexpr std::int32_t seDateTime = 2460;
+  const std::int32_t language = doc.GetTypingLanguage();
+  const TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(language);
+  const std::int32_t index = command == 3540 ? formats.DefDateFmt : command == 3560 ? formats.DefTimeFmt : command - 4260;
+  WideString text = FormatDateTimeInLanguage(AnsiToWide(formats.FormatOf(index)), language, CurrentDateTime());
+  for (WideChar& c : text)
+    if (c == u' ') c = 0xA0;
+  if (text.empty()) return;
+  TMemory bytes;
+  for (WideChar c : text) bytes.AppendWord(static_cast<std::uint16_t>(c));
+  {
+    // The inserted text takes the date's language for the insertion only.
+    struct TLanguageScope {
+      TDoc& Doc;
+      std::int32_t Saved;
+      ~TLanguageScope() { Doc.CommandLanguage = Saved; }
+    } languageScope{doc, doc.CommandLanguage};
+    doc.CommandLanguage = language;
+    TFlagScope commandLanguage(doc, dsCommandLanguage, true);
+    TInsertTextParams params;
+    params.Text = &bytes;
+    params.Flags = static_cast<std::uint16_t>(ieUtf16 | (editcommands::WiseCutPaste() ? ieSmartSpacing : 0));
+    doc.ExecuteOperation(ocInsertText, &params);
+  }
+  platform::PlaySoundEvent(seDateTime);
+}
+
 void InsertField(TDoc& doc, std::uint8_t type) {
   const AnsiString none;
   TInsertFieldParams params;
@@ -169,7 +202,10 @@ void InsertField(TDoc& doc, std::uint8_t type) {
 void TProgramCommandBodies::RunInsertCommand(TCommandId command, TDoc& doc, TCommandManager& /*manager*/) {
   if (command >= 3000 && command <= 3027) return InsertCharacter(doc, command - 3000);
   if (command >= 3080 && command <= 3083) return InsertSectionBreak(doc, command - 3080);
+  if (command >= 4260 && command <= 4300) return InsertDateTime(doc, command);
   switch (command) {
+    case 3540:
+    case 3560: InsertDateTime(doc, command); break;
     case 3570: InsertField(doc, ftPageField); break;
     case 3571: InsertField(doc, ftNumPages); break;
     case 3580: EditDialogServicesSlot.Get().ShowInsertSymbol(doc); break;

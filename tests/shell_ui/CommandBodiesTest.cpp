@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "document/Editing.h"
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
+#include "foundation/DateTimeFormats.h"
 #include "foundation/Memory.h"
 #include "resources/ProgramResources.h"
 #include "shell/HotKeys.h"
@@ -306,6 +308,28 @@ TEST_F(CommandBodiesTest, SendZippedMakesItsZipExclusivelyInThePrivateFolder) {
   EXPECT_EQ(testsupport::ReadFile(mail.sent[0].first), "PK");  // kept for the mail program
   ::unlink((folder + "/plain.zip").c_str());
   ::unlink(mail.sent[0].first.c_str());
+}
+
+TEST_F(CommandBodiesTest, ShiftAltDInsertsTheDateWithNonbreakingSpaces) {
+  ASSERT_NE(form, nullptr);
+  SetText({"x"});
+  // The language's default date format, changed to one with blanks.
+  TLangDateTimeFormatInfo& us = DateTimeFormatInfo().GetLanguageInfo(doc->GetTypingLanguage());
+  const std::vector<AnsiString> saved = us.Overrides;
+  us.Overrides.resize(static_cast<std::size_t>(us.DefDateFmt) + 1);
+  us.Overrides[static_cast<std::size_t>(us.DefDateFmt)] = "d MMMM yyyy";
+  QTest::keyClick(form, Qt::Key_D, Qt::ShiftModifier | Qt::AltModifier);
+  us.Overrides = saved;
+  const std::string text = Text(*doc, 0);
+  ASSERT_GT(text.size(), 3u);
+  // Before "x" (and the blank that smart spacing puts between them).
+  std::string date = text.substr(0, text.find('x'));
+  if (!date.empty() && date.back() == ' ') date.pop_back();
+  EXPECT_EQ(date.find(' '), std::string::npos) << testing::PrintToString(date);
+  EXPECT_NE(date.find_first_of("0123456789"), std::string::npos) << date;
+  EXPECT_EQ(std::count(date.begin(), date.end(), static_cast<char>(pcNoBreakSpace)), 2) << testing::PrintToString(date);
+  CommandManager().Execute(3840);
+  EXPECT_EQ(Text(*doc, 0), "x\x02");
 }
 
 struct TFindStandIn : IEditDialogServices {
