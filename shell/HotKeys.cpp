@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int vkShift = 16, vkControl = 17, vkMenu = 18, vkClear = 12, vkNumpad0 = 96, vkNumpad5 = 101;
+constexpr int vkShift = 16, vkMenu = 18, vkClear = 12, vkNumpad0 = 96, vkNumpad5 = 101;
 constexpr std::uint8_t modShift = 1, modAlt = 2, modCtrl = 4;
 // Records of a blob beyond this many are not read (the dialog never writes so many).
 constexpr std::size_t kMaxOverrideRecords = 65536;
