@@ -332,6 +332,33 @@ TEST_F(CommandBodiesTest, ShiftAltDInsertsTheDateWithNonbreakingSpaces) {
   EXPECT_EQ(Text(*doc, 0), "x\x02");
 }
 
+TEST_F(CommandBodiesTest, EnterInAListItemLeavesNoKeptFormatForLaterInsertions) {
+  TDoc* lists = Open("lo-lists.rtf", "lists.rtf");
+  ASSERT_NE(lists, nullptr);
+  std::int32_t item = -1, plain = -1;
+  for (std::int32_t p = 0; p < lists->ParCount(); ++p) {
+    const TPar* par = lists->Par(p);
+    if (par->CharCount() < 3) continue;
+    if (item < 0 && par->Format.List != 0) item = p;
+    if (plain < 0 && par->Format.List == 0) plain = p;
+  }
+  ASSERT_GE(item, 0);
+  ASSERT_GE(plain, 0);
+  // Enter at the end of a list item: the new paragraph stays in the list.
+  lists->SetCaret(item, lists->Par(item)->CharCount() - 1, 0x7fffffff, 4);
+  const std::int32_t undo = lists->UndoIndex;
+  CommandManager().Execute(3000);
+  ASSERT_GT(lists->UndoIndex, undo);
+  EXPECT_NE(lists->Par(item + 1)->Format.List, 0);
+  // A later character elsewhere is one insertion and nothing more.
+  const std::int32_t at = plain > item ? plain + 1 : plain;
+  lists->SetCaret(at, 1, 0, 4);
+  const std::int32_t before = lists->UndoIndex;
+  CommandManager().Execute(3004);
+  EXPECT_EQ(lists->UndoIndex, before + 1);
+  EXPECT_EQ(static_cast<unsigned char>(Text(*lists, at)[1]), 0xA9);
+}
+
 struct TFindStandIn : IEditDialogServices {
   void ShowFindReplace(int page) override { calls.push_back("page " + std::to_string(page)); }
   void RepeatFindReplace(int action) override { calls.push_back("repeat " + std::to_string(action)); }
