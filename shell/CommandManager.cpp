@@ -194,3 +194,6 @@ void TCommandManager::CollectNewCommands() {
   const TOptions* o = Options();
   CollectNewCommands(o != nullptr ? o->Internal.LastRunVer : ProgramVersion);
 }
+
+EServiceNotSetUp::EServiceNotSetUp(const char* service)
+    : std::logic_error(std::string("internal error: the ") + service + " is not set up") {}

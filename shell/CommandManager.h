@@ -38,6 +38,7 @@ class TDoc;
 // Bits of TCommandManager::Flags that the manager sets or reads; other parts set further
 // markers around nested Execute calls.
 inline constexpr std::uint32_t cfClipboardChanged = 0x1;
+inline constexpr std::uint32_t cfBrowsing = 0x4;  // the find keeps its "not found" message to itself
 inline constexpr std::uint32_t cfFavoritesChanged = 0x20;
 inline constexpr std::uint32_t cfRecentDocsChanged = 0x40;
 inline constexpr std::uint32_t cfWindowListChanged = 0x80;
@@ -235,6 +236,10 @@ class TCommandManager : public IDocLifetimeServices {
   bool zoomingPartner_ = false;  // the side-by-side partner's zoom is being set
   platform::TScopedService<IDocLifetimeServices> lifetimeWatch_;
 };
+
+// The favourites folder with a trailing "/" (the user-data folder's "Favorites"); empty
+// without a data folder.
+AnsiString FavoritesFolder();
 
 // The one command manager of the program, created on first use and kept for the run.
 TCommandManager& CommandManager();

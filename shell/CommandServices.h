@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "foundation/UiServices.h"
@@ -16,6 +17,14 @@
 #include "platform/ServiceSlot.h"
 
 class TDoc;
+
+// A command reached a service of a part of the program that is not set up. The commands that
+// need such a service are disabled while it is missing; running one anyway is an internal
+// error, never a silent nothing.
+class EServiceNotSetUp : public std::logic_error {
+ public:
+  explicit EServiceNotSetUp(const char* service);
+};
 
 // The toolbar options the commands read (the toolbar settings).
 enum class TToolbarOption : std::uint8_t { LargeButtons, DropDownMenus, ComboBoxHints, DblCtrl };
@@ -102,6 +111,11 @@ class IClipboardServices {
   virtual bool ClipHistoryItemChosen() { return false; }
   // Pastes a clipboard format into the document.
   virtual void PasteFormat(TDoc& /*doc*/, std::int32_t /*format*/) {}
+  // Opens the clipboard (waiting at most timeoutMs), copies the document's selection and
+  // closes it again; false when the clipboard did not open or the copy failed.
+  virtual bool CopySelection(TDoc& /*doc*/, std::int32_t /*timeoutMs*/) { throw EServiceNotSetUp("clipboard manager"); }
+  // TDoc.PasteClipboard: any format, or as plain text taking the formatting at the caret.
+  virtual void PasteClipboard(TDoc& /*doc*/, bool /*plainText*/) { throw EServiceNotSetUp("clipboard manager"); }
 
   virtual TDoc* ClippyBankDoc() { return nullptr; }
   virtual bool ClippyBankHoldsSomething() { return false; }
@@ -112,6 +126,52 @@ class IClipboardServices {
 inline platform::TServiceSlot<IClipboardServices> ClipboardServicesSlot{
     "clipboard manager services", platform::PlainService};
 inline IClipboardServices& ClipboardServices() { return ClipboardServicesSlot.Get(); }
+
+// E-mail and zip archives of open documents: the document dispatcher's sending and the
+// system's mail program. Without them the commands that send are disabled; calling one anyway
+// throws.
+class IMailServices {
+ public:
+  virtual ~IMailServices() = default;
+  // Writes the documents into the zip archive open as fd (made by the caller); false when it
+  // could not be written.
+  virtual bool SaveDocsAsZip(const std::vector<TDoc*>& /*docs*/, int /*fd*/) { throw EServiceNotSetUp("e-mail sending"); }
+  // Hands a file to the mail program as one attachment.
+  virtual bool SendAttachment(const AnsiString& /*path*/, const AnsiString& /*title*/) {
+    throw EServiceNotSetUp("e-mail sending");
+  }
+  // Sends the documents as attachments of their own.
+  virtual void SendDocuments(const std::vector<TDoc*>& /*docs*/) { throw EServiceNotSetUp("e-mail sending"); }
+};
+
+inline platform::TServiceSlot<IMailServices> MailServicesSlot{"e-mail services", platform::PlainService};
+
+// The find and replace form and the editing dialogs of later parts of the program (Go To,
+// Insert Symbol, Hyperlink, Paste Special). Without them their commands are disabled; calling
+// one anyway throws.
+class IEditDialogServices {
+ public:
+  virtual ~IEditDialogServices() = default;
+  // The find and replace form on its Find (0) or Replace (1) page.
+  virtual void ShowFindReplace(int /*page*/) { throw EServiceNotSetUp("find and replace form"); }
+  // The form's repeat actions: 0 find next, 1 replace next, 2 the last action again, 3 replace
+  // all, 4 nothing.
+  virtual void RepeatFindReplace(int /*action*/) { throw EServiceNotSetUp("find and replace form"); }
+  virtual void ShowGoTo(TDoc& /*doc*/) { throw EServiceNotSetUp("Go To window"); }
+  virtual void ShowInsertSymbol(TDoc& /*doc*/) { throw EServiceNotSetUp("Insert Symbol window"); }
+  // The hyperlink dialog; it edits the hyperlink at the selection when there is one.
+  virtual void ShowHyperlinkDialog(TDoc& /*doc*/) { throw EServiceNotSetUp("hyperlink dialog"); }
+  // Paste Special: the chosen clipboard format pasted.
+  virtual void PasteSpecial(TDoc& /*doc*/) { throw EServiceNotSetUp("Paste Special dialog"); }
+};
+
+inline platform::TServiceSlot<IEditDialogServices> EditDialogServicesSlot{"editing dialogs",
+                                                                         platform::PlainService};
+// The Edit commands that need the editing dialogs.
+inline bool NeedsEditDialogs(TCommandId command) {
+  return (command >= 3640 && command <= 3649) || command == 4500 || command == 3580 || command == 4540 ||
+         command == 4541 || command == 3400;
+}
 
 // The side panels (Control Board pages, document map), the Format Palette, the clip library,
 // the language tools and the other application services.

@@ -168,6 +168,10 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
                panels.SelectionIsOneMisspeltWord(*doc);
       return panels.MisspeltWordAtCaret(*doc);
     case 828: return (spelling & scCheckAsYouType) != 0;
+    case 300:
+    case 305:
+    case 320:
+    case 325: return doc != nullptr && MailServicesSlot.IsRegistered();
     case 845: return doc != nullptr && !InPreview(*doc);
     case 864: return doc != nullptr && doc->HasSelection() && doc->SelCharFormat.Language != NotSet;
     case 880:
@@ -203,6 +207,7 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     default: break;
   }
   if (doc == nullptr) return false;
+  if (NeedsEditDialogs(command) && !EditDialogServicesSlot.IsRegistered()) return false;
   static constexpr std::array<TCommandId, 7> outsideHeadersAndNotes = {3002, 3022, 3805, 3810, 4600,
                                                                        4620, 4630};
   if (OneOf(command, outsideHeadersAndNotes) || In(command, 3080, 3083))
@@ -211,7 +216,7 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     case 5200: return panels.ClipSelected();
     case 3340:
     case 3345:
-    case 3420:
+    case 3420: return doc->HasSelection() && ClipboardServicesSlot.IsRegistered();
     case 5250: return doc->HasSelection();
     case 3360:
     case 3380:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "foundation/StrUtils.h"
 
@@ -126,13 +127,76 @@ std::vector<TGeneratedMenuItem> RecentDocsItems(const std::vector<AnsiString>& n
   std::vector<TGeneratedMenuItem> items;
   if (names.empty()) return items;
   items.push_back({"-", 0, true});
-  for (std::size_t i = 0; i < names.size(); ++i)
-    items.push_back({EscapeMenuText(names[i]), -static_cast<TCommandId>(i)});
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    TGeneratedMenuItem item{EscapeMenuText(names[i]), -static_cast<TCommandId>(i)};
+    item.ListIndex = static_cast<std::int32_t>(i);
+    items.push_back(std::move(item));
+  }
   items.push_back({"-", 0, true});
   items.push_back({"Remove Obsolete", cmRemoveObsoleteRecent});
   items.push_back({"Remove All", cmRemoveAllRecent});
   items.push_back({"-", 0, true});
   items.push_back({"?", cmRecentDocsListEnd, false, false, false});
+  return items;
+}
+
+namespace {
+
+bool CaptionLess(const TGeneratedMenuItem& a, const TGeneratedMenuItem& b) {
+  return std::lexicographical_compare(a.Caption.begin(), a.Caption.end(), b.Caption.begin(), b.Caption.end(),
+                                      [](char x, char y) {
+                                        return std::tolower(static_cast<unsigned char>(x)) <
+                                               std::tolower(static_cast<unsigned char>(y));
+                                      });
+}
+
+void SortLevel(std::vector<TGeneratedMenuItem>& items) {
+  std::stable_sort(items.begin(), items.end(), [](const TGeneratedMenuItem& a, const TGeneratedMenuItem& b) {
+    const bool folderA = a.Command == cmFavoritesFolder, folderB = b.Command == cmFavoritesFolder;
+    if (folderA != folderB) return folderA;
+    return CaptionLess(a, b);
+  });
+  for (TGeneratedMenuItem& item : items) SortLevel(item.Children);
+}
+
+}  // namespace
+
+std::vector<TGeneratedMenuItem> FavoritesItems(const std::vector<AnsiString>& links,
+                                               const std::function<AnsiString(const AnsiString&)>& targetName) {
+  std::vector<TGeneratedMenuItem> items;
+  if (links.empty()) return items;
+  std::vector<TGeneratedMenuItem> tree;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const AnsiString& link = links[i];
+    std::vector<TGeneratedMenuItem>* level = &tree;
+    std::size_t start = 0;
+    for (std::size_t slash; (slash = link.find('/', start)) != AnsiString::npos; start = slash + 1) {
+      const AnsiString caption = EscapeMenuText(link.substr(start, slash - start));
+      if (caption.empty()) continue;
+      auto it = std::find_if(level->begin(), level->end(), [&](const TGeneratedMenuItem& g) {
+        return g.Command == cmFavoritesFolder && g.Caption == caption;
+      });
+      if (it == level->end()) {
+        level->push_back({caption, cmFavoritesFolder});
+        it = level->end() - 1;
+      }
+      level = &it->Children;
+    }
+    if (start >= link.size()) {
+      TGeneratedMenuItem empty{"(Empty)", 0};
+      empty.Enabled = false;
+      level->push_back(std::move(empty));
+    } else {
+      TGeneratedMenuItem item{EscapeMenuText(targetName ? targetName(link) : link.substr(start)), -static_cast<TCommandId>(i)};
+      item.ListIndex = static_cast<std::int32_t>(i);
+      level->push_back(std::move(item));
+    }
+  }
+  SortLevel(tree);
+  items.push_back({"-", 0, true});
+  for (TGeneratedMenuItem& item : tree) items.push_back(std::move(item));
+  items.push_back({"-", 0, true});
+  items.push_back({"?", cmFavoritesListEnd, false, false, false});
   return items;
 }
 

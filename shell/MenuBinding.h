@@ -80,6 +80,11 @@ struct TGeneratedMenuItem {
   bool Separator = false;
   bool Checked = false;
   bool Visible = true;
+  bool Enabled = true;
+  // An entry of the list (a recent document, a favourite): its index, which its click hands
+  // on (the tag is minus the index, so the first entry's tag is 0); -1 for other items.
+  std::int32_t ListIndex = -1;
+  std::vector<TGeneratedMenuItem> Children = {};  // a submenu (a folder of favourites)
   friend bool operator==(const TGeneratedMenuItem&, const TGeneratedMenuItem&) = default;
 };
 
@@ -88,6 +93,16 @@ struct TGeneratedMenuItem {
 std::vector<TGeneratedMenuItem> WindowListItems(const std::vector<AnsiString>& captions, int active);
 // The recent-documents list for the (already shortened) names; empty for an empty list.
 std::vector<TGeneratedMenuItem> RecentDocsItems(const std::vector<AnsiString>& names);
+
+// The favourites list: links are the shortcut files of the favourites folder and its
+// sub-folders as paths relative to it ("Work/Old/Letter.rtf.lnk"), an empty sub-folder as its
+// path with a trailing "/"; targetName gives the file name a link points to. Folders become
+// submenus (tag 1000001000), an empty one holds a disabled "(Empty)"; every level lists its
+// folders first, then its favourites, each sorted by caption ignoring case; a separator before
+// and after and the end marker 1251. Empty for no links.
+inline constexpr TCommandId cmFavoritesFolder = 1000001000;
+std::vector<TGeneratedMenuItem> FavoritesItems(const std::vector<AnsiString>& links,
+                                               const std::function<AnsiString(const AnsiString&)>& targetName);
 
 // One child as the separator rule sees it.
 struct TSeparatorProbe {

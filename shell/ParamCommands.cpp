@@ -61,13 +61,6 @@ bool IsSafeSubFolder(const AnsiString& folder) {
   return true;
 }
 
-AnsiString FavoritesFolder() {
-  const TOptions* o = Options();
-  if (o != nullptr && !o->Internal.FavoritesFolder.empty()) return o->Internal.FavoritesFolder;
-  const AnsiString data = GetDataFolder(dfkUserAppData);
-  return data.empty() ? AnsiString() : data + "Favorites/";
-}
-
 // The selection's list is also used by a paragraph outside the selection whose style carries
 // no list: a new style made from the selection must not take those paragraphs along.
 bool ListSharedOutsideSelection(TDoc& doc, const TStyleList& sheet) {
@@ -96,6 +89,13 @@ AnsiString WithTrailingSlash(AnsiString folder) {
 }
 
 }  // namespace
+
+AnsiString FavoritesFolder() {
+  const TOptions* o = Options();
+  if (o != nullptr && !o->Internal.FavoritesFolder.empty()) return o->Internal.FavoritesFolder;
+  const AnsiString data = GetDataFolder(dfkUserAppData);
+  return data.empty() ? AnsiString() : data + "Favorites/";
+}
 
 void TCommandManager::RunParamCommand(TCommandBlock block, TCommandId command, const void* param,
                                       TDoc* doc) {

@@ -1,19 +1,48 @@
 #include "shell/ui/CommandBodies.h"
 
+#include <QFileDialog>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "docfiles/DocLoad.h"
+#include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
+#include "document/Document.h"
 #include "document/ShellServices.h"
+#include "foundation/Files.h"
+#include "foundation/Options.h"
+#include "foundation/ui/QtText.h"
+#include "platform/Keyboard.h"
+#include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "shell/CommandManager.h"
+#include "shell/HotKeys.h"
 #include "shell/ui/DocWindows.h"
+#include "shell/ui/MainForm.h"
 
 namespace {
 
+constexpr TCommandId cmNew = 100;
+constexpr TCommandId cmNewFromTemplate = 105;
+constexpr TCommandId cmOpen = 120;
 constexpr TCommandId cmClose = 140;
+constexpr TCommandId cmCloseAll = 160;
+constexpr TCommandId cmSave = 180;
+constexpr TCommandId cmSaveAs = 200;
+constexpr TCommandId cmSaveAll = 220;
+constexpr TCommandId cmExit = 360;
 constexpr TCommandId cmZoomIn = 6196;
 constexpr TCommandId cmZoomStep = 206200;
 
 // Sound events: closing a document; zooming in.
+constexpr std::int32_t seNewDoc = 2000;
+constexpr std::int32_t seOpenDoc = 2020;
 constexpr std::int32_t seCloseDoc = 2040;
+constexpr std::int32_t seSaveDoc = 2060;
+constexpr std::int32_t seSendMail = 2120;
 constexpr std::int32_t seZoomIn = 10120;
 
 }  // namespace
@@ -21,24 +50,172 @@ constexpr std::int32_t seZoomIn = 10120;
 void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManager& manager) {
   switch (block) {
     case TBlock::File: RunFileCommand(command, manager); break;
+    case TBlock::Edit: RunEditCommand(command, manager); break;
     case TBlock::View: RunViewCommand(command, manager); break;
     default: break;
   }
 }
 
+namespace {
+
+// The password typed for an encrypted file opened by this command is not reused later.
+void EndPasswordReuse(TDocDispatcher& dispatcher) { dispatcher.EncryptionPasswordCash = {}; }
+
+void NewDocument(TDocDispatcher& dispatcher, std::int32_t format, TCommandManager& manager) {
+  const TOptions* o = Options();
+  if (format < 0 && o != nullptr && o->General.AlwaysShowTemplWnd) return manager.Execute(cmNewFromTemplate);
+  if (format < 0) format = o != nullptr ? o->General.DefDocTemplates.DefDocFmt : 0;
+  if (dispatcher.NewDoc(AnsiString(), static_cast<TDocFormat>(format), false)) platform::PlaySoundEvent(seNewDoc);
+}
+
+void OpenDocuments(TDocDispatcher& dispatcher) {
+  if (!dispatcher.CanOpenMoreDocs()) return;
+  std::vector<AnsiString> files;
+  int filterIndex = 0;
+  bool readOnly = false;
+  if (FileCommandDialogsSlot.Get().ChooseDocumentsToOpen(files, filterIndex, readOnly)) {
+    if (readOnly) dispatcher.Flags |= ddfReadOnly;
+    for (const AnsiString& file : files) {
+      if (!dispatcher.CanOpenMoreDocs()) break;
+      if (dispatcher.OpenDoc(file, static_cast<TDocFormat>(filterIndex - 1), 0)) platform::PlaySoundEvent(seOpenDoc);
+    }
+    dispatcher.Flags &= static_cast<std::uint16_t>(~ddfReadOnly);
+  }
+  EndPasswordReuse(dispatcher);
+  if (TMainForm* form = GetMainForm()) form->UpdateDocCaptions();
+}
+
+// Every document but the active one when Ctrl is held (not for a hot key); all are asked
+// first, and the first refusal ends the command without closing any.
+void CloseAllDocuments(TDocDispatcher& dispatcher) {
+  const bool keepActive = platform::KeyboardDesktop().IsKeyDown(platform::VK_CONTROL) && (HotKeyManager().Flags & 2) == 0;
+  std::vector<TDoc*> closing;
+  for (std::int32_t i = 0; i < dispatcher.DocCount(); ++i)
+    if (!keepActive || dispatcher.Doc(i) != dispatcher.GetActiveDoc()) closing.push_back(dispatcher.Doc(i));
+  for (TDoc* doc : closing)
+    if (!DocWindowWidgets().CloseQuery(*doc)) return;
+  for (auto it = closing.rbegin(); it != closing.rend(); ++it)
+    if (dispatcher.IsOpenDoc(*it)) dispatcher.CloseDoc(*it, true);
+  platform::PlaySoundEvent(seCloseDoc);
+  ShellServices().UpdateUI();
+}
+
+// 305 and 325: the documents zipped into the private temporary folder and handed to the
+// mail program. The zip stays there until the program cleans the folder up: the mail
+// program reads it after the hand-over has returned.
+void SendZipped(TDocDispatcher& dispatcher, TDoc* target, bool all) {
+  std::vector<TDoc*> docs;
+  AnsiString name;
+  if (!all || dispatcher.DocCount() == 1) {
+    if (target == nullptr) return;
+    docs.push_back(target);
+    name = ChangeFileExtension(ExtractFileName(target->FileName), "zip");
+  } else {
+    for (std::int32_t i = 0; i < dispatcher.DocCount(); ++i) docs.push_back(dispatcher.Doc(i));
+    name = std::to_string(dispatcher.DocCount()) + "_docs.zip";
+  }
+  AnsiString path;
+  const int fd = CreateSendZip(name, path);
+  if (fd < 0) return;
+  IMailServices& mail = MailServicesSlot.Get();
+  bool saved = false;
+  try {
+    saved = mail.SaveDocsAsZip(docs, fd);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  if (saved) mail.SendAttachment(path, name);
+}
+
+void SaveAllDocuments(TDocDispatcher& dispatcher) {
+  bool saved = false;
+  for (std::int32_t i = 0; i < dispatcher.DocCount(); ++i)
+    if (TDoc* doc = dispatcher.Doc(i); doc->NeedsSaving() && doc->Save() == 0) saved = true;
+  if (saved) platform::PlaySoundEvent(seSaveDoc);
+}
+
+}  // namespace
+
+int CreateSendZip(const AnsiString& name, AnsiString& path) {
+  const AnsiString folder = platform::PrivateTempFolder();
+  if (folder.empty()) return -ENOENT;
+  // A name with a folder part or none at all is not used as it is.
+  const bool plain = !name.empty() && name.find('/') == AnsiString::npos && name != "." && name != "..";
+  for (int n = plain ? 0 : 1; n < 1000; ++n) {
+    path = folder + "/" + (n == 0 ? name : "~Qzl" + std::to_string(n) + ".zip");
+    const int fd = platform::CreateFileExclusive(path);
+    if (fd != -EEXIST) return fd;
+  }
+  return -EEXIST;
+}
+
+bool IFileCommandDialogs::ChooseDocumentsToOpen(std::vector<AnsiString>& files, int& filterIndex, bool& readOnly) {
+  TMainForm* form = GetMainForm();
+  if (form == nullptr) return false;
+  QFileDialog& dialog = form->Dialog(TMainDialog::OpenDoc);
+  dialog.selectFile(QString());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  files.clear();
+  for (const QString& f : dialog.selectedFiles()) files.push_back(QToAnsi(f));
+  filterIndex = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+  readOnly = false;  // the dialog of this platform has no read-only box
+  return !files.empty();
+}
+
 void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& manager) {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (dispatcher == nullptr) return;
+  TDoc* doc = manager.GetTargetDoc();
   switch (command) {
+    case cmNew: NewDocument(*dispatcher, -1, manager); break;
+    case cmOpen: OpenDocuments(*dispatcher); break;
     case cmClose: {
-      TDoc* doc = manager.GetTargetDoc();
-      TDocDispatcher* dispatcher = GetDocDispatcher();
-      if (doc == nullptr || dispatcher == nullptr) return;
+      if (doc == nullptr) return;
       // The window asks about saving first; a refusal keeps the document open.
       if (!DocWindowWidgets().CloseQuery(*doc)) return;
       dispatcher->CloseDoc(doc, false);
       platform::PlaySoundEvent(seCloseDoc);
       break;
     }
-    default: return;
+    case cmCloseAll: CloseAllDocuments(*dispatcher); break;
+    case cmSave:
+      if (doc != nullptr && doc->Save() == 0) platform::PlaySoundEvent(seSaveDoc);
+      break;
+    case cmSaveAs:
+      if (doc != nullptr && doc->SaveAs(doc->FileName, true, nullptr) == 0) platform::PlaySoundEvent(seSaveDoc);
+      break;
+    case cmSaveAll: SaveAllDocuments(*dispatcher); break;
+    case 300:
+    case 320: {
+      platform::PlaySoundEvent(seSendMail);
+      std::vector<TDoc*> docs;
+      for (std::int32_t i = 0; i < dispatcher->DocCount(); ++i)
+        if (command == 320 || dispatcher->Doc(i) == doc) docs.push_back(dispatcher->Doc(i));
+      MailServicesSlot.Get().SendDocuments(docs);
+      break;
+    }
+    case 305:
+    case 325:
+      platform::PlaySoundEvent(seSendMail);
+      SendZipped(*dispatcher, doc, command == 325);
+      break;
+    case 340: dispatcher->RecentDocFiles().RemoveMissing(); manager.Flags |= cfRecentDocsChanged; break;
+    case 343: dispatcher->RecentDocFiles().TrimToCount(0); manager.Flags |= cfRecentDocsChanged; break;
+    case 345: dispatcher->InsertDocFiles().RemoveMissing(); break;
+    case 346: dispatcher->InsertDocFiles().TrimToCount(0); break;
+    case 349: dispatcher->PictureFiles().RemoveMissing(); break;
+    case 350: dispatcher->PictureFiles().TrimToCount(0); break;
+    case cmExit:
+      if (TMainForm* form = GetMainForm()) form->close();
+      break;
+    default:
+      if (command >= 1000 && command <= 1099) {
+        NewDocument(*dispatcher, command - 1000, manager);
+        break;
+      }
+      return;
   }
   ShellServices().RequestUIUpdate();
 }

@@ -4,7 +4,30 @@
 // instance for the run (RunProgram).
 #pragma once
 
+#include <vector>
+
+#include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 #include "shell/CommandServices.h"
+
+class TDoc;
+
+// The dialogs the File commands show; the plain ones are the main window's.
+class IFileCommandDialogs {
+ public:
+  virtual ~IFileCommandDialogs() = default;
+  // The open-document dialog: the chosen files in the dialog's order, the chosen filter
+  // (1-based) and whether "Open as read-only" was ticked; false when cancelled.
+  virtual bool ChooseDocumentsToOpen(std::vector<AnsiString>& files, int& filterIndex, bool& readOnly);
+};
+
+// Creates the zip of a document sent by e-mail in the program's private temporary folder,
+// exclusively (never over or through an existing entry, mode 0600): under name, or under a
+// fresh "~Qzl<n>.zip" when that is taken. The open descriptor, or -errno; path is set.
+int CreateSendZip(const AnsiString& name, AnsiString& path);
+
+inline platform::TServiceSlot<IFileCommandDialogs> FileCommandDialogsSlot{"file command dialogs",
+                                                                         platform::PlainService};
 
 class TProgramCommandBodies : public ICommandBodies {
  public:
@@ -13,4 +36,6 @@ class TProgramCommandBodies : public ICommandBodies {
  private:
   void RunFileCommand(TCommandId command, TCommandManager& manager);
   void RunViewCommand(TCommandId command, TCommandManager& manager);
+  void RunEditCommand(TCommandId command, TCommandManager& manager);
+  void RunInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
 };

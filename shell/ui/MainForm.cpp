@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -14,24 +15,63 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "docfiles/SaveCommands.h"
 #include "document/Document.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Files.h"
+#include "foundation/ShortcutFiles.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/Startup.h"
 #include "foundation/StrUtils.h"
 #include "foundation/SystemHelpers.h"
+#include "platform/Sound.h"
 #include "platform/qt/Application.h"
 #include "foundation/ui/QtText.h"
 #include "shell/ui/DocMouseServices.h"
+#include "shell/HotKeys.h"
 #include "shell/ui/DocWindows.h"
+#include "shell/ui/HotKeyInput.h"
 #include "shell/ui/MainMenu.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
 namespace {
+
+// The favourites of the folder: every "*.lnk" file of it and of its sub-folders, relative to
+// it, and every empty sub-folder with a trailing "/". Links and folders are not followed
+// outside it, and a very large or deep tree is cut short.
+std::vector<AnsiString> ListFavoriteLinks(const AnsiString& folder) {
+  namespace fs = std::filesystem;
+  std::vector<AnsiString> links;
+  if (folder.empty()) return links;
+  constexpr std::size_t kMaxLinks = 2000;
+  constexpr int kMaxDepth = 16;
+  std::error_code ec;
+  const fs::path root(folder);
+  auto walk = [&](auto& self, const fs::path& dir, int depth) -> void {
+    bool any = false;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end && entries.size() < kMaxLinks; it.increment(ec))
+      entries.push_back(it->path());
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& p : entries) {
+      if (links.size() >= kMaxLinks) return;
+      const fs::file_status st = fs::symlink_status(p, ec);
+      if (fs::is_directory(st) && depth < kMaxDepth) {
+        any = true;
+        self(self, p, depth + 1);
+      } else if (fs::is_regular_file(st) && p.extension() == ".lnk") {
+        any = true;
+        links.push_back(fs::relative(p, root, ec).generic_string());
+      }
+    }
+    if (!any && depth > 0) links.push_back(fs::relative(dir, root, ec).generic_string() + "/");
+  };
+  walk(walk, root, 0);
+  return links;
+}
 
 TMainForm* TheMainForm = nullptr;
 bool StartUpFlag = true;
@@ -165,6 +205,14 @@ class TMainForm::TUiServices final : public TCommandUiServices {
     const QRect g = form_.frameGeometry();
     return {MonitorCell(g.x() + g.width() / 2, screen.x), MonitorCell(g.y() + g.height() / 2, screen.y)};
   }
+  // The hot-key manager.
+  AnsiString HotKeyToText(THotKeyCode key) override { return THotKeyManager::KeyToText(key); }
+  bool IsChordPrefix(THotKeyCode key) override { return HotKeyManager().IsFirstStroke(key); }
+  bool HandleHotKeyDown(int virtualKey, std::uint8_t modifiers) override {
+    return HotKeyManager().HandleKey(modifiers, virtualKey) != 0;
+  }
+  void RegisterEscapeHotKey() override { HotKeyManager().RegisterEscapeHotKey(); }
+  void UnregisterEscapeHotKey() override { HotKeyManager().UnregisterEscapeHotKey(); }
   TPoint PlaceFormAtBottom(int width, int height, bool aboveStatusBar) override {
     const QRect g = form_.frameGeometry();
     const int bottom = g.y() + g.height() - (aboveStatusBar ? 0 : 0);
@@ -233,6 +281,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   reg(DocDispatcherHostSlot, static_cast<IDocDispatcherHost&>(*this));
   reg(MessageBoxHostSlot, static_cast<IMessageBoxHost&>(*this));
   reg(UiServicesSlot, static_cast<IUiServices&>(*uiServices_));
+  hotKeyInput_ = std::make_unique<THotKeyInput>(HotKeyManager());
 
   // The main menu; its generated lists come from the dispatcher.
   TMenuSources sources;
@@ -252,15 +301,36 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
       if (d->Doc(i) == d->GetActiveDoc()) return static_cast<int>(i);
     return -1;
   };
-  sources.RecentDocs = [] {
+  // The recent documents as the menu shows them: at most 300 pixels of the menu font.
+  sources.RecentDocs = [this] {
     TDocDispatcher* d = GetDocDispatcher();
-    return d != nullptr ? d->RecentDocFiles().Items : std::vector<AnsiString>{};
+    if (d == nullptr) return std::vector<AnsiString>{};
+    // (Not menuBar(): that would make a bar of its own in place of the holder.)
+    const QFontMetrics metrics(mainMenu_ ? mainMenu_->Bar().font() : font());
+    const TTextWidth width = [&metrics](const AnsiString& t) { return metrics.horizontalAdvance(Q(t)); };
+    std::vector<AnsiString> names;
+    for (const AnsiString& name : d->RecentDocFiles().Items) names.push_back(FitPathToWidth(name, width, RecentDocsMenuWidth));
+    return names;
+  };
+  sources.FavoriteLinks = [] { return ListFavoriteLinks(FavoritesFolder()); };
+  sources.FavoriteName = [](const AnsiString& link) {
+    AnsiString target;
+    ResolveShortcut(FavoritesFolder() + link, target);
+    return target.empty() ? ExtractFileName(link) : ExtractFileName(target);
+  };
+  sources.OpenFavorite = [](const AnsiString& link) {
+    TDocDispatcher* d = GetDocDispatcher();
+    AnsiString target;
+    ResolveShortcut(FavoritesFolder() + link, target);
+    if (d != nullptr && !target.empty() && d->OpenFile(target)) platform::PlaySoundEvent(seOpenRecentDoc);
   };
   sources.OpenRecentDoc = [](int index) {
     TDocDispatcher* d = GetDocDispatcher();
     if (d == nullptr) return;
     const std::vector<AnsiString> names = d->RecentDocFiles().Items;
-    if (index >= 0 && static_cast<std::size_t>(index) < names.size()) d->OpenDoc(names[static_cast<std::size_t>(index)], dfDetect, 0);
+    if (index >= 0 && static_cast<std::size_t>(index) < names.size() &&
+        d->OpenDoc(names[static_cast<std::size_t>(index)], dfDetect, 0))
+      platform::PlaySoundEvent(seOpenRecentDoc);
   };
   // The bar sits in a plain holder: the maximised document windows keep their own title bars
   // and the main window its caption (a bare menu bar would take both over).
@@ -353,6 +423,8 @@ void TMainForm::SetTimer11Needed(bool needed) {
 bool TMainForm::IsMainWindowEnabled() { return isEnabled() && QApplication::activeModalWidget() == nullptr; }
 
 void TMainForm::StampUserAction() { LastUserAction = app_.Ticks(); }
+
+AnsiString TMainForm::FirstHotKeyName(TCommandId command) { return HotKeyManager().FirstKeyText(command); }
 
 bool TMainForm::IdleFor(std::uint32_t ms) const { return app_.Ticks() - LastUserAction >= ms; }
 

@@ -32,6 +32,7 @@ class QMdiSubWindow;
 class TDocMouseServices;
 class TDocWindows;
 class TMainMenu;
+class THotKeyInput;
 
 namespace platform {
 class Application;
@@ -59,6 +60,11 @@ inline constexpr TMainTimer MainTimers[] = {{1, 100}, {2, 15000}, {9, 10}, {10, 
 inline constexpr std::uint32_t BackgroundPaginationIdleMs = 300;
 inline constexpr std::int32_t BackgroundPaginationStep = 5;
 inline constexpr std::uint32_t BackgroundPaginationBudgetMs = 50;
+
+// The widest a recent document's name shows in the menu, in pixels; sound event of a recent
+// document opened from the menu.
+inline constexpr int RecentDocsMenuWidth = 300;
+inline constexpr std::int32_t seOpenRecentDoc = 2020;
 
 // Program-wide values of the shell.
 bool StartUpInProgress();
@@ -225,6 +231,7 @@ class TMainForm final : public QMainWindow,
   bool IsFullScreen() override { return FullScreen; }
   bool IsMainWindowEnabled() override;
   void StampUserAction() override;
+  AnsiString FirstHotKeyName(TCommandId command) override;
   std::int32_t OpenDocCount() override;
   std::uint8_t DocWindowState(TDoc* doc) override;
 
@@ -278,6 +285,7 @@ class TMainForm final : public QMainWindow,
   std::map<TMainDialog, QFileDialog*> dialogs_;
   std::unique_ptr<TUiServices> uiServices_;
   std::unique_ptr<TDocMouseServices> docMouse_;  // the document windows' mouse
+  std::unique_ptr<THotKeyInput> hotKeyInput_;
   std::unique_ptr<IStatusBar> statusBar_;
   std::unique_ptr<IDocBar> docBar_;
   std::unique_ptr<ISidePanel> sidePanel_;

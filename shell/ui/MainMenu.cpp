@@ -120,6 +120,38 @@ void RemoveRedundantSeparators(QWidget* parent) {
   }
 }
 
+namespace {
+
+// One generated item (with its submenu) owned by parent.
+QAction* MakeGeneratedItem(const TGeneratedMenuItem& g, QWidget* parent, const std::function<void(int)>& onListItem) {
+  auto* a = new QAction(AnsiToQ(g.Caption), parent);
+  a->setData(g.Command);
+  a->setSeparator(g.Separator);
+  a->setVisible(g.Visible);
+  a->setEnabled(g.Enabled);
+  if (g.ListIndex >= 0) {
+    a->setProperty(kBoundProperty, true);
+    const int index = g.ListIndex;
+    QObject::connect(a, &QAction::triggered, a, [onListItem, index] {
+      if (onListItem) onListItem(index);
+    });
+  }
+  if (g.Checked) {
+    a->setCheckable(true);
+    a->setChecked(true);
+  }
+  if (!g.Children.empty()) {
+    auto* sub = new QMenu(parent);
+    for (const TGeneratedMenuItem& child : g.Children) sub->addAction(MakeGeneratedItem(child, sub, onListItem));
+    a->setMenu(sub);
+    a->setProperty(kBoundProperty, true);
+    QObject::connect(a, &QObject::destroyed, sub, &QObject::deleteLater);
+  }
+  return a;
+}
+
+}  // namespace
+
 void RebuildGeneratedList(QWidget* menu, TCommandId marker, TCommandId endMarker,
                           const std::vector<TGeneratedMenuItem>& generated, TCommandManager& commands,
                           const std::function<void(int)>& onListItem) {
@@ -144,25 +176,7 @@ void RebuildGeneratedList(QWidget* menu, TCommandId marker, TCommandId endMarker
       QList<QAction*> now = menu->actions();
       const qsizetype at = now.indexOf(items[i]) + 1;
       QAction* before = at < now.size() ? now[at] : nullptr;
-      for (const TGeneratedMenuItem& g : generated) {
-        auto* a = new QAction(AnsiToQ(g.Caption), menu);
-        a->setData(g.Command);
-        a->setSeparator(g.Separator);
-        a->setVisible(g.Visible);
-        if (g.Command < 0) {
-          // A list entry: its index is minus its tag.
-          a->setProperty(kBoundProperty, true);
-          const int index = -g.Command;
-          QObject::connect(a, &QAction::triggered, a, [onListItem, index] {
-            if (onListItem) onListItem(index);
-          });
-        }
-        if (g.Checked) {
-          a->setCheckable(true);
-          a->setChecked(true);
-        }
-        menu->insertAction(before, a);
-      }
+      for (const TGeneratedMenuItem& g : generated) menu->insertAction(before, MakeGeneratedItem(g, menu, onListItem));
       built = true;
     }
   }
@@ -243,8 +257,20 @@ void TMainMenu::RebindAllMenus() {
 
 void TMainMenu::Update() {
   UpdateMenu(&bar_, commands_, true);
+  UpdateFavoritesMenu();
   UpdateRecentDocsMenu();
   UpdateWindowListMenu();
+}
+
+void TMainMenu::UpdateFavoritesMenu() {
+  if (!(commands_.Flags & cfFavoritesChanged) || !sources_.FavoriteLinks) return;
+  commands_.Flags &= ~cfFavoritesChanged;
+  favoriteLinks_ = sources_.FavoriteLinks();
+  RebuildGeneratedList(&bar_, cmFavoritesList, cmFavoritesListEnd,
+                       FavoritesItems(favoriteLinks_, sources_.FavoriteName), commands_, [this](int index) {
+                         if (index >= 0 && static_cast<std::size_t>(index) < favoriteLinks_.size() && sources_.OpenFavorite)
+                           sources_.OpenFavorite(favoriteLinks_[static_cast<std::size_t>(index)]);
+                       });
 }
 
 void TMainMenu::UpdateRecentDocsMenu() {

@@ -39,6 +39,11 @@ struct TMenuSources {
   std::function<int()> ActiveWindow;                        // -1: none
   std::function<std::vector<AnsiString>()> RecentDocs;      // empty: no dispatcher or list
   std::function<void(int)> OpenRecentDoc;                   // index into RecentDocs
+  // The favourites: links relative to the favourites folder (FavoritesItems), the file name
+  // a link points to, and opening a link's document.
+  std::function<std::vector<AnsiString>()> FavoriteLinks;
+  std::function<AnsiString(const AnsiString&)> FavoriteName;
+  std::function<void(const AnsiString&)> OpenFavorite;
 };
 
 // The main menu of the main window.
@@ -53,6 +58,7 @@ class TMainMenu {
   void RebuildMainMenu() { BuildMainMenu(false); }
   // The idle refresh: the whole menu, then the generated lists whose Flags bit is set.
   void Update();
+  void UpdateFavoritesMenu();
   void UpdateRecentDocsMenu();
   void UpdateWindowListMenu();
   // A popup of the bar is about to open.
@@ -73,4 +79,5 @@ class TMainMenu {
   TCommandManager& commands_;
   TMenuSources sources_;
   std::map<AnsiString, QPointer<QMenu>> popups_;
+  std::vector<AnsiString> favoriteLinks_;
 };

@@ -17,6 +17,7 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/QtIpc.h"
 #include "shell/CommandManager.h"
+#include "shell/HotKeys.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
@@ -119,6 +120,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     if (HandOverToRunningInstance()) throw TSilentAbort{};
 
     // 10-12. Hot keys (the hot-key manager reads its own), the title, the start-up sound.
+    HotKeyManager().LoadSettings(OptionsHolder().GetStorage());
     trace("HotKeys");
     platform::PlaySoundEvent(seStartUp);
     trace("Sound200");

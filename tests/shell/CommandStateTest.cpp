@@ -182,6 +182,9 @@ TEST_F(CommandStateTest, PasteAsksTheClipboardOnlyAfterAChange) {
   Open();
   clipboard.answer = IClipboardServices::TPasteAnswer::Yes;
   EXPECT_TRUE(manager.IsEnabled(3360));
+  EXPECT_FALSE(manager.IsEnabled(3400));  // Paste Special needs its dialog
+  IEditDialogServices dialogs;
+  platform::TScopedService<IEditDialogServices> dialogScope(EditDialogServicesSlot, dialogs);
   EXPECT_TRUE(manager.IsEnabled(3400));
   EXPECT_TRUE(manager.IsEnabled(203500));
   EXPECT_EQ(clipboard.asked, 1);

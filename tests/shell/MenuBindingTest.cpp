@@ -138,8 +138,12 @@ TEST(MenuBinding, RecentDocumentsList) {
   const auto items = RecentDocsItems({"C:\\a.rtf", "C:\\b.rtf"});
   ASSERT_EQ(items.size(), 8u);
   EXPECT_TRUE(items[0].Separator);
-  EXPECT_EQ(items[1], (TGeneratedMenuItem{"C:\\a.rtf", 0}));
-  EXPECT_EQ(items[2], (TGeneratedMenuItem{"C:\\b.rtf", -1}));
+  // The entries click by their index: the first one too, whose tag is 0.
+  EXPECT_EQ(items[1].Caption, "C:\\a.rtf");
+  EXPECT_EQ(items[1].ListIndex, 0);
+  EXPECT_EQ(items[2].Caption, "C:\\b.rtf");
+  EXPECT_EQ(items[2].Command, -1);
+  EXPECT_EQ(items[2].ListIndex, 1);
   EXPECT_TRUE(items[3].Separator);
   EXPECT_EQ(items[4], (TGeneratedMenuItem{"Remove Obsolete", 340}));
   EXPECT_EQ(items[5], (TGeneratedMenuItem{"Remove All", 343}));
@@ -181,6 +185,40 @@ TEST(MenuBinding, SideBySideCaption) {
   EXPECT_EQ(RefreshMenuItem(90400, "?", true, q).Caption, "View Side by Side With \"R&&D.rtf\"\tAlt+F5");
   q.SideBySide = true;
   EXPECT_EQ(RefreshMenuItem(90400, "?", true, q).Caption, "Close Side by Side\tAlt+F5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuBindingFavorites, FoldersFirstSortedAndEmptyFolders) {
+  const std::vector<AnsiString> links = {"b.rtf.lnk", "Work/Old/x.lnk", "A & B.rtf.lnk", "Work/c.lnk", "Empty/"};
+  auto name = [](const AnsiString& link) {
+    const AnsiString file = link.substr(link.rfind('/') == AnsiString::npos ? 0 : link.rfind('/') + 1);
+    return file.substr(0, file.size() - 4);  // the target's name: the link's without ".lnk"
+  };
+  const auto items = FavoritesItems(links, name);
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_TRUE(items[0].Separator);
+  EXPECT_EQ(items[1].Caption, "Empty");
+  EXPECT_EQ(items[1].Command, cmFavoritesFolder);
+  ASSERT_EQ(items[1].Children.size(), 1u);
+  EXPECT_EQ(items[1].Children[0].Caption, "(Empty)");
+  EXPECT_FALSE(items[1].Children[0].Enabled);
+  EXPECT_EQ(items[2].Caption, "Work");
+  ASSERT_EQ(items[2].Children.size(), 2u);
+  EXPECT_EQ(items[2].Children[0].Caption, "Old");  // the folder before the favourite
+  EXPECT_EQ(items[2].Children[0].Children[0].Caption, "x");
+  EXPECT_EQ(items[2].Children[0].Children[0].ListIndex, 1);
+  EXPECT_EQ(items[2].Children[1].Caption, "c");
+  EXPECT_EQ(items[3].Caption, "A && B.rtf");  // never an accelerator
+  EXPECT_EQ(items[3].ListIndex, 2);
+  EXPECT_EQ(items[4].Caption, "b.rtf");
+  EXPECT_EQ(items[4].ListIndex, 0);  // the first link clicks like the others
+  EXPECT_TRUE(items[5].Separator);
+  EXPECT_EQ(items[6].Command, cmFavoritesListEnd);
+  EXPECT_FALSE(items[6].Visible);
+  EXPECT_TRUE(FavoritesItems({}, name).empty());
 }
 
 }  // namespace

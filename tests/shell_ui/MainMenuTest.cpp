@@ -2,6 +2,9 @@
 // window list kept up with the open documents.
 #include "shell/ui/MainMenu.h"
 
+#include <sys/stat.h>
+
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -11,9 +14,13 @@
 
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "foundation/Options.h"
+#include "foundation/ShortcutFiles.h"
+#include "platform/Sound.h"
 #include "foundation/ui/Menus.h"
 #include "resources/ProgramResources.h"
 #include "shell/CommandManager.h"
+#include "shell/HotKeys.h"
 #include "shell/ui/MainForm.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 
@@ -54,12 +61,23 @@ TEST_F(MainMenuTest, BarShowsTheMainMenuAndTheFileMenusCaptions) {
   const std::vector<std::string> captions = Captions(file);
   ASSERT_GE(captions.size(), 6u);
   EXPECT_EQ(captions[0], "&New");
-  EXPECT_EQ(captions[1], "&Open...");
+  EXPECT_EQ(captions[1], "&Open...\tCtrl+O");  // the hot-key manager's first key
   EXPECT_EQ(captions[2], "Recent &Documents");
   EXPECT_EQ(captions[3], "&Favorites");
   EXPECT_EQ(captions[4], "Document Project");  // 1310 outside the customiser
-  EXPECT_EQ(captions[5], "&Close");
+  EXPECT_EQ(captions[5], "&Close\tCtrl+W");
   EXPECT_EQ(captions.back(), "E&xit");
+  // Without ShowHotKeys the captions carry no key; a key the user removed is not shown.
+  Options()->Internal.ShowHotKeys = false;
+  form->MainMenu()->RebindAllMenus();
+  form->MainMenu()->PopupMenuOnPopup(file);
+  EXPECT_EQ(Captions(file)[1], "&Open...");
+  Options()->Internal.ShowHotKeys = true;
+  HotKeyManager().SetCommandKeys(120, {});
+  form->MainMenu()->RebindAllMenus();
+  form->MainMenu()->PopupMenuOnPopup(file);
+  EXPECT_EQ(Captions(file)[1], "&Open...");
+  HotKeyManager().DeleteOverride(120);
 }
 
 TEST_F(MainMenuTest, ClickReachesTheCommandManager) {
@@ -69,6 +87,68 @@ TEST_F(MainMenuTest, ClickReachesTheCommandManager) {
   ASSERT_NE(open, nullptr);
   open->trigger();
   EXPECT_EQ(bodies.Commands, (std::vector<TCommandId>{120}));
+}
+
+struct TRecordingSounds : platform::ISoundEventPlayer {
+  void PlaySoundEvent(std::int32_t event) override { Events.push_back(event); }
+  std::vector<std::int32_t> Events;
+};
+
+TEST_F(MainMenuTest, RecentDocumentsShowShortenedAndOpenWithTheirSound) {
+  const std::string file = home.Copy("lo-plain.rtf", "a.rtf");
+  const AnsiString longName = home.Dir().File("") + std::string(60, 'f') + "/" + std::string(120, 'g') + "-report.rtf";
+  dispatcher->RecentDocFiles().Items = {longName, file};
+  CommandManager().Flags |= cfRecentDocsChanged;
+  form->MainMenu()->Update();
+  std::vector<QAction*> listed;
+  for (QAction* item : form->MainMenu()->Bar().findChildren<QAction*>())
+    if (item->text().contains("report.rtf") || item->text().contains("a.rtf")) listed.push_back(item);
+  ASSERT_EQ(listed.size(), 2u);
+  const QFontMetrics metrics(form->MainMenu()->Bar().font());
+  for (QAction* item : listed) {
+    const QString name = item->text().section(' ', 1);  // after the accelerator "&n "
+    EXPECT_LE(metrics.horizontalAdvance(name), RecentDocsMenuWidth) << name.toStdString();
+    if (name.contains("report")) {
+      EXPECT_TRUE(name.startsWith("...")) << name.toStdString();
+    }
+  }
+  TRecordingSounds sounds;
+  platform::TScopedService<platform::ISoundEventPlayer> soundScope(platform::SoundEventPlayerSlot, sounds);
+  for (QAction* item : listed)
+    if (item->text().contains("a.rtf")) item->trigger();
+  EXPECT_EQ(sounds.Events, std::vector<std::int32_t>{seOpenRecentDoc});
+  EXPECT_NE(dispatcher->GetActiveDoc(), nullptr);
+}
+
+TEST_F(MainMenuTest, FavoritesListTheFoldersShortcutsAndOpenThem) {
+  const std::string folder = home.Dir().File("favorites") + "/";
+  Options()->Internal.FavoritesFolder = folder;
+  ::mkdir(folder.c_str(), 0700);
+  ::mkdir((folder + "Work").c_str(), 0700);
+  ::mkdir((folder + "Empty").c_str(), 0700);
+  const std::string doc = home.Copy("lo-plain.rtf", "letter.rtf");
+  CreateShortcut(folder + "Work/letter.rtf.lnk", doc, "", home.Dir().File(""), "");
+  CommandManager().Flags |= cfFavoritesChanged;
+  form->MainMenu()->Update();
+  QAction* work = nullptr;
+  QAction* empty = nullptr;
+  for (QAction* a : form->MainMenu()->Bar().findChildren<QAction*>()) {
+    if (a->text() == "Work") work = a;
+    if (a->text() == "Empty") empty = a;
+  }
+  ASSERT_NE(work, nullptr);
+  ASSERT_NE(empty, nullptr);
+  ASSERT_NE(empty->menu(), nullptr);
+  EXPECT_EQ(Captions(empty->menu()), std::vector<std::string>{"(Empty)"});
+  EXPECT_FALSE(empty->menu()->actions()[0]->isEnabled());
+  ASSERT_NE(work->menu(), nullptr);
+  ASSERT_EQ(Captions(work->menu()), std::vector<std::string>{"letter.rtf"});
+  TRecordingSounds sounds;
+  platform::TScopedService<platform::ISoundEventPlayer> soundScope(platform::SoundEventPlayerSlot, sounds);
+  work->menu()->actions()[0]->trigger();  // the first favourite: index 0
+  ASSERT_NE(dispatcher->GetActiveDoc(), nullptr);
+  EXPECT_EQ(dispatcher->GetActiveDoc()->FileName, doc);
+  EXPECT_EQ(sounds.Events, std::vector<std::int32_t>{seOpenRecentDoc});
 }
 
 TEST_F(MainMenuTest, WindowListFollowsTheOpenDocumentsAndRebuildsOnce) {
@@ -125,9 +205,9 @@ TEST_F(MainMenuTest, UndoItemOfAFreshDocumentIsDisabled) {
   QMenu* edit = TopMenu("&Edit");
   ASSERT_NE(edit, nullptr);
   form->MainMenu()->PopupMenuOnPopup(edit);
-  EXPECT_EQ(edit->actions()[0]->text().toStdString(), "No operation to undo");
+  EXPECT_EQ(edit->actions()[0]->text().toStdString(), "No operation to undo\tCtrl+Z");
   EXPECT_FALSE(edit->actions()[0]->isEnabled());
-  EXPECT_EQ(edit->actions()[1]->text().toStdString(), "No operation to redo");
+  EXPECT_EQ(edit->actions()[1]->text().toStdString(), "No operation to redo\tCtrl+Y");
   CommandManager().SetTargetDoc(nullptr);
 }
 

@@ -4,6 +4,7 @@
 //   resgen <resource folder> <output .cpp>     the table
 //   resgen --keys <source .keys> <output>      one keyed string table, as raw bytes
 //   resgen --menu <source .menu> <output>      one menu description, as raw bytes
+//   resgen --hotkeys <source .hotkeys> <output> one hot-key table, as raw bytes
 //
 // Every file <folder>/<TYPE>/<NAME>[.ext] becomes the resource NAME of type TYPE (both upper
 // case); a file <NAME>.keys is a keyed string table written as "key<TAB>text" lines and is
@@ -221,6 +222,85 @@ std::string CompileTips(const std::string& source, const std::string& file) {
   return out;
 }
 
+// The virtual key of a key name as the program shows it ("F5", "BkSp", "- (NumPad)", the US
+// names of the punctuation keys), "Clear" for the keypad's 5 without Num Lock, or 0xHH.
+int VirtualKeyOfName(const std::string& name, const std::string& where) {
+  static const std::map<std::string, int> kNames = {
+      {"BkSp", 8},   {"Tab", 9},     {"Clear", 12}, {"Enter", 13}, {"Pause", 19}, {"Esc", 27},
+      {"Space", 32}, {"PgUp", 33},   {"PgDn", 34},  {"End", 35},   {"Home", 36},  {"Left", 37},
+      {"Up", 38},    {"Right", 39},  {"Down", 40},  {"Ins", 45},   {"Del", 46},
+      {"* (NumPad)", 106}, {"+ (NumPad)", 107}, {"- (NumPad)", 109}, {"/ (NumPad)", 111},
+      {";", 0xBA},   {"=", 0xBB},    {",", 0xBC},   {"-", 0xBD},   {".", 0xBE},   {"/", 0xBF},
+      {"`", 0xC0},   {"[", 0xDB},    {"\\", 0xDC},  {"]", 0xDD},   {"'", 0xDE}};
+  if (auto it = kNames.find(name); it != kNames.end()) return it->second;
+  if (name.size() == 1 && ((name[0] >= '0' && name[0] <= '9') || (name[0] >= 'A' && name[0] <= 'Z')))
+    return name[0];
+  if (name.size() == 10 && name[0] >= '0' && name[0] <= '9' && name.substr(1) == " (NumPad)")
+    return 96 + (name[0] - '0');
+  if (name.size() >= 2 && name[0] == 'F' && name.find_first_not_of("0123456789", 1) == std::string::npos &&
+      name.size() <= 3) {
+    int n = std::stoi(name.substr(1));
+    if (n >= 1 && n <= 24) return 111 + n;
+  }
+  if (name.size() == 4 && name[0] == '0' && name[1] == 'x' && HexDigit(name[2]) >= 0 && HexDigit(name[3]) >= 0) {
+    int vk = HexDigit(name[2]) * 16 + HexDigit(name[3]);
+    if (vk != 0) return vk;
+  }
+  throw Failure(where + ": unknown key name \"" + name + "\"");
+}
+
+// "Ctrl+Shift+Alt+F5" or "Ctrl+K, Y" as the packed hot key: the modifiers in byte 0 (1 Shift,
+// 2 Alt, 4 Ctrl), the key in byte 1, a second stroke's key in byte 2.
+std::uint32_t ParseHotKey(const std::string& text, const std::string& where) {
+  std::string first = text, second;
+  if (std::size_t comma = text.find(", "); comma != std::string::npos) {
+    first = text.substr(0, comma);
+    second = text.substr(comma + 2);
+  }
+  std::uint32_t mods = 0;
+  static const std::pair<const char*, std::uint32_t> kMods[] = {{"Ctrl+", 4}, {"Shift+", 1}, {"Alt+", 2}};
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [prefix, bit] : kMods) {
+      std::string p = prefix;
+      if (first.size() > p.size() && first.compare(0, p.size(), p) == 0 && !(mods & bit)) {
+        mods |= bit;
+        first = first.substr(p.size());
+        more = true;
+      }
+    }
+  }
+  std::uint32_t key = mods | static_cast<std::uint32_t>(VirtualKeyOfName(first, where)) << 8;
+  if (!second.empty()) key |= static_cast<std::uint32_t>(VirtualKeyOfName(second, where)) << 16;
+  return key;
+}
+
+// The default hot-key table written as "command<TAB>key" lines in table order (blank lines
+// and lines starting with '#' skipped). The commands must not decrease (the program finds a
+// command's keys by binary search). Compiled into the keys (u32 each) followed by the
+// commands (i32 each), little-endian.
+std::string CompileHotKeys(const std::string& source, const std::string& file) {
+  std::vector<std::uint32_t> keys;
+  std::vector<std::int32_t> commands;
+  ForEachLine(source, file, [&](const std::string& line, const std::string& where) {
+    if (line.empty() || line[0] == '#') return;
+    std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) throw Failure(where + ": a binding is <command><TAB><key>");
+    std::int32_t command = ParseKey(line.substr(0, tab), where);
+    if (!commands.empty() && command < commands.back())
+      throw Failure(where + ": the commands must be in ascending order");
+    std::uint32_t key = ParseHotKey(line.substr(tab + 1), where);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key && commands[i] == command) throw Failure(where + ": the binding appears twice");
+    keys.push_back(key);
+    commands.push_back(command);
+  });
+  std::string out;
+  for (std::uint32_t k : keys) PutU32(out, k);
+  for (std::int32_t c : commands) PutU32(out, static_cast<std::uint32_t>(c));
+  return out;
+}
+
 std::string UpperName(const std::string& s, const std::string& what, const fs::path& path) {
   if (s.empty()) throw Failure(path.string() + ": empty " + what);
   std::string out;
@@ -260,6 +340,7 @@ std::vector<Resource> CollectResources(const fs::path& root) {
       if (ext == "keys") bytes = CompileKeyedTable(bytes, entry.path().string());
       if (ext == "menu") bytes = CompileMenu(bytes, entry.path().string());
       if (ext == "tips") bytes = CompileTips(bytes, entry.path().string());
+      if (ext == "hotkeys") bytes = CompileHotKeys(bytes, entry.path().string());
       auto [it, fresh] = found.try_emplace({type, name}, Resource{type, name, bytes, entry.path()});
       if (!fresh)
         throw Failure(entry.path().string() + ": the resource " + type + "/" + name +
@@ -330,10 +411,15 @@ int main(int argc, char** argv) {
       WriteAll(args[2], CompileMenu(ReadAll(args[1]), args[1]));
       return 0;
     }
+    if (args.size() == 3 && args[0] == "--hotkeys") {
+      WriteAll(args[2], CompileHotKeys(ReadAll(args[1]), args[1]));
+      return 0;
+    }
     if (args.size() != 2) {
       std::fprintf(stderr, "usage: resgen <resource folder> <output.cpp>\n"
                            "       resgen --keys <table.keys> <output>\n"
-                           "       resgen --menu <menu.menu> <output>\n");
+                           "       resgen --menu <menu.menu> <output>\n"
+                           "       resgen --hotkeys <table.hotkeys> <output>\n");
       return 2;
     }
     WriteAll(args[1], GenerateSource(CollectResources(args[0])));

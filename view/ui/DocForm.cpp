@@ -36,6 +36,7 @@
 #include "platform/qt/QtCursors.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/WindowSurface.h"
+#include "view/HotKeyService.h"
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/PaintPage.h"
@@ -979,6 +980,7 @@ bool TDocForm::CnKeyDown(const TKeyStroke& key) {
     }
   }
   if (HotKeyHandler && HotKeyHandler(*this, key.Modifiers, vk)) return true;
+  if (HotKeyServiceSlot.Get().HandleKey(key)) return true;
   if (!CanHandleInput()) return true;
   return Navigate(key);
 }

@@ -1,0 +1,25 @@
+// What the Edit and Insert command bodies share, and the deletions other commands use.
+#pragma once
+
+#include "shell/CommandServices.h"
+
+class TDoc;
+class TCommandManager;
+
+// Deletes the selection (the note-end check, the Zivire Reza emptied as a whole, the flag
+// word); sound 2300.
+void DeleteSelection(TDoc& doc, TCommandManager& manager);
+// Every range that lies in one paragraph holds word characters only, examined from the last;
+// the result reached before the first other character.
+bool IsWordCharSelection(TDoc& doc);
+
+namespace editcommands {
+
+// False, after the information, when the selection has ranges that do not join into one.
+bool MultiSelectionCheck(TDoc& doc, const char* operationName);
+// The Edit option WiseCut&Paste (on without options).
+bool WiseCutPaste();
+// The last recorded operation undoes and redoes with the one before it.
+void LinkToPrevious(TDoc& doc);
+
+}  // namespace editcommands

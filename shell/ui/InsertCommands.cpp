@@ -1,0 +1,216 @@
+// The Insert commands of the Edit block: special characters and breaks, section breaks and
+// the page-number fields.
+#include <utility>
+
+#include "document/Dispatcher.h"
+#include "document/Document.h"
+#include "document/Editing.h"
+#include "document/Fragment.h"
+#include "document/Operation.h"
+#include "document/Paragraph.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/DateTimeFormats.h"
+#include "foundation/Memory.h"
+#include "foundation/Unicode.h"
+#include "foundation/Options.h"
+#include "platform/Sound.h"
+#include "shell/CommandManager.h"
+#include "shell/ui/CommandBodies.h"
+#include "shell/ui/EditCommands.h"
+#include "view/ui/DocForm.h"
+
+namespace {
+
+constexpr int dsCountsAsTyping = 80;
+constexpr std::int32_t seBreak = 12400;
+constexpr std::uint8_t ftNumPages = 26;
+constexpr std::uint8_t ftPageField = 33;
+
+// The characters of 3000-3027: Windows-1252 bytes, the last three UTF-16.
+constexpr std::uint16_t kSpecialCharacters[28] = {
+    13,  11,  12,  9,   169, 174, 153, 160, 16,  31,  133, 151, 150,    39,
+    145, 146, 147, 148, 171, 187, 132, 147, 15,  167, 182, 0x2003, 0x2002, 0x2005};
+
+bool IsBreak(int k) { return k == 0 || k == 1 || k == 2 || k == 22; }
+
+bool ReplaceSelOption() {
+  const TOptions* o = Options();
+  return o == nullptr || o->Edit.ReplaceSel;
+}
+
+// The Edit option FmtWithoutSel off for the guard's life.
+class TFmtWithoutSelOff {
+ public:
+  TFmtWithoutSelOff() : options_(Options()) {
+    if (options_ != nullptr) std::swap(saved_, options_->Edit.FmtWithoutSel);
+  }
+  ~TFmtWithoutSelOff() {
+    if (options_ != nullptr) options_->Edit.FmtWithoutSel = saved_;
+  }
+  TFmtWithoutSelOff(const TFmtWithoutSelOff&) = delete;
+  TFmtWithoutSelOff& operator=(const TFmtWithoutSelOff&) = delete;
+
+ private:
+  TOptions* options_;
+  bool saved_ = false;
+};
+
+// Document flag 80 (the insertion counts as typing) for the guard's life.
+class TCountsAsTyping {
+ public:
+  TCountsAsTyping(TDoc& doc, bool on) : doc_(doc), on_(on) {
+    if (on_) doc_.SetFlag(dsCountsAsTyping, true);
+  }
+  ~TCountsAsTyping() {
+    if (on_) doc_.SetFlag(dsCountsAsTyping, false);
+  }
+  TCountsAsTyping(const TCountsAsTyping&) = delete;
+  TCountsAsTyping& operator=(const TCountsAsTyping&) = delete;
+
+ private:
+  TDoc& doc_;
+  bool on_;
+};
+
+void InsertText(TDoc& doc, const TMemory& text, std::uint16_t flags) {
+  TInsertTextParams params;
+  params.Text = &text;
+  params.Flags = flags;
+  TFlagScope keepLanguage(doc, dsKeepTypingLanguage, true);
+  doc.ExecuteOperation(ocInsertText, &params);
+}
+
+// One insertion of character k at the current selection (or caret); multi: one of several.
+void InsertCharacterOnce(TDoc& doc, int k, bool multi) {
+  TMemory text;
+  std::uint16_t flags = 0;
+  if (k >= 25) {
+    text.AppendWord(kSpecialCharacters[k]);
+    flags |= ieUtf16;
+  } else {
+    // A page or column break that would not start its paragraph comes after a paragraph end.
+    if (k == 2 || k == 22) {
+      const std::int32_t offset = doc.HasSingleRangeSelection() ? doc.Selection.First().Start.Offset : doc.Caret.Offset;
+      if (offset >= 1) text.AppendByte(13);
+    }
+    text.AppendByte(static_cast<std::uint8_t>(kSpecialCharacters[k]));
+  }
+  TCountsAsTyping typing(doc, IsBreak(k));
+  // A new paragraph after a list item keeps the item's character format when it keeps the
+  // style. The marker is this insertion's own: nothing is left set for a later one.
+  bool listParagraph = false;
+  TCharFormat kept;
+  if (k == 0) {
+    const TDocPosition end = doc.HasSelection() ? doc.Selection.Last().End : doc.Caret;
+    const TPar* par = doc.Par(end.Par);
+    listParagraph = par != nullptr && par->Format.List != 0;
+    if (listParagraph) {
+      if (doc.HasSelection())
+        doc.GetCharFormatAt(doc.Selection.First().Start, kept);
+      else
+        kept = doc.SelCharFormat;
+    }
+  }
+  const TPar* before = doc.Par(doc.Caret.Par);
+  const std::int32_t styleBefore = before != nullptr ? before->Format.ParStyle : -1;
+  InsertText(doc, text, flags);
+  if (listParagraph && !multi) {
+    const TPar* after = doc.Par(doc.Caret.Par);
+    if (after != nullptr && after->Format.ParStyle == styleBefore) {
+      TFmtWithoutSelOff off;
+      TFormatFontParams params;
+      params.Fragment = &doc.Selection;
+      params.Format = kept;
+      doc.ExecuteOperation(ocFormatFont, &params);
+    }
+  }
+  if (IsBreak(k) && !multi && TDocForm::TypingSoundsOn) platform::PlaySoundEvent(seBreak);
+}
+
+void InsertCharacter(TDoc& doc, int k) {
+  if (doc.Selection.Count() < 2 || !ReplaceSelOption()) return InsertCharacterOnce(doc, k, false);
+  // Into every range, the last first; the insertions undo as one step that restores the
+  // multiple selection.
+  const TCompoundFragment ranges = doc.Selection;
+  const std::int32_t undoBefore = doc.UndoIndex;
+  for (std::int32_t i = ranges.Count(); i-- > 0;) {
+    const TDocRange& r = *ranges.GetRange(i);
+    const std::int32_t undo = doc.UndoIndex;
+    doc.SetSelection(r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset, 2);
+    InsertCharacterOnce(doc, k, true);
+    if (doc.UndoIndex > undo && undo > undoBefore) editcommands::LinkToPrevious(doc);
+  }
+  if (doc.UndoIndex > undoBefore) {
+    if (TOperation* first = doc.HistoryOperation(undoBefore + 1)) first->SelectionBefore = ranges;
+  } else {
+    doc.Selection = ranges;
+  }
+}
+
+void InsertSectionBreak(TDoc& doc, int kind) {
+  TMemory text;
+  text.AppendByte(12);
+  text.AppendByte(0);
+  text.AppendByte(static_cast<std::uint8_t>(kind));
+  {
+    TCountsAsTyping typing(doc, true);
+    InsertText(doc, text, 0);
+  }
+  if (TDocForm::TypingSoundsOn) platform::PlaySoundEvent(seBreak);
+}
+
+// 3540, 3560, 4260-4300: the current date or time as text, in the formats of the typing
+// language; spaces become nonbreaking ones.
+void InsertDateTime(TDoc& doc, TCommandId command) {
+  constexpr std::int32_t seDateTime = 2460;
+  const std::int32_t language = doc.GetTypingLanguage();
+  const TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(language);
+  const std::int32_t index = command == 3540 ? formats.DefDateFmt : command == 3560 ? formats.DefTimeFmt : command - 4260;
+  WideString text = FormatDateTimeInLanguage(AnsiToWide(formats.FormatOf(index)), language, CurrentDateTime());
+  for (WideChar& c : text)
+    if (c == u' ') c = 0xA0;
+  if (text.empty()) return;
+  TMemory bytes;
+  for (WideChar c : text) bytes.AppendWord(static_cast<std::uint16_t>(c));
+  {
+    // The inserted text takes the date's language for the insertion only.
+    struct TLanguageScope {
+      TDoc& Doc;
+      std::int32_t Saved;
+      ~TLanguageScope() { Doc.CommandLanguage = Saved; }
+    } languageScope{doc, doc.CommandLanguage};
+    doc.CommandLanguage = language;
+    TFlagScope commandLanguage(doc, dsCommandLanguage, true);
+    TInsertTextParams params;
+    params.Text = &bytes;
+    params.Flags = static_cast<std::uint16_t>(ieUtf16 | (editcommands::WiseCutPaste() ? ieSmartSpacing : 0));
+    doc.ExecuteOperation(ocInsertText, &params);
+  }
+  platform::PlaySoundEvent(seDateTime);
+}
+
+void InsertField(TDoc& doc, std::uint8_t type) {
+  const AnsiString none;
+  TInsertFieldParams params;
+  params.FieldType = type;
+  params.Arguments = &none;
+  doc.ExecuteOperation(ocInsertField, &params);
+}
+
+}  // namespace
+
+void TProgramCommandBodies::RunInsertCommand(TCommandId command, TDoc& doc, TCommandManager& /*manager*/) {
+  if (command >= 3000 && command <= 3027) return InsertCharacter(doc, command - 3000);
+  if (command >= 3080 && command <= 3083) return InsertSectionBreak(doc, command - 3080);
+  if (command >= 4260 && command <= 4300) return InsertDateTime(doc, command);
+  switch (command) {
+    case 3540:
+    case 3560: InsertDateTime(doc, command); break;
+    case 3570: InsertField(doc, ftPageField); break;
+    case 3571: InsertField(doc, ftNumPages); break;
+    case 3580: EditDialogServicesSlot.Get().ShowInsertSymbol(doc); break;
+    case 4540:
+    case 4541: EditDialogServicesSlot.Get().ShowHyperlinkDialog(doc); break;
+    default: break;
+  }
+}

@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/Settings.h"
+#include "resources/ProgramResources.h"
+#include "shell/HotKeys.h"
+#include "tests/shell/ShellTestSupport.h"
+
+namespace {
+
+using TBlock = ICommandBodies::TBlock;
+
+constexpr std::uint8_t kShift = 1, kAlt = 2, kCtrl = 4;
+
+// The default bindings as the program's documentation lists them: each command with the texts
+// of its keys in table order.
+struct TListedBinding {
+  TCommandId Command;
+  std::vector<std::string> Keys;
+};
+const std::vector<TListedBinding> kListedBindings = {
+    {0, {"Ctrl+K", "Ctrl+Shift+K", "Shift+Alt+K"}},
+    {100, {"Ctrl+N"}},
+    {120, {"Ctrl+O"}},
+    {140, {"Ctrl+W"}},
+    {180, {"Ctrl+S", "F2"}},
+    {200, {"F12"}},
+    {280, {"Ctrl+P"}},
+    {290, {"Ctrl+F2"}},
+    {800, {"F7"}},
+    {880, {"Shift+F7"}},
+    {3000, {"Enter"}},
+    {3001, {"Shift+Enter"}},
+    {3002, {"Ctrl+Enter"}},
+    {3003, {"Tab"}},
+    {3007, {"Ctrl+Shift+Space"}},
+    {3008, {"Ctrl+Shift+-"}},
+    {3009, {"Shift+Alt+-"}},
+    {3011, {"Ctrl+Alt+-"}},
+    {3012, {"Ctrl+-"}},
+    {3022, {"Ctrl+Shift+Enter"}},
+    {3200, {"Del"}},
+    {3220, {"BkSp", "Shift+BkSp"}},
+    {3240, {"Ctrl+BkSp"}},
+    {3260, {"Ctrl+Del"}},
+    {3280, {"Ctrl+K, Y"}},
+    {3300, {"Ctrl+K, BkSp"}},
+    {3320, {"Ctrl+K, Del"}},
+    {3340, {"Ctrl+C", "Ctrl+Ins"}},
+    {3360, {"Ctrl+V", "Shift+Ins"}},
+    {3380, {"Ctrl+Alt+Ins"}},
+    {3420, {"Ctrl+X", "Shift+Del"}},
+    {3440, {"Ctrl+F8"}},
+    {3445, {"Shift+Alt+F8"}},
+    {3460, {"Ctrl+Alt+F8"}},
+    {3480, {"Shift+F8"}},
+    {3500, {"Ctrl+K, C"}},
+    {3510, {"Shift+Alt+K, C"}},
+    {3511, {"Shift+Alt+K, V"}},
+    {3540, {"Shift+Alt+D"}},
+    {3560, {"Shift+Alt+T"}},
+    {3570, {"Shift+Alt+P"}},
+    {3640, {"Ctrl+F"}},
+    {3641, {"Ctrl+H"}},
+    {3645, {"F3", "Shift+F5"}},
+    {3646, {"Ctrl+Shift+F5"}},
+    {3647, {"Ctrl+Shift+Alt+F5"}},
+    {3648, {"Shift+Alt+F5", "Ctrl+Alt+Y"}},
+    {3680, {"Ctrl+Shift+F12"}},
+    {3700, {"Ctrl+Shift+Alt+F12"}},
+    {3720, {"Ins"}},
+    {3740, {"Ctrl+A", "Ctrl+5 (NumPad)"}},
+    {3760, {"Ctrl+K, T"}},
+    {3780, {"Ctrl+K, L"}},
+    {3785, {"Ctrl+K, E"}},
+    {3800, {"Ctrl+K, P"}},
+    {3805, {"Ctrl+K, G"}},
+    {3810, {"Ctrl+K, I"}},
+    {3820, {"F5"}},
+    {3840, {"Ctrl+Z", "Alt+BkSp"}},
+    {3860, {"Ctrl+Y", "Ctrl+Shift+Z", "Shift+Alt+BkSp"}},
+    {3920, {"Ctrl+Shift+U"}},
+    {3925, {"Ctrl+Shift+K, U"}},
+    {3930, {"Ctrl+Shift+K, A"}},
+    {3931, {"Ctrl+Shift+K, Z"}},
+    {3935, {"Shift+Alt+Up"}},
+    {3936, {"Shift+Alt+Down"}},
+    {3980, {"Shift+F3"}},
+    {4000, {"Ctrl+F3"}},
+    {4020, {"Ctrl+Shift+F3"}},
+    {4120, {"Alt+=", "Alt+="}},
+    {4220, {"Alt+5 (NumPad)"}},
+    {4225, {"Ctrl+PgUp"}},
+    {4226, {"Ctrl+PgDn"}},
+    {4500, {"Ctrl+G"}},
+    {4510, {"Ctrl+/ (NumPad)"}},
+    {4511, {"Ctrl+* (NumPad)"}},
+    {4531, {"Shift+Alt+B"}},
+    {4546, {"Alt+Left"}},
+    {4547, {"Alt+Right"}},
+    {5000, {"Shift+F9"}},
+    {5051, {"Ctrl+Alt+F"}},
+    {5052, {"Ctrl+Alt+D"}},
+    {6000, {"Ctrl+Shift+8"}},
+    {6160, {"Ctrl+K, Z"}},
+    {6170, {"Ctrl+Shift+K, P"}},
+    {6171, {"Ctrl+Shift+K, T"}},
+    {6172, {"Ctrl+Shift+K, 1"}},
+    {6173, {"Ctrl+Shift+K, 2"}},
+    {6174, {"Ctrl+Shift+K, 0"}},
+    {6195, {"Ctrl+Shift+Alt+Down", "Ctrl+- (NumPad)"}},
+    {6196, {"Ctrl+Shift+Alt+Up", "Ctrl++ (NumPad)"}},
+    {6400, {"F8"}},
+    {6500, {"F6"}},
+    {7000, {"F9"}},
+    {9000, {"Ctrl+Shift+G"}},
+    {9020, {"Shift+Alt+C"}},
+    {9040, {"Shift+Alt+V"}},
+    {9060, {"Ctrl+Shift+S"}},
+    {9080, {"Ctrl+L"}},
+    {9081, {"Ctrl+E"}},
+    {9082, {"Ctrl+R"}},
+    {9083, {"Ctrl+J"}},
+    {9100, {"Ctrl+M"}},
+    {9120, {"Ctrl+Shift+M"}},
+    {9140, {"Ctrl+T"}},
+    {9160, {"Ctrl+Shift+T"}},
+    {9170, {"Shift+Alt+M"}},
+    {9180, {"Ctrl+1"}},
+    {9200, {"Ctrl+5"}},
+    {9220, {"Ctrl+2"}},
+    {9240, {"Ctrl+0"}},
+    {9243, {"Ctrl+Shift+0"}},
+    {9246, {"Shift+Alt+0"}},
+    {9260, {"Ctrl+Q"}},
+    {9320, {"Ctrl+Shift+B"}},
+    {12000, {"Ctrl+D"}},
+    {12020, {"Ctrl+Shift+C"}},
+    {12040, {"Ctrl+Shift+V"}},
+    {12060, {"Ctrl+Shift+F"}},
+    {12080, {"Ctrl+Shift+P"}},
+    {12100, {"Ctrl+Shift+Q"}},
+    {12120, {"Ctrl+B"}},
+    {12140, {"Ctrl+I"}},
+    {12160, {"Ctrl+U"}},
+    {12161, {"Ctrl+Shift+W"}},
+    {12170, {"Ctrl+K, S"}},
+    {12180, {"Ctrl+Shift+="}},
+    {12200, {"Ctrl+="}},
+    {12220, {"Ctrl+["}},
+    {12240, {"Ctrl+]"}},
+    {12260, {"Ctrl+Shift+,"}},
+    {12280, {"Ctrl+Shift+."}},
+    {12300, {"Shift+Alt+S"}},
+    {12320, {"Ctrl+Space"}},
+    {12340, {"Ctrl+Alt+Left"}},
+    {12360, {"Ctrl+Alt+Right"}},
+    {12380, {"Ctrl+Alt+Up"}},
+    {12400, {"Ctrl+Alt+Down"}},
+    {90100, {"Alt+0"}},
+    {90105, {"Alt+1"}},
+    {90106, {"Alt+2"}},
+    {90107, {"Alt+3"}},
+    {90108, {"Alt+4"}},
+    {90109, {"Alt+5"}},
+    {90110, {"Alt+6"}},
+    {90111, {"Alt+7"}},
+    {90112, {"Alt+8"}},
+    {90113, {"Alt+9"}},
+    {100000, {"F1"}},
+    {100020, {"Ctrl+F1"}},
+    {100070, {"Shift+F1"}},
+};
+
+struct TProgramResources {
+  TProgramResources() { resources::RegisterProgramResources(); }
+};
+
+class HotKeyTest : public testing::Test, public TProgramResources, public shelltest::TShellFixture {
+ protected:
+  // The commands the bodies ran, in order.
+  std::vector<TCommandId> Ran() const {
+    std::vector<TCommandId> out;
+    for (const auto& r : bodies.runs) out.push_back(r.Command);
+    return out;
+  }
+  THotKeyManager hotKeys{manager};
+};
+
+TEST_F(HotKeyTest, DefaultTableMatchesTheListing) {
+  std::vector<TCommandId> commands;
+  std::vector<std::string> texts;
+  for (const TListedBinding& b : kListedBindings)
+    for (const std::string& k : b.Keys) {
+      commands.push_back(b.Command);
+      texts.push_back(k);
+    }
+  ASSERT_EQ(hotKeys.DefaultKeys().size(), 167u);
+  ASSERT_EQ(commands.size(), 167u);
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    EXPECT_EQ(hotKeys.DefaultCommands()[i], commands[i]) << i;
+    EXPECT_EQ(THotKeyManager::KeyToText(hotKeys.DefaultKeys()[i]), texts[i]) << commands[i];
+  }
+  // The keys whose texts do not tell them apart: "=" as 0x3D and 0xBB, keypad 5 as Clear.
+  EXPECT_EQ(hotKeys.GetDefaultKeys(4120), (THotKeyList{MakeHotKey(kAlt, 0x3D), MakeHotKey(kAlt, 0xBB)}));
+  EXPECT_EQ(hotKeys.GetDefaultKeys(4220), THotKeyList{MakeHotKey(kAlt, 12)});
+  EXPECT_EQ(hotKeys.GetDefaultKeys(3740), (THotKeyList{MakeHotKey(kCtrl, 'A'), MakeHotKey(kCtrl, 101)}));
+  EXPECT_EQ(hotKeys.GetDefaultKeys(90105), THotKeyList{MakeHotKey(kAlt, '1')});
+}
+
+TEST(HotKeyTextTest, KeysAndTwoStrokeKeys) {
+  const std::pair<THotKeyCode, const char*> cases[] = {
+      {MakeHotKey(kCtrl | kShift | kAlt, 116), "Ctrl+Shift+Alt+F5"},
+      {MakeHotKey(kCtrl, 'K', 'Y'), "Ctrl+K, Y"},
+      {MakeHotKey(kShift | kAlt, 'K', 8), "Shift+Alt+K, BkSp"},
+      {MakeHotKey(kCtrl, 0xDB), "Ctrl+["},
+      {MakeHotKey(kCtrl, 0xBE), "Ctrl+."},
+      {MakeHotKey(kCtrl, 96), "Ctrl+0 (NumPad)"},
+      {MakeHotKey(0, 111), "/ (NumPad)"},
+      {MakeHotKey(0, 135), "F24"},
+      {MakeHotKey(0, 27), "Esc"},
+  };
+  for (auto [key, text] : cases) EXPECT_EQ(THotKeyManager::KeyToText(key), text);
+}
+
+TEST_F(HotKeyTest, OverridesDecideWhichKeysACommandHas) {
+  const THotKeyCode ctrlS = MakeHotKey(kCtrl, 'S'), f2 = MakeHotKey(0, 113), ctrlF11 = MakeHotKey(kCtrl, 122);
+  EXPECT_EQ(hotKeys.FindCommand(ctrlS), 180);
+  // A default key the user removed runs nothing although it is still in the table.
+  hotKeys.RemoveKey(180, ctrlS);
+  EXPECT_EQ(hotKeys.FindCommand(ctrlS), -1);
+  EXPECT_EQ(hotKeys.FindCommand(f2), 180);
+  EXPECT_EQ(hotKeys.GetCommandKeys(180), THotKeyList{f2});
+  // An empty record: no keys at all; restoring deletes the record.
+  hotKeys.SetCommandKeys(180, {});
+  EXPECT_TRUE(hotKeys.GetCommandKeys(180).empty());
+  EXPECT_EQ(hotKeys.FindCommand(f2), -1);
+  hotKeys.DeleteOverride(180);
+  EXPECT_FALSE(hotKeys.HasOverride(180));
+  EXPECT_EQ(hotKeys.FindCommand(ctrlS), 180);
+  // A key given to another command is found there first; adding a default key writes a record.
+  hotKeys.AddKey(100, ctrlF11);
+  hotKeys.AddKey(120, ctrlS);
+  EXPECT_EQ(hotKeys.FindCommand(ctrlS), 120);
+  EXPECT_EQ(hotKeys.FindCommand(ctrlF11), 100);
+  hotKeys.AddKey(140, MakeHotKey(kCtrl, 'W'));
+  EXPECT_TRUE(hotKeys.HasOverride(140));
+  // Records go to the front, one per command, and survive the blob.
+  const std::vector<std::uint8_t> blob = hotKeys.OverridesBlob();
+  THotKeyManager again(manager);
+  again.SetOverridesBlob(blob.data(), blob.size());
+  EXPECT_EQ(again.OverridesBlob(), blob);
+  EXPECT_EQ(again.FindCommand(ctrlS), 120);
+  EXPECT_EQ(again.GetCommandKeys(100), (THotKeyList{MakeHotKey(kCtrl, 'N'), ctrlF11}));
+  EXPECT_EQ(blob[0], 140 & 0xFF);
+}
+
+std::vector<std::uint8_t> Ints(std::initializer_list<std::int64_t> values) {
+  std::vector<std::uint8_t> out;
+  for (std::int64_t v : values)
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
+  return out;
+}
+
+TEST_F(HotKeyTest, DamagedBlobsKeepTheRecordsBeforeTheDamage) {
+  const THotKeyCode f11 = MakeHotKey(0, 122);
+  struct TCase {
+    const char* Name;
+    std::vector<std::uint8_t> Blob;
+    std::vector<TCommandId> Overridden;
+  };
+  std::vector<TCase> cases = {
+      {"empty", {}, {}},
+      {"terminator only", Ints({0}), {}},
+      {"no terminator", Ints({100, 1, f11}), {100}},
+      {"count past the end", Ints({100, 1, f11, 120, 1000, f11}), {100}},
+      {"negative count", Ints({100, 1, f11, 120, -1, f11, 0}), {100}},
+      {"huge count", Ints({100, 0x7FFFFFFF}), {}},
+      {"record cut short", Ints({100}), {}},
+      {"trailing bytes", [] { auto b = Ints({100, 0, 0}); b.push_back(7); return b; }(), {100}},
+      {"duplicate command", Ints({100, 1, f11, 100, 0, 0}), {100}},
+  };
+  // A million records in a blob that holds only their commands and counts.
+  std::vector<std::uint8_t> many(8u * 1000000u, 0);
+  for (std::uint32_t i = 0; i < 1000000; ++i) {
+    const std::uint32_t command = 1 + i;
+    for (int b = 0; b < 4; ++b) many[8 * i + b] = static_cast<std::uint8_t>(command >> (8 * b));
+  }
+  cases.push_back({"a million records", many, {1, 2}});
+  for (const TCase& c : cases) {
+    THotKeyManager m(manager);
+    m.SetOverridesBlob(c.Blob.data(), c.Blob.size());
+    for (TCommandId command : c.Overridden) EXPECT_TRUE(m.HasOverride(command)) << c.Name << " " << command;
+    if (std::string(c.Name) != "a million records") {
+      EXPECT_EQ(m.HasOverride(120), false) << c.Name;
+      // What was kept writes back and reads back the same.
+      const auto blob = m.OverridesBlob();
+      THotKeyManager n(manager);
+      n.SetOverridesBlob(blob.data(), blob.size());
+      EXPECT_EQ(n.OverridesBlob(), blob) << c.Name;
+    }
+  }
+  EXPECT_EQ(hotKeys.FindCommand(f11), -1);
+}
+
+TEST_F(HotKeyTest, TwoStrokeKeysClearAndAltGr) {
+  TDoc doc(true);
+  dispatcher.active = &doc;
+  // Ctrl+K then Y, and Ctrl+K then Ctrl+Y (Ctrl held between the strokes).
+  EXPECT_EQ(hotKeys.HandleKey(kCtrl, 'K'), 1);
+  EXPECT_EQ(hotKeys.CurrentKey(), MakeHotKey(kCtrl, 'K'));
+  EXPECT_EQ(hotKeys.HandleKey(0, 'Y'), 1);
+  EXPECT_EQ(hotKeys.HandleKey(kCtrl, 17), 0);  // Ctrl itself is not a key
+  EXPECT_EQ(hotKeys.HandleKey(kCtrl, 'K'), 1);
+  EXPECT_EQ(hotKeys.HandleKey(kCtrl, 17), 0);
+  EXPECT_EQ(hotKeys.HandleKey(kCtrl, 'Y'), 1);
+  EXPECT_EQ(hotKeys.CurrentKey(), 0u);
+  // A pair that runs nothing ends the pair.
+  EXPECT_EQ(hotKeys.HandleKey(kCtrl, 'K'), 1);
+  EXPECT_EQ(hotKeys.HandleKey(0, 'Q'), 0);
+  EXPECT_EQ(hotKeys.CurrentKey(), 0u);
+  // Keypad 5 without Num Lock arrives as Clear: with Alt alone 4220, with Ctrl Select all.
+  EXPECT_EQ(hotKeys.HandleKey(kAlt, 12), 1);
+  EXPECT_EQ(hotKeys.HandleKey(kCtrl, 12), 1);
+  // AltGr keys never run hot keys.
+  EXPECT_EQ(hotKeys.HandleKey(kCtrl | kAlt, 0xBD, true), 0);
+  EXPECT_EQ(Ran(), (std::vector<TCommandId>{3280, 3280, 4220, 3740}));
+  EXPECT_EQ(hotKeys.Flags & 2, 0);
+  // A key with no binding and no document window is left to the window.
+  EXPECT_EQ(hotKeys.HandleKey(kCtrl | kShift, 'J'), 0);
+}
+
+class TRecordingHost : public IHotKeyHost {
+ public:
+  TDoc* ActiveDocThatCanAct() override { return doc; }
+  bool InsertCharacterByCode(std::string_view code) override {
+    codes.emplace_back(code);
+    return true;
+  }
+  TDoc* doc = nullptr;
+  std::vector<std::string> codes;
+};
+
+TEST_F(HotKeyTest, AltCodesAreCollectedUntilAltIsReleased) {
+  TDoc doc(true);
+  dispatcher.active = &doc;
+  TRecordingHost host;
+  host.doc = &doc;
+  platform::TScopedService<IHotKeyHost> hostScope(HotKeyHostSlot, host);
+  auto type = [&](std::initializer_list<int> keys) {
+    for (int k : keys) EXPECT_TRUE(hotKeys.SysKeyDown(kAlt, k, true)) << k;
+    return hotKeys.SysKeyUp(18);
+  };
+  EXPECT_TRUE(type({98, 99, 99}));
+  // Hexadecimal digits from the keypad, A to F from the letter keys.
+  EXPECT_TRUE(type({'X', 98, 102, 99, 'A'}));
+  EXPECT_EQ(host.codes, (std::vector<std::string>{"233", "X263A"}));
+  // Too many digits insert nothing.
+  EXPECT_TRUE(type({97, 97, 97, 97, 97, 97, 97, 97, 97, 97, 97, 97, 97, 97, 97}));
+  EXPECT_EQ(host.codes.size(), 2u);
+  // Another key ends the collection without inserting and goes to the hot keys (Alt+Left).
+  EXPECT_TRUE(hotKeys.SysKeyDown(kAlt, 98, true));
+  EXPECT_FALSE(hotKeys.SysKeyDown(kAlt, 'Q', true));
+  EXPECT_FALSE(hotKeys.CollectingCode());
+  EXPECT_FALSE(hotKeys.SysKeyUp(18));
+  // Num Lock off: keypad keys act as navigation; their character is dropped.
+  EXPECT_FALSE(hotKeys.SysKeyDown(kAlt, 40, false));
+  EXPECT_TRUE(hotKeys.DropNextChar);
+  EXPECT_EQ(host.codes.size(), 2u);
+  // A character after a key that ran nothing runs the key it stands for.
+  EXPECT_TRUE(hotKeys.SysChar(U'0'));
+  EXPECT_EQ(Ran(), std::vector<TCommandId>{90100});
+}
+
+TEST_F(HotKeyTest, ParametrisedAndSymbolLinesFromTheSettings) {
+  TRegistryEx storage;
+  storage.BasePath = SettingsBasePath;
+  storage.BasePath += "General\\";
+  storage.WriteLongString("ComplexCmdHotKeys0", "Arial\t1284||no tab||Times\t99999999999||Courier New\t1540");
+  storage.WriteLongString("ComplexCmdHotKeys1", "24\t1285||x\t1286");
+  storage.WriteLongString("SymbolHotKeys", "Symbol\t169\t1287||Symbol\t20\t1288||\t200\t1289||Wingdings\t70000\t1290||a\tb\tc\td");
+  storage.BasePath = SettingsBasePath;
+  THotKeyManager m(manager);
+  m.LoadSettings(storage);
+  TVarCommandParam param;
+  int list = -1;
+  EXPECT_EQ(m.FindComplexCommand(1540, list, param), 3);
+  EXPECT_EQ(list, 0);
+  EXPECT_EQ(param.Text, "Courier New");
+  EXPECT_EQ(m.FindComplexCommand(1285, list, param), 0);
+  EXPECT_EQ(list, 1);
+  EXPECT_EQ(param.Value, 24);
+  EXPECT_EQ(m.FindComplexCommand(1286, list, param), -1);  // "x" is no size
+  param.Text = "Arial";
+  EXPECT_EQ(m.FindComplexKey(0, param), 1284u);
+  std::int32_t code = 0;
+  AnsiString font;
+  EXPECT_EQ(m.FindSymbolByKey(1287, code, font), 0);
+  EXPECT_EQ(code, 169);
+  EXPECT_EQ(font, "Symbol");
+  m.DropInvalidSymbolLines();
+  EXPECT_EQ(m.SymbolHotKeys, std::vector<AnsiString>{"Symbol\t169\t1287"});
+  // Missing overrides give the defaults; what is saved reads back the same.
+  EXPECT_EQ(m.FindCommand(MakeHotKey(kCtrl, 'N')), 100);
+  m.SetCommandKeys(100, {});
+  m.SaveSettings(storage);
+  THotKeyManager n(manager);
+  n.LoadSettings(storage);
+  EXPECT_EQ(n.OverridesBlob(), m.OverridesBlob());
+  EXPECT_EQ(n.ComplexCmdHotKeys[0], m.ComplexCmdHotKeys[0]);
+  EXPECT_EQ(n.SymbolHotKeys, m.SymbolHotKeys);
+}
+
+TEST_F(HotKeyTest, UnusedKeysLeaveOutBoundKeysAndAltAlone) {
+  hotKeys.ComplexCmdHotKeys[0].push_back("Arial\t" + std::to_string(MakeHotKey(kCtrl | kShift, 'A')));
+  const THotKeyList keys = hotKeys.ListUnusedKeys(true);
+  auto has = [&](THotKeyCode k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); };
+  EXPECT_FALSE(has(MakeHotKey(kCtrl, 'N')));         // bound
+  EXPECT_FALSE(has(MakeHotKey(kCtrl | kShift, 'A')));  // a font key
+  EXPECT_FALSE(has(MakeHotKey(0, 'A')));             // letters need a modifier
+  EXPECT_FALSE(has(MakeHotKey(kAlt, 'A')));          // Alt alone is never offered
+  EXPECT_FALSE(has(MakeHotKey(kShift, '1')));        // digits only with Ctrl
+  EXPECT_TRUE(has(MakeHotKey(0, 122)));               // F11
+  EXPECT_TRUE(has(MakeHotKey(kCtrl, '3')));
+  EXPECT_TRUE(has(MakeHotKey(kCtrl | kShift | kAlt, 'Q')));
+  EXPECT_TRUE(has(MakeHotKey(kCtrl, 'K', 'A')));
+  EXPECT_FALSE(has(MakeHotKey(kCtrl, 'K', 'Y')));
+  EXPECT_FALSE(hotKeys.ListUnusedKeys(false).empty());
+}
+
+}  // namespace
