@@ -294,8 +294,7 @@ std::uint8_t UndoNameFor(std::uint8_t opcode, const TOpParams* params) {
       const std::uint8_t kind = ParamsAs<TStepParAttributeParams>(params).Kind;
       return kind == 6 || kind == 7 ? 60 : 5;
     }
-    case ocChangeStyleList:
-    {
+    case ocChangeStyleList: {
       const TFormatStyleListInfo* change = ParamsAs<TChangeStyleListParams>(params).Info;
       return change != nullptr && change->OtherStyles != nullptr ? 8 : 7;
     }
