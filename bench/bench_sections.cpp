@@ -61,12 +61,14 @@ BENCHMARK(BM_ApplyToSectionsThisPointForward)->Unit(benchmark::kMillisecond);
 void BM_EnterHeaderFooterEditing(benchmark::State& state) {
   RegisterEditingBodies(true);
   auto doc = SectionedDoc(1, 30000);
+  doc->UpdateFieldPositions();  // as after the document was first laid out
   for (auto _ : state) {
     ToggleHeaderFooterEditing(*doc, nullptr, 500, nullptr);
     state.PauseTiming();
     ToggleHeaderFooterEditing(*doc, nullptr, 500, nullptr);
     doc->UndoAll();
     doc->ClearUndoHistory();
+    doc->UpdateFieldPositions();
     state.ResumeTiming();
   }
   RegisterEditingBodies(false);

@@ -88,6 +88,14 @@ int CounterOf(TDoc& doc, std::int32_t handle) {
   return doc.FindFieldAt(field->Start, nullptr, TFieldTypeSet{}, ftTableOfContents, fkField) == nullptr ? 1 : 0;
 }
 
+// The document has fields that move the counters (hyperlinks, note references and note-number
+// marks); without them no field position is needed.
+bool HasCountedFields(const TDoc& doc) {
+  return std::any_of(doc.Fields.begin(), doc.Fields.end(), [](const TOwnedPtr<TField>& f) {
+    return f->Kind == fkNoteReference || f->Kind == fkNoteNumberMark || (f->Kind == fkField && f->FieldType == ftHyperlink);
+  });
+}
+
 // The counters in force at offset 0 of a paragraph (field positions up to date).
 TNestingCounters CountersAt(TDoc& doc, std::int32_t par) {
   TNestingCounters counters;
@@ -138,8 +146,8 @@ std::vector<TSpan> SpansOf(TDoc& doc, const TPar& par, TNestingCounters& counter
 std::int32_t LastParOf(const TDoc& doc, const TDocRange& range) { return std::min(range.End.Par, doc.ParCount() - 1); }
 
 void ResetRange(TDoc& doc, const TDocRange& range, const TCharFormat& applied, const TCharFormat& explicitChar,
-                const TParFormat& parFormat, bool progress) {
-  TNestingCounters counters = CountersAt(doc, range.Start.Par);
+                const TParFormat& parFormat, bool progress, bool counted) {
+  TNestingCounters counters = counted ? CountersAt(doc, range.Start.Par) : TNestingCounters{};
   const std::int32_t last = LastParOf(doc, range);
   for (std::int32_t p = std::max(range.Start.Par, 0); p <= last; ++p) {
     TPar& par = *doc.Par(p);
@@ -326,9 +334,10 @@ void TStyleBodies::ApplyStyle(TDoc& doc, const TCompoundFragment* fragment, cons
     if (parFormat != nullptr) parStyle = *parFormat;
     parStyle.ParStyle = styleIndex;
     doc.SetFlag(dsCaretFormatPending, false);
-    doc.UpdateFieldPositions();
+    const bool counted = HasCountedFields(doc);
+    if (counted) doc.UpdateFieldPositions();
     for (std::int32_t i = 0; i < work.Count(); ++i)
-      ResetRange(doc, *work.GetRange(i), applied, explicitChar, parStyle, progress);
+      ResetRange(doc, *work.GetRange(i), applied, explicitChar, parStyle, progress, counted);
   }
   if (progress && work.Last().End.Par >= mainLast) OperationServices().EndProgress();
 }

@@ -80,6 +80,13 @@ class HeaderFooters : public EditingTest {
 };
 
 TEST_F(HeaderFooters, EnteringMakesTheMissingContainersInOneOperation) {
+  // A bookmark in the main text, field positions current: entering rescans only the headers
+  // and footers, and the bookmark keeps its place.
+  TField* mark = testsupport::AddTestField(*doc, fkBookmark, 0, "here");
+  const std::int32_t h = doc->FieldHandles.HandleOf(mark);
+  doc->Par(2)->SetContent(ContentBuilder().Text("la").Tag(tcExtentStart, h).Text("st").Tag(tcExtentEnd, h).ParEnd().bytes);
+  doc->SetFlag(dsFieldPositionsStale, true);
+  doc->UpdateFieldPositions();
   const auto before = Snapshot(*doc);
   EXPECT_TRUE(ToggleHeaderFooterEditing(*doc, nullptr, 1, nullptr));
   EXPECT_EQ(doc->UndoIndex, 0);
@@ -99,6 +106,21 @@ TEST_F(HeaderFooters, EnteringMakesTheMissingContainersInOneOperation) {
     EXPECT_EQ(doc->StoryOf(r.Start.Par), stHeadersFooters);
     EXPECT_EQ(doc->Par(r.Start.Par)->Format.ParStyle, IsHeaderSlotIndex(slot) ? header : footer) << slot;
   }
+  // The positions are those a full rescan finds.
+  std::vector<std::pair<TDocPosition, TDocPosition>> kept;
+  for (const auto& f : doc->Fields) kept.emplace_back(f->Start, f->End);
+  doc->SetFlag(dsFieldPositionsStale, true);
+  doc->UpdateFieldPositions();
+  for (std::size_t i = 0; i < doc->Fields.size(); ++i) {
+    EXPECT_EQ(doc->Fields[i]->Start.Par, kept[i].first.Par) << i;
+    EXPECT_EQ(doc->Fields[i]->Start.Offset, kept[i].first.Offset) << i;
+    EXPECT_EQ(doc->Fields[i]->End.Par, kept[i].second.Par) << i;
+    EXPECT_EQ(doc->Fields[i]->End.Offset, kept[i].second.Offset) << i;
+  }
+  TDocRange bookmark;
+  doc->GetFieldRange(*mark, bookmark);
+  EXPECT_EQ(bookmark.Start.Par, 2);
+  EXPECT_EQ(bookmark.Start.Offset, 2);
   // The header of the caret's page is edited, the caret in it; the print layout was asked for.
   EXPECT_EQ(doc->EditedHeaderFooter, First().HeaderFooters[hfHeader]);
   EXPECT_EQ(doc->EditedPage, 1);
