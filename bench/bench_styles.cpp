@@ -1,9 +1,11 @@
 // Styles over the 20 MB benchmark document (about 62,000 paragraphs): applying Normal with
 // reset to every paragraph and undoing it, committing a style sheet with a changed Normal
-// (its paragraphs re-applied), and updating a heading style from one paragraph.
+// (its paragraphs re-applied); and updating a heading style from one paragraph in the 4 MB
+// one (about 1,000 pages).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "bench/BenchDocuments.h"
@@ -17,19 +19,23 @@
 
 namespace {
 
-// One editable copy of the big document (operations enter its history), loaded once.
-TDoc* StyledDoc() {
+// One editable copy of a benchmark document (operations enter its history), loaded once.
+TDoc* StyledDoc(int megabytes = 20) {
   bench::ProcessRoot();
-  static std::unique_ptr<TDoc> doc;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
+  static std::map<int, std::unique_ptr<TDoc>> docs;
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
     RegisterEditingBodies(true);
-    const std::string path = bench::BigRtfFile(20);
-    doc = std::make_unique<TDoc>(false);
-    if (path.empty() || !LoadFile(*doc, path, dfRtf, true) || doc->Styles == nullptr) doc.reset();
   }
-  return doc.get();
+  auto found = docs.find(megabytes);
+  if (found == docs.end()) {
+    const std::string path = bench::BigRtfFile(megabytes);
+    auto doc = std::make_unique<TDoc>(false);
+    if (path.empty() || !LoadFile(*doc, path, dfRtf, true) || doc->Styles == nullptr) doc.reset();
+    found = docs.emplace(megabytes, std::move(doc)).first;
+  }
+  return found->second.get();
 }
 
 void SelectAll(TDoc& doc) {
@@ -97,7 +103,7 @@ void BM_ChangeStyleListWithChangedNormal(benchmark::State& state) {
 BENCHMARK(BM_ChangeStyleListWithChangedNormal)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_UpdateHeadingStyleFromSelection(benchmark::State& state) {
-  TDoc* doc = StyledDoc();
+  TDoc* doc = StyledDoc(4);
   if (doc == nullptr) return state.SkipWithError("no benchmark document");
   const std::int32_t heading = doc->Styles->IndexOfBuiltIn(bsHeading1);
   if (heading < 0) return state.SkipWithError("no heading style");

@@ -85,6 +85,7 @@ int CounterOf(TDoc& doc, std::int32_t handle) {
   if (field == nullptr) return 0;
   if (field->Kind == fkNoteReference || field->Kind == fkNoteNumberMark) return 2;
   if (field->Kind != fkField || field->FieldType != ftHyperlink) return 0;
+  doc.UpdateFieldPositions();
   return doc.FindFieldAt(field->Start, nullptr, TFieldTypeSet{}, ftTableOfContents, fkField) == nullptr ? 1 : 0;
 }
 
@@ -96,10 +97,11 @@ bool HasCountedFields(const TDoc& doc) {
   });
 }
 
-// The counters in force at offset 0 of a paragraph (field positions up to date).
+// The counters in force at offset 0 of a paragraph.
 TNestingCounters CountersAt(TDoc& doc, std::int32_t par) {
   TNestingCounters counters;
   if (par <= 0) return counters;
+  doc.UpdateFieldPositions();
   TDocPosition at;
   MakePosition(par, 0, at);
   if (doc.FindFieldAt(at, nullptr, TFieldTypeSet{}, ftHyperlink, fkField) != nullptr &&
@@ -334,8 +336,8 @@ void TStyleBodies::ApplyStyle(TDoc& doc, const TCompoundFragment* fragment, cons
     if (parFormat != nullptr) parStyle = *parFormat;
     parStyle.ParStyle = styleIndex;
     doc.SetFlag(dsCaretFormatPending, false);
+    // Field positions are brought up to date only where a counter needs them.
     const bool counted = HasCountedFields(doc);
-    if (counted) doc.UpdateFieldPositions();
     for (std::int32_t i = 0; i < work.Count(); ++i)
       ResetRange(doc, *work.GetRange(i), applied, explicitChar, parStyle, progress, counted);
   }
