@@ -9,6 +9,7 @@
 #include "document/DocView.h"
 #include "document/Pictures.h"
 #include "document/ShellServices.h"
+#include "document/StyleBodies.h"
 #include "foundation/Colors.h"
 #include "foundation/Constant.h"
 #include "foundation/DataFolders.h"
@@ -187,9 +188,16 @@ class TDocDispatcher::TModelServices : public IDocManagerServices {
   TDocDispatcher& d_;
 };
 
-class TDocDispatcher::TLoadServices : public ILoadServices {
+class TDocDispatcher::TLoadServices : public ILoadServices, public IStyleSeams {
  public:
   explicit TLoadServices(TDocDispatcher& d) : d_(d) {}
+  // The style bodies import Header, Footer and note styles from the default template.
+  TDoc* DefaultTemplateDoc(TDoc& doc, bool& owned) override {
+    bool open = true;
+    TDoc* templ = TemplateDocument(static_cast<TDocFormat>(doc.Format), open);
+    owned = !open;
+    return templ;
+  }
   std::uint16_t DispatcherFlags() override { return d_.Flags; }
   TDoc* TemplateDocument(TDocFormat format, bool& ownedByDispatcher) override {
     ownedByDispatcher = true;
@@ -221,6 +229,7 @@ TDocDispatcher::TDocDispatcher()
   modelScope_ = std::make_unique<platform::TScopedService<IDocManagerServices>>(DocManagerServicesSlot,
                                                                                 *modelServices_);
   loadScope_ = std::make_unique<platform::TScopedService<ILoadServices>>(LoadServicesSlot, *loadServices_);
+  styleScope_ = std::make_unique<platform::TScopedService<IStyleSeams>>(StyleSeamsSlot, *loadServices_);
 }
 
 TDocDispatcher::~TDocDispatcher() {
@@ -231,6 +240,7 @@ TDocDispatcher::~TDocDispatcher() {
     }
   }
   docs_.clear();
+  styleScope_.reset();
   loadScope_.reset();
   modelScope_.reset();
   if (TheDispatcher == this) TheDispatcher = nullptr;

@@ -32,6 +32,8 @@
 // ---------------------------------------------------------------------------------------------
 // What the dispatcher asks of the windows and of later parts of the program
 
+class IStyleSeams;
+
 class IDocDispatcherHost {
  public:
   virtual ~IDocDispatcherHost() = default;
@@ -259,6 +261,7 @@ class TDocDispatcher {
   std::unique_ptr<TLoadServices> loadServices_;
   std::unique_ptr<platform::TScopedService<IDocManagerServices>> modelScope_;
   std::unique_ptr<platform::TScopedService<ILoadServices>> loadScope_;
+  std::unique_ptr<platform::TScopedService<IStyleSeams>> styleScope_;
 };
 
 // The single dispatcher (nullptr outside its lifetime) and the active document.

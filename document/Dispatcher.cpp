@@ -10,6 +10,7 @@
 
 #include "document/DocView.h"
 #include "document/Document.h"
+#include "document/FormatSubOperations.h"
 #include "document/Operation.h"
 #include "document/PostActions.h"
 #include "document/ShellServices.h"
@@ -293,8 +294,10 @@ std::uint8_t UndoNameFor(std::uint8_t opcode, const TOpParams* params) {
       const std::uint8_t kind = ParamsAs<TStepParAttributeParams>(params).Kind;
       return kind == 6 || kind == 7 ? 60 : 5;
     }
-    case ocChangeStyleList:
-      return OperationServices().StyleListHasOtherStyles(ParamsAs<TChangeStyleListParams>(params).Info) ? 8 : 7;
+    case ocChangeStyleList: {
+      const TFormatStyleListInfo* change = ParamsAs<TChangeStyleListParams>(params).Info;
+      return change != nullptr && change->OtherStyles != nullptr ? 8 : 7;
+    }
     case ocConvertText:
       return static_cast<std::uint8_t>(29 + std::min<int>(ParamsAs<TConvertTextParams>(params).Kind, 7));
     default:

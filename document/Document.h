@@ -48,6 +48,8 @@ struct TSpacingOptions;
 struct TSmartSpacingResult;
 class TPage;
 class TStyleList;
+struct TFormatStyleListInfo;
+struct TGenerateTOC_Options;
 class TDocForm;
 struct TDocOpeningOptions;
 struct TDocSavingOptions;
@@ -467,6 +469,18 @@ class TDoc {
   void ApplyStyle(const TCompoundFragment* fragment, const TDocRange* range, std::int32_t styleIndex, bool reset,
                   const TCharFormat* charFormat, const TParFormat* parFormat);
   void UpdateStyleFromSelection(std::int32_t styleIndex);
+  // The style bodies (StyleBodies.cpp, StyleBodies.h): commits an edited style sheet and its
+  // list definitions (takes the change set); brings built-in styles into the document; gives a
+  // list definition new contents undoably (takes the new definition).
+  void ChangeStyleList(const TCompoundFragment* fragment, const TDocRange* range,
+                       std::unique_ptr<TFormatStyleListInfo> info);
+  // The table of contents' levels (options.Levels, 1 to 9); keepExisting: styles of the same
+  // name in the document are not replaced.
+  void EnsureTocStyles(TDoc* source1, TDoc* source2, TDoc* source3, const TGenerateTOC_Options& options,
+                       bool keepExisting);
+  void EnsureHeaderFooterStyles();
+  void EnsureBuiltInStyle(std::uint8_t builtInIndex);
+  void ReplaceListDefinition(TAutoList& list, std::unique_ptr<TAutoList> newDefinition);
   // ==== end of formatting bodies ====
 
   // ==== editing primitives: insertion streams, typing, deleting and replacing, formatting

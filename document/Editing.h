@@ -40,7 +40,8 @@ inline constexpr int dsCaretOnMovedSelection = 102;  // the restored selection k
 inline constexpr int dsScrollAfterMove = 103;        // the caret is scrolled into view with a wide margin
 inline constexpr int dsSmartSpacing = 128;        // smart spacing in progress
 
-// Registers (or, with false, removes) the bodies of opcodes 0-8, 12, 13, 15, 16 and 19-22.
+// Registers (or, with false, removes) the bodies of opcodes 0-13, 15, 16 and 19-22 (9-11: the
+// style bodies of StyleBodies.h).
 void RegisterEditingBodies(bool on = true);
 
 // The bodies registered for the life of the scope.

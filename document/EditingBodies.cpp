@@ -4,6 +4,7 @@
 #include "document/Document.h"
 #include "document/Editing.h"
 #include "document/OperationBodies.h"
+#include "document/StyleBodies.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void Register(TOperationCode code, TOperationBody body, bool on) { RegisterOpera
 }  // namespace
 
 void RegisterEditingBodies(bool on) {
+  RegisterStyleBodies(on);
   Register(ocChangePageSettings, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TChangePageSettingsParams>(p);
     doc.ChangePageSettings(params.Changes, params.Range);

@@ -26,22 +26,6 @@ const char* const ShrinkFailedMessage = "Cannot shrink page count.";
 
 namespace {
 
-// The ranges a body acts on: the range alone, else a normalised copy of the fragment (the
-// selection when none is given).
-TCompoundFragment WorkingFragment(const TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range) {
-  TCompoundFragment work;
-  if (range != nullptr) {
-    work.SetSingleRange(range->Start.Par, range->Start.Offset, range->End.Par, range->End.Offset);
-  } else {
-    work = fragment != nullptr ? *fragment : doc.Selection;
-    SortAndNormalize(work);
-    // A cleared selection stands for the caret.
-    if (fragment == nullptr && work.IsCaretOnly())
-      work.SetSingleRange(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
-  }
-  return work;
-}
-
 void FinishWithSelection(TDoc& doc, bool restoreSelection) {
   if (restoreSelection)
     doc.PendingPostActions.Selection.Assign(doc.Selection);
@@ -60,6 +44,20 @@ const std::vector<std::int32_t>& FontSizeList() {
 std::int32_t OrNotSet(std::int32_t value, std::int32_t whenNotSet) { return value == NotSet ? whenNotSet : value; }
 
 }  // namespace
+
+TCompoundFragment WorkingFragment(const TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range) {
+  TCompoundFragment work;
+  if (range != nullptr) {
+    work.SetSingleRange(range->Start.Par, range->Start.Offset, range->End.Par, range->End.Offset);
+  } else {
+    work = fragment != nullptr ? *fragment : doc.Selection;
+    SortAndNormalize(work);
+    // A cleared selection stands for the caret.
+    if (fragment == nullptr && work.IsCaretOnly())
+      work.SetSingleRange(doc.Caret.Par, doc.Caret.Offset, doc.Caret.Par, doc.Caret.Offset);
+  }
+  return work;
+}
 
 void EnforceExclusiveAttributes(TCharFormat& format) {
   auto on = [&](int field) { return format[field] != NotSet && format[field] >= 1; };

@@ -130,8 +130,9 @@ struct TFormatStyleListInfo {
   std::int32_t StyleToApply = -1;
   std::uint8_t UpdateStyle = 0;
   std::uint8_t KeepDirectFormatting = 0;
-  // New definitions for the document's lists, by list index.
-  std::vector<TOwnedPtr<TAutoList>> NewListDefinitions;
+  // The document's list definitions as they were before a dialog edited them in place (one
+  // copy per definition, in the document's order), or empty.
+  std::vector<std::unique_ptr<TAutoList>> EarlierLists;
 };
 
 // How the paragraphs of one style of the replaced sheet follow the new sheet.

@@ -19,7 +19,6 @@
 class TDoc;
 class TField;
 class TWideStringList;
-struct TFormatStyleListInfo;
 struct TOpParams;
 
 using TOperationCode = std::uint8_t;
@@ -83,9 +82,8 @@ class IOperationServices {
   // Opcode 38: the names of the bookmarks that belong to the window's first table of contents.
   virtual std::vector<AnsiString> CollectTableOfContentsBookmarks(TDoc& /*doc*/) { return {}; }
 
-  // ---- lists, styles, spelling
+  // ---- lists, spelling
   virtual void UpdateListNumbers(TDoc& /*doc*/) {}
-  virtual bool StyleListHasOtherStyles(const TFormatStyleListInfo* /*info*/) { return false; }
   virtual void RestartBackgroundSpellcheck(TDoc& /*doc*/) {}
 
   // ---- main window

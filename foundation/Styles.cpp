@@ -266,23 +266,25 @@ void TStyleList::GetBaseChain(std::int32_t index, std::vector<std::int32_t>& des
 void TStyleList::GetDerivedStyles(std::int32_t baseIndex, std::vector<std::int32_t>& dest,
                                   bool recursive) const {
   if (!ValidIndex(baseIndex)) return;
+  // The styles based on each style, in list order, gathered once: the walk stays linear in
+  // the size of the sheet.
+  std::vector<std::vector<std::int32_t>> derived(static_cast<std::size_t>(Count()));
+  for (std::int32_t i = 0; i < Count(); ++i)
+    if (ValidIndex(Items[i]->BasedOn) && Items[i]->BasedOn != i)
+      derived[static_cast<std::size_t>(Items[i]->BasedOn)].push_back(i);
   std::vector<bool> seen(Count(), false);
   seen[baseIndex] = true;
-  // Depth first without recursion: each entry is a base and the next index to look at.
-  std::vector<std::pair<std::int32_t, std::int32_t>> stack{{baseIndex, 0}};
+  // Depth first without recursion: each entry is a base and the next of its derived styles.
+  std::vector<std::pair<std::int32_t, std::size_t>> stack{{baseIndex, 0}};
   while (!stack.empty()) {
-    auto& [base, from] = stack.back();
-    std::int32_t found = -1;
-    for (std::int32_t i = from; i < Count(); ++i)
-      if (Items[i]->BasedOn == base && !seen[i]) {
-        found = i;
-        break;
-      }
-    if (found < 0) {
+    auto& [base, next] = stack.back();
+    const std::vector<std::int32_t>& children = derived[static_cast<std::size_t>(base)];
+    while (next < children.size() && seen[children[next]]) ++next;
+    if (next >= children.size()) {
       stack.pop_back();
       continue;
     }
-    from = found + 1;
+    const std::int32_t found = children[next++];
     seen[found] = true;
     dest.push_back(found);
     if (recursive) stack.emplace_back(found, 0);
