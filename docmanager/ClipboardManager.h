@@ -53,7 +53,7 @@ extern const char* const CopyErrorText;
 class TClipboardManager {
  public:
   TClipboardManager();
-  ~TClipboardManager();
+  virtual ~TClipboardManager();
   TClipboardManager(const TClipboardManager&) = delete;
   TClipboardManager& operator=(const TClipboardManager&) = delete;
 
@@ -101,8 +101,8 @@ class TClipboardManager {
 
   // Reads into output: UTF-16 text (low byte first) for CF_UNICODETEXT, an insertion stream
   // for everything else. The clipboard must be open. False: nothing to insert (silent abort).
-  bool ReadClipboard(TDoc& target, TMemory& output, bool plainText, platform::TClipFormat format,
-                     TClipReadResult& result);
+  virtual bool ReadClipboard(TDoc& target, TMemory& output, bool plainText, platform::TClipFormat format,
+                             TClipReadResult& result);
 
   // Without medium: every format of the selection onto the clipboard (which must be open),
   // LastCopyFormat set. With medium: only that format's bytes. False when a rendering

@@ -1,0 +1,204 @@
+#include "docmanager/PasteOperations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "docfiles/DocLoad.h"
+#include "document/Dispatcher.h"
+#include "document/Document.h"
+#include "document/Editing.h"
+#include "document/Operation.h"
+#include "tests/support/DocTestSupport.h"
+
+namespace {
+
+using Offers = std::vector<std::pair<std::string, std::string>>;
+
+constexpr const char* BoldRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\b bold\\b0  tail}";
+
+std::unique_ptr<TDoc> Doc(const std::vector<std::string>& pars) {
+  auto doc = std::make_unique<TDoc>(false);
+  doc->InitAsNewDocument();
+  testsupport::SetMainParagraphs(*doc, pars);
+  doc->ClearUndoHistory();
+  return doc;
+}
+
+std::vector<std::string> Texts(TDoc& doc) {
+  std::vector<std::string> out;
+  for (std::int32_t p = 0; p <= doc.StoryEnd(stMain); ++p) {
+    std::string s = testsupport::Bytes(doc.Par(p)->PlainText);
+    if (!s.empty() && s.back() == '\x02') s.pop_back();
+    out.push_back(s);
+  }
+  return out;
+}
+
+// A manager whose reads fail from a given call on.
+struct TFailingManager : TClipboardManager {
+  int FailFrom = 1 << 30;
+  int Reads = 0;
+  bool ReadClipboard(TDoc& target, TMemory& output, bool plain, platform::TClipFormat format,
+                     TClipReadResult& result) override {
+    if (++Reads >= FailFrom) return false;
+    return TClipboardManager::ReadClipboard(target, output, plain, format, result);
+  }
+};
+
+struct PasteTest : testing::Test {
+  platform::TFakeClipboard clipboard;
+  platform::TScopedService<platform::IClipboard> scope{platform::ClipboardSlot, clipboard};
+  TFailingManager manager;
+  platform::TScopedService<TClipboardManager> managerScope{ClipboardManagerSlot, manager};
+  PasteTest() {
+    RegisterPasteBodies(true);
+    Options()->Edit.WiseCutPaste = false;
+  }
+  ~PasteTest() override { RegisterPasteBodies(false); }
+};
+
+TEST_F(PasteTest, RichPasteKeepsFormatsAndUndoes) {
+  auto doc = Doc({"abc"});
+  const auto before = testsupport::ParSnapshot(*doc, testsupport::CanonicalContent);
+  clipboard.SetForeignContent({{"text/plain", "bold tail"}, {"text/rtf", BoldRtf}});
+  doc->PlaceCaret(TDocPosition{0, 1}, 4);
+  PasteClipboard(*doc, false, 0);
+  EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"abold tailbc"}));
+  TCharFormat f;
+  doc->GetCharFormatAt(TDocPosition{0, 3}, f);
+  EXPECT_NE(f.Bold, 0);
+  EXPECT_FALSE(clipboard.Opened);
+  ASSERT_EQ(doc->UndoHistory.size(), 1u);
+  EXPECT_EQ(doc->HistoryOperation(0)->UndoName, unPaste);
+
+  // Plain: the text without its formats.
+  PasteClipboard(*doc, true, 0);
+  doc->GetCharFormatAt(TDocPosition{0, 12}, f);
+  EXPECT_EQ(f.Bold, 0);
+  doc->Undo(true);
+  doc->Undo(true);
+  EXPECT_EQ(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent), before);
+}
+
+TEST_F(PasteTest, TwoRangesAreFilledAsOneStep) {
+  auto doc = Doc({"one two three"});
+  const auto before = testsupport::ParSnapshot(*doc, testsupport::CanonicalContent);
+  clipboard.SetForeignContent({{"text/plain;charset=utf-8", "X"}});
+  doc->SetSelection(0, 0, 0, 3, 2);
+  doc->SetSelection(0, 8, 0, 13, 4);
+  ASSERT_EQ(doc->Selection.Count(), 2);
+  PasteClipboard(*doc, false, 0);
+  EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"X two X"}));
+  ASSERT_EQ(doc->UndoHistory.size(), 1u);
+  doc->Undo(true);
+  EXPECT_EQ(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent), before);
+
+  // A column block is pasted once at the caret, not into each range.
+  clipboard.SetForeignContent({{"text/plain", "X"}, {"application/x-quorvell-column-block", "1"}});
+  doc->SetSelection(0, 0, 0, 3, 2);
+  doc->SetSelection(0, 8, 0, 13, 4);
+  PasteClipboard(*doc, false, 0);
+  EXPECT_EQ(Texts(*doc)[0], "Xone two three");  // the caret of that selection is 0, 0
+}
+
+// A read that fails at the second range keeps the first as one undo step and closes
+// everything it opened.
+TEST_F(PasteTest, ReadFailureAtTheSecondRangeCommitsWhatWasPasted) {
+  auto doc = Doc({"one two three"});
+  const auto before = testsupport::ParSnapshot(*doc, testsupport::CanonicalContent);
+  clipboard.SetForeignContent({{"text/plain;charset=utf-8", "X"}});
+  doc->SetSelection(0, 0, 0, 3, 2);
+  doc->SetSelection(0, 8, 0, 13, 4);
+  manager.FailFrom = 2;
+  const std::int32_t depth = doc->FlagStackDepth();
+  PasteClipboard(*doc, false, 0);
+  EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"one two X"}));
+  ASSERT_EQ(doc->UndoHistory.size(), 1u);
+  EXPECT_TRUE(doc->NeedsSaving());
+  EXPECT_FALSE(clipboard.Opened);
+  EXPECT_FALSE(manager.IsOpen());
+  EXPECT_EQ(doc->FlagStackDepth(), depth);
+  EXPECT_EQ(doc->CurrentOperation, nullptr);
+  doc->Undo(true);
+  EXPECT_EQ(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent), before);
+}
+
+TEST_F(PasteTest, NothingPastableChangesNothing) {
+  const Offers cases[] = {
+      {},
+      {{"text/rtf", std::string("\0{\\rtf1 x}", 10)}},
+      {{"image/png", "\x89PNG\r\n\x1A\nbroken"}},
+      {{"text/uri-list", "file:///tmp/a\r\n"}},  // files wait for the document dispatcher
+  };
+  for (const Offers& offers : cases) {
+    auto doc = Doc({"abc"});
+    const auto before = testsupport::ParSnapshot(*doc, testsupport::CanonicalContent);
+    clipboard.SetForeignContent(offers);
+    PasteClipboard(*doc, false, 0);
+    EXPECT_EQ(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent), before) << testing::PrintToString(offers);
+    EXPECT_TRUE(doc->UndoHistory.empty());
+    EXPECT_FALSE(clipboard.Opened);
+    // The enable test goes by the kind offered: a file list counts as nothing while files
+    // cannot be dropped.
+    if (offers.empty() || offers[0].first == "text/uri-list") {
+      EXPECT_FALSE(CanPasteClipboard(*doc));
+    }
+  }
+}
+
+TEST_F(PasteTest, MoveAndDuplicateAsOperations) {
+  struct Case {
+    TOperationCode Code;
+    int Start, End, Target;
+    const char* After;  // nullptr: nothing changes
+  } cases[] = {
+      {ocDragMove, 0, 4, 8, "two one four six"},
+      {ocDragMove, 4, 8, 0, "two one four six"},
+      {ocDragMove, 8, 13, 16, "one two sixfour "},
+      {ocDragMove, 0, 4, 2, nullptr},  // into itself
+      {ocDragMove, 0, 4, 4, nullptr},  // just behind itself
+      {ocDuplicate, 0, 4, 8, "one two one four six"},
+  };
+  for (const Case& c : cases) {
+    auto doc = Doc({"one two four six"});
+    const auto before = testsupport::ParSnapshot(*doc, testsupport::CanonicalContent);
+    std::unique_ptr<TOpParams> params;
+    auto fill = [&](auto& p) {
+      p.Start = TDocPosition{0, c.Start};
+      p.End = TDocPosition{0, c.End};
+      p.Drop = TDocPosition{0, c.Target};
+    };
+    if (c.Code == ocDragMove) {
+      auto p = std::make_unique<TDragMoveParams>();
+      fill(*p);
+      params = std::move(p);
+    } else {
+      auto p = std::make_unique<TDuplicateParams>();
+      fill(*p);
+      params = std::move(p);
+    }
+    doc->ExecuteOperation(c.Code, params.get());
+    if (c.After == nullptr) {
+      EXPECT_TRUE(doc->UndoHistory.empty()) << c.Start << " " << c.Target;
+      EXPECT_EQ(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent), before);
+      continue;
+    }
+    EXPECT_EQ(Texts(*doc)[0], c.After);
+    ASSERT_EQ(doc->UndoHistory.size(), 1u);
+    doc->Undo(true);
+    EXPECT_EQ(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent), before);
+  }
+}
+
+TEST(PasteSeams, OpenSeamsAreNamed) {
+  const std::vector<std::string> open = IPasteSeams().OpenSeams();
+  EXPECT_NE(std::find(open.begin(), open.end(), "drop files"), open.end());
+  EXPECT_NE(std::find(open.begin(), open.end(), "paste special dialog"), open.end());
+}
+
+}  // namespace
