@@ -4,6 +4,7 @@
 #include "document/ShellServices.h"
 #include "platform/Sound.h"
 #include "shell/CommandManager.h"
+#include "shell/ui/ClipboardCommands.h"
 #include "shell/ui/DocWindows.h"
 
 namespace {
@@ -19,6 +20,7 @@ constexpr std::int32_t seZoomIn = 10120;
 }  // namespace
 
 void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManager& manager) {
+  if (RunClipboardCommand(command, manager)) return;
   switch (block) {
     case TBlock::File: RunFileCommand(command, manager); break;
     case TBlock::View: RunViewCommand(command, manager); break;

@@ -1,0 +1,133 @@
+// Cut, Copy and Paste in the running program: a formatted range of a real document copied with
+// Ctrl+C lands on the application clipboard in our formats and order, pastes back with its
+// formats, moves with Ctrl+X and Ctrl+V, and undoing every step gives back the loaded text.
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "docfiles/DocLoad.h"
+#include "docmanager/DocDisp.h"
+#include "document/Document.h"
+#include "shell/CommandManager.h"
+#include "shell/ui/ClipboardCommands.h"
+#include "shell/ui/Program.h"
+#include "tests/shell_ui/ShellUiTestSupport.h"
+#include "tests/support/DocTestSupport.h"
+#include "view/ui/DocForm.h"
+
+namespace {
+
+using shelluitest::App;
+using shelluitest::RunLoopFor;
+
+// The paragraph and offset of a text in the main story.
+bool Find(TDoc& doc, const std::string& text, TDocPosition& at) {
+  for (std::int32_t p = 0; p <= doc.StoryEnd(stMain); ++p) {
+    const std::string plain = testsupport::Bytes(doc.Par(p)->PlainText);
+    const std::size_t i = plain.find(text);
+    if (i != std::string::npos) {
+      at.Par = p;
+      at.Offset = static_cast<std::int32_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> MainTexts(TDoc& doc) {
+  std::vector<std::string> out;
+  for (std::int32_t p = 0; p <= doc.StoryEnd(stMain); ++p) out.push_back(testsupport::Bytes(doc.Par(p)->PlainText));
+  return out;
+}
+
+class ClipboardCommandsTest : public testing::Test {
+ protected:
+  ClipboardCommandsTest() {
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { platform::Application::Quit(3); });
+    safety.start(30000);
+    setup.ListenForHandOver = false;
+    setup.Arguments = {file};
+    setup.Parts.ClipboardManager = MakeProgramClipboardManager;
+  }
+
+  shelluitest::THome home;
+  testsupport::TRecordingPresenter presenter;
+  testsupport::ScopedProcessRoot root{&presenter};
+  QTimer safety;
+  const std::string file = home.Copy("lo-formatting.rtf", "clip.rtf");
+  TProgramSetup setup;
+};
+
+TEST_F(ClipboardCommandsTest, CopyPasteAndCutPasteInTheDocumentWindow) {
+  bool checked = false;
+  setup.OnStarted = [&] {
+    TMainForm* form = GetMainForm();
+    ASSERT_NE(form, nullptr);
+    form->resize(900, 700);
+    RunLoopFor(50);
+    TDoc* doc = GetActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    QWidget* window = static_cast<QWidget*>(doc->Window);
+    ASSERT_NE(window, nullptr);
+    const std::vector<std::string> loaded = MainTexts(*doc);
+
+    TDocPosition bold;
+    ASSERT_TRUE(Find(*doc, "bold words", bold));
+    doc->SetSelection(bold.Par, bold.Offset, bold.Par, bold.Offset + 10, 2);
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->formats(), (QStringList{"text/rtf", "Rich Text Format", "text/plain;charset=utf-8", "text/plain"}));
+    EXPECT_EQ(data->data("text/plain").toStdString(), "bold words");
+    // The RTF we offer, loaded as a document, has the range's text and its bold.
+    const QByteArray rtf = data->data("text/rtf");
+    TDoc copy(true);
+    ASSERT_TRUE(LoadMemory(copy, rtf.constData(), static_cast<std::size_t>(rtf.size()), dfRtf, true));
+    EXPECT_EQ(testsupport::Bytes(copy.Par(0)->PlainText).substr(0, 10), "bold words");
+    TCharFormat f;
+    copy.GetCharFormatAt(TDocPosition{0, 2}, f);
+    EXPECT_NE(f.Bold, 0);
+
+    // Pasted at the start of the document: bold there too.
+    doc->PlaceCaret(TDocPosition{0, 0}, 4);
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(testsupport::Bytes(doc->Par(0)->PlainText).substr(0, 10), "bold words");
+    doc->GetCharFormatAt(TDocPosition{0, 2}, f);
+    EXPECT_NE(f.Bold, 0);
+    const int afterPaste = static_cast<int>(doc->UndoHistory.size());
+    EXPECT_GE(afterPaste, 1);
+
+    // Cut it again and paste it at the end of its paragraph.
+    doc->SetSelection(0, 0, 0, 10, 2);
+    QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(MainTexts(*doc), loaded);
+    const std::int32_t end = doc->Par(0)->CharCount() - 1;
+    doc->PlaceCaret(TDocPosition{0, end}, 4);
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    // Smart spacing puts a space between the last word and the pasted words.
+    EXPECT_EQ(testsupport::Bytes(doc->Par(0)->PlainText).substr(static_cast<std::size_t>(end), 11), " bold words");
+
+    // Each step undoes on its own; the last brings back the loaded text.
+    int steps = 0;
+    while (doc->CanUndo()) {
+      doc->Undo(true);
+      ++steps;
+    }
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(MainTexts(*doc), loaded);
+    checked = true;
+    form->close();
+  };
+  EXPECT_EQ(RunProgram(App(), setup), 0);
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(presenter.Texts.empty()) << (presenter.Texts.empty() ? "" : presenter.Texts[0]);
+}
+
+}  // namespace
