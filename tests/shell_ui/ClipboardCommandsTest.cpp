@@ -17,6 +17,8 @@
 #include "shell/CommandManager.h"
 #include "shell/ui/ClipboardCommands.h"
 #include "shell/ui/Program.h"
+#include "platform/qt/QtClipboard.h"
+#include "docmanager/PasteOperations.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/DocTestSupport.h"
 #include "view/ui/DocForm.h"
@@ -128,6 +130,67 @@ TEST_F(ClipboardCommandsTest, CopyPasteAndCutPasteInTheDocumentWindow) {
   EXPECT_EQ(RunProgram(App(), setup), 0);
   EXPECT_TRUE(checked);
   EXPECT_TRUE(presenter.Texts.empty()) << (presenter.Texts.empty() ? "" : presenter.Texts[0]);
+}
+
+// Between two document windows; then LibreOffice's RTF put on the clipboard by another
+// program, and the same data dropped on a window.
+TEST_F(ClipboardCommandsTest, PasteBetweenWindowsAndFromLibreOffice) {
+  const std::string second = home.Copy("lo-plain.rtf", "second.rtf");
+  setup.Arguments = {file, second};
+  bool checked = false;
+  setup.OnStarted = [&] {
+    TMainForm* form = GetMainForm();
+    ASSERT_NE(form, nullptr);
+    RunLoopFor(50);
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    ASSERT_EQ(dispatcher->DocCount(), 2);
+    TDoc* source = dispatcher->Doc(0);
+    TDoc* target = dispatcher->Doc(1);
+    if (source->FileName != file) std::swap(source, target);
+    TDocPosition bold;
+    ASSERT_TRUE(Find(*source, "bold words", bold));
+    source->ActivateWindow();
+    source->SetSelection(bold.Par, bold.Offset, bold.Par, bold.Offset + 10, 2);
+    QTest::keyClick(static_cast<QWidget*>(source->Window), Qt::Key_C, Qt::ControlModifier);
+
+    target->ActivateWindow();
+    RunLoopFor(20);
+    target->PlaceCaret(TDocPosition{0, 0}, 4);
+    QTest::keyClick(static_cast<QWidget*>(target->Window), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(testsupport::Bytes(target->Par(0)->PlainText).substr(0, 10), "bold words");
+    TCharFormat f;
+    target->GetCharFormatAt(TDocPosition{0, 2}, f);
+    EXPECT_NE(f.Bold, 0);
+
+    // Another program's RTF (LibreOffice wrote this file).
+    const std::string rtf = testsupport::ReadFile(file);
+    auto* data = new QMimeData;
+    data->setData("text/plain", "ignored");
+    data->setData("text/rtf", QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+    CommandManager().Flags |= cfClipboardChanged;
+    target->PlaceCaret(TDocPosition{0, 0}, 4);
+    QTest::keyClick(static_cast<QWidget*>(target->Window), Qt::Key_V, Qt::ControlModifier);
+    TDocPosition pasted;
+    ASSERT_TRUE(Find(*target, "The first paragraph has bold words", pasted));
+    target->GetCharFormatAt(TDocPosition{pasted.Par, pasted.Offset + 25}, f);
+    EXPECT_NE(f.Bold, 0);
+
+    // Dropped: the drop's data replaces the clipboard for the paste.
+    QMimeData dropped;
+    dropped.setData("text/plain;charset=utf-8", "dropped text");
+    platform::TQtMimeClipData drop(&dropped);
+    ClipboardManager().SetDropData(&drop);
+    target->PlaceCaret(TDocPosition{0, 0}, 4);
+    PasteClipboard(*target, false, 0);
+    ClipboardManager().SetDropData(nullptr);
+    EXPECT_EQ(testsupport::Bytes(target->Par(0)->PlainText).substr(0, 12), "dropped text");
+    while (target->CanUndo()) target->Undo(true);
+    checked = true;
+    form->close();
+  };
+  EXPECT_EQ(RunProgram(App(), setup), 0);
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace
