@@ -1,11 +1,15 @@
 #include "docmanager/PasteOperations.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 
 #include "docfiles/DocSave.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/LayoutServices.h"
 #include "document/EditingSeams.h"
 #include "document/Operation.h"
 #include "document/SubOperation.h"
@@ -22,8 +26,10 @@ const char* const NoteEndMarkPasteText =
 
 namespace {
 
-// Flag 40: text is inserted as pasted text, not typed.
+// Flag 40: text is inserted as pasted text, not typed; flag 51: the scratch document of a
+// column paste.
 constexpr int dsPastingText = 40;
+constexpr int dsBlockPasteScratch = 51;
 
 bool ReplaceSelOn() { return Options() == nullptr || Options()->Edit.ReplaceSel; }
 bool WiseCutPasteOn() { return Options() == nullptr || Options()->Edit.WiseCutPaste; }
@@ -100,6 +106,132 @@ bool ClipStream(TDoc& doc, TDoc& target, bool startsParagraph, TMemory& stream, 
   return true;
 }
 
+// The character of a line nearest the column (x at 100 % zoom); offset 0 without lines.
+std::int32_t NearestOffset(const TPar& par, std::int32_t lineIndex, std::int32_t column) {
+  const TLine* line = par.Line(lineIndex);
+  if (line == nullptr) return 0;
+  std::int32_t best = 0;
+  std::int64_t bestDistance = INT64_MAX;
+  for (std::int32_t k = 0; k <= line->CharCount; ++k) {
+    const std::int64_t distance = std::llabs(static_cast<std::int64_t>(line->GetCharX(k)) - column);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = k;
+    }
+  }
+  return std::clamp(line->FirstChar + best, 0, std::max(0, par.CharCount() - 1));
+}
+
+// One row of a column block: where it goes in the document.
+struct TBlockRow {
+  std::int32_t Row = 0;  // paragraph of the block document
+  TDocPosition At;
+  bool NewParagraph = false;  // added at the end of the main text
+};
+
+// The row's content as text (plain) or as a stream built from a second scratch document.
+bool RowContent(TDoc& block, std::int32_t row, bool plain, TDoc& doc, TMemory& out) {
+  const TPar* par = block.Par(row);
+  if (par == nullptr || par->CharCount() <= 1) return true;  // only its mark: nothing to insert
+  TDocRange range{Pos(row, 0), Pos(row, par->CharCount() - 1)};
+  TMemory saved;
+  TDocSavingOptions save;
+  save.ToMemory = 1;
+  save.Target = &saved;
+  save.Range = range;
+  save.Format = plain ? dfPlainText : dfRtf;
+  save.Flags = plain ? sfUtf16 : 0;
+  if (block.SaveToFile(save) != srSaved) return false;
+  if (plain) {
+    out.AppendMemory(saved);
+    return true;
+  }
+  TDoc scratch(true);
+  TDocOpeningOptions load;
+  load.Source = dsMemory;
+  load.Format = dfRtf;
+  load.Buffer = saved.Data();
+  load.Size = saved.Size();
+  load.NoFormatQuestion = true;
+  load.NoCopyQuestion = true;
+  load.WholeDocument = true;
+  if (!scratch.Load(load)) return false;
+  doc.BuildStreamFromDocument(scratch, 0, out);
+  return true;
+}
+
+// TDoc.InsertBlockRows for the whole block: each row at the character of its line nearest the
+// caret's column, the lines of the caret's paragraph from the caret's line on and then of the
+// following paragraphs of the story; rows left over get new paragraphs at the end of the main
+// text (outside the main text they are dropped). False when a row could not be inserted (the
+// rows before it stay).
+bool InsertBlockRows(TDoc& doc, TDoc& block, bool plain, std::uint16_t flags) {
+  const TDocPosition caret = doc.Caret;
+  TPar* caretPar = doc.Par(caret.Par);
+  if (caretPar == nullptr) return false;
+  const std::int32_t caretLine = caretPar->LineOfOffset(caret.Offset, caret.Line, false);
+  std::int32_t column = 0;
+  if (const TLine* line = caretPar->Line(caretLine)) column = line->GetCharX(caret.Offset - line->FirstChar);
+  const int story = doc.StoryOf(caret.Par);
+  const std::int32_t storyEnd = doc.StoryEnd(story);
+  const std::int32_t rowCount = block.StoryCounts[stMain];
+
+  std::vector<TBlockRow> rows;
+  rows.reserve(static_cast<std::size_t>(rowCount));
+  std::int32_t par = caret.Par, line = caretLine;
+  for (std::int32_t row = 0; row < rowCount; ++row) {
+    TBlockRow target;
+    target.Row = row;
+    while (par <= storyEnd && line >= std::max(1, doc.Par(par)->LineCount())) {
+      ++par;
+      line = 0;
+    }
+    if (par <= storyEnd) {
+      const TPar& p = *doc.Par(par);
+      target.At = Pos(par, row == 0 ? caret.Offset : NearestOffset(p, line, column));
+      ++line;
+    } else if (story == stMain) {
+      target.NewParagraph = true;
+    } else {
+      break;  // no line left outside the main text
+    }
+    rows.push_back(target);
+  }
+
+  // Rows for new paragraphs first (each a CR typed at the end of the main text), then the
+  // others from the last to the first, so that no insert moves a place still to come.
+  for (const TBlockRow& target : rows) {
+    if (!target.NewParagraph) continue;
+    const std::int32_t last = doc.StoryEnd(stMain);
+    const TDocPosition end = Pos(last, doc.Par(last)->CharCount() - 1);
+    TMemory cr;
+    cr.AppendBlock("\r", 1);
+    doc.InsertText(cr, end, 0);
+    TMemory content;
+    if (!RowContent(block, target.Row, plain, doc, content)) return false;
+    if (content.Size() == 0) continue;
+    const std::int32_t now = doc.StoryEnd(stMain);
+    const TDocPosition at = Pos(now, 0);
+    TFlagScope text(doc, dsPastingText, true);
+    if (plain)
+      doc.InsertText(content, at, static_cast<std::uint16_t>(flags | ieUtf16));
+    else
+      doc.InsertStream(content, at, 0, stMain, flags);
+  }
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    if (it->NewParagraph) continue;
+    TMemory content;
+    if (!RowContent(block, it->Row, plain, doc, content)) return false;
+    if (content.Size() == 0) continue;
+    TFlagScope text(doc, dsPastingText, true);
+    if (plain)
+      doc.InsertText(content, it->At, static_cast<std::uint16_t>(flags | ieUtf16));
+    else
+      doc.InsertStream(content, it->At, 0, static_cast<std::uint8_t>(story), flags);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> IPasteSeams::OpenSeams() const {
@@ -150,14 +282,56 @@ void PasteClipboard(TDoc& doc, bool asPlainText, TClipFormat format, bool select
   }
   const bool multi = remembered.Count() > 1 && ReplaceSelOn() && !manager.HasFormat(manager.ColumnBlockFormat());
 
-  std::vector<TDocRange> ranges;
-  if (manager.HasFormat(manager.ColumnBlockFormat()) && remembered.Count() > 1) {
-    // A block goes in once, at the caret.
+  if (manager.HasFormat(manager.ColumnBlockFormat()) && doc.EditedHeaderFooter == nullptr) {
+    // The column paste: the block read into a scratch document, one row a paragraph.
+    TDoc block(true);
+    block.InitAsNewDocument();
+    block.DefaultLanguage = doc.DefaultLanguage;
+    block.SetFlag(dsBlockPasteScratch, true);
+    TMemory buffer;
+    TClipReadResult result;
+    if (!manager.ReadClipboard(block, buffer, plain, format, result)) return;
+    if (plain || IsTextFormat(result.Format)) {
+      // CR alone separates rows.
+      TMemory rows;
+      const bool wide = result.Format == platform::CF_UNICODETEXT;
+      const std::int32_t unit = wide ? 2 : 1;
+      for (std::int32_t i = 0; i + unit <= buffer.Size(); i += unit) {
+        const std::uint8_t* c = buffer.Data() + i;
+        if (c[0] == '\n' && (!wide || c[1] == 0)) continue;
+        rows.AppendBlock(c, unit);
+      }
+      TFlagScope text(block, dsPastingText, true);
+      block.InsertText(rows, Pos(0, 0), wide ? ieUtf16 : 0);
+    } else {
+      block.InsertStream(buffer, Pos(0, 0), result.ParagraphCount, stMain, 0);
+    }
+    // A last paragraph holding only its mark is no row.
+    std::int32_t rowCount = block.StoryCounts[stMain];
+    if (rowCount > 1 && block.Par(rowCount - 1)->CharCount() <= 1) {
+      block.ErasePars(rowCount - 1, 1);
+      block.StoryCounts[stMain] -= 1;
+    }
     const TDocPosition caret = doc.Caret;
     doc.ClearSelection(0);
     doc.PlaceCaret(caret, 4);
-    ranges.push_back(TDocRange{caret, caret});
-  } else if (multi) {
+    bool committed = false;
+    {
+      TFlagScope noScroll(doc, dsNoCaretScroll, true);
+      TFlagScope noDisplay(doc, dsDisplayEnabled, false);
+      TFlagScope pasting(doc, dsClippyBankPasting, true);
+      TDocChangeScope change(doc);
+      TRecordedOperation recorded(doc, unPaste);
+      // A failed row keeps the rows pasted before it as one step.
+      InsertBlockRows(doc, block, plain, 0);
+      committed = FinishPaste(doc, recorded, remembered);
+    }
+    if (committed) platform::PlaySoundEvent(sePaste);
+    return;
+  }
+
+  std::vector<TDocRange> ranges;
+  if (multi) {
     for (std::int32_t i = remembered.Count() - 1; i >= 0; --i) ranges.push_back(*remembered.GetRange(i));
     doc.ClearSelection(0);
   } else {

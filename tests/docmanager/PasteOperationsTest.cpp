@@ -11,6 +11,7 @@
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/LayoutServices.h"
 #include "document/Operation.h"
 #include "tests/support/DocTestSupport.h"
 
@@ -193,6 +194,52 @@ TEST_F(PasteTest, MoveAndDuplicateAsOperations) {
     doc->Undo(true);
     EXPECT_EQ(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent), before);
   }
+}
+
+// Lines of a monospaced layout: each line lineLength characters (the last also holds the
+// paragraph mark), each character advance wide.
+void LayOutMonospaced(TPar& par, std::int32_t lineLength, std::int32_t advance) {
+  par.FreeLines();
+  const std::int32_t chars = par.CharCount();
+  for (std::int32_t first = 0, index = 0, count = 0; first < chars; first += count, ++index) {
+    count = chars - first <= lineLength + 1 ? chars - first : lineLength;
+    auto line = std::make_unique<TLine>(par, 10000, index);
+    line->FirstChar = first;
+    line->CharCount = count;
+    for (std::int32_t k = 0; k <= line->CharCount; ++k) line->CharX.push_back(k * advance);
+    par.AppendLine(std::move(line));
+  }
+}
+
+// A column block goes into the following lines at the character nearest the caret's column;
+// rows that find no line get new paragraphs at the end of the main text.
+TEST_F(PasteTest, ColumnBlockFillsTheFollowingLines) {
+  constexpr std::int32_t advance = 77;
+  auto doc = Doc({"aaaaabbbbbccccc", "ddddd", "eeeee"});
+  LayOutMonospaced(*doc->Par(0), 5, advance);  // three lines
+  LayOutMonospaced(*doc->Par(1), 6, advance);
+  LayOutMonospaced(*doc->Par(2), 6, advance);
+  const auto before = testsupport::ParSnapshot(*doc, testsupport::CanonicalContent);
+  clipboard.SetForeignContent({{"text/plain", "1\r\n2\r\n3\r\n4\r\n5"}, {"application/x-quorvell-column-block", "1"}});
+  doc->PlaceCaret(TDocPosition{0, 7, 0, 1}, 4);  // line 2, column 2
+  doc->Caret.Line = 1;
+  PasteClipboard(*doc, false, 0);
+  EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"aaaaabb1bbbcc2ccc", "dd3ddd", "ee4eee", "5"}));
+  ASSERT_EQ(doc->UndoHistory.size(), 1u);
+  doc->Undo(true);
+  EXPECT_EQ(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent), before);
+
+  // At the end of the document every row but the first gets a paragraph of its own.
+  auto end = Doc({"xyz"});
+  LayOutMonospaced(*end->Par(0), 10, advance);
+  clipboard.SetForeignContent({{"text/rtf", "{\\rtf1\\ansi \\b 1\\b0\\par 2\\par 3\\par}"},
+                               {"application/x-quorvell-column-block", "1"}});
+  end->PlaceCaret(TDocPosition{0, 3}, 4);
+  PasteClipboard(*end, false, 0);
+  EXPECT_EQ(Texts(*end), (std::vector<std::string>{"xyz1", "2", "3"}));
+  TCharFormat f;
+  end->GetCharFormatAt(TDocPosition{0, 4}, f);
+  EXPECT_NE(f.Bold, 0);
 }
 
 TEST(PasteSeams, OpenSeamsAreNamed) {
