@@ -101,7 +101,13 @@ bool ClipStream(TDoc& doc, TDoc& target, bool startsParagraph, TMemory& stream, 
     crlf.AppendBlock("\r\n", 2);
     bank.InsertText(crlf, Pos(0, 0), 0);
   }
-  breaks = bank.StoryCounts[stMain] - 1;
+  // An empty last paragraph goes; every other paragraph is taken whole.
+  const std::int32_t last = bank.StoryCounts[stMain] - 1;
+  if (last > 0 && bank.Par(last)->CharCount() <= 1) {
+    bank.ErasePars(last, 1);
+    bank.StoryCounts[stMain] -= 1;
+  }
+  breaks = bank.StoryCounts[stMain];
   target.BuildStreamFromDocument(bank, breaks, stream);
   return true;
 }

@@ -242,6 +242,38 @@ TEST_F(PasteTest, ColumnBlockFillsTheFollowingLines) {
   EXPECT_NE(f.Bold, 0);
 }
 
+// A word dragged forward with smart spacing: one space at the old place and one on each side
+// at the new place. Two ranges dragged into the middle of a paragraph start a new paragraph.
+TEST_F(PasteTest, MovesWithSmartSpacingAndSeveralRanges) {
+  auto doc = Doc({"one two three four"});
+  const auto before = testsupport::ParSnapshot(*doc, testsupport::CanonicalContent);
+  TDragMoveParams params;
+  params.Start = TDocPosition{0, 4};
+  params.End = TDocPosition{0, 7};  // "two"
+  params.Drop = TDocPosition{0, 13};  // after "three"
+  params.Flags = ieSmartSpacing;
+  doc->ExecuteOperation(ocDragMove, &params);
+  EXPECT_EQ(Texts(*doc)[0], "one three two four");
+  doc->Undo(true);
+  EXPECT_EQ(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent), before);
+
+  auto two = Doc({"alpha beta", "gamma delta"});
+  const auto twoBefore = testsupport::ParSnapshot(*two, testsupport::CanonicalContent);
+  two->SetSelection(0, 0, 0, 5, 2);
+  two->SetSelection(0, 6, 0, 10, 4);
+  ASSERT_EQ(two->Selection.Count(), 2);
+  const TCompoundFragment dragged = two->Selection;
+  TDragMoveParams several;
+  several.Dragged = &dragged;
+  several.Drop = TDocPosition{1, 6};  // before "delta"
+  two->ExecuteOperation(ocDragMove, &several);
+  const std::vector<std::string> texts = Texts(*two);
+  EXPECT_EQ(texts, (std::vector<std::string>{" ", "gamma ", "alpha", "beta", "delta"}));
+  ASSERT_EQ(two->UndoHistory.size(), 1u);
+  two->Undo(true);
+  EXPECT_EQ(testsupport::ParSnapshot(*two, testsupport::CanonicalContent), twoBefore);
+}
+
 TEST(PasteSeams, OpenSeamsAreNamed) {
   const std::vector<std::string> open = IPasteSeams().OpenSeams();
   EXPECT_NE(std::find(open.begin(), open.end(), "drop files"), open.end());

@@ -1,0 +1,138 @@
+// The clipboard at size: the whole 20 MB benchmark document copied (RTF and text; then as HTML)
+// onto a fake clipboard, its RTF read back into an insertion stream and pasted into an empty
+// document; 1,000 paragraphs pasted into the middle of a document of about a thousand pages; a
+// 1,000-paragraph block moved within it (opcode 17). Paste and move are undone outside the
+// timing.
+//
+//   bench_clipboard --benchmark_filter=BM_CopyBigDoc
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/BenchDocuments.h"
+#include "bench/BenchSupport.h"
+#include "docmanager/ClipboardManager.h"
+#include "docmanager/PasteOperations.h"
+#include "document/Dispatcher.h"
+#include "document/Document.h"
+#include "foundation/Content.h"
+
+namespace {
+
+struct TClipboardScope {
+  platform::TFakeClipboard clipboard;
+  TClipboardManager manager;
+  platform::TScopedService<platform::IClipboard> a{platform::ClipboardSlot, clipboard};
+  platform::TScopedService<TClipboardManager> b{ClipboardManagerSlot, manager};
+  TClipboardScope() { RegisterPasteBodies(true); }
+  ~TClipboardScope() { RegisterPasteBodies(false); }
+};
+
+void SelectAll(TDoc& doc) {
+  const std::int32_t last = doc.StoryEnd(stMain);
+  doc.SetSelection(0, 0, last, doc.Par(last)->CharCount() - 1, 2);
+}
+
+// 30,000 paragraphs of 120 characters: about a thousand pages.
+std::unique_ptr<TDoc> ThousandPages() {
+  bench::ProcessRoot();
+  auto doc = std::make_unique<TDoc>(false);
+  const std::string text(120, 'x');
+  for (std::int32_t p = 0; p < 30000; ++p) {
+    TPar* par = p == 0 ? doc->Par(0) : doc->AppendNewPar(stMain);
+    TMemory c;
+    c.AppendBlock(text.data(), static_cast<std::int32_t>(text.size()));
+    AppendTag(c, tcSpecialChar, pcParEnd);
+    par->SetContent(c);
+  }
+  return doc;
+}
+
+void BM_CopyBigDoc(benchmark::State& state) {
+  TDoc* doc = bench::LoadedBigRtf(20);
+  if (doc == nullptr) return state.SkipWithError("no benchmark document");
+  TClipboardScope scope;
+  scope.manager.CopyAsHtml = state.range(0) != 0;
+  SelectAll(*doc);
+  for (auto _ : state) benchmark::DoNotOptimize(scope.manager.CopySelection(*doc, 0, nullptr));
+  std::size_t bytes = 0;
+  for (const auto& offer : scope.clipboard.Offers()) bytes += offer.second.size();
+  state.counters["offered_MB"] = static_cast<double>(bytes) / (1 << 20);
+}
+BENCHMARK(BM_CopyBigDoc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The RTF our copy offers, read into a stream for an empty document.
+void BM_ReadBigRtf(benchmark::State& state) {
+  TDoc* doc = bench::LoadedBigRtf(20);
+  if (doc == nullptr) return state.SkipWithError("no benchmark document");
+  TClipboardScope scope;
+  SelectAll(*doc);
+  scope.manager.CopySelection(*doc, 0, nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    TDoc target(true);
+    target.InitAsNewDocument();
+    state.ResumeTiming();
+    TClipboardOpen open(scope.manager, 0);
+    TMemory stream;
+    TClipReadResult result;
+    benchmark::DoNotOptimize(scope.manager.ReadClipboard(target, stream, false, scope.manager.RtfFormat(), result));
+  }
+}
+BENCHMARK(BM_ReadBigRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PasteBigRtf(benchmark::State& state) {
+  TDoc* doc = bench::LoadedBigRtf(20);
+  if (doc == nullptr) return state.SkipWithError("no benchmark document");
+  TClipboardScope scope;
+  SelectAll(*doc);
+  scope.manager.CopySelection(*doc, 0, nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto target = std::make_unique<TDoc>(false);
+    target->InitAsNewDocument();
+    state.ResumeTiming();
+    PasteClipboard(*target, false, scope.manager.RtfFormat());
+    state.PauseTiming();
+    target.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PasteBigRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Paste1000ParagraphsIntoThousandPages(benchmark::State& state) {
+  TClipboardScope scope;
+  auto source = ThousandPages();
+  source->SetSelection(100, 0, 1100, 0, 2);
+  scope.manager.CopySelection(*source, 0, nullptr);
+  auto doc = ThousandPages();
+  for (auto _ : state) {
+    doc->PlaceCaret(TDocPosition{15000, 60, 0, 0}, 4);
+    PasteClipboard(*doc, false, scope.manager.RtfFormat());
+    state.PauseTiming();
+    doc->Undo(true);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Paste1000ParagraphsIntoThousandPages)->Unit(benchmark::kMillisecond);
+
+void BM_Move1000ParagraphsInThousandPages(benchmark::State& state) {
+  TClipboardScope scope;
+  auto doc = ThousandPages();
+  TDragMoveParams params;
+  params.Start = TDocPosition{10000, 0, 0, 0};
+  params.End = TDocPosition{11000, 0, 0, 0};
+  params.Drop = TDocPosition{20000, 0, 0, 0};
+  for (auto _ : state) {
+    doc->ExecuteOperation(ocDragMove, &params);
+    state.PauseTiming();
+    doc->Undo(true);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Move1000ParagraphsInThousandPages)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
