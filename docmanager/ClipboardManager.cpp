@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "docfiles/DocSave.h"
 #include "docfiles/HtmlWriter.h"
@@ -91,7 +92,7 @@ bool SaveRange(TDoc& doc, const TDocRange& range, TDocFormat format, std::int32_
   return true;
 }
 
-bool LoadScratch(TDoc& scratch, const std::string& bytes, TDocFormat format, std::int32_t& paragraphs) {
+bool LoadScratch(TDoc& scratch, std::string_view bytes, TDocFormat format, std::int32_t& paragraphs) {
   TDocOpeningOptions options;
   options.Source = dsMemory;
   options.Format = format;
@@ -119,6 +120,15 @@ void GiveLanguage(TDoc& scratch, std::int32_t language) {
   format.Language = language;
   scratch.SelectAll();
   scratch.FormatFont(nullptr, nullptr, format, 0);
+}
+
+// One range from the start of the main text to its last paragraph mark or the character before.
+bool CoversWholeMainText(const TDoc& doc) {
+  if (!doc.HasSingleRangeSelection()) return false;
+  const TDocRange& range = doc.Selection.First();
+  const std::int32_t last = doc.StoryEnd(stMain);
+  return range.Start.Par == 0 && range.Start.Offset == 0 && range.End.Par == last &&
+         range.End.Offset >= doc.Par(last)->CharCount() - 1;
 }
 
 TDocRange ClipDocumentRange(TDoc& clip) {
@@ -353,7 +363,23 @@ bool TClipboardManager::ReadClipboard(TDoc& target, TMemory& output, bool plainT
 
 bool TClipboardManager::ReadText(TDoc& target, TClipFormat format, const std::string& bytes, TMemory& output,
                                  TClipReadResult& result) {
-  const std::string text = LoneLfToCrLf(UpToZero(bytes));
+  // Reads stop at a zero; RTF keeps its bytes as they are (a line end there is no paragraph).
+  const std::size_t zero = bytes.find('\0');
+  const std::string_view data(bytes.data(), zero == std::string::npos ? bytes.size() : zero);
+  if (format == rtf_) {
+    if (data.empty()) return false;
+    TDoc scratch(true);
+    std::int32_t paragraphs = 0;
+    if (!LoadScratch(scratch, data, dfRtf, paragraphs)) return false;
+    if (target.DefaultLanguage != 0 &&
+        (scratch.ParCount() > 1 || (scratch.ParCount() == 1 && scratch.Par(0)->CharCount() > 1)))
+      GiveLanguage(scratch, target.DefaultLanguage);
+    output.Clear();
+    target.BuildStreamFromDocument(scratch, paragraphs, output);
+    result.ParagraphCount = paragraphs;
+    return output.Size() > 0;
+  }
+  const std::string text = LoneLfToCrLf(std::string(data));
   if (format == platform::CF_UNICODETEXT) {
     const WideString wide = Utf8ToWide(text);
     output.Clear();
@@ -367,7 +393,7 @@ bool TClipboardManager::ReadText(TDoc& target, TClipFormat format, const std::st
   if (text.empty()) return false;
   TDoc scratch(true);
   std::int32_t paragraphs = 0;
-  if (!LoadScratch(scratch, text, format == rtf_ ? dfRtf : dfPlainText, paragraphs)) return false;
+  if (!LoadScratch(scratch, text, dfPlainText, paragraphs)) return false;
   if (target.DefaultLanguage != 0 && (scratch.ParCount() > 1 || (scratch.ParCount() == 1 && scratch.Par(0)->CharCount() > 1)))
     GiveLanguage(scratch, target.DefaultLanguage);
   output.Clear();
@@ -491,7 +517,7 @@ bool TClipboardManager::CopySelection(TDoc& doc, TClipFormat format, std::string
   const bool single = doc.HasSingleRangeSelection();
   // The web-page writer writes whole documents: an HTML copy always goes through a clip
   // document that holds only the copied text.
-  const bool html = CopyAsHtml || (medium != nullptr && format == html_);
+  const bool html = (CopyAsHtml || (medium != nullptr && format == html_)) && !CoversWholeMainText(doc);
   std::unique_ptr<TClippyBank> clip;
   TDoc* source = &doc;
   TDocRange range;
