@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <unordered_set>
 
 #include "docfiles/DocSave.h"
 #include "document/Dispatcher.h"
@@ -11,6 +13,7 @@
 #include "document/Editing.h"
 #include "document/LayoutServices.h"
 #include "document/EditingSeams.h"
+#include "document/Fields.h"
 #include "document/Operation.h"
 #include "document/SubOperation.h"
 #include "foundation/Content.h"
@@ -30,6 +33,8 @@ namespace {
 // column paste.
 constexpr int dsPastingText = 40;
 constexpr int dsBlockPasteScratch = 51;
+// Flag bit 8 of the drag operations: a duplicated copy loses its fields (the text stays).
+constexpr std::uint16_t ieRemoveFields = 0x100;
 
 bool ReplaceSelOn() { return Options() == nullptr || Options()->Edit.ReplaceSel; }
 bool WiseCutPasteOn() { return Options() == nullptr || Options()->Edit.WiseCutPaste; }
@@ -87,15 +92,48 @@ bool RoundTrip(TDoc& doc, const TDocRange& range, TDoc& scratch, std::int32_t& p
   return true;
 }
 
+// The marks of the chosen fields and bookmarks leave the paragraphs of a scratch document;
+// their text stays, the fields go.
+void RemoveFieldMarks(TDoc& doc, const std::function<bool(const TField&)>& chosen) {
+  std::unordered_set<std::int32_t> handles;
+  for (const auto& field : doc.Fields)
+    if (field != nullptr && chosen(*field)) handles.insert(doc.FieldHandles.HandleOf(field.get()));
+  if (handles.empty()) return;
+  for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
+    TPar& par = *doc.Par(p);
+    TMemory kept;
+    bool changed = false;
+    for (TContentCursor c(par.Content); !c.AtEnd(); c.Next()) {
+      if (c.IsExtentTag() && handles.count(c.Value()) != 0) {
+        changed = true;
+        continue;
+      }
+      kept.AppendBlock(c.Data() + c.Offset(), c.ItemLength());
+    }
+    if (changed) par.SetContent(kept);
+  }
+  std::vector<TOwnedPtr<TField>> left;
+  for (auto& field : doc.Fields) {
+    if (field != nullptr && handles.count(doc.FieldHandles.HandleOf(field.get())) != 0) {
+      doc.FieldHandles.UnregisterObject(field.get());
+      continue;
+    }
+    left.push_back(std::move(field));
+  }
+  doc.Fields = std::move(left);
+  doc.SetFlag(dsFieldPositionsStale, true);
+}
+
+bool IsPlainField(const TField& field) { return field.Kind == fkField; }
+
 // The stream of a clip document holding every range of the selection, each from a paragraph
 // of its own; with startsParagraph the text begins a new paragraph.
-bool ClipStream(TDoc& doc, TDoc& target, bool startsParagraph, TMemory& stream, std::int32_t& breaks) {
+bool ClipStream(TDoc& doc, TDoc& target, bool startsParagraph, TMemory& stream, std::int32_t& breaks,
+                bool removeFields = false) {
   TClippyBank clip(doc);
-  {
-    // Smart spacing stays out of the collecting.
-    if (!clip.AppendSelection(doc)) return false;
-  }
+  if (!clip.AppendSelection(doc)) return false;
   TDoc& bank = clip.Doc();
+  if (removeFields) RemoveFieldMarks(bank, IsPlainField);
   if (startsParagraph) {
     TMemory crlf;
     crlf.AppendBlock("\r\n", 2);
@@ -491,7 +529,7 @@ void DuplicateText(TDoc& doc, const TCompoundFragment* dragged, TDocPosition sta
   if (dragged != nullptr && dragged->Count() > 1) {
     const TCompoundFragment saved = doc.Selection;
     doc.Selection = *dragged;
-    const bool ok = ClipStream(doc, doc, target.Offset > 0, stream, breaks);
+    const bool ok = ClipStream(doc, doc, target.Offset > 0, stream, breaks, (flags & ieRemoveFields) != 0);
     doc.Selection = saved;
     if (!ok) return;
     flags = static_cast<std::uint16_t>(flags | (WiseCutPasteOn() ? ieSmartSpacing : 0));
@@ -499,11 +537,12 @@ void DuplicateText(TDoc& doc, const TCompoundFragment* dragged, TDocPosition sta
     TDoc scratch(true);
     TDocRange range{start, end};
     if (!RoundTrip(doc, range, scratch, breaks)) return;
+    if ((flags & ieRemoveFields) != 0) RemoveFieldMarks(scratch, IsPlainField);
     doc.BuildStreamFromDocument(scratch, breaks, stream);
   }
   if (stream.Size() == 0) return;
   doc.UpdateTypingFormat(target, true);
-  doc.InsertStream(stream, target, breaks, story, static_cast<std::uint16_t>(flags & ~0x100));
+  doc.InsertStream(stream, target, breaks, story, static_cast<std::uint16_t>(flags & ~ieRemoveFields));
   PasteSeams().MergeInsertedLists(doc);
 }
 

@@ -274,6 +274,31 @@ TEST_F(PasteTest, MovesWithSmartSpacingAndSeveralRanges) {
   EXPECT_EQ(testsupport::ParSnapshot(*two, testsupport::CanonicalContent), twoBefore);
 }
 
+// Duplicate with flag bit 8: the copy keeps the field's text but not the field.
+TEST_F(PasteTest, DuplicateWithoutFields) {
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 see {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}"
+      "{\\fldrslt here} now\\par}";
+  for (const std::uint16_t flags : {std::uint16_t{0}, std::uint16_t{0x100}}) {
+    TDoc doc(false);
+    ASSERT_TRUE(LoadMemory(doc, rtf.data(), rtf.size(), dfRtf, true));
+    doc.ClearUndoHistory();
+    ASSERT_EQ(doc.Fields.size(), 1u);
+    const std::string text = Texts(doc)[0];
+    TDuplicateParams params;
+    params.Start = TDocPosition{0, 0};
+    params.End = TDocPosition{0, static_cast<std::int32_t>(text.size())};
+    params.Drop = TDocPosition{0, static_cast<std::int32_t>(text.size())};
+    params.Flags = flags;
+    doc.ExecuteOperation(ocDuplicate, &params);
+    EXPECT_EQ(Texts(doc)[0], text + text);
+    EXPECT_EQ(doc.Fields.size(), flags == 0 ? 2u : 1u);
+    doc.Undo(true);
+    EXPECT_EQ(Texts(doc)[0], text);
+    EXPECT_EQ(doc.Fields.size(), 1u);
+  }
+}
+
 TEST(PasteSeams, OpenSeamsAreNamed) {
   const std::vector<std::string> open = IPasteSeams().OpenSeams();
   EXPECT_NE(std::find(open.begin(), open.end(), "drop files"), open.end());
