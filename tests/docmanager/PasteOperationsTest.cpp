@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,68 @@ TEST_F(PasteTest, DuplicateWithoutFields) {
     doc.Undo(true);
     EXPECT_EQ(Texts(doc)[0], text);
     EXPECT_EQ(doc.Fields.size(), 1u);
+  }
+}
+
+// Random pastes (rich, plain, over two ranges, as a column block), moves and duplicates on a
+// small document: undoing all of them gives back the first document.
+TEST_F(PasteTest, UndoOfEveryStepGivesBackTheFirstDocument) {
+  std::mt19937 random(20261219);
+  const Offers offers[] = {
+      {{"text/rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\b bo\\b0 ld\\par two\\par}"}},
+      {{"text/plain;charset=utf-8", "x\ny z"}},
+      {{"text/plain", "a\r\nb\r\nc"}, {"application/x-quorvell-column-block", "1"}},
+  };
+  for (int round = 0; round < 60; ++round) {
+    auto doc = Doc({"one two three", "four five", "", "six seven eight nine"});
+    const auto before = testsupport::ParSnapshot(*doc, testsupport::CanonicalContent);
+    auto position = [&] {
+      const std::int32_t par = static_cast<std::int32_t>(random() % static_cast<unsigned>(doc->ParCount()));
+      const std::int32_t length = doc->Par(par)->CharCount();
+      return TDocPosition{par, static_cast<std::int32_t>(random() % static_cast<unsigned>(length))};
+    };
+    for (int step = 0; step < 4; ++step) {
+      TDocPosition a = position(), b = position();
+      if (b.Par < a.Par || (b.Par == a.Par && b.Offset < a.Offset)) std::swap(a, b);
+      switch (random() % 5) {
+        case 0:
+        case 1: {
+          clipboard.SetForeignContent(offers[random() % 3]);
+          doc->SetSelection(a.Par, a.Offset, b.Par, b.Offset, 2);
+          PasteClipboard(*doc, random() % 2 == 0, 0);
+          break;
+        }
+        case 2: {
+          clipboard.SetForeignContent(offers[random() % 2]);
+          doc->SetSelection(a.Par, a.Offset, a.Par, a.Offset, 2);
+          if (b.Par > a.Par) {
+            doc->SetSelection(a.Par, 0, a.Par, a.Offset, 2);
+            doc->SetSelection(b.Par, 0, b.Par, b.Offset, 4);
+          }
+          PasteClipboard(*doc, false, 0);
+          break;
+        }
+        default: {
+          const TDocPosition target = position();
+          if (random() % 2 == 0) {
+            TDragMoveParams params;
+            params.Start = a;
+            params.End = b;
+            params.Drop = target;
+            doc->ExecuteOperation(ocDragMove, &params);
+          } else {
+            TDuplicateParams params;
+            params.Start = a;
+            params.End = b;
+            params.Drop = target;
+            doc->ExecuteOperation(ocDuplicate, &params);
+          }
+          break;
+        }
+      }
+    }
+    while (doc->CanUndo()) doc->Undo(true);
+    ASSERT_EQ(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent), before) << "round " << round;
   }
 }
 
