@@ -362,6 +362,28 @@ TEST_F(ClipboardTest, DamagedOffersInsertNothing) {
   }
 }
 
+// The address of an "HTML Format" block: URL characters after "SourceURL:", trimmed.
+TEST_F(ClipboardTest, HtmlSourceUrl) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Version:0.9\r\nSourceURL:  http://example.com/a?b=1  \r\n<html>", "http://example.com/a?b=1"},
+      {"SourceURL:http://x/[y]", "http://x/"},
+      {"SourceURL:http://x/\x93quoted", "http://x/"},
+      {"SourceURL:http://x/\xE9t\xE9", "http://x/\xE9t\xE9"},
+      {"Version:0.9\r\n<html>", ""},
+      {"SourceURL:", ""},
+  };
+  for (const auto& [block, url] : cases) {
+    clipboard.SetForeignContent({{"HTML Format", block}});
+    ASSERT_TRUE(manager.Open(0));
+    EXPECT_EQ(manager.GetHtmlSourceUrl(), url) << block;
+    manager.Close();
+  }
+  clipboard.SetForeignContent({{"text/plain", "x"}});
+  ASSERT_TRUE(manager.Open(0));
+  EXPECT_EQ(manager.GetHtmlSourceUrl(), "");
+  manager.Close();
+}
+
 TEST_F(ClipboardTest, AnsiTextAndTheEncryptedQuestionAtShutDown) {
   manager.SetAnsiText("12.5");
   ASSERT_EQ(clipboard.Offers().size(), 1u);

@@ -362,6 +362,18 @@ TEST_F(PasteTest, UndoOfEveryStepGivesBackTheFirstDocument) {
   }
 }
 
+// A dropped address pastes as its text while hyperlinks are not built.
+TEST_F(PasteTest, DroppedAddressPastesItsUrl) {
+  auto doc = Doc({"ab"});
+  platform::TMemoryClipData drop(Offers{{"text/uri-list", "https://example.com/page\r\n"}});
+  manager.SetDropData(&drop);
+  doc->PlaceCaret(TDocPosition{0, 1}, 4);
+  PasteClipboard(*doc, false, 0);
+  manager.SetDropData(nullptr);
+  EXPECT_EQ(Texts(*doc)[0], "ahttps://example.com/pageb");
+  EXPECT_EQ(doc->UndoHistory.size(), 1u);
+}
+
 TEST(PasteSeams, OpenSeamsAreNamed) {
   const std::vector<std::string> open = IPasteSeams().OpenSeams();
   EXPECT_NE(std::find(open.begin(), open.end(), "drop files"), open.end());
