@@ -405,12 +405,14 @@ TEST_F(ClipboardTest, AnsiTextAndTheEncryptedQuestionAtShutDown) {
 
 // LibreOffice's own RTF, offered in several orders, pastes as rich text with its formats.
 TEST_F(ClipboardTest, PeerRtfFromLibreOfficeKeepsItsFormats) {
-  const std::string rtfBytes = testsupport::ReadFile(testsupport::PrivateCopy("tests/data/rtf/lo-formatting.rtf"));
+  const std::string rtfBytes = testsupport::ReadFile(testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/rtf/lo-formatting.rtf"));
   ASSERT_FALSE(rtfBytes.empty());
+  const std::string htmlBytes = testsupport::ReadFile(testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR) + "/clip/lo-formatting.html"));
+  ASSERT_FALSE(htmlBytes.empty());
   const Offers orders[] = {
       {{"text/plain", "The first"}, {"text/rtf", rtfBytes}},
-      {{"text/html", "<p>x</p>"}, {"text/rtf", rtfBytes}, {"text/plain;charset=utf-8", "x"}},
-      {{"application/rtf", rtfBytes}},
+      {{"text/html", htmlBytes}, {"text/rtf", rtfBytes}, {"text/plain;charset=utf-8", "x"}},
+      {{"application/rtf", rtfBytes}, {"text/html", htmlBytes}},
   };
   for (const Offers& offers : orders) {
     clipboard.SetForeignContent(offers);
@@ -435,11 +437,16 @@ TEST_F(ClipboardTest, PeerRtfFromLibreOfficeKeepsItsFormats) {
       EXPECT_NE(g.Italic, 0);
     }
   }
-  // HTML is read only for its address: with text beside it the text is pasted.
-  clipboard.SetForeignContent({{"text/html", "<b>Hello</b>"}, {"text/plain", "Hello"}});
+  // HTML is read only for its address: with text beside it the text is pasted; alone it
+  // offers nothing to paste.
+  clipboard.SetForeignContent({{"text/html", htmlBytes}, {"text/plain", "Hello"}});
   TNewDoc target;
   ASSERT_TRUE(ReadInto(target));
   EXPECT_EQ(MainText(target), "Hello");
+  clipboard.SetForeignContent({{"text/html", htmlBytes}});
+  ASSERT_TRUE(manager.Open(0));
+  EXPECT_EQ(manager.GetContentKind(), cckNone);
+  manager.Close();
 }
 
 // The exact RTF and HTML we offer, converted by LibreOffice, hold the text and its bold span.
