@@ -232,6 +232,18 @@ TEST_F(ClipboardTest, HtmlCopyBlockNumbersAndMarkers) {
   EXPECT_EQ(part.find("plain "), std::string::npos);  // only the copied part
   EXPECT_EQ(part.find("<!--StartFragment-->"), part.rfind("<!--StartFragment-->"));
 
+  // The page parses with html5lib and holds the copied text.
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.File("part.html"), part);
+  const std::string command = "/usr/bin/python3 -c \"import html5lib,sys; d = html5lib.parse(open(sys.argv[1], 'rb'), "
+                              "treebuilder='etree', namespaceHTMLElements=False); "
+                              "sys.stdout.write(''.join(d.find('body').itertext()))\" '" +
+                              dir.File("part.html") + "' > '" + dir.File("text.txt") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string text = testsupport::ReadFile(dir.File("text.txt"));
+  EXPECT_NE(text.find("bold"), std::string::npos) << text;
+  EXPECT_NE(text.find("sec"), std::string::npos) << text;
+
   // One format into a block: the RTF alone.
   std::string medium;
   ASSERT_TRUE(manager.CopySelection(*doc, rtf, &medium));
