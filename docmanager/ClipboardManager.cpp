@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <unordered_set>
 #include <string_view>
 
 #include "docfiles/DocSave.h"
@@ -12,6 +14,7 @@
 #include "docfiles/SaveSelection.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/Fields.h"
 #include "document/Pictures.h"
 #include "foundation/Content.h"
 #include "foundation/Files.h"
@@ -371,6 +374,10 @@ bool TClipboardManager::ReadText(TDoc& target, TClipFormat format, const std::st
     TDoc scratch(true);
     std::int32_t paragraphs = 0;
     if (!LoadScratch(scratch, data, dfRtf, paragraphs)) return false;
+    // Bookmarks whose names the target has already are dropped.
+    RemoveFieldMarks(scratch, [&target](const TField& field) {
+      return field.Kind == fkBookmark && target.BookmarkExists(field.Instruction, nullptr);
+    });
     if (target.DefaultLanguage != 0 &&
         (scratch.ParCount() > 1 || (scratch.ParCount() == 1 && scratch.Par(0)->CharCount() > 1)))
       GiveLanguage(scratch, target.DefaultLanguage);
@@ -645,6 +652,38 @@ bool TClippyBank::AppendSelection(TDoc& source) {
     if (stream.Size() > 0) bank.InsertStream(stream, end, paragraphs, stMain, 0);
   }
   return true;
+}
+
+// The marks of the chosen fields and bookmarks leave the paragraphs of a scratch document;
+// their text stays, the fields go.
+void RemoveFieldMarks(TDoc& doc, const std::function<bool(const TField&)>& chosen) {
+  std::unordered_set<std::int32_t> handles;
+  for (const auto& field : doc.Fields)
+    if (field != nullptr && chosen(*field)) handles.insert(doc.FieldHandles.HandleOf(field.get()));
+  if (handles.empty()) return;
+  for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
+    TPar& par = *doc.Par(p);
+    TMemory kept;
+    bool changed = false;
+    for (TContentCursor c(par.Content); !c.AtEnd(); c.Next()) {
+      if (c.IsExtentTag() && handles.count(c.Value()) != 0) {
+        changed = true;
+        continue;
+      }
+      kept.AppendBlock(c.Data() + c.Offset(), c.ItemLength());
+    }
+    if (changed) par.SetContent(kept);
+  }
+  std::vector<TOwnedPtr<TField>> left;
+  for (auto& field : doc.Fields) {
+    if (field != nullptr && handles.count(doc.FieldHandles.HandleOf(field.get())) != 0) {
+      doc.FieldHandles.UnregisterObject(field.get());
+      continue;
+    }
+    left.push_back(std::move(field));
+  }
+  doc.Fields = std::move(left);
+  doc.SetFlag(dsFieldPositionsStale, true);
 }
 
 void FitPictureToPage(TDoc& doc, TDocObject& picture) {

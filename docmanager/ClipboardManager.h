@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,10 @@ class TClippyBank {
  private:
   std::unique_ptr<TDoc> doc_;
 };
+
+// The marks of the chosen fields and bookmarks leave the paragraphs of a scratch document;
+// their text stays, the fields go (TDoc.RemoveField for documents without history).
+void RemoveFieldMarks(TDoc& doc, const std::function<bool(const class TField&)>& chosen);
 
 // TDoc.FitPictureToPage: both scales the largest that fit the caret's page text area (never
 // above 100 %).

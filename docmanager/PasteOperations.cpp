@@ -92,38 +92,6 @@ bool RoundTrip(TDoc& doc, const TDocRange& range, TDoc& scratch, std::int32_t& p
   return true;
 }
 
-// The marks of the chosen fields and bookmarks leave the paragraphs of a scratch document;
-// their text stays, the fields go.
-void RemoveFieldMarks(TDoc& doc, const std::function<bool(const TField&)>& chosen) {
-  std::unordered_set<std::int32_t> handles;
-  for (const auto& field : doc.Fields)
-    if (field != nullptr && chosen(*field)) handles.insert(doc.FieldHandles.HandleOf(field.get()));
-  if (handles.empty()) return;
-  for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
-    TPar& par = *doc.Par(p);
-    TMemory kept;
-    bool changed = false;
-    for (TContentCursor c(par.Content); !c.AtEnd(); c.Next()) {
-      if (c.IsExtentTag() && handles.count(c.Value()) != 0) {
-        changed = true;
-        continue;
-      }
-      kept.AppendBlock(c.Data() + c.Offset(), c.ItemLength());
-    }
-    if (changed) par.SetContent(kept);
-  }
-  std::vector<TOwnedPtr<TField>> left;
-  for (auto& field : doc.Fields) {
-    if (field != nullptr && handles.count(doc.FieldHandles.HandleOf(field.get())) != 0) {
-      doc.FieldHandles.UnregisterObject(field.get());
-      continue;
-    }
-    left.push_back(std::move(field));
-  }
-  doc.Fields = std::move(left);
-  doc.SetFlag(dsFieldPositionsStale, true);
-}
-
 bool IsPlainField(const TField& field) { return field.Kind == fkField; }
 
 // The stream of a clip document holding every range of the selection, each from a paragraph

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
+#include "document/Fields.h"
 #include "document/Pictures.h"
 #include "foundation/Content.h"
 #include "foundation/Files.h"
@@ -394,6 +396,20 @@ TEST_F(ClipboardTest, HtmlSourceUrl) {
   ASSERT_TRUE(manager.Open(0));
   EXPECT_EQ(manager.GetHtmlSourceUrl(), "");
   manager.Close();
+}
+
+// Bookmarks whose names the target already has are dropped while reading.
+TEST_F(ClipboardTest, ReadDropsBookmarksTheTargetHas) {
+  auto target = LoadRtf("{\\rtf1\\ansi {\\*\\bkmkstart Here}mine{\\*\\bkmkend Here}\\par}", false);
+  clipboard.SetForeignContent(
+      {{"text/rtf", "{\\rtf1\\ansi {\\*\\bkmkstart here}a{\\*\\bkmkend here} {\\*\\bkmkstart There}b{\\*\\bkmkend There}}"}});
+  ASSERT_TRUE(ReadInto(*target));
+  std::vector<std::string> names;
+  for (const auto& field : target->Fields)
+    if (field->Kind == fkBookmark) names.push_back(field->Instruction);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Here", "There"}));
+  EXPECT_EQ(MainText(*target), "a bmine");
 }
 
 TEST_F(ClipboardTest, AnsiTextAndTheEncryptedQuestionAtShutDown) {
