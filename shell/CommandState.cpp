@@ -214,8 +214,8 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     case 3420:
     case 5250: return doc->HasSelection();
     case 3360:
-    case 3380:
-    case 3400: return IsPasteEnabled();
+    case 3380: return IsPasteEnabled();
+    case 3400: return false;  // the Paste Special dialog is not built yet
     case 3440:
     case 3445: return doc->HasSelection() && doc != clipboard.ClippyBankDoc();
     case 3460: return clipboard.ClippyBankHoldsSomething();

@@ -182,7 +182,7 @@ TEST_F(CommandStateTest, PasteAsksTheClipboardOnlyAfterAChange) {
   Open();
   clipboard.answer = IClipboardServices::TPasteAnswer::Yes;
   EXPECT_TRUE(manager.IsEnabled(3360));
-  EXPECT_TRUE(manager.IsEnabled(3400));
+  EXPECT_FALSE(manager.IsEnabled(3400));  // no Paste Special dialog yet
   EXPECT_TRUE(manager.IsEnabled(203500));
   EXPECT_EQ(clipboard.asked, 1);
   EXPECT_EQ(manager.Flags & cfClipboardChanged, 0u);

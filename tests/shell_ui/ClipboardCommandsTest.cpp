@@ -193,4 +193,29 @@ TEST_F(ClipboardCommandsTest, PasteBetweenWindowsAndFromLibreOffice) {
   EXPECT_TRUE(checked);
 }
 
+// A clipboard that takes no data: Copy reports it with its box, and Cut deletes nothing.
+struct TRefusingClipboard : platform::IClipboard {
+  bool SetContent(const std::vector<std::pair<std::string, std::string>>&) override { return false; }
+};
+
+class ClipboardFailureTest : public shelluitest::MainFormFixture {};
+
+TEST_F(ClipboardFailureTest, AFailedCopyIsReportedAndCutKeepsTheText) {
+  TProgramClipboardManager program;
+  TRefusingClipboard refusing;
+  platform::TScopedService<platform::IClipboard> scope{platform::ClipboardSlot, refusing};
+  TDoc* doc = Open("lo-plain.rtf", "plain.rtf");
+  ASSERT_NE(doc, nullptr);
+  const std::vector<std::string> before = MainTexts(*doc);
+  doc->SetSelection(0, 0, 0, 3, 2);
+  EXPECT_TRUE(RunClipboardCommand(3340, CommandManager()));
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_EQ(presenter.Texts[0], CopyErrorText);
+  EXPECT_TRUE(RunClipboardCommand(3420, CommandManager()));
+  EXPECT_EQ(presenter.Texts.size(), 2u);
+  EXPECT_EQ(MainTexts(*doc), before);
+  EXPECT_FALSE(doc->CanUndo());
+  EXPECT_FALSE(RunClipboardCommand(3200, CommandManager()));  // not a clipboard command
+}
+
 }  // namespace
