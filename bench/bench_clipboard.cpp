@@ -133,6 +133,46 @@ void BM_Move1000ParagraphsInThousandPages(benchmark::State& state) {
 }
 BENCHMARK(BM_Move1000ParagraphsInThousandPages)->Unit(benchmark::kMillisecond);
 
+
+// A column block of that many rows pasted at the start of the thousand-page document (no lines:
+// each row goes to offset 0 of the next paragraph); linear: compare the counts.
+void BM_ColumnPasteRows(benchmark::State& state) {
+  TClipboardScope scope;
+  std::string rows;
+  for (std::int64_t i = 0; i < state.range(0); ++i) rows += "row " + std::to_string(i) + "\r\n";
+  scope.clipboard.SetForeignContent({{"text/plain", rows}, {"application/x-quorvell-column-block", "1"}});
+  auto doc = ThousandPages();
+  for (auto _ : state) {
+    doc->PlaceCaret(TDocPosition{0, 0, 0, 0}, 4);
+    PasteClipboard(*doc, false, 0);
+    state.PauseTiming();
+    doc->Undo(true);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ColumnPasteRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Text pasted over that many selected ranges (one in each of as many paragraphs); linear.
+void BM_PasteIntoRanges(benchmark::State& state) {
+  TClipboardScope scope;
+  scope.clipboard.SetForeignContent({{"text/plain;charset=utf-8", "pasted"}});
+  auto doc = ThousandPages();
+  for (auto _ : state) {
+    state.PauseTiming();
+    doc->Selection.Clear();
+    doc->Selection.SetSingleRange(0, 10, 0, 20);
+    for (std::int32_t i = 1; i < state.range(0); ++i) doc->Selection.InsertRange(i, TDocRange{{i, 10}, {i, 20}});
+    state.ResumeTiming();
+    PasteClipboard(*doc, false, 0);
+    state.PauseTiming();
+    doc->Undo(true);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PasteIntoRanges)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

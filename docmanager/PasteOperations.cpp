@@ -354,11 +354,26 @@ void PasteClipboard(TDoc& doc, bool asPlainText, TClipFormat format, bool select
   {
     TDocChangeScope change(doc);
     TRecordedOperation recorded(doc, unPaste);
+    // Text is read once for all ranges; a stream owns the objects it brings, so it is read
+    // again for each range.
+    TMemory text;
+    TClipReadResult textResult;
+    bool haveText = false;
     for (const TDocRange& range : ranges) {
       TMemory buffer;
       TClipReadResult result;
-      // A failed read inserts nothing more; what earlier ranges got stays as one step.
-      if (!manager.ReadClipboard(doc, buffer, plain, format, result)) break;
+      if (haveText) {
+        buffer.AppendMemory(text);
+        result = textResult;
+      } else {
+        // A failed read inserts nothing more; what earlier ranges got stays as one step.
+        if (!manager.ReadClipboard(doc, buffer, plain, format, result)) break;
+        if (multi && (plain || IsTextFormat(result.Format))) {
+          text.AppendMemory(buffer);
+          textResult = result;
+          haveText = true;
+        }
+      }
       TFlagScope pasting(doc, dsClippyBankPasting, true);
       if (multi) {
         doc.DeleteRanges(nullptr, range.Start, range.End, 0);

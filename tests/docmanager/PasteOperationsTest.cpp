@@ -113,7 +113,7 @@ TEST_F(PasteTest, TwoRangesAreFilledAsOneStep) {
 TEST_F(PasteTest, ReadFailureAtTheSecondRangeCommitsWhatWasPasted) {
   auto doc = Doc({"one two three"});
   const auto before = testsupport::ParSnapshot(*doc, testsupport::CanonicalContent);
-  clipboard.SetForeignContent({{"text/plain;charset=utf-8", "X"}});
+  clipboard.SetForeignContent({{"text/rtf", "{\\rtf1\\ansi X}"}});
   doc->SetSelection(0, 0, 0, 3, 2);
   doc->SetSelection(0, 8, 0, 13, 4);
   manager.FailFrom = 2;
