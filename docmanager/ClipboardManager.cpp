@@ -11,6 +11,7 @@
 
 #include "docfiles/DocSave.h"
 #include "docfiles/HtmlWriter.h"
+#include "docfiles/PlainText.h"
 #include "docfiles/SaveSelection.h"
 #include "document/Document.h"
 #include "document/Editing.h"
@@ -387,6 +388,12 @@ bool TClipboardManager::ReadText(TDoc& target, TClipFormat format, const std::st
     return output.Size() > 0;
   }
   const std::string text = LoneLfToCrLf(std::string(data));
+  // Other programs put UTF-8 under text/plain: such text is read as Unicode, not in a code page.
+  if (format == platform::CF_TEXT &&
+      DetectTextEncoding(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) == TTextEncoding::Utf8) {
+    format = platform::CF_UNICODETEXT;
+    result.Format = format;
+  }
   if (format == platform::CF_UNICODETEXT) {
     const WideString wide = Utf8ToWide(text);
     output.Clear();

@@ -206,6 +206,14 @@ TEST_F(ClipboardTest, CopyOffersTheFormatsInOrderAndReadsBackWithFormatting) {
   ASSERT_TRUE(ReadInto(text, false, 0, &result));
   EXPECT_EQ(result.Format, platform::CF_UNICODETEXT);
   EXPECT_EQ(MainText(text), "a||b\xE9");
+  // Plain text of other programs is UTF-8 too: Greek stays Greek.
+  clipboard.SetForeignContent({{"text/plain", "\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82"}});
+  TNewDoc greek;
+  ASSERT_TRUE(ReadInto(greek, false, 0, &result));
+  EXPECT_EQ(result.Format, platform::CF_UNICODETEXT);
+  WideString wide;
+  greek.GetParagraphRangeWideText(TDocRange{{0, 0}, {0, greek.Par(0)->CharCount() - 1}}, false, wide);
+  EXPECT_EQ(wide, u"\u03bb\u03cc\u03b3\u03bf\u03c2");
 }
 
 TEST_F(ClipboardTest, HtmlCopyBlockNumbersAndMarkers) {

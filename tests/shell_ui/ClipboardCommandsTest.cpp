@@ -147,14 +147,20 @@ TEST_F(ClipboardCommandsTest, PasteBetweenWindowsAndFromLibreOffice) {
     TDoc* source = dispatcher->Doc(0);
     TDoc* target = dispatcher->Doc(1);
     if (source->FileName != file) std::swap(source, target);
+    // The commands work on the active MDI child.
+    auto activate = [form](TDoc* doc) {
+      for (QMdiSubWindow* sub : form->MdiArea()->subWindowList())
+        if (sub->widget() == static_cast<QWidget*>(doc->Window)) form->MdiArea()->setActiveSubWindow(sub);
+      RunLoopFor(20);
+      return GetActiveDoc() == doc;
+    };
+    ASSERT_TRUE(activate(source));
     TDocPosition bold;
     ASSERT_TRUE(Find(*source, "bold words", bold));
-    source->ActivateWindow();
     source->SetSelection(bold.Par, bold.Offset, bold.Par, bold.Offset + 10, 2);
     QTest::keyClick(static_cast<QWidget*>(source->Window), Qt::Key_C, Qt::ControlModifier);
 
-    target->ActivateWindow();
-    RunLoopFor(20);
+    ASSERT_TRUE(activate(target));
     target->PlaceCaret(TDocPosition{0, 0}, 4);
     QTest::keyClick(static_cast<QWidget*>(target->Window), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(testsupport::Bytes(target->Par(0)->PlainText).substr(0, 10), "bold words");
