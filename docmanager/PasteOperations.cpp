@@ -83,6 +83,10 @@ bool RoundTrip(TDoc& doc, const TDocRange& range, TDoc& scratch, std::int32_t& p
   load.NoCopyQuestion = true;
   if (!scratch.Load(load)) return false;
   paragraphs = load.ParagraphCount;
+  // The copy's bookmarks would repeat names the document has: they go.
+  RemoveFieldMarks(scratch, [&doc](const TField& field) {
+    return field.Kind == fkBookmark && doc.BookmarkExists(field.Instruction, nullptr);
+  });
   const std::int32_t last = scratch.StoryEnd(stMain);
   TPar* par = last >= 0 ? scratch.Par(last) : nullptr;
   if (par != nullptr && (par->CharCount() == 0 || par->PlainText.Data()[par->CharCount() - 1] != pcParEnd)) {
