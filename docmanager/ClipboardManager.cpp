@@ -83,7 +83,9 @@ bool IsUrlChar(unsigned char c) {
   return std::strchr("[]^{|}`", c) == nullptr;
 }
 
-bool SaveRange(TDoc& doc, const TDocRange& range, TDocFormat format, std::int32_t flags, std::string& out) {
+}  // namespace
+
+bool SaveRangeToMemory(TDoc& doc, const TDocRange& range, TDocFormat format, std::int32_t flags, std::string& out) {
   TMemory block;
   TDocSavingOptions o;
   o.ToMemory = 1;
@@ -96,7 +98,7 @@ bool SaveRange(TDoc& doc, const TDocRange& range, TDocFormat format, std::int32_
   return true;
 }
 
-bool LoadScratch(TDoc& scratch, std::string_view bytes, TDocFormat format, std::int32_t& paragraphs) {
+bool LoadScratchDocument(TDoc& scratch, std::string_view bytes, TDocFormat format, std::int32_t& paragraphs) {
   TDocOpeningOptions options;
   options.Source = dsMemory;
   options.Format = format;
@@ -117,6 +119,8 @@ bool LoadScratch(TDoc& scratch, std::string_view bytes, TDocFormat format, std::
   return true;
 }
 
+namespace {
+
 // The whole scratch text takes the language.
 void GiveLanguage(TDoc& scratch, std::int32_t language) {
   TCharFormat format;
@@ -133,6 +137,19 @@ bool CoversWholeMainText(const TDoc& doc) {
   const std::int32_t last = doc.StoryEnd(stMain);
   return range.Start.Par == 0 && range.Start.Offset == 0 && range.End.Par == last &&
          range.End.Offset >= doc.Par(last)->CharCount() - 1;
+}
+
+// The scratch's text (given the target's default language when it has text) as an insertion
+// stream for the target.
+bool StreamFromScratch(TDoc& target, TDoc& scratch, std::int32_t paragraphs, TMemory& output,
+                       TClipReadResult& result) {
+  if (target.DefaultLanguage != 0 &&
+      (scratch.ParCount() > 1 || (scratch.ParCount() == 1 && scratch.Par(0)->CharCount() > 1)))
+    GiveLanguage(scratch, target.DefaultLanguage);
+  output.Clear();
+  target.BuildStreamFromDocument(scratch, paragraphs, output);
+  result.ParagraphCount = paragraphs;
+  return output.Size() > 0;
 }
 
 TDocRange ClipDocumentRange(TDoc& clip) {
@@ -374,18 +391,12 @@ bool TClipboardManager::ReadText(TDoc& target, TClipFormat format, const std::st
     if (data.empty()) return false;
     TDoc scratch(true);
     std::int32_t paragraphs = 0;
-    if (!LoadScratch(scratch, data, dfRtf, paragraphs)) return false;
+    if (!LoadScratchDocument(scratch, data, dfRtf, paragraphs)) return false;
     // Bookmarks whose names the target has already are dropped.
     RemoveFieldMarks(scratch, [&target](const TField& field) {
       return field.Kind == fkBookmark && target.BookmarkExists(field.Instruction, nullptr);
     });
-    if (target.DefaultLanguage != 0 &&
-        (scratch.ParCount() > 1 || (scratch.ParCount() == 1 && scratch.Par(0)->CharCount() > 1)))
-      GiveLanguage(scratch, target.DefaultLanguage);
-    output.Clear();
-    target.BuildStreamFromDocument(scratch, paragraphs, output);
-    result.ParagraphCount = paragraphs;
-    return output.Size() > 0;
+    return StreamFromScratch(target, scratch, paragraphs, output, result);
   }
   const std::string text = LoneLfToCrLf(std::string(data));
   // Other programs put UTF-8 under text/plain: such text is read as Unicode, not in a code page.
@@ -407,13 +418,8 @@ bool TClipboardManager::ReadText(TDoc& target, TClipFormat format, const std::st
   if (text.empty()) return false;
   TDoc scratch(true);
   std::int32_t paragraphs = 0;
-  if (!LoadScratch(scratch, text, dfPlainText, paragraphs)) return false;
-  if (target.DefaultLanguage != 0 && (scratch.ParCount() > 1 || (scratch.ParCount() == 1 && scratch.Par(0)->CharCount() > 1)))
-    GiveLanguage(scratch, target.DefaultLanguage);
-  output.Clear();
-  target.BuildStreamFromDocument(scratch, paragraphs, output);
-  result.ParagraphCount = paragraphs;
-  return output.Size() > 0;
+  if (!LoadScratchDocument(scratch, text, dfPlainText, paragraphs)) return false;
+  return StreamFromScratch(target, scratch, paragraphs, output, result);
 }
 
 bool TClipboardManager::ReadPicture(TDoc& target, TClipFormat format, TMemory& output) {
@@ -482,13 +488,13 @@ bool TClipboardManager::RenderFormat(TDoc& source, const TDocRange& range, TDoc&
   };
   if (format == rtf_) {
     std::string rtf;
-    if (!SaveRange(source, range, dfRtf, 0, rtf)) return false;
+    if (!SaveRangeToMemory(source, range, dfRtf, 0, rtf)) return false;
     put(UpToZero(rtf));
     return true;
   }
   if (format == platform::CF_UNICODETEXT || format == platform::CF_TEXT) {
     std::string utf16;
-    if (!SaveRange(source, range, dfPlainText, sfUtf16, utf16)) return false;
+    if (!SaveRangeToMemory(source, range, dfPlainText, sfUtf16, utf16)) return false;
     WideString wide(utf16.size() / 2, 0);
     if (!wide.empty()) std::memcpy(wide.data(), utf16.data(), wide.size() * sizeof(WideChar));
     if (!wide.empty() && wide[0] == 0xFEFF) wide.erase(0, 1);
@@ -640,10 +646,10 @@ bool TClippyBank::AppendSelection(TDoc& source) {
     const TDocRange& range = *selection.GetRange(i);
     if (IsRangeEmpty(range)) continue;
     std::string rtf;
-    if (!SaveRange(source, range, dfRtf, 0, rtf)) return false;
+    if (!SaveRangeToMemory(source, range, dfRtf, 0, rtf)) return false;
     TDoc scratch(true);
     std::int32_t paragraphs = 0;
-    if (!LoadScratch(scratch, rtf, dfRtf, paragraphs)) return false;
+    if (!LoadScratchDocument(scratch, rtf, dfRtf, paragraphs)) return false;
     if (bank.DefaultLanguage != 0) GiveLanguage(scratch, bank.DefaultLanguage);
     TMemory stream;
     bank.BuildStreamFromDocument(scratch, paragraphs, stream);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "docfiles/DocLoad.h"
@@ -178,6 +179,13 @@ class TClippyBank {
  private:
   std::unique_ptr<TDoc> doc_;
 };
+
+// A range of a document saved into memory in a format (sf* flags as for SaveToFile); false when
+// the save failed.
+bool SaveRangeToMemory(TDoc& doc, const TDocRange& range, TDocFormat format, std::int32_t flags, std::string& out);
+// A hidden scratch document loaded from memory as a fragment, its last paragraph given a mark
+// so that a stream built from it takes all its text; paragraphs: the whole paragraphs read.
+bool LoadScratchDocument(TDoc& scratch, std::string_view bytes, TDocFormat format, std::int32_t& paragraphs);
 
 // The marks of the chosen fields and bookmarks leave the paragraphs of a scratch document;
 // their text stays, the fields go (TDoc.RemoveField for documents without history).

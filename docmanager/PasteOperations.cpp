@@ -67,32 +67,13 @@ bool FinishPaste(TDoc& doc, TRecordedOperation& recorded, const TCompoundFragmen
 // The text of the range saved as RTF and loaded into a hidden scratch document (false on any
 // failure); paragraphs: the whole paragraphs of the stream.
 bool RoundTrip(TDoc& doc, const TDocRange& range, TDoc& scratch, std::int32_t& paragraphs) {
-  TMemory block;
-  TDocSavingOptions save;
-  save.ToMemory = 1;
-  save.Target = &block;
-  save.Range = range;
-  save.Format = dfRtf;
-  if (doc.SaveToFile(save) != srSaved) return false;
-  TDocOpeningOptions load;
-  load.Source = dsMemory;
-  load.Format = dfRtf;
-  load.Buffer = block.Data();
-  load.Size = block.Size();
-  load.NoFormatQuestion = true;
-  load.NoCopyQuestion = true;
-  if (!scratch.Load(load)) return false;
-  paragraphs = load.ParagraphCount;
+  std::string rtf;
+  if (!SaveRangeToMemory(doc, range, dfRtf, 0, rtf) || !LoadScratchDocument(scratch, rtf, dfRtf, paragraphs))
+    return false;
   // The copy's bookmarks would repeat names the document has: they go.
   RemoveFieldMarks(scratch, [&doc](const TField& field) {
     return field.Kind == fkBookmark && doc.BookmarkExists(field.Instruction, nullptr);
   });
-  const std::int32_t last = scratch.StoryEnd(stMain);
-  TPar* par = last >= 0 ? scratch.Par(last) : nullptr;
-  if (par != nullptr && (par->CharCount() == 0 || par->PlainText.Data()[par->CharCount() - 1] != pcParEnd)) {
-    AppendTag(par->Content, tcSpecialChar, pcParEnd);
-    par->RebuildPlainText();
-  }
   return true;
 }
 
@@ -149,29 +130,16 @@ struct TBlockRow {
 bool RowContent(TDoc& block, std::int32_t row, bool plain, TDoc& doc, TMemory& out) {
   const TPar* par = block.Par(row);
   if (par == nullptr || par->CharCount() <= 1) return true;  // only its mark: nothing to insert
-  TDocRange range{Pos(row, 0), Pos(row, par->CharCount() - 1)};
-  TMemory saved;
-  TDocSavingOptions save;
-  save.ToMemory = 1;
-  save.Target = &saved;
-  save.Range = range;
-  save.Format = plain ? dfPlainText : dfRtf;
-  save.Flags = plain ? sfUtf16 : 0;
-  if (block.SaveToFile(save) != srSaved) return false;
+  const TDocRange range{Pos(row, 0), Pos(row, par->CharCount() - 1)};
+  std::string saved;
+  if (!SaveRangeToMemory(block, range, plain ? dfPlainText : dfRtf, plain ? sfUtf16 : 0, saved)) return false;
   if (plain) {
-    out.AppendMemory(saved);
+    out.AppendBlock(saved.data(), static_cast<std::int32_t>(saved.size()));
     return true;
   }
   TDoc scratch(true);
-  TDocOpeningOptions load;
-  load.Source = dsMemory;
-  load.Format = dfRtf;
-  load.Buffer = saved.Data();
-  load.Size = saved.Size();
-  load.NoFormatQuestion = true;
-  load.NoCopyQuestion = true;
-  load.WholeDocument = true;
-  if (!scratch.Load(load)) return false;
+  std::int32_t paragraphs = 0;
+  if (!LoadScratchDocument(scratch, saved, dfRtf, paragraphs)) return false;
   doc.BuildStreamFromDocument(scratch, 0, out);
   return true;
 }

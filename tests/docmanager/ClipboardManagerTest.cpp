@@ -420,6 +420,15 @@ TEST_F(ClipboardTest, ReadDropsBookmarksTheTargetHas) {
   EXPECT_EQ(MainText(*target), "a bmine");
 }
 
+// A target with a default language gives it to the rich text read for it.
+TEST_F(ClipboardTest, ReadTextTakesTheTargetsDefaultLanguage) {
+  clipboard.SetForeignContent({{"text/rtf", "{\\rtf1\\ansi\\lang1033 English words\\par}"}});
+  TNewDoc target;
+  target.DefaultLanguage = 1031;
+  ASSERT_TRUE(ReadInto(target));
+  EXPECT_EQ(target.GetLanguageAt(0, 3), 1031);
+}
+
 TEST_F(ClipboardTest, AnsiTextAndTheEncryptedQuestionAtShutDown) {
   manager.SetAnsiText("12.5");
   ASSERT_EQ(clipboard.Offers().size(), 1u);
