@@ -571,7 +571,7 @@ bool TClipboardManager::CopySelection(TDoc& doc, TClipFormat format, std::string
     std::vector<TClipFormat> list;
     if (CopyAsHtml) list.push_back(html_);
     if (!PlainCopy) list.push_back(rtf_);
-    if (source == &doc ? doc.IsSingleObjectRange(range) : false) {
+    if (source->IsSingleObjectRange(range)) {
       list.push_back(platform::CF_ENHMETAFILE);
       list.push_back(platform::CF_BITMAP);
     } else {

@@ -303,6 +303,15 @@ TEST_F(ClipboardTest, SinglePictureGivesMetafileAndBitmapButNoText) {
   EXPECT_EQ(types[3], "image/png");
   EXPECT_EQ(std::count(types.begin(), types.end(), "text/plain"), 0);
 
+  // The same through the clip document of an HTML copy.
+  manager.CopyAsHtml = true;
+  ASSERT_TRUE(manager.CopySelection(doc, 0, nullptr));
+  manager.CopyAsHtml = false;
+  const std::vector<std::string> html = MimeTypes(clipboard.Offers());
+  EXPECT_NE(std::find(html.begin(), html.end(), "image/png"), html.end());
+  EXPECT_EQ(std::find(html.begin(), html.end(), "text/plain"), html.end());
+  ASSERT_TRUE(manager.CopySelection(doc, 0, nullptr));
+
   // The bitmap read back is a picture of 96 dpi size.
   clipboard.SetForeignContent({{"image/png", clipboard.Offers()[3].second}});
   TNewDoc target;
