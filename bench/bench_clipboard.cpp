@@ -7,6 +7,8 @@
 //   bench_clipboard --benchmark_filter=BM_CopyBigDoc
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <memory>
 #include <string>
 
@@ -172,6 +174,39 @@ void BM_PasteIntoRanges(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PasteIntoRanges)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+double PeakRssMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// That many megabytes of UTF-8 text (Latin, Greek, Cyrillic; a line end every 200 bytes or so)
+// pasted into an empty document; peak_rss_MB is the process's peak (run it alone).
+void BM_PasteBigText(benchmark::State& state) {
+  TClipboardScope scope;
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+  const std::string words[] = {"word ", "\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82 ", "\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE "};
+  std::string text;
+  text.reserve(bytes + 64);
+  for (int w = 0; text.size() < bytes; ++w) {
+    text += words[w % 3];
+    if (w % 20 == 19) text += '\n';
+  }
+  scope.clipboard.SetForeignContent({{"text/plain;charset=utf-8", std::move(text)}});
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto target = std::make_unique<TDoc>(false);
+    target->InitAsNewDocument();
+    state.ResumeTiming();
+    PasteClipboard(*target, false, 0);
+    state.PauseTiming();
+    target.reset();
+    state.ResumeTiming();
+  }
+  state.counters["peak_rss_MB"] = PeakRssMegabytes();
+}
+BENCHMARK(BM_PasteBigText)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

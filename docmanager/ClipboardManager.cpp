@@ -56,6 +56,37 @@ std::string LoneLfToCrLf(const std::string& text) {
   return out;
 }
 
+// UTF-8 text appended as UTF-16 (low byte first) with each lone LF made CR LF; converted in
+// pieces that end after an LF (never inside a sequence), so that only the output grows with the
+// text. Returns the CR LF pairs written.
+std::int32_t AppendUtf8AsUtf16(std::string_view text, TMemory& out) {
+  constexpr std::size_t Piece = 1 << 20;
+  std::int32_t breaks = 0;
+  char before = '\0';
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(text.size(), at + Piece);
+    if (end < text.size()) {
+      const std::size_t lf = text.find('\n', end);
+      end = lf == std::string_view::npos ? text.size() : lf + 1;
+    }
+    std::string piece;
+    piece.reserve(end - at + 64);
+    for (std::size_t i = at; i < end; ++i) {
+      const char c = text[i];
+      if (c == '\n') {
+        if ((i == at ? before : text[i - 1]) != '\r') piece += '\r';
+        ++breaks;
+      }
+      piece += c;
+    }
+    before = text[end - 1];
+    const WideString wide = Utf8ToWide(piece);
+    out.AppendBlock(wide.data(), static_cast<std::int32_t>(wide.size() * sizeof(WideChar)));
+    at = end;
+  }
+  return breaks;
+}
+
 // CR LF and lone CR become LF.
 std::string ToLfLineEnds(const std::string& text) {
   std::string out;
@@ -398,23 +429,18 @@ bool TClipboardManager::ReadText(TDoc& target, TClipFormat format, const std::st
     });
     return StreamFromScratch(target, scratch, paragraphs, output, result);
   }
-  const std::string text = LoneLfToCrLf(std::string(data));
   // Other programs put UTF-8 under text/plain: such text is read as Unicode, not in a code page.
   if (format == platform::CF_TEXT &&
-      DetectTextEncoding(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) == TTextEncoding::Utf8) {
+      DetectTextEncoding(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()) == TTextEncoding::Utf8) {
     format = platform::CF_UNICODETEXT;
     result.Format = format;
   }
   if (format == platform::CF_UNICODETEXT) {
-    const WideString wide = Utf8ToWide(text);
     output.Clear();
-    output.AppendBlock(wide.data(), static_cast<std::int32_t>(wide.size() * sizeof(WideChar)));
-    std::int32_t breaks = 0;
-    for (std::size_t i = 0; i + 1 < wide.size(); ++i)
-      if (wide[i] == '\r' && wide[i + 1] == '\n') ++breaks;
-    result.ParagraphCount = breaks;
-    return !wide.empty();
+    result.ParagraphCount = AppendUtf8AsUtf16(data, output);
+    return output.Size() > 0;
   }
+  const std::string text = LoneLfToCrLf(std::string(data));
   if (text.empty()) return false;
   TDoc scratch(true);
   std::int32_t paragraphs = 0;
