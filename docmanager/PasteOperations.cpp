@@ -229,7 +229,7 @@ void IPasteSeams::InsertHyperlink(TDoc& doc, const AnsiString& url) {
   doc.ReplaceSelectionWithText(text, 0);
 }
 
-bool CanPasteClipboard(TDoc& /*doc*/) {
+bool ClipboardHasPasteData() {
   TClipboardManager& manager = ClipboardManager();
   TClipboardOpen open(manager, 0);
   if (!open) return false;

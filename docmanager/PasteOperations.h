@@ -50,8 +50,8 @@ inline IPasteSeams& PasteSeams() { return PasteSeamsSlot.Get(); }
 // selectPasted: the command manager asks to select what was pasted.
 void PasteClipboard(TDoc& doc, bool asPlainText, platform::TClipFormat format, bool selectPasted = false);
 // The Paste command's enable test: the clipboard (opened without waiting) holds something
-// Paste can insert.
-bool CanPasteClipboard(TDoc& doc);
+// Paste can insert; false also while another program holds it.
+bool ClipboardHasPasteData();
 
 // TDoc.MoveText and TDoc.DuplicateText: the bodies of opcodes 17 and 18, inside the open
 // operation. dragged: the selection moved (nullptr or one range: start..end).

@@ -68,9 +68,7 @@ bool TProgramClipboardManager::CanPaste() { return CanPasteClipboard() == TPaste
 IClipboardServices::TPasteAnswer TProgramClipboardManager::CanPasteClipboard() {
   TClipboardOpen open(manager_, 0);
   if (!open) return TPasteAnswer::Busy;
-  const TClipContentKind kind = manager_.GetContentKind();
-  if (kind == cckFiles) return PasteSeams().CanDropFiles() ? TPasteAnswer::Yes : TPasteAnswer::No;
-  return kind != cckNone ? TPasteAnswer::Yes : TPasteAnswer::No;
+  return ClipboardHasPasteData() ? TPasteAnswer::Yes : TPasteAnswer::No;
 }
 
 void TProgramClipboardManager::PasteFormat(TDoc& doc, std::int32_t format) {

@@ -148,7 +148,7 @@ TEST_F(PasteTest, NothingPastableChangesNothing) {
     // The enable test goes by the kind offered: a file list counts as nothing while files
     // cannot be dropped.
     if (offers.empty() || offers[0].first == "text/uri-list") {
-      EXPECT_FALSE(CanPasteClipboard(*doc));
+      EXPECT_FALSE(ClipboardHasPasteData());
     }
   }
 }
