@@ -37,6 +37,7 @@
 #include "platform/qt/QtKeyboard.h"
 #include "platform/qt/QtPrinting.h"
 #include "platform/qt/QtShell.h"
+#include "shell/ui/ClipboardCommands.h"
 #include "shell/ui/Program.h"
 #include "resources/ProgramResources.h"
 #include "view/Line.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   // The run itself: start-up, the event loop and the shut-down.
   TProgramSetup program;
   program.Arguments.assign(argv + 1, argv + argc);
+  program.Parts.ClipboardManager = MakeProgramClipboardManager;
   // Used by the start-up smoke test: leave as soon as the start-up is complete.
   if (std::getenv("QV_QUIT_AFTER_START")) program.OnStarted = [] { platform::Application::Quit(0); };
   return RunProgram(app, program);
