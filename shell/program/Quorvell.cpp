@@ -22,6 +22,7 @@
 #include "foundation/Startup.h"
 #include "foundation/SystemHelpers.h"
 #include "formats/WordReader.h"
+#include "formats/DocxReader.h"
 #include "foundation/Unicode.h"
 #include "language/AutocorrectOptions.h"
 #include "language/LanguageToolServices.h"
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
   root.Register(ReformatServicesSlot, reformat);
   // Word 97-2003 and Word 6/95 documents open through the Word reader.
   RegisterWordReader();
+  // DOCX packages open through the DOCX reader.
+  RegisterDocxReader();
   // Typing, deleting, formatting and the paragraph operations run as undoable operations.
   TEditingBodiesScope editingBodies;
   // The language tools answer the model's questions (spellchecker generation, rejected words);

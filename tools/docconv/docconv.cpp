@@ -24,6 +24,7 @@
 #include "docfiles/DocSave.h"
 #include "docfiles/HtmlWriter.h"
 #include "formats/WordReader.h"
+#include "formats/DocxReader.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
   platform::TFakeFontBackend fonts;
   TProcessRoot root(fonts, &presenter);
   RegisterWordReader();
+  RegisterDocxReader();
 
   TDoc doc(true);
   TDocOpeningOptions options;
