@@ -25,6 +25,7 @@
 #include "docfiles/HtmlWriter.h"
 #include "formats/WordReader.h"
 #include "formats/DocxReader.h"
+#include "formats/DocxWriter.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
   TProcessRoot root(fonts, &presenter);
   RegisterWordReader();
   RegisterDocxReader();
+  RegisterDocxWriter();
 
   TDoc doc(true);
   TDocOpeningOptions options;
