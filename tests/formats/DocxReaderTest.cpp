@@ -469,6 +469,10 @@ TEST_F(DocxReaderTest, SamplesGiveLibreOfficesText) {
     TDoc doc(true);
     ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(path))) << path;
     EXPECT_EQ(doc.Format, dfWordDocx);
+    // LibreOffice's defaults for these carry run kerning as w:kern.
+    if (stem == "lo-stories" || stem == "lo-pictures") {
+      EXPECT_EQ(LastAttribute(*doc.Par(0), cfKerning), 2) << stem;
+    }
     ASSERT_EQ(SaveDocumentToFile(doc, dir_.File(stem + "-ours.rtf"), dfRtf), srSaved) << path;
     fs::copy_file(path, dir_.File(stem + ".docx"));
     names.push_back(stem + "-ours.rtf");

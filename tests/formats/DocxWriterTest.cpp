@@ -15,6 +15,7 @@
 #include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
 #include "docfiles/ForeignFormats.h"
+#include "docfiles/SaveCommands.h"
 #include "document/Document.h"
 #include "document/Fields.h"
 #include "document/Lists.h"
@@ -305,6 +306,17 @@ TEST_F(DocxWriterTest, SamplesRoundTripAndPeersReadThem) {
       compared.emplace_back(stem, path);
     }
   }
+  // Python's zipfile and its strict XML parser take every package and part.
+  const std::string script = dir_.File("check.py");
+  testsupport::WriteFile(script,
+                         "import sys, glob, zipfile, xml.etree.ElementTree as ET\n"
+                         "for f in glob.glob(sys.argv[1] + '/s*.docx'):\n"
+                         "    z = zipfile.ZipFile(f)\n"
+                         "    assert z.testzip() is None, f\n"
+                         "    for n in z.namelist():\n"
+                         "        if n.endswith('.xml') or n.endswith('.rels'):\n"
+                         "            ET.fromstring(z.read(n))\n");
+  EXPECT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + dir_.Path() + "'").c_str()), 0);
   if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
   ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, loNames, "txt:Text (encoded):UTF8"));
   // Empty lines and the six-per-em spaces LibreOffice puts around hidden text of RTF aside.
@@ -321,4 +333,19 @@ TEST_F(DocxWriterTest, SamplesRoundTripAndPeersReadThem) {
     return out;
   };
   for (const auto& [stem, source] : compared) EXPECT_EQ(text(dir_.File(stem + ".txt")), text(dir_.File(stem + "-src.txt"))) << source;
+}
+
+TEST_F(DocxWriterTest, HeadersStayInCopiesAndLeaveOnlySelectionExtracts) {
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtf(doc, "{\\rtf1{\\header \\pard head\\par}body\\par}"));
+  ASSERT_NE(doc.Sections[0]->HeaderFooters[hfHeader], nullptr);
+  // A header being edited while a copy of the whole document is written.
+  doc.EditedHeaderFooter = doc.Sections[0]->HeaderFooters[hfHeader];
+  doc.SetFlag(dsWritingCopy, true);
+  EXPECT_TRUE(Save(doc, "copy.docx").count("word/header1.xml"));
+  doc.SetFlag(dsWritingCopy, false);
+  doc.SetFlag(dsWritingExtract, true);
+  EXPECT_FALSE(Save(doc, "extract.docx").count("word/header1.xml"));
+  doc.SetFlag(dsWritingExtract, false);
+  doc.EditedHeaderFooter = nullptr;
 }
