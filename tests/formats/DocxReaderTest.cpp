@@ -24,6 +24,8 @@
 #include "foundation/Styles.h"
 #include "foundation/Zip.h"
 #include "tests/support/LibreOfficeSupport.h"
+#include "tests/support/PeerProcess.h"
+#include "tests/support/PictureSamples.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
@@ -485,5 +487,35 @@ TEST_F(DocxReaderTest, SamplesGiveLibreOfficesText) {
     const std::string stem = fs::path(path).stem().string();
     EXPECT_EQ(testsupport::LibreOfficeText(dir_.File(stem + "-ours.txt")), testsupport::LibreOfficeText(dir_.File(stem + ".txt")))
         << stem;
+  }
+}
+
+TEST_F(DocxReaderTest, LibreOfficesPicturesHaveTheirPixelsAndScales) {
+  const std::string path = SampleDir + "lo-pictures.docx";
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(path)));
+  // Inline PNG, inline JPEG and the anchored PNG, all inline now.
+  ASSERT_EQ(doc.Pictures.size(), 3u);
+  const std::string bytes = testsupport::ReadFile(path);
+  const TUnpackedZip zip(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), AnsiString());
+  const char* const entries[] = {"word/media/image1.png", "word/media/image2.jpeg", "word/media/image3.png"};
+  const std::int64_t extents[] = {431800, 575945, 720090};
+  for (int i = 0; i < 3; ++i) {
+    TDocObject& picture = *doc.Pictures[static_cast<std::size_t>(i)];
+    std::vector<std::uint8_t> entry;
+    ASSERT_TRUE(zip.ExtractToMemory(entries[i], entry));
+    if (i == 1) {
+      ASSERT_NE(picture.Image->Jpeg, nullptr);
+      EXPECT_EQ(picture.Image->Jpeg->Data(), entry);
+    } else if (fs::exists("/usr/bin/convert")) {
+      const std::string file = dir_.File("entry" + std::to_string(i) + ".png");
+      testsupport::WriteFile(file, std::string(entry.begin(), entry.end()));
+      std::string pixels;
+      ASSERT_TRUE(testsupport::RunPeer({"/usr/bin/convert", file, "-depth", "8", "bgr:-"}, pixels));
+      EXPECT_EQ(testsupport::Pixels(picture), std::vector<std::uint8_t>(pixels.begin(), pixels.end())) << entries[i];
+    }
+    const std::int64_t expected = std::clamp<std::int64_t>(
+        (extents[i] * 1440 + picture.ObjWidth * 9144LL / 2) / (picture.ObjWidth * 9144LL), 1, 1000);
+    EXPECT_EQ(picture.ScaleX, expected) << entries[i];
   }
 }
