@@ -123,6 +123,12 @@ std::int32_t LastAttribute(const TPar& par, int code) {
   return value;
 }
 
+bool HasAttribute(const TPar& par, int code, std::int32_t value) {
+  for (TContentCursor c(par.Content); !c.AtEnd(); c.Next())
+    if (c.IsTag() && c.Code() == code && c.Value() == value) return true;
+  return false;
+}
+
 std::string P(const std::string& runs, const std::string& pPr = "") {
   return "<w:p>" + (pPr.empty() ? "" : "<w:pPr>" + pPr + "</w:pPr>") + runs + "</w:p>";
 }
@@ -309,6 +315,26 @@ TEST_F(DocxReaderTest, FieldsHyperlinksAndBookmarks) {
   for (TContentCursor c(doc.Par(0)->Content); !c.AtEnd(); c.Next())
     if (c.IsTag() && c.Code() == tcExtentEnd && c.Value() == handle) endInFirst = true;
   EXPECT_TRUE(endInFirst);
+}
+
+TEST_F(DocxReaderTest, HyperlinkStyleKeepsTheParagraphsLookInsideATableOfContents) {
+  const std::string styles = std::string("<w:styles") + Namespaces + ">"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"Link\"><w:name w:val=\"Hyperlink\"/><w:rPr><w:color w:val=\"0000FF\"/>"
+      "<w:u w:val=\"single\"/><w:b/></w:rPr></w:style></w:styles>";
+  const std::string link = R("entry", "<w:rStyle w:val=\"Link\"/>");
+  const std::string body =
+      P("<w:r><w:fldChar w:fldCharType=\"begin\"/><w:instrText>TOC \\o</w:instrText><w:fldChar w:fldCharType=\"separate\"/></w:r>" + link +
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>") +
+      P(link);
+  TDoc doc(true);
+  ASSERT_TRUE(Load(doc, {{"word/document.xml", Document(body)}, {"word/styles.xml", styles}},
+                   Override("word/styles.xml", "wordprocessingml.styles+xml")));
+  EXPECT_FALSE(HasAttribute(*doc.Par(0), cfUnderline, 1));
+  EXPECT_FALSE(HasAttribute(*doc.Par(0), cfTextColor, 0xFF0000));
+  EXPECT_TRUE(HasAttribute(*doc.Par(0), cfBold, 1));
+  EXPECT_TRUE(HasAttribute(*doc.Par(1), cfUnderline, 1));
+  EXPECT_TRUE(HasAttribute(*doc.Par(1), cfTextColor, 0xFF0000));
 }
 
 TEST_F(DocxReaderTest, FieldsDeeperThanSixteenLevelsKeepTheirText) {
