@@ -744,8 +744,14 @@ class TDocxReader {
     walker_ = TWalker();
     ClearCharFormat(walker_.Run);
     current_ = main_;
-    const TXML* body = main_->FindChild("w:body");
-    WalkChildren(body);
+    TXML* body = main_->FindChild("w:body");
+    // Each child of the body is freed once it is read: the body is walked only once, and a
+    // large document then never holds its whole tree and its paragraphs at the same time.
+    auto& children = const_cast<std::vector<std::unique_ptr<TXML>>&>(body->Items());
+    for (auto& child : children) {
+      ReadElement(child.get());
+      child.reset();
+    }
     CloseStoryExtents();
   }
 

@@ -140,6 +140,7 @@ class TDocxWriter {
   }
 
   void DefaultType(const char* extension, const char* type) {
+    foreignAttributes_ = true;
     if (!defaultTypes_.insert(extension).second) return;
     TXML* d = types_->AddChild("Default");
     d->AddAttribute("Extension", extension);
@@ -147,6 +148,7 @@ class TDocxWriter {
   }
 
   void Override(const AnsiString& part, const AnsiString& type) {
+    foreignAttributes_ = true;
     TXML* o = types_->AddChild("Override");
     o->AddAttribute("PartName", part);
     o->AddAttribute("ContentType", type);
@@ -155,6 +157,7 @@ class TDocxWriter {
   // The relationship's Id from the source part's relationships; an internal target already
   // named gets its Id again.
   AnsiString Relationship(const AnsiString& source, const AnsiString& type, const AnsiString& target, bool external) {
+    foreignAttributes_ = true;
     auto& rels = rels_[source];
     if (!rels) {
       rels = std::make_unique<TXML>("Relationships");
@@ -186,6 +189,14 @@ class TDocxWriter {
       AnsiString text = XmlDeclaration;
       text += "\n";
       root->WriteElement(text);
+      if (root.get() == document_) {
+        // The body went out paragraph by paragraph.
+        const std::size_t at = text.find("<w:body/>");
+        if (at == AnsiString::npos) throw EDocxWrite("no body");
+        text = text.substr(0, at) + "<w:body>" + bodyText_ + "</w:body>" + text.substr(at + 9);
+        bodyText_.clear();
+        bodyText_.shrink_to_fit();
+      }
       entries[name] = std::move(text);
     }
     for (const auto& [source, rels] : rels_) {
@@ -203,6 +214,12 @@ class TDocxWriter {
     if (guard.Folder.empty()) throw EDocxWrite("no temporary folder");
     const AnsiString archive = guard.Folder + "/package.docx";
     {
+      // zlib's default level: the parts are XML text, for which the top level costs twice the
+      // time for a few per cent of size.
+      struct TLevel {
+        std::int32_t Saved = CompressionLevel.exchange(6);
+        ~TLevel() { CompressionLevel.store(Saved); }
+      } level;
       TZipFile zip;
       if (!zip.Open(archive)) throw EDocxWrite("cannot create the package");
       for (const auto& [name, bytes] : entries)
@@ -700,12 +717,26 @@ class TDocxWriter {
   }
 
   void WriteBody(TXML* body) {
+    body_ = body;
     const TDocRange& range = ctx_.Options.Range;
     WriteRange(range, document_, body, stMain);
     if (doc_.StoryOf(range.Start.Par) == stMain) {
       const std::int32_t last = std::clamp(range.End.Par, 0, std::max(0, doc_.ParCount() - 1));
       if (TSection* section = doc_.SectionOf(last)) WriteSection(*section, body);
     }
+    FlushBody(0);
+  }
+
+  // The body's finished children go out as text at once and leave the tree; their attributes
+  // leave the pools too unless other parts received attributes meanwhile (from the mark on).
+  void FlushBody(std::int32_t poolMark) {
+    auto& items = const_cast<std::vector<std::unique_ptr<TXML>>&>(body_->Items());
+    for (auto& item : items) item->WriteElement(bodyText_);
+    items.clear();
+    if (poolMark <= 0 || foreignAttributes_ || XmlAttributePools == nullptr) return;
+    TXmlAttributePools& pools = *XmlAttributePools;
+    while (pools.Values.Count() > poolMark) pools.Values.Delete(pools.Values.Count() - 1);
+    if (static_cast<std::int32_t>(pools.Names.size()) > poolMark) pools.Names.resize(static_cast<std::size_t>(poolMark));
   }
 
   void WriteRange(const TDocRange& range, TXML* part, TXML* container, int story) {
@@ -721,7 +752,10 @@ class TDocxWriter {
       const std::int32_t start = p == first ? range.Start.Offset : 0;
       const std::int32_t end = p == last ? range.End.Offset : par->CharCount();
       if (p == last && p != first && end == 0 && story != stMain) break;
+      const std::int32_t poolMark = XmlAttributePools != nullptr ? static_cast<std::int32_t>(XmlAttributePools->Names.size()) : 0;
+      foreignAttributes_ = false;
       WriteParagraph(p, start, end, p == last, story);
+      if (container == body_) FlushBody(poolMark);
       if (story == stMain) {
         ++ctx_.ProgressPosition;
         ctx_.ReportSavingProgress();
@@ -1005,6 +1039,7 @@ class TDocxWriter {
   // ---- notes, headers, footers ----------------------------------------------------------------
 
   void Note(const TField& reference) {
+    foreignAttributes_ = true;
     const TField* text = reference.NoteText;
     const bool endnote = reference.IsEndnote != 0 || (text != nullptr && text->IsEndnote != 0);
     const int kind = endnote ? 1 : 0;
@@ -1051,6 +1086,7 @@ class TDocxWriter {
 
   // A side story written in the middle of the paragraph being written.
   void NestedRange(const TDocRange& range, TXML* part, TXML* container, int story) {
+    foreignAttributes_ = true;
     const TParagraphState saved = state_;
     std::vector<std::int32_t> savedOpen, savedDeferred;
     savedOpen.swap(openExtents_);
@@ -1058,6 +1094,7 @@ class TDocxWriter {
     const bool refs[2] = {insideRef_[0], insideRef_[1]};
     insideRef_[0] = insideRef_[1] = false;
     WriteRange(range, part, container, story);
+    foreignAttributes_ = true;
     openExtents_.swap(savedOpen);
     deferred_.swap(savedDeferred);
     insideRef_[0] = refs[0];
@@ -1066,6 +1103,7 @@ class TDocxWriter {
   }
 
   void HeaderFooter(const TSection& section, int slot, TXML* sectPr) {
+    foreignAttributes_ = true;
     TField* container = section.HeaderFooters[static_cast<std::size_t>(slot)];
     if (container == nullptr) return;
     // Only an extract of a selection leaves them out; copies of the whole document keep them.
@@ -1222,6 +1260,7 @@ class TDocxWriter {
 
   // Picture bullets; false when the picture has no image to write.
   bool VmlPicture(TXML* parent, const TSavedPicture& picture) {
+    foreignAttributes_ = true;
     const AnsiString id = ImageFile(picture);
     if (id.empty()) return false;
     TXML* shape = parent->AddChild("w:pict")->AddChild("v:shape");
@@ -1253,6 +1292,9 @@ class TDocxWriter {
   std::unordered_set<std::string> defaultTypes_;
   TXML* types_ = nullptr;
   TXML* document_ = nullptr;
+  TXML* body_ = nullptr;
+  AnsiString bodyText_;
+  bool foreignAttributes_ = false;
   TXML* currentPart_ = nullptr;
   TXML* container_ = nullptr;
   TXML* notes_[2] = {nullptr, nullptr};
