@@ -1024,10 +1024,10 @@ class TDocxReader {
         }
         for (int k = start; k < end; ++k) {
           const char b = bytes[static_cast<std::size_t>(k)];
-          if (static_cast<std::uint8_t>(b) >= 32) {
-            Plain(&b, 1);
-          } else if (text[k] >= 32) {
+          if ((b == '?' && text[k] != u'?') || (static_cast<std::uint8_t>(b) < 32 && text[k] >= 32)) {
             Wide(text[k]);  // a character the code page has no single byte for
+          } else if (static_cast<std::uint8_t>(b) >= 32) {
+            Plain(&b, 1);
           }
         }
       }

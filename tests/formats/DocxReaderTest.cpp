@@ -337,6 +337,12 @@ TEST_F(DocxReaderTest, HyperlinkStyleKeepsTheParagraphsLookInsideATableOfContent
   EXPECT_TRUE(HasAttribute(*doc.Par(1), cfTextColor, 0xFF0000));
 }
 
+TEST_F(DocxReaderTest, TextKeepsCharactersNoSingleByteCodePageHolds) {
+  TDoc doc(true);
+  ASSERT_TRUE(Load(doc, {{"word/document.xml", Document(P(R("a\xE6\x97\xA5\xE6\x9C\xAC?\xC3\xA9\xC2\xA0" "b")))}}));
+  EXPECT_EQ(PlainOf(*doc.Par(0)), "a<18><18>?\xE9<12>b\n");
+}
+
 TEST_F(DocxReaderTest, FieldsDeeperThanSixteenLevelsKeepTheirText) {
   std::string runs;
   for (int i = 0; i < 20; ++i)

@@ -349,3 +349,46 @@ TEST_F(DocxWriterTest, HeadersStayInCopiesAndLeaveOnlySelectionExtracts) {
   doc.SetFlag(dsWritingExtract, false);
   doc.EditedHeaderFooter = nullptr;
 }
+
+TEST_F(DocxWriterTest, PythonDocxReadsParagraphsRunsSectionsAndHeaders) {
+  if (std::system("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-docx is not installed";
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(QV_TEST_DATA_DIR "/rtf/lo-formatting.rtf")));
+  const std::string path = dir_.File("formatting.docx");
+  ASSERT_EQ(SaveDocumentToFile(doc, path, dfWordDocx), srSaved);
+  const std::string script = dir_.File("list.py");
+  testsupport::WriteFile(script,
+                         "import sys, docx\n"
+                         "d = docx.Document(sys.argv[1])\n"
+                         "out = open(sys.argv[2], 'w', encoding='utf-8')\n"
+                         "for p in d.paragraphs:\n"
+                         "    out.write('P|%s|%s\\n' % (p.style.name, p.text))\n"
+                         "    for r in p.runs:\n"
+                         "        if r.bold: out.write('B|%s\\n' % r.text)\n"
+                         "        if r.italic: out.write('I|%s\\n' % r.text)\n"
+                         "for s in d.sections:\n"
+                         "    out.write('S|%d|%d|%d\\n' % (s.page_width.twips, s.page_height.twips, int(s.orientation)))\n"
+                         "    for p in s.header.paragraphs: out.write('H|%s\\n' % p.text)\n"
+                         "    for p in s.footer.paragraphs: out.write('F|%s\\n' % p.text)\n");
+  const std::string listing = dir_.File("listing.txt");
+  ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + path + "' '" + listing + "'").c_str()), 0);
+  const std::string text = testsupport::ReadFile(listing);
+  // Every main-text paragraph with its style name and text, as the model has them.
+  for (std::int32_t p = 0; p < doc.StoryCounts[stMain]; ++p) {
+    WideString wide;
+    TDocSpan span;
+    span.Start.Par = p;
+    span.Length = doc.Par(p)->CharCount();
+    doc.GetSpanWideText(span, false, wide);
+    std::string plain = WideToUtf8(wide);
+    while (!plain.empty() && (plain.back() == '\r' || plain.back() == '\n')) plain.pop_back();
+    const std::string style = (*doc.Styles)[doc.Par(p)->Format.ParStyle].Name;
+    EXPECT_TRUE(Contains(text, "P|" + style + "|" + plain + "\n")) << "P|" << style << "|" << plain << "\n" << text;
+  }
+  EXPECT_TRUE(Contains(text, "B|bold words\n")) << text;
+  EXPECT_TRUE(Contains(text, "I|italic words\n")) << text;
+  const TPageSetup& page = doc.Sections[0]->PageSetup;
+  EXPECT_TRUE(Contains(text, "S|" + std::to_string(page.PageWidth) + "|" + std::to_string(page.PageHeight) + "|" +
+                                 std::to_string(page.Landscape)))
+      << text;
+}
