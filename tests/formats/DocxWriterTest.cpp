@@ -391,4 +391,55 @@ TEST_F(DocxWriterTest, PythonDocxReadsParagraphsRunsSectionsAndHeaders) {
   EXPECT_TRUE(Contains(text, "S|" + std::to_string(page.PageWidth) + "|" + std::to_string(page.PageHeight) + "|" +
                                  std::to_string(page.Landscape)))
       << text;
+  // Headers and footers: every paragraph of their story is one of theirs.
+  TDoc stories(true);
+  ASSERT_TRUE(LoadFile(stories, testsupport::PrivateCopy(QV_TEST_DATA_DIR "/rtf/lo-stories.rtf")));
+  ASSERT_GT(stories.StoryCounts[stHeadersFooters], 0);
+  ASSERT_EQ(SaveDocumentToFile(stories, path, dfWordDocx), srSaved);
+  ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + path + "' '" + listing + "'").c_str()), 0);
+  const std::string listed = testsupport::ReadFile(listing);
+  for (std::int32_t p = stories.StoryStart(stHeadersFooters); p <= stories.StoryEnd(stHeadersFooters); ++p) {
+    WideString wide;
+    TDocSpan span;
+    span.Start.Par = p;
+    span.Length = stories.Par(p)->CharCount();
+    stories.GetSpanWideText(span, false, wide);
+    std::string plain = WideToUtf8(wide);
+    while (!plain.empty() && (plain.back() == '\r' || plain.back() == '\n')) plain.pop_back();
+    EXPECT_TRUE(Contains(listed, "H|" + plain + "\n") || Contains(listed, "F|" + plain + "\n")) << plain << "\n" << listed;
+  }
+}
+
+TEST_F(DocxWriterTest, OwnItemsComeBack) {
+  root_.Options().LoadSave.SaveCaretPos = true;
+  const std::string png = testsupport::ReadFile(QV_TEST_DATA_DIR "/word/pic-inline.png");
+  std::string hex;
+  for (unsigned char c : png) {
+    static const char* digits = "0123456789abcdef";
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtf(doc, "{\\rtf1{\\colortbl;\\red240\\green0\\blue0;}one\\par two {\\highlight1 lit}"
+                           "{\\pict\\pngblip\\picw10\\pich10 " + hex + "}\\par}"));
+  doc.DefaultLanguage = 1031;
+  (*doc.Styles)[0].HotKey = 0x4331;
+  ASSERT_EQ(doc.Pictures.size(), 1u);
+  doc.Pictures[0]->FitToPage = 1;
+  doc.Caret.Par = 1;
+  doc.Caret.Offset = 2;
+  const std::string path = dir_.File("own.docx");
+  ASSERT_EQ(SaveDocumentToFile(doc, path, dfWordDocx), srSaved);
+  TDoc back(true);
+  ASSERT_TRUE(LoadFile(back, testsupport::PrivateCopy(path)));
+  EXPECT_EQ(back.DefaultLanguage, 1031);
+  EXPECT_EQ((*back.Styles)[0].HotKey, 0x4331);
+  ASSERT_EQ(back.Pictures.size(), 1u);
+  EXPECT_EQ(back.Pictures[0]->FitToPage, 1);
+  EXPECT_EQ(back.Caret.Par, 1);
+  EXPECT_EQ(back.Caret.Offset, 2);
+  bool lit = false;
+  for (TContentCursor c(back.Par(1)->Content); !c.AtEnd(); c.Next())
+    if (c.IsTag() && c.Code() == cfHighlight && c.Value() == 240) lit = true;
+  EXPECT_TRUE(lit);
 }
