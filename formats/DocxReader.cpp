@@ -86,8 +86,8 @@ class TDocxReader {
   bool Run() {
     types_ = LoadEntry("[Content_Types].xml");
     if (types_->Count() == 0) return false;
-    main_ = FindPart(DocxMainType);
-    if (main_->Count() == 0) main_ = FindPart(DocxTemplateType);
+    main_ = FindPart(DocxMainType, DocxTypePrefix, true);
+    if (main_->Count() == 0) main_ = FindPart(DocxTemplateType, DocxTypePrefix, true);
     if (main_->Count() == 0) return false;
     // Every element a story walk may visit again (headers of many sections, notes named
     // many times) counts against this.
@@ -108,7 +108,9 @@ class TDocxReader {
  private:
   // ---- parts ----------------------------------------------------------------------------
 
-  TXML* LoadEntry(const AnsiString& name) {
+  // splitBody: the main part, whose body is kept as text and parsed piece by piece as it is
+  // read (ReadBody), so that a large document never stands as one tree.
+  TXML* LoadEntry(const AnsiString& name, bool splitBody = false) {
     if (name.empty()) return XmlEmptyElement();
     if (auto found = loaded_.find(name); found != loaded_.end()) return found->second;
     TXML* result = XmlEmptyElement();
@@ -116,7 +118,18 @@ class TDocxReader {
     const std::int64_t left = byteLimit_ - budget_.Bytes;
     if (left > 0 && zip_.ExtractToMemory(zip_.DestinationFolder() + name, bytes, left)) {
       budget_.Bytes += static_cast<std::int64_t>(bytes.size());
-      std::unique_ptr<TXML> root = ParseXml(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      std::unique_ptr<TXML> root;
+      std::size_t from = 0, to = 0;
+      if (splitBody && FindBodyContent(all, from, to)) {
+        root = ParseXml(std::string(all.substr(0, from)) + std::string(all.substr(to)));
+        for (std::size_t i = from; i < to; ++i) budget_.Elements += all[i] == '<';
+        bodyFrom_ = from;
+        bodyTo_ = to;
+        mainBytes_ = std::move(bytes);
+      } else {
+        root = ParseXml(all);
+      }
       bytes.clear();
       bytes.shrink_to_fit();
       if (root) {
@@ -133,9 +146,70 @@ class TDocxReader {
     return result;
   }
 
+  // Where the content of the main part's body lies: after the body's start tag, before its
+  // end tag.
+  static bool FindBodyContent(std::string_view all, std::size_t& from, std::size_t& to) {
+    const std::size_t start = all.find("<w:body");
+    if (start == std::string_view::npos) return false;
+    const std::size_t close = all.find('>', start);
+    if (close == std::string_view::npos || all[close - 1] == '/') return false;
+    const std::size_t end = all.rfind("</w:body>");
+    if (end == std::string_view::npos || end < close + 1) return false;
+    from = close + 1;
+    to = end;
+    return true;
+  }
+
+  // The end of the item at i of the body's content: an element with all it holds, a comment,
+  // a processing instruction or a run of text; a stray end tag is one item too.
+  static std::size_t SkipTo(std::string_view t, std::size_t i, std::string_view what) {
+    const std::size_t at = t.find(what, i);
+    return at == std::string_view::npos ? t.size() : at + what.size();
+  }
+  static std::size_t ItemEnd(std::string_view t, std::size_t i) {
+    if (t[i] != '<') {
+      const std::size_t next = t.find('<', i);
+      return next == std::string_view::npos ? t.size() : next;
+    }
+    int depth = 0;
+    while (i < t.size()) {
+      if (t[i] != '<') {
+        i = t.find('<', i);
+        if (i == std::string_view::npos) return t.size();
+        continue;
+      }
+      if (t.compare(i, 4, "<!--") == 0) {
+        i = SkipTo(t, i + 4, "-->");
+      } else if (t.compare(i, 9, "<![CDATA[") == 0) {
+        i = SkipTo(t, i + 9, "]]>");
+      } else if (t.compare(i, 2, "<?") == 0) {
+        i = SkipTo(t, i + 2, "?>");
+      } else if (t.compare(i, 2, "<!") == 0) {
+        i = SkipTo(t, i + 2, ">");
+      } else if (t.compare(i, 2, "</") == 0) {
+        i = SkipTo(t, i + 2, ">");
+        --depth;
+      } else {
+        // A start tag; quoted values may hold ">".
+        std::size_t k = i + 1;
+        char quote = 0;
+        while (k < t.size() && (quote != 0 || t[k] != '>')) {
+          if (quote == 0 && (t[k] == '"' || t[k] == '\'')) quote = t[k];
+          else if (quote != 0 && t[k] == quote) quote = 0;
+          ++k;
+        }
+        if (k >= t.size()) return t.size();
+        if (t[k - 1] != '/') ++depth;
+        i = k + 1;
+      }
+      if (depth <= 0) return i;
+    }
+    return t.size();
+  }
+
   // The part with its relationships.
-  TXML* LoadPart(const AnsiString& name) {
-    TXML* part = LoadEntry(name);
+  TXML* LoadPart(const AnsiString& name, bool splitBody = false) {
+    TXML* part = LoadEntry(name, splitBody);
     if (part->IsEmptyElement() || part->Relationships() != nullptr) return part;
     const std::size_t slash = name.rfind('/');
     const AnsiString folder = slash == AnsiString::npos ? AnsiString() : name.substr(0, slash + 1);
@@ -152,13 +226,13 @@ class TDocxReader {
     return part;
   }
 
-  TXML* FindPart(const char* suffix, const char* prefix = DocxTypePrefix) {
+  TXML* FindPart(const char* suffix, const char* prefix = DocxTypePrefix, bool splitBody = false) {
     const WideString type = Utf8ToWide(AnsiString(prefix) + suffix);
     for (const auto& item : types_->Items()) {
       if (item->Name != "Override") continue;
       WideString value;
       if (!item->GetAttribute("ContentType", value) || value != type) continue;
-      return LoadPart(ResolveDocxPartName(AnsiString(), Utf8Attr(item.get(), "PartName")));
+      return LoadPart(ResolveDocxPartName(AnsiString(), Utf8Attr(item.get(), "PartName")), splitBody);
     }
     return XmlEmptyElement();
   }
@@ -745,13 +819,30 @@ class TDocxReader {
     ClearCharFormat(walker_.Run);
     current_ = main_;
     TXML* body = main_->FindChild("w:body");
-    // Each child of the body is freed once it is read: the body is walked only once, and a
-    // large document then never holds its whole tree and its paragraphs at the same time.
+    // Each child of the body is freed once it is read: the body is walked only once.
     auto& children = const_cast<std::vector<std::unique_ptr<TXML>>&>(body->Items());
     for (auto& child : children) {
       ReadElement(child.get());
       child.reset();
     }
+    // The body kept as text: parsed and read about a megabyte of whole items at a time.
+    const std::string_view text(reinterpret_cast<const char*>(mainBytes_.data()), mainBytes_.size());
+    const std::string_view content = bodyTo_ > bodyFrom_ ? text.substr(bodyFrom_, bodyTo_ - bodyFrom_) : std::string_view();
+    std::size_t at = 0;
+    while (at < content.size()) {
+      std::string piece = "<w:body>";
+      while (at < content.size() && piece.size() < (2u << 20)) {
+        const std::size_t end = std::max(ItemEnd(content, at), at + 1);
+        if (content.compare(at, 2, "</") != 0) piece.append(content.substr(at, end - at));  // stray end tags go
+        at = end;
+      }
+      piece += "</w:body>";
+      std::unique_ptr<TXML> part = ParseXml(piece);
+      if (!part) continue;
+      for (const auto& child : part->Items()) ReadElement(child.get());
+    }
+    mainBytes_.clear();
+    mainBytes_.shrink_to_fit();
     CloseStoryExtents();
   }
 
@@ -1477,6 +1568,8 @@ class TDocxReader {
   std::int64_t visited_ = 0;
   TBudget budget_;
   TXmlOwnerList owned_;
+  std::vector<std::uint8_t> mainBytes_;
+  std::size_t bodyFrom_ = 0, bodyTo_ = 0;
   std::unordered_map<AnsiString, TXML*> loaded_;
   TXML* types_ = XmlEmptyElement();
   TXML* main_ = XmlEmptyElement();
