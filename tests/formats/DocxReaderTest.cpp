@@ -472,6 +472,35 @@ TEST_F(DocxReaderTest, DamagedPackagesFailWithTheMessage) {
   EXPECT_FALSE(LoadFile(cut, dir_.File("cut.docx"), dfWordDocx));
 }
 
+TEST_F(DocxReaderTest, APartFarLargerThanItsPackageFailsWithTheMessage) {
+  // About 80 MB of XML that deflates to a few hundred kilobytes.
+  std::string huge = std::string("<w:styles") + Namespaces + ">";
+  huge.append(80u << 20, ' ');
+  huge += "</w:styles>";
+  TDoc doc(true);
+  EXPECT_FALSE(Load(doc, {{"word/document.xml", Document(P(R("x")))}, {"word/styles.xml", huge}},
+                    Override("word/styles.xml", "wordprocessingml.styles+xml")));
+  ASSERT_FALSE(presenter_.Texts.empty());
+  EXPECT_NE(presenter_.Texts.back().find("Error opening document"), std::string::npos);
+}
+
+TEST_F(DocxReaderTest, OneNoteNamedTenThousandTimesStaysBounded) {
+  std::string note;
+  for (int i = 0; i < 100; ++i) note += P(R("note text"));
+  std::string refs;
+  for (int i = 0; i < 10000; ++i) refs += "<w:r><w:footnoteReference w:id=\"2\"/></w:r>";
+  TDoc doc(true);
+  const bool loaded = Load(doc, {{"word/document.xml", Document(P(refs))},
+                                 {"word/footnotes.xml", std::string("<w:footnotes") + Namespaces + "><w:footnote w:id=\"2\">" + note +
+                                                            "</w:footnote></w:footnotes>"}},
+                           Override("word/footnotes.xml", "wordprocessingml.footnotes+xml"));
+  if (!loaded) {
+    ASSERT_FALSE(presenter_.Texts.empty());
+    EXPECT_NE(presenter_.Texts.back().find("Error opening document"), std::string::npos);
+  }
+  EXPECT_LT(doc.ParCount(), 300000);
+}
+
 TEST_F(DocxReaderTest, ManySectionsNamingOneLargeHeaderStayBounded) {
   std::string head;
   for (int i = 0; i < 2000; ++i) head += P(R("header text"));
