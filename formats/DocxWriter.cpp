@@ -267,7 +267,7 @@ class TDocxWriter {
     for (int kind = 0; kind < 2; ++kind) {
       if (!(kind == 0 ? ctx_.HasFootnotes : ctx_.HasEndnotes)) continue;
       TXML* pr = s->AddChild(kind == 0 ? "w:footnotePr" : "w:endnotePr");
-      for (const char* id : {"-1", "0"}) {
+      for (const char* id : {"0", "1"}) {
         TXML* n = pr->AddChild(kind == 0 ? "w:footnote" : "w:endnote");
         n->AddAttribute("w:id", id);
       }
