@@ -432,7 +432,7 @@ class TDocxReader {
       const auto found = abstractById_.find(IntAttr(c->FindChild("w:abstractNumId"), "w:val", NotSet));
       AnsiString styleLink;
       if (found != abstractById_.end()) {
-        list->CopyInto(*abstracts_[found->second].List, doc_);
+        list->Assign(*abstracts_[found->second].List);  // picture bullets are the document's, shared
         styleLink = abstracts_[found->second].StyleLink;
       }
       list->ListId = IntAttr(c.get(), "w:numId", 0);
@@ -524,7 +524,7 @@ class TDocxReader {
       const std::int32_t at = numberingIndex.Find(id);
       if (at < 0) continue;
       const TAutoList* source = ResolveList(doc_, numberingStyles[at].ParFormat.List);
-      if (source != nullptr && source != list) list->CopyInto(*source, doc_);
+      if (source != nullptr && source != list) list->Assign(*source);
     }
   }
 

@@ -33,6 +33,7 @@
 #include "platform/FileWrite.h"
 #include "platform/Shell.h"
 #include "tests/support/LibreOfficeSupport.h"
+#include "tests/support/PictureSamples.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
@@ -442,4 +443,37 @@ TEST_F(DocxWriterTest, OwnItemsComeBack) {
   for (TContentCursor c(back.Par(1)->Content); !c.AtEnd(); c.Next())
     if (c.IsTag() && c.Code() == cfHighlight && c.Value() == 240) lit = true;
   EXPECT_TRUE(lit);
+}
+
+TEST_F(DocxWriterTest, PictureBulletsGoThroughVml) {
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtf(doc, "{\\rtf1 item\\par}"));
+  const std::string png = testsupport::ReadFile(QV_TEST_DATA_DIR "/word/pic-inline.png");
+  auto picture = NewPngPicture(&doc, std::vector<std::uint8_t>(png.begin(), png.end()));
+  ASSERT_NE(picture, nullptr);
+  picture->ScaleX = picture->ScaleY = 50;
+  TDocObject* bullet = picture.get();
+  AddDocObject(doc, std::move(picture));
+  TOwnedPtr<TAutoList> list = NewAutoList();
+  list->Simple = true;
+  list->Levels[0].NumberFormat = nfBullet;
+  list->Levels[0].Text = u"\u2022";
+  list->Levels[0].Picture = bullet;
+  doc.Par(0)->Format.List = AddList(doc, std::move(list));
+  doc.Par(0)->Format.ListLevel = 0;
+  auto parts = Save(doc);
+  const std::string& numbering = parts["word/numbering.xml"];
+  // Points with "." whatever the locale.
+  const std::string width = std::to_string(bullet->ObjWidth * 50 / 100 / 20);
+  EXPECT_TRUE(Contains(numbering, "<w:numPicBullet w:numPicBulletId=\"0\"><w:pict><v:shape style=\"width:")) << numbering;
+  EXPECT_TRUE(Contains(numbering, "<w:lvlPicBulletId w:val=\"0\"/>")) << numbering;
+  EXPECT_TRUE(parts.count("word/media/image1.png"));
+  EXPECT_TRUE(Contains(parts["word/_rels/numbering.xml.rels"], "Target=\"media/image1.png\""));
+  TDoc back(true);
+  ASSERT_TRUE(LoadFile(back, testsupport::PrivateCopy(dir_.File("out.docx"))));
+  const TAutoList* read = ResolveList(back, back.Par(0)->Format.List);
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->Levels[0].Picture, nullptr);
+  EXPECT_EQ(read->Levels[0].Picture->ScaleX, 50);
+  EXPECT_EQ(testsupport::Pixels(*read->Levels[0].Picture), testsupport::Pixels(*bullet));
 }
