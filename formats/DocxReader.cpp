@@ -828,8 +828,11 @@ class TDocxReader {
     // The body kept as text: parsed and read about a megabyte of whole items at a time.
     const std::string_view text(reinterpret_cast<const char*>(mainBytes_.data()), mainBytes_.size());
     const std::string_view content = bodyTo_ > bodyFrom_ ? text.substr(bodyFrom_, bodyTo_ - bodyFrom_) : std::string_view();
+    const bool progress = !content.empty() && !LoadServices().ProgressSuppressed();
+    if (progress) LoadServices().BeginProgress(AnsiString(), static_cast<std::int64_t>(content.size()));
     std::size_t at = 0;
     while (at < content.size()) {
+      if (progress) LoadServices().StepProgress(static_cast<std::int64_t>(at));
       std::string piece = "<w:body>";
       while (at < content.size() && piece.size() < (2u << 20)) {
         const std::size_t end = std::max(ItemEnd(content, at), at + 1);
@@ -841,6 +844,7 @@ class TDocxReader {
       if (!part) continue;
       for (const auto& child : part->Items()) ReadElement(child.get());
     }
+    if (progress) LoadServices().EndProgress(true);
     mainBytes_.clear();
     mainBytes_.shrink_to_fit();
     CloseStoryExtents();
