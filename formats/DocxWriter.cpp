@@ -765,8 +765,13 @@ class TDocxWriter {
     container_ = savedContainer;
   }
 
+  // The paragraph's properties, made on demand; they stay its first child.
   TXML* PPr() {
-    if (state_.PPr == nullptr) state_.PPr = state_.Paragraph->AddChild("w:pPr");
+    if (state_.PPr != nullptr) return state_.PPr;
+    TXML* p = state_.Paragraph;
+    state_.PPr = p->AddChild("w:pPr");
+    auto& items = const_cast<std::vector<std::unique_ptr<TXML>>&>(p->Items());
+    std::rotate(items.begin(), items.end() - 1, items.end());
     return state_.PPr;
   }
 
@@ -834,10 +839,10 @@ class TDocxWriter {
       f.List = own.List == NotSet ? 0 : own.List;
       f.ListLevel = own.ListLevel == NotSet ? 0 : own.ListLevel;
     }
-    if (f.TabTable != NotSet || f.ParStyle != 0 || !IsParFormatUnset(f)) {
+    TParFormat withoutStyle = f;
+    if (withoutStyle.ParStyle == 0) withoutStyle.ParStyle = NotSet;
+    if (!IsParFormatUnset(withoutStyle)) {
       state_.PPr = state_.Paragraph->AddChild("w:pPr");
-      TParFormat withoutStyle = f;
-      if (withoutStyle.ParStyle == 0) withoutStyle.ParStyle = NotSet;
       ParagraphPropertiesInto(state_.PPr, withoutStyle, &base);
     }
     state_.Base = CharBase(styleIndex);
@@ -887,8 +892,10 @@ class TDocxWriter {
       if (index >= start && index < end) CharacterTag(c, p);
       ++index;
     }
-    if (lastOfRange)
+    if (lastOfRange) {
       while (!openExtents_.empty()) EndExtent(openExtents_.back(), true);
+      deferred_.clear();
+    }
     // The paragraph mark's format.
     TCharFormat mark = state_.Format;
     for (int i = 0; i < CharFormatFieldCount; ++i)
@@ -1012,8 +1019,8 @@ class TDocxWriter {
     const auto it = std::find(openExtents_.rbegin(), openExtents_.rend(), handle);
     if (it == openExtents_.rend()) return;
     if (state_.EndWritten && !lastOfRange) {
-      deferred_.push_back(handle);
-      openExtents_.erase(std::next(it).base());
+      // After the paragraph's mark: the end opens the next paragraph (it stays open till then).
+      if (std::find(deferred_.begin(), deferred_.end(), handle) == deferred_.end()) deferred_.push_back(handle);
       return;
     }
     openExtents_.erase(std::next(it).base());

@@ -477,3 +477,25 @@ TEST_F(DocxWriterTest, PictureBulletsGoThroughVml) {
   EXPECT_EQ(read->Levels[0].Picture->ScaleX, 50);
   EXPECT_EQ(testsupport::Pixels(*read->Levels[0].Picture), testsupport::Pixels(*bullet));
 }
+
+TEST_F(DocxWriterTest, BookmarkEndingAfterAParagraphMarkEndsAtTheNextParagraphsStart) {
+  // Read from a package, the end at the start of the second paragraph lies after the first
+  // paragraph's mark in the model; written again it starts the second paragraph.
+  const std::string ns = " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  const std::string types =
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Override PartName=\"/word/document.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+  const std::string document = "<w:document" + ns + "><w:body><w:p><w:bookmarkStart w:id=\"5\" w:name=\"mark\"/><w:r><w:t>one</w:t></w:r></w:p>"
+                               "<w:p><w:bookmarkEnd w:id=\"5\"/><w:r><w:t>two</w:t></w:r></w:p></w:body></w:document>";
+  const std::string path = dir_.File("in.docx");
+  TZipFile zip;
+  ASSERT_TRUE(zip.Open(path));
+  zip.AddBlock(types.data(), types.size(), "[Content_Types].xml");
+  zip.AddBlock(document.data(), document.size(), "word/document.xml");
+  ASSERT_TRUE(zip.Close());
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, path));
+  const std::string body = Save(doc)["word/document.xml"];
+  EXPECT_TRUE(Contains(body, "<w:p><w:bookmarkEnd w:id=")) << body;
+  EXPECT_LT(body.find("<w:bookmarkStart"), body.find("<w:t>one</w:t>"));
+}
