@@ -23,6 +23,8 @@
 #include "foundation/SystemHelpers.h"
 #include "formats/WordReader.h"
 #include "formats/WordWriter.h"
+#include "formats/DocxReader.h"
+#include "formats/DocxWriter.h"
 #include "foundation/Unicode.h"
 #include "language/AutocorrectOptions.h"
 #include "language/LanguageToolServices.h"
@@ -83,6 +85,9 @@ int main(int argc, char** argv) {
   // Word 97-2003 and Word 6/95 documents open through the Word reader.
   RegisterWordReader();
   RegisterWordWriter();
+  // DOCX packages open through the DOCX reader and save through the DOCX writer.
+  RegisterDocxReader();
+  RegisterDocxWriter();
   // Typing, deleting, formatting and the paragraph operations run as undoable operations.
   TEditingBodiesScope editingBodies;
   // The language tools answer the model's questions (spellchecker generation, rejected words);

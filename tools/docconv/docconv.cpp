@@ -25,6 +25,8 @@
 #include "docfiles/HtmlWriter.h"
 #include "formats/WordReader.h"
 #include "formats/WordWriter.h"
+#include "formats/DocxReader.h"
+#include "formats/DocxWriter.h"
 
 namespace {
 
@@ -123,6 +125,8 @@ int main(int argc, char** argv) {
   TProcessRoot root(fonts, &presenter);
   RegisterWordReader();
   RegisterWordWriter();
+  RegisterDocxReader();
+  RegisterDocxWriter();
 
   TDoc doc(true);
   TDocOpeningOptions options;

@@ -1,0 +1,248 @@
+#include "formats/DocxPackage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "foundation/FormatRecords.h"
+#include "foundation/IsoDateTime.h"
+
+const char* const DocxElementNames[DocxElementCount] = {"", "autoHyphenation","b","bookmarkEnd","bookmarkStart","br","caps","col","color","cols","defaultTabStop","doNotHyphenateCaps","docDefaults","drawing","dstrike","emboss","endnotePr","endnoteRef","endnoteReference","evenAndOddHeaders","fldChar","fldSimple","footerReference","footnotePr","footnoteRef","footnoteReference","headerReference","highlight","hyperlink","hyphenationZone","i","imprint","ind","instrText","isLgl","jc","keepLines","keepNext","kern","lang","lvl","lvlJc","lvlPicBulletId","lvlRestart","lvlText","mirrorMargins","noBreakHyphen","noEndnote","noProof","numFmt","numPr","numRestart","numStart","numStyleLink","object","outline","outlineLvl","p","pPr","pStyle","pageBreakBefore","pgMar","pgNum","pgNumType","pgSz","pict","pos","position","ptab","r","rFonts","rPr","rStyle","sectPr","shadow","smallCaps","softHyphen","spacing","start","strike","style","suff","suppressAutoHyphens","sym","sz","t","tab","tabs","titlePg","type","u","vertAlign","w","widowControl","zoom"};
+const char* const DocxValueNames[DocxValueCount] = {"", "bar","begin","beneathText","bestFit","both","bullet","cardinalText","center","character","chicago","clear","column","continuous","decimal","decimalZero","default","docEnd","dot","eachPage","eachSect","end","even","evenPage","first","fullPage","heavy","hyphen","left","lowerLetter","lowerRoman","middleDot","none","nothing","numbering","oddPage","ordinal","ordinalText","page","pageBottom","paragraph","right","sectEnd","separate","space","subscript","superscript","textFit","textWrapping","underscore","upperLetter","upperRoman"};
+
+namespace {
+
+constexpr std::int32_t Rgb(int r, int g, int b) { return r | g << 8 | b << 16; }
+
+// Binary search of names[1..count-1] with an exact byte comparison.
+int SearchNames(const char* const* names, int count, std::string_view key) {
+  int low = 1, high = count - 1;
+  while (low <= high) {
+    const int probe = (low + high) / 2;
+    const int c = key.compare(names[probe]);
+    if (c == 0) return probe;
+    if (c > 0)
+      low = probe + 1;
+    else
+      high = probe - 1;
+  }
+  return 0;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+const TDocxHiliteColor DocxHiliteColors[17] = {
+    {"black", Rgb(0, 0, 0)},          {"blue", Rgb(0, 0, 255)},          {"cyan", Rgb(0, 255, 255)},
+    {"darkBlue", Rgb(0, 0, 128)},     {"darkCyan", Rgb(0, 128, 128)},    {"darkGray", Rgb(128, 128, 128)},
+    {"darkGreen", Rgb(0, 128, 0)},    {"darkMagenta", Rgb(128, 0, 128)}, {"darkRed", Rgb(128, 0, 0)},
+    {"darkYellow", Rgb(128, 128, 0)}, {"green", Rgb(0, 255, 0)},         {"lightGray", Rgb(192, 192, 192)},
+    {"magenta", Rgb(255, 0, 255)},    {"none", NoHighlight},             {"red", Rgb(255, 0, 0)},
+    {"white", Rgb(255, 255, 255)},    {"yellow", Rgb(255, 255, 0)},
+};
+
+const TDocxUnderlineType DocxUnderlineTypes[18] = {
+    {"dash", 7},         {"dashDotDotHeavy", 26}, {"dashDotHeavy", 25}, {"dashedHeavy", 23}, {"dashLong", 39},
+    {"dashLongHeavy", 55}, {"dotDash", 9},        {"dotDotDash", 10},   {"dotted", 4},       {"dottedHeavy", 20},
+    {"double", 3},       {"none", 0},             {"single", 1},        {"thick", 6},        {"wave", 11},
+    {"wavyDouble", 43},  {"wavyHeavy", 27},       {"words", 2},
+};
+
+int FindDocxElement(std::string_view qualifiedName) {
+  if (qualifiedName.size() <= 2 || qualifiedName.substr(0, 2) != "w:") return 0;
+  return SearchNames(DocxElementNames, DocxElementCount, qualifiedName.substr(2));
+}
+
+int FindDocxValue(std::string_view value) {
+  if (value.empty()) return 0;
+  return SearchNames(DocxValueNames, DocxValueCount, value);
+}
+
+std::int32_t ParseDocxColor(std::string_view text) {
+  if (text.empty() || text == "auto" || text.size() > 8) return AutoColor;
+  std::uint32_t value = 0;
+  for (char c : text) {
+    const int d = HexDigit(c);
+    if (d < 0) return AutoColor;
+    value = value << 4 | static_cast<std::uint32_t>(d);
+  }
+  const std::uint32_t r = value >> 16 & 0xFF, g = value >> 8 & 0xFF, b = value & 0xFF;
+  return static_cast<std::int32_t>(r | g << 8 | b << 16);
+}
+
+AnsiString ColorToDocxHex(std::int32_t color) {
+  if (color == AutoColor || color == NotSet) return "auto";
+  static const char digits[] = "0123456789ABCDEF";
+  const std::uint32_t c = static_cast<std::uint32_t>(color);
+  const std::uint32_t parts[3] = {c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF};
+  AnsiString out;
+  for (std::uint32_t p : parts) {
+    out += digits[p >> 4];
+    out += digits[p & 15];
+  }
+  return out;
+}
+
+std::int32_t FindHighlightColor(std::string_view name) {
+  for (const TDocxHiliteColor& h : DocxHiliteColors)
+    if (name == h.Name) return h.Color;
+  return NoHighlight;
+}
+
+const char* NearestHighlightName(std::int32_t color, std::int32_t& tableColor) {
+  tableColor = NoHighlight;
+  if (color == NoHighlight || color == NotSet) return "none";
+  const std::uint32_t c = static_cast<std::uint32_t>(color);
+  const char* best = "none";
+  std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
+  for (const TDocxHiliteColor& h : DocxHiliteColors) {
+    if (h.Color == NoHighlight) continue;
+    const std::uint32_t t = static_cast<std::uint32_t>(h.Color);
+    std::int64_t d = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const std::int64_t delta = static_cast<std::int64_t>(c >> shift & 0xFF) - static_cast<std::int64_t>(t >> shift & 0xFF);
+      d += delta * delta;
+    }
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = h.Name;
+      tableColor = h.Color;
+    }
+  }
+  return best;
+}
+
+std::int32_t FindDocxUnderline(std::string_view name) {
+  for (const TDocxUnderlineType& u : DocxUnderlineTypes)
+    if (name == u.Name) return u.Kind;
+  return NotSet;
+}
+
+const char* DocxUnderlineName(std::int32_t kind) {
+  for (const TDocxUnderlineType& u : DocxUnderlineTypes)
+    if (u.Kind == kind) return u.Name;
+  return "none";
+}
+
+AnsiString DocxPartFolder(const AnsiString& partName) {
+  const std::size_t slash = partName.rfind('/');
+  return slash == AnsiString::npos ? AnsiString() : partName.substr(0, slash + 1);
+}
+
+AnsiString ResolveDocxPartName(const AnsiString& baseFolder, const AnsiString& target) {
+  if (target.empty()) return AnsiString();
+  for (char c : target)
+    if (c == '\\' || c == '\0') return AnsiString();
+  // Targets are URIs: a scheme or a drive ("C:") names nothing inside the package.
+  const std::size_t colon = target.find(':');
+  if (colon != AnsiString::npos && target.find('/') > colon) return AnsiString();
+  const AnsiString path = target[0] == '/' ? target.substr(1) : baseFolder + target;
+  if (!path.empty() && path[0] == '/') return AnsiString();
+  std::vector<AnsiString> parts;
+  std::size_t from = 0;
+  while (from <= path.size()) {
+    std::size_t to = path.find('/', from);
+    if (to == AnsiString::npos) to = path.size();
+    const AnsiString part = path.substr(from, to - from);
+    if (part == "..") {
+      if (parts.empty()) return AnsiString();  // above the package root
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    from = to + 1;
+  }
+  AnsiString out;
+  for (const AnsiString& p : parts) {
+    if (!out.empty()) out += '/';
+    out += p;
+  }
+  return out;
+}
+
+bool ParseDocxInt(std::string_view text, std::int32_t& value) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  std::int64_t v = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (end != text.data() + text.size()) return false;
+  if (error == std::errc::result_out_of_range)
+    v = text.front() == '-' ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+  else if (error != std::errc())
+    return false;
+  value = static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min() + 1,
+                                                              std::numeric_limits<std::int32_t>::max()));
+  return true;
+}
+
+std::int32_t DocxIntOr(std::string_view text, std::int32_t fallback) {
+  std::int32_t v = fallback;
+  return ParseDocxInt(text, v) ? v : fallback;
+}
+
+namespace {
+
+// Days from 1970-01-01 of a civil date, and back.
+std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+// 1899-12-30 in days from 1970-01-01.
+constexpr std::int64_t DateOrigin = -25569;
+
+}  // namespace
+
+bool ParseDocxDate(std::string_view text, double& value) {
+  TDateTimeParts parts;
+  if (!ParseIsoDateTime(text, parts)) return false;
+  const std::int64_t days = DaysFromCivil(parts.Year, parts.Month, parts.Day) - DateOrigin;
+  value = static_cast<double>(days) + (parts.Hour * 3600 + parts.Minute * 60 + parts.Second) / 86400.0;
+  return true;
+}
+
+AnsiString FormatDocxDate(double value) {
+  if (!(value > -657434.0 && value < 2958466.0)) return AnsiString();
+  const double whole = std::floor(value);
+  std::int64_t seconds = static_cast<std::int64_t>(std::llround((value - whole) * 86400.0));
+  std::int64_t days = static_cast<std::int64_t>(whole);
+  if (seconds >= 86400) {
+    seconds -= 86400;
+    ++days;
+  }
+  TDateTimeParts parts;
+  CivilFromDays(days + DateOrigin, parts.Year, parts.Month, parts.Day);
+  parts.Hour = static_cast<int>(seconds / 3600);
+  parts.Minute = static_cast<int>(seconds / 60 % 60);
+  parts.Second = static_cast<int>(seconds % 60);
+  AnsiString text;
+  FormatIsoDateTime(text, parts);
+  return text;
+}
