@@ -17,18 +17,20 @@
 
 namespace {
 
-// Undo name of the Cut's deletion.
-constexpr std::uint8_t unDeleteText = 20;
-constexpr TCommandId cmCut = 3420, cmCopy = 3340, cmCopyAsHtml = 3345, cmPaste = 3360, cmPasteAsEnvironment = 3380;
+constexpr TCommandId cmCut = 3420, cmCopy = 3340, cmPaste = 3360;
+constexpr std::int32_t kDefaultClipboardWaitMs = 10000;
 
-// Copy and Cut: every format onto the clipboard; a failed rendering is reported and leaves the
-// clipboard empty.
-bool CopyToClipboard(TDoc& doc, TCommandManager& commands, bool asHtml) {
+}  // namespace
+
+// Copy and Cut: every format onto the clipboard; a failed rendering leaves the clipboard empty
+// and answers false (the command reports it).
+bool TProgramClipboardManager::CopySelection(TDoc& doc, std::int32_t timeoutMs) {
+  TCommandManager& commands = CommandManager();
   TClipboardManager& manager = ClipboardManager();
   bool ok = false;
   {
-    TClipboardOpen open(manager, 10000);
-    manager.CopyAsHtml = asHtml || (commands.Flags & cfCopyAsHtml) != 0;
+    TClipboardOpen open(manager, timeoutMs > 0 ? timeoutMs : kDefaultClipboardWaitMs);
+    manager.CopyAsHtml = (commands.Flags & cfCopyAsHtml) != 0;
     try {
       ok = manager.CopySelection(doc, 0, nullptr);
     } catch (...) {
@@ -36,13 +38,11 @@ bool CopyToClipboard(TDoc& doc, TCommandManager& commands, bool asHtml) {
     }
     manager.CopyAsHtml = false;
   }
-  commands.Flags &= ~cfCopyAsHtml;
   commands.Flags |= cfClipboardChanged;
-  if (!ok) ShowError(CopyErrorText);
   return ok;
 }
 
-}  // namespace
+void TProgramClipboardManager::PasteClipboard(TDoc& doc, bool plainText) { ::PasteClipboard(doc, plainText, 0); }
 
 TProgramClipboardManager::TProgramClipboardManager() {
   RegisterPasteBodies(true);
@@ -72,42 +72,10 @@ IClipboardServices::TPasteAnswer TProgramClipboardManager::CanPasteClipboard() {
 }
 
 void TProgramClipboardManager::PasteFormat(TDoc& doc, std::int32_t format) {
-  PasteClipboard(doc, false, static_cast<platform::TClipFormat>(format));
+  ::PasteClipboard(doc, false, static_cast<platform::TClipFormat>(format));
 }
 
 std::unique_ptr<IClipboardManager> MakeProgramClipboardManager() {
   return std::make_unique<TProgramClipboardManager>();
 }
 
-bool RunClipboardCommand(TCommandId command, TCommandManager& commands) {
-  if (command != cmCut && command != cmCopy && command != cmCopyAsHtml && command != cmPaste &&
-      command != cmPasteAsEnvironment)
-    return false;
-  TDoc* doc = commands.GetTargetDoc();
-  if (doc == nullptr) return true;
-  switch (command) {
-    case cmCopy:
-    case cmCopyAsHtml: CopyToClipboard(*doc, commands, command == cmCopyAsHtml); break;
-    case cmCut: {
-      // Nothing is deleted when the copy failed.
-      if (!doc->HasSelection() || !CopyToClipboard(*doc, commands, false)) break;
-      const TCompoundFragment fragment = doc->Selection;
-      const bool wise = Options() == nullptr || Options()->Edit.WiseCutPaste;
-      const std::uint16_t flags = wise ? static_cast<std::uint16_t>(ieSmartSpacing | ieSmartSpacingWholeWords) : 0;
-      TDocChangeScope change(*doc);
-      TRecordedOperation recorded(*doc, unDeleteText);
-      doc->DeleteRanges(&fragment, fragment.First().Start, fragment.Last().End, flags);
-      std::unique_ptr<TOperation> operation = recorded.Close();
-      if (operation != nullptr && !operation->IsEmpty() && !doc->Flag(dsHidden)) {
-        doc->ApplyPostActions();
-        doc->CommitOperation(std::move(operation));
-      }
-      break;
-    }
-    case cmPaste: PasteClipboard(*doc, false, 0); break;
-    case cmPasteAsEnvironment: PasteClipboard(*doc, true, 0); break;
-    default: break;
-  }
-  ShellServices().RequestUIUpdate();
-  return true;
-}

@@ -28,6 +28,8 @@ class TProgramClipboardManager : public IClipboardManager, public IClipboardServ
   TPasteAnswer CanPasteClipboard() override;
   bool HasDropDataObject() override { return manager_.DropData() != nullptr; }
   void PasteFormat(TDoc& doc, std::int32_t format) override;
+  bool CopySelection(TDoc& doc, std::int32_t timeoutMs) override;
+  void PasteClipboard(TDoc& doc, bool plainText) override;
 
   TClipboardManager& Manager() { return manager_; }
 
@@ -48,5 +50,3 @@ class TProgramClipboardManager : public IClipboardManager, public IClipboardServ
 
 std::unique_ptr<IClipboardManager> MakeProgramClipboardManager();
 
-// Runs the command when it is one of the clipboard commands; false for any other command.
-bool RunClipboardCommand(TCommandId command, TCommandManager& manager);

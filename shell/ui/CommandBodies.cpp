@@ -20,7 +20,6 @@
 #include "platform/Sound.h"
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
-#include "shell/ui/ClipboardCommands.h"
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/MainForm.h"
 
@@ -49,7 +48,6 @@ constexpr std::int32_t seZoomIn = 10120;
 }  // namespace
 
 void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManager& manager) {
-  if (RunClipboardCommand(command, manager)) return;
   switch (block) {
     case TBlock::File: RunFileCommand(command, manager); break;
     case TBlock::Edit: RunEditCommand(command, manager); break;

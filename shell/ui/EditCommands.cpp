@@ -17,6 +17,7 @@
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
 #include "platform/Sound.h"
+#include "docmanager/ClipboardManager.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
 #include "shell/ui/BrowseCommands.h"
@@ -62,8 +63,6 @@ const char kNoteEndMessage[] =
     "To remove a whole footnote/endnote, you must delete the corresponding footnote/endnote reference "
     "mark in the document main text. The note itself will be removed automatically.";
 const char kNotesMessage[] = "Sorry, but this action is not possible in footnotes/endnotes.";
-const char kCopyErrorMessage[] =
-    "Error copying data to the clipboard. This error might be caused by lack of system resources.";
 
 unsigned char CharAt(TDoc& doc, const TDocPosition& p) {
   TPar* par = doc.Par(p.Par);
@@ -288,7 +287,7 @@ bool CopyToClipboard(TDoc& doc, TCommandManager& manager) {
     copied = false;
   }
   if (copied && !clipboard.ClippyBankCollects()) platform::PlaySoundEvent(seCopy);
-  if (!copied) ShowError(kCopyErrorMessage);
+  if (!copied) ShowError(CopyErrorText);
   manager.Flags &= ~cfCopyAsHtml;
   ShellServices().UpdateUI();
   return copied;

@@ -14,8 +14,10 @@
 #include "docfiles/DocLoad.h"
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "document/Editing.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/ClipboardCommands.h"
+#include "shell/ui/CommandBodies.h"
 #include "shell/ui/Program.h"
 #include "platform/qt/QtClipboard.h"
 #include "docmanager/PasteOperations.h"
@@ -65,6 +67,7 @@ class ClipboardCommandsTest : public testing::Test {
   QTimer safety;
   const std::string file = home.Copy("lo-formatting.rtf", "clip.rtf");
   TProgramSetup setup;
+  TEditingBodiesScope editingBodies;  // Cut deletes through the editing operations
 };
 
 TEST_F(ClipboardCommandsTest, CopyPasteAndCutPasteInTheDocumentWindow) {
@@ -129,7 +132,7 @@ TEST_F(ClipboardCommandsTest, CopyPasteAndCutPasteInTheDocumentWindow) {
   };
   EXPECT_EQ(RunProgram(App(), setup), 0);
   EXPECT_TRUE(checked);
-  EXPECT_TRUE(presenter.Texts.empty()) << (presenter.Texts.empty() ? "" : presenter.Texts[0]);
+  EXPECT_TRUE(presenter.Texts.empty()) << (presenter.Texts.empty() ? std::string() : presenter.Texts[0]);
 }
 
 // Between two document windows; then LibreOffice's RTF put on the clipboard by another
@@ -204,7 +207,12 @@ struct TRefusingClipboard : platform::IClipboard {
   bool SetContent(const std::vector<std::pair<std::string, std::string>>&) override { return false; }
 };
 
-class ClipboardFailureTest : public shelluitest::MainFormFixture {};
+class ClipboardFailureTest : public shelluitest::MainFormFixture {
+ protected:
+  TEditingBodiesScope editingBodies;
+  TProgramCommandBodies bodies;
+  platform::TScopedService<ICommandBodies> bodiesScope{CommandBodiesSlot, bodies};
+};
 
 TEST_F(ClipboardFailureTest, AFailedCopyIsReportedAndCutKeepsTheText) {
   TProgramClipboardManager program;
@@ -214,14 +222,13 @@ TEST_F(ClipboardFailureTest, AFailedCopyIsReportedAndCutKeepsTheText) {
   ASSERT_NE(doc, nullptr);
   const std::vector<std::string> before = MainTexts(*doc);
   doc->SetSelection(0, 0, 0, 3, 2);
-  EXPECT_TRUE(RunClipboardCommand(3340, CommandManager()));
+  CommandManager().Execute(3340);
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_EQ(presenter.Texts[0], CopyErrorText);
-  EXPECT_TRUE(RunClipboardCommand(3420, CommandManager()));
+  CommandManager().Execute(3420);
   EXPECT_EQ(presenter.Texts.size(), 2u);
   EXPECT_EQ(MainTexts(*doc), before);
   EXPECT_FALSE(doc->CanUndo());
-  EXPECT_FALSE(RunClipboardCommand(3200, CommandManager()));  // not a clipboard command
 }
 
 }  // namespace
