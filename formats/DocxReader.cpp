@@ -1389,9 +1389,11 @@ class TDocxReader {
       switch (FindDocxElement(e->Name)) {
         case deCols: {
           colsSeen = true;
-          if (HasAttr(e, "w:equalWidth")) s.Format.EqualColumns = ToOnOff(Utf8Attr(e, "w:equalWidth"), true);
-          if (HasAttr(e, "w:num")) s.Format.ColumnCount = std::clamp(IntAttr(e, "w:num", 1), 1, MaxColumns);
-          if (HasAttr(e, "w:sep")) s.Format.LineBetweenColumns = ToOnOff(Utf8Attr(e, "w:sep"), true);
+          // The element describes the section's whole column setup: what it leaves out is
+          // one column of equal width without a line, never the previous section's value.
+          s.Format.EqualColumns = HasAttr(e, "w:equalWidth") ? ToOnOff(Utf8Attr(e, "w:equalWidth"), true) : 1;
+          s.Format.ColumnCount = HasAttr(e, "w:num") ? std::clamp(IntAttr(e, "w:num", 1), 1, MaxColumns) : 1;
+          s.Format.LineBetweenColumns = HasAttr(e, "w:sep") ? ToOnOff(Utf8Attr(e, "w:sep"), true) : 0;
           if (HasAttr(e, "w:space")) s.Format.ColumnSpacing = IntAttr(e, "w:space", 720);
           if (s.Format.EqualColumns == 0)
             for (const auto& col : e->Items()) {

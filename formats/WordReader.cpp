@@ -650,6 +650,9 @@ class TWordReader {
     }
     auto section = std::make_unique<TSection>(&doc_);
     section->AssignFormatting(*last);
+    // The kind just read is that of the break ending the previous section; no break ends
+    // the new one yet, as in the other readers.
+    section->Format.BreakKind = sbNewPage;
     doc_.AddSection(std::move(section));
     NewParagraph(story_, false);
   }

@@ -231,6 +231,51 @@ TEST_F(DocxWriterTest, NotesPicturesAndSections) {
   EXPECT_EQ(Describe(back), Describe(doc));
 }
 
+// The last section's columns come from the body's final sectPr alone, never from the section
+// before it, and its break kind stays that of a section no break ends.
+TEST_F(DocxWriterTest, ColumnsAndBreaksOfTheLastSectionSurvive) {
+  struct Columns {
+    std::int32_t Count, Equal, Line;
+  };
+  const struct {
+    const char* Name;
+    Columns First, Last;
+    std::uint8_t Break;  // the break between the two
+  } cases[] = {
+      {"two columns, then one after a continuous break", {2, 1, 0}, {1, 1, 0}, sbContinuous},
+      {"unequal columns, then equal ones", {2, 0, 0}, {3, 1, 0}, sbNewPage},
+      {"a line between, then none", {2, 1, 1}, {2, 1, 0}, sbOddPage},
+  };
+  for (const auto& c : cases) {
+    TDoc doc(true);
+    ASSERT_TRUE(LoadRtf(doc, "{\\rtf1 one\\par\\sect two\\par}"));
+    ASSERT_EQ(doc.SectionCount(), 2) << c.Name;
+    for (int i = 0; i < 2; ++i) {
+      const Columns& cols = i == 0 ? c.First : c.Last;
+      TSectionFormat& f = doc.Sections[static_cast<std::size_t>(i)]->Format;
+      f.ColumnCount = cols.Count;
+      f.EqualColumns = cols.Equal;
+      f.LineBetweenColumns = cols.Line;
+      for (int k = 0; k < cols.Count; ++k) f.Columns[static_cast<std::size_t>(k)] = {0, 2000 + 1000 * k, 400, 0, 0};
+    }
+    doc.Sections[0]->Format.BreakKind = c.Break;
+    const std::string name = "columns" + std::to_string(&c - cases) + ".docx";
+    Save(doc, name);
+    TDoc back(true);
+    ASSERT_TRUE(LoadFile(back, testsupport::PrivateCopy(dir_.File(name)))) << c.Name;
+    ASSERT_EQ(back.SectionCount(), 2) << c.Name;
+    for (int i = 0; i < 2; ++i) {
+      const TSectionFormat& want = doc.Sections[static_cast<std::size_t>(i)]->Format;
+      const TSectionFormat& got = back.Sections[static_cast<std::size_t>(i)]->Format;
+      EXPECT_EQ(got.ColumnCount, want.ColumnCount) << c.Name << ", section " << i;
+      EXPECT_EQ(got.EqualColumns, want.EqualColumns) << c.Name << ", section " << i;
+      EXPECT_EQ(got.LineBetweenColumns, want.LineBetweenColumns) << c.Name << ", section " << i;
+      EXPECT_EQ(got.BreakKind, i == 0 ? c.Break : sbNewPage) << c.Name << ", section " << i;
+    }
+    EXPECT_EQ(back.Sections[0]->Format.Columns[1].Width, c.First.Equal ? 0 : 3000) << c.Name;
+  }
+}
+
 TEST_F(DocxWriterTest, FailedSaveLeavesTheFileTheDocumentAndNoTemporaryFolder) {
   TDoc doc(true);
   ASSERT_TRUE(LoadRtf(doc, "{\\rtf1 one{\\super\\chftn}{\\footnote \\pard{\\super\\chftn} note}\\par}"));
