@@ -1034,7 +1034,11 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
       from = view::IsBackwardKey(vk) ? sel.Start : sel.End;
     else
       from = (doc.Anchor.Par == sel.Start.Par && doc.Anchor.Offset == sel.Start.Offset) ? sel.End : sel.Start;
-    if (from.Par != doc.Caret.Par || from.Offset != doc.Caret.Offset) {
+    // A selection of whole paragraphs ends past the last one's mark: the caret then stands at
+    // the start of the next paragraph, which is the same place.
+    const bool pastMarkAtCaret = from.Offset >= ParLength(doc, from.Par) && from.Par + 1 == doc.Caret.Par &&
+                                 doc.Caret.Offset == 0;
+    if (!pastMarkAtCaret && (from.Par != doc.Caret.Par || from.Offset != doc.Caret.Offset)) {
       TFlagScope noScroll(doc, dsNoCaretScroll, true);
       view::LocatePosition(doc, from, false);
       doc.PlaceCaret(from, 0);
