@@ -284,6 +284,12 @@ TNormalizeResult NormalizeContent(TMemory& content, const TNormalizeContext& con
         for (std::size_t j = k; j > firstExtent && ExtentsSwap(ordered[j - 1], ordered[j]); --j)
           std::swap(ordered[j - 1], ordered[j]);
     }
+    // Attribute tags of different codes at one place mean the same in any order: they go in
+    // the order of their codes, so that a stream whose tags were taken out and put back (undo
+    // of a formatting change) is the same bytes again. Tags of one code keep their order (the
+    // last of them wins below).
+    std::stable_sort(attributes.begin(), attributes.end(),
+                     [](const Item& a, const Item& b) { return a.code < b.code; });
     ordered.insert(ordered.end(), attributes.begin(), attributes.end());
   }
 

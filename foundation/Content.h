@@ -208,7 +208,7 @@ struct TNormalizeResult {
   bool Changed = false;
 };
 
-// Brings a content stream into normal form: extent tags in front of attribute tags, note
-// extents enclosing the extents next to them, redundant attribute tags and attribute tags
-// after the last character removed.
+// Brings a content stream into normal form: extent tags in front of attribute tags, the
+// attribute tags at one place in the order of their codes, note extents enclosing the extents
+// next to them, redundant attribute tags and attribute tags after the last character removed.
 TNormalizeResult NormalizeContent(TMemory& content, const TNormalizeContext& context);

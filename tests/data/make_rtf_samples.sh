@@ -16,8 +16,6 @@ lo() {  # lo SOURCE [INPUT-FILTER]
   mv "$tmp/$name.rtf" "$out/lo-$name.rtf"
 }
 for src in sources/*.html; do lo "$src" "HTML (StarWriter)"; done
-# The styles sample lives apart from the others (tests/data/styles).
-mv "$out/lo-styles.rtf" styles/lo-styles.rtf
 for src in sources/*.txt; do lo "$src"; done
 for src in sources/*.fodt; do lo "$src"; done
 for src in sources/*.md sources/*.html; do

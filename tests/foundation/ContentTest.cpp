@@ -264,6 +264,25 @@ TEST(ContentTest, NormalFormMovesExtentsInFrontOfAttributes) {
   for (Case& c : cases) EXPECT_EQ(Normalized(c.in), c.want);
 }
 
+// Tags taken out and put back in another order (undo of a formatting change) must give the
+// same stream again.
+TEST(ContentTest, NormalFormOrdersAttributesAtOnePlaceByCode) {
+  struct Case {
+    Stream in;
+    std::string want;
+  };
+  Case cases[] = {
+      {Stream().Text("a").Attr(cfTextColor, 1).Attr(cfUnderline, 1).Text("b").ParEnd(), "'a' a6=1 a15=1 'b' c2"},
+      // Across an extent between them.
+      {Stream().Attr(cfItalic, 1).Start(10).Attr(cfBold, 1).Text("x").ParEnd(), "s10 a2=1 a3=1 'x' c2"},
+      // Tags of one code keep their order: the later still wins.
+      {Stream().Attr(cfFontSize, 30).Attr(cfBold, 1).Attr(cfFontSize, 40).Text("x").ParEnd(), "a1=40 a2=1 'x' c2"},
+      // Only tags at one place: the order across characters stays.
+      {Stream().Attr(cfItalic, 1).Text("x").Attr(cfBold, 1).Text("y").ParEnd(), "a3=1 'x' a2=1 'y' c2"},
+  };
+  for (Case& c : cases) EXPECT_EQ(Normalized(c.in), c.want);
+}
+
 TEST(ContentTest, NormalFormDropsRedundantAttributes) {
   struct Case {
     Stream in;

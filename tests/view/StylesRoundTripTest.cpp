@@ -47,7 +47,7 @@ TEST(StylesRoundTrip, HeadingWithResetKeepsTheBoldWordAndTheLinkColour) {
   TEditingBodiesScope bodies;
   TFieldServicesScope fields;
   TDoc doc(false);
-  ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR "/styles/lo-styles.rtf")), dfRtf, true));
+  ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(std::string(QV_TEST_DATA_DIR "/rtf/lo-styles.rtf")), dfRtf, true));
   std::int32_t target = -1;
   for (std::int32_t p = 0; p < doc.ParCount() && target < 0; ++p) {
     AnsiString text;
