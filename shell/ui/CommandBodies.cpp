@@ -170,7 +170,10 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
   TDocDispatcher* dispatcher = GetDocDispatcher();
   if (dispatcher == nullptr) return;
   TDoc* doc = manager.GetTargetDoc();
-  if (doc != nullptr && RunHeaderFooterCommand(*doc, command, manager)) return ShellServices().RequestUIUpdate();
+  if (doc != nullptr && RunHeaderFooterCommand(*doc, command, manager)) {
+    ShellServices().RequestUIUpdate();
+    return;
+  }
   switch (command) {
     case cmNew: NewDocument(*dispatcher, -1, manager); break;
     case cmOpen: OpenDocuments(*dispatcher); break;
