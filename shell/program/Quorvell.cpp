@@ -42,6 +42,7 @@
 #include "shell/ui/ClipboardCommands.h"
 #include "shell/ui/Program.h"
 #include "resources/ProgramResources.h"
+#include "view/FieldServices.h"
 #include "view/Line.h"
 #include "view/PageServices.h"
 #include "view/ui/DocWindows.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
   // Lines are broken and measured by the view; hyphenation keeps its plain answers (no
   // points) until the language tools register their manager.
   root.Register(LayoutServicesSlot, view::LayoutServicesInstance());
+  // The fields again, with the page fields of an edited header or footer shown for its page.
+  root.Register(OperationServicesSlot, view::ViewFieldServicesInstance());
   // Pages are built by the view's pagination; a reformatted paragraph repaginates from its
   // page and its window repaints.
   root.Register(ReformatServicesSlot, reformat);

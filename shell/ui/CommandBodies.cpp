@@ -21,6 +21,7 @@
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
 #include "shell/ui/DocWindows.h"
+#include "shell/ui/HeaderFooterCommands.h"
 #include "shell/ui/MainForm.h"
 
 namespace {
@@ -52,6 +53,7 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
     case TBlock::File: RunFileCommand(command, manager); break;
     case TBlock::Edit: RunEditCommand(command, manager); break;
     case TBlock::View: RunViewCommand(command, manager); break;
+    case TBlock::Objects: RunObjectsCommand(command, manager); break;
     default: break;
   }
 }
@@ -168,6 +170,10 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
   TDocDispatcher* dispatcher = GetDocDispatcher();
   if (dispatcher == nullptr) return;
   TDoc* doc = manager.GetTargetDoc();
+  if (doc != nullptr && RunHeaderFooterCommand(*doc, command, manager)) {
+    ShellServices().RequestUIUpdate();
+    return;
+  }
   switch (command) {
     case cmNew: NewDocument(*dispatcher, -1, manager); break;
     case cmOpen: OpenDocuments(*dispatcher); break;
@@ -221,6 +227,7 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
 }
 
 void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& manager) {
+  if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && RunHeaderFooterCommand(*doc, command, manager)) return;
   switch (command) {
     case cmZoomIn: {
       // One step of 10 % around the centre of the view, clamped like every zoom change.
@@ -235,4 +242,8 @@ void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& 
     default: return;
   }
   ShellServices().RequestUIUpdate();
+}
+
+void TProgramCommandBodies::RunObjectsCommand(TCommandId command, TCommandManager& manager) {
+  if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr) RunHeaderFooterCommand(*doc, command, manager);
 }

@@ -36,6 +36,7 @@ class TProgramCommandBodies : public ICommandBodies {
  private:
   void RunFileCommand(TCommandId command, TCommandManager& manager);
   void RunViewCommand(TCommandId command, TCommandManager& manager);
+  void RunObjectsCommand(TCommandId command, TCommandManager& manager);
   void RunEditCommand(TCommandId command, TCommandManager& manager);
   void RunInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
 };

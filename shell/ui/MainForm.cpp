@@ -30,6 +30,7 @@
 #include "platform/qt/Application.h"
 #include "foundation/ui/QtText.h"
 #include "shell/ui/DocMouseServices.h"
+#include "shell/ui/HeaderFooterCommands.h"
 #include "shell/HotKeys.h"
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/HotKeyInput.h"
@@ -346,6 +347,8 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
 
   // The document windows' mouse: pointer tool, context-menu popups, link and zoom commands.
   docMouse_ = std::make_unique<TDocMouseServices>(*this, commands_);
+  // Header/footer editing runs its commands through the command manager.
+  headerFooter_ = std::make_unique<TProgramHeaderFooterServices>(commands_);
 }
 
 TMainForm::~TMainForm() {

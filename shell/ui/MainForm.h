@@ -30,6 +30,7 @@ class QFileDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class TDocMouseServices;
+class TProgramHeaderFooterServices;
 class TDocWindows;
 class TMainMenu;
 class THotKeyInput;
@@ -285,6 +286,7 @@ class TMainForm final : public QMainWindow,
   std::map<TMainDialog, QFileDialog*> dialogs_;
   std::unique_ptr<TUiServices> uiServices_;
   std::unique_ptr<TDocMouseServices> docMouse_;  // the document windows' mouse
+  std::unique_ptr<TProgramHeaderFooterServices> headerFooter_;  // header/footer editing's services
   std::unique_ptr<THotKeyInput> hotKeyInput_;
   std::unique_ptr<IStatusBar> statusBar_;
   std::unique_ptr<IDocBar> docBar_;

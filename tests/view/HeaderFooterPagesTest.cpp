@@ -11,6 +11,7 @@
 #include "platform/CanvasRecorder.h"
 #include "tests/view/PaginationTestSupport.h"
 #include "tests/view/PaintTestSupport.h"
+#include "view/FieldServices.h"
 #include "view/PageServices.h"
 #include "view/PageSetup.h"
 #include "view/PaintPage.h"
@@ -116,6 +117,44 @@ TEST_F(HeaderFooterPages, AHeaderTypedOnPageTwoShowsOnEveryPageOfTheSection) {
     ASSERT_FALSE(runs.empty()) << p;
     EXPECT_EQ(runs.front(), u"Running head") << p;
   }
+}
+
+TEST_F(HeaderFooterPages, TheEditedFooterShowsTheNumberOfItsPageAlsoAfterTyping) {
+  for (int i = 0; i < 25; ++i) Par("body " + std::to_string(i));
+  SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 10));
+  Paginate();
+  ASSERT_EQ(view::PageCount(doc), 3);
+  dialog.Settings.Position = 1;
+  InsertPageNumbers(doc);
+  ToggleHeaderFooterEditing(doc, nullptr, 0, nullptr);
+  Paginate();
+  platform::TScopedService<IOperationServices> fields(OperationServicesSlot, view::ViewFieldServicesInstance());
+  TField* footer = doc.Sections.front()->HeaderFooters[hfFooter];
+  ASSERT_NE(footer, nullptr);
+  auto footerText = [&] {
+    TDocRange range;
+    doc.GetFieldRange(*footer, range);
+    AnsiString text;
+    doc.GetParagraphRangeText(range, text);
+    return std::string(text);
+  };
+  // Pagination left the last page's number in the one set of footer paragraphs.
+  EXPECT_EQ(footerText(), "3");
+  for (std::int32_t page : {1, 0, 2}) {
+    EditHeaderFooterOfPage(doc, footer, page);
+    ASSERT_EQ(doc.EditedHeaderFooter, footer);
+    EXPECT_EQ(footerText(), std::to_string(page + 1)) << page;
+  }
+  EditHeaderFooterOfPage(doc, footer, 1);
+  // Typed after the number, the update that follows the change keeps the page's number.
+  doc.SetCaret(doc.Caret.Par, doc.Par(doc.Caret.Par)->CharCount() - 1, 0, 0);
+  TMemory text;
+  text.AppendBlock(" p", 2);
+  TInsertTextParams typing;
+  typing.Text = &text;
+  doc.ExecuteOperation(ocInsertText, &typing);
+  EXPECT_EQ(doc.EditedPage, 1);
+  EXPECT_EQ(footerText(), "2 p");
 }
 
 }  // namespace

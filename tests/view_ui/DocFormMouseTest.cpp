@@ -860,4 +860,84 @@ TEST_F(DocFormMouseTest, ADoubleClickOffTheTextRunsThePageCommands) {
   EXPECT_EQ(ran, (std::vector<int>{8110, 260}));
 }
 
+// Headers and footers are entered, moved between and left with the mouse; the edited footer
+// shows the number of its page and takes what is typed.
+TEST_F(DocFormMouseTest, ADoubleClickedFooterIsEditedOnItsPageAndABodyDoubleClickLeavesIt) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 {\\header\\pard head text\\par}"
+                    "{\\footer\\pard Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}";
+  for (int i = 0; i < 120; ++i) rtf += "body text " + std::to_string(i) + "\\par ";
+  TDocForm& form = Open(Write("hf.rtf", rtf + "}"));
+  TDoc& doc = *form.Doc;
+  view::CompletePagination(doc);
+  ASSERT_GE(view::PageCount(doc), 3);
+  TPage& page = *doc.Pages[1];
+  ASSERT_NE(page.HeaderContainer, nullptr);
+  ASSERT_NE(page.FooterContainer, nullptr);
+  const std::int32_t bodyPars = doc.StoryStart(stHeadersFooters);
+  auto containerText = [&](TField* container) {
+    TDocRange range;
+    doc.GetFieldRange(*container, range);
+    AnsiString text;
+    doc.GetParagraphRangeText(range, text);
+    return std::string(text);
+  };
+  // The first client point, from the top of the window down, on the page's middle column
+  // whose hit passes; the view scrolled to show the page from its y first.
+  auto find = [&](std::int32_t top, auto pred) -> std::optional<QPoint> {
+    doc.ScrollTo(TPoint{doc.ScrollOrigin.X, top});
+    QApplication::processEvents();
+    const QPoint column = ClientOf(form, TPoint{(page.Rect.left + page.Rect.right) / 2, 0});
+    for (int y = form.ViewRect.top; y < form.ViewRect.bottom; ++y) {
+      view::TDocHitInfo hit;
+      form.HitTestAt(TPoint{column.x(), y}, hit);
+      if (hit.Pos.Page == 1 && pred(hit)) return QPoint(column.x(), y);
+    }
+    return std::nullopt;
+  };
+  auto doubleClick = [&](QPoint p) {
+    QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, p);
+  };
+
+  const std::optional<QPoint> footer =
+      find(page.Rect.bottom - 300, [](const view::TDocHitInfo& h) { return h.Area == view::haFooter; });
+  ASSERT_TRUE(footer.has_value());
+  // A single press on a footer while nothing is edited does nothing.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, *footer);
+  EXPECT_EQ(doc.EditedHeaderFooter, nullptr);
+  doubleClick(*footer);
+  ASSERT_EQ(doc.EditedHeaderFooter, page.FooterContainer);
+  EXPECT_EQ(doc.EditedPage, 1);
+  EXPECT_EQ(doc.StoryOf(doc.Caret.Par), stHeadersFooters);
+  EXPECT_EQ(containerText(page.FooterContainer), "Page 2");
+  QTest::keyClicks(&form, "X");
+  EXPECT_EQ(containerText(page.FooterContainer), "XPage 2");
+  EXPECT_EQ(doc.StoryStart(stHeadersFooters), bodyPars);
+  EXPECT_EQ(doc.EditedHeaderFooter, page.FooterContainer);
+
+  // A press on the page's header while the footer is edited moves editing to the header.
+  const std::optional<QPoint> header =
+      find(page.Rect.top - 20, [](const view::TDocHitInfo& h) { return h.Area == view::haHeader; });
+  ASSERT_TRUE(header.has_value());
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, *header);
+  EXPECT_EQ(doc.EditedHeaderFooter, page.HeaderContainer);
+  EXPECT_EQ(doc.StoryOf(doc.Caret.Par), stHeadersFooters);
+
+  // In the body, a press leaves editing as it is; a double click ends it, the caret at the click.
+  view::TDocHitInfo bodyHit;
+  const std::optional<QPoint> body = find(page.Rect.top + 150, [&](const view::TDocHitInfo& h) {
+    bodyHit = h;
+    return view::IsTextHitArea(h.Area) && h.Line != nullptr && doc.IsParInactive(h.Pos.Par);
+  });
+  ASSERT_TRUE(body.has_value());
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, *body);
+  EXPECT_EQ(doc.EditedHeaderFooter, page.HeaderContainer);
+  QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, *body);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, *body);
+  EXPECT_EQ(doc.EditedHeaderFooter, nullptr);
+  EXPECT_EQ(doc.Caret.Par, bodyHit.Pos.Par);
+  EXPECT_EQ(doc.Caret.Offset, bodyHit.Pos.Offset);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
+#include "view/FieldServices.h"
 #include "view/Line.h"
 #include "view/PageServices.h"
 #include "view/ui/DocForm.h"
@@ -84,6 +85,7 @@ class DocWindowFixture : public testing::Test {
   TDocReformatServices reformatServices;
   platform::TScopedService<IReformatServices> reformat{ReformatServicesSlot, reformatServices};
   TFieldServicesScope fields;
+  platform::TScopedService<IOperationServices> viewFields{OperationServicesSlot, view::ViewFieldServicesInstance()};
   TEditingBodiesScope bodies;
   testsupport::TempDir dir;
   testsupport::TempDir templates{testsupport::ProgramFolder()};

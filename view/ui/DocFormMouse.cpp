@@ -24,6 +24,7 @@
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Fields.h"
+#include "document/HeaderFooterEdit.h"
 #include "document/Lists.h"
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
@@ -47,6 +48,7 @@
 #include "view/Line.h"
 #include "view/Pagination.h"
 #include "view/Measuring.h"
+#include "view/Page.h"
 #include "view/MouseSelection.h"
 #include "view/PointerInput.h"
 #include "view/Tracking.h"
@@ -91,6 +93,14 @@ constexpr std::uint8_t unDragDrop = 21;
 
 // The origin mark of the wheel-scroll mode.
 constexpr int crWheelOrigin = platform::crWhlScl11Stat;
+
+// The header or footer container of the zone a hit lies in; nullptr outside those zones.
+TField* ZoneContainer(const TDoc& doc, const view::TDocHitInfo& hit) {
+  if (hit.Area != view::haHeader && hit.Area != view::haFooter) return nullptr;
+  const TPage* page = view::PageAt(doc, hit.Pos.Page);
+  if (page == nullptr) return nullptr;
+  return hit.Area == view::haHeader ? page->HeaderContainer : page->FooterContainer;
+}
 
 // Every mouse message feeds the document cipher's entropy pool, x first.
 void AddPointEntropy(TPoint p) {
@@ -419,7 +429,16 @@ void TDocForm::LeftButtonDown(TPoint client, TPoint screen, std::uint32_t keys, 
     RunCommand(cmPointerToolOff);
     return;
   }
-  if (!view::IsTextHitArea(hit.Area) || hit.Line == nullptr || doc.IsParInactive(hit.Pos.Par)) return;
+  if (!view::IsTextHitArea(hit.Area) || hit.Line == nullptr || doc.IsParInactive(hit.Pos.Par)) {
+    // While a header or footer is edited, a press on another one moves editing there and
+    // then acts in it as a press in the edited zone.
+    TField* container = doc.EditedHeaderFooter != nullptr ? ZoneContainer(doc, hit) : nullptr;
+    if (container == nullptr || (container == doc.EditedHeaderFooter && hit.Pos.Page == doc.EditedPage)) return;
+    EditHeaderFooterOfPage(doc, container, hit.Pos.Page);
+    if (doc.EditedHeaderFooter == container && doc.EditedPage == hit.Pos.Page && CanHandleInput())
+      LeftButtonDown(client, screen, keys, alt);
+    return;
+  }
   // Where Click&Type would act the caret does not scroll while the press is handled.
   std::optional<TFlagScope> noScroll;
   if (hit.ClickAndType.Available) noScroll.emplace(doc, dsNoCaretScroll, true);
@@ -939,7 +958,20 @@ void TDocForm::LeftDoubleClick(TPoint client, std::uint32_t keys) {
   Goal.Forget();
   PageMoveAnchor = TRect{};
   if (!IsToolWithOwnSound(tool)) platform::PlaySoundEvent(seDoubleClick);
-  if (hit.Area == view::haHeader || hit.Area == view::haFooter) return;
+  if (hit.Area == view::haHeader || hit.Area == view::haFooter) {
+    if (doc.EditedHeaderFooter == nullptr)
+      if (TField* container = ZoneContainer(doc, hit)) ToggleHeaderFooterEditing(doc, container, hit.Pos.Page, nullptr);
+    return;
+  }
+  // A double click in the main text while a header or footer is edited leaves that editing
+  // with the caret at the click.
+  if (doc.EditedHeaderFooter != nullptr && view::IsTextHitArea(hit.Area) && hit.Line != nullptr &&
+      doc.IsParInactive(hit.Pos.Par)) {
+    CancelMode();
+    const TDocPosition at = hit.Pos;
+    ToggleHeaderFooterEditing(doc, nullptr, NotSet, &at);
+    return;
+  }
   if (hit.ClickAndType.Available) {
     CancelMode();
     doc.ClearSelection(0);

@@ -1,0 +1,96 @@
+#include "shell/ui/HeaderFooterCommands.h"
+
+#include "docmanager/DocDisp.h"
+#include "document/DocView.h"
+#include "document/Document.h"
+#include "document/PostActions.h"
+#include "platform/Sound.h"
+#include "foundation/Options.h"
+#include "shell/CommandManager.h"
+#include "view/Line.h"
+#include "view/Page.h"
+#include "view/Pagination.h"
+
+namespace {
+
+constexpr TCommandId cmHeaderFooter = 7200;
+constexpr TCommandId cmSwitchHeaderFooter = 7350;
+constexpr TCommandId cmInsertPageNumbers = 15750;
+constexpr std::int32_t sePreview = 2100;
+
+}  // namespace
+
+TProgramHeaderFooterServices::TProgramHeaderFooterServices(TCommandManager& commands) : commands_(commands) {
+  previous_ = HeaderFooterServicesSlot.Register(this);
+}
+
+TProgramHeaderFooterServices::~TProgramHeaderFooterServices() { HeaderFooterServicesSlot.Register(previous_); }
+
+void TProgramHeaderFooterServices::RunCommand(TDoc& doc, int command) {
+  // Print preview is toggled by its command: it runs only to leave the preview.
+  if (command == cmLeavePrintPreview && doc.PreviewMode == 0) return;
+  TCommandManager::TTargetDocScope target(commands_, &doc);
+  commands_.Execute(command);
+}
+
+bool TProgramHeaderFooterServices::WhiteSpaceHidden(TDoc& /*doc*/) {
+  const TOptions* o = Options();
+  return o != nullptr && o->View.HideWhiteSpace;
+}
+
+bool TProgramHeaderFooterServices::FirstPositionOfPage(TDoc& doc, std::int32_t page, TDocPosition& position) {
+  const TPage* p = view::PageAt(doc, page);
+  if (p == nullptr || p->BodyLines.empty() || p->BodyLines.front() == nullptr) return false;
+  const view::TLine& first = *p->BodyLines.front();
+  position = TDocPosition{first.Par->Index(), first.FirstChar, first.Index, 0};
+  return true;
+}
+
+TField* TProgramHeaderFooterServices::ContainerOnPage(TDoc& doc, std::int32_t page, bool header) {
+  if (const TPage* p = view::PageAt(doc, page)) {
+    if (TField* shown = header ? p->HeaderContainer : p->FooterContainer) return shown;
+  }
+  return IHeaderFooterServices::ContainerOnPage(doc, page, header);
+}
+
+bool RunHeaderFooterCommand(TDoc& doc, TCommandId command, TCommandManager& manager) {
+  switch (command) {
+    case cmHeaderFooter: {
+      const TOptions* o = Options();
+      if (o != nullptr && o->View.HideWhiteSpace) manager.Execute(cmShowWhiteSpace);
+      ToggleHeaderFooterEditing(doc, nullptr, NotSet, nullptr);
+      return true;
+    }
+    case cmSwitchHeaderFooter: {
+      TField* edited = doc.EditedHeaderFooter;
+      if (edited == nullptr) return true;
+      const std::int32_t page = doc.EditedPage;
+      IHeaderFooterServices& services = HeaderFooterServices();
+      TField* header = services.ContainerOnPage(doc, page, true);
+      TField* other = edited == header ? services.ContainerOnPage(doc, page, false) : header;
+      if (other != nullptr) EditHeaderFooterOfPage(doc, other, page);
+      return true;
+    }
+    case cmInsertPageNumbers: InsertPageNumbers(doc); return true;
+    case cmLeavePrintPreview:
+      // Header/footer editing ends before the preview shows.
+      if (doc.PreviewMode == 0 && doc.EditedHeaderFooter != nullptr) manager.Execute(cmHeaderFooter);
+      doc.SetPreviewMode(doc.PreviewMode == 0);
+      platform::PlaySoundEvent(sePreview);
+      return true;
+    case cmShowWhiteSpace: {
+      TOptions* o = Options();
+      if (o == nullptr) return true;
+      o->View.HideWhiteSpace = !o->View.HideWhiteSpace;
+      // Every open document is laid out again, the last first.
+      if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        for (std::int32_t i = dispatcher->DocCount(); i-- > 0;) {
+          TDoc& open = *dispatcher->Doc(i);
+          DocWindowServices().Relayout(open);
+          ReformatServices().Redraw(open);
+        }
+      return true;
+    }
+    default: return false;
+  }
+}
