@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "document/Fields.h"
 #include "document/OperationBodies.h"
 #include "document/PostActions.h"
 #include "foundation/Content.h"
@@ -102,6 +103,29 @@ std::int32_t SkipExtents(const TMemory& content, std::int32_t offset, std::int32
   return offset;
 }
 
+// Past the extent tags that stand at offset, up to the start tag of a field (kind 0) that has
+// a result: text put at a field's start goes in front of the field, not into its result (which
+// an update would replace), and a cut that ends there leaves the field whole. An empty field,
+// its end tag in the same run, is passed like any other mark. count receives how many were
+// passed.
+std::int32_t SkipExtentsToField(const TDoc& doc, const TMemory& content, std::int32_t offset, std::int32_t& count) {
+  count = 0;
+  while (ExtentTagAt(content, offset)) {
+    const std::uint8_t* tag = content.Data() + offset;
+    if (tag[1] == tcExtentStart) {
+      const std::int32_t handle = ReadTagValue(tag + 3);
+      const TField* field = doc.FieldHandles.Resolve(handle);
+      bool empty = false;
+      for (std::int32_t o = offset + ContentTagSize; !empty && ExtentTagAt(content, o); o += ContentTagSize)
+        empty = content[o + 1] == tcExtentEnd && ReadTagValue(content.Data() + o + 3) == handle;
+      if (field != nullptr && field->Kind == fkField && !empty) break;
+    }
+    offset += ContentTagSize;
+    ++count;
+  }
+  return offset;
+}
+
 void AppendFormatDifferences(TMemory& out, const TCharFormat& values, const TCharFormat& other) {
   for (int k = 0; k < CharFormatFieldCount; ++k)
     if (values[k] != other[k]) AppendTag(out, static_cast<std::uint8_t>(k), values[k]);
@@ -123,7 +147,8 @@ void RemoveLeadingExtents(TMemory& stream, std::int32_t offset, std::int32_t cou
 // offset after them moves back with each removal before it.
 void TrimExtentsAt(TMemory& content, std::int32_t offset, std::int32_t keep, std::int32_t& cut) {
   std::int32_t kept = 0;
-  while (ExtentTagAt(content, offset)) {
+  // Only the marks in front of the cut: a field start that a cut stopped before stays.
+  while (offset < cut && ExtentTagAt(content, offset)) {
     if (keep != NotSet && kept < keep) {
       ++kept;
       offset += ContentTagSize;
@@ -325,10 +350,10 @@ void TInsDelOperation::InsertInParagraph() {
   std::int32_t kept = 0;
   std::int32_t at;
   if (StartOffset > 0) {
-    at = SkipExtents(par->Content, JustAfterChar(*par, StartOffset - 1), kept);
+    at = SkipExtentsToField(doc, par->Content, JustAfterChar(*par, StartOffset - 1), kept);
   } else {
-    SkipExtents(par->Content, 0, kept);
-    at = CharOffset(*par, 0);
+    at = SkipExtentsToField(doc, par->Content, 0, kept);
+    if (!ExtentTagAt(par->Content, at)) at = CharOffset(*par, 0);
   }
   KeptMarks = kept;
 
@@ -390,14 +415,15 @@ void TInsDelOperation::DeleteInParagraph() {
   if (end > start) {
     std::int32_t cutStart = CharOffset(*par, start);
     std::int32_t ignored = 0;
-    const std::int32_t cutEnd = SkipExtents(par->Content, JustAfterChar(*par, end - 1), ignored);
+    const std::int32_t cutEnd = SkipExtentsToField(doc, par->Content, JustAfterChar(*par, end - 1), ignored);
+    const std::int32_t copyEnd = ExtentTagAt(par->Content, cutEnd) ? cutEnd : CharOffset(*par, end);
     std::int32_t copyStart = 0;
     if (start > 0)
       copyStart = JustAfterChar(*par, start - 1);
     else
       AppendFormatDifferences(Stream, EdgeFormatStart, EdgeFormatEnd);
     const std::int32_t blockStart = Stream.Size();
-    Stream.AppendBlock(par->Content.Data() + copyStart, CharOffset(*par, end) - copyStart);
+    Stream.AppendBlock(par->Content.Data() + copyStart, copyEnd - copyStart);
     if (KeptMarks != NotSet) RemoveLeadingExtents(Stream, blockStart, KeptMarks);
 
     par->Content.DeleteBlock(cutStart, cutEnd - cutStart);

@@ -337,3 +337,80 @@ TEST_F(Typing, LanguageAndFontOfNewText) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace editingtest;
+
+class TypingAtAField : public EditingTest {};
+
+// Text typed at a field's start goes in front of the field (an update of the result would wipe
+// it out); only a caret strictly inside the result types into it, and typing at its end stays
+// behind it. A cut that ends right before a field leaves the field whole. Undo gives back the
+// paragraph in every case.
+TEST_F(TypingAtAField, TextAtTheFieldsStartStaysOutOfItsResult) {
+  struct Case {
+    const char* what;
+    bool container;       // the paragraph opens a header/footer container
+    const char* before;   // text in front of the field
+    const char* result;
+    std::int32_t caret;
+    std::string plain;    // after typing "xy"
+    std::int32_t start;   // the field's start and end (characters) after typing
+    std::int32_t end;
+  } cases[] = {
+      {"header paragraph starting with the field", true, "", "1", 0, "xy1z", 2, 3},
+      {"paragraph starting with the field", false, "", "1", 0, "xy1z", 2, 3},
+      {"field after text", false, "ab", "1", 2, "abxy1z", 4, 5},
+      {"caret inside the result", false, "ab", "12", 3, "ab1xy2z", 2, 6},
+      {"caret at the result's end", false, "ab", "1", 3, "ab1xyz", 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = NewDoc({""});
+    testsupport::ContentBuilder b;
+    std::int32_t container = 0;
+    if (c.container) {
+      container = doc->FieldHandles.HandleOf(testsupport::AddTestField(*doc, fkHeaderFooter));
+      b.Tag(tcExtentStart, container);
+    }
+    TField* page = testsupport::AddTestField(*doc, fkField, 33, "PAGE");
+    const std::int32_t f = doc->FieldHandles.HandleOf(page);
+    b.Text(c.before).Tag(tcExtentStart, f).Text(c.result).Tag(tcExtentEnd, f).Text("z");
+    if (c.container) b.Tag(tcExtentEnd, container);
+    doc->Par(0)->SetContent(b.ParEnd().bytes);
+    doc->SetFlag(dsFieldPositionsStale, true);
+    const auto before = Snapshot(*doc);
+    Caret(*doc, 0, c.caret);
+    Type(*doc, "x");
+    Type(*doc, "y");
+    EXPECT_EQ(Texts(*doc), Strings{c.plain + "\x02"});
+    TDocRange range;
+    doc->GetFieldRange(*page, range);
+    EXPECT_EQ(range.Start.Offset, c.start);
+    EXPECT_EQ(range.End.Offset, c.end);
+    doc->Undo(true);
+    doc->Undo(true);
+    EXPECT_EQ(Snapshot(*doc), before);
+  }
+}
+
+TEST_F(TypingAtAField, DeletingTheCharacterBeforeAFieldKeepsTheField) {
+  auto doc = NewDoc({""});
+  TField* page = testsupport::AddTestField(*doc, fkField, 33, "PAGE");
+  const std::int32_t f = doc->FieldHandles.HandleOf(page);
+  doc->Par(0)->SetContent(testsupport::ContentBuilder().Text("ab").Tag(tcExtentStart, f).Text("1").Tag(tcExtentEnd, f).ParEnd().bytes);
+  doc->SetFlag(dsFieldPositionsStale, true);
+  const auto before = Snapshot(*doc);
+  Delete(*doc, 0, 1, 0, 2);
+  EXPECT_EQ(Texts(*doc), Strings{"a1\x02"});
+  ASSERT_EQ(doc->Fields.size(), 1u);
+  TDocRange range;
+  doc->GetFieldRange(*page, range);
+  EXPECT_EQ(range.Start.Offset, 1);
+  EXPECT_EQ(range.End.Offset, 2);
+  doc->Undo(true);
+  EXPECT_EQ(Snapshot(*doc), before);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // inheritance from earlier sections, how far a header reaches into the text area, the 80 %
 // cap, and the in-place layout of a header or footer on its page.
 #include "tests/view/PaginationTestSupport.h"
+#include "document/Dispatcher.h"
+#include "document/Editing.h"
 #include "view/PageSetup.h"
 
 namespace {
@@ -162,6 +164,36 @@ TEST_F(HeaderFooterTest, APageFieldShowsTheNumberOfThePageBeingBuilt) {
   EXPECT_EQ(fields.Texts[1], "Page II\\x02");
   EXPECT_EQ(fields.Texts[2], "Page III\\x02");
   EXPECT_FALSE(doc.Flag(dsUpdatingPageFields));
+}
+
+// Text typed in front of a page number that opens the header line survives the next update of
+// the number.
+TEST_F(HeaderFooterTest, TextTypedBeforeAPageFieldSurvivesItsUpdate) {
+  Body(25);
+  TSection& s = *doc.Sections.front();
+  TField* container = testsupport::AddTestField(doc, fkHeaderFooter);
+  TField* page = testsupport::AddTestField(doc, fkField, 33);
+  TPar* par = doc.AppendNewPar(stHeadersFooters);
+  const std::int32_t c = doc.FieldHandles.HandleOf(container);
+  const std::int32_t f = doc.FieldHandles.HandleOf(page);
+  par->SetContent(testsupport::ContentBuilder().Tag(tcExtentStart, c).Tag(tcExtentStart, f).Text("1")
+                      .Tag(tcExtentEnd, f).Tag(tcExtentEnd, c).ParEnd().bytes);
+  s.HeaderFooters[hfHeader] = container;
+  Paginate();
+  TEditingBodiesScope bodies;
+  const std::int32_t header = par->Index();
+  doc.Caret.Par = header;
+  doc.Caret.Offset = 0;
+  doc.SetSelection(header, 0, header, 0, 2);
+  TMemory x;
+  x.AppendByte('x');
+  TInsertTextParams params;
+  params.Text = &x;
+  doc.ExecuteOperation(ocInsertText, &params);
+  TDocRange range;
+  doc.GetFieldRange(*container, range);
+  view::UpdateHeaderFooterFieldsForPage(doc, range, 2, &s);
+  EXPECT_EQ(testsupport::Bytes(doc.Par(header)->PlainText), "x3\x02");
 }
 
 }  // namespace
