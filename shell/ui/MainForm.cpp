@@ -332,6 +332,10 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
         d->OpenDoc(names[static_cast<std::size_t>(index)], dfDetect, 0))
       platform::PlaySoundEvent(seOpenRecentDoc);
   };
+  sources.BarMenusMade = [this](QMenu* docBarMenu, QMenu* statusBarMenu) {
+    if (docBar_) docBar_->SetPopupMenu(docBarMenu);
+    if (statusBar_) statusBar_->SetPopupMenu(statusBarMenu);
+  };
   // The bar sits in a plain holder: the maximised document windows keep their own title bars
   // and the main window its caption (a bare menu bar would take both over).
   auto* holder = new QWidget(this);

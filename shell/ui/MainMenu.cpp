@@ -238,6 +238,10 @@ void TMainMenu::BuildMainMenu(bool upgrade) {
   BindMenu(&bar_, commands_);
   HookPopups(&bar_);
   commands_.Flags |= cfRecentDocsChanged | cfWindowListChanged;
+  // The document bar's menu is drawn like the main menu, the status bar's is plain.
+  QMenu* docBar = GetPopupMenu("DOCBAR", true);
+  QMenu* statusBar = GetPopupMenu("STATBAR", false);
+  if (sources_.BarMenusMade) sources_.BarMenusMade(docBar, statusBar);
 }
 
 void TMainMenu::HookPopups(QWidget* menu) {

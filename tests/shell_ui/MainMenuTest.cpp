@@ -198,6 +198,72 @@ TEST_F(MainMenuTest, SharedPopupIsMadeOnceAndNeverChecksHideRuler) {
   CommandManager().SetTargetDoc(nullptr);
 }
 
+// The document bar and the status bar get their popup menus when the main menu is built.
+class TMenuDocBar : public IDocBar {
+ public:
+  explicit TMenuDocBar(QMenu*& menu) : menu_(menu) {}
+  void SetPopupMenu(QMenu* menu) override { menu_ = menu; }
+
+ private:
+  QMenu*& menu_;
+};
+class TMenuStatusBar : public IStatusBar {
+ public:
+  explicit TMenuStatusBar(QMenu*& menu) : menu_(menu) {}
+  void SetPopupMenu(QMenu* menu) override { menu_ = menu; }
+
+ private:
+  QMenu*& menu_;
+};
+
+class BarMenusTest : public MainMenuTest {
+ protected:
+  static TProgramParts& WithBars(TProgramParts& parts) {
+    parts.DocBar = [] { return std::make_unique<TMenuDocBar>(docBarMenu); };
+    parts.StatusBar = [] { return std::make_unique<TMenuStatusBar>(statusBarMenu); };
+    return parts;
+  }
+  static inline QMenu* docBarMenu = nullptr;
+  static inline QMenu* statusBarMenu = nullptr;
+};
+
+TEST_F(BarMenusTest, DocumentBarAndStatusBarGetTheirSharedPopups) {
+  docBarMenu = statusBarMenu = nullptr;
+  dispatcher.reset();
+  form.reset();
+  form = std::make_unique<TMainForm>(App(), WithBars(parts), CommandManager());
+  dispatcher = std::make_unique<TDocDispatcher>();
+  TMainForm& barForm = *form;
+  ASSERT_NE(docBarMenu, nullptr);
+  ASSERT_NE(statusBarMenu, nullptr);
+  EXPECT_EQ(barForm.MainMenu()->GetPopupMenu("DOCBAR", true), docBarMenu);  // made once
+  EXPECT_TRUE(MenuIsOwnerDrawn(docBarMenu));
+  EXPECT_FALSE(MenuIsOwnerDrawn(statusBarMenu));
+  EXPECT_EQ(Captions(docBarMenu), (std::vector<std::string>{"&Hide Document Bar", "&Position", "&Flat Buttons",
+                                                             "File &Extensions", "-", "Minimize &All",
+                                                             "&Undo Minimize All"}));
+  EXPECT_EQ(Captions(statusBarMenu), (std::vector<std::string>{"&Hide Status Bar", "&Customize..."}));
+  // Opening refreshes them as popups: the bars being shown never check their hide items,
+  // while the flat-buttons item follows its setting.
+  Options()->View.DocBar = Options()->View.StatusBar = Options()->View.FlatDocBar = true;
+  ASSERT_TRUE(CommandManager().IsChecked(6100));
+  ASSERT_TRUE(CommandManager().IsChecked(6140));
+  emit docBarMenu->aboutToShow();
+  emit statusBarMenu->aboutToShow();
+  QAction* hideDocBar = FindMenuItemByCommand(docBarMenu, 6100);
+  QAction* hideStatusBar = FindMenuItemByCommand(statusBarMenu, 6140);
+  ASSERT_NE(hideDocBar, nullptr);
+  ASSERT_NE(hideStatusBar, nullptr);
+  EXPECT_FALSE(hideDocBar->isChecked());
+  EXPECT_FALSE(hideStatusBar->isChecked());
+  EXPECT_TRUE(FindMenuItemByCommand(docBarMenu, 6130)->isChecked());
+  // A click runs the command as one from a popup menu.
+  TRecordingBodies bodies;
+  platform::TScopedService registered(CommandBodiesSlot, static_cast<ICommandBodies&>(bodies));
+  FindMenuItemByCommand(statusBarMenu, 644)->trigger();
+  EXPECT_EQ(bodies.Commands, (std::vector<TCommandId>{644}));
+}
+
 TEST_F(MainMenuTest, UndoItemOfAFreshDocumentIsDisabled) {
   TDoc* doc = Open("lo-plain.rtf", "a.rtf");
   ASSERT_NE(doc, nullptr);
