@@ -170,6 +170,20 @@ TEST_F(MainMenuTest, WindowListFollowsTheOpenDocumentsAndRebuildsOnce) {
     EXPECT_TRUE(listed[1]->text().startsWith("&2 "));
     EXPECT_TRUE(listed[1]->isChecked());  // the active one
   }
+  // A caption wider than the menu allows is shortened like a path, its end kept.
+  TDoc* c = Open("lo-plain.rtf", std::string(150, 'w') + "-end.rtf");
+  ASSERT_NE(c, nullptr);
+  CommandManager().Flags |= cfWindowListChanged;
+  form->MainMenu()->Update();
+  QAction* third = FindMenuItemByCommand(window, 90107);
+  ASSERT_NE(third, nullptr);
+  const QString shown = third->text().mid(3);  // after "&3 "
+  EXPECT_LE(QFontMetrics(form->MainMenu()->Bar().font()).horizontalAdvance(shown), RecentDocsMenuWidth);
+  const qsizetype cut = shown.lastIndexOf("...");
+  ASSERT_GE(cut, 0) << shown.toStdString();
+  EXPECT_TRUE(form->SubWindowOf(c)->windowTitle().endsWith(shown.mid(cut + 3))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("-end.rtf"));
+  dispatcher->CloseDoc(c, true);
   // Closing both empties the list and leaves no separator at the end.
   dispatcher->CloseDoc(a, true);
   dispatcher->CloseDoc(b, true);
