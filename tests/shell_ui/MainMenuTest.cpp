@@ -14,6 +14,9 @@
 
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "document/Section.h"
+#include "foundation/Languages.h"
+#include "foundation/ui/QtText.h"
 #include "foundation/Options.h"
 #include "foundation/ShortcutFiles.h"
 #include "platform/Sound.h"
@@ -276,6 +279,48 @@ TEST_F(BarMenusTest, DocumentBarAndStatusBarGetTheirSharedPopups) {
   platform::TScopedService registered(CommandBodiesSlot, static_cast<ICommandBodies&>(bodies));
   FindMenuItemByCommand(statusBarMenu, 644)->trigger();
   EXPECT_EQ(bodies.Commands, (std::vector<TCommandId>{644}));
+}
+
+// The popup rows that follow the target document: the section break at the caret checks its
+// kind, the spelling caption names the caret's language.
+TEST_F(MainMenuTest, PopupRowsFollowTheTargetDocument) {
+  TDoc* doc = Open("sections.rtf", "s.rtf");
+  ASSERT_NE(doc, nullptr);
+  CommandManager().SetTargetDoc(doc);
+  std::int32_t breakPar = -1, breakOffset = -1;
+  for (std::int32_t p = 0; p < doc->ParCount() && breakPar < 0; ++p)
+    for (std::int32_t i = 0; i < doc->Par(p)->CharCount(); ++i)
+      if (doc->Par(p)->PlainText.Data()[i] == pcSectionBreak) {
+        breakPar = p;
+        breakOffset = i;
+        break;
+      }
+  ASSERT_GE(breakPar, 0);
+  QMenu* breaks = form->MainMenu()->GetPopupMenu("SECTBREAK", true);
+  ASSERT_NE(breaks, nullptr);
+  auto checked = [&] {
+    std::vector<TCommandId> ids;
+    for (TCommandId id : {15650, 15651, 15652, 15653})
+      if (FindMenuItemByCommand(breaks, id)->isChecked()) ids.push_back(id);
+    return ids;
+  };
+  doc->SetCaret(breakPar, breakOffset, -1, 0);
+  for (auto [kind, id] : {std::pair{sbOddPage, 15653}, {sbContinuous, 15650}}) {
+    doc->SectionOf(breakPar)->Format.BreakKind = kind;
+    form->MainMenu()->PopupOnPopup(breaks, -1);
+    EXPECT_EQ(checked(), (std::vector<TCommandId>{id}));
+  }
+  doc->SetCaret(0, 0, -1, 0);  // away from the break: nothing checked
+  form->MainMenu()->PopupOnPopup(breaks, -1);
+  EXPECT_TRUE(checked().empty());
+
+  QMenu* spelling = form->MainMenu()->GetPopupMenu("NOSPELLCHECKER", true);
+  form->MainMenu()->PopupOnPopup(spelling, -1);
+  AnsiString language;
+  GetLangManager().GetLanguageName(doc->GetLanguageAt(0, 0), language);
+  ASSERT_FALSE(language.empty());
+  EXPECT_EQ(QToAnsi(FindMenuItemByCommand(spelling, 811)->text()), "< no spellchecker for " + language + " >");
+  CommandManager().SetTargetDoc(nullptr);
 }
 
 TEST_F(MainMenuTest, UndoItemOfAFreshDocumentIsDisabled) {
