@@ -284,7 +284,12 @@ TEST_F(BarMenusTest, DocumentBarAndStatusBarGetTheirSharedPopups) {
 // The popup rows that follow the target document: the section break at the caret checks its
 // kind, the spelling caption names the caret's language.
 TEST_F(MainMenuTest, PopupRowsFollowTheTargetDocument) {
-  TDoc* doc = Open("sections.rtf", "s.rtf");
+  // Two sections with different breaks, the first in Basque.
+  const std::string path = home.Dir().File("s.rtf");
+  testsupport::WriteFile(path, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n\\sectd\\sbknone\\pard\\lang1069 First\\par\\sect\n"
+                               "\\sectd\\sbkodd\\pard Second\\par}\n");
+  ASSERT_TRUE(dispatcher->OpenFile(path));
+  TDoc* doc = dispatcher->GetActiveDoc();
   ASSERT_NE(doc, nullptr);
   CommandManager().SetTargetDoc(doc);
   std::int32_t breakPar = -1, breakOffset = -1;
