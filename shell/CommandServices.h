@@ -173,6 +173,48 @@ inline bool NeedsEditDialogs(TCommandId command) {
          command == 4541 || command == 3400;
 }
 
+// The File commands' services of later parts of the program: templates, the backup options,
+// web page and eBook export with batch conversion, document properties, printing, envelopes and
+// favourites. Without them their commands are disabled; calling one anyway throws.
+class IFileServices {
+ public:
+  virtual ~IFileServices() = default;
+  // The template chooser with its title; name: the chosen template relative to the templates
+  // folder. False when cancelled.
+  virtual bool ChooseTemplateFile(const AnsiString& /*title*/, AnsiString& /*name*/) {
+    throw EServiceNotSetUp("template chooser");
+  }
+  // The backup options dialog on the program's load and save options.
+  virtual void ShowBackupOptions() { throw EServiceNotSetUp("backup options dialog"); }
+  virtual void SaveAsWebPage(TDoc& /*doc*/) { throw EServiceNotSetUp("web page export"); }
+  virtual void SaveAsEbook(TDoc& /*doc*/) { throw EServiceNotSetUp("eBook export"); }
+  virtual void ShowBatchConversion() { throw EServiceNotSetUp("batch conversion dialog"); }
+  // The Document Properties dialog on doc.Props; false when cancelled.
+  virtual bool EditDocProperties(TDoc& /*doc*/) { throw EServiceNotSetUp("document properties dialog"); }
+  // The print dialog and print job of the document.
+  virtual void PrintDocument(TDoc& /*doc*/) { throw EServiceNotSetUp("printing"); }
+  virtual void ShowEnvelopes() { throw EServiceNotSetUp("Envelopes dialog"); }
+  virtual void ShowOrganizeFavorites() { throw EServiceNotSetUp("Organize Favorites dialog"); }
+};
+
+inline platform::TServiceSlot<IFileServices> FileServicesSlot{"file services", platform::PlainService};
+// The File commands that need the file services.
+inline bool NeedsFileServices(TCommandId command) {
+  switch (command) {
+    case 105:
+    case 123:
+    case 125:
+    case 230:
+    case 231:
+    case 233:
+    case 240:
+    case 280:
+    case 1200:
+    case 1270: return true;
+    default: return false;
+  }
+}
+
 // The side panels (Control Board pages, document map), the Format Palette, the clip library,
 // the language tools and the other application services.
 class IPanelServices {

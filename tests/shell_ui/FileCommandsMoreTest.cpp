@@ -1,0 +1,170 @@
+// The File commands that reach the file services (templates, export, properties, printing,
+// envelopes, favourites) and those whose logic is the shell's own: backups, preview and the
+// editing times.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "docmanager/DocDisp.h"
+#include "document/Document.h"
+#include "foundation/Options.h"
+#include "platform/Desktop.h"
+#include "resources/ProgramResources.h"
+#include "shell/CommandManager.h"
+#include "shell/ui/CommandBodies.h"
+#include "tests/shell_ui/ShellUiTestSupport.h"
+
+namespace {
+
+struct TFileServicesStandIn : IFileServices {
+  bool ChooseTemplateFile(const AnsiString& title, AnsiString& name) override {
+    calls.push_back("choose " + title);
+    name = "none.qvt";
+    return false;
+  }
+  void ShowBackupOptions() override { calls.push_back("backup options"); }
+  void SaveAsWebPage(TDoc&) override { calls.push_back("web page"); }
+  void SaveAsEbook(TDoc&) override { calls.push_back("ebook"); }
+  void ShowBatchConversion() override { calls.push_back("batch"); }
+  bool EditDocProperties(TDoc&) override {
+    calls.push_back("properties");
+    return acceptProperties;
+  }
+  void PrintDocument(TDoc&) override { calls.push_back("print"); }
+  void ShowEnvelopes() override { calls.push_back("envelopes"); }
+  void ShowOrganizeFavorites() override { calls.push_back("favorites"); }
+  std::vector<std::string> calls;
+  bool acceptProperties = false;
+};
+
+struct TDesktopStandIn : platform::IDesktopServices {
+  bool OpenLocalFile(const AnsiString& path) override {
+    opened.push_back(path);
+    return true;
+  }
+  std::vector<AnsiString> opened;
+};
+
+class FileCommandsMoreTest : public shelluitest::MainFormFixture {
+ protected:
+  static void SetUpTestSuite() { resources::RegisterProgramResources(); }
+  FileCommandsMoreTest() { doc = Open("lo-plain.rtf", "plain.rtf"); }
+
+  TProgramCommandBodies bodies;
+  platform::TScopedService<ICommandBodies> bodiesScope{CommandBodiesSlot, bodies};
+  TDoc* doc = nullptr;
+};
+
+TEST_F(FileCommandsMoreTest, ServiceCommandsAreDisabledWithoutTheServiceAndCallIt) {
+  ASSERT_NE(doc, nullptr);
+  const struct {
+    TCommandId command;
+    const char* call;
+  } cases[] = {{105, "choose Create Document From Template"},
+               {123, "backup options"},
+               {125, "choose Choose Document Template"},
+               {230, "web page"},
+               {231, "ebook"},
+               {233, "batch"},
+               {240, "properties"},
+               {280, "print"},
+               {1200, "envelopes"},
+               {1270, "favorites"}};
+  for (const auto& c : cases) EXPECT_FALSE(CommandManager().IsEnabled(c.command)) << c.command;
+  // New Document stands for the template chooser while the template window is always shown.
+  Options()->General.AlwaysShowTemplWnd = true;
+  EXPECT_FALSE(CommandManager().IsEnabled(100));
+  TFileServicesStandIn files;
+  platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
+  EXPECT_TRUE(CommandManager().IsEnabled(100));
+  CommandManager().Execute(100);
+  EXPECT_EQ(files.calls, std::vector<std::string>{"choose Create Document From Template"});
+  Options()->General.AlwaysShowTemplWnd = false;
+  for (const auto& c : cases) {
+    files.calls.clear();
+    ASSERT_TRUE(CommandManager().IsEnabled(c.command)) << c.command;
+    CommandManager().Execute(c.command);
+    EXPECT_EQ(files.calls, std::vector<std::string>{c.call}) << c.command;
+  }
+}
+
+TEST(FileServicesTest, AnUnregisteredServiceThrowsAnInternalError) {
+  IFileServices plain;
+  TDoc doc(true);
+  AnsiString name;
+  EXPECT_THROW(plain.ChooseTemplateFile("t", name), EServiceNotSetUp);
+  EXPECT_THROW(plain.EditDocProperties(doc), EServiceNotSetUp);
+  EXPECT_THROW(plain.PrintDocument(doc), EServiceNotSetUp);
+}
+
+TEST_F(FileCommandsMoreTest, CancelledTemplateChoiceCreatesNothingAndEndsThePasswordReuse) {
+  ASSERT_NE(doc, nullptr);
+  TFileServicesStandIn files;
+  platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
+  dispatcher->EncryptionPasswordCash = {"secret.qve", "obscured"};
+  const std::int32_t count = dispatcher->DocCount();
+  CommandManager().Execute(105);
+  EXPECT_EQ(dispatcher->DocCount(), count);
+  EXPECT_TRUE(dispatcher->EncryptionPasswordCash.FileName.empty());
+  EXPECT_TRUE(dispatcher->EncryptionPasswordCash.Password.empty());
+}
+
+TEST_F(FileCommandsMoreTest, AcceptedPropertiesMakeTheDocumentNeedSaving) {
+  ASSERT_NE(doc, nullptr);
+  TFileServicesStandIn files;
+  platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
+  ASSERT_FALSE(doc->NeedsSaving());
+  CommandManager().Execute(240);
+  EXPECT_FALSE(doc->NeedsSaving());  // cancelled
+  files.acceptProperties = true;
+  CommandManager().Execute(240);
+  EXPECT_TRUE(doc->NeedsSaving());
+}
+
+TEST_F(FileCommandsMoreTest, ViewBackupsMakesTheFolderAndOpensIt) {
+  const std::string folder = home.Dir().File("backups/deeper");
+  Options()->Settings.BackupFolder = folder + "/";
+  TDesktopStandIn desktop;
+  platform::TScopedService<platform::IDesktopServices> scope(platform::DesktopServicesSlot, desktop);
+  ASSERT_TRUE(CommandManager().IsEnabled(122));
+  CommandManager().Execute(122);
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(desktop.opened, std::vector<AnsiString>{folder});
+}
+
+TEST_F(FileCommandsMoreTest, PreviewTogglesBothWays) {
+  ASSERT_NE(doc, nullptr);
+  CommandManager().Execute(290);
+  EXPECT_NE(doc->PreviewMode, 0);
+  CommandManager().Execute(290);
+  EXPECT_EQ(doc->PreviewMode, 0);
+}
+
+TEST_F(FileCommandsMoreTest, ResettingEditingTimesForOneOrAllDocuments) {
+  ASSERT_NE(doc, nullptr);
+  TWritingDataList& times = dispatcher->EditingTimes();
+  times.Set(doc->FileName, {});
+  times.Set("/elsewhere/other.rtf", {});
+  doc->EditingTime = 5000;
+  doc->TypingCount = 12;
+  ASSERT_TRUE(CommandManager().IsEnabled(1400));
+  CommandManager().Execute(1400);
+  EXPECT_EQ(doc->EditingTime, 0);
+  EXPECT_EQ(doc->TypingCount, 0);
+  EXPECT_EQ(times.Find(doc->FileName), nullptr);
+  EXPECT_NE(times.Find("/elsewhere/other.rtf"), nullptr);
+  // A document without an entry: only its counters.
+  doc->EditingTime = 7;
+  CommandManager().Execute(1400);
+  EXPECT_EQ(doc->EditingTime, 0);
+  EXPECT_EQ(times.Items.size(), 1u);
+  doc->EditingTime = 9;
+  CommandManager().Execute(1401);
+  EXPECT_EQ(doc->EditingTime, 0);
+  EXPECT_TRUE(times.Items.empty());
+}
+
+}  // namespace
