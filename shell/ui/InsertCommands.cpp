@@ -13,6 +13,8 @@
 #include "foundation/Memory.h"
 #include "foundation/Unicode.h"
 #include "foundation/Options.h"
+#include "document/FieldInstr.h"
+#include "platform/Locale.h"
 #include "platform/Sound.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
@@ -159,28 +161,68 @@ void InsertSectionBreak(TDoc& doc, int kind) {
   if (TDocForm::TypingSoundsOn) platform::PlaySoundEvent(seBreak);
 }
 
-// 3540, 3560, 4260-4300: the current date or time as text, in the formats of the typing
-// language; spaces become nonbreaking ones.
+// The date and time letter-case choice: 0 as is, 1 upper, 2 lower, 3 first letter capital,
+// 4 every word capitalised.
+void ApplyLetterCase(WideString& text, std::int32_t choice, std::int32_t language) {
+  const platform::LangId lang = static_cast<platform::LangId>(language);
+  switch (choice) {
+    case 1: text = platform::UpperCaseWide(text, lang); break;
+    case 2: text = platform::LowerCaseWide(text, lang); break;
+    case 3:
+    case 4: {
+      bool inWord = false;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool word = platform::IsAlphaNumericWide(text[i]);
+        if (word && !inWord && (choice == 4 || i == 0))
+          text[i] = platform::UpperCaseWide(WideString(1, text[i]), lang)[0];
+        inWord = word;
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+// The DATE (31) or TIME (32) field with the format as its picture and the letter case as its
+// format switch.
+void InsertDateTimeField(TDoc& doc, const AnsiString& format, bool isDate, std::int32_t letterCase, std::int32_t language) {
+  static const char* const kCaseSwitches[4] = {"Upper", "Lower", "FirstCap", "Caps"};
+  AnsiString instruction = "\\@ \"" + QuoteFieldArgument(DateFormatToFieldPicture(format, language)) + "\"";
+  if (letterCase >= 1 && letterCase <= 4) instruction += AnsiString(" \\* ") + kCaseSwitches[letterCase - 1];
+  TInsertFieldParams params;
+  params.FieldType = isDate ? 31 : 32;
+  params.Arguments = &instruction;
+  doc.ExecuteOperation(ocInsertField, &params);
+}
+
+// 3540, 3560, 4260-4300: the current date or time in the formats of the typing language, as a
+// DATE or TIME field when dates update themselves, else as text whose spaces are nonbreaking.
 void InsertDateTime(TDoc& doc, TCommandId command) {
   constexpr std::int32_t seDateTime = 2460;
   const std::int32_t language = doc.GetTypingLanguage();
   const TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(language);
   const std::int32_t index = command == 3540 ? formats.DefDateFmt : command == 3560 ? formats.DefTimeFmt : command - 4260;
-  WideString text = FormatDateTimeInLanguage(AnsiToWide(formats.FormatOf(index)), language, CurrentDateTime());
-  for (WideChar& c : text)
-    if (c == u' ') c = 0xA0;
-  if (text.empty()) return;
-  TMemory bytes;
-  for (WideChar c : text) bytes.AppendWord(static_cast<std::uint16_t>(c));
-  {
-    // The inserted text takes the date's language for the insertion only.
-    struct TLanguageScope {
-      TDoc& Doc;
-      std::int32_t Saved;
-      ~TLanguageScope() { Doc.CommandLanguage = Saved; }
-    } languageScope{doc, doc.CommandLanguage};
-    doc.CommandLanguage = language;
-    TFlagScope commandLanguage(doc, dsCommandLanguage, true);
+  const TOptions* o = Options();
+  const std::int32_t letterCase = o != nullptr ? o->LastUsedDateTimeCaseFormat : 0;
+  // The inserted text takes the date's language for the insertion only.
+  struct TLanguageScope {
+    TDoc& Doc;
+    std::int32_t Saved;
+    ~TLanguageScope() { Doc.CommandLanguage = Saved; }
+  } languageScope{doc, doc.CommandLanguage};
+  doc.CommandLanguage = language;
+  TFlagScope commandLanguage(doc, dsCommandLanguage, true);
+  if (o != nullptr && o->UpdDtTm) {
+    const bool isDate = index < DateFormatCountOf(DateTimeLanguageGroup(language));
+    InsertDateTimeField(doc, formats.FormatOf(index), isDate, letterCase, language);
+  } else {
+    WideString text = FormatDateTimeInLanguage(AnsiToWide(formats.FormatOf(index)), language, CurrentDateTime());
+    ApplyLetterCase(text, letterCase, language);
+    for (WideChar& c : text)
+      if (c == u' ') c = 0xA0;
+    if (text.empty()) return;
+    TMemory bytes;
+    for (WideChar c : text) bytes.AppendWord(static_cast<std::uint16_t>(c));
     TInsertTextParams params;
     params.Text = &bytes;
     params.Flags = static_cast<std::uint16_t>(ieUtf16 | (editcommands::WiseCutPaste() ? ieSmartSpacing : 0));

@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <cctype>
+
 #include "docmanager/DocDisp.h"
+#include "document/Dispatcher.h"
+#include "document/Editing.h"
+#include "document/Paragraph.h"
+#include "foundation/Content.h"
+#include "foundation/DateTimeFormats.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
 #include "platform/Desktop.h"
@@ -165,6 +172,66 @@ TEST_F(FileCommandsMoreTest, ResettingEditingTimesForOneOrAllDocuments) {
   CommandManager().Execute(1401);
   EXPECT_EQ(doc->EditingTime, 0);
   EXPECT_TRUE(times.Items.empty());
+}
+
+// Dates that update themselves go in as DATE and TIME fields whose picture is the format.
+TEST_F(FileCommandsMoreTest, DateAndTimeAsFieldsCarryTheirPictureAndLetterCase) {
+  ASSERT_NE(doc, nullptr);
+  std::vector<std::pair<int, std::string>> fields;
+  RegisterOperationBody(ocInsertField, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = static_cast<const TInsertFieldParams&>(*p);
+    fields.emplace_back(params.FieldType, params.Arguments != nullptr ? *params.Arguments : "<none>");
+  });
+  TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(doc->GetTypingLanguage());
+  const std::vector<AnsiString> saved = formats.Overrides;
+  formats.Overrides.resize(static_cast<std::size_t>(std::max(formats.DefDateFmt, formats.DefTimeFmt)) + 1);
+  formats.Overrides[static_cast<std::size_t>(formats.DefDateFmt)] = "d \"MMMM\" yyyy";
+  formats.Overrides[static_cast<std::size_t>(formats.DefTimeFmt)] = "h:mm tt";
+  Options()->UpdDtTm = true;
+  Options()->LastUsedDateTimeCaseFormat = 0;
+  CommandManager().Execute(3540);
+  Options()->LastUsedDateTimeCaseFormat = 3;
+  CommandManager().Execute(3560);
+  Options()->UpdDtTm = false;
+  Options()->LastUsedDateTimeCaseFormat = 0;
+  formats.Overrides = saved;
+  RegisterOperationBody(ocInsertField, nullptr);
+  EXPECT_EQ(fields, (std::vector<std::pair<int, std::string>>{{31, "\\@ \"d \\\"MMMM\\\" yyyy\""},
+                                                              {32, "\\@ \"h:mm AM/PM\" \\* FirstCap"}}));
+}
+
+TEST_F(FileCommandsMoreTest, DateAsTextTakesTheLetterCase) {
+  ASSERT_NE(doc, nullptr);
+  TEditingBodiesScope editing;
+  TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(doc->GetTypingLanguage());
+  const std::vector<AnsiString> saved = formats.Overrides;
+  formats.Overrides.resize(static_cast<std::size_t>(formats.DefDateFmt) + 1);
+  formats.Overrides[static_cast<std::size_t>(formats.DefDateFmt)] = "dddd 'of' MMMM";
+  const auto inserted = [&](int letterCase) {
+    Options()->LastUsedDateTimeCaseFormat = letterCase;
+    doc->SetCaret(0, 0, 0, 4);
+    const std::int32_t before = doc->Par(0)->CharCount();
+    CommandManager().Execute(3540);
+    const TPar* par = doc->Par(0);
+    std::string text(reinterpret_cast<const char*>(par->PlainText.Data()),
+                     static_cast<std::size_t>(par->CharCount() - before));
+    CommandManager().Execute(3840);  // undo
+    return text;
+  };
+  const std::string upper = inserted(1);
+  const std::string lower = inserted(2);
+  const std::string first = inserted(3);
+  const std::string words = inserted(4);
+  Options()->LastUsedDateTimeCaseFormat = 0;
+  formats.Overrides = saved;
+  ASSERT_GT(upper.size(), 4u);
+  EXPECT_EQ(upper.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << upper;
+  EXPECT_EQ(lower.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << lower;
+  // First letter capital against every word capitalised; the blanks are nonbreaking.
+  const std::string gap(1, static_cast<char>(pcNoBreakSpace));
+  EXPECT_NE(first.find(gap + "of" + gap), std::string::npos) << testing::PrintToString(first);
+  EXPECT_NE(words.find(gap + "Of" + gap), std::string::npos) << testing::PrintToString(words);
+  EXPECT_TRUE(std::isupper(static_cast<unsigned char>(first[0])));
 }
 
 }  // namespace
