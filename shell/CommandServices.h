@@ -163,6 +163,11 @@ class IEditDialogServices {
   virtual void ShowHyperlinkDialog(TDoc& /*doc*/) { throw EServiceNotSetUp("hyperlink dialog"); }
   // Paste Special: the chosen clipboard format pasted.
   virtual void PasteSpecial(TDoc& /*doc*/) { throw EServiceNotSetUp("Paste Special dialog"); }
+  // The Date and Time dialog on the document's date and time language: the language and the
+  // index of the format chosen; false when cancelled.
+  virtual bool ChooseDateTimeFormat(TDoc& /*doc*/, std::int32_t& /*language*/, std::int32_t& /*index*/) {
+    throw EServiceNotSetUp("Date and Time dialog");
+  }
 };
 
 inline platform::TServiceSlot<IEditDialogServices> EditDialogServicesSlot{"editing dialogs",
@@ -170,7 +175,7 @@ inline platform::TServiceSlot<IEditDialogServices> EditDialogServicesSlot{"editi
 // The Edit commands that need the editing dialogs.
 inline bool NeedsEditDialogs(TCommandId command) {
   return (command >= 3640 && command <= 3649) || command == 4500 || command == 3580 || command == 4540 ||
-         command == 4541 || command == 3400;
+         command == 4541 || command == 3400 || command == 3520;
 }
 
 // The File commands' services of later parts of the program: templates, the backup options,

@@ -20,6 +20,9 @@ void EndPasswordReuse(TDocDispatcher& dispatcher);
 // envelopes, favourites and the editing times (FileCommandsMore.cpp); false when command is
 // not one of them.
 bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* doc, TCommandManager& manager);
+// The Insert commands of pictures, hyperlink and field removal and the table of contents
+// (InsertCommandsMore.cpp); false when command is not one of them.
+bool RunMoreInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
 
 // The dialogs the File commands show; the plain ones are the main window's.
 class IFileCommandDialogs {

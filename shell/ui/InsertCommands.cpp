@@ -195,13 +195,11 @@ void InsertDateTimeField(TDoc& doc, const AnsiString& format, bool isDate, std::
   doc.ExecuteOperation(ocInsertField, &params);
 }
 
-// 3540, 3560, 4260-4300: the current date or time in the formats of the typing language, as a
-// DATE or TIME field when dates update themselves, else as text whose spaces are nonbreaking.
-void InsertDateTime(TDoc& doc, TCommandId command) {
+// The current date or time in format index of the language, as a DATE or TIME field when dates
+// update themselves, else as text whose spaces are nonbreaking.
+void InsertDateTime(TDoc& doc, std::int32_t language, std::int32_t index) {
   constexpr std::int32_t seDateTime = 2460;
-  const std::int32_t language = doc.GetTypingLanguage();
   const TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(language);
-  const std::int32_t index = command == 3540 ? formats.DefDateFmt : command == 3560 ? formats.DefTimeFmt : command - 4260;
   const TOptions* o = Options();
   const std::int32_t letterCase = o != nullptr ? o->LastUsedDateTimeCaseFormat : 0;
   // The inserted text takes the date's language for the insertion only.
@@ -231,6 +229,19 @@ void InsertDateTime(TDoc& doc, TCommandId command) {
   platform::PlaySoundEvent(seDateTime);
 }
 
+// 3520 after the Date and Time dialog; 3540, 3560 and 4260-4300 in the typing language.
+void InsertDateTime(TDoc& doc, TCommandId command) {
+  std::int32_t language = doc.GetTypingLanguage();
+  std::int32_t index = 0;
+  if (command == 3520) {
+    if (!EditDialogServicesSlot.Get().ChooseDateTimeFormat(doc, language, index)) return;
+  } else {
+    const TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(language);
+    index = command == 3540 ? formats.DefDateFmt : command == 3560 ? formats.DefTimeFmt : command - 4260;
+  }
+  InsertDateTime(doc, language, index);
+}
+
 void InsertField(TDoc& doc, std::uint8_t type) {
   const AnsiString none;
   TInsertFieldParams params;
@@ -241,11 +252,12 @@ void InsertField(TDoc& doc, std::uint8_t type) {
 
 }  // namespace
 
-void TProgramCommandBodies::RunInsertCommand(TCommandId command, TDoc& doc, TCommandManager& /*manager*/) {
+void TProgramCommandBodies::RunInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
   if (command >= 3000 && command <= 3027) return InsertCharacter(doc, command - 3000);
   if (command >= 3080 && command <= 3083) return InsertSectionBreak(doc, command - 3080);
   if (command >= 4260 && command <= 4300) return InsertDateTime(doc, command);
   switch (command) {
+    case 3520:
     case 3540:
     case 3560: InsertDateTime(doc, command); break;
     case 3570: InsertField(doc, ftPageField); break;
@@ -253,6 +265,6 @@ void TProgramCommandBodies::RunInsertCommand(TCommandId command, TDoc& doc, TCom
     case 3580: EditDialogServicesSlot.Get().ShowInsertSymbol(doc); break;
     case 4540:
     case 4541: EditDialogServicesSlot.Get().ShowHyperlinkDialog(doc); break;
-    default: break;
+    default: RunMoreInsertCommand(command, doc, manager); break;
   }
 }
