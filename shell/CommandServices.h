@@ -17,6 +17,8 @@
 #include "platform/ServiceSlot.h"
 
 class TDoc;
+struct TDocRange;
+struct TPageSetup;
 
 // A command reached a service of a part of the program that is not set up. The commands that
 // need such a service are disabled while it is missing; running one anyway is an internal
@@ -196,6 +198,11 @@ class IFileServices {
   virtual void ShowBatchConversion() { throw EServiceNotSetUp("batch conversion dialog"); }
   // The Document Properties dialog on doc.Props; false when cancelled.
   virtual bool EditDocProperties(TDoc& /*doc*/) { throw EServiceNotSetUp("document properties dialog"); }
+  // The Page Settings dialog on setup (the setup at the caret): the edited setup, the apply-to
+  // code and a range (its start paragraph NotSet: none); false when cancelled.
+  virtual bool EditPageSetup(TDoc& /*doc*/, TPageSetup& /*setup*/, std::uint8_t& /*code*/, TDocRange& /*range*/) {
+    throw EServiceNotSetUp("Page Settings dialog");
+  }
   // The print dialog and print job of the document.
   virtual void PrintDocument(TDoc& /*doc*/) { throw EServiceNotSetUp("printing"); }
   virtual void ShowEnvelopes() { throw EServiceNotSetUp("Envelopes dialog"); }
@@ -213,6 +220,7 @@ inline bool NeedsFileServices(TCommandId command) {
     case 231:
     case 233:
     case 240:
+    case 260:
     case 280:
     case 1200:
     case 1270: return true;

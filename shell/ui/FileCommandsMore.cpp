@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "docfiles/Backups.h"
+#include "document/ApplyTo.h"
 #include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
@@ -71,6 +72,56 @@ void TogglePreview(TDoc& doc, TCommandManager& manager) {
   platform::PlaySoundEvent(sePreview);
 }
 
+// 260: the setup the dialog edited, applied where it says.
+void EditPageSettings(TDoc& doc) {
+  TPageSetup setup;
+  doc.GetCaretPageSetup(setup);
+  std::uint8_t code = atWholeDocument;
+  TDocRange range;
+  range.Start.Par = NotSet;
+  if (!FileServicesSlot.Get().EditPageSetup(doc, setup, code, range)) return;
+  ApplyToSections(doc, code, range.Start.Par == NotSet ? nullptr : &range, nullptr, &setup, nullptr, skPageSetup);
+}
+
+// 265: a setup with only the orientation set turns the pages of the selected sections (or the
+// caret's section, or the whole document) and their page-setup groups.
+void ChangePageOrientation(TDoc& doc) {
+  std::uint8_t selected = 255;
+  const std::vector<TApplyToChoice> choices = GetApplyToChoices(doc, 0, selected);
+  const auto offered = [&](std::uint8_t code) {
+    return std::any_of(choices.begin(), choices.end(), [code](const TApplyToChoice& c) { return c.Code == code; });
+  };
+  const std::uint8_t code = offered(atSelectedSections) ? atSelectedSections
+                            : offered(atThisSection)    ? atThisSection
+                                                        : atWholeDocument;
+  TPageSetup current;
+  doc.GetCaretPageSetup(current);
+  TPageSetup setup;
+  for (std::int32_t TPageSetup::*field :
+       {&TPageSetup::PageWidth, &TPageSetup::PageHeight, &TPageSetup::TextHeightPixels, &TPageSetup::MarginLeft,
+        &TPageSetup::MarginRight, &TPageSetup::MarginTop, &TPageSetup::MarginBottom, &TPageSetup::HeaderDistance,
+        &TPageSetup::FooterDistance, &TPageSetup::ScreenPageWidth, &TPageSetup::ScreenPageHeight,
+        &TPageSetup::ScreenMarginLeft, &TPageSetup::ScreenMarginRight, &TPageSetup::ScreenMarginTop,
+        &TPageSetup::ScreenMarginBottom, &TPageSetup::ZoomedPageWidth, &TPageSetup::ZoomedPageHeight,
+        &TPageSetup::ZoomedMarginLeft, &TPageSetup::ZoomedMarginRight, &TPageSetup::ZoomedMarginTop,
+        &TPageSetup::ZoomedMarginBottom, &TPageSetup::TextWidth})
+    setup.*field = NotSet;
+  setup.Landscape = current.Landscape;
+  if (code == atWholeDocument) {
+    ApplyToSections(doc, code, nullptr, nullptr, &setup, nullptr, skPageSetup);
+    return;
+  }
+  TDocRange range;
+  const TSection* first = doc.SectionOf(code == atThisSection ? doc.Caret.Par : doc.Selection.First().Start.Par);
+  const TSection* last = doc.SectionOf(code == atThisSection ? doc.Caret.Par : doc.Selection.Last().End.Par);
+  if (first == nullptr || last == nullptr) return;
+  range.Start = TDocPosition{first->FirstPar, 0, 0, 0};
+  range.End = TDocPosition{last->LastPar, 0, 0, 0};
+  TDocRange groups;
+  ExpandToPageSetupGroups(doc, range, groups);
+  ApplyToSections(doc, code, &groups, nullptr, &setup, nullptr, skPageSetup);
+}
+
 void ResetEditingTime(TDocDispatcher& dispatcher, TDoc& doc) {
   ResetEditingCounters(doc);
   auto& items = dispatcher.EditingTimes().Items;
@@ -112,6 +163,8 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
     case 231: files.SaveAsEbook(*doc); return true;
     case 235: BackupCurrentText(*doc, true); return true;
     case 240: EditProperties(*doc); return true;
+    case 260: EditPageSettings(*doc); return true;
+    case 265: ChangePageOrientation(*doc); return true;
     case 280:
       platform::PlaySoundEvent(sePrintDoc);
       files.PrintDocument(*doc);

@@ -12,6 +12,7 @@
 #include "document/Dispatcher.h"
 #include "document/Editing.h"
 #include "document/Paragraph.h"
+#include "document/Section.h"
 #include "foundation/Content.h"
 #include "foundation/DateTimeFormats.h"
 #include "document/Document.h"
@@ -38,11 +39,19 @@ struct TFileServicesStandIn : IFileServices {
     calls.push_back("properties");
     return acceptProperties;
   }
+  bool EditPageSetup(TDoc&, TPageSetup& setup, std::uint8_t& code, TDocRange&) override {
+    calls.push_back("page settings");
+    setup.MarginLeft = 2000;
+    setup.MarginRight = 1000;
+    code = 0;
+    return acceptPageSetup;
+  }
   void PrintDocument(TDoc&) override { calls.push_back("print"); }
   void ShowEnvelopes() override { calls.push_back("envelopes"); }
   void ShowOrganizeFavorites() override { calls.push_back("favorites"); }
   std::vector<std::string> calls;
   bool acceptProperties = false;
+  bool acceptPageSetup = false;
 };
 
 struct TDesktopStandIn : platform::IDesktopServices {
@@ -75,6 +84,7 @@ TEST_F(FileCommandsMoreTest, ServiceCommandsAreDisabledWithoutTheServiceAndCallI
                {231, "ebook"},
                {233, "batch"},
                {240, "properties"},
+               {260, "page settings"},
                {280, "print"},
                {1200, "envelopes"},
                {1270, "favorites"}};
@@ -127,6 +137,35 @@ TEST_F(FileCommandsMoreTest, AcceptedPropertiesMakeTheDocumentNeedSaving) {
   files.acceptProperties = true;
   CommandManager().Execute(240);
   EXPECT_TRUE(doc->NeedsSaving());
+}
+
+TEST_F(FileCommandsMoreTest, PageSettingsAndOrientationChangeTheCaretsSetup) {
+  ASSERT_NE(doc, nullptr);
+  TEditingBodiesScope editing;
+  TFileServicesStandIn files;
+  platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
+  TPageSetup before;
+  doc->GetCaretPageSetup(before);
+  CommandManager().Execute(260);  // cancelled
+  TPageSetup after;
+  doc->GetCaretPageSetup(after);
+  EXPECT_EQ(after.MarginLeft, before.MarginLeft);
+  files.acceptPageSetup = true;
+  CommandManager().Execute(260);
+  doc->GetCaretPageSetup(after);
+  EXPECT_EQ(after.MarginLeft, 2000);
+  EXPECT_EQ(after.MarginRight, 1000);
+  // The orientation turns, with width and height swapped, and turns back.
+  CommandManager().Execute(265);
+  doc->GetCaretPageSetup(after);
+  EXPECT_NE(after.Landscape, before.Landscape);
+  EXPECT_EQ(after.PageWidth, before.PageHeight);
+  EXPECT_EQ(after.PageHeight, before.PageWidth);
+  EXPECT_EQ(after.MarginLeft, 2000);
+  CommandManager().Execute(265);
+  doc->GetCaretPageSetup(after);
+  EXPECT_EQ(after.Landscape, before.Landscape);
+  EXPECT_EQ(after.PageWidth, before.PageWidth);
 }
 
 TEST_F(FileCommandsMoreTest, ViewBackupsMakesTheFolderAndOpensIt) {
