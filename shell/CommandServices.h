@@ -203,6 +203,13 @@ class IFileServices {
   virtual bool EditPageSetup(TDoc& /*doc*/, TPageSetup& /*setup*/, std::uint8_t& /*code*/, TDocRange& /*range*/) {
     throw EServiceNotSetUp("Page Settings dialog");
   }
+  // The Save As Zip dialog on the proposed name; fileName: the chosen file. False when
+  // cancelled.
+  virtual bool ChooseZipFile(AnsiString& /*fileName*/) { throw EServiceNotSetUp("Save As Zip dialog"); }
+  // The documents saved into one zip archive of that name (the archive's own messages shown).
+  virtual bool SaveDocsAsZip(const std::vector<TDoc*>& /*docs*/, const AnsiString& /*fileName*/) {
+    throw EServiceNotSetUp("zip archives");
+  }
   // The print dialog and print job of the document.
   virtual void PrintDocument(TDoc& /*doc*/) { throw EServiceNotSetUp("printing"); }
   virtual void ShowEnvelopes() { throw EServiceNotSetUp("Envelopes dialog"); }
@@ -216,6 +223,8 @@ inline bool NeedsFileServices(TCommandId command) {
     case 105:
     case 123:
     case 125:
+    case 202:
+    case 225:
     case 230:
     case 231:
     case 233:

@@ -9,6 +9,7 @@
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "foundation/DocumentFolders.h"
+#include "foundation/Files.h"
 #include "foundation/Folders.h"
 #include "platform/Desktop.h"
 #include "platform/Sound.h"
@@ -70,6 +71,23 @@ void TogglePreview(TDoc& doc, TCommandManager& manager) {
   if (doc.PreviewMode == 0 && doc.EditedHeaderFooter != nullptr) manager.Execute(cmHeaderFooter);
   doc.SetPreviewMode(doc.PreviewMode == 0);
   platform::PlaySoundEvent(sePreview);
+}
+
+// 202 and 225: the target document alone (202 with others open), else every open document,
+// saved into one zip archive the user names.
+void SaveAsZip(TDocDispatcher& dispatcher, TDoc& target, bool all) {
+  const std::int32_t count = dispatcher.DocCount();
+  AnsiString fileName = !all || count <= 1 ? ChangeFileExtension(ExtractFileName(target.FileName), "zip")
+                                           : std::to_string(count) + "_Documents.zip";
+  IFileServices& files = FileServicesSlot.Get();
+  if (!files.ChooseZipFile(fileName)) return;
+  std::vector<TDoc*> docs;
+  if (!all && count > 1) {
+    docs.push_back(&target);
+  } else {
+    for (std::int32_t i = 0; i < count; ++i) docs.push_back(dispatcher.Doc(i));
+  }
+  files.SaveDocsAsZip(docs, fileName);
 }
 
 // 260: the setup the dialog edited, applied where it says.
@@ -153,6 +171,8 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
   }
   if (doc == nullptr) return false;
   switch (command) {
+    case 202:
+    case 225: SaveAsZip(dispatcher, *doc, command == 225); return true;
     case 203:
       if (doc->SaveCopyAsCommand() == scSaved) platform::PlaySoundEvent(seSaveDoc);
       return true;

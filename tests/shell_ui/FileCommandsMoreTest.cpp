@@ -46,12 +46,25 @@ struct TFileServicesStandIn : IFileServices {
     code = 0;
     return acceptPageSetup;
   }
+  bool ChooseZipFile(AnsiString& fileName) override {
+    calls.push_back("zip " + fileName);
+    fileName = "/chosen/" + fileName;
+    return acceptZip;
+  }
+  bool SaveDocsAsZip(const std::vector<TDoc*>& docs, const AnsiString& fileName) override {
+    zipped = docs;
+    zipName = fileName;
+    return true;
+  }
   void PrintDocument(TDoc&) override { calls.push_back("print"); }
   void ShowEnvelopes() override { calls.push_back("envelopes"); }
   void ShowOrganizeFavorites() override { calls.push_back("favorites"); }
   std::vector<std::string> calls;
   bool acceptProperties = false;
   bool acceptPageSetup = false;
+  bool acceptZip = false;
+  std::vector<TDoc*> zipped;
+  AnsiString zipName;
 };
 
 struct TDesktopStandIn : platform::IDesktopServices {
@@ -83,6 +96,8 @@ TEST_F(FileCommandsMoreTest, ServiceCommandsAreDisabledWithoutTheServiceAndCallI
                {230, "web page"},
                {231, "ebook"},
                {233, "batch"},
+               {202, "zip plain.zip"},
+               {225, "zip plain.zip"},  // the one open document's name
                {240, "properties"},
                {260, "page settings"},
                {280, "print"},
@@ -166,6 +181,23 @@ TEST_F(FileCommandsMoreTest, PageSettingsAndOrientationChangeTheCaretsSetup) {
   doc->GetCaretPageSetup(after);
   EXPECT_EQ(after.Landscape, before.Landscape);
   EXPECT_EQ(after.PageWidth, before.PageWidth);
+}
+
+TEST_F(FileCommandsMoreTest, SaveAsZipTakesTheTargetOrEveryDocument) {
+  ASSERT_NE(doc, nullptr);
+  TDoc* other = Open("lo-plain.rtf", "other.rtf");
+  ASSERT_NE(other, nullptr);
+  TFileServicesStandIn files;
+  files.acceptZip = true;
+  platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
+  CommandManager().Execute(202);
+  EXPECT_EQ(files.calls, std::vector<std::string>{"zip other.zip"});
+  EXPECT_EQ(files.zipped, std::vector<TDoc*>{other});
+  EXPECT_EQ(files.zipName, "/chosen/other.zip");
+  files.calls.clear();
+  CommandManager().Execute(225);
+  EXPECT_EQ(files.calls, std::vector<std::string>{"zip 2_Documents.zip"});
+  EXPECT_EQ(files.zipped, (std::vector<TDoc*>{doc, other}));
 }
 
 TEST_F(FileCommandsMoreTest, ViewBackupsMakesTheFolderAndOpensIt) {
