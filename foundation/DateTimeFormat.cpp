@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <ctime>
+#include <algorithm>
 #include <map>
 
 #include "foundation/CivilDays.h"
+#include "foundation/Unicode.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -245,4 +247,71 @@ WideString FormatDateTimeInLanguage(const WideString& format, std::int32_t langu
     out.swap(done);
   }
   return out;
+}
+
+namespace {
+
+AnsiString ToFieldPicture(const AnsiString& format, std::int32_t language, int depth);
+
+AnsiString FieldPictureElement(char letter, std::size_t count, std::int32_t language, int depth) {
+  switch (letter) {
+    case 'd':
+      if (count >= 5) {
+        // The system's date patterns hold no ddddd of their own; one level is enough.
+        if (depth > 0) return "d";
+        const AnsiString pattern = WideToAnsi(platform::SystemDatePattern(static_cast<platform::LangId>(language), count > 5));
+        if (pattern.empty()) return count > 5 ? "dddd, MMMM d, yyyy" : "M/d/yyyy";
+        return ToFieldPicture(pattern, language, depth + 1);
+      }
+      return AnsiString(count, 'd');
+    case 'M': return AnsiString(std::min<std::size_t>(count, 4), 'M');
+    case 'y': return count <= 2 ? "yy" : "yyyy";
+    case 'h':
+    case 'H':
+    case 'm':
+    case 's': return AnsiString(std::min<std::size_t>(count, 2), letter);
+    case 't': return "AM/PM";
+    case 'g': return AnsiString();
+    default: return "'" + AnsiString(count, letter) + "'";
+  }
+}
+
+AnsiString ToFieldPicture(const AnsiString& format, std::int32_t language, int depth) {
+  AnsiString out;
+  std::size_t i = 0;
+  while (i < format.size()) {
+    const char c = format[i];
+    if (c == '\'') {
+      // Quoted text up to the closing quote ('' inside stands for one quote).
+      std::size_t j = i + 1;
+      while (j < format.size()) {
+        if (format[j] == '\'' && j + 1 < format.size() && format[j + 1] == '\'') {
+          j += 2;
+          continue;
+        }
+        if (format[j] == '\'') break;
+        ++j;
+      }
+      out.append(format, i, std::min(j + 1, format.size()) - i);
+      if (j >= format.size()) out += '\'';  // an unclosed quote is closed
+      i = j + 1;
+      continue;
+    }
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      std::size_t j = i;
+      while (j < format.size() && format[j] == c) ++j;
+      out += FieldPictureElement(c, j - i, language, depth);
+      i = j;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+AnsiString DateFormatToFieldPicture(const AnsiString& format, std::int32_t language) {
+  return ToFieldPicture(format, language, 0);
 }
