@@ -35,6 +35,7 @@
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/HotKeyInput.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/SaveDialogServices.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
@@ -173,10 +174,8 @@ TMaxPlace FullScreenPlace(TMaxPlace p, std::uint8_t set, const TFullScreenMetric
 }
 
 AnsiString SaveFilterExtension(int filterIndex) {
-  int n = 0;
-  for (TDocFormat f = dfRtf; f <= dfPlainText; ++f)
-    if (CanSaveFormat(f) && ++n == filterIndex) return FormatExtension(f);
-  return {};
+  const TDocFormat format = SaveFilterIndexToFormat(filterIndex);
+  return format >= 0 ? FormatExtension(format) : AnsiString();
 }
 
 AnsiString PictureFilterExtension(int filterIndex) {
@@ -282,6 +281,11 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   reg(DocDispatcherHostSlot, static_cast<IDocDispatcherHost&>(*this));
   reg(MessageBoxHostSlot, static_cast<IMessageBoxHost&>(*this));
   reg(UiServicesSlot, static_cast<IUiServices&>(*uiServices_));
+  // The save commands' file dialog is the Save As dialog; the services live as long as their
+  // registration.
+  auto saveDialog = std::make_shared<TSaveDialogServices>(*this);
+  unregister_.push_back([saveDialog] {});
+  reg(SaveCommandServicesSlot, static_cast<ISaveCommandServices&>(*saveDialog));
   hotKeyInput_ = std::make_unique<THotKeyInput>(HotKeyManager());
 
   // The main menu; its generated lists come from the dispatcher.
