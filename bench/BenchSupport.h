@@ -7,6 +7,8 @@
 // and taken down at exit.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,6 +36,35 @@ inline std::string BigRtfFile(int megabytes) {
     if (std::system(command.c_str()) != 0) return std::string();
   }
   return file.string();
+}
+
+// The file LibreOffice converts the benchmark RTF of that size into with that filter (e.g.
+// ".doc", "doc:MS Word 97"), kept beside the RTF; empty when it cannot be made. The conversion
+// writes into a folder of its own and the result is moved in afterwards, so that a conversion cut
+// short leaves no half file behind.
+inline std::string BigConvertedFile(int megabytes, const std::string& extension, const std::string& filter) {
+  namespace fs = std::filesystem;
+  const std::string rtf = BigRtfFile(megabytes);
+  if (rtf.empty()) return std::string();
+  const fs::path converted = fs::path(rtf).replace_extension(extension);
+  if (!fs::exists(converted)) {
+    const fs::path dir = converted.parent_path() / "quorvell-bench-lo";
+    const std::string command = "HOME='" + dir.string() + "' timeout 1800 soffice --headless --norestore -env:UserInstallation=file://" +
+                                dir.string() + "/profile --convert-to '" + filter + "' --outdir '" + dir.string() + "' '" + rtf +
+                                "' >/dev/null 2>&1";
+    std::error_code error;
+    if (std::system(command.c_str()) != 0) return std::string();
+    fs::rename(dir / converted.filename(), converted, error);
+    if (error || !fs::exists(converted)) return std::string();
+  }
+  return converted.string();
+}
+
+// The process's peak resident memory so far.
+inline double PeakRssMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 }  // namespace bench

@@ -7,8 +7,6 @@
 //   bench_clipboard --benchmark_filter=BM_CopyBigDoc
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <memory>
 #include <string>
 
@@ -23,6 +21,7 @@
 namespace {
 
 struct TClipboardScope {
+  TProcessRoot& root = bench::ProcessRoot();  // first: the manager reads the options
   platform::TFakeClipboard clipboard;
   TClipboardManager manager;
   platform::TScopedService<platform::IClipboard> a{platform::ClipboardSlot, clipboard};
@@ -36,19 +35,32 @@ void SelectAll(TDoc& doc) {
   doc.SetSelection(0, 0, last, doc.Par(last)->CharCount() - 1, 2);
 }
 
-// 30,000 paragraphs of 120 characters: about a thousand pages.
-std::unique_ptr<TDoc> ThousandPages() {
-  bench::ProcessRoot();
-  auto doc = std::make_unique<TDoc>(false);
-  const std::string text(120, 'x');
-  for (std::int32_t p = 0; p < 30000; ++p) {
-    TPar* par = p == 0 ? doc->Par(0) : doc->AppendNewPar(stMain);
-    TMemory c;
-    c.AppendBlock(text.data(), static_cast<std::int32_t>(text.size()));
-    AppendTag(c, tcSpecialChar, pcParEnd);
-    par->SetContent(c);
+// The 20 MB benchmark document, all selected and copied onto the scope's clipboard; nullptr (the
+// benchmark skipped) when it cannot be loaded.
+TDoc* CopiedBigDoc(benchmark::State& state, TClipboardScope& scope) {
+  TDoc* doc = bench::LoadedBigRtf(20);
+  if (doc == nullptr) {
+    state.SkipWithError("no benchmark document");
+    return nullptr;
   }
+  SelectAll(*doc);
+  scope.manager.CopySelection(*doc, 0, nullptr);
   return doc;
+}
+
+// Times pasting the clipboard in the given format into a new empty document; making and freeing
+// the documents are not timed.
+void TimePastesIntoNewDocuments(benchmark::State& state, platform::TClipFormat format) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto target = std::make_unique<TDoc>(false);
+    target->InitAsNewDocument();
+    state.ResumeTiming();
+    PasteClipboard(*target, false, format);
+    state.PauseTiming();
+    target.reset();
+    state.ResumeTiming();
+  }
 }
 
 void BM_CopyBigDoc(benchmark::State& state) {
@@ -66,11 +78,8 @@ BENCHMARK(BM_CopyBigDoc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 
 // The RTF our copy offers, read into a stream for an empty document.
 void BM_ReadBigRtf(benchmark::State& state) {
-  TDoc* doc = bench::LoadedBigRtf(20);
-  if (doc == nullptr) return state.SkipWithError("no benchmark document");
   TClipboardScope scope;
-  SelectAll(*doc);
-  scope.manager.CopySelection(*doc, 0, nullptr);
+  if (CopiedBigDoc(state, scope) == nullptr) return;
   for (auto _ : state) {
     state.PauseTiming();
     TDoc target(true);
@@ -85,30 +94,18 @@ void BM_ReadBigRtf(benchmark::State& state) {
 BENCHMARK(BM_ReadBigRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PasteBigRtf(benchmark::State& state) {
-  TDoc* doc = bench::LoadedBigRtf(20);
-  if (doc == nullptr) return state.SkipWithError("no benchmark document");
   TClipboardScope scope;
-  SelectAll(*doc);
-  scope.manager.CopySelection(*doc, 0, nullptr);
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto target = std::make_unique<TDoc>(false);
-    target->InitAsNewDocument();
-    state.ResumeTiming();
-    PasteClipboard(*target, false, scope.manager.RtfFormat());
-    state.PauseTiming();
-    target.reset();
-    state.ResumeTiming();
-  }
+  if (CopiedBigDoc(state, scope) == nullptr) return;
+  TimePastesIntoNewDocuments(state, scope.manager.RtfFormat());
 }
 BENCHMARK(BM_PasteBigRtf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Paste1000ParagraphsIntoThousandPages(benchmark::State& state) {
   TClipboardScope scope;
-  auto source = ThousandPages();
+  auto source = bench::ThousandPages(false);
   source->SetSelection(100, 0, 1100, 0, 2);
   scope.manager.CopySelection(*source, 0, nullptr);
-  auto doc = ThousandPages();
+  auto doc = bench::ThousandPages(false);
   for (auto _ : state) {
     doc->PlaceCaret(TDocPosition{15000, 60, 0, 0}, 4);
     PasteClipboard(*doc, false, scope.manager.RtfFormat());
@@ -121,7 +118,7 @@ BENCHMARK(BM_Paste1000ParagraphsIntoThousandPages)->Unit(benchmark::kMillisecond
 
 void BM_Move1000ParagraphsInThousandPages(benchmark::State& state) {
   TClipboardScope scope;
-  auto doc = ThousandPages();
+  auto doc = bench::ThousandPages(false);
   TDragMoveParams params;
   params.Start = TDocPosition{10000, 0, 0, 0};
   params.End = TDocPosition{11000, 0, 0, 0};
@@ -143,7 +140,7 @@ void BM_ColumnPasteRows(benchmark::State& state) {
   std::string rows;
   for (std::int64_t i = 0; i < state.range(0); ++i) rows += "row " + std::to_string(i) + "\r\n";
   scope.clipboard.SetForeignContent({{"text/plain", rows}, {"application/x-quorvell-column-block", "1"}});
-  auto doc = ThousandPages();
+  auto doc = bench::ThousandPages(false);
   for (auto _ : state) {
     doc->PlaceCaret(TDocPosition{0, 0, 0, 0}, 4);
     PasteClipboard(*doc, false, 0);
@@ -159,7 +156,7 @@ BENCHMARK(BM_ColumnPasteRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 void BM_PasteIntoRanges(benchmark::State& state) {
   TClipboardScope scope;
   scope.clipboard.SetForeignContent({{"text/plain;charset=utf-8", "pasted"}});
-  auto doc = ThousandPages();
+  auto doc = bench::ThousandPages(false);
   for (auto _ : state) {
     state.PauseTiming();
     doc->Selection.Clear();
@@ -175,12 +172,6 @@ void BM_PasteIntoRanges(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteIntoRanges)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-double PeakRssMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 // That many megabytes of UTF-8 text (Latin, Greek, Cyrillic; a line end every 200 bytes or so)
 // pasted into an empty document; peak_rss_MB is the process's peak (run it alone).
 void BM_PasteBigText(benchmark::State& state) {
@@ -194,17 +185,8 @@ void BM_PasteBigText(benchmark::State& state) {
     if (w % 20 == 19) text += '\n';
   }
   scope.clipboard.SetForeignContent({{"text/plain;charset=utf-8", std::move(text)}});
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto target = std::make_unique<TDoc>(false);
-    target->InitAsNewDocument();
-    state.ResumeTiming();
-    PasteClipboard(*target, false, 0);
-    state.PauseTiming();
-    target.reset();
-    state.ResumeTiming();
-  }
-  state.counters["peak_rss_MB"] = PeakRssMegabytes();
+  TimePastesIntoNewDocuments(state, 0);
+  state.counters["peak_rss_MB"] = bench::PeakRssMegabytes();
 }
 BENCHMARK(BM_PasteBigText)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -5,15 +5,10 @@
 // process's peak resident memory.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "bench/BenchSupport.h"
-#include "docfiles/DocLoad.h"
-#include "document/Document.h"
+#include "bench/BenchDocuments.h"
 #include "formats/DocxReader.h"
 #include "foundation/Zip.h"
 
@@ -21,47 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string BigDocxFile(int megabytes) {
-  const std::string rtf = bench::BigRtfFile(megabytes);
-  if (rtf.empty()) return std::string();
-  const fs::path docx = fs::path(rtf).replace_extension(".docx");
-  if (!fs::exists(docx)) {
-    const fs::path dir = docx.parent_path() / "quorvell-bench-lo";
-    const std::string command = "HOME='" + dir.string() + "' timeout 1800 soffice --headless --norestore -env:UserInstallation=file://" +
-                                dir.string() + "/profile --convert-to 'docx:MS Word 2007 XML' --outdir '" + dir.string() + "' '" +
-                                rtf + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return std::string();
-    fs::rename(dir / docx.filename(), docx);
-  }
-  return docx.string();
-}
-
-double PeakRssMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 void BM_LoadDocx(benchmark::State& state) {
   bench::ProcessRoot();
   RegisterDocxReader();
-  const std::string path = BigDocxFile(static_cast<int>(state.range(0)));
-  if (path.empty()) {
-    state.SkipWithError("no LibreOffice package");
-    return;
-  }
-  std::int32_t paragraphs = 0;
-  for (auto _ : state) {
-    TDoc doc(true);
-    if (!LoadFile(doc, path, dfWordDocx, true)) {
-      state.SkipWithError("load failed");
-      return;
-    }
-    paragraphs = doc.ParCount();
-  }
-  state.counters["paragraphs"] = paragraphs;
-  state.counters["peak_rss_MB"] = PeakRssMb();
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
+  bench::TimeLoads(state, bench::BigConvertedFile(static_cast<int>(state.range(0)), ".docx", "docx:MS Word 2007 XML"),
+                   dfWordDocx, "no LibreOffice package");
 }
 BENCHMARK(BM_LoadDocx)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 

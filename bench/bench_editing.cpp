@@ -17,24 +17,9 @@
 
 namespace {
 
-// 30,000 paragraphs of 120 characters: about a thousand pages.
-std::unique_ptr<TDoc> ThousandPages(bool withWindow) {
-  bench::ProcessRoot();
-  auto doc = std::make_unique<TDoc>(!withWindow);
-  const std::string text(120, 'x');
-  for (std::int32_t p = 0; p < 30000; ++p) {
-    TPar* par = p == 0 ? doc->Par(0) : doc->AppendNewPar(stMain);
-    TMemory c;
-    c.AppendBlock(text.data(), static_cast<std::int32_t>(text.size()));
-    AppendTag(c, tcSpecialChar, pcParEnd);
-    par->SetContent(c);
-  }
-  return doc;
-}
-
 void BM_TypeOneCharacterIn1000Pages(benchmark::State& state) {
   TEditingBodiesScope bodies;
-  auto doc = ThousandPages(true);
+  auto doc = bench::ThousandPages(false);
   doc->Caret = TDocPosition{15000, 60, 0, 0};
   TMemory ch;
   ch.AppendByte('a');
@@ -112,7 +97,7 @@ void BM_DeleteSelectionRanges(benchmark::State& state) {
   const auto count = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    auto doc = ThousandPages(true);
+    auto doc = bench::ThousandPages(false);
     TCompoundFragment ranges;
     ranges.SetCount(count);
     for (std::int32_t i = 0; i < count; ++i) MakeRange(i * 2, 10, i * 2, 20, *ranges.GetRange(i));

@@ -4,8 +4,6 @@
 // needs a few minutes for it); without LibreOffice the benchmark is skipped.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench/BenchSupport.h"
@@ -15,23 +13,6 @@
 #include "platform/AtomicFile.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string BigWordFile(int megabytes) {
-  const std::string rtf = bench::BigRtfFile(megabytes);
-  if (rtf.empty()) return {};
-  fs::path doc = rtf;
-  doc.replace_extension(".doc");
-  if (!fs::exists(doc)) {
-    const fs::path profile = doc.parent_path() / "quorvell-bench-lo-profile";
-    const std::string command = "HOME='" + profile.string() + "' timeout 1200 soffice --headless -env:UserInstallation=file://" +
-                                profile.string() + " --convert-to 'doc:MS Word 97' --outdir '" + doc.parent_path().string() +
-                                "' '" + rtf + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 || !fs::exists(doc)) return {};
-  }
-  return doc.string();
-}
 
 // Walks the runs of the main text in one kind of page and applies their codes.
 std::int64_t ApplyAllRuns(const TWordFile& word, const TWordPieceTable& pieces, bool paragraphs) {
@@ -62,7 +43,7 @@ std::int64_t ApplyAllRuns(const TWordFile& word, const TWordPieceTable& pieces, 
 }
 
 void BM_DecodeAllCodes(benchmark::State& state) {
-  const std::string path = BigWordFile(20);
+  const std::string path = bench::BigConvertedFile(20, ".doc", "doc:MS Word 97");
   if (path.empty()) {
     state.SkipWithError("LibreOffice could not make the Word document");
     return;

@@ -989,17 +989,7 @@ void TRtfWriter::WriteParagraphObject(TPar& par, std::int32_t p, std::int32_t st
   CurrentParagraph = &par;
 
   TParFormat format = par.Format;
-  if (list != 0 && list != NotSet && format.FirstIndent < 0 && format.LeftIndent > 0) {
-    if (TTabManager* tm = TabManager()) {
-      const TTabTable* table = tm->Table(format.TabTable);
-      if (table == nullptr || !table->HasTabAt(format.LeftIndent)) {
-        TTabTable withListTab;
-        if (table != nullptr) withListTab.Assign(*table);
-        withListTab.AddTab(MakeTabStop(format.LeftIndent, tkList, 0));
-        format.TabTable = tm->AddTable(withListTab);
-      }
-    }
-  }
+  if (list != 0 && list != NotSet) AddListTabAtLeftIndent(format);
   if (WriteParFormatChange(format, CurrentPar)) CurrentPar = format;
 
   const std::uint8_t* data = par.Content.Data();

@@ -226,12 +226,9 @@ std::int32_t InsertSectionBreakAt(TDoc& doc, TDocPosition at) {
 bool ApplyToSections(TDoc& doc, std::uint8_t code, const TDocRange* range, const TNoteSettings* notes,
                      const TPageSetup* setup, const TSectionFormat* format, std::uint8_t kind) {
   if (doc.ParCount() == 0 || doc.Sections.empty()) return false;
-  TDocChangeScope change(doc);
-  auto operation = std::make_unique<TOperation>(doc, 44);
-  doc.BeginOperation(operation.get());
   const TCompoundFragment kept = doc.Selection;
-  std::vector<TDocRange> targets;
-  try {
+  const auto changes = [&] {
+    std::vector<TDocRange> targets;
     TDocRange main;
     doc.GetMainTextRange(main);
     if (range != nullptr) {
@@ -281,20 +278,15 @@ bool ApplyToSections(TDoc& doc, std::uint8_t code, const TDocRange* range, const
         default: break;
       }
     }
-    for (const TDocRange& target : targets) ApplyToTarget(doc, target, notes, setup, format, kind, *operation);
-  } catch (...) {
-    doc.EndOperation();
-    operation->Revert();
-    throw;
-  }
-  doc.EndOperation();
-  if (operation->IsEmpty() || doc.Flag(dsHidden)) return false;
-  doc.PendingPostActions.Selection.Assign(code == atSelectedText ? doc.Selection : kept);
-  doc.PendingPostActions.Caret = doc.Caret;
-  doc.MergePostActions();
-  doc.ApplyPostActions();
-  doc.CommitOperation(std::move(operation));
-  return true;
+    for (const TDocRange& target : targets) ApplyToTarget(doc, target, notes, setup, format, kind, *doc.CurrentOperation);
+  };
+  return RunRecordedOperation(
+      doc, 44, changes,
+      [&](TPostActions& after) {
+        after.Selection.Assign(code == atSelectedText ? doc.Selection : kept);
+        after.Caret = doc.Caret;
+      },
+      true);
 }
 
 void ExpandToPageSetupGroups(TDoc& doc, const TDocRange& range, TDocRange& out) {

@@ -37,29 +37,15 @@ constexpr std::uint8_t UndoPageNumbers = 55;
 // Runs the changes as one recorded operation with the caret and selection kept; true when it
 // was committed (an empty operation is dropped).
 bool RunRecorded(TDoc& doc, std::uint8_t undoName, const std::function<void()>& changes) {
-  TDocChangeScope change(doc);
-  auto operation = std::make_unique<TOperation>(doc, undoName);
   const TCompoundFragment selection = doc.Selection;
   const TDocPosition caret = doc.Caret;
-  doc.BeginOperation(operation.get());
-  try {
-    changes();
-  } catch (...) {
-    doc.EndOperation();
-    operation->Revert();
-    throw;
-  }
-  doc.EndOperation();
-  if (operation->IsEmpty() || doc.Flag(dsHidden)) return false;
-  doc.PendingPostActions.Selection.Assign(selection);
-  doc.PendingPostActions.Caret = caret;
-  doc.MergePostActions();
-  {
-    TFlagScope noScroll(doc, dsNoCaretScroll, true);
-    doc.ApplyPostActions();
-  }
-  doc.CommitOperation(std::move(operation));
-  return true;
+  return RunRecordedOperation(
+      doc, undoName, changes,
+      [&](TPostActions& after) {
+        after.Selection.Assign(selection);
+        after.Caret = caret;
+      },
+      false);
 }
 
 void LinkToPrevious(TDoc& doc) {

@@ -215,6 +215,25 @@ std::unique_ptr<TOperation> TRecordedOperation::Close() {
   return std::move(operation_);
 }
 
+bool RunRecordedOperation(TDoc& doc, std::uint8_t undoName, const std::function<void()>& changes,
+                          const std::function<void(TPostActions&)>& place, bool scroll) {
+  TDocChangeScope change(doc);
+  TRecordedOperation recorded(doc, undoName);
+  changes();
+  std::unique_ptr<TOperation> operation = recorded.Close();
+  if (operation->IsEmpty() || doc.Flag(dsHidden)) return false;
+  place(doc.PendingPostActions);
+  doc.MergePostActions();
+  if (scroll) {
+    doc.ApplyPostActions();
+  } else {
+    TFlagScope noScroll(doc, dsNoCaretScroll, true);
+    doc.ApplyPostActions();
+  }
+  doc.CommitOperation(std::move(operation));
+  return true;
+}
+
 TOperation* TDoc::HistoryOperation(std::int32_t index) const {
   if (index < 0 || index >= static_cast<std::int32_t>(UndoHistory.size())) return nullptr;
   return UndoHistory.At(static_cast<std::size_t>(index));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,14 @@ class TRecordedOperation {
   TDoc& doc_;
   std::unique_ptr<TOperation> operation_;
 };
+
+// Runs changes as one recorded operation (TRecordedOperation) in a change scope. When they
+// changed something in a shown document, place sets the pending post actions' selection and
+// caret (after the changes), the post actions run (without scrolling to the caret unless
+// scroll) and the operation is committed: true. False when it was dropped (nothing changed, or
+// the document is hidden).
+bool RunRecordedOperation(TDoc& doc, std::uint8_t undoName, const std::function<void()>& changes,
+                          const std::function<void(TPostActions&)>& place, bool scroll);
 
 // The program-wide serial of the last operation created (0 before the first).
 std::int32_t LastOperationSerial();

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/CharClasses.h"
+#include "foundation/CivilDays.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/IsoDateTime.h"
 
@@ -30,13 +32,6 @@ int SearchNames(const char* const* names, int count, std::string_view key) {
       high = probe - 1;
   }
   return 0;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -71,8 +66,8 @@ std::int32_t ParseDocxColor(std::string_view text) {
   if (text.empty() || text == "auto" || text.size() > 8) return AutoColor;
   std::uint32_t value = 0;
   for (char c : text) {
-    const int d = HexDigit(c);
-    if (d < 0) return AutoColor;
+    const std::uint8_t d = HexDigitValue(static_cast<unsigned char>(c));
+    if (d > 15) return AutoColor;
     value = value << 4 | static_cast<std::uint32_t>(d);
   }
   const std::uint32_t r = value >> 16 & 0xFF, g = value >> 8 & 0xFF, b = value & 0xFF;
@@ -191,39 +186,10 @@ std::int32_t DocxIntOr(std::string_view text, std::int32_t fallback) {
   return ParseDocxInt(text, v) ? v : fallback;
 }
 
-namespace {
-
-// Days from 1970-01-01 of a civil date, and back.
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
-// 1899-12-30 in days from 1970-01-01.
-constexpr std::int64_t DateOrigin = -25569;
-
-}  // namespace
-
 bool ParseDocxDate(std::string_view text, double& value) {
   TDateTimeParts parts;
   if (!ParseIsoDateTime(text, parts)) return false;
-  const std::int64_t days = DaysFromCivil(parts.Year, parts.Month, parts.Day) - DateOrigin;
+  const std::int64_t days = DaysFromCivil(parts.Year, parts.Month, parts.Day) + UnixEpochSerialDay;
   value = static_cast<double>(days) + (parts.Hour * 3600 + parts.Minute * 60 + parts.Second) / 86400.0;
   return true;
 }
@@ -238,7 +204,7 @@ AnsiString FormatDocxDate(double value) {
     ++days;
   }
   TDateTimeParts parts;
-  CivilFromDays(days + DateOrigin, parts.Year, parts.Month, parts.Day);
+  CivilFromDays(days - UnixEpochSerialDay, parts.Year, parts.Month, parts.Day);
   parts.Hour = static_cast<int>(seconds / 3600);
   parts.Minute = static_cast<int>(seconds / 60 % 60);
   parts.Second = static_cast<int>(seconds % 60);

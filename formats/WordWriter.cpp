@@ -605,16 +605,7 @@ class TWordWriter {
       format.List = NotSet;
       format.ListLevel = NotSet;
     }
-    TTabManager* tm = TabManager();
-    if (listed && format.FirstIndent < 0 && format.LeftIndent > 0 && tm != nullptr) {
-      const TTabTable* table = tm->Table(format.TabTable);
-      if (table == nullptr || !table->HasTabAt(format.LeftIndent)) {
-        TTabTable withListTab;
-        if (table != nullptr) withListTab.Assign(*table);
-        withListTab.AddTab(MakeTabStop(format.LeftIndent, tkList, 0));
-        format.TabTable = tm->AddTable(withListTab);
-      }
-    }
+    if (listed) AddListTabAtLeftIndent(format);
     const std::int32_t style = doc_.Styles && doc_.Styles->ValidIndex(format.ParStyle) ? format.ParStyle : 0;
     TParFormat styleFormat = DefaultParFormat;
     if (doc_.Styles && doc_.Styles->ValidIndex(style)) (*doc_.Styles)[style].GetEffectiveFormats(nullptr, &styleFormat, 0);

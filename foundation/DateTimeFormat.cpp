@@ -2,37 +2,17 @@
 
 #include <cmath>
 #include <ctime>
+#include <algorithm>
 #include <map>
 
+#include "foundation/CivilDays.h"
+#include "foundation/Unicode.h"
 #include "platform/Locale.h"
 
 namespace {
 
 constexpr double FirstDay = -693593.0;  // 1 January 0001
 constexpr double LastDay = 2958465.0;   // 31 December 9999
-constexpr std::int64_t UnixEpochDay = 25569;  // 1 January 1970
-
-// Days since 1 January 1970 to a civil date (proleptic Gregorian).
-void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-}
-
-std::int64_t DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
 
 bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
@@ -161,7 +141,7 @@ TDateTimeParts DecodeDateTime(TDateTime value) {
   std::int64_t ms = static_cast<std::int64_t>(std::llround(std::fabs(value - whole) * 86400000.0));
   if (ms >= 86400000) ms = 86399999;
   TDateTimeParts t;
-  const std::int64_t days = static_cast<std::int64_t>(whole) - UnixEpochDay;
+  const std::int64_t days = static_cast<std::int64_t>(whole) - UnixEpochSerialDay;
   CivilFromDays(days, t.Year, t.Month, t.Day);
   t.DayOfWeek = static_cast<int>(((days % 7) + 7 + 4) % 7);
   t.Hour = static_cast<int>(ms / 3600000);
@@ -172,7 +152,7 @@ TDateTimeParts DecodeDateTime(TDateTime value) {
 }
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
-  const double days = static_cast<double>(DaysFromCivil(year, month, day) + UnixEpochDay);
+  const double days = static_cast<double>(DaysFromCivil(year, month, day) + UnixEpochSerialDay);
   return days + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
 }
 
@@ -181,7 +161,7 @@ TDateTime CurrentDateTime() {
   std::tm local{};
   localtime_r(&now, &local);
   const double seconds = static_cast<double>(now) + static_cast<double>(local.tm_gmtoff);
-  return seconds / 86400.0 + static_cast<double>(UnixEpochDay);
+  return seconds / 86400.0 + static_cast<double>(UnixEpochSerialDay);
 }
 
 WideString FormatDateTimeInLanguage(const WideString& format, std::int32_t language, TDateTime moment) {
@@ -267,4 +247,71 @@ WideString FormatDateTimeInLanguage(const WideString& format, std::int32_t langu
     out.swap(done);
   }
   return out;
+}
+
+namespace {
+
+AnsiString ToFieldPicture(const AnsiString& format, std::int32_t language, int depth);
+
+AnsiString FieldPictureElement(char letter, std::size_t count, std::int32_t language, int depth) {
+  switch (letter) {
+    case 'd':
+      if (count >= 5) {
+        // The system's date patterns hold no ddddd of their own; one level is enough.
+        if (depth > 0) return "d";
+        const AnsiString pattern = WideToAnsi(platform::SystemDatePattern(static_cast<platform::LangId>(language), count > 5));
+        if (pattern.empty()) return count > 5 ? "dddd, MMMM d, yyyy" : "M/d/yyyy";
+        return ToFieldPicture(pattern, language, depth + 1);
+      }
+      return AnsiString(count, 'd');
+    case 'M': return AnsiString(std::min<std::size_t>(count, 4), 'M');
+    case 'y': return count <= 2 ? "yy" : "yyyy";
+    case 'h':
+    case 'H':
+    case 'm':
+    case 's': return AnsiString(std::min<std::size_t>(count, 2), letter);
+    case 't': return "AM/PM";
+    case 'g': return AnsiString();
+    default: return "'" + AnsiString(count, letter) + "'";
+  }
+}
+
+AnsiString ToFieldPicture(const AnsiString& format, std::int32_t language, int depth) {
+  AnsiString out;
+  std::size_t i = 0;
+  while (i < format.size()) {
+    const char c = format[i];
+    if (c == '\'') {
+      // Quoted text up to the closing quote ('' inside stands for one quote).
+      std::size_t j = i + 1;
+      while (j < format.size()) {
+        if (format[j] == '\'' && j + 1 < format.size() && format[j + 1] == '\'') {
+          j += 2;
+          continue;
+        }
+        if (format[j] == '\'') break;
+        ++j;
+      }
+      out.append(format, i, std::min(j + 1, format.size()) - i);
+      if (j >= format.size()) out += '\'';  // an unclosed quote is closed
+      i = j + 1;
+      continue;
+    }
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      std::size_t j = i;
+      while (j < format.size() && format[j] == c) ++j;
+      out += FieldPictureElement(c, j - i, language, depth);
+      i = j;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+AnsiString DateFormatToFieldPicture(const AnsiString& format, std::int32_t language) {
+  return ToFieldPicture(format, language, 0);
 }

@@ -36,3 +36,9 @@ TDateTime CurrentDateTime();
 // The time part runs from the first time element to the end; date elements in it and time
 // elements before it are text. In French a lone d on the first of a month gives "1er".
 WideString FormatDateTimeInLanguage(const WideString& format, std::int32_t language, TDateTime moment);
+
+// The format in the picture notation of DATE and TIME fields, element by element: the day,
+// month, hour, minute and second elements stay, y becomes yy and yyy yyyy, t and tt become
+// AM/PM, the era is dropped, ddddd and dddddd become the language's short and long date
+// pattern; quoted text stays quoted and other letters are quoted.
+AnsiString DateFormatToFieldPicture(const AnsiString& format, std::int32_t language);

@@ -59,6 +59,18 @@ const TTabTable* TTabManager::Table(std::int32_t index) const {
   return Tables[index].get();
 }
 
+void AddListTabAtLeftIndent(TParFormat& format) {
+  if (format.FirstIndent >= 0 || format.LeftIndent <= 0) return;
+  TTabManager* tabs = TabManager();
+  if (tabs == nullptr) return;
+  const TTabTable* table = tabs->Table(format.TabTable);
+  if (table != nullptr && table->HasTabAt(format.LeftIndent)) return;
+  TTabTable withListTab;
+  if (table != nullptr) withListTab.Assign(*table);
+  withListTab.AddTab(MakeTabStop(format.LeftIndent, tkList, 0));
+  format.TabTable = tabs->AddTable(withListTab);
+}
+
 namespace {
 // Lifts MaxTabs for a scope.
 class TTabLimitLift {

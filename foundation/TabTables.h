@@ -104,5 +104,10 @@ class TTabManager {
 // The program's tab manager, from CreateTabManager (CreateSharedManagers) to FreeTabManager.
 // Reaching it outside that time is a set-up error, checked in debug builds.
 TTabManager* TabManager();
+// For a hanging paragraph of a list (first indent below 0, left indent above 0) written to a
+// file: sets format.TabTable to its table in the program's tab manager with a list tab added at
+// the left indent, where the table has no stop there. Other paragraphs, and a program without a
+// tab manager, are left as they are.
+void AddListTabAtLeftIndent(TParFormat& format);
 TTabManager& CreateTabManager();
 void FreeTabManager();

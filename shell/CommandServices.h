@@ -17,6 +17,8 @@
 #include "platform/ServiceSlot.h"
 
 class TDoc;
+struct TDocRange;
+struct TPageSetup;
 
 // A command reached a service of a part of the program that is not set up. The commands that
 // need such a service are disabled while it is missing; running one anyway is an internal
@@ -163,6 +165,11 @@ class IEditDialogServices {
   virtual void ShowHyperlinkDialog(TDoc& /*doc*/) { throw EServiceNotSetUp("hyperlink dialog"); }
   // Paste Special: the chosen clipboard format pasted.
   virtual void PasteSpecial(TDoc& /*doc*/) { throw EServiceNotSetUp("Paste Special dialog"); }
+  // The Date and Time dialog on the document's date and time language: the language and the
+  // index of the format chosen; false when cancelled.
+  virtual bool ChooseDateTimeFormat(TDoc& /*doc*/, std::int32_t& /*language*/, std::int32_t& /*index*/) {
+    throw EServiceNotSetUp("Date and Time dialog");
+  }
 };
 
 inline platform::TServiceSlot<IEditDialogServices> EditDialogServicesSlot{"editing dialogs",
@@ -170,7 +177,67 @@ inline platform::TServiceSlot<IEditDialogServices> EditDialogServicesSlot{"editi
 // The Edit commands that need the editing dialogs.
 inline bool NeedsEditDialogs(TCommandId command) {
   return (command >= 3640 && command <= 3649) || command == 4500 || command == 3580 || command == 4540 ||
-         command == 4541 || command == 3400;
+         command == 4541 || command == 3400 || command == 3520;
+}
+
+// The File commands' services of later parts of the program: templates, the backup options,
+// web page and eBook export with batch conversion, document properties, printing, envelopes and
+// favourites. Without them their commands are disabled; calling one anyway throws.
+class IFileServices {
+ public:
+  virtual ~IFileServices() = default;
+  // The template chooser with its title; name: the chosen template relative to the templates
+  // folder. False when cancelled.
+  virtual bool ChooseTemplateFile(const AnsiString& /*title*/, AnsiString& /*name*/) {
+    throw EServiceNotSetUp("template chooser");
+  }
+  // The backup options dialog on the program's load and save options.
+  virtual void ShowBackupOptions() { throw EServiceNotSetUp("backup options dialog"); }
+  virtual void SaveAsWebPage(TDoc& /*doc*/) { throw EServiceNotSetUp("web page export"); }
+  virtual void SaveAsEbook(TDoc& /*doc*/) { throw EServiceNotSetUp("eBook export"); }
+  virtual void ShowBatchConversion() { throw EServiceNotSetUp("batch conversion dialog"); }
+  // The Document Properties dialog on doc.Props; false when cancelled.
+  virtual bool EditDocProperties(TDoc& /*doc*/) { throw EServiceNotSetUp("document properties dialog"); }
+  // The Page Settings dialog on setup (the setup at the caret): the edited setup, the apply-to
+  // code and a range (its start paragraph NotSet: none); false when cancelled.
+  virtual bool EditPageSetup(TDoc& /*doc*/, TPageSetup& /*setup*/, std::uint8_t& /*code*/, TDocRange& /*range*/) {
+    throw EServiceNotSetUp("Page Settings dialog");
+  }
+  // The Save As Zip dialog on the proposed name; fileName: the chosen file. False when
+  // cancelled.
+  virtual bool ChooseZipFile(AnsiString& /*fileName*/) { throw EServiceNotSetUp("Save As Zip dialog"); }
+  // The documents saved into one zip archive of that name (the archive's own messages shown).
+  virtual bool SaveDocsAsZip(const std::vector<TDoc*>& /*docs*/, const AnsiString& /*fileName*/) {
+    throw EServiceNotSetUp("zip archives");
+  }
+  // The open dialog of document projects; fileName: the chosen project. False when cancelled.
+  virtual bool ChooseProjectFile(AnsiString& /*fileName*/) { throw EServiceNotSetUp("document project dialog"); }
+  // The print dialog and print job of the document.
+  virtual void PrintDocument(TDoc& /*doc*/) { throw EServiceNotSetUp("printing"); }
+  virtual void ShowEnvelopes() { throw EServiceNotSetUp("Envelopes dialog"); }
+  virtual void ShowOrganizeFavorites() { throw EServiceNotSetUp("Organize Favorites dialog"); }
+};
+
+inline platform::TServiceSlot<IFileServices> FileServicesSlot{"file services", platform::PlainService};
+// The File commands that need the file services.
+inline bool NeedsFileServices(TCommandId command) {
+  switch (command) {
+    case 105:
+    case 123:
+    case 125:
+    case 202:
+    case 225:
+    case 230:
+    case 231:
+    case 233:
+    case 240:
+    case 260:
+    case 280:
+    case 1200:
+    case 1270:
+    case 1312: return true;
+    default: return false;
+  }
 }
 
 // The side panels (Control Board pages, document map), the Format Palette, the clip library,

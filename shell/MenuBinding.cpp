@@ -35,6 +35,87 @@ AnsiString DoubleAmpersands(const AnsiString& text) {
   return result;
 }
 
+
+// The items whose state or caption follows the target document, its selection or what lies
+// under the popup position.
+template <typename TSetCaption>
+void RefreshDocumentItem(TCommandId command, bool mainMenu, const TMenuQueries& q, TMenuItemState& state,
+                         const TSetCaption& setCaption) {
+  auto counted = [](const char* one, const char* many, std::int32_t n) {
+    return n == 1 ? AnsiString(one) : FormatMessageText(many, {std::to_string(n)});
+  };
+  const std::int32_t refs = q.FootnoteRefs + q.EndnoteRefs, notes = q.Footnotes + q.Endnotes;
+  switch (command) {
+    case 349: case 350: case 150315: case 150320: state.Visible = q.HasRecentPictures; break;
+    case 811: setCaption(FormatMessageText("< no spellchecker for %s >", {q.CaretLanguage}), false); break;
+    case 814: state.Visible = q.HasIgnoredWords; break;
+    case 150330: state.Visible = q.IsEnabled && q.IsEnabled(880); break;
+    case 4510: case 4511: if (q.HasDocument) state.Visible = q.HasBookmarks; break;
+    case 4900: state.Visible = q.Fields > 0 && q.FieldUpdatable; break;
+    case 4930: state.Visible = q.Fields > 0 && q.FieldInDialog; break;
+    case 5055: state.Visible = refs == 1 && q.FootnoteRefs == 1; break;
+    case 5056: state.Visible = refs == 1 && q.EndnoteRefs == 1; break;
+    case 5057:
+      state.Visible = q.Endnotes > 0 && q.Footnotes == 0;
+      if (state.Visible) setCaption(notes == 1 ? "&Convert to Footnote" : "&Convert to Footnotes", false);
+      break;
+    case 5058:
+      state.Visible = q.Footnotes > 0 && q.Endnotes == 0;
+      if (state.Visible) setCaption(notes == 1 ? "Co&nvert to Endnote" : "Co&nvert to Endnotes", false);
+      break;
+    case 5059: state.Visible = q.Footnotes > 0 && q.Endnotes > 0; break;
+    case 5060: state.Visible = notes == 1 && q.Footnotes == 1; break;
+    case 5061: state.Visible = notes == 1 && q.Endnotes == 1; break;
+    case 6220: case 150325: state.Visible = !q.FixedToolbarMenu; break;
+    case 9361:
+      state.Visible = state.Enabled;
+      if (state.Enabled) setCaption(FormatMessageText("Select List Le&vel %s", {std::to_string(q.ListLevel + 1)}), false);
+      break;
+    case 15000: state.Default = !mainMenu && state.Enabled && q.SingleObjectSelected; break;
+    case 150200: setCaption(counted("Pic&ture", "Pic&tures (%s)", q.SelectedObjects), false); break;
+    case 150205: state.Visible = q.IsEnabled && q.IsEnabled(15050); break;
+    case 150210:
+      if (q.ListKind >= 0)
+        setCaption(q.ListKind == 0   ? "Simple bulleted List"
+                   : q.ListKind == 1 ? "Simple numbered List"
+                                     : "Outline List",
+                   false);
+      break;
+    case 150215: state.Visible = q.IsEnabled && (q.IsEnabled(9340) || q.IsEnabled(9341)); break;
+    case 150220:
+      if (q.Fields == 1)
+        setCaption(FormatMessageText("Field (%s)", {q.FieldReference.empty() ? q.FieldTypeName
+                                                        : FormatMessageText("%s - \"%s\"", {q.FieldTypeName, q.FieldReference})}),
+                   false);
+      else if (q.Fields > 1)
+        setCaption(FormatMessageText("Fields (%s) (%s)", {q.FieldTypeName, std::to_string(q.Fields)}), false);
+      break;
+    case 150222: if (q.Hyperlinks > 0) setCaption(counted("&Hyperlink", "&Hyperlinks (%s)", q.Hyperlinks), false); break;
+    case 150224:
+      if (q.FootnoteRefs > 0 && q.EndnoteRefs > 0)
+        setCaption(FormatMessageText("Footnote && Endnote References (%s)", {std::to_string(refs)}), false);
+      else if (refs > 0)
+        setCaption(q.FootnoteRefs > 0 ? counted("Footnote Reference", "Footnote References (%s)", refs)
+                                      : counted("Endnote Reference", "Endnote References (%s)", refs),
+                   false);
+      break;
+    case 150225:
+      if (q.Footnotes > 0 && q.Endnotes > 0)
+        setCaption(FormatMessageText("Footnotes && Endnotes (%s)", {std::to_string(notes)}), false);
+      else if (notes > 0)
+        setCaption(q.Footnotes > 0 ? counted("Footnote", "Footnotes (%s)", notes) : counted("Endnote", "Endnotes (%s)", notes),
+                   false);
+      break;
+    case 150310: case 150311: state.Visible = q.IsEnabled && q.IsEnabled(15650); break;
+    default:
+      if (command >= 15650 && command <= 15653) {
+        state.Checkable = true;
+        state.Checked = state.Enabled && q.CaretSectionBreak == command - 15650;
+      }
+      break;
+  }
+}
+
 }  // namespace
 
 bool IsMenuPlaceholder(TCommandId command) {
@@ -104,6 +185,8 @@ TMenuItemState RefreshMenuItem(TCommandId command, const AnsiString& caption, bo
     state.Default = true;
   } else if ((command >= 15050 && command <= 15057) || command == 880) {
     state.Visible = state.Enabled;
+  } else {
+    RefreshDocumentItem(command, mainMenu, q, state, setCaption);
   }
   return state;
 }

@@ -55,6 +55,29 @@ struct TMenuQueries {
   bool SideBySide = false;         // two documents are shown side by side
   std::int32_t OpenDocCount = 0;
   AnsiString OtherDocName;         // with two documents open: the other one's file name
+  bool FixedToolbarMenu = false;   // Flags 0x400: the context menu of a fixed toolbar
+
+  // The target document and its selection (plain answers without one).
+  bool HasDocument = false;
+  bool HasBookmarks = false;
+  bool HasRecentPictures = false;  // the list of recently inserted pictures is not empty
+  bool HasIgnoredWords = false;    // the spellchecker's list of ignored words is not empty
+  AnsiString CaretLanguage;        // the spelling language's name at the caret
+  std::int32_t ListLevel = 0;      // the selection's list level, from 0
+  std::int32_t ListKind = -1;      // the selection's list: 0 simple bulleted, 1 simple numbered, 2 outline
+  bool SingleObjectSelected = false;
+  std::int32_t SelectedObjects = 0;
+  std::int32_t CaretSectionBreak = -1;  // the kind of the section break at the caret, -1 none
+
+  // What lies under the document window's popup position.
+  bool FieldUpdatable = false;     // the field's type can be updated
+  bool FieldInDialog = false;      // the Insert Field dialog offers the field's type
+  std::int32_t Fields = 0;
+  AnsiString FieldTypeName;        // the first field's type name
+  AnsiString FieldReference;       // its referenced style (STYLEREF) or bookmark (PAGEREF), "" none
+  std::int32_t Hyperlinks = 0;
+  std::int32_t FootnoteRefs = 0, EndnoteRefs = 0;  // note references under the position
+  std::int32_t Footnotes = 0, Endnotes = 0;        // the notes concerned
 };
 
 // The state of an item after a refresh.

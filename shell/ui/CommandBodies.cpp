@@ -60,9 +60,6 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
 
 namespace {
 
-// The password typed for an encrypted file opened by this command is not reused later.
-void EndPasswordReuse(TDocDispatcher& dispatcher) { dispatcher.EncryptionPasswordCash = {}; }
-
 void NewDocument(TDocDispatcher& dispatcher, std::int32_t format, TCommandManager& manager) {
   const TOptions* o = Options();
   if (format < 0 && o != nullptr && o->General.AlwaysShowTemplWnd) return manager.Execute(cmNewFromTemplate);
@@ -139,6 +136,8 @@ void SaveAllDocuments(TDocDispatcher& dispatcher) {
 }
 
 }  // namespace
+
+void EndPasswordReuse(TDocDispatcher& dispatcher) { dispatcher.EncryptionPasswordCash = {}; }
 
 int CreateSendZip(const AnsiString& name, AnsiString& path) {
   const AnsiString folder = platform::PrivateTempFolder();
@@ -221,6 +220,7 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
         NewDocument(*dispatcher, command - 1000, manager);
         break;
       }
+      if (RunMoreFileCommand(command, *dispatcher, doc, manager)) break;
       return;
   }
   ShellServices().RequestUIUpdate();

@@ -11,6 +11,18 @@
 #include "shell/CommandServices.h"
 
 class TDoc;
+class TDocDispatcher;
+
+// Forgets the password typed for the last encrypted file opened, so that an unrelated open
+// later does not reuse it.
+void EndPasswordReuse(TDocDispatcher& dispatcher);
+// The File commands that reach templates, backups, export, properties, printing, preview,
+// envelopes, favourites and the editing times (FileCommandsMore.cpp); false when command is
+// not one of them.
+bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* doc, TCommandManager& manager);
+// The Insert commands of pictures, hyperlink and field removal and the table of contents
+// (InsertCommandsMore.cpp); false when command is not one of them.
+bool RunMoreInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
 
 // The dialogs the File commands show; the plain ones are the main window's.
 class IFileCommandDialogs {

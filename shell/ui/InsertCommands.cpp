@@ -13,6 +13,8 @@
 #include "foundation/Memory.h"
 #include "foundation/Unicode.h"
 #include "foundation/Options.h"
+#include "document/FieldInstr.h"
+#include "platform/Locale.h"
 #include "platform/Sound.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
@@ -159,34 +161,85 @@ void InsertSectionBreak(TDoc& doc, int kind) {
   if (TDocForm::TypingSoundsOn) platform::PlaySoundEvent(seBreak);
 }
 
-// 3540, 3560, 4260-4300: the current date or time as text, in the formats of the typing
-// language; spaces become nonbreaking ones.
-void InsertDateTime(TDoc& doc, TCommandId command) {
+// The date and time letter-case choice: 0 as is, 1 upper, 2 lower, 3 first letter capital,
+// 4 every word capitalised.
+void ApplyLetterCase(WideString& text, std::int32_t choice, std::int32_t language) {
+  const platform::LangId lang = static_cast<platform::LangId>(language);
+  switch (choice) {
+    case 1: text = platform::UpperCaseWide(text, lang); break;
+    case 2: text = platform::LowerCaseWide(text, lang); break;
+    case 3:
+    case 4: {
+      bool inWord = false;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool word = platform::IsAlphaNumericWide(text[i]);
+        if (word && !inWord && (choice == 4 || i == 0))
+          text[i] = platform::UpperCaseWide(WideString(1, text[i]), lang)[0];
+        inWord = word;
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+// The DATE (31) or TIME (32) field with the format as its picture and the letter case as its
+// format switch.
+void InsertDateTimeField(TDoc& doc, const AnsiString& format, bool isDate, std::int32_t letterCase, std::int32_t language) {
+  static const char* const kCaseSwitches[4] = {"Upper", "Lower", "FirstCap", "Caps"};
+  AnsiString instruction = "\\@ \"" + QuoteFieldArgument(DateFormatToFieldPicture(format, language)) + "\"";
+  if (letterCase >= 1 && letterCase <= 4) instruction += AnsiString(" \\* ") + kCaseSwitches[letterCase - 1];
+  TInsertFieldParams params;
+  params.FieldType = isDate ? 31 : 32;
+  params.Arguments = &instruction;
+  doc.ExecuteOperation(ocInsertField, &params);
+}
+
+// The current date or time in format index of the language, as a DATE or TIME field when dates
+// update themselves, else as text whose spaces are nonbreaking.
+void InsertDateTime(TDoc& doc, std::int32_t language, std::int32_t index) {
   constexpr std::int32_t seDateTime = 2460;
-  const std::int32_t language = doc.GetTypingLanguage();
   const TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(language);
-  const std::int32_t index = command == 3540 ? formats.DefDateFmt : command == 3560 ? formats.DefTimeFmt : command - 4260;
-  WideString text = FormatDateTimeInLanguage(AnsiToWide(formats.FormatOf(index)), language, CurrentDateTime());
-  for (WideChar& c : text)
-    if (c == u' ') c = 0xA0;
-  if (text.empty()) return;
-  TMemory bytes;
-  for (WideChar c : text) bytes.AppendWord(static_cast<std::uint16_t>(c));
-  {
-    // The inserted text takes the date's language for the insertion only.
-    struct TLanguageScope {
-      TDoc& Doc;
-      std::int32_t Saved;
-      ~TLanguageScope() { Doc.CommandLanguage = Saved; }
-    } languageScope{doc, doc.CommandLanguage};
-    doc.CommandLanguage = language;
-    TFlagScope commandLanguage(doc, dsCommandLanguage, true);
+  const TOptions* o = Options();
+  const std::int32_t letterCase = o != nullptr ? o->LastUsedDateTimeCaseFormat : 0;
+  // The inserted text takes the date's language for the insertion only.
+  struct TLanguageScope {
+    TDoc& Doc;
+    std::int32_t Saved;
+    ~TLanguageScope() { Doc.CommandLanguage = Saved; }
+  } languageScope{doc, doc.CommandLanguage};
+  doc.CommandLanguage = language;
+  TFlagScope commandLanguage(doc, dsCommandLanguage, true);
+  if (o != nullptr && o->UpdDtTm) {
+    const bool isDate = index < DateFormatCountOf(DateTimeLanguageGroup(language));
+    InsertDateTimeField(doc, formats.FormatOf(index), isDate, letterCase, language);
+  } else {
+    WideString text = FormatDateTimeInLanguage(AnsiToWide(formats.FormatOf(index)), language, CurrentDateTime());
+    ApplyLetterCase(text, letterCase, language);
+    for (WideChar& c : text)
+      if (c == u' ') c = 0xA0;
+    if (text.empty()) return;
+    TMemory bytes;
+    for (WideChar c : text) bytes.AppendWord(static_cast<std::uint16_t>(c));
     TInsertTextParams params;
     params.Text = &bytes;
     params.Flags = static_cast<std::uint16_t>(ieUtf16 | (editcommands::WiseCutPaste() ? ieSmartSpacing : 0));
     doc.ExecuteOperation(ocInsertText, &params);
   }
   platform::PlaySoundEvent(seDateTime);
+}
+
+// 3520 after the Date and Time dialog; 3540, 3560 and 4260-4300 in the typing language.
+void InsertDateTime(TDoc& doc, TCommandId command) {
+  std::int32_t language = doc.GetTypingLanguage();
+  std::int32_t index = 0;
+  if (command == 3520) {
+    if (!EditDialogServicesSlot.Get().ChooseDateTimeFormat(doc, language, index)) return;
+  } else {
+    const TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(language);
+    index = command == 3540 ? formats.DefDateFmt : command == 3560 ? formats.DefTimeFmt : command - 4260;
+  }
+  InsertDateTime(doc, language, index);
 }
 
 void InsertField(TDoc& doc, std::uint8_t type) {
@@ -199,11 +252,12 @@ void InsertField(TDoc& doc, std::uint8_t type) {
 
 }  // namespace
 
-void TProgramCommandBodies::RunInsertCommand(TCommandId command, TDoc& doc, TCommandManager& /*manager*/) {
+void TProgramCommandBodies::RunInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
   if (command >= 3000 && command <= 3027) return InsertCharacter(doc, command - 3000);
   if (command >= 3080 && command <= 3083) return InsertSectionBreak(doc, command - 3080);
   if (command >= 4260 && command <= 4300) return InsertDateTime(doc, command);
   switch (command) {
+    case 3520:
     case 3540:
     case 3560: InsertDateTime(doc, command); break;
     case 3570: InsertField(doc, ftPageField); break;
@@ -211,6 +265,6 @@ void TProgramCommandBodies::RunInsertCommand(TCommandId command, TDoc& doc, TCom
     case 3580: EditDialogServicesSlot.Get().ShowInsertSymbol(doc); break;
     case 4540:
     case 4541: EditDialogServicesSlot.Get().ShowHyperlinkDialog(doc); break;
-    default: break;
+    default: RunMoreInsertCommand(command, doc, manager); break;
   }
 }

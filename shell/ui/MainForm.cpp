@@ -35,6 +35,7 @@
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/HotKeyInput.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/SaveDialogServices.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
@@ -173,10 +174,8 @@ TMaxPlace FullScreenPlace(TMaxPlace p, std::uint8_t set, const TFullScreenMetric
 }
 
 AnsiString SaveFilterExtension(int filterIndex) {
-  int n = 0;
-  for (TDocFormat f = dfRtf; f <= dfPlainText; ++f)
-    if (CanSaveFormat(f) && ++n == filterIndex) return FormatExtension(f);
-  return {};
+  const TDocFormat format = SaveFilterIndexToFormat(filterIndex);
+  return format >= 0 ? FormatExtension(format) : AnsiString();
 }
 
 AnsiString PictureFilterExtension(int filterIndex) {
@@ -282,16 +281,30 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   reg(DocDispatcherHostSlot, static_cast<IDocDispatcherHost&>(*this));
   reg(MessageBoxHostSlot, static_cast<IMessageBoxHost&>(*this));
   reg(UiServicesSlot, static_cast<IUiServices&>(*uiServices_));
+  // The save commands' file dialog is the Save As dialog; the services live as long as their
+  // registration.
+  auto saveDialog = std::make_shared<TSaveDialogServices>(*this);
+  unregister_.push_back([saveDialog] {});
+  reg(SaveCommandServicesSlot, static_cast<ISaveCommandServices&>(*saveDialog));
   hotKeyInput_ = std::make_unique<THotKeyInput>(HotKeyManager());
 
   // The main menu; its generated lists come from the dispatcher.
   TMenuSources sources;
-  sources.WindowCaptions = [this] {
+  // Names in the generated lists take at most 300 pixels of the menu font.
+  // (Not menuBar(): that would make a bar of its own in place of the holder.)
+  const auto fitToMenu = [this](const AnsiString& name, bool fullPaths) {
+    const QFontMetrics metrics(mainMenu_ ? mainMenu_->Bar().font() : font());
+    const TTextWidth width = [&metrics](const AnsiString& t) { return metrics.horizontalAdvance(Q(t)); };
+    return FitPathToWidth(name, width, RecentDocsMenuWidth, fullPaths);
+  };
+  // The window list shows each window's caption as it stands, shortened.
+  sources.WindowCaptions = [this, fitToMenu] {
     std::vector<AnsiString> captions;
     if (TDocDispatcher* d = GetDocDispatcher())
       for (std::int32_t i = 0; i < d->DocCount(); ++i) {
         QMdiSubWindow* w = SubWindowOf(d->Doc(i));
-        captions.push_back(w != nullptr ? QToAnsi(w->windowTitle()) : ExtractFileName(d->Doc(i)->FileName));
+        captions.push_back(
+            fitToMenu(w != nullptr ? QToAnsi(w->windowTitle()) : ExtractFileName(d->Doc(i)->FileName), true));
       }
     return captions;
   };
@@ -302,15 +315,14 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
       if (d->Doc(i) == d->GetActiveDoc()) return static_cast<int>(i);
     return -1;
   };
-  // The recent documents as the menu shows them: at most 300 pixels of the menu font.
-  sources.RecentDocs = [this] {
+  // The recent documents: full paths or file names by the FullPaths setting.
+  sources.RecentDocs = [fitToMenu] {
     TDocDispatcher* d = GetDocDispatcher();
     if (d == nullptr) return std::vector<AnsiString>{};
-    // (Not menuBar(): that would make a bar of its own in place of the holder.)
-    const QFontMetrics metrics(mainMenu_ ? mainMenu_->Bar().font() : font());
-    const TTextWidth width = [&metrics](const AnsiString& t) { return metrics.horizontalAdvance(Q(t)); };
+    const TOptions* options = Options();
+    const bool fullPaths = options != nullptr && options->General.FullPaths;
     std::vector<AnsiString> names;
-    for (const AnsiString& name : d->RecentDocFiles().Items) names.push_back(FitPathToWidth(name, width, RecentDocsMenuWidth));
+    for (const AnsiString& name : d->RecentDocFiles().Items) names.push_back(fitToMenu(name, fullPaths));
     return names;
   };
   sources.FavoriteLinks = [] { return ListFavoriteLinks(FavoritesFolder()); };
@@ -332,6 +344,10 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
     if (index >= 0 && static_cast<std::size_t>(index) < names.size() &&
         d->OpenDoc(names[static_cast<std::size_t>(index)], dfDetect, 0))
       platform::PlaySoundEvent(seOpenRecentDoc);
+  };
+  sources.BarMenusMade = [this](QMenu* docBarMenu, QMenu* statusBarMenu) {
+    if (docBar_) docBar_->SetPopupMenu(docBarMenu);
+    if (statusBar_) statusBar_->SetPopupMenu(statusBarMenu);
   };
   // The bar sits in a plain holder: the maximised document windows keep their own title bars
   // and the main window its caption (a bare menu bar would take both over).

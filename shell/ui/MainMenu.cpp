@@ -2,12 +2,18 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 #include "docmanager/DocDisp.h"
 #include "document/Dispatcher.h"
 #include "document/Operation.h"
 #include "document/Document.h"
+#include "document/Fields.h"
+#include "document/Lists.h"
+#include "document/Section.h"
 #include "document/ShellServices.h"
 #include "foundation/Files.h"
+#include "foundation/Languages.h"
 #include "foundation/Options.h"
 #include "foundation/ui/Menus.h"
 #include "foundation/ui/QtText.h"
@@ -31,6 +37,26 @@ AnsiString OperationName(TDoc* doc, std::int32_t index) {
   return op ? UndoNameText(op->UndoName) : "";
 }
 
+// What the refresh needs of the target document and its selection. The list of recently
+// inserted pictures, the spellchecker's ignored words and the items under the document
+// window's popup position are not kept by this program yet: their items stay hidden and their
+// captions plain.
+void AddDocumentQueries(TDoc& doc, TMenuQueries& q) {
+  q.HasDocument = true;
+  q.HasBookmarks = std::any_of(doc.Fields.begin(), doc.Fields.end(),
+                               [](const auto& field) { return field && field->Kind == fkBookmark; });
+  GetLangManager().GetLanguageName(doc.GetLanguageAt(doc.Caret.Par, doc.Caret.Offset), q.CaretLanguage);
+  if (doc.SelParFormat.ListLevel != NotSet) q.ListLevel = doc.SelParFormat.ListLevel;
+  if (doc.SelParFormat.List != NotSet && doc.SelParFormat.List != 0)
+    if (const TAutoList* list = ResolveList(doc, doc.SelParFormat.List))
+      q.ListKind = !list->Simple ? 2 : list->IsBulletsOnly() ? 0 : 1;
+  q.SingleObjectSelected = doc.IsSingleObjectSelected();
+  if (doc.HasSelection())
+    for (std::int32_t i = 0; i < doc.Selection.Count(); ++i)
+      if (doc.IsSingleObjectRange(*doc.Selection.GetRange(i))) ++q.SelectedObjects;
+  if (const TSection* section = doc.SectionOf(doc.Caret.Par)) q.CaretSectionBreak = section->Format.BreakKind;
+}
+
 TMenuQueries QueriesOf(TCommandManager& commands) {
   TMenuQueries q;
   q.IsEnabled = [&commands](TCommandId c) { return commands.IsEnabled(c); };
@@ -38,10 +64,12 @@ TMenuQueries QueriesOf(TCommandManager& commands) {
   q.HotKeyName = [](TCommandId c) { return MainWindowServices().FirstHotKeyName(c); };
   q.InsertMode = !ShellServices().OvertypeMode();
   q.ShowHotKeys = MenusShowHotKeys();
+  q.FixedToolbarMenu = (commands.Flags & cfFixedToolbarMenu) != 0;
   TDoc* doc = commands.GetTargetDoc();
   if (doc != nullptr) {
     q.UndoName = OperationName(doc, doc->UndoIndex);
     q.RedoName = OperationName(doc, doc->UndoIndex + 1);
+    AddDocumentQueries(*doc, q);
   }
   if (TDocDispatcher* d = GetDocDispatcher()) {
     q.SideBySide = d->SideBySideActive;
@@ -210,6 +238,10 @@ void TMainMenu::BuildMainMenu(bool upgrade) {
   BindMenu(&bar_, commands_);
   HookPopups(&bar_);
   commands_.Flags |= cfRecentDocsChanged | cfWindowListChanged;
+  // The document bar's menu is drawn like the main menu, the status bar's is plain.
+  QMenu* docBar = GetPopupMenu("DOCBAR", true);
+  QMenu* statusBar = GetPopupMenu("STATBAR", false);
+  if (sources_.BarMenusMade) sources_.BarMenusMade(docBar, statusBar);
 }
 
 void TMainMenu::HookPopups(QWidget* menu) {

@@ -44,6 +44,8 @@ struct TMenuSources {
   std::function<std::vector<AnsiString>()> FavoriteLinks;
   std::function<AnsiString(const AnsiString&)> FavoriteName;
   std::function<void(const AnsiString&)> OpenFavorite;
+  // The document bar's and the status bar's popup menus, made when the main menu is built.
+  std::function<void(QMenu* docBar, QMenu* statusBar)> BarMenusMade;
 };
 
 // The main menu of the main window.

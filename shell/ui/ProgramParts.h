@@ -11,6 +11,8 @@
 
 #include "platform/Core.h"
 
+class QMenu;
+
 class TProgramPart {
  public:
   virtual ~TProgramPart() = default;
@@ -53,6 +55,9 @@ class IStatusBar : public TProgramPart {
   virtual void SaveState() {}
   virtual void RestoreState() {}
   virtual void ResetStateCounter() {}
+  // The menu of places without a menu of their own ("STATBAR"); the status bar's own choice
+  // picks the panels' menus.
+  virtual void SetPopupMenu(QMenu* /*menu*/) {}
 };
 
 class IDocBar : public TProgramPart {
@@ -60,6 +65,8 @@ class IDocBar : public TProgramPart {
   virtual void Refresh() {}
   virtual void Repaint() {}
   virtual void ReleaseHotButton() {}
+  // The context menu of the bar and its buttons ("DOCBAR").
+  virtual void SetPopupMenu(QMenu* /*menu*/) {}
 };
 
 class ISidePanel : public TProgramPart {

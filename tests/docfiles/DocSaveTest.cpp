@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <string>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,6 +23,7 @@
 #include "platform/FakeFonts.h"
 #include "platform/FileWrite.h"
 #include "tests/support/DocTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/SaveTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -148,24 +146,8 @@ TEST_F(DocSaveTest, RetryWritesTheSameBytesAgain) {
 // A file-size limit stands in for a full disk: the save runs in a child process so that the
 // limit does not reach the test program.
 TEST_F(DocSaveTest, FullDiskKeepsTheOldFile) {
-  // A document far larger than the limit.
-  TMemory text;
-  for (int i = 0; i < 20000; ++i) text.AppendBlock("0123456789", 10);
-  AppendTag(text, tcSpecialChar, pcParEnd);
-  doc->Par(0)->SetContent(text);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = 100000;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(Save() == srNotSaved && doc->NeedsSaving() ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  doc->Par(0)->SetContent(testsupport::FarLargerThanTheFileSizeLimit());
+  EXPECT_TRUE(testsupport::InChildWithFileSizeLimit([&] { return Save() == srNotSaved && doc->NeedsSaving(); }));
   EXPECT_EQ(testsupport::ReadFile(path), original);
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"doc.rtf"});
 }

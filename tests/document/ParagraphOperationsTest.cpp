@@ -18,6 +18,7 @@
 #include "platform/ServiceSlot.h"
 #include "tests/document/EditingTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/RecordingProgress.h"
 
 namespace {
 
@@ -54,17 +55,6 @@ void SelectPars(TDoc& doc, std::int32_t first, std::int32_t last) {
   doc.Caret.Offset = 0;
   doc.SetSelection(first, 0, last, doc.Par(last)->CharCount() - 1, 2);
 }
-
-struct RecordingProgress : IOperationServices {
-  std::vector<AnsiString> Begun;
-  std::int32_t Max = 0, Steps = 0, Ended = 0;
-  void BeginProgress(const AnsiString& text, std::int32_t max) override {
-    Begun.push_back(text);
-    Max = max;
-  }
-  void StepProgress() override { ++Steps; }
-  void EndProgress() override { ++Ended; }
-};
 
 class ParagraphOperations : public EditingTest {
  protected:
@@ -185,7 +175,7 @@ TEST_F(ParagraphOperations, JoinMakesSelectedLinesAParagraph) {
 }
 
 TEST_F(ParagraphOperations, JoinShowsProgressBeyondFiftyParagraphs) {
-  RecordingProgress progress;
+  testsupport::TRecordingProgress<> progress;
   platform::TScopedService scope(OperationServicesSlot, static_cast<IOperationServices&>(progress));
   for (const std::int32_t count : {51, 52}) {
     auto doc = NewDocWithSpecials(Strings(static_cast<std::size_t>(count), "w"));

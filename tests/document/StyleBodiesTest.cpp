@@ -18,6 +18,7 @@
 #include "foundation/TabTables.h"
 #include "tests/document/EditingTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/RecordingProgress.h"
 
 namespace {
 
@@ -198,16 +199,7 @@ TEST_F(Styles, NestingCountersCarryAcrossParagraphsAndNeverFallBelowZero) {
 }
 
 TEST_F(Styles, ProgressRunsWhileShowStyleProgressIsOn) {
-  struct Progress : TFieldOperationServices {
-    std::vector<AnsiString> Begun;
-    std::int32_t Max = 0, Steps = 0, Ended = 0;
-    void BeginProgress(const AnsiString& text, std::int32_t max) override {
-      Begun.push_back(text);
-      Max = max;
-    }
-    void StepProgress() override { ++Steps; }
-    void EndProgress() override { ++Ended; }
-  } progress;
+  testsupport::TRecordingProgress<TFieldOperationServices> progress;
   platform::TScopedService<IOperationServices> scoped(OperationServicesSlot, progress);
   Build();
   SelectPars(0, 3);

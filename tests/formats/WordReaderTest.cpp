@@ -24,6 +24,7 @@
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WordCorpus.h"
+#include "tests/formats/WordTestFiles.h"
 
 namespace fs = std::filesystem;
 using namespace WinWord;
@@ -130,17 +131,8 @@ std::vector<std::uint8_t> BuildWordFile(const std::string& text, const std::vect
   platform::PutLE16(clx, 0);
   tables.push_back({Fib::Clx, clx});
   tables.push_back({Fib::PlcfBteChpx, bins});
-  for (const auto& [field, bytes] : tables) {
-    platform::SetLE32(main, static_cast<std::size_t>(field.Word97), static_cast<std::uint32_t>(table.size()));
-    platform::SetLE32(main, static_cast<std::size_t>(field.Word97) + 4, static_cast<std::uint32_t>(bytes.size()));
-    table.insert(table.end(), bytes.begin(), bytes.end());
-  }
-  platform::TCompoundFileWriter writer;
-  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
-  writer.CreateStream(Table1StreamName)->Write(table.data(), table.size());
-  std::vector<std::uint8_t> bytes;
-  EXPECT_TRUE(writer.Finish(bytes));
-  return bytes;
+  wordtest::AddTables(main, table, tables);
+  return wordtest::Word97Bytes(main, table);
 }
 
 std::vector<std::uint8_t> Plc(const std::vector<std::int32_t>& cps, const std::vector<std::uint8_t>& entries = {}) {
@@ -184,17 +176,9 @@ TEST_F(WordReaderTest, SamplesGiveLibreOfficesTextThroughRtf) {
   }
   EXPECT_TRUE(presenter_.Texts.empty());
   ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, names, "txt:Text (encoded):UTF8"));
-  for (const std::string& path : files) {
-    const std::string stem = fs::path(path).stem().string();
-    std::string theirs = testsupport::LibreOfficeText(dir_.File(stem + ".txt"));
-    std::string ours = testsupport::LibreOfficeText(dir_.File(stem + "-ours.txt"));
-    // The page number of a field LibreOffice computes anew when it reads RTF.
-    if (stem == "lo-stories") {
-      theirs = theirs.substr(0, theirs.find("This is page"));
-      ours = ours.substr(0, ours.find("This is page"));
-    }
-    EXPECT_EQ(ours, theirs) << stem;
-  }
+  std::vector<std::string> stems;
+  for (const std::string& path : files) stems.push_back(fs::path(path).stem().string());
+  testsupport::ExpectOurTextAsTheirs(dir_, stems);
 }
 
 TEST_F(WordReaderTest, SamplesKeepStylesListsNotesAndHeaders) {

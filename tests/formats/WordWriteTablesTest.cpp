@@ -8,6 +8,7 @@
 
 #include "formats/WordTables.h"
 #include "platform/LittleEndian.h"
+#include "tests/formats/WordTestFiles.h"
 
 using namespace WinWord;
 
@@ -59,11 +60,8 @@ TEST(WordWriteTables, AWrittenFileReadsBack) {
   addTable(Fib::PlfLfo, MakeLfoTable(lists));
 
   std::copy(fib.Image().begin(), fib.Image().end(), main.begin());
-  platform::TCompoundFileWriter writer;
-  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
-  writer.CreateStream(Table1StreamName)->Write(table.data(), table.size());
-  std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(writer.Finish(bytes));
+  const std::vector<std::uint8_t> bytes = wordtest::Word97Bytes(main, table);
+  ASSERT_FALSE(bytes.empty());
   const auto storage = platform::TCompoundFile::OpenMemory(bytes);
   ASSERT_TRUE(storage);
   const TWordFile word(*storage);
@@ -171,11 +169,8 @@ TEST(WordWriteTables, StoryTablesReadBack) {
   main.insert(main.end(), {3, 0, 0x0A, 0x30, 1});  // a SEPX of 3 bytes: title page on
   addTable(Fib::PlcfSed, MakeSectionTable({{50, -1, {}}, {100, fcSepx, {}}}));
   std::copy(fib.Image().begin(), fib.Image().end(), main.begin());
-  platform::TCompoundFileWriter writer;
-  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
-  writer.CreateStream(Table1StreamName)->Write(table.data(), table.size());
-  std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(writer.Finish(bytes));
+  const std::vector<std::uint8_t> bytes = wordtest::Word97Bytes(main, table);
+  ASSERT_FALSE(bytes.empty());
   const auto storage = platform::TCompoundFile::OpenMemory(bytes);
   const TWordFile word(*storage);
 

@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "docfiles/DocLoad.h"
@@ -37,6 +34,8 @@
 #include "platform/FileWrite.h"
 #include "platform/LittleEndian.h"
 #include "foundation/Options.h"
+#include "tests/formats/WordTestFiles.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/PictureSamples.h"
@@ -409,23 +408,8 @@ TEST_F(WordWriterTest, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(testsupport::ReadFile(path), original);
   EXPECT_TRUE(doc.NeedsSaving());
 
-  TMemory text;
-  for (int i = 0; i < 20000; ++i) text.AppendBlock("0123456789", 10);
-  AppendTag(text, tcSpecialChar, pcParEnd);
-  doc.Par(0)->SetContent(text);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = 100000;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(doc.SaveToFile(o) == srNotSaved && doc.NeedsSaving() ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  doc.Par(0)->SetContent(testsupport::FarLargerThanTheFileSizeLimit());
+  EXPECT_TRUE(testsupport::InChildWithFileSizeLimit([&] { return doc.SaveToFile(o) == srNotSaved && doc.NeedsSaving(); }));
   EXPECT_EQ(testsupport::ReadFile(path), original);
 }
 
@@ -457,16 +441,7 @@ TEST_F(WordWriterTest, LibreOfficeReadsOurTextAsItReadsTheRtf) {
     }
   }
   ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, names, "txt:Text (encoded):UTF8"));
-  for (const std::string& stem : stems) {
-    std::string theirs = testsupport::LibreOfficeText(dir_.File(stem + ".txt"));
-    std::string ours = testsupport::LibreOfficeText(dir_.File(stem + "-ours.txt"));
-    // LibreOffice computes the page field of a .doc anew but keeps the RTF's stored result.
-    if (stem == "lo-stories") {
-      theirs = theirs.substr(0, theirs.find("This is page"));
-      ours = ours.substr(0, ours.find("This is page"));
-    }
-    EXPECT_EQ(ours, theirs) << stem;
-  }
+  testsupport::ExpectOurTextAsTheirs(dir_, stems);
 }
 
 // The picture bullets and the caret travel in hidden bookmarks of the file only.
@@ -546,11 +521,8 @@ TEST_F(WordWriterTest, FarEastHintPicksAFarEastFont) {
   fib.SetLong(Fib::CcpText, 3);
   fib.SetLong(Fib::CpnBteChp, pages);
   std::copy(fib.Image().begin(), fib.Image().end(), main.begin());
-  platform::TCompoundFileWriter writer;
-  writer.CreateStream(MainStreamName)->Write(main.data(), main.size());
-  writer.CreateStream(Table1StreamName)->Write(table.data(), table.size());
-  std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(writer.Finish(bytes));
+  const std::vector<std::uint8_t> bytes = wordtest::Word97Bytes(main, table);
+  ASSERT_FALSE(bytes.empty());
   TDoc doc(true);
   ASSERT_TRUE(LoadDoc(doc, bytes));
   TCharFormat format;

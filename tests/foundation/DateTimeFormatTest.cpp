@@ -210,3 +210,26 @@ TEST(DateTimeFormats, SettingsRoundTripKeepsChangedEntries) {
 }
 
 }  // namespace
+
+TEST(DateFormatToFieldPicture, TranslatesElementByElement) {
+  const struct {
+    const char* format;
+    const char* picture;
+  } cases[] = {
+      {"d MMMM yyyy", "d MMMM yyyy"},
+      {"dddd, dd.MM.yy", "dddd, dd.MM.yy"},
+      {"h:mm:ss tt", "h:mm:ss AM/PM"},
+      {"HH:mm t", "HH:mm AM/PM"},
+      {"y/yyy", "yy/yyyy"},
+      {"gg yyyy", " yyyy"},                  // no era in field pictures
+      {"dd 'de' MMMM", "dd 'de' MMMM"},      // quoted text stays as it is
+      {"d 'o''clock'", "d 'o''clock'"},
+      {"MMMMM Q", "MMMM 'Q'"},               // other letters are quoted
+      {"'open", "'open'"},                   // an unclosed quote is closed
+  };
+  for (const auto& c : cases) EXPECT_EQ(DateFormatToFieldPicture(c.format, 1033), c.picture) << c.format;
+  // The system's short date is spelt out as a pattern without a further system element.
+  const AnsiString shortDate = DateFormatToFieldPicture("ddddd", 1033);
+  EXPECT_FALSE(shortDate.empty());
+  EXPECT_EQ(shortDate.find("ddddd"), AnsiString::npos) << shortDate;
+}

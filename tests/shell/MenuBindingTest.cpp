@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -94,6 +95,107 @@ TEST(MenuBinding, ComputedCaptions) {
   EXPECT_FALSE(RefreshMenuItem(3720, "Insert", true, q).Checked);
   q.InsertMode = true;
   EXPECT_TRUE(RefreshMenuItem(3720, "Insert", true, q).Checked);
+}
+
+// The rows that follow the document, its selection and what lies under the popup position:
+// each case changes the plain queries and names what the item shows (Caption "" unchanged).
+TEST(MenuBinding, DocumentRowsFollowTheDocumentAndThePopupPosition) {
+  struct TCase {
+    const char* Name;
+    TCommandId Command;
+    bool MainMenu;
+    std::function<void(TMenuQueries&)> Set;
+    bool Visible, Checked, Default;
+    const char* Caption;
+  } cases[] = {
+      {"no recent pictures", 349, true, [](TMenuQueries&) {}, false, false, false, ""},
+      {"recent pictures", 150320, false, [](TMenuQueries& q) { q.HasRecentPictures = true; }, true, false, false, ""},
+      {"spelling language", 811, false, [](TMenuQueries& q) { q.CaretLanguage = "Basque"; }, true, false, false,
+       "< no spellchecker for Basque >"},
+      {"no ignored words", 814, false, [](TMenuQueries&) {}, false, false, false, ""},
+      {"ignored words", 814, false, [](TMenuQueries& q) { q.HasIgnoredWords = true; }, true, false, false, ""},
+      {"no document keeps bookmarks shown", 4510, true, [](TMenuQueries&) {}, true, false, false, ""},
+      {"document without bookmarks", 4511, true, [](TMenuQueries& q) { q.HasDocument = true; }, false, false, false, ""},
+      {"document with bookmarks", 4510, true, [](TMenuQueries& q) { q.HasDocument = q.HasBookmarks = true; }, true,
+       false, false, ""},
+      {"updatable field", 4900, false, [](TMenuQueries& q) { q.Fields = 1; q.FieldUpdatable = true; }, true, false,
+       false, ""},
+      {"no field to update", 4900, false, [](TMenuQueries& q) { q.FieldUpdatable = true; }, false, false, false, ""},
+      {"field not in the dialog", 4930, false, [](TMenuQueries& q) { q.Fields = 1; }, false, false, false, ""},
+      {"one footnote reference", 5055, false, [](TMenuQueries& q) { q.FootnoteRefs = 1; }, true, false, false, ""},
+      {"two references: no 5055", 5055, false, [](TMenuQueries& q) { q.FootnoteRefs = 2; }, false, false, false, ""},
+      {"one endnote reference", 5056, false, [](TMenuQueries& q) { q.EndnoteRefs = 1; }, true, false, false, ""},
+      {"one endnote", 5057, false, [](TMenuQueries& q) { q.Endnotes = 1; }, true, false, false, "&Convert to Footnote"},
+      {"endnotes", 5057, false, [](TMenuQueries& q) { q.Endnotes = 3; }, true, false, false, "&Convert to Footnotes"},
+      {"mixed notes: no 5057", 5057, false, [](TMenuQueries& q) { q.Endnotes = q.Footnotes = 1; }, false, false, false,
+       ""},
+      {"footnotes", 5058, false, [](TMenuQueries& q) { q.Footnotes = 2; }, true, false, false, "Co&nvert to Endnotes"},
+      {"one footnote", 5058, false, [](TMenuQueries& q) { q.Footnotes = 1; }, true, false, false, "Co&nvert to Endnote"},
+      {"mixed notes", 5059, false, [](TMenuQueries& q) { q.Endnotes = q.Footnotes = 1; }, true, false, false, ""},
+      {"notes of one kind: no 5059", 5059, false, [](TMenuQueries& q) { q.Footnotes = 2; }, false, false, false, ""},
+      {"one footnote under the position", 5060, false, [](TMenuQueries& q) { q.Footnotes = 1; }, true, false, false, ""},
+      {"one endnote: no 5060", 5060, false, [](TMenuQueries& q) { q.Endnotes = 1; }, false, false, false, ""},
+      {"one endnote under the position", 5061, false, [](TMenuQueries& q) { q.Endnotes = 1; }, true, false, false, ""},
+      {"main toolbar menu", 6220, false, [](TMenuQueries&) {}, true, false, false, ""},
+      {"fixed toolbar menu", 150325, false, [](TMenuQueries& q) { q.FixedToolbarMenu = true; }, false, false, false, ""},
+      {"list level", 9361, false, [](TMenuQueries& q) { q.ListLevel = 2; }, true, false, false, "Select List Le&vel 3"},
+      {"one object selected", 15000, false, [](TMenuQueries& q) { q.SingleObjectSelected = true; }, true, false, true,
+       ""},
+      {"one object, main menu", 15000, true, [](TMenuQueries& q) { q.SingleObjectSelected = true; }, true, false, false,
+       ""},
+      {"caret at a new-page break", 15651, true, [](TMenuQueries& q) { q.CaretSectionBreak = 1; }, true, true, false,
+       ""},
+      {"caret at a continuous break", 15651, true, [](TMenuQueries& q) { q.CaretSectionBreak = 0; }, true, false,
+       false, ""},
+      {"one picture", 150200, false, [](TMenuQueries& q) { q.SelectedObjects = 1; }, true, false, false, "Pic&ture"},
+      {"three pictures", 150200, false, [](TMenuQueries& q) { q.SelectedObjects = 3; }, true, false, false,
+       "Pic&tures (3)"},
+      {"picture commands", 150205, false, [](TMenuQueries&) {}, true, false, false, ""},
+      {"bulleted list", 150210, false, [](TMenuQueries& q) { q.ListKind = 0; }, true, false, false,
+       "Simple bulleted List"},
+      {"numbered list", 150210, false, [](TMenuQueries& q) { q.ListKind = 1; }, true, false, false,
+       "Simple numbered List"},
+      {"outline list", 150210, false, [](TMenuQueries& q) { q.ListKind = 2; }, true, false, false, "Outline List"},
+      {"list levels can shift", 150215, false, [](TMenuQueries&) {}, false, false, false, ""},
+      {"one field", 150220, false, [](TMenuQueries& q) { q.Fields = 1; q.FieldTypeName = "DATE"; }, true, false, false,
+       "Field (DATE)"},
+      {"one STYLEREF field", 150220, false,
+       [](TMenuQueries& q) { q.Fields = 1; q.FieldTypeName = "STYLEREF"; q.FieldReference = "Heading 1"; }, true, false,
+       false, "Field (STYLEREF - \"Heading 1\")"},
+      {"fields", 150220, false, [](TMenuQueries& q) { q.Fields = 4; q.FieldTypeName = "PAGE"; }, true, false, false,
+       "Fields (PAGE) (4)"},
+      {"one hyperlink", 150222, false, [](TMenuQueries& q) { q.Hyperlinks = 1; }, true, false, false, "&Hyperlink"},
+      {"hyperlinks", 150222, false, [](TMenuQueries& q) { q.Hyperlinks = 2; }, true, false, false, "&Hyperlinks (2)"},
+      {"one endnote reference caption", 150224, false, [](TMenuQueries& q) { q.EndnoteRefs = 1; }, true, false, false,
+       "Endnote Reference"},
+      {"footnote references", 150224, false, [](TMenuQueries& q) { q.FootnoteRefs = 2; }, true, false, false,
+       "Footnote References (2)"},
+      {"both references", 150224, false, [](TMenuQueries& q) { q.FootnoteRefs = 2; q.EndnoteRefs = 1; }, true, false,
+       false, "Footnote && Endnote References (3)"},
+      {"one footnote caption", 150225, false, [](TMenuQueries& q) { q.Footnotes = 1; }, true, false, false, "Footnote"},
+      {"endnotes caption", 150225, false, [](TMenuQueries& q) { q.Endnotes = 5; }, true, false, false, "Endnotes (5)"},
+      {"both notes", 150225, false, [](TMenuQueries& q) { q.Footnotes = 1; q.Endnotes = 1; }, true, false, false,
+       "Footnotes && Endnotes (2)"},
+      {"section break commands", 150310, false, [](TMenuQueries&) {}, true, false, false, ""},
+      {"Format Palette commands", 150330, false, [](TMenuQueries&) {}, false, false, false, ""},
+  };
+  for (const TCase& c : cases) {
+    // Enabled: 15000, 15651, 9361, 15050 and 15650 (so 150205 and 150310 show); 880 and 9340/9341 not.
+    TMenuQueries q = Queries({15000, 15651, 9361, 15050, 15650}, {});
+    c.Set(q);
+    const TMenuItemState s = RefreshMenuItem(c.Command, "x", c.MainMenu, q);
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(s.Visible, c.Visible);
+    EXPECT_EQ(s.Checked, c.Checked);
+    EXPECT_EQ(s.Default, c.Default);
+    EXPECT_EQ(s.Caption, *c.Caption ? c.Caption : "x");
+  }
+  // Disabled: 9361 hides and 15650-15653 are never checked.
+  TMenuQueries off = Queries({}, {});
+  off.CaretSectionBreak = 0;
+  EXPECT_FALSE(RefreshMenuItem(9361, "x", true, off).Visible);
+  EXPECT_FALSE(RefreshMenuItem(15650, "x", true, off).Checked);
+  EXPECT_FALSE(RefreshMenuItem(15000, "x", false, off).Default);
 }
 
 TEST(MenuBinding, WindowListShowsNineAndOther) {

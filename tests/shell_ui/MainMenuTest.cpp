@@ -14,6 +14,9 @@
 
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "document/Section.h"
+#include "foundation/Languages.h"
+#include "foundation/ui/QtText.h"
 #include "foundation/Options.h"
 #include "foundation/ShortcutFiles.h"
 #include "platform/Sound.h"
@@ -170,6 +173,20 @@ TEST_F(MainMenuTest, WindowListFollowsTheOpenDocumentsAndRebuildsOnce) {
     EXPECT_TRUE(listed[1]->text().startsWith("&2 "));
     EXPECT_TRUE(listed[1]->isChecked());  // the active one
   }
+  // A caption wider than the menu allows is shortened like a path, its end kept.
+  TDoc* c = Open("lo-plain.rtf", std::string(150, 'w') + "-end.rtf");
+  ASSERT_NE(c, nullptr);
+  CommandManager().Flags |= cfWindowListChanged;
+  form->MainMenu()->Update();
+  QAction* third = FindMenuItemByCommand(window, 90107);
+  ASSERT_NE(third, nullptr);
+  const QString shown = third->text().mid(3);  // after "&3 "
+  EXPECT_LE(QFontMetrics(form->MainMenu()->Bar().font()).horizontalAdvance(shown), RecentDocsMenuWidth);
+  const qsizetype cut = shown.lastIndexOf("...");
+  ASSERT_GE(cut, 0) << shown.toStdString();
+  EXPECT_TRUE(form->SubWindowOf(c)->windowTitle().endsWith(shown.mid(cut + 3))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("-end.rtf"));
+  dispatcher->CloseDoc(c, true);
   // Closing both empties the list and leaves no separator at the end.
   dispatcher->CloseDoc(a, true);
   dispatcher->CloseDoc(b, true);
@@ -195,6 +212,119 @@ TEST_F(MainMenuTest, SharedPopupIsMadeOnceAndNeverChecksHideRuler) {
   ASSERT_NE(horizontal, nullptr);
   form->MainMenu()->Update();
   EXPECT_EQ(horizontal->isChecked(), CommandManager().IsChecked(6060));
+  CommandManager().SetTargetDoc(nullptr);
+}
+
+// The document bar and the status bar get their popup menus when the main menu is built.
+class TMenuDocBar : public IDocBar {
+ public:
+  explicit TMenuDocBar(QMenu*& menu) : menu_(menu) {}
+  void SetPopupMenu(QMenu* menu) override { menu_ = menu; }
+
+ private:
+  QMenu*& menu_;
+};
+class TMenuStatusBar : public IStatusBar {
+ public:
+  explicit TMenuStatusBar(QMenu*& menu) : menu_(menu) {}
+  void SetPopupMenu(QMenu* menu) override { menu_ = menu; }
+
+ private:
+  QMenu*& menu_;
+};
+
+class BarMenusTest : public MainMenuTest {
+ protected:
+  static TProgramParts& WithBars(TProgramParts& parts) {
+    parts.DocBar = [] { return std::make_unique<TMenuDocBar>(docBarMenu); };
+    parts.StatusBar = [] { return std::make_unique<TMenuStatusBar>(statusBarMenu); };
+    return parts;
+  }
+  static inline QMenu* docBarMenu = nullptr;
+  static inline QMenu* statusBarMenu = nullptr;
+};
+
+TEST_F(BarMenusTest, DocumentBarAndStatusBarGetTheirSharedPopups) {
+  docBarMenu = statusBarMenu = nullptr;
+  dispatcher.reset();
+  form.reset();
+  form = std::make_unique<TMainForm>(App(), WithBars(parts), CommandManager());
+  dispatcher = std::make_unique<TDocDispatcher>();
+  TMainForm& barForm = *form;
+  ASSERT_NE(docBarMenu, nullptr);
+  ASSERT_NE(statusBarMenu, nullptr);
+  EXPECT_EQ(barForm.MainMenu()->GetPopupMenu("DOCBAR", true), docBarMenu);  // made once
+  EXPECT_TRUE(MenuIsOwnerDrawn(docBarMenu));
+  EXPECT_FALSE(MenuIsOwnerDrawn(statusBarMenu));
+  EXPECT_EQ(Captions(docBarMenu), (std::vector<std::string>{"&Hide Document Bar", "&Position", "&Flat Buttons",
+                                                             "File &Extensions", "-", "Minimize &All",
+                                                             "&Undo Minimize All"}));
+  EXPECT_EQ(Captions(statusBarMenu), (std::vector<std::string>{"&Hide Status Bar", "&Customize..."}));
+  // Opening refreshes them as popups: the bars being shown never check their hide items,
+  // while the flat-buttons item follows its setting.
+  Options()->View.DocBar = Options()->View.StatusBar = Options()->View.FlatDocBar = true;
+  ASSERT_TRUE(CommandManager().IsChecked(6100));
+  ASSERT_TRUE(CommandManager().IsChecked(6140));
+  emit docBarMenu->aboutToShow();
+  emit statusBarMenu->aboutToShow();
+  QAction* hideDocBar = FindMenuItemByCommand(docBarMenu, 6100);
+  QAction* hideStatusBar = FindMenuItemByCommand(statusBarMenu, 6140);
+  ASSERT_NE(hideDocBar, nullptr);
+  ASSERT_NE(hideStatusBar, nullptr);
+  EXPECT_FALSE(hideDocBar->isChecked());
+  EXPECT_FALSE(hideStatusBar->isChecked());
+  EXPECT_TRUE(FindMenuItemByCommand(docBarMenu, 6130)->isChecked());
+  // A click runs the command as one from a popup menu.
+  TRecordingBodies bodies;
+  platform::TScopedService registered(CommandBodiesSlot, static_cast<ICommandBodies&>(bodies));
+  FindMenuItemByCommand(statusBarMenu, 644)->trigger();
+  EXPECT_EQ(bodies.Commands, (std::vector<TCommandId>{644}));
+}
+
+// The popup rows that follow the target document: the section break at the caret checks its
+// kind, the spelling caption names the caret's language.
+TEST_F(MainMenuTest, PopupRowsFollowTheTargetDocument) {
+  // Two sections with different breaks, the first in Basque.
+  const std::string path = home.Dir().File("s.rtf");
+  testsupport::WriteFile(path, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n\\sectd\\sbknone\\pard\\lang1069 First\\par\\sect\n"
+                               "\\sectd\\sbkodd\\pard Second\\par}\n");
+  ASSERT_TRUE(dispatcher->OpenFile(path));
+  TDoc* doc = dispatcher->GetActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  CommandManager().SetTargetDoc(doc);
+  std::int32_t breakPar = -1, breakOffset = -1;
+  for (std::int32_t p = 0; p < doc->ParCount() && breakPar < 0; ++p)
+    for (std::int32_t i = 0; i < doc->Par(p)->CharCount(); ++i)
+      if (doc->Par(p)->PlainText.Data()[i] == pcSectionBreak) {
+        breakPar = p;
+        breakOffset = i;
+        break;
+      }
+  ASSERT_GE(breakPar, 0);
+  QMenu* breaks = form->MainMenu()->GetPopupMenu("SECTBREAK", true);
+  ASSERT_NE(breaks, nullptr);
+  auto checked = [&] {
+    std::vector<TCommandId> ids;
+    for (TCommandId id : {15650, 15651, 15652, 15653})
+      if (FindMenuItemByCommand(breaks, id)->isChecked()) ids.push_back(id);
+    return ids;
+  };
+  doc->SetCaret(breakPar, breakOffset, -1, 0);
+  for (auto [kind, id] : {std::pair{sbOddPage, 15653}, {sbContinuous, 15650}}) {
+    doc->SectionOf(breakPar)->Format.BreakKind = kind;
+    form->MainMenu()->PopupOnPopup(breaks, -1);
+    EXPECT_EQ(checked(), (std::vector<TCommandId>{id}));
+  }
+  doc->SetCaret(0, 0, -1, 0);  // away from the break: nothing checked
+  form->MainMenu()->PopupOnPopup(breaks, -1);
+  EXPECT_TRUE(checked().empty());
+
+  QMenu* spelling = form->MainMenu()->GetPopupMenu("NOSPELLCHECKER", true);
+  form->MainMenu()->PopupOnPopup(spelling, -1);
+  AnsiString language;
+  GetLangManager().GetLanguageName(doc->GetLanguageAt(0, 0), language);
+  ASSERT_FALSE(language.empty());
+  EXPECT_EQ(QToAnsi(FindMenuItemByCommand(spelling, 811)->text()), "< no spellchecker for " + language + " >");
   CommandManager().SetTargetDoc(nullptr);
 }
 

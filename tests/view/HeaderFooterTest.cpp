@@ -145,16 +145,8 @@ class TRecordingPageFields : public view::IPageFieldServices {
 
 TEST_F(HeaderFooterTest, APageFieldShowsTheNumberOfThePageBeingBuilt) {
   Body(25);
-  TSection& s = *doc.Sections.front();
-  TField* container = testsupport::AddTestField(doc, fkHeaderFooter);
-  TField* page = testsupport::AddTestField(doc, fkField, 33);
-  TPar* par = doc.AppendNewPar(stHeadersFooters);
-  const std::int32_t c = doc.FieldHandles.HandleOf(container);
-  const std::int32_t f = doc.FieldHandles.HandleOf(page);
-  par->SetContent(testsupport::ContentBuilder().Tag(tcExtentStart, c).Text("Page ").Tag(tcExtentStart, f).Text("1")
-                      .Tag(tcExtentEnd, f).Tag(tcExtentEnd, c).ParEnd().bytes);
-  s.HeaderFooters[hfHeader] = container;
-  s.PageNumberFormat = 4;  // I, II, III
+  PageFieldHeader("Page ", "1");
+  doc.Sections.front()->PageNumberFormat = 4;  // I, II, III
   TRecordingPageFields fields;
   platform::TScopedService<view::IPageFieldServices> scope(view::PageFieldServicesSlot, fields);
   Paginate();
@@ -216,14 +208,7 @@ TEST_F(HeaderFooterTest, APageFieldFollowsTheSectionsNumberingRestart) {
     TSection& second = SectionBreak(sbNewPage);
     for (int i = 0; i < 14; ++i) Par("second " + std::to_string(i));
     second.PageNumberStart = c.start;
-    TField* container = testsupport::AddTestField(doc, fkHeaderFooter);
-    TField* page = testsupport::AddTestField(doc, fkField, 33);
-    TPar* par = doc.AppendNewPar(stHeadersFooters);
-    const std::int32_t ch = doc.FieldHandles.HandleOf(container);
-    const std::int32_t fh = doc.FieldHandles.HandleOf(page);
-    par->SetContent(testsupport::ContentBuilder().Tag(tcExtentStart, ch).Tag(tcExtentStart, fh).Text("0")
-                        .Tag(tcExtentEnd, fh).Tag(tcExtentEnd, ch).ParEnd().bytes);
-    doc.Sections.front()->HeaderFooters[hfHeader] = container;  // the second section inherits it
+    PageFieldHeader("", "0");  // the second section inherits it
     TRecordingPageFields fields;
     platform::TScopedService<view::IPageFieldServices> scope(view::PageFieldServicesSlot, fields);
     Paginate();

@@ -119,6 +119,22 @@ class PaginationFixture : public testing::Test {
     doc.SetFlag(dsFieldPositionsStale, true);
     return container;
   }
+  // The first section's header (later sections inherit it): one paragraph of the text followed
+  // by a page number field (type 33) whose result reads shown.
+  TField* PageFieldHeader(const std::string& text, const std::string& shown) {
+    TField* container = testsupport::AddTestField(doc, fkHeaderFooter);
+    TField* page = testsupport::AddTestField(doc, fkField, 33);
+    TPar* par = doc.AppendNewPar(stHeadersFooters);
+    const std::int32_t c = doc.FieldHandles.HandleOf(container);
+    const std::int32_t f = doc.FieldHandles.HandleOf(page);
+    testsupport::ContentBuilder b;
+    b.Tag(tcExtentStart, c);
+    if (!text.empty()) b.Text(text);
+    b.Tag(tcExtentStart, f).Text(shown).Tag(tcExtentEnd, f).Tag(tcExtentEnd, c).ParEnd();
+    par->SetContent(b.bytes);
+    doc.Sections.front()->HeaderFooters[hfHeader] = container;
+    return container;
+  }
   // A main paragraph with a note reference after its text; the note text has these
   // paragraphs. Returns the reference.
   TField* NotePar(const std::string& text, const std::vector<std::string>& note, bool endnote = false) {

@@ -71,15 +71,7 @@ TEST_F(PaintPageTest, EveryPagePaintsItsHeaderBodyAndFooterAndKeepsOnlyItsOwnLin
 // fields, whatever order the pages are painted in.
 TEST_F(PaintPageTest, AHeaderPaintedOnAPageShowsThatPagesNumber) {
   Body(25);
-  TSection& s = *doc.Sections.front();
-  TField* container = testsupport::AddTestField(doc, fkHeaderFooter);
-  TField* page = testsupport::AddTestField(doc, fkField, 33);
-  TPar* par = doc.AppendNewPar(stHeadersFooters);
-  const std::int32_t c = doc.FieldHandles.HandleOf(container);
-  const std::int32_t f = doc.FieldHandles.HandleOf(page);
-  par->SetContent(testsupport::ContentBuilder().Tag(tcExtentStart, c).Text("Page ").Tag(tcExtentStart, f).Text("1")
-                      .Tag(tcExtentEnd, f).Tag(tcExtentEnd, c).ParEnd().bytes);
-  s.HeaderFooters[hfHeader] = container;
+  PageFieldHeader("Page ", "1");
   Paginate();
   ASSERT_EQ(view::PageCount(doc), 3);
   for (const std::int32_t p : {2, 0, 1}) {

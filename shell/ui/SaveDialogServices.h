@@ -1,0 +1,31 @@
+// The save file dialog of the save commands (Save, Save As, Save Copy As, Save As Template):
+// the main window's document save dialog, registered as the save command services for the
+// main window's life. The other answers of the save command services stay the plain ones.
+#pragma once
+
+#include <QString>
+
+#include "docfiles/SaveCommands.h"
+
+class TMainForm;
+
+// The document save dialog's 1-based filter index of a format (formats that cannot be saved
+// are left out of the filter; 0 for them) and its inverse (-1 outside the filter).
+int FormatToSaveFilterIndex(TDocFormat format);
+TDocFormat SaveFilterIndexToFormat(int filterIndex);
+
+class TSaveDialogServices final : public ISaveCommandServices {
+ public:
+  explicit TSaveDialogServices(TMainForm& form) : form_(form) {}
+  // Presets the dialog's folder, name, title and file type from the dialog in; out: the chosen
+  // file (with the chosen type's extension when it was typed without one) and its type.
+  bool RunSaveDialog(TSaveDialog& dialog) override;
+  // Gives the dialog back its own title and default extension.
+  void SaveDialogDone() override;
+
+ private:
+  TMainForm& form_;
+  bool held_ = false;
+  QString title_;
+  QString defaultSuffix_;
+};

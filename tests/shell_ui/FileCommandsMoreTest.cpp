@@ -1,0 +1,313 @@
+// The File commands that reach the file services (templates, export, properties, printing,
+// envelopes, favourites) and those whose logic is the shell's own: backups, preview and the
+// editing times.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include <cctype>
+
+#include "docmanager/DocDisp.h"
+#include "document/Dispatcher.h"
+#include "document/Editing.h"
+#include "document/Paragraph.h"
+#include "document/Section.h"
+#include "foundation/Content.h"
+#include "foundation/DateTimeFormats.h"
+#include "document/Document.h"
+#include "foundation/Options.h"
+#include "platform/Desktop.h"
+#include "resources/ProgramResources.h"
+#include "shell/CommandManager.h"
+#include "shell/ui/CommandBodies.h"
+#include "tests/shell_ui/ShellUiTestSupport.h"
+
+namespace {
+
+struct TFileServicesStandIn : IFileServices {
+  bool ChooseTemplateFile(const AnsiString& title, AnsiString& name) override {
+    calls.push_back("choose " + title);
+    name = "none.qvt";
+    return false;
+  }
+  void ShowBackupOptions() override { calls.push_back("backup options"); }
+  void SaveAsWebPage(TDoc&) override { calls.push_back("web page"); }
+  void SaveAsEbook(TDoc&) override { calls.push_back("ebook"); }
+  void ShowBatchConversion() override { calls.push_back("batch"); }
+  bool EditDocProperties(TDoc&) override {
+    calls.push_back("properties");
+    return acceptProperties;
+  }
+  bool EditPageSetup(TDoc&, TPageSetup& setup, std::uint8_t& code, TDocRange&) override {
+    calls.push_back("page settings");
+    setup.MarginLeft = 2000;
+    setup.MarginRight = 1000;
+    code = 0;
+    return acceptPageSetup;
+  }
+  bool ChooseZipFile(AnsiString& fileName) override {
+    calls.push_back("zip " + fileName);
+    fileName = "/chosen/" + fileName;
+    return acceptZip;
+  }
+  bool SaveDocsAsZip(const std::vector<TDoc*>& docs, const AnsiString& fileName) override {
+    zipped = docs;
+    zipName = fileName;
+    return true;
+  }
+  bool ChooseProjectFile(AnsiString&) override {
+    calls.push_back("project");
+    return false;
+  }
+  void PrintDocument(TDoc&) override { calls.push_back("print"); }
+  void ShowEnvelopes() override { calls.push_back("envelopes"); }
+  void ShowOrganizeFavorites() override { calls.push_back("favorites"); }
+  std::vector<std::string> calls;
+  bool acceptProperties = false;
+  bool acceptPageSetup = false;
+  bool acceptZip = false;
+  std::vector<TDoc*> zipped;
+  AnsiString zipName;
+};
+
+struct TDesktopStandIn : platform::IDesktopServices {
+  bool OpenLocalFile(const AnsiString& path) override {
+    opened.push_back(path);
+    return true;
+  }
+  std::vector<AnsiString> opened;
+};
+
+class FileCommandsMoreTest : public shelluitest::MainFormFixture {
+ protected:
+  static void SetUpTestSuite() { resources::RegisterProgramResources(); }
+  FileCommandsMoreTest() { doc = Open("lo-plain.rtf", "plain.rtf"); }
+
+  TProgramCommandBodies bodies;
+  platform::TScopedService<ICommandBodies> bodiesScope{CommandBodiesSlot, bodies};
+  TDoc* doc = nullptr;
+};
+
+TEST_F(FileCommandsMoreTest, ServiceCommandsAreDisabledWithoutTheServiceAndCallIt) {
+  ASSERT_NE(doc, nullptr);
+  const struct {
+    TCommandId command;
+    const char* call;
+  } cases[] = {{105, "choose Create Document From Template"},
+               {123, "backup options"},
+               {125, "choose Choose Document Template"},
+               {230, "web page"},
+               {231, "ebook"},
+               {233, "batch"},
+               {202, "zip plain.zip"},
+               {225, "zip plain.zip"},  // the one open document's name
+               {240, "properties"},
+               {260, "page settings"},
+               {280, "print"},
+               {1200, "envelopes"},
+               {1270, "favorites"},
+               {1312, "project"}};
+  for (const auto& c : cases) EXPECT_FALSE(CommandManager().IsEnabled(c.command)) << c.command;
+  // New Document stands for the template chooser while the template window is always shown.
+  Options()->General.AlwaysShowTemplWnd = true;
+  EXPECT_FALSE(CommandManager().IsEnabled(100));
+  TFileServicesStandIn files;
+  platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
+  EXPECT_TRUE(CommandManager().IsEnabled(100));
+  CommandManager().Execute(100);
+  EXPECT_EQ(files.calls, std::vector<std::string>{"choose Create Document From Template"});
+  Options()->General.AlwaysShowTemplWnd = false;
+  for (const auto& c : cases) {
+    files.calls.clear();
+    ASSERT_TRUE(CommandManager().IsEnabled(c.command)) << c.command;
+    CommandManager().Execute(c.command);
+    EXPECT_EQ(files.calls, std::vector<std::string>{c.call}) << c.command;
+  }
+}
+
+TEST(FileServicesTest, AnUnregisteredServiceThrowsAnInternalError) {
+  IFileServices plain;
+  TDoc doc(true);
+  AnsiString name;
+  EXPECT_THROW(plain.ChooseTemplateFile("t", name), EServiceNotSetUp);
+  EXPECT_THROW(plain.EditDocProperties(doc), EServiceNotSetUp);
+  EXPECT_THROW(plain.PrintDocument(doc), EServiceNotSetUp);
+}
+
+TEST_F(FileCommandsMoreTest, CancelledTemplateChoiceCreatesNothingAndEndsThePasswordReuse) {
+  ASSERT_NE(doc, nullptr);
+  TFileServicesStandIn files;
+  platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
+  dispatcher->EncryptionPasswordCash = {"secret.qve", "obscured"};
+  const std::int32_t count = dispatcher->DocCount();
+  CommandManager().Execute(105);
+  EXPECT_EQ(dispatcher->DocCount(), count);
+  EXPECT_TRUE(dispatcher->EncryptionPasswordCash.FileName.empty());
+  EXPECT_TRUE(dispatcher->EncryptionPasswordCash.Password.empty());
+}
+
+TEST_F(FileCommandsMoreTest, AcceptedPropertiesMakeTheDocumentNeedSaving) {
+  ASSERT_NE(doc, nullptr);
+  TFileServicesStandIn files;
+  platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
+  ASSERT_FALSE(doc->NeedsSaving());
+  CommandManager().Execute(240);
+  EXPECT_FALSE(doc->NeedsSaving());  // cancelled
+  files.acceptProperties = true;
+  CommandManager().Execute(240);
+  EXPECT_TRUE(doc->NeedsSaving());
+}
+
+TEST_F(FileCommandsMoreTest, PageSettingsAndOrientationChangeTheCaretsSetup) {
+  ASSERT_NE(doc, nullptr);
+  TEditingBodiesScope editing;
+  TFileServicesStandIn files;
+  platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
+  TPageSetup before;
+  doc->GetCaretPageSetup(before);
+  CommandManager().Execute(260);  // cancelled
+  TPageSetup after;
+  doc->GetCaretPageSetup(after);
+  EXPECT_EQ(after.MarginLeft, before.MarginLeft);
+  files.acceptPageSetup = true;
+  CommandManager().Execute(260);
+  doc->GetCaretPageSetup(after);
+  EXPECT_EQ(after.MarginLeft, 2000);
+  EXPECT_EQ(after.MarginRight, 1000);
+  // The orientation turns, with width and height swapped, and turns back.
+  CommandManager().Execute(265);
+  doc->GetCaretPageSetup(after);
+  EXPECT_NE(after.Landscape, before.Landscape);
+  EXPECT_EQ(after.PageWidth, before.PageHeight);
+  EXPECT_EQ(after.PageHeight, before.PageWidth);
+  EXPECT_EQ(after.MarginLeft, 2000);
+  CommandManager().Execute(265);
+  doc->GetCaretPageSetup(after);
+  EXPECT_EQ(after.Landscape, before.Landscape);
+  EXPECT_EQ(after.PageWidth, before.PageWidth);
+}
+
+TEST_F(FileCommandsMoreTest, SaveAsZipTakesTheTargetOrEveryDocument) {
+  ASSERT_NE(doc, nullptr);
+  TDoc* other = Open("lo-plain.rtf", "other.rtf");
+  ASSERT_NE(other, nullptr);
+  TFileServicesStandIn files;
+  files.acceptZip = true;
+  platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
+  CommandManager().Execute(202);
+  EXPECT_EQ(files.calls, std::vector<std::string>{"zip other.zip"});
+  EXPECT_EQ(files.zipped, std::vector<TDoc*>{other});
+  EXPECT_EQ(files.zipName, "/chosen/other.zip");
+  files.calls.clear();
+  CommandManager().Execute(225);
+  EXPECT_EQ(files.calls, std::vector<std::string>{"zip 2_Documents.zip"});
+  EXPECT_EQ(files.zipped, (std::vector<TDoc*>{doc, other}));
+}
+
+TEST_F(FileCommandsMoreTest, ViewBackupsMakesTheFolderAndOpensIt) {
+  const std::string folder = home.Dir().File("backups/deeper");
+  Options()->Settings.BackupFolder = folder + "/";
+  TDesktopStandIn desktop;
+  platform::TScopedService<platform::IDesktopServices> scope(platform::DesktopServicesSlot, desktop);
+  ASSERT_TRUE(CommandManager().IsEnabled(122));
+  CommandManager().Execute(122);
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(desktop.opened, std::vector<AnsiString>{folder});
+}
+
+TEST_F(FileCommandsMoreTest, PreviewTogglesBothWays) {
+  ASSERT_NE(doc, nullptr);
+  CommandManager().Execute(290);
+  EXPECT_NE(doc->PreviewMode, 0);
+  CommandManager().Execute(290);
+  EXPECT_EQ(doc->PreviewMode, 0);
+}
+
+TEST_F(FileCommandsMoreTest, ResettingEditingTimesForOneOrAllDocuments) {
+  ASSERT_NE(doc, nullptr);
+  TWritingDataList& times = dispatcher->EditingTimes();
+  times.Set(doc->FileName, {});
+  times.Set("/elsewhere/other.rtf", {});
+  doc->EditingTime = 5000;
+  doc->TypingCount = 12;
+  ASSERT_TRUE(CommandManager().IsEnabled(1400));
+  CommandManager().Execute(1400);
+  EXPECT_EQ(doc->EditingTime, 0);
+  EXPECT_EQ(doc->TypingCount, 0);
+  EXPECT_EQ(times.Find(doc->FileName), nullptr);
+  EXPECT_NE(times.Find("/elsewhere/other.rtf"), nullptr);
+  // A document without an entry: only its counters.
+  doc->EditingTime = 7;
+  CommandManager().Execute(1400);
+  EXPECT_EQ(doc->EditingTime, 0);
+  EXPECT_EQ(times.Items.size(), 1u);
+  doc->EditingTime = 9;
+  CommandManager().Execute(1401);
+  EXPECT_EQ(doc->EditingTime, 0);
+  EXPECT_TRUE(times.Items.empty());
+}
+
+// Dates that update themselves go in as DATE and TIME fields whose picture is the format.
+TEST_F(FileCommandsMoreTest, DateAndTimeAsFieldsCarryTheirPictureAndLetterCase) {
+  ASSERT_NE(doc, nullptr);
+  std::vector<std::pair<int, std::string>> fields;
+  RegisterOperationBody(ocInsertField, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = static_cast<const TInsertFieldParams&>(*p);
+    fields.emplace_back(params.FieldType, params.Arguments != nullptr ? *params.Arguments : "<none>");
+  });
+  TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(doc->GetTypingLanguage());
+  const std::vector<AnsiString> saved = formats.Overrides;
+  formats.Overrides.resize(static_cast<std::size_t>(std::max(formats.DefDateFmt, formats.DefTimeFmt)) + 1);
+  formats.Overrides[static_cast<std::size_t>(formats.DefDateFmt)] = "d \"MMMM\" yyyy";
+  formats.Overrides[static_cast<std::size_t>(formats.DefTimeFmt)] = "h:mm tt";
+  Options()->UpdDtTm = true;
+  Options()->LastUsedDateTimeCaseFormat = 0;
+  CommandManager().Execute(3540);
+  Options()->LastUsedDateTimeCaseFormat = 3;
+  CommandManager().Execute(3560);
+  Options()->UpdDtTm = false;
+  Options()->LastUsedDateTimeCaseFormat = 0;
+  formats.Overrides = saved;
+  RegisterOperationBody(ocInsertField, nullptr);
+  EXPECT_EQ(fields, (std::vector<std::pair<int, std::string>>{{31, "\\@ \"d \\\"MMMM\\\" yyyy\""},
+                                                              {32, "\\@ \"h:mm AM/PM\" \\* FirstCap"}}));
+}
+
+TEST_F(FileCommandsMoreTest, DateAsTextTakesTheLetterCase) {
+  ASSERT_NE(doc, nullptr);
+  TEditingBodiesScope editing;
+  TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(doc->GetTypingLanguage());
+  const std::vector<AnsiString> saved = formats.Overrides;
+  formats.Overrides.resize(static_cast<std::size_t>(formats.DefDateFmt) + 1);
+  formats.Overrides[static_cast<std::size_t>(formats.DefDateFmt)] = "dddd 'of' MMMM";
+  const auto inserted = [&](int letterCase) {
+    Options()->LastUsedDateTimeCaseFormat = letterCase;
+    doc->SetCaret(0, 0, 0, 4);
+    const std::int32_t before = doc->Par(0)->CharCount();
+    CommandManager().Execute(3540);
+    const TPar* par = doc->Par(0);
+    std::string text(reinterpret_cast<const char*>(par->PlainText.Data()),
+                     static_cast<std::size_t>(par->CharCount() - before));
+    CommandManager().Execute(3840);  // undo
+    return text;
+  };
+  const std::string upper = inserted(1);
+  const std::string lower = inserted(2);
+  const std::string first = inserted(3);
+  const std::string words = inserted(4);
+  Options()->LastUsedDateTimeCaseFormat = 0;
+  formats.Overrides = saved;
+  ASSERT_GT(upper.size(), 4u);
+  EXPECT_EQ(upper.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << upper;
+  EXPECT_EQ(lower.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << lower;
+  // First letter capital against every word capitalised; the blanks are nonbreaking.
+  const std::string gap(1, static_cast<char>(pcNoBreakSpace));
+  EXPECT_NE(first.find(gap + "of" + gap), std::string::npos) << testing::PrintToString(first);
+  EXPECT_NE(words.find(gap + "Of" + gap), std::string::npos) << testing::PrintToString(words);
+  EXPECT_TRUE(std::isupper(static_cast<unsigned char>(first[0])));
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Save As and the first save of a new document through the main window's real save dialog:
+// the dialog is answered by a timer while it runs.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+#include "docfiles/SaveCommands.h"
+#include "document/Editing.h"
+#include "resources/ProgramResources.h"
+#include "shell/ui/CommandBodies.h"
+#include "shell/ui/SaveDialogServices.h"
+#include "tests/shell_ui/ShellUiTestSupport.h"
+#include "view/ui/DocForm.h"
+
+namespace {
+
+constexpr int cmSave = 180;
+constexpr int cmSaveAs = 200;
+
+QFileDialog* VisibleFileDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QFileDialog*>(w); d != nullptr && d->isVisible()) return d;
+  return nullptr;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+class SaveDialogServicesTest : public shelluitest::MainFormFixture {
+ protected:
+  static void SetUpTestSuite() { resources::RegisterProgramResources(); }
+  // A new document with a line of text typed into it.
+  TDoc* NewTypedDoc() {
+    if (!dispatcher->NewDoc(AnsiString(), dfRtf, false)) return nullptr;
+    TDoc* doc = dispatcher->GetActiveDoc();
+    if (doc == nullptr) return nullptr;
+    if (TDocForm* f = TDocWindows::FormOf(*doc)) QTest::keyClicks(f, "Hello");
+    return doc;
+  }
+  // Runs the command while the timer hands the open dialog to answer (nullptr: none was open).
+  void ExecuteAnswering(int command, std::function<void(QFileDialog*)> answer) {
+    QTimer::singleShot(50, [this, answer] {
+      QFileDialog* d = VisibleFileDialog();
+      seen = d != nullptr;
+      if (d != nullptr) {
+        title = d->windowTitle().toStdString();
+        presetFilter = d->selectedNameFilter().toStdString();
+        presetFiles = d->selectedFiles();
+      }
+      answer(d);
+    });
+    CommandManager().Execute(command);
+  }
+
+  TEditingBodiesScope editingBodies;
+  TProgramCommandBodies bodies;
+  platform::TScopedService<ICommandBodies> bodiesScope{CommandBodiesSlot, bodies};
+  bool seen = false;
+  std::string title, presetFilter;
+  QStringList presetFiles;
+};
+
+struct TChoice {
+  const char* Name;    // typed into the name box
+  int Filter;          // 1-based entry of the type list; 0: the preset one
+  const char* Saved;   // the file written
+  const char* Starts;  // its first bytes
+  TDocFormat Format;   // the document's format afterwards
+};
+
+TEST_F(SaveDialogServicesTest, SaveAsWritesTheChosenFileInTheChosenFormat) {
+  const TChoice cases[] = {
+      {"one.rtf", 0, "one.rtf", "{\\rtf", dfRtf},
+      {"two", 0, "two.rtf", "{\\rtf", dfRtf},  // a bare name gets the type's extension
+      {"three.txt", 5, "three.txt", "Hello", dfPlainText},
+  };
+  for (const TChoice& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDoc* doc = NewTypedDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->NeedsSaving());
+    const std::string path = home.Dir().File(c.Name);
+    ExecuteAnswering(cmSaveAs, [&](QFileDialog* d) {
+      if (d == nullptr) return;
+      if (c.Filter > 0) d->selectNameFilter(d->nameFilters().at(c.Filter - 1));
+      // Typed into the name box (selectFile leaves a focused box alone).
+      auto* box = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (box == nullptr) {
+        ADD_FAILURE() << "no name box";
+        d->reject();
+        return;
+      }
+      box->setText(QString::fromStdString(path));
+      static_cast<QDialog*>(d)->accept();  // QFileDialog's own checks of the name run
+    });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(title, "Save Document As");
+    EXPECT_EQ(presetFilter, "Rich Text Format (*.rtf)");
+    ASSERT_EQ(presetFiles.size(), 1);
+    EXPECT_TRUE(presetFiles.first().endsWith(".rtf")) << presetFiles.first().toStdString();
+    const std::string saved = home.Dir().File(c.Saved);
+    ASSERT_TRUE(Exists(saved)) << doc->FileName;
+    EXPECT_EQ(testsupport::ReadFile(saved).substr(0, std::string(c.Starts).size()), c.Starts);
+    EXPECT_EQ(doc->FileName, saved);
+    EXPECT_EQ(doc->Format, c.Format);
+    EXPECT_FALSE(doc->NeedsSaving());
+  }
+  // The dialog got its own title back once the command was done.
+  EXPECT_TRUE(form->Dialog(TMainDialog::SaveAs).windowTitle().toStdString() != "Save Document As");
+}
+
+TEST_F(SaveDialogServicesTest, SavingANewDocumentAsksWhereAndCancellingWritesNothing) {
+  TDoc* doc = NewTypedDoc();
+  ASSERT_NE(doc, nullptr);
+  const std::string path = home.Dir().File("cancelled.rtf");
+  ExecuteAnswering(cmSave, [&](QFileDialog* d) {
+    if (d == nullptr) return;
+    d->selectFile(QString::fromStdString(path));
+    d->reject();
+  });
+  ASSERT_TRUE(seen);
+  EXPECT_FALSE(Exists(path));
+  EXPECT_TRUE(doc->NeedsSaving());
+  EXPECT_TRUE(doc->Flag(dsUntitled));
+}
+
+TEST(SaveFilterIndex, FollowsTheSaveFilter) {
+  const std::pair<TDocFormat, int> cases[] = {{dfRtf, 1},       {dfWordDoc, 2}, {dfWordDocx, 3}, {dfOdt, 0},
+                                              {dfEncrypted, 4}, {dfWrite, 0},   {dfPlainText, 5}};
+  for (const auto& [format, index] : cases) {
+    EXPECT_EQ(FormatToSaveFilterIndex(format), index) << format;
+    if (index > 0) {
+      EXPECT_EQ(SaveFilterIndexToFormat(index), format) << index;
+    }
+  }
+  EXPECT_EQ(SaveFilterIndexToFormat(0), -1);
+  EXPECT_EQ(SaveFilterIndexToFormat(6), -1);
+}
+
+}  // namespace
