@@ -870,9 +870,10 @@ TEST_F(DocFormMouseTest, ADoubleClickedFooterIsEditedOnItsPageAndABodyDoubleClic
   TDoc& doc = *form.Doc;
   view::CompletePagination(doc);
   ASSERT_GE(view::PageCount(doc), 3);
-  TPage& page = *doc.Pages[1];
-  ASSERT_NE(page.HeaderContainer, nullptr);
-  ASSERT_NE(page.FooterContainer, nullptr);
+  // Entering the editing paginates again, so page 2 is looked up each time it is used.
+  auto page = [&]() -> TPage& { return *doc.Pages.at(1); };
+  ASSERT_NE(page().HeaderContainer, nullptr);
+  ASSERT_NE(page().FooterContainer, nullptr);
   const std::int32_t bodyPars = doc.StoryStart(stHeadersFooters);
   auto containerText = [&](TField* container) {
     TDocRange range;
@@ -886,7 +887,7 @@ TEST_F(DocFormMouseTest, ADoubleClickedFooterIsEditedOnItsPageAndABodyDoubleClic
   auto find = [&](std::int32_t top, auto pred) -> std::optional<QPoint> {
     doc.ScrollTo(TPoint{doc.ScrollOrigin.X, top});
     QApplication::processEvents();
-    const QPoint column = ClientOf(form, TPoint{(page.Rect.left + page.Rect.right) / 2, 0});
+    const QPoint column = ClientOf(form, TPoint{(page().Rect.left + page().Rect.right) / 2, 0});
     for (int y = form.ViewRect.top; y < form.ViewRect.bottom; ++y) {
       view::TDocHitInfo hit;
       form.HitTestAt(TPoint{column.x(), y}, hit);
@@ -901,38 +902,38 @@ TEST_F(DocFormMouseTest, ADoubleClickedFooterIsEditedOnItsPageAndABodyDoubleClic
   };
 
   const std::optional<QPoint> footer =
-      find(page.Rect.bottom - 300, [](const view::TDocHitInfo& h) { return h.Area == view::haFooter; });
+      find(page().Rect.bottom - 300, [](const view::TDocHitInfo& h) { return h.Area == view::haFooter; });
   ASSERT_TRUE(footer.has_value());
   // A single press on a footer while nothing is edited does nothing.
   QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, *footer);
   EXPECT_EQ(doc.EditedHeaderFooter, nullptr);
   doubleClick(*footer);
-  ASSERT_EQ(doc.EditedHeaderFooter, page.FooterContainer);
+  ASSERT_EQ(doc.EditedHeaderFooter, page().FooterContainer);
   EXPECT_EQ(doc.EditedPage, 1);
   EXPECT_EQ(doc.StoryOf(doc.Caret.Par), stHeadersFooters);
-  EXPECT_EQ(containerText(page.FooterContainer), "Page 2");
+  EXPECT_EQ(containerText(page().FooterContainer), "Page 2");
   QTest::keyClicks(&form, "X");
-  EXPECT_EQ(containerText(page.FooterContainer), "XPage 2");
+  EXPECT_EQ(containerText(page().FooterContainer), "XPage 2");
   EXPECT_EQ(doc.StoryStart(stHeadersFooters), bodyPars);
-  EXPECT_EQ(doc.EditedHeaderFooter, page.FooterContainer);
+  EXPECT_EQ(doc.EditedHeaderFooter, page().FooterContainer);
 
   // A press on the page's header while the footer is edited moves editing to the header.
   const std::optional<QPoint> header =
-      find(page.Rect.top - 20, [](const view::TDocHitInfo& h) { return h.Area == view::haHeader; });
+      find(page().Rect.top - 20, [](const view::TDocHitInfo& h) { return h.Area == view::haHeader; });
   ASSERT_TRUE(header.has_value());
   QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, *header);
-  EXPECT_EQ(doc.EditedHeaderFooter, page.HeaderContainer);
+  EXPECT_EQ(doc.EditedHeaderFooter, page().HeaderContainer);
   EXPECT_EQ(doc.StoryOf(doc.Caret.Par), stHeadersFooters);
 
   // In the body, a press leaves editing as it is; a double click ends it, the caret at the click.
   view::TDocHitInfo bodyHit;
-  const std::optional<QPoint> body = find(page.Rect.top + 150, [&](const view::TDocHitInfo& h) {
+  const std::optional<QPoint> body = find(page().Rect.top + 150, [&](const view::TDocHitInfo& h) {
     bodyHit = h;
     return view::IsTextHitArea(h.Area) && h.Line != nullptr && doc.IsParInactive(h.Pos.Par);
   });
   ASSERT_TRUE(body.has_value());
   QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, *body);
-  EXPECT_EQ(doc.EditedHeaderFooter, page.HeaderContainer);
+  EXPECT_EQ(doc.EditedHeaderFooter, page().HeaderContainer);
   QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, *body);
   QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, *body);
   EXPECT_EQ(doc.EditedHeaderFooter, nullptr);
