@@ -39,23 +39,10 @@ std::string Text(TDoc& doc, std::int32_t par) {
                       : std::string(reinterpret_cast<const char*>(p->PlainText.Data()), static_cast<std::size_t>(p->PlainText.Size()));
 }
 
-struct TAcceptingSaveDialog : ISaveCommandServices {
-  bool RunSaveDialog(TSaveDialog& dialog) override {
-    dialog.FileName = target;
-    dialog.FileType = dfRtf;
-    return true;
-  }
-  AnsiString target;
-};
+using shelluitest::TAcceptingSaveDialog;
 
-class CommandBodiesTest : public shelluitest::MainFormFixture {
+class CommandBodiesTest : public shelluitest::CommandWindowFixture {
  protected:
-  static void SetUpTestSuite() { resources::RegisterProgramResources(); }
-  CommandBodiesTest() {
-    doc = Open("lo-plain.rtf", "plain.rtf");
-    form = doc != nullptr ? TDocWindows::FormOf(*doc) : nullptr;
-    HotKeyManager().LoadDefaultTable();
-  }
   // The main story becomes these paragraphs, the caret at the start.
   void SetText(const std::vector<std::string>& pars) {
     doc->SelectAll();
@@ -67,11 +54,6 @@ class CommandBodiesTest : public shelluitest::MainFormFixture {
     doc->SetCaret(0, 0, 0, 4);
   }
 
-  TEditingBodiesScope editingBodies;
-  TProgramCommandBodies bodies;
-  platform::TScopedService<ICommandBodies> bodiesScope{CommandBodiesSlot, bodies};
-  TDoc* doc = nullptr;
-  TDocForm* form = nullptr;
 };
 
 TEST_F(CommandBodiesTest, TypingEnterBackspaceUndoAndSaveByKeys) {

@@ -32,23 +32,10 @@ Strings Texts(TDoc& doc) {
   return texts;
 }
 
-struct TAcceptingSaveDialog : ISaveCommandServices {
-  bool RunSaveDialog(TSaveDialog& dialog) override {
-    dialog.FileName = target;
-    dialog.FileType = dfRtf;
-    return true;
-  }
-  AnsiString target;
-};
+using shelluitest::TAcceptingSaveDialog;
 
-class ParagraphOperationsWindowTest : public shelluitest::MainFormFixture {
+class ParagraphOperationsWindowTest : public shelluitest::CommandWindowFixture {
  protected:
-  static void SetUpTestSuite() { resources::RegisterProgramResources(); }
-  ParagraphOperationsWindowTest() {
-    doc = Open("lo-plain.rtf", "plain.rtf");
-    form = doc != nullptr ? TDocWindows::FormOf(*doc) : nullptr;
-    HotKeyManager().LoadDefaultTable();
-  }
   // The document becomes these paragraphs, typed into the window.
   void Type(const Strings& pars) {
     QTest::keyClick(form, Qt::Key_A, Qt::ControlModifier);
@@ -73,11 +60,6 @@ class ParagraphOperationsWindowTest : public shelluitest::MainFormFixture {
   }
   void Undo() { QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier); }
 
-  TEditingBodiesScope editingBodies;
-  TProgramCommandBodies bodies;
-  platform::TScopedService<ICommandBodies> bodiesScope{CommandBodiesSlot, bodies};
-  TDoc* doc = nullptr;
-  TDocForm* form = nullptr;
 };
 
 TEST_F(ParagraphOperationsWindowTest, KeysJoinSortAndMoveAndEachUndoes) {

@@ -14,7 +14,12 @@
 #include <memory>
 #include <string>
 
+#include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
+#include "document/Editing.h"
+#include "resources/ProgramResources.h"
+#include "shell/HotKeys.h"
+#include "shell/ui/CommandBodies.h"
 #include "shell/CommandManager.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
@@ -26,6 +31,7 @@
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
 #include "view/Line.h"
+#include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
 namespace shelluitest {
@@ -115,6 +121,34 @@ class MainFormFixture : public testing::Test {
   TProgramParts parts;
   std::unique_ptr<TMainForm> form;
   std::unique_ptr<TDocDispatcher> dispatcher;
+};
+
+// Saves where it is told, as RTF, without asking.
+struct TAcceptingSaveDialog : ISaveCommandServices {
+  bool RunSaveDialog(TSaveDialog& dialog) override {
+    dialog.FileName = target;
+    dialog.FileType = dfRtf;
+    return true;
+  }
+  AnsiString target;
+};
+
+// The main window with the program's command bodies and a copy of lo-plain.rtf in a document
+// window; keys reach the commands through the default hot-key table.
+class CommandWindowFixture : public MainFormFixture {
+ protected:
+  static void SetUpTestSuite() { resources::RegisterProgramResources(); }
+  CommandWindowFixture() {
+    doc = Open("lo-plain.rtf", "plain.rtf");
+    form = doc != nullptr ? TDocWindows::FormOf(*doc) : nullptr;
+    HotKeyManager().LoadDefaultTable();
+  }
+
+  TEditingBodiesScope editingBodies;
+  TProgramCommandBodies bodies;
+  platform::TScopedService<ICommandBodies> bodiesScope{CommandBodiesSlot, bodies};
+  TDoc* doc = nullptr;
+  TDocForm* form = nullptr;
 };
 
 }  // namespace shelluitest

@@ -296,6 +296,9 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void DropAtRelease(std::uint32_t entryState, const view::TDocHitInfo& hit);
   void CommitResize();
   void FollowLinkAt();
+  // The caret to a field's start (a bookmark by its name), scrolled into view.
+  void GoToFieldStart(TField& field);
+  bool GoToBookmark(const AnsiString& bookmark);
   bool LinkAt(const view::TDocHitInfo& hit) const;
   void SelectObjectAt(const view::TDocHitInfo& hit);
   void EndWheelScroll();

@@ -893,6 +893,23 @@ void TDocForm::DrawResizeOutline() {
   Resize.TrackDrawn = !Resize.TrackDrawn;
 }
 
+void TDocForm::GoToFieldStart(TField& field) {
+  TDoc& doc = *Doc;
+  TDocRange range;
+  doc.GetFieldRange(field, range);
+  doc.PlaceCaret(Located(doc, range.Start.Par, range.Start.Offset), 4);
+  ScrollCaretIntoView(view::scHalfView);
+}
+
+bool TDocForm::GoToBookmark(const AnsiString& bookmark) {
+  for (const auto& [name, mark] : Doc->BookmarkNames) {
+    if (mark == nullptr || !SameTextIgnoreCase(name, bookmark)) continue;
+    GoToFieldStart(*mark);
+    return true;
+  }
+  return false;
+}
+
 void TDocForm::FollowLinkAt() {
   TDoc& doc = *Doc;
   if (!HitLists.Hyperlinks.empty()) {
@@ -904,15 +921,7 @@ void TDocForm::FollowLinkAt() {
       DocMouseServices().FollowUrl(doc, address);
       return;
     }
-    if (bookmark.empty()) return;
-    for (const auto& [name, field] : doc.BookmarkNames) {
-      if (field == nullptr || !SameTextIgnoreCase(name, bookmark)) continue;
-      TDocRange range;
-      doc.GetFieldRange(*field, range);
-      doc.PlaceCaret(Located(doc, range.Start.Par, range.Start.Offset), 4);
-      ScrollCaretIntoView(view::scHalfView);
-      return;
-    }
+    if (!bookmark.empty()) GoToBookmark(bookmark);
     return;
   }
   if (HitLists.Fields.empty()) return;
@@ -921,14 +930,7 @@ void TDocForm::FollowLinkAt() {
     AnsiString address;
     AnsiString bookmark;
     HyperlinkTarget(field->Instruction, address, bookmark);
-    for (const auto& [name, mark] : doc.BookmarkNames) {
-      if (mark == nullptr || !SameTextIgnoreCase(name, address)) continue;
-      TDocRange range;
-      doc.GetFieldRange(*mark, range);
-      doc.PlaceCaret(Located(doc, range.Start.Par, range.Start.Offset), 4);
-      ScrollCaretIntoView(view::scHalfView);
-      return;
-    }
+    GoToBookmark(address);
     return;
   }
   if (field->FieldType == ftNoteRef) {
@@ -937,10 +939,7 @@ void TDocForm::FollowLinkAt() {
     if (note == nullptr) return;
     doc.LinkHistory.push_back(field);
     doc.LinkHistoryIndex = static_cast<std::int32_t>(doc.LinkHistory.size()) - 1;
-    TDocRange range;
-    doc.GetFieldRange(*note, range);
-    doc.PlaceCaret(Located(doc, range.Start.Par, range.Start.Offset), 4);
-    ScrollCaretIntoView(view::scHalfView);
+    GoToFieldStart(*note);
   }
 }
 
@@ -1029,10 +1028,7 @@ void TDocForm::LeftDoubleClick(TPoint client, std::uint32_t keys) {
     else if (hit.NoteMark != nullptr)
       target = hit.NoteMark->NoteReference != nullptr ? hit.NoteMark->NoteReference : nullptr;
     if (target != nullptr) {
-      TDocRange range;
-      doc.GetFieldRange(*target, range);
-      doc.PlaceCaret(Located(doc, range.Start.Par, range.Start.Offset), 4);
-      ScrollCaretIntoView(view::scHalfView);
+      GoToFieldStart(*target);
       return;
     }
   }
