@@ -381,6 +381,34 @@ TEST_F(DocxWriterTest, SamplesRoundTripAndPeersReadThem) {
   for (const auto& [stem, source] : compared) EXPECT_EQ(text(dir_.File(stem + ".txt")), text(dir_.File(stem + "-src.txt"))) << source;
 }
 
+// LibreOffice's flat ODT of the RTF and of the DOCX we save from each DOCX sample describes what its
+// flat ODT of the sample does (tests/data/fodt_description.py). The table sample is left out, as
+// in the Word check.
+TEST_F(DocxWriterTest, LibreOfficeDescribesOurFilesAsTheSample) {
+  const std::string samples = QV_TEST_DATA_DIR "/docx";
+  if (!fs::exists(samples)) GTEST_SKIP() << "no samples";
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
+  std::vector<std::string> names, stems;
+  for (const auto& entry : fs::directory_iterator(samples)) {
+    const std::string stem = entry.path().stem().string();
+    if (entry.path().extension() != ".docx" || stem == "lo-table") continue;
+    TDoc doc(true);
+    ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(entry.path().string()))) << stem;
+    ASSERT_EQ(SaveDocumentToFile(doc, dir_.File(stem + "-ours.rtf"), dfRtf), srSaved) << stem;
+    ASSERT_EQ(SaveDocumentToFile(doc, dir_.File(stem + "-ours-docx.docx"), dfWordDocx), srSaved) << stem;
+    fs::copy_file(entry.path(), dir_.File(stem + ".docx"));
+    names.insert(names.end(), {stem + "-ours.rtf", stem + "-ours-docx.docx", stem + ".docx"});
+    stems.push_back(stem);
+  }
+  ASSERT_FALSE(stems.empty());
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, names, "fodt"));
+  for (const std::string& stem : stems) {
+    const std::string theirs = testsupport::FodtDescription(dir_.File(stem + ".fodt"));
+    EXPECT_EQ(testsupport::FodtDescription(dir_.File(stem + "-ours.fodt")), theirs) << stem << " as RTF";
+    EXPECT_EQ(testsupport::FodtDescription(dir_.File(stem + "-ours-docx.fodt")), theirs) << stem << " as DOCX";
+  }
+}
+
 TEST_F(DocxWriterTest, HeadersStayInCopiesAndLeaveOnlySelectionExtracts) {
   TDoc doc(true);
   ASSERT_TRUE(LoadRtf(doc, "{\\rtf1{\\header \\pard head\\par}body\\par}"));

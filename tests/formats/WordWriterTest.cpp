@@ -557,16 +557,13 @@ TEST_F(WordWriterTest, LibreOfficeDescribesOurFileAsTheSource) {
   }
   add("two-sections", TwoSections);
   ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, names, "fodt"));
-  auto describe = [&](const std::string& fodt) {
-    std::string out;
-    EXPECT_TRUE(testsupport::RunPeer({"/usr/bin/python3", QV_SOURCE_DIR "/tests/data/fodt_description.py", fodt}, out));
-    return out;
-  };
   int compared = 0;
   for (const std::string& stem : stems) {
     // A source LibreOffice does not convert has nothing to compare with.
     if (!fs::exists(dir_.File(stem + ".fodt"))) continue;
-    EXPECT_EQ(describe(dir_.File(stem + "-ours.fodt")), describe(dir_.File(stem + ".fodt"))) << stem;
+    EXPECT_EQ(testsupport::FodtDescription(dir_.File(stem + "-ours.fodt")),
+              testsupport::FodtDescription(dir_.File(stem + ".fodt")))
+        << stem;
     ++compared;
   }
   EXPECT_GT(compared, 10);

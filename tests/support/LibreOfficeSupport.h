@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace testsupport {
@@ -23,6 +24,15 @@ inline bool LibreOfficeConvert(const TempDir& dir, const std::vector<std::string
   for (const std::string& n : names) command += " '" + n + "'";
   command += " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
+}
+
+// The neutral description tests/data/fodt_description.py prints of a flat ODT LibreOffice wrote:
+// page sizes, headers and footers per slot, notes, fields, links, bookmarks, list levels,
+// pictures and their sizes.
+inline std::string FodtDescription(const std::string& fodt) {
+  std::string out;
+  EXPECT_TRUE(RunPeer({"/usr/bin/python3", QV_SOURCE_DIR "/tests/data/fodt_description.py", fodt}, out)) << fodt;
+  return out;
 }
 
 // A text file LibreOffice wrote, without its byte-order mark and carriage returns.
