@@ -82,7 +82,7 @@ std::int32_t MulDiv32(std::int32_t a, std::int32_t b, std::int32_t c) {
 }
 
 AnsiString Inches(std::int32_t twips) { return CssNumber(MulDiv32(twips, 100, 1440) * 0.01); }
-AnsiString Points(std::int32_t twips) { return CssNumber(MulDiv32(twips, 100, 200) * 10 * 0.01); }
+AnsiString Points(std::int32_t twips) { return CssNumber(static_cast<double>(MulDiv32(twips, 100, 200)) * 10 * 0.01); }
 
 void AppendUtf8(const WideChar* s, std::size_t n, AnsiString& out) {
   if (n == 0) return;
