@@ -32,7 +32,6 @@ constexpr int dsBackspaceDelete = 29;
 constexpr int dsDeleteInParagraph = 34;
 constexpr int dsWordCharDeleted = 65;
 constexpr int dsWholeStoryDeleted = 74;
-constexpr int dsCountsAsTyping = 80;
 
 // Delete flag words.
 constexpr std::uint16_t dfSmartSpacing = 0x20;

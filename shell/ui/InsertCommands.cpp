@@ -23,10 +23,8 @@
 
 namespace {
 
-constexpr int dsCountsAsTyping = 80;
 constexpr std::int32_t seBreak = 12400;
 constexpr std::uint8_t ftNumPages = 26;
-constexpr std::uint8_t ftPageField = 33;
 
 // The characters of 3000-3027: Windows-1252 bytes, the last three UTF-16.
 constexpr std::uint16_t kSpecialCharacters[28] = {
@@ -260,7 +258,7 @@ void TProgramCommandBodies::RunInsertCommand(TCommandId command, TDoc& doc, TCom
     case 3520:
     case 3540:
     case 3560: InsertDateTime(doc, command); break;
-    case 3570: InsertField(doc, ftPageField); break;
+    case 3570: InsertField(doc, ftPage); break;
     case 3571: InsertField(doc, ftNumPages); break;
     case 3580: EditDialogServicesSlot.Get().ShowInsertSymbol(doc); break;
     case 4540:

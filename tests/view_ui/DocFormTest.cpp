@@ -31,6 +31,7 @@
 #include "view/Page.h"
 #include "view/PageServices.h"
 #include "view/Pagination.h"
+#include "view/HotKeyService.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocPopups.h"
 
@@ -418,10 +419,15 @@ TEST_F(DocFormTest, TabAndBackspaceAtAParagraphStartGoToTheListCommands) {
   std::vector<int> hotKeys;
   TDocForm::CommandEnabled = [](TDocForm&, int command) { return command == 9341; };
   TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
-  TDocForm::HotKeyHandler = [&](TDocForm&, std::uint8_t, int vk) {
-    hotKeys.push_back(vk);
-    return false;
-  };
+  struct TRecordingHotKeys : IHotKeyService {
+    explicit TRecordingHotKeys(std::vector<int>& keys) : Keys(keys) {}
+    bool HandleKey(const platform::TKeyStroke& key) override {
+      Keys.push_back(key.VirtualKey);
+      return false;
+    }
+    std::vector<int>& Keys;
+  } recorder(hotKeys);
+  platform::TScopedService<IHotKeyService> hotKeyScope(HotKeyServiceSlot, recorder);
   TDocPosition start{1, 0, 0, 0};
   view::LocatePosition(doc, start, false);
   doc.PlaceCaret(start, 4);
@@ -429,7 +435,6 @@ TEST_F(DocFormTest, TabAndBackspaceAtAParagraphStartGoToTheListCommands) {
   QTest::keyClick(&form, Qt::Key_Backspace);  // promoting is not enabled: on to the hot keys
   TDocForm::CommandEnabled = nullptr;
   TDocForm::CommandRunner = nullptr;
-  TDocForm::HotKeyHandler = nullptr;
   EXPECT_EQ(ran, (std::vector<int>{9341}));
   EXPECT_EQ(hotKeys, (std::vector<int>{8}));
   EXPECT_EQ(ParText(doc, 1).substr(0, 6), "second");

@@ -50,7 +50,6 @@ using namespace platform;
 // document/FormatSubOperations.h (its list constants clash with the numeric edits' ones).
 void InvalidateAllParagraphs(TDoc& doc);
 
-std::function<bool(TDocForm&, std::uint8_t, int)> TDocForm::HotKeyHandler;
 std::function<void(TDocForm&, int)> TDocForm::CommandRunner;
 std::function<bool(TDocForm&, int)> TDocForm::CommandEnabled;
 bool TDocForm::TypingSoundsOn = false;
@@ -910,7 +909,6 @@ void TDocForm::keyPressEvent(QKeyEvent* e) {
   const bool sys = (key.Modifiers & kAltBit) != 0 && !key.AltGr;
   if (sys) {
     // Alt keys belong to the hot-key manager (Alt codes, Alt hot keys) and the menus.
-    if (HotKeyHandler) HotKeyHandler(*this, key.Modifiers, key.VirtualKey);
     e->ignore();
     return;
   }
@@ -979,7 +977,6 @@ bool TDocForm::CnKeyDown(const TKeyStroke& key) {
       return true;
     }
   }
-  if (HotKeyHandler && HotKeyHandler(*this, key.Modifiers, vk)) return true;
   if (HotKeyServiceSlot.Get().HandleKey(key)) return true;
   if (!CanHandleInput()) return true;
   return Navigate(key);

@@ -170,9 +170,6 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   void CnChar(char32_t c);
   void InsertImeText(const std::u16string& text);
   bool InsertCharacterByCode(std::string_view text);
-  // Hot keys are offered here first; true when one ran (until the hot-key manager exists,
-  // none).
-  static std::function<bool(TDocForm& form, std::uint8_t shift, int vk)> HotKeyHandler;
   // Commands the window runs (buttons, Ctrl+Page Up/Down, Esc); none until the command
   // manager is plugged in.
   static std::function<void(TDocForm& form, int command)> CommandRunner;
