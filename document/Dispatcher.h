@@ -24,8 +24,7 @@ class TDocObject;
 class TWideStringList;
 struct TFormatStyleListInfo;
 struct TClickAndTypePlacement;
-struct TTableOfContentsOptions;
-struct TNoteInsertOptions;
+struct TGenerateTOC_Options;
 
 enum TOperationCodeValue : TOperationCode {
   ocChangePageSettings = 0,
@@ -279,7 +278,7 @@ struct TInsertHyperlinkParams : TOpParamsOf<ocInsertHyperlink> {
   AnsiString Text;  // may be empty
 };
 struct TInsertTableOfContentsParams : TOpParamsOf<ocInsertTableOfContents> {
-  const TTableOfContentsOptions* Options = nullptr;
+  const TGenerateTOC_Options* Options = nullptr;  // the program's (UpdateExisting: refresh the table)
 };
 struct TInsertFieldParams : TOpParamsOf<ocInsertField> {
   std::uint8_t FieldType = 0;
@@ -342,8 +341,16 @@ struct TReplaceListDefinitionParams : TOpParamsOf<ocReplaceListDefinition> {
   TAutoList* DocList = nullptr;
   TAutoList* NewDefinition = nullptr;
 };
+// The note opcode 58 inserts at the selection: the mark formats of the document's footnotes and
+// endnotes, a custom mark (empty: the automatic number) and the kind.
+struct TInsertNote_Options {
+  TCharFormat FootnoteMarkFormat;
+  TCharFormat EndnoteMarkFormat;
+  WideString CustomMark;
+  std::uint8_t Kind = 1;  // 1 footnote, 2 endnote
+};
 struct TInsertNoteParams : TOpParamsOf<ocInsertNote> {
-  const TNoteInsertOptions* Options = nullptr;
+  const TInsertNote_Options* Options = nullptr;
 };
 struct TConvertNotesParams : TOpParamsOf<ocConvertNotes> {
   const std::vector<TField*>* Notes = nullptr;

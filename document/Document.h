@@ -545,6 +545,9 @@ class TDoc {
                       std::uint8_t fieldType, std::uint8_t kind);
   // A bookmark of that name (without regard to case) is in the document or in extra.
   bool BookmarkExists(const AnsiString& name, const std::vector<TField*>* extra);
+  // Recomputes the results of the fields in the selection fragment or the range (one of them
+  // given), pagination completed first for the page numbers: one undoable operation.
+  void RefreshFields(const TCompoundFragment* fragment, const TDocRange* range);
   std::int32_t RescanFirst = NotSet;
   std::int32_t RescanLast = NotSet;
   // ==== end of fields ====

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Lists.h"
+#include "document/PostActions.h"
 #include "document/Section.h"
 #include "foundation/CharClasses.h"
 #include "foundation/Options.h"
@@ -305,4 +307,14 @@ TFieldServicesScope::TFieldServicesScope()
 TFieldServicesScope::~TFieldServicesScope() {
   OperationServicesSlot.Register(previous_);
   EditServicesSlot.Register(previousEdit_);
+}
+
+void TDoc::RefreshFields(const TCompoundFragment* fragment, const TDocRange* range) {
+  ReformatServices().CompletePagination(*this);
+  TUpdateFieldsParams params;
+  params.Fragment = fragment;
+  params.Range = range;
+  for (int type = 0; type < 96; ++type)
+    if (UpdatableFieldTypes.Contains(type)) params.Types.set(static_cast<std::size_t>(type));
+  ExecuteOperation(ocUpdateFields, &params);
 }

@@ -13,6 +13,7 @@
 #include "foundation/Options.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
+#include "shell/InsertDialogServices.h"
 
 namespace {
 
@@ -211,6 +212,7 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
   }
   if (doc == nullptr) return false;
   if (NeedsEditDialogs(command) && !EditDialogServicesSlot.IsRegistered()) return false;
+  if (NeedsInsertDialogs(command) && !InsertDialogServicesSlot.IsRegistered()) return false;
   static constexpr std::array<TCommandId, 7> outsideHeadersAndNotes = {3002, 3022, 3805, 3810, 4600,
                                                                        4620, 4630};
   if (OneOf(command, outsideHeadersAndNotes) || In(command, 3080, 3083))

@@ -23,6 +23,9 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
 // The Insert commands of pictures, hyperlink and field removal and the table of contents
 // (InsertCommandsMore.cpp); false when command is not one of them.
 bool RunMoreInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
+// The Insert commands of fields, tables of contents and notes (NoteFieldCommands.cpp); false
+// when command is not one of them.
+bool RunNoteFieldCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
 
 // The dialogs the File commands show; the plain ones are the main window's.
 class IFileCommandDialogs {

@@ -120,6 +120,16 @@ void LinkToPrevious(TDoc& doc) {
   if (TOperation* op = doc.HistoryOperation(doc.UndoIndex)) op->UndoWithPrevious = 1;
 }
 
+TInsertionLanguage::TInsertionLanguage(TDoc& doc, std::int32_t language) : doc_(doc), saved_(doc.CommandLanguage) {
+  doc_.CommandLanguage = language;
+  doc_.PushFlagOn(dsCommandLanguage);
+}
+
+TInsertionLanguage::~TInsertionLanguage() {
+  doc_.PopFlag();
+  doc_.CommandLanguage = saved_;
+}
+
 }  // namespace editcommands
 
 using editcommands::WiseCutPaste;

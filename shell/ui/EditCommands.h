@@ -1,6 +1,8 @@
 // What the Edit and Insert command bodies share, and the deletions other commands use.
 #pragma once
 
+#include <cstdint>
+
 #include "shell/CommandServices.h"
 
 class TDoc;
@@ -24,5 +26,19 @@ bool MultiSelectionCheck(TDoc& doc, const char* operationName);
 bool WiseCutPaste();
 // The last recorded operation undoes and redoes with the one before it.
 void LinkToPrevious(TDoc& doc);
+
+// Text inserted during the guard's life takes the language (the document's insertion language
+// with its state flag); the language before is restored afterwards.
+class TInsertionLanguage {
+ public:
+  TInsertionLanguage(TDoc& doc, std::int32_t language);
+  ~TInsertionLanguage();
+  TInsertionLanguage(const TInsertionLanguage&) = delete;
+  TInsertionLanguage& operator=(const TInsertionLanguage&) = delete;
+
+ private:
+  TDoc& doc_;
+  std::int32_t saved_;
+};
 
 }  // namespace editcommands

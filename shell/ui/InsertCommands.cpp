@@ -201,13 +201,7 @@ void InsertDateTime(TDoc& doc, std::int32_t language, std::int32_t index) {
   const TOptions* o = Options();
   const std::int32_t letterCase = o != nullptr ? o->LastUsedDateTimeCaseFormat : 0;
   // The inserted text takes the date's language for the insertion only.
-  struct TLanguageScope {
-    TDoc& Doc;
-    std::int32_t Saved;
-    ~TLanguageScope() { Doc.CommandLanguage = Saved; }
-  } languageScope{doc, doc.CommandLanguage};
-  doc.CommandLanguage = language;
-  TFlagScope commandLanguage(doc, dsCommandLanguage, true);
+  editcommands::TInsertionLanguage insertionLanguage(doc, language);
   if (o != nullptr && o->UpdDtTm) {
     const bool isDate = index < DateFormatCountOf(DateTimeLanguageGroup(language));
     InsertDateTimeField(doc, formats.FormatOf(index), isDate, letterCase, language);
