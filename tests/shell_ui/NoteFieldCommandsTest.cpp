@@ -110,6 +110,9 @@ struct TDialogs : IInsertDialogServices {
 TEST_F(NoteFieldCommandsTest, DialogCommandsAreDisabledUntilTheDialogsExist) {
   ASSERT_NE(doc, nullptr);
   for (TCommandId command : {3630, 4600, 4930, 5050}) EXPECT_FALSE(CommandManager().IsEnabled(command)) << command;
+  // Run anyway, a missing dialog is an internal error, not a silent nothing.
+  EXPECT_THROW(bodies.Run(ICommandBodies::TBlock::Edit, 3630, CommandManager()), EServiceNotSetUp);
+  EXPECT_THROW(bodies.Run(ICommandBodies::TBlock::Edit, 5050, CommandManager()), EServiceNotSetUp);
   TDialogs dialogs;
   platform::TScopedService<IInsertDialogServices> scope(InsertDialogServicesSlot, dialogs);
   for (TCommandId command : {3630, 4600, 4930, 5050}) EXPECT_TRUE(CommandManager().IsEnabled(command)) << command;
