@@ -23,6 +23,9 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
 // The Insert commands of pictures, hyperlink and field removal and the table of contents
 // (InsertCommandsMore.cpp); false when command is not one of them.
 bool RunMoreInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
+// Insert File, the addresses, the clip library and the calculator (ClipCommands.cpp); false when
+// command is not one of them or needs the document that is missing.
+bool RunClipCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
 
 // The dialogs the File commands show; the plain ones are the main window's.
 class IFileCommandDialogs {
