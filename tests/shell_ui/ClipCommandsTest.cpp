@@ -233,9 +233,16 @@ TEST_F(ClipCommandsTest, InsertFilesShowsTheLoadMessagesForFilesThatAreNoDocumen
   const std::string empty = Clip("empty.txt", "");
   dialog.files = {Clip("part.txt", "Inserted part"), clips, fifo, empty};
   doc->SetSelection(0, 0, 0, 0, 0);
+  std::vector<AnsiString> expected = {"Cannot open file \"" + clips + "\".", "Cannot open file \"" + fifo + "\"."};
+  if (::geteuid() != 0) {  // the superuser reads every file
+    const std::string locked = Clip("secret.txt", "secret");
+    ::chmod(locked.c_str(), 0);
+    dialog.files.push_back(locked);
+    expected.push_back("Cannot open file \"" + locked + "\".");
+  }
   CommandManager().Execute(3620);
   EXPECT_EQ(ParText(0).substr(0, 13), "Inserted part");
-  EXPECT_EQ(Texts(), (std::vector<AnsiString>{"Cannot open file \"" + clips + "\".", "Cannot open file \"" + fifo + "\"."}));
+  EXPECT_EQ(Texts(), expected);
 }
 
 TEST_F(ClipCommandsTest, DeleteClipAsksThenTrashesAndTakesTheNeighbour) {
