@@ -27,6 +27,7 @@
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/EditCommands.h"
 #include "shell/ui/MainForm.h"
+#include "view/Pagination.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
@@ -194,11 +195,15 @@ void RenameClip() {
 void CopyClip(TCommandManager& manager) {
   const AnsiString clip = ClipLibraryServices().CurrentClip();
   if (clip.empty()) return;
-  TDoc scratch(true);
+  view::PaginationShellSlot.Get().SaveStatusBarState();
   struct TCopyEnd {
     TCommandManager& Manager;
-    ~TCopyEnd() { Manager.Flags &= ~cfPlainCopy; }
+    ~TCopyEnd() {
+      Manager.Flags &= ~cfPlainCopy;
+      view::PaginationShellSlot.Get().RestoreStatusBarState();
+    }
   } end{manager};
+  TDoc scratch(true);
   if (!IsPictureClip(clip)) {
     TDocOpeningOptions options;
     options.Source = dsFile;

@@ -17,6 +17,7 @@
 
 #include "document/Dispatcher.h"
 #include "document/Document.h"
+#include "docfiles/SaveSelection.h"
 #include "document/OperationBodies.h"
 #include "foundation/Content.h"
 #include "foundation/Options.h"
@@ -373,6 +374,30 @@ TEST_F(ClipCommandsTest, CopyClipCopiesFromAScratchDocument) {
   EXPECT_EQ(clipboard.pictures, (std::vector<std::size_t>{0, 0, 1}));
   EXPECT_EQ(CommandManager().Flags & cfPlainCopy, 0u);
   EXPECT_EQ(CommandManager().TargetDoc(), nullptr);
+}
+
+// The Add To Clip Library dialog answered with a file of the clip folder.
+struct TClipSaveDialog : ISaveSelectionServices {
+  bool RunDocumentDialog() override {
+    DocumentDialog().FileName = target;
+    DocumentDialog().FilterIndex = 1;  // Rich Text Format
+    return true;
+  }
+  AnsiString target;
+};
+
+TEST_F(ClipCommandsTest, AddToClipLibrarySavesTheSelection) {
+  ASSERT_NE(doc, nullptr);
+  Options()->ClipLib.ClipLibraryFolder = clips;
+  TClipSaveDialog dialog;
+  dialog.target = clips + "/first.rtf";
+  platform::TScopedService<ISaveSelectionServices> scope(SaveSelectionServicesSlot, dialog);
+  const std::string first = ParText(0);
+  doc->SetSelection(0, 0, 0, 5, 0);
+  CommandManager().Execute(5250);
+  TDoc saved(true);
+  ASSERT_TRUE(LoadFile(saved, dialog.target, dfRtf, true));
+  EXPECT_EQ(testsupport::Bytes(saved.Par(0)->PlainText).substr(0, 5), first.substr(0, 5));
 }
 
 }  // namespace
