@@ -14,8 +14,7 @@ constexpr char16_t kInvalidClipNameChars[] = u"\"*/:<>?[\\]{|}\u201E\u201C\u201D
 
 AnsiString ExtensionOf(const AnsiString& fileName) {
   const AnsiString name = ExtractFileName(fileName);
-  const std::size_t dot = name.rfind('.');
-  return dot == AnsiString::npos ? AnsiString() : name.substr(dot);
+  return name.substr(RemoveFileExt(name).size());
 }
 
 }  // namespace
@@ -30,7 +29,8 @@ bool ValidateClipName(const WideString& name) {
     return false;
   }
   for (char16_t c : name) {
-    if (WideString(kInvalidClipNameChars).find(c) == WideString::npos) continue;
+    // Control characters have no place in a file name either.
+    if (c >= 0x20 && WideString(kInvalidClipNameChars).find(c) == WideString::npos) continue;
     ShowInformation(FormatMessageText("The clip name contains invalid character: \"%s\"", {WideToUtf8(WideString(1, c))}));
     return false;
   }

@@ -324,6 +324,7 @@ TEST_F(ClipCommandsTest, ClipNameCheck) {
       {WideString(129, u'n'), "The clip name is too long."},
       {u"a:b", "The clip name contains invalid character: \":\""},
       {u"\u00ABq", "The clip name contains invalid character: \"\u00AB\""},
+      {u"tab\tname", "The clip name contains invalid character: \"\t\""},
       {u"OTHER", "A clip with same name (\"OTHER\") is already present in the current clip folder. Please choose a "
                  "different name."},
       {u"MINE", nullptr},  // its own name in another case
