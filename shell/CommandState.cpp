@@ -199,7 +199,7 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
   // Rows without a document.
   switch (command) {
     case 3485:
-    case 3486:
+    case 3486: return true;
     case 5105: return AddressBookServicesSlot.IsRegistered();
     case 5215: return ClipLibraryServicesSlot.IsRegistered();
     case 5205:
