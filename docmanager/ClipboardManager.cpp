@@ -136,9 +136,14 @@ bool LoadScratchDocument(TDoc& scratch, std::string_view bytes, TDocFormat forma
   options.Buffer = bytes.data();
   options.Size = static_cast<std::int32_t>(bytes.size());
   options.NoFormatQuestion = true;
+  if (!LoadScratchDocument(scratch, options, paragraphs)) return false;
+  scratch.Format = format;
+  return true;
+}
+
+bool LoadScratchDocument(TDoc& scratch, TDocOpeningOptions& options, std::int32_t& paragraphs) {
   options.NoCopyQuestion = true;
   if (!scratch.Load(options)) return false;
-  scratch.Format = format;
   paragraphs = options.ParagraphCount;
   // The stream takes the last paragraph without its mark: one without a mark gets one.
   const std::int32_t last = scratch.StoryEnd(stMain);

@@ -186,6 +186,9 @@ bool SaveRangeToMemory(TDoc& doc, const TDocRange& range, TDocFormat format, std
 // A hidden scratch document loaded from memory as a fragment, its last paragraph given a mark
 // so that a stream built from it takes all its text; paragraphs: the whole paragraphs read.
 bool LoadScratchDocument(TDoc& scratch, std::string_view bytes, TDocFormat format, std::int32_t& paragraphs);
+// The same from any source (a file's load shows its own messages); a file in use is read
+// through a copy without asking.
+bool LoadScratchDocument(TDoc& scratch, TDocOpeningOptions& options, std::int32_t& paragraphs);
 
 // The marks of the chosen fields and bookmarks leave the paragraphs of a scratch document;
 // their text stays, the fields go (TDoc.RemoveField for documents without history).

@@ -1,8 +1,10 @@
 #include "foundation/Folders.h"
 
 #include <dirent.h>
+#include <stdio.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -298,8 +300,34 @@ void WipeAndDeleteFolder(const AnsiString& folder) {
   ::rmdir(path.c_str());
 }
 
-void MoveToRecycleBin(const AnsiString& fileName) {
-  if (!fileName.empty()) platform::ShellBackend().MoveToTrash(fileName);
+namespace {
+
+// Another open of the file holds its advisory lock.
+bool HeldUnderLock(const AnsiString& fileName) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+}  // namespace
+
+TFileMoveResult MoveToRecycleBin(const AnsiString& fileName) {
+  if (fileName.empty()) return TFileMoveResult::Failed;
+  if (HeldUnderLock(fileName)) return TFileMoveResult::Locked;
+  return platform::ShellBackend().MoveToTrash(fileName) ? TFileMoveResult::Moved : TFileMoveResult::Failed;
+}
+
+TFileMoveResult RenameFileNoReplace(const AnsiString& from, const AnsiString& to) {
+  if (from.empty() || to.empty()) return TFileMoveResult::Failed;
+  if (HeldUnderLock(from)) return TFileMoveResult::Locked;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TFileMoveResult::Moved;
+  if (errno != EINVAL && errno != ENOSYS) return TFileMoveResult::Failed;
+  // A file system without the exclusive rename: a new link, then the old name goes.
+  if (::link(from.c_str(), to.c_str()) != 0) return TFileMoveResult::Failed;
+  ::unlink(from.c_str());
+  return TFileMoveResult::Moved;
 }
 
 void CopyFolderTree(const AnsiString& source, const AnsiString& dest, bool overwrite) {

@@ -62,8 +62,17 @@ void WipeAndDeleteFile(const AnsiString& fileName);
 // its content (a folder that keeps something stays). A link given as Folder is unlinked.
 void WipeAndDeleteFolder(const AnsiString& folder);
 
-// Moves a file or folder to the user's trash; errors are ignored.
-void MoveToRecycleBin(const AnsiString& fileName);
+// What moving or renaming a file gave: done; refused because another holder locks the file the
+// way a loaded document's file is locked (advisory lock, also this program's own documents);
+// failed for any other reason.
+enum class TFileMoveResult : std::uint8_t { Moved, Locked, Failed };
+
+// Moves a file or folder to the user's trash. A locked file stays where it is.
+TFileMoveResult MoveToRecycleBin(const AnsiString& fileName);
+
+// Renames a file, never over an existing entry (a name differing only in case from the file's
+// own counts as free where the file system tells them apart). A locked file keeps its name.
+TFileMoveResult RenameFileNoReplace(const AnsiString& from, const AnsiString& to);
 
 // Copies the tree below Source into Dest (created when missing). Only entries that existed
 // before the copy began are copied, so Dest may lie inside Source; links are not copied. An

@@ -39,6 +39,7 @@ class TDoc;
 // markers around nested Execute calls.
 inline constexpr std::uint32_t cfClipboardChanged = 0x1;
 inline constexpr std::uint32_t cfBrowsing = 0x4;  // the find keeps its "not found" message to itself
+inline constexpr std::uint32_t cfPlainCopy = 0x8;  // the next copy leaves out the Rich Text form
 inline constexpr std::uint32_t cfFavoritesChanged = 0x20;
 inline constexpr std::uint32_t cfRecentDocsChanged = 0x40;
 inline constexpr std::uint32_t cfWindowListChanged = 0x80;

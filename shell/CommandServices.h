@@ -246,10 +246,6 @@ class IPanelServices {
  public:
   virtual ~IPanelServices() = default;
 
-  // Clip library: a clip is chosen; the page exists and its folder holds a clip; the chosen
-  // clip is a picture file.
-  virtual bool ClipSelected() { return false; }
-  virtual bool ClipLibraryHasClips() { return false; }
   // Document map: it exists and is shown; its heading count; whether every highlighted
   // heading can move one level up (-1) or down (+1).
   virtual bool DocMapShown() { return false; }

@@ -11,6 +11,7 @@
 #include "foundation/Content.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Options.h"
+#include "shell/ClipLibraryServices.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
 #include "shell/InsertDialogServices.h"
@@ -195,19 +196,19 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
 }
 
 bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
-  IPanelServices& panels = PanelServices();
   IClipboardServices& clipboard = ClipboardServices();
   // Rows without a document.
   switch (command) {
     case 3485:
-    case 3486:
-    case 5105:
-    case 5215: return true;
+    case 3486: return true;
+    case 5105: return AddressBookServicesSlot.IsRegistered();
+    case 5215: return ClipLibraryServicesSlot.IsRegistered();
     case 5205:
     case 5210:  // picture clips open in place on every system this runs on
     case 5212:
     case 5213:
-      return Opts().View.ControlBoard && Opts().View.ControlBoardTab == 6 && panels.ClipLibraryHasClips();
+      return Opts().View.ControlBoard && Opts().View.ControlBoardTab == 6 && ClipLibraryServicesSlot.IsRegistered() &&
+             !ClipLibraryServices().SelectedFolderClips().empty();
     default: break;
   }
   if (doc == nullptr) return false;
@@ -218,7 +219,9 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
   if (OneOf(command, outsideHeadersAndNotes) || In(command, 3080, 3083))
     return !EditsHeaderFooter(*doc) && !doc->IsSelectionInNotes();
   switch (command) {
-    case 5200: return panels.ClipSelected();
+    case 5200: return ClipLibraryServicesSlot.IsRegistered() && !ClipLibraryServices().CurrentClip().empty();
+    case 5100: return AddressBookServicesSlot.IsRegistered();
+    case 4120: return CalculatorServicesSlot.IsRegistered();
     case 3340:
     case 3345:
     case 3420: return doc->HasSelection() && ClipboardServicesSlot.IsRegistered();

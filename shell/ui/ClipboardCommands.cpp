@@ -31,12 +31,14 @@ bool TProgramClipboardManager::CopySelection(TDoc& doc, std::int32_t timeoutMs) 
   {
     TClipboardOpen open(manager, timeoutMs > 0 ? timeoutMs : kDefaultClipboardWaitMs);
     manager.CopyAsHtml = (commands.Flags & cfCopyAsHtml) != 0;
+    manager.PlainCopy = (commands.Flags & cfPlainCopy) != 0;
     try {
       ok = manager.CopySelection(doc, 0, nullptr);
     } catch (...) {
       ok = false;
     }
     manager.CopyAsHtml = false;
+    manager.PlainCopy = false;
   }
   commands.Flags |= cfClipboardChanged;
   return ok;

@@ -26,6 +26,9 @@ bool RunMoreInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manage
 // The Insert commands of fields, tables of contents and notes (NoteFieldCommands.cpp); false
 // when command is not one of them.
 bool RunNoteFieldCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
+// Insert File, the addresses, the clip library and the calculator (ClipCommands.cpp); false when
+// command is not one of them or needs the document that is missing.
+bool RunClipCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
 
 // The dialogs the File commands show; the plain ones are the main window's.
 class IFileCommandDialogs {

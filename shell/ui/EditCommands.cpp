@@ -520,6 +520,7 @@ void TProgramCommandBodies::RunEditCommand(TCommandId command, TCommandManager& 
       return;
     default: break;
   }
+  if (RunClipCommand(command, doc, manager)) return;
   if (doc == nullptr) return;
   switch (command) {
     case 3200: DeleteForward(*doc, manager); break;

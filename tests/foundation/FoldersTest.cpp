@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,6 +167,26 @@ TEST(FoldersTest, CopyReplacesExistingFilesOnlyWhenAsked) {
   EXPECT_EQ(ReadFile(to.File("f")), "old");
   CopyFolderTree(from.Path(), to.Path(), true);
   EXPECT_EQ(ReadFile(to.File("f")), "new");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FoldersTest, RenameNeverReplacesAndLeavesLockedFiles) {
+  TempDir dir;
+  WriteFile(dir.File("a"), "a");
+  WriteFile(dir.File("b"), "b");
+  EXPECT_EQ(RenameFileNoReplace(dir.File("a"), dir.File("b")), TFileMoveResult::Failed);
+  EXPECT_EQ(ReadFile(dir.File("b")), "b");
+  const int fd = ::open(dir.File("a").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_EQ(RenameFileNoReplace(dir.File("a"), dir.File("c")), TFileMoveResult::Locked);
+  EXPECT_EQ(MoveToRecycleBin(dir.File("a")), TFileMoveResult::Locked);
+  ::close(fd);
+  EXPECT_EQ(RenameFileNoReplace(dir.File("a"), dir.File("c")), TFileMoveResult::Moved);
+  EXPECT_FALSE(Exists(dir.File("a")));
+  EXPECT_EQ(ReadFile(dir.File("c")), "a");
 }
 
 }  // namespace

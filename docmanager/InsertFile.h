@@ -1,0 +1,18 @@
+// Inserting files at the selection (TDoc.InsertFile, TDoc.InsertPictureFile): a document file
+// is read into a hidden scratch document and put in place of the selection as one undoable
+// operation. The load shows its own messages (a FIFO, a folder, an unreadable or a damaged
+// file); a file that gives no text inserts nothing.
+#pragma once
+
+#include "docfiles/DocLoad.h"
+#include "platform/Core.h"
+
+class TDoc;
+
+// format: the file's document format, above 6 detect. smartSpacing: the insertion adjusts the
+// spaces around it (WiseCut&Paste). False when nothing was inserted.
+bool InsertDocumentFile(TDoc& doc, const AnsiString& fileName, TDocFormat format, bool smartSpacing);
+
+// A picture file (its type detected) in place of the selection, fitted to the caret's page, as
+// one undoable operation; false, after the picture's error box, when it could not be read.
+bool InsertPictureFileAtSelection(TDoc& doc, const AnsiString& fileName);
