@@ -167,8 +167,12 @@ TEST_F(DocxWriterTest, PackagePartsContentTypesAndRelationships) {
   EXPECT_FALSE(Contains(parts["word/_rels/document.xml.rels"], "numbering"));
   EXPECT_TRUE(Contains(parts["docProps/app.xml"], "<!-- qzw:appVersion=1.6.5.10 -->"));
   EXPECT_TRUE(Contains(parts["word/document.xml"], "<w:b/>"));
-  // Two saves give the same parts.
-  EXPECT_EQ(Save(doc, "again.docx"), parts);
+  // Two saves give the same parts (but for the save time the core properties carry, which may
+  // fall in another second).
+  auto again = Save(doc, "again.docx");
+  again.erase("docProps/core.xml");
+  parts.erase("docProps/core.xml");
+  EXPECT_EQ(again, parts);
 }
 
 TEST_F(DocxWriterTest, StyleIdsSpacingAndHighlights) {
