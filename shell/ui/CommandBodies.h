@@ -23,6 +23,10 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
 // The Insert commands of pictures, hyperlink and field removal and the table of contents
 // (InsertCommandsMore.cpp); false when command is not one of them.
 bool RunMoreInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
+// Browsing by object and its chooser, 4225-4241 (BrowseCommands.cpp); doc may be nullptr.
+bool RunBrowseCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
+// The bookmark commands 4510, 4511 and 4530-4536 (BookmarkCommands.cpp); doc may be nullptr.
+bool RunBookmarkCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
 
 // The dialogs the File commands show; the plain ones are the main window's.
 class IFileCommandDialogs {
