@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/Caret.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Fields.h"
@@ -110,13 +111,43 @@ TEST_F(BrowseCommandsTest, EveryKindOfObjectInTheStoriesSample) {
   CommandManager().Execute(4226);
   ASSERT_TRUE(stories->HasSingleRangeSelection());
   EXPECT_EQ(stories->Selection.First().End.Offset, 12);
-  // The only bookmark, with the caret on it: passed over, the caret stays.
+  EXPECT_EQ(CommandManager().Flags & cfBrowsing, 0u);
+}
+
+// The caret out of view; the scrolls asked for besides the minimal one of every caret move.
+struct TCaretOutOfView : ICaretServices {
+  bool IsCaretInView(TDoc&) override { return false; }
+  void ScrollCaretIntoView(TDoc&, int mode) override {
+    if (mode != 0) modes.push_back(mode);
+  }
+  std::vector<int> modes;
+};
+
+TEST_F(BrowseCommandsTest, MeetingOnlyTheCurrentObjectBringsTheCaretIntoView) {
+  TDoc* stories = Open("lo-stories.rtf", "stories.rtf");
+  ASSERT_NE(stories, nullptr);
+  TCaretOutOfView caret;
+  platform::TScopedService<ICaretServices> scope(CaretServicesSlot, caret);
+  // The only bookmark, with the caret on it: passed over; the caret stays, the selection goes
+  // and the view comes to the caret.
   Options()->Internal.NavObjType = 7;
   stories->SetCaret(3, 0, 0, 4);
   stories->SetSelection(3, 0, 3, 4, 2);
   CommandManager().Execute(4226);
   EXPECT_EQ(At(*stories), "3/0");
-  EXPECT_EQ(CommandManager().Flags & cfBrowsing, 0u);
+  EXPECT_FALSE(stories->HasSelection());
+  EXPECT_EQ(caret.modes, (std::vector<int>{2, 5}));
+  // A found object scrolls in the direction of travel; nothing at all, nothing.
+  caret.modes.clear();
+  Options()->Internal.NavObjType = 6;
+  CommandManager().Execute(4226);
+  EXPECT_EQ(At(*stories), "4/10");
+  EXPECT_EQ(caret.modes, std::vector<int>{6});
+  caret.modes.clear();
+  stories->SetCaret(0, 0, 0, 4);
+  CommandManager().Execute(4225);
+  EXPECT_EQ(At(*stories), "0/0");
+  EXPECT_TRUE(caret.modes.empty());
 }
 
 TEST_F(BrowseCommandsTest, HeadingsSectionsAndPagesStayInsideTheDocument) {
