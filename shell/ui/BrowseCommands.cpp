@@ -2,6 +2,7 @@
 // browse-object chooser (4227, 4230-4241).
 #include "shell/ui/BrowseCommands.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QToolButton>
 
@@ -450,7 +451,24 @@ void TBrowseObjectChooser::ShowBeside(const QWidget& button) {
   fixed_ = QPoint(origin.x() - width() - padding, top);
   move(fixed_);
   show();
+  // Without the focus it sees keys and presses elsewhere through the application.
+  qApp->installEventFilter(this);
   UpdateButtons();
+}
+
+void TBrowseObjectChooser::hideEvent(QHideEvent* event) {
+  qApp->removeEventFilter(this);
+  QWidget::hideEvent(event);
+}
+
+bool TBrowseObjectChooser::eventFilter(QObject* watched, QEvent* event) {
+  const bool key = event->type() == QEvent::KeyPress;
+  const bool press = event->type() == QEvent::MouseButtonPress;
+  if ((key || press) && isVisible()) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (key || (widget != nullptr && widget->window() != this)) hide();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TBrowseObjectChooser::keyPressEvent(QKeyEvent* event) {

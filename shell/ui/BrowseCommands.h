@@ -27,7 +27,7 @@ std::int32_t BrowsePageTarget(std::int32_t current, std::int32_t count, bool for
 void BrowseObject(TDoc& doc, bool forward, TCommandManager& manager);
 
 // The floating chooser of the browse kind: twelve buttons, one a kind (commands 4230-4241),
-// in two rows. It never takes the activation; any key hides it.
+// in two rows. It never takes the activation; any key and a press outside it hide it.
 class TBrowseObjectChooser : public QWidget {
   Q_OBJECT
  public:
@@ -44,6 +44,8 @@ class TBrowseObjectChooser : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   TCommandManager& manager_;

@@ -252,6 +252,14 @@ TEST_F(BrowseCommandsTest, ChooserShowsBesideTheButtonWithoutActivationAndSetsTh
   EXPECT_TRUE(chooser->Button(7)->isChecked());
   QTest::keyClick(chooser, Qt::Key_Escape);
   EXPECT_FALSE(chooser->isVisible());
+  // A key for the document window, or a press in it, hides the chooser too.
+  CommandManager().Execute(4227);
+  QTest::keyClick(form, Qt::Key_Shift);
+  EXPECT_FALSE(chooser->isVisible());
+  CommandManager().Execute(4227);
+  QTest::mousePress(form, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseRelease(form, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(chooser->isVisible());
 }
 
 // The bookmark panel: what was asked of it, and its stored position.
