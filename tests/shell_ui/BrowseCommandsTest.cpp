@@ -112,6 +112,14 @@ TEST_F(BrowseCommandsTest, EveryKindOfObjectInTheStoriesSample) {
   ASSERT_TRUE(stories->HasSingleRangeSelection());
   EXPECT_EQ(stories->Selection.First().End.Offset, 12);
   EXPECT_EQ(CommandManager().Flags & cfBrowsing, 0u);
+  // Browsing from a header edited in place leaves it first.
+  stories->SetCaret(0, 0, 0, 4);
+  CommandManager().Execute(7200);
+  ASSERT_NE(stories->EditedHeaderFooter, nullptr);
+  Options()->Internal.NavObjType = 8;
+  CommandManager().Execute(4226);
+  EXPECT_EQ(stories->EditedHeaderFooter, nullptr);
+  EXPECT_EQ(At(*stories), "0/33");
 }
 
 // The caret out of view; the scrolls asked for besides the minimal one of every caret move.
