@@ -353,16 +353,30 @@ void BrowseByFind(bool forward, TCommandManager& manager) {
   IFindBrowseServices& find = FindBrowseServicesSlot.Get();
   find.ShowFindPage();
   if (!find.HasSearchItem()) return manager.Execute(cmFind);
-  const bool upwards = find.SearchUpwards();
+  // The direction of the command for this one search; the user's own comes back after it.
+  struct TDirection {
+    IFindBrowseServices& Find;
+    const bool Upwards;
+    ~TDirection() { Find.SetSearchUpwards(Upwards); }
+  } restore{find, find.SearchUpwards()};
   find.SetSearchUpwards(!forward);
-  try {
-    find.SearchOnce();
-  } catch (...) {
-    find.SetSearchUpwards(upwards);
-    throw;
-  }
-  find.SetSearchUpwards(upwards);
+  find.SearchOnce();
 }
+
+// Command-manager Flags bit 0x4 for the run of a browse command, as it was afterwards.
+class TBrowsingFlag {
+ public:
+  explicit TBrowsingFlag(TCommandManager& manager) : manager_(manager), saved_(manager.Flags & cfBrowsing) {
+    manager_.Flags |= cfBrowsing;
+  }
+  ~TBrowsingFlag() { manager_.Flags = (manager_.Flags & ~cfBrowsing) | saved_; }
+  TBrowsingFlag(const TBrowsingFlag&) = delete;
+  TBrowsingFlag& operator=(const TBrowsingFlag&) = delete;
+
+ private:
+  TCommandManager& manager_;
+  const std::uint32_t saved_;
+};
 
 std::uint8_t BrowseKind() {
   const TOptions* o = Options();
@@ -492,15 +506,8 @@ TBrowseObjectChooser* BrowseObjectChooser(TCommandManager& manager, bool create)
 bool RunBrowseCommand(TCommandId command, TDoc* doc, TCommandManager& manager) {
   if (command == cmBrowseBack || command == cmBrowseForward) {
     if (doc == nullptr) return true;
-    const std::uint32_t saved = manager.Flags;
-    manager.Flags |= cfBrowsing;
-    try {
-      BrowseObject(*doc, command == cmBrowseForward, manager);
-    } catch (...) {
-      manager.Flags = (manager.Flags & ~cfBrowsing) | (saved & cfBrowsing);
-      throw;
-    }
-    manager.Flags = (manager.Flags & ~cfBrowsing) | (saved & cfBrowsing);
+    TBrowsingFlag browsing(manager);
+    BrowseObject(*doc, command == cmBrowseForward, manager);
     return true;
   }
   if (command == cmChooseBrowseObject) {
