@@ -363,7 +363,9 @@ TEST_F(BrowseCommandsTest, NewBookmarkRunsTheOperationWithUnderscores) {
   std::int32_t limit = 0;
   // The editor: the proposal read, a name in use refused once, then "My Mark".
   QTimer::singleShot(0, [&] {
-    auto* editor = qobject_cast<TStrEditForm*>(QApplication::activeModalWidget());
+    TStrEditForm* editor = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* e = qobject_cast<TStrEditForm*>(w); e != nullptr && e->isVisible()) editor = e;
     ASSERT_NE(editor, nullptr);
     proposed = WideToAnsi(editor->StrEdt->GetText());
     limit = StringEditMaxLength;
