@@ -12,6 +12,7 @@
 #include "foundation/FormatDescription.h"
 #include "foundation/Options.h"
 #include "shell/ClipLibraryServices.h"
+#include "shell/BrowseServices.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
 #include "shell/InsertDialogServices.h"
@@ -43,6 +44,13 @@ bool ShownInFullScreen(std::uint8_t bit) {
 }
 
 bool DraftWrapsToWindow(const TDoc& doc) { return doc.ViewMode == vmDraft && Opts().View.Draft_WrapToWnd; }
+
+// Browsing by page needs print layout; by find and by the overused-words tool their parts.
+bool BrowseKindEnabled(const TDoc& doc, std::uint8_t kind) {
+  if (kind == 0) return FindBrowseServicesSlot.IsRegistered();
+  if (kind == 10 || kind == 11) return OverusedWordsServicesSlot.IsRegistered();
+  return !(doc.ViewMode == vmDraft && kind == 4);
+}
 
 bool HasBookmarks(TDoc& doc) {
   doc.UpdateFieldPositions();
@@ -241,15 +249,15 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     case 3860:
     case 3900: return doc->CanRedo();
     case 4225:
-    case 4226: return !(doc->ViewMode == vmDraft && Opts().Internal.NavObjType == 4);
+    case 4226: return BrowseKindEnabled(*doc, Opts().Internal.NavObjType);
     case 4510:
     case 4511: return !EditsHeaderFooter(*doc) && HasBookmarks(*doc);
     case 4530:
     case 4532:
     case 4533:
+    case 4536: return BookmarkPanelServicesSlot.IsRegistered() && HasBookmarks(*doc);
     case 4534:
-    case 4535:
-    case 4536: return HasBookmarks(*doc);
+    case 4535: return HasBookmarks(*doc);
     case 4531:
     case 5050: return !EditsHeaderFooter(*doc);
     case 4541:

@@ -29,6 +29,10 @@ bool RunNoteFieldCommand(TCommandId command, TDoc& doc, TCommandManager& manager
 // Insert File, the addresses, the clip library and the calculator (ClipCommands.cpp); false when
 // command is not one of them or needs the document that is missing.
 bool RunClipCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
+// Browsing by object and its chooser, 4225-4241 (BrowseCommands.cpp); doc may be nullptr.
+bool RunBrowseCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
+// The bookmark commands 4510, 4511 and 4530-4536 (BookmarkCommands.cpp); doc may be nullptr.
+bool RunBookmarkCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
 
 // The dialogs the File commands show; the plain ones are the main window's.
 class IFileCommandDialogs {

@@ -20,7 +20,6 @@
 #include "docmanager/ClipboardManager.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
-#include "shell/ui/BrowseCommands.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/EditCommands.h"
 #include "shell/ui/MainForm.h"
@@ -521,6 +520,7 @@ void TProgramCommandBodies::RunEditCommand(TCommandId command, TCommandManager& 
     default: break;
   }
   if (RunClipCommand(command, doc, manager)) return;
+  if (RunBrowseCommand(command, doc, manager) || RunBookmarkCommand(command, doc, manager)) return;
   if (doc == nullptr) return;
   switch (command) {
     case 3200: DeleteForward(*doc, manager); break;
@@ -578,14 +578,6 @@ void TProgramCommandBodies::RunEditCommand(TCommandId command, TCommandManager& 
     case 3931:
     case 3935:
     case 3936: RunParagraphOperation(*doc, command); break;
-    case 4225:
-    case 4226: {
-      const std::uint32_t saved = manager.Flags;
-      manager.Flags |= cfBrowsing;
-      BrowseObject(*doc, command == 4226);
-      manager.Flags = (manager.Flags & ~cfBrowsing) | (saved & cfBrowsing);
-      break;
-    }
     case 3980: ConvertText(*doc, 1); break;
     case 4000: ConvertText(*doc, 2); break;
     case 4020: ConvertText(*doc, 3); break;

@@ -1,0 +1,126 @@
+// The bookmark commands: the moves to the previous and next bookmark (4510, 4511), the bookmark
+// panel's commands (4530, 4532, 4533, 4536), the sort order of the bookmark lists (4534, 4535)
+// and New bookmark (4531).
+#include "docmanager/DocDisp.h"
+#include "document/Caret.h"
+#include "document/Dispatcher.h"
+#include "document/Document.h"
+#include "document/Fields.h"
+#include "document/ShellServices.h"
+#include "foundation/Files.h"
+#include "foundation/Options.h"
+#include "foundation/Unicode.h"
+#include "foundation/ui/StringEditors.h"
+#include "shell/BookmarkNames.h"
+#include "shell/BrowseServices.h"
+#include "shell/CommandManager.h"
+#include "shell/ui/CommandBodies.h"
+
+namespace {
+
+constexpr std::int32_t kBookmarkNameLength = 40;
+// ScrollCaretIntoView modes.
+constexpr int scBackwards = 5;
+constexpr int scForwards = 6;
+
+// The caret to the start of the nearest bookmark after (before) it.
+void MoveToNeighbourBookmark(TDoc& doc, bool next) {
+  doc.UpdateFieldPositions();
+  const TField* nearest = nullptr;
+  for (const auto& [name, field] : doc.BookmarkNames) {
+    if (field == nullptr) continue;
+    const TDocPosition& at = field->Start;
+    if (next ? !PositionBefore(doc.Caret, at) : !PositionBefore(at, doc.Caret)) continue;
+    if (nearest == nullptr || (next ? PositionBefore(at, nearest->Start) : PositionBefore(nearest->Start, at)))
+      nearest = field;
+  }
+  if (nearest == nullptr) return;
+  doc.SetCaret(nearest->Start.Par, nearest->Start.Offset, LastLineHint, 4);
+  CaretServices().ScrollCaretIntoView(doc, next ? scForwards : scBackwards);
+}
+
+// The stored position of the document's bookmark panel is made invalid: n becomes -n-1.
+void InvalidatePanelPosition(TDoc& doc) {
+  IBookmarkPanelServices& panel = BookmarkPanelServicesSlot.Get();
+  const std::int32_t position = panel.StoredPosition(doc);
+  if (position >= 0) panel.SetStoredPosition(doc, -position - 1);
+}
+
+// 4534, 4535: every open document sorts its bookmark list again at its next field update.
+void SetBookmarkSortOrder(std::uint8_t order) {
+  if (TOptions* o = Options()) o->Internal.BkmkSort = order;
+  if (TDocDispatcher* dispatcher = GetDocDispatcher()) {
+    for (std::int32_t i = 0; i < dispatcher->DocCount(); ++i) {
+      TDoc& doc = *dispatcher->Doc(i);
+      doc.RescanFirst = NotSet;  // a full rescan rebuilds the sorted names
+      doc.SetFlag(dsFieldPositionsStale, true);
+      InvalidatePanelPosition(doc);
+    }
+  }
+  ShellServices().RequestUIUpdate();
+}
+
+// The name the editor proposes: the text of the selection's first range in its paragraph,
+// trimmed and cut to the longest name.
+WideString ProposedBookmarkName(TDoc& doc) {
+  if (!doc.HasSelection()) return {};
+  WideString text;
+  doc.GetParagraphRangeWideText(doc.Selection.First(), true, text);
+  const auto first = text.find_first_not_of(u' ');
+  if (first == WideString::npos) return {};
+  text = text.substr(first, text.find_last_not_of(u' ') - first + 1);
+  if (text.size() > static_cast<std::size_t>(kBookmarkNameLength)) text.resize(static_cast<std::size_t>(kBookmarkNameLength));
+  return text;
+}
+
+void AddBookmark() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  TDoc* doc = dispatcher != nullptr ? dispatcher->GetActiveDoc() : nullptr;
+  if (doc == nullptr) return;
+  WideString name = ProposedBookmarkName(*doc);
+  StringEditMaxLength = kBookmarkNameLength;
+  bool accepted = false;
+  try {
+    accepted = ShowStringEditDialog(name, "New bookmark",
+                                    [doc](const WideString& text) { return ValidateBookmarkName(doc, text); });
+  } catch (...) {
+    StringEditMaxLength = 0;
+    throw;
+  }
+  StringEditMaxLength = 0;
+  if (!accepted) return;
+  TInsertBookmarkParams params;
+  params.Name = BookmarkNameOf(name);
+  doc->ExecuteOperation(ocInsertBookmark, &params);
+  doc->UpdateFieldPositions();
+  InvalidatePanelPosition(*doc);
+  HighlightBookmark(*doc, params.Name);
+}
+
+}  // namespace
+
+bool RunBookmarkCommand(TCommandId command, TDoc* doc, TCommandManager& /*manager*/) {
+  switch (command) {
+    case 4534:
+    case 4535: SetBookmarkSortOrder(static_cast<std::uint8_t>(command - 4534)); return true;
+    case 4531: AddBookmark(); return true;
+    case 4510:
+    case 4511:
+    case 4530:
+    case 4532:
+    case 4533:
+    case 4536: break;
+    default: return false;
+  }
+  if (doc == nullptr) return true;
+  IBookmarkPanelServices& panel = BookmarkPanelServicesSlot.Get();
+  switch (command) {
+    case 4510:
+    case 4511: MoveToNeighbourBookmark(*doc, command == 4511); break;
+    case 4530: panel.GoToHighlighted(*doc); break;
+    case 4532: panel.RenameHighlighted(*doc); break;
+    case 4533: panel.DeleteHighlighted(*doc); break;
+    default: panel.LinkSelectionToHighlighted(*doc); break;
+  }
+  return true;
+}
