@@ -24,7 +24,7 @@ class TDocObject;
 class TWideStringList;
 struct TFormatStyleListInfo;
 struct TClickAndTypePlacement;
-struct TTableOfContentsOptions;
+struct TGenerateTOC_Options;
 struct TNoteInsertOptions;
 
 enum TOperationCodeValue : TOperationCode {
@@ -279,7 +279,7 @@ struct TInsertHyperlinkParams : TOpParamsOf<ocInsertHyperlink> {
   AnsiString Text;  // may be empty
 };
 struct TInsertTableOfContentsParams : TOpParamsOf<ocInsertTableOfContents> {
-  const TTableOfContentsOptions* Options = nullptr;
+  const TGenerateTOC_Options* Options = nullptr;
 };
 struct TInsertFieldParams : TOpParamsOf<ocInsertField> {
   std::uint8_t FieldType = 0;

@@ -23,6 +23,9 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
 // The Insert commands of pictures, hyperlink and field removal and the table of contents
 // (InsertCommandsMore.cpp); false when command is not one of them.
 bool RunMoreInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
+// The context-menu commands on the hyperlinks, tables of contents, fields and notes the
+// document window lists (ListedObjectCommands.cpp); false when command is not one of them.
+bool RunListedObjectCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
 
 // The dialogs the File commands show; the plain ones are the main window's.
 class IFileCommandDialogs {

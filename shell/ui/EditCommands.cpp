@@ -120,6 +120,8 @@ void LinkToPrevious(TDoc& doc) {
   if (TOperation* op = doc.HistoryOperation(doc.UndoIndex)) op->UndoWithPrevious = 1;
 }
 
+void ShowNoteEndMessage() { ShowInformation(kNoteEndMessage); }
+
 }  // namespace editcommands
 
 using editcommands::WiseCutPaste;

@@ -24,5 +24,7 @@ bool MultiSelectionCheck(TDoc& doc, const char* operationName);
 bool WiseCutPaste();
 // The last recorded operation undoes and redoes with the one before it.
 void LinkToPrevious(TDoc& doc);
+// The refusal of a deletion that takes the final paragraph mark of a note text.
+void ShowNoteEndMessage();
 
 }  // namespace editcommands
