@@ -12,6 +12,7 @@
 #include "document/Document.h"
 #include "document/Fields.h"
 #include "document/Fragment.h"
+#include "document/InsertStream.h"
 #include "document/Operation.h"
 #include "document/ShellServices.h"
 #include "foundation/Options.h"
@@ -34,14 +35,14 @@ constexpr std::uint8_t kPageDependentTypes[] = {ftStyleRef, 26, ftPageRef, 66, f
 
 using TListMember = std::vector<TField*> view::THitLists::*;
 
-bool IsLiveField(const TDoc& doc, const TField* field) {
-  return field != nullptr && std::any_of(doc.Fields.begin(), doc.Fields.end(),
-                                         [field](const TOwnedPtr<TField>& f) { return f.get() == field; });
+bool IsLiveField(TDoc& doc, TField* field) {
+  TDocRange range;
+  return FieldOperationServices().GetFieldRange(doc, field, range);
 }
 
 // The window's list of one kind, without the entries that are no longer fields of the
 // document (an undo or a deletion since the list was made).
-std::vector<TField*> Listed(const TDoc& doc, TListMember list) {
+std::vector<TField*> Listed(TDoc& doc, TListMember list) {
   std::vector<TField*> live;
   if (doc.Window == nullptr) return live;
   for (TField* f : doc.Window->HitLists.*list)
@@ -50,13 +51,11 @@ std::vector<TField*> Listed(const TDoc& doc, TListMember list) {
 }
 
 // The ranges in document order, overlapping and touching ones merged.
-TCompoundFragment FragmentOf(std::vector<TDocRange> ranges) {
-  std::sort(ranges.begin(), ranges.end(),
-            [](const TDocRange& a, const TDocRange& b) { return PositionBefore(a.Start, b.Start); });
+TCompoundFragment FragmentOf(const std::vector<TDocRange>& ranges) {
   TCompoundFragment fragment;
   fragment.SetCount(0);
   for (const TDocRange& r : ranges) fragment.InsertRange(fragment.Count(), r);
-  fragment.Normalize();
+  SortAndNormalize(fragment);
   return fragment;
 }
 
@@ -69,7 +68,7 @@ bool SelectListedObjects(TDoc& doc, const std::vector<TField*>& fields) {
     doc.GetFieldRange(*f, r);
     ranges.push_back(r);
   }
-  doc.Selection = FragmentOf(std::move(ranges));
+  doc.Selection = FragmentOf(ranges);
   doc.UpdateSelectionFormat();
   ShellServices().RequestUIUpdate();
   if (!doc.Flag(dsQuietClearSelection)) DocWindowServices().Redraw(doc);
@@ -190,10 +189,10 @@ void UpdateListedField(TDoc& doc) {
 
 // The note text of a note reference, or the reference of a note text, when it is still a
 // field of the document.
-TField* LiveNoteText(const TDoc& doc, const TField* reference) {
+TField* LiveNoteText(TDoc& doc, const TField* reference) {
   return reference != nullptr && IsLiveField(doc, reference->NoteText) ? reference->NoteText : nullptr;
 }
-TField* LiveNoteReference(const TDoc& doc, const TField* noteText) {
+TField* LiveNoteReference(TDoc& doc, const TField* noteText) {
   return noteText != nullptr && IsLiveField(doc, noteText->NoteReference) ? noteText->NoteReference : nullptr;
 }
 
@@ -241,7 +240,7 @@ void DeleteListedNotes(TDoc& doc) {
     ranges.push_back(r);
   }
   if (ranges.empty()) return;
-  DeleteSelectionAsIs(doc, FragmentOf(std::move(ranges)));
+  DeleteSelectionAsIs(doc, FragmentOf(ranges));
 }
 
 void FollowListedHyperlink(TDoc& doc) {
