@@ -279,7 +279,7 @@ struct TInsertHyperlinkParams : TOpParamsOf<ocInsertHyperlink> {
   AnsiString Text;  // may be empty
 };
 struct TInsertTableOfContentsParams : TOpParamsOf<ocInsertTableOfContents> {
-  const TGenerateTOC_Options* Options = nullptr;
+  const TGenerateTOC_Options* Options = nullptr;  // the program's (UpdateExisting: refresh the table)
 };
 struct TInsertFieldParams : TOpParamsOf<ocInsertField> {
   std::uint8_t FieldType = 0;

@@ -30,7 +30,7 @@ struct TGenerateTOC_Options {
   bool ShowTitle = true;
   AnsiString Title = "Table Of Contents";
   AnsiString Template;
-  std::uint8_t UpdateExisting = 0;  // not stored: the table at the selection is rebuilt
+  std::uint8_t UpdateExisting = 0;  // run time: the command refreshes the existing table
 };
 
 // A window's placement; only the normal rectangle and the maximised state are stored.

@@ -11,9 +11,9 @@
 #include "foundation/Content.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Options.h"
+#include "shell/HyperlinkServices.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
-#include "shell/HyperlinkServices.h"
 
 namespace {
 

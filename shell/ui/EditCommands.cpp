@@ -120,8 +120,6 @@ void LinkToPrevious(TDoc& doc) {
   if (TOperation* op = doc.HistoryOperation(doc.UndoIndex)) op->UndoWithPrevious = 1;
 }
 
-void ShowNoteEndMessage() { ShowInformation(kNoteEndMessage); }
-
 }  // namespace editcommands
 
 using editcommands::WiseCutPaste;
@@ -164,6 +162,8 @@ void DeleteSelection(TDoc& doc, TCommandManager& manager) {
   }
   platform::PlaySoundEvent(seDelete);
 }
+
+void ShowNoteEndMessage() { ShowInformation(kNoteEndMessage); }
 
 namespace {
 

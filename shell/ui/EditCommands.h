@@ -12,6 +12,8 @@ inline constexpr int dsCountsAsTyping = 80;
 // Deletes the selection (the note-end check, the Zivire Reza emptied as a whole, the flag
 // word); sound 2300.
 void DeleteSelection(TDoc& doc, TCommandManager& manager);
+// The refusal of a deletion that takes the final paragraph mark of a note text.
+void ShowNoteEndMessage();
 // Every range that lies in one paragraph holds word characters only, examined from the last;
 // the result reached before the first other character.
 bool IsWordCharSelection(TDoc& doc);
@@ -24,7 +26,5 @@ bool MultiSelectionCheck(TDoc& doc, const char* operationName);
 bool WiseCutPaste();
 // The last recorded operation undoes and redoes with the one before it.
 void LinkToPrevious(TDoc& doc);
-// The refusal of a deletion that takes the final paragraph mark of a note text.
-void ShowNoteEndMessage();
 
 }  // namespace editcommands

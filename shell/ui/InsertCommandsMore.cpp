@@ -34,6 +34,6 @@ bool RunMoreInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manage
     case 4561: doc.ExecuteOperation(ocShowHyperlinkAddresses, nullptr); return true;
     case 4650: doc.ExecuteOperation(ocRemoveTableOfContents, nullptr); return true;
     case 4920: doc.ExecuteOperation(ocRemoveFields, nullptr); return true;
-    default: return RunListedObjectCommand(command, doc, manager);
+    default: return false;
   }
 }

@@ -121,9 +121,11 @@ void DeleteSelectionAsIs(TDoc& doc, const TCompoundFragment& selection) {
 }
 
 void DeleteListedObjects(TDoc& doc, const std::vector<TField*>& fields) {
-  TFlagScope quiet(doc, dsQuietClearSelection, true);
-  if (!SelectListedObjects(doc, fields)) return;
-  if (doc.SelectionIncludesNoteEndMark()) return editcommands::ShowNoteEndMessage();
+  {
+    TFlagScope quiet(doc, dsQuietClearSelection, true);
+    if (!SelectListedObjects(doc, fields)) return;
+  }
+  if (doc.SelectionIncludesNoteEndMark()) return ShowNoteEndMessage();
   const TCompoundFragment selection = doc.Selection;
   DeleteSelectionAsIs(doc, selection);
 }
