@@ -1,6 +1,7 @@
 // The context-menu commands on the objects the document window lists: a small document with a
 // hyperlink, two page fields, a table of contents and a footnote, the window's lists filled as
 // a context menu would leave them.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "view/HitTest.h"
+#include "view/Pagination.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
@@ -70,6 +72,30 @@ class ListedObjectCommandsTest : public shelluitest::MainFormFixture {
   TDoc* doc = nullptr;
   TDocForm* form = nullptr;
 };
+
+// The client point of a character of the main story.
+QPoint PointAt(TDocForm& form, std::int32_t par, std::int32_t offset) {
+  TDoc& doc = *form.Doc;
+  TDocPosition p{par, offset, 0, 0};
+  view::LocatePosition(doc, p, false);
+  doc.PlaceCaret(p, 4);
+  form.RecreateCaret();
+  return QPoint(doc.CaretX - doc.ScrollOrigin.X + form.ViewRect.left + 1,
+                doc.CaretY - doc.ScrollOrigin.Y + form.ViewRect.top + std::max(1, form.CaretShape.Height / 2));
+}
+
+TEST_F(ListedObjectCommandsTest, TheWindowsHitListsAreWhatTheCommandsTake) {
+  ASSERT_NE(form, nullptr);
+  form->resize(600, 400);
+  const QPoint link = PointAt(*form, 0, 5);  // inside "there"
+  view::TDocHitInfo hit;
+  form->HitTestAt(TPoint{link.x(), link.y()}, hit);
+  ASSERT_EQ(form->HitLists.Hyperlinks.size(), 1u);
+  EXPECT_EQ(MainWindowServices().HyperlinksAtCaret(doc), 1);
+  CommandManager().Execute(4550);
+  ASSERT_TRUE(doc->HasSingleRangeSelection());
+  EXPECT_TRUE(RangesEqual(doc->Selection.First(), RangeOf(FieldOf(fkField, ftHyperlink))));
+}
 
 // Records the selection each copy takes and the hyperlinks the clipboard manager is told.
 struct TCopyRecorder : IClipboardServices {
