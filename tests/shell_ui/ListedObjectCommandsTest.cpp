@@ -165,6 +165,7 @@ TEST_F(ListedObjectCommandsTest, SeveralListedObjectsSelectInDocumentOrderAndSta
   doc->SetCaret(4, 1, 0, 4);
   CommandManager().Execute(4910);
   EXPECT_FALSE(doc->HasSelection());
+  form->HitLists.Clear();  // the stand-in goes with the test
 }
 
 TEST_F(ListedObjectCommandsTest, DeleteTakesTheListedObjectsButNeverANotesFinalMark) {
