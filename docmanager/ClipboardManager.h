@@ -119,6 +119,8 @@ class TClipboardManager {
   bool CopyAsHtml = false;
   bool PlainCopy = false;
   TDocFormat LastCopyFormat = dfRtf;
+  // The hyperlinks a copy from their context menu describes (nullptr: none).
+  const std::vector<class TField*>* CopiedHyperlinks = nullptr;
   std::uint32_t SequenceNumber = 0;
   AnsiString HtmlTempFolder;
 

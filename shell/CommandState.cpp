@@ -15,6 +15,7 @@
 #include "shell/ClipLibraryServices.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
+#include "shell/HyperlinkServices.h"
 #include "shell/InsertDialogServices.h"
 
 namespace {
@@ -260,10 +261,10 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     case 4535: return HasBookmarks(*doc);
     case 4531:
     case 5050: return !EditsHeaderFooter(*doc);
-    case 4541:
-    case 4545: return MainWindowServices().HyperlinksAtCaret(doc) == 1;
-    case 4546: return LinkHistoryHas(*doc, true);
-    case 4547: return LinkHistoryHas(*doc, false);
+    case 4541: return MainWindowServices().HyperlinksAtCaret(doc) == 1;
+    case 4545: return MainWindowServices().HyperlinksAtCaret(doc) == 1 && HyperlinkServicesSlot.IsRegistered();
+    case 4546: return LinkHistoryHas(*doc, true) && HyperlinkServicesSlot.IsRegistered();
+    case 4547: return LinkHistoryHas(*doc, false) && HyperlinkServicesSlot.IsRegistered();
     case 4561: return MainWindowServices().HyperlinkTextDiffersAtCaret(doc);
     case 5051:
     case 5052: return doc->GetSelectionStory() != stHeadersFooters;

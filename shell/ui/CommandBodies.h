@@ -16,6 +16,9 @@ class TDocDispatcher;
 // Forgets the password typed for the last encrypted file opened, so that an unrelated open
 // later does not reuse it.
 void EndPasswordReuse(TDocDispatcher& dispatcher);
+// The context-menu commands on the hyperlinks, tables of contents, fields and notes the
+// document window lists (ListedObjectCommands.cpp); false when command is not one of them.
+bool RunListedObjectCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
 // The File commands that reach templates, backups, export, properties, printing, preview,
 // envelopes, favourites and the editing times (FileCommandsMore.cpp); false when command is
 // not one of them.

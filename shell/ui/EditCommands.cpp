@@ -172,6 +172,8 @@ void DeleteSelection(TDoc& doc, TCommandManager& manager) {
   platform::PlaySoundEvent(seDelete);
 }
 
+void ShowNoteEndMessage() { ShowInformation(kNoteEndMessage); }
+
 namespace {
 
 void DeleteForward(TDoc& doc, TCommandManager& manager) {

@@ -14,6 +14,8 @@ inline constexpr int dsCountsAsTyping = 80;
 // Deletes the selection (the note-end check, the Zivire Reza emptied as a whole, the flag
 // word); sound 2300.
 void DeleteSelection(TDoc& doc, TCommandManager& manager);
+// The refusal of a deletion that takes the final paragraph mark of a note text.
+void ShowNoteEndMessage();
 // Every range that lies in one paragraph holds word characters only, examined from the last;
 // the result reached before the first other character.
 bool IsWordCharSelection(TDoc& doc);

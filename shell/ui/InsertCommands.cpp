@@ -257,6 +257,8 @@ void TProgramCommandBodies::RunInsertCommand(TCommandId command, TDoc& doc, TCom
     case 3580: EditDialogServicesSlot.Get().ShowInsertSymbol(doc); break;
     case 4540:
     case 4541: EditDialogServicesSlot.Get().ShowHyperlinkDialog(doc); break;
-    default: RunMoreInsertCommand(command, doc, manager); break;
+    default:
+      if (!RunMoreInsertCommand(command, doc, manager)) RunListedObjectCommand(command, doc, manager);
+      break;
   }
 }

@@ -459,6 +459,10 @@ std::uint8_t TMainForm::DocWindowState(TDoc* doc) {
   return w->isMaximized() ? 2 : 0;
 }
 
+std::int32_t TMainForm::HyperlinksAtCaret(TDoc* doc) {
+  return doc != nullptr && doc->Window != nullptr ? static_cast<std::int32_t>(doc->Window->HitLists.Hyperlinks.size()) : 0;
+}
+
 bool TMainForm::IsTerminating() { return app_.Terminating(); }
 
 AnsiString TMainForm::ApplicationTitle() { return "Quorvell 1.6"; }

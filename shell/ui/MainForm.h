@@ -235,6 +235,8 @@ class TMainForm final : public QMainWindow,
   AnsiString FirstHotKeyName(TCommandId command) override;
   std::int32_t OpenDocCount() override;
   std::uint8_t DocWindowState(TDoc* doc) override;
+  // The hyperlinks the document window lists where its context menu opened.
+  std::int32_t HyperlinksAtCaret(TDoc* doc) override;
 
   // ---- IShellServices
   bool IsTerminating() override;

@@ -6,6 +6,7 @@
 #include "document/ShellServices.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Options.h"
+#include "shell/HyperlinkServices.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/DocTestSupport.h"
 
@@ -311,6 +312,10 @@ TEST_F(CommandStateTest, HyperlinkHistoryCountsOnlyLiveHyperlinks) {
   gone.FieldType = ftHyperlink;
   doc.LinkHistory = {&gone, other, link};
   doc.LinkHistoryIndex = 1;
+  // The history is walked through the hyperlink services: disabled without them.
+  EXPECT_FALSE(manager.IsEnabled(4547));
+  IHyperlinkServices links;
+  platform::TScopedService<IHyperlinkServices> linksScope(HyperlinkServicesSlot, links);
   EXPECT_FALSE(manager.IsEnabled(4546));
   EXPECT_TRUE(manager.IsEnabled(4547));
   doc.LinkHistoryIndex = 2;
