@@ -267,8 +267,6 @@ class IPanelServices {
   // Format Palette: its format count; it differs from its default.
   virtual std::int32_t FormatPaletteCount() { return 0; }
   virtual bool FormatPaletteModified() { return false; }
-  // Document projects.
-  virtual bool DocProjectOpen() { return false; }
   // Language tools: a misspelt word at the caret, or the selection is exactly one; the
   // outside thesaurus is available.
   virtual bool MisspeltWordAtCaret(TDoc& /*doc*/) { return false; }

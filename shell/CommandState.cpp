@@ -3,6 +3,7 @@
 // changed (Flags bit 0x1).
 #include <array>
 
+#include "docmanager/DocProject.h"
 #include "document/DocManagerServices.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -11,6 +12,7 @@
 #include "foundation/Content.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Options.h"
+#include "shell/ClippyBankServices.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
 
@@ -182,7 +184,7 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
              (doc->SelCharFormat.Language & 0x3FF) == 9 && panels.ThesaurusAvailable();
     case 1313:
     case 1314:
-    case 1315: return panels.DocProjectOpen();
+    case 1315: return HasDocProject();
     case 1400: return doc != nullptr && doc->EditingTime != 0;
     case 1401: {
       if (panels.HasStoredEditingTimes()) return true;
@@ -198,7 +200,7 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
   IClipboardServices& clipboard = ClipboardServices();
   // Rows without a document.
   switch (command) {
-    case 3485:
+    case 3485: return ClippyBankServicesSlot.IsRegistered();
     case 3486:
     case 5105:
     case 5215: return true;
@@ -225,8 +227,8 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     case 3380:
     case 3400: return IsPasteEnabled();
     case 3440:
-    case 3445: return doc->HasSelection() && doc != clipboard.ClippyBankDoc();
-    case 3460: return clipboard.ClippyBankHoldsSomething();
+    case 3445: return doc->HasSelection() && doc != clipboard.ClippyBankDoc() && ClippyBankServicesSlot.IsRegistered();
+    case 3460: return clipboard.ClippyBankHoldsSomething() && ClippyBankServicesSlot.IsRegistered();
     case 3480: return clipboard.ClippyBankHoldsSomething() && doc != clipboard.ClippyBankDoc();
     case 3511: return IsEnabled(9040) && IsEnabled(12040);
     case 3680: return !EditsHeaderFooter(*doc) && doc->HasSelection();

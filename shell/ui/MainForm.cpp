@@ -36,6 +36,7 @@
 #include "shell/ui/HotKeyInput.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/SaveDialogServices.h"
+#include "docmanager/DocProject.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
@@ -559,8 +560,11 @@ void TMainForm::OnSubWindowActivated(QMdiSubWindow* window) {
 // Captions
 
 void TMainForm::UpdateMainCaption() {
-  // Document projects are not built yet: the caption is MainCaption.
-  setWindowTitle(Q(MainCaption));
+  const TDocDispatcher* d = GetDocDispatcher();
+  if (d != nullptr && d->Project != nullptr)
+    setWindowTitle(Q(FormatMessageText("%s - [Project \"%s\"]", {MainCaption, ProjectTitle(*d->Project)})));
+  else
+    setWindowTitle(Q(MainCaption));
 }
 
 void TMainForm::UpdateDocCaptions() {
@@ -657,7 +661,9 @@ bool TMainForm::FormCloseQuery() {
   if (IsCommandLineSwitchSet(swShutDown)) return true;
   Closing = true;
   bool canClose = !parts_.ClipboardManagerObject || parts_.ClipboardManagerObject->CanClose();
-  // Document projects and the update check are not built yet.
+  if (const TDocDispatcher* d = GetDocDispatcher(); canClose && d != nullptr && d->Project != nullptr)
+    canClose = d->Project->SaveToFile(d->Project->FileName);
+  // The update check is not built yet.
   if (canClose && FullScreen) commands_.Execute(7000);
   Closing = false;
   return canClose;
