@@ -1,3 +1,5 @@
+// The Zivire Reza, the clipboard manager's clip bank, and the manager's clipboard history.
+//
 // The Zivire Reza: the clipboard manager's clip bank, a document of its own that collects
 // selections appended to it (and, while its collecting switch is on, whatever is copied to the
 // clipboard). Its commands reach it through this service; while nothing is registered they
@@ -22,3 +24,14 @@ class IClippyBankServices {
 };
 
 inline platform::TServiceSlot<IClippyBankServices> ClippyBankServicesSlot{"Zivire Reza", platform::PlainService};
+
+// The clipboard manager's history of copied texts (the paste drop-down's list).
+class IClipHistoryServices {
+ public:
+  virtual ~IClipHistoryServices() = default;
+  // Empties the history, freeing every item.
+  virtual void Clear() { throw EServiceNotSetUp("clipboard history"); }
+};
+
+inline platform::TServiceSlot<IClipHistoryServices> ClipHistoryServicesSlot{"clipboard history",
+                                                                           platform::PlainService};

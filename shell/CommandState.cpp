@@ -185,6 +185,7 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
     case 1313:
     case 1314:
     case 1315: return HasDocProject();
+    case 355: return ClipHistoryServicesSlot.IsRegistered();
     case 1400: return doc != nullptr && doc->EditingTime != 0;
     case 1401: {
       if (panels.HasStoredEditingTimes()) return true;

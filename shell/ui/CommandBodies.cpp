@@ -215,6 +215,8 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
     case 346: dispatcher->InsertDocFiles().TrimToCount(0); break;
     case 349: dispatcher->PictureFiles().RemoveMissing(); break;
     case 350: dispatcher->PictureFiles().TrimToCount(0); break;
+    case 351: dispatcher->OpenDocFolders().RemoveMissing(); break;
+    case 352: dispatcher->OpenDocFolders().TrimToCount(0); break;
     case cmExit:
       if (TMainForm* form = GetMainForm()) form->close();
       break;

@@ -1,5 +1,5 @@
-// The File commands of document projects (New, Save, Save As and Close Project) and Add to
-// Favorites; the project's part of Close, Close All and Save All; the main window's opening of
+// The File commands of document projects (New, Save, Save As and Close Project), Add to
+// Favorites and Clear Clipboard History; the project's part of Close, Close All and Save All; the main window's opening of
 // a project file.
 #include <QFileDialog>
 
@@ -17,6 +17,7 @@
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
 #include "foundation/ui/QtText.h"
+#include "shell/ClippyBankServices.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/DocWindows.h"
@@ -160,6 +161,7 @@ bool RunFileProjectCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc*
     case cmSaveProject: SaveProject(dispatcher); return true;
     case cmSaveProjectAs: SaveProjectAs(dispatcher, manager); return true;
     case cmCloseProject: CloseProject(dispatcher); return true;
+    case 355: ClipHistoryServicesSlot.Get().Clear(); return true;
     default: return false;
   }
 }

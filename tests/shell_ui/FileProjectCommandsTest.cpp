@@ -9,6 +9,7 @@
 #include "document/Document.h"
 #include "foundation/DataFolders.h"
 #include "foundation/Options.h"
+#include "shell/ClippyBankServices.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/ProjectDialogs.h"
@@ -149,6 +150,24 @@ TEST_F(FileProjectCommandsTest, AddToFavoritesTheProjectOrTheDocument) {
   doc->SetFlag(dsClippyBank, false);
   ASSERT_EQ(presenter.Texts.size(), 2u);
   EXPECT_EQ(presenter.Texts[1], "Sorry, but the Zivire Reza cannot be added to Favorites.");
+}
+
+TEST_F(FileProjectCommandsTest, OpenDialogListAndClipboardHistory) {
+  TFileList& list = dispatcher->OpenDocFolders();
+  list.Items = {home.Dir().Path(), home.Dir().File("gone")};
+  CommandManager().Execute(351);
+  EXPECT_EQ(list.Items, std::vector<AnsiString>{home.Dir().Path()});
+  CommandManager().Execute(352);
+  EXPECT_TRUE(list.Items.empty());
+
+  struct THistory : IClipHistoryServices {
+    void Clear() override { ++cleared; }
+    int cleared = 0;
+  } history;
+  EXPECT_FALSE(CommandManager().IsEnabled(355));
+  platform::TScopedService<IClipHistoryServices> scope(ClipHistoryServicesSlot, history);
+  CommandManager().Execute(355);
+  EXPECT_EQ(history.cleared, 1);
 }
 
 }  // namespace
