@@ -287,6 +287,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   auto saveDialog = std::make_shared<TSaveDialogServices>(*this);
   unregister_.push_back([saveDialog] {});
   reg(SaveCommandServicesSlot, static_cast<ISaveCommandServices&>(*saveDialog));
+  reg(SaveSelectionServicesSlot, static_cast<ISaveSelectionServices&>(*saveDialog));
   hotKeyInput_ = std::make_unique<THotKeyInput>(HotKeyManager());
 
   // The main menu; its generated lists come from the dispatcher.

@@ -133,6 +133,27 @@ TEST_F(SaveDialogServicesTest, SavingANewDocumentAsksWhereAndCancellingWritesNot
   EXPECT_TRUE(doc->Flag(dsUntitled));
 }
 
+TEST_F(SaveDialogServicesTest, SaveSelectionAsWritesTheSelectionWhereTheDialogSays) {
+  TDoc* doc = NewTypedDoc();
+  ASSERT_NE(doc, nullptr);
+  doc->SetSelection(0, 0, 0, 3, 2);
+  const std::string path = home.Dir().File("part");
+  ExecuteAnswering(3680, [&](QFileDialog* d) {
+    if (d == nullptr) return;
+    d->selectNameFilter(d->nameFilters().at(4));  // plain text
+    d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
+    static_cast<QDialog*>(d)->accept();
+  });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(title, "Save Selection As");
+  ASSERT_TRUE(Exists(path + ".txt"));
+  EXPECT_EQ(testsupport::ReadFile(path + ".txt").substr(0, 3), "Hel");
+  // The document itself keeps its name and its changes.
+  EXPECT_TRUE(doc->NeedsSaving());
+  EXPECT_TRUE(doc->Flag(dsUntitled));
+  EXPECT_NE(form->Dialog(TMainDialog::SaveAs).windowTitle().toStdString(), "Save Selection As");
+}
+
 TEST(SaveFilterIndex, FollowsTheSaveFilter) {
   const std::pair<TDocFormat, int> cases[] = {{dfRtf, 1},       {dfWordDoc, 2}, {dfWordDocx, 3}, {dfOdt, 0},
                                               {dfEncrypted, 4}, {dfWrite, 0},   {dfPlainText, 5}};
