@@ -1,4 +1,4 @@
-// The File commands of document projects (New, Save, Save As and Close Project), Add to
+// The File commands of document projects (New, Open, Save, Save As and Close Project), Add to
 // Favorites and Clear Clipboard History; the project's part of Close, Close All and Save All; the main window's opening of
 // a project file.
 #include <QFileDialog>
@@ -28,6 +28,7 @@ namespace {
 
 constexpr TCommandId cmAddToFavorites = 1260;
 constexpr TCommandId cmNewProject = 1311;
+constexpr TCommandId cmOpenProject = 1312;
 constexpr TCommandId cmSaveProject = 1313;
 constexpr TCommandId cmSaveProjectAs = 1314;
 constexpr TCommandId cmCloseProject = 1315;
@@ -158,6 +159,12 @@ bool RunFileProjectCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc*
   switch (command) {
     case cmAddToFavorites: AddToFavorites(dispatcher, doc, manager); return true;
     case cmNewProject: NewProject(dispatcher, manager); return true;
+    case cmOpenProject: {
+      // A project replaces the open documents (the dispatcher's opening of project files).
+      AnsiString fileName;
+      if (ProjectDialogsSlot.Get().ChooseProjectToOpen(fileName)) dispatcher.OpenFile(fileName);
+      return true;
+    }
     case cmSaveProject: SaveProject(dispatcher); return true;
     case cmSaveProjectAs: SaveProjectAs(dispatcher, manager); return true;
     case cmCloseProject: CloseProject(dispatcher); return true;
@@ -175,6 +182,16 @@ void OfferProjectClose(TDocDispatcher& dispatcher, TCommandManager& manager) {
 
 void SaveOpenProject(TDocDispatcher& dispatcher) {
   if (dispatcher.Project != nullptr) dispatcher.Project->SaveToFile(dispatcher.Project->FileName);
+}
+
+bool IProjectDialogs::ChooseProjectToOpen(AnsiString& fileName) {
+  TMainForm* form = GetMainForm();
+  if (form == nullptr) return false;
+  QFileDialog& dialog = form->Dialog(TMainDialog::OpenDocProject);
+  dialog.selectFile(QString());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = QToAnsi(dialog.selectedFiles().first());
+  return !fileName.empty();
 }
 
 bool IProjectDialogs::ChooseProjectSaveFile(AnsiString& fileName) {

@@ -1,5 +1,5 @@
 // The dialogs of the document-project and favourites commands. The plain ones: the main
-// window's project save dialog, and the favourites folder itself in place of the Add to
+// window's project open and save dialogs, and the favourites folder itself in place of the Add to
 // Favorites dialog (which is not built yet) when the folder has sub-folders.
 #pragma once
 
@@ -11,6 +11,8 @@
 class IProjectDialogs {
  public:
   virtual ~IProjectDialogs() = default;
+  // The Open Document Project dialog; fileName: the chosen project. False when cancelled.
+  virtual bool ChooseProjectToOpen(AnsiString& fileName);
   // The Save Document Project dialog on the proposed name; fileName: the chosen file. False
   // when cancelled.
   virtual bool ChooseProjectSaveFile(AnsiString& fileName);

@@ -18,6 +18,10 @@
 namespace {
 
 struct TProjectDialogsStandIn : IProjectDialogs {
+  bool ChooseProjectToOpen(AnsiString& fileName) override {
+    fileName = chosen;
+    return !chosen.empty();
+  }
   bool ChooseProjectSaveFile(AnsiString& fileName) override {
     proposed.push_back(fileName);
     if (chosen.empty()) return false;
@@ -103,7 +107,8 @@ TEST_F(FileProjectCommandsTest, NewSaveAsAndCloseProject) {
   EXPECT_EQ(dispatcher->DocCount(), 0);
   EXPECT_EQ(Title().find("[Project"), std::string::npos);
   // Opened again, the project brings its document back.
-  ASSERT_TRUE(dispatcher->OpenFile(second));
+  dialogs.chosen = second;
+  CommandManager().Execute(1312);
   EXPECT_EQ(dispatcher->DocCount(), 1);
   EXPECT_TRUE(HasDocProject());
 }
