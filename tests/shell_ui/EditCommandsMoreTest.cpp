@@ -43,7 +43,7 @@ struct TBankStandIn : IClippyBankServices, IClipboardServices {
   }
   void Empty() override { ++emptied; }
   void ToggleCollecting() override { collects = !collects; }
-  TDoc* ClippyBankDoc() override { return &bank; }
+  TDoc* ClippyBankDoc() override { return bankDoc; }
   bool ClippyBankHoldsSomething() override { return true; }
   bool ClippyBankCollects() override { return collects; }
   bool succeed = true;
@@ -51,6 +51,7 @@ struct TBankStandIn : IClippyBankServices, IClipboardServices {
   int emptied = 0;
   std::vector<TDoc*> appended;
   TDoc bank{true};
+  TDoc* bankDoc = &bank;
 };
 
 class EditCommandsMoreTest : public shelluitest::CommandWindowFixture {
@@ -119,6 +120,14 @@ TEST_F(EditCommandsMoreTest, ZivireRezaCommands) {
   RegisterOperationBody(ocPasteClippyBank, nullptr);
   EXPECT_EQ(pasted, 1);
   EXPECT_EQ(sounds.played, (TPlayed{{2420, 0}}));
+
+  // Deleting the whole text of the Zivire Reza empties it, quietly but for the deletion.
+  bank.bankDoc = doc;
+  doc->SelectAll();
+  sounds.played.clear();
+  CommandManager().Execute(3200);
+  EXPECT_EQ(bank.emptied, 2);
+  EXPECT_EQ(sounds.played, (TPlayed{{2400, 1}, {2300, 0}}));
 }
 
 TEST_F(EditCommandsMoreTest, KeyboardLayoutConversionsHandOverTheirChoice) {
