@@ -12,6 +12,7 @@
 #include <string>
 
 #include "docfiles/SaveCommands.h"
+#include "docmanager/DocProject.h"
 #include "document/Editing.h"
 #include "resources/ProgramResources.h"
 #include "shell/ui/CommandBodies.h"
@@ -152,6 +153,19 @@ TEST_F(SaveDialogServicesTest, SaveSelectionAsWritesTheSelectionWhereTheDialogSa
   EXPECT_TRUE(doc->NeedsSaving());
   EXPECT_TRUE(doc->Flag(dsUntitled));
   EXPECT_NE(form->Dialog(TMainDialog::SaveAs).windowTitle().toStdString(), "Save Selection As");
+}
+
+TEST_F(SaveDialogServicesTest, NewProjectTakesItsNameFromTheProjectSaveDialog) {
+  const std::string path = home.Dir().File("work");
+  ExecuteAnswering(1311, [&](QFileDialog* d) {
+    if (d == nullptr) return;
+    d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
+    static_cast<QDialog*>(d)->accept();
+  });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(title, "Save Document Project As...");
+  ASSERT_NE(dispatcher->Project, nullptr);
+  EXPECT_EQ(dispatcher->Project->FileName, path + ".qrvp");
 }
 
 TEST(SaveFilterIndex, FollowsTheSaveFilter) {
