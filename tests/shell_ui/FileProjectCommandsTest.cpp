@@ -1,6 +1,7 @@
 // The document-project commands and Add to Favorites on the main window with a document open:
 // what each writes, asks and refuses.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -118,6 +119,11 @@ TEST_F(FileProjectCommandsTest, ClosingTheLastDocumentOffersToCloseTheProject) {
   const std::string project = home.Dir().File("set.qrvp");
   dialogs.chosen = project;
   CommandManager().Execute(1311);
+  // The main window saves the open project before it closes.
+  EXPECT_FALSE(Exists(project));
+  EXPECT_TRUE(GetMainForm()->FormCloseQuery());
+  EXPECT_TRUE(Exists(project));
+  ::unlink(project.c_str());
   presenter.Answer = mrYes;
   CommandManager().Execute(140);
   ASSERT_EQ(presenter.Texts.size(), 1u);
