@@ -1,5 +1,7 @@
 #include "docmanager/DocDisp.h"
 
+#include "docmanager/DocProject.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -68,20 +70,6 @@ bool NeedsFolding(const AnsiString& name) {
   return name.ends_with("/.") || name.ends_with("/..");
 }
 
-// Sets dispatcher flags for a scope and clears them at its end (also when it raised).
-class TDispatcherFlagScope {
- public:
-  TDispatcherFlagScope(std::uint16_t& flags, std::uint16_t bits) : flags_(flags), bits_(bits) {
-    flags_ = static_cast<std::uint16_t>(flags_ | bits_);
-  }
-  ~TDispatcherFlagScope() { flags_ = static_cast<std::uint16_t>(flags_ & ~bits_); }
-  TDispatcherFlagScope(const TDispatcherFlagScope&) = delete;
-  TDispatcherFlagScope& operator=(const TDispatcherFlagScope&) = delete;
-
- private:
-  std::uint16_t& flags_;
-  std::uint16_t bits_;
-};
 
 TFileList& HolderList(TRecentListIndex index) {
   std::vector<TFileList>& lists = OptionsHolder().RecentLists;

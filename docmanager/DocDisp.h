@@ -33,6 +33,7 @@
 // What the dispatcher asks of the windows and of later parts of the program
 
 class IStyleSeams;
+class TDocProject;
 
 class IDocDispatcherHost {
  public:
@@ -74,8 +75,11 @@ class IDocDispatcherHost {
   virtual void ExecuteCommand(TDoc& /*doc*/, int /*command*/) {}
 
   // ---- later parts, with their plain answers
-  // Opens a document project; false: not opened (projects are not built yet).
-  virtual bool OpenProject(const AnsiString& /*fileName*/) { return false; }
+  // Opens a document project (docmanager/DocProject.h); the plain one lets only documents
+  // without unsaved changes close. False: not opened.
+  virtual bool OpenProject(const AnsiString& fileName);
+  // The main window's caption (it names the open project).
+  virtual void RefreshMainCaption() {}
   // Inserts the picture file into the new document, fitted to the page; false when it could
   // not, after telling the user. Plain answer: "Error opening document "%s"." and false (the
   // insertion of pictures is not built yet).
@@ -110,6 +114,21 @@ inline constexpr std::uint16_t ddfOpeningDoc = 0x2;
 inline constexpr std::uint16_t ddfReopening = 0x4;
 inline constexpr std::uint16_t ddfLoadingProject = 0x400;
 inline constexpr std::uint16_t ddfSideBySide = 0x800;
+
+// Sets dispatcher flags for a scope and clears them at its end (also when it raised).
+class TDispatcherFlagScope {
+ public:
+  TDispatcherFlagScope(std::uint16_t& flags, std::uint16_t bits) : flags_(flags), bits_(bits) {
+    flags_ = static_cast<std::uint16_t>(flags_ | bits_);
+  }
+  ~TDispatcherFlagScope() { flags_ = static_cast<std::uint16_t>(flags_ & ~bits_); }
+  TDispatcherFlagScope(const TDispatcherFlagScope&) = delete;
+  TDispatcherFlagScope& operator=(const TDispatcherFlagScope&) = delete;
+
+ private:
+  std::uint16_t& flags_;
+  std::uint16_t bits_;
+};
 
 // OpenDoc flags.
 inline constexpr std::uint8_t odfRestoreSafeCopy = 2;
@@ -175,6 +194,8 @@ class TDocDispatcher {
   } EncryptionPasswordCash;
   // The templates folder with a trailing "/"; empty: the documents data folder + "Templates/".
   AnsiString TemplatesFolderOverride;
+  // The open document project (docmanager/DocProject.h); nullptr: none.
+  std::unique_ptr<TDocProject> Project;
 
   // The open documents in the order they were opened.
   std::int32_t DocCount() const { return static_cast<std::int32_t>(docs_.size()); }

@@ -244,6 +244,7 @@ struct TConvertTextParams : TOpParamsOf<ocConvertText> {
   std::uint8_t Kind = 0;  // 0..7; the undo name is 29 + Kind
   std::uint16_t Flags = 0;
   const void* Conversion = nullptr;  // conversion parameters of the kind, or nullptr
+  std::uint8_t LayoutChoice = 0;     // kind 0: 0 the current layout to the next, 1 chosen in a dialog
 };
 struct TChangeDefaultLanguageParams : TOpParamsOf<ocChangeDefaultLanguage> {
   std::int32_t Language = 0;

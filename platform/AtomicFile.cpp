@@ -105,7 +105,8 @@ int WriteFileAtomically(const AnsiString& Path, std::string_view Data) {
 
 int ReadWholeFile(const AnsiString& Path, std::size_t MaxSize, std::string& Data) {
   Data.clear();
-  int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer; it is refused below.
+  int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {

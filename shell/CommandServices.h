@@ -210,8 +210,6 @@ class IFileServices {
   virtual bool SaveDocsAsZip(const std::vector<TDoc*>& /*docs*/, const AnsiString& /*fileName*/) {
     throw EServiceNotSetUp("zip archives");
   }
-  // The open dialog of document projects; fileName: the chosen project. False when cancelled.
-  virtual bool ChooseProjectFile(AnsiString& /*fileName*/) { throw EServiceNotSetUp("document project dialog"); }
   // The print dialog and print job of the document.
   virtual void PrintDocument(TDoc& /*doc*/) { throw EServiceNotSetUp("printing"); }
   virtual void ShowEnvelopes() { throw EServiceNotSetUp("Envelopes dialog"); }
@@ -234,8 +232,7 @@ inline bool NeedsFileServices(TCommandId command) {
     case 260:
     case 280:
     case 1200:
-    case 1270:
-    case 1312: return true;
+    case 1270: return true;
     default: return false;
   }
 }
@@ -263,8 +260,6 @@ class IPanelServices {
   // Format Palette: its format count; it differs from its default.
   virtual std::int32_t FormatPaletteCount() { return 0; }
   virtual bool FormatPaletteModified() { return false; }
-  // Document projects.
-  virtual bool DocProjectOpen() { return false; }
   // Language tools: a misspelt word at the caret, or the selection is exactly one; the
   // outside thesaurus is available.
   virtual bool MisspeltWordAtCaret(TDoc& /*doc*/) { return false; }

@@ -3,6 +3,7 @@
 // changed (Flags bit 0x1).
 #include <array>
 
+#include "docmanager/DocProject.h"
 #include "document/DocManagerServices.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -13,6 +14,7 @@
 #include "foundation/Options.h"
 #include "shell/BrowseServices.h"
 #include "shell/ClipLibraryServices.h"
+#include "shell/ClippyBankServices.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
 #include "shell/HyperlinkServices.h"
@@ -193,7 +195,8 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
              (doc->SelCharFormat.Language & 0x3FF) == 9 && panels.ThesaurusAvailable();
     case 1313:
     case 1314:
-    case 1315: return panels.DocProjectOpen();
+    case 1315: return HasDocProject();
+    case 355: return ClipHistoryServicesSlot.IsRegistered();
     case 1400: return doc != nullptr && doc->EditingTime != 0;
     case 1401: {
       if (panels.HasStoredEditingTimes()) return true;
@@ -208,7 +211,7 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
   IClipboardServices& clipboard = ClipboardServices();
   // Rows without a document.
   switch (command) {
-    case 3485:
+    case 3485: return ClippyBankServicesSlot.IsRegistered();
     case 3486: return true;
     case 5105: return AddressBookServicesSlot.IsRegistered();
     case 5215: return ClipLibraryServicesSlot.IsRegistered();
@@ -239,8 +242,8 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
     case 3380:
     case 3400: return IsPasteEnabled();
     case 3440:
-    case 3445: return doc->HasSelection() && doc != clipboard.ClippyBankDoc();
-    case 3460: return clipboard.ClippyBankHoldsSomething();
+    case 3445: return doc->HasSelection() && doc != clipboard.ClippyBankDoc() && ClippyBankServicesSlot.IsRegistered();
+    case 3460: return clipboard.ClippyBankHoldsSomething() && ClippyBankServicesSlot.IsRegistered();
     case 3480: return clipboard.ClippyBankHoldsSomething() && doc != clipboard.ClippyBankDoc();
     case 3511: return IsEnabled(9040) && IsEnabled(12040);
     case 3680: return !EditsHeaderFooter(*doc) && doc->HasSelection();

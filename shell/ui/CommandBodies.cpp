@@ -86,7 +86,7 @@ void OpenDocuments(TDocDispatcher& dispatcher) {
 
 // Every document but the active one when Ctrl is held (not for a hot key); all are asked
 // first, and the first refusal ends the command without closing any.
-void CloseAllDocuments(TDocDispatcher& dispatcher) {
+void CloseAllDocuments(TDocDispatcher& dispatcher, TCommandManager& manager) {
   const bool keepActive = platform::KeyboardDesktop().IsKeyDown(platform::VK_CONTROL) && (HotKeyManager().Flags & 2) == 0;
   std::vector<TDoc*> closing;
   for (std::int32_t i = 0; i < dispatcher.DocCount(); ++i)
@@ -97,6 +97,7 @@ void CloseAllDocuments(TDocDispatcher& dispatcher) {
     if (dispatcher.IsOpenDoc(*it)) dispatcher.CloseDoc(*it, true);
   platform::PlaySoundEvent(seCloseDoc);
   ShellServices().UpdateUI();
+  OfferProjectClose(dispatcher, manager);
 }
 
 // 305 and 325: the documents zipped into the private temporary folder and handed to the
@@ -133,6 +134,7 @@ void SaveAllDocuments(TDocDispatcher& dispatcher) {
   for (std::int32_t i = 0; i < dispatcher.DocCount(); ++i)
     if (TDoc* doc = dispatcher.Doc(i); doc->NeedsSaving() && doc->Save() == 0) saved = true;
   if (saved) platform::PlaySoundEvent(seSaveDoc);
+  SaveOpenProject(dispatcher);
 }
 
 }  // namespace
@@ -182,9 +184,10 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
       if (!DocWindowWidgets().CloseQuery(*doc)) return;
       dispatcher->CloseDoc(doc, false);
       platform::PlaySoundEvent(seCloseDoc);
+      OfferProjectClose(*dispatcher, manager);
       break;
     }
-    case cmCloseAll: CloseAllDocuments(*dispatcher); break;
+    case cmCloseAll: CloseAllDocuments(*dispatcher, manager); break;
     case cmSave:
       if (doc != nullptr && doc->Save() == 0) platform::PlaySoundEvent(seSaveDoc);
       break;
@@ -212,6 +215,8 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
     case 346: dispatcher->InsertDocFiles().TrimToCount(0); break;
     case 349: dispatcher->PictureFiles().RemoveMissing(); break;
     case 350: dispatcher->PictureFiles().TrimToCount(0); break;
+    case 351: dispatcher->OpenDocFolders().RemoveMissing(); break;
+    case 352: dispatcher->OpenDocFolders().TrimToCount(0); break;
     case cmExit:
       if (TMainForm* form = GetMainForm()) form->close();
       break;
@@ -221,6 +226,7 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
         break;
       }
       if (RunMoreFileCommand(command, *dispatcher, doc, manager)) break;
+      if (RunFileProjectCommand(command, *dispatcher, doc, manager)) break;
       return;
   }
   ShellServices().RequestUIUpdate();

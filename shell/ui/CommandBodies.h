@@ -23,6 +23,16 @@ bool RunListedObjectCommand(TCommandId command, TDoc& doc, TCommandManager& mana
 // envelopes, favourites and the editing times (FileCommandsMore.cpp); false when command is
 // not one of them.
 bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* doc, TCommandManager& manager);
+// Document projects and Add to Favorites (FileProjectCommands.cpp); false when command is not
+// one of them. After Close and Close All the open project is offered for closing when no
+// document is left; Save All saves the open project too.
+bool RunFileProjectCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* doc, TCommandManager& manager);
+void OfferProjectClose(TDocDispatcher& dispatcher, TCommandManager& manager);
+void SaveOpenProject(TDocDispatcher& dispatcher);
+// The Zivire Reza commands, saving the selection and its pictures, selecting the page, the
+// last modification, the keyboard-layout conversions and centring the view
+// (EditCommandsMore.cpp); false when command is not one of them. doc may be nullptr.
+bool RunMoreEditCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
 // The Insert commands of pictures, hyperlink and field removal and the table of contents
 // (InsertCommandsMore.cpp); false when command is not one of them.
 bool RunMoreInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager);

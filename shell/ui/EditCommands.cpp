@@ -157,6 +157,7 @@ void DeleteSelection(TDoc& doc, TCommandManager& manager) {
   TDocRange main;
   doc.GetMainTextRange(main);
   if (&doc == clipboard.ClippyBankDoc() && doc.HasSingleRangeSelection() && RangesEqual(doc.Selection.First(), main)) {
+    TMutedSounds muted;
     manager.Execute(3460);
   } else {
     std::uint16_t flags = dfForward;
@@ -523,6 +524,7 @@ void TProgramCommandBodies::RunEditCommand(TCommandId command, TCommandManager& 
   }
   if (RunClipCommand(command, doc, manager)) return;
   if (RunBrowseCommand(command, doc, manager) || RunBookmarkCommand(command, doc, manager)) return;
+  if (RunMoreEditCommand(command, doc, manager)) return;
   if (doc == nullptr) return;
   switch (command) {
     case 3200: DeleteForward(*doc, manager); break;

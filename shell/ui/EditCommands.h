@@ -20,6 +20,15 @@ void ShowNoteEndMessage();
 // the result reached before the first other character.
 bool IsWordCharSelection(TDoc& doc);
 
+// Sounds muted for the life of the object (the sound manager's Mute and Unmute).
+class TMutedSounds {
+ public:
+  TMutedSounds();
+  ~TMutedSounds();
+  TMutedSounds(const TMutedSounds&) = delete;
+  TMutedSounds& operator=(const TMutedSounds&) = delete;
+};
+
 namespace editcommands {
 
 // False, after the information, when the selection has ranges that do not join into one.

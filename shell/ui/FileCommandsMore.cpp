@@ -166,12 +166,6 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
     case 233: files.ShowBatchConversion(); return true;
     case 1200: files.ShowEnvelopes(); return true;
     case 1270: files.ShowOrganizeFavorites(); return true;
-    case 1312: {
-      // A project replaces the open documents (the dispatcher's opening of project files).
-      AnsiString fileName;
-      if (files.ChooseProjectFile(fileName)) dispatcher.OpenFile(fileName);
-      return true;
-    }
     case 1401: ResetAllEditingTimes(dispatcher); return true;
     default: break;
   }

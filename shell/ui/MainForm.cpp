@@ -36,6 +36,7 @@
 #include "shell/ui/HotKeyInput.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/SaveDialogServices.h"
+#include "docmanager/DocProject.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
@@ -286,6 +287,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   auto saveDialog = std::make_shared<TSaveDialogServices>(*this);
   unregister_.push_back([saveDialog] {});
   reg(SaveCommandServicesSlot, static_cast<ISaveCommandServices&>(*saveDialog));
+  reg(SaveSelectionServicesSlot, static_cast<ISaveSelectionServices&>(*saveDialog));
   hotKeyInput_ = std::make_unique<THotKeyInput>(HotKeyManager());
 
   // The main menu; its generated lists come from the dispatcher.
@@ -563,8 +565,11 @@ void TMainForm::OnSubWindowActivated(QMdiSubWindow* window) {
 // Captions
 
 void TMainForm::UpdateMainCaption() {
-  // Document projects are not built yet: the caption is MainCaption.
-  setWindowTitle(Q(MainCaption));
+  const TDocDispatcher* d = GetDocDispatcher();
+  if (d != nullptr && d->Project != nullptr)
+    setWindowTitle(Q(FormatMessageText("%s - [Project \"%s\"]", {MainCaption, ProjectTitle(*d->Project)})));
+  else
+    setWindowTitle(Q(MainCaption));
 }
 
 void TMainForm::UpdateDocCaptions() {
@@ -661,7 +666,9 @@ bool TMainForm::FormCloseQuery() {
   if (IsCommandLineSwitchSet(swShutDown)) return true;
   Closing = true;
   bool canClose = !parts_.ClipboardManagerObject || parts_.ClipboardManagerObject->CanClose();
-  // Document projects and the update check are not built yet.
+  if (const TDocDispatcher* d = GetDocDispatcher(); canClose && d != nullptr && d->Project != nullptr)
+    canClose = d->Project->SaveToFile(d->Project->FileName);
+  // The update check is not built yet.
   if (canClose && FullScreen) commands_.Execute(7000);
   Closing = false;
   return canClose;

@@ -187,6 +187,7 @@ class TMainForm final : public QMainWindow,
   void UpdateUI() override;
   // The menu bar built from the main menu.
   TMainMenu* MainMenu() const { return mainMenu_.get(); }
+  ISoundManager* SoundManager() const { return parts_.SoundManagerObject; }
   void AppIdle();
   void TimerTick(int id);
   void SetTimer11Needed(bool needed);
@@ -252,6 +253,8 @@ class TMainForm final : public QMainWindow,
   void RebuildWindowMenu() override;
   void RequestDocBarRebuild() override { DocBarRebuild = true; }
   void SetCommandTarget(TDoc* doc) override;
+  bool OpenProject(const AnsiString& fileName) override;  // FileProjectCommands.cpp
+  void RefreshMainCaption() override { UpdateMainCaption(); }
   void ExecuteCommand(TDoc& doc, int command) override;
   bool IsEmergencyClosing() override { return InEmergencyClose(); }
   using IMainWindowServices::HideDocPopups;

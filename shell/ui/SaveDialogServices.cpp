@@ -4,7 +4,9 @@
 #include <QFileDialog>
 
 #include "foundation/Files.h"
+#include "docmanager/DocDisp.h"
 #include "foundation/ui/QtText.h"
+#include "platform/Sound.h"
 #include "shell/ui/MainForm.h"
 
 int FormatToSaveFilterIndex(TDocFormat format) {
@@ -22,6 +24,20 @@ TDocFormat SaveFilterIndexToFormat(int filterIndex) {
   return -1;
 }
 
+namespace {
+
+// The dialog shows the file's folder (when it exists), the filter entry (1-based) and the name.
+void PresetDialog(QFileDialog& d, const AnsiString& fileName, int filterIndex) {
+  const AnsiString folder = ExtractFilePath(fileName);
+  if (!folder.empty() && QDir(AnsiToQ(folder)).exists()) d.setDirectory(AnsiToQ(folder));
+  // The type first: choosing it changes the name's extension.
+  const QStringList filters = d.nameFilters();
+  if (filterIndex >= 1 && filterIndex <= filters.size()) d.selectNameFilter(filters.at(filterIndex - 1));
+  d.selectFile(AnsiToQ(ExtractFileName(fileName)));
+}
+
+}  // namespace
+
 bool TSaveDialogServices::RunSaveDialog(TSaveDialog& dialog) {
   QFileDialog& d = form_.Dialog(TMainDialog::SaveAs);
   if (!held_) {
@@ -32,13 +48,8 @@ bool TSaveDialogServices::RunSaveDialog(TSaveDialog& dialog) {
   d.setWindowTitle(AnsiToQ(dialog.Title));
   // The extension a bare name gets is the chosen type's, added below.
   d.setDefaultSuffix(QString());
-  const AnsiString folder = ExtractFilePath(dialog.FileName);
-  if (!folder.empty() && QDir(AnsiToQ(folder)).exists()) d.setDirectory(AnsiToQ(folder));
-  // The type first: choosing it changes the name's extension.
-  const int index = FormatToSaveFilterIndex(dialog.FileType);
+  PresetDialog(d, dialog.FileName, FormatToSaveFilterIndex(dialog.FileType));
   const QStringList filters = d.nameFilters();
-  if (index >= 1 && index <= filters.size()) d.selectNameFilter(filters.at(index - 1));
-  d.selectFile(AnsiToQ(ExtractFileName(dialog.FileName)));
   if (d.exec() != QDialog::Accepted) return false;
   const QStringList chosen = d.selectedFiles();
   if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
@@ -60,3 +71,53 @@ void TSaveDialogServices::SaveDialogDone() {
   d.setDefaultSuffix(defaultSuffix_);
   held_ = false;
 }
+
+namespace {
+
+// Runs a dialog on a state and its own title; the title and default extension are its own
+// again afterwards.
+bool RunOnState(QFileDialog& d, TSaveDialogState& state) {
+  const QString title = d.windowTitle();
+  const QString suffix = d.defaultSuffix();
+  if (!state.Title.empty()) d.setWindowTitle(AnsiToQ(state.Title));
+  // The extension a bare name gets is the chosen type's, added by the caller.
+  d.setDefaultSuffix(QString());
+  PresetDialog(d, state.FileName, state.FilterIndex);
+  const QStringList filters = d.nameFilters();
+  const bool accepted = d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty();
+  AnsiString chosen = accepted ? QToAnsi(d.selectedFiles().first()) : AnsiString();
+  const int index = static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1;
+  d.setWindowTitle(title);
+  d.setDefaultSuffix(suffix);
+  if (chosen.empty() || chosen.back() == platform::PathDelim) return false;
+  state.FileName = chosen;
+  if (index >= 1) state.FilterIndex = index;
+  return true;
+}
+
+}  // namespace
+
+bool TSaveDialogServices::RunDocumentDialog() {
+  TSaveDialogState& state = DocumentDialog();
+  if (!RunOnState(form_.Dialog(TMainDialog::SaveAs), state)) return false;
+  // A name typed without an extension gets the chosen type's.
+  if (ExtractFileName(state.FileName).find('.') == AnsiString::npos)
+    if (const TDocFormat format = SaveFilterIndexToFormat(state.FilterIndex); format >= 0)
+      state.FileName += "." + FormatExtension(format);
+  return true;
+}
+
+bool TSaveDialogServices::RunPictureDialog() {
+  TSaveDialogState& state = PictureDialog();
+  if (!RunOnState(form_.Dialog(TMainDialog::SavePict), state)) return false;
+  if (ExtractFileName(state.FileName).find('.') == AnsiString::npos)
+    if (const AnsiString ext = PictureFilterExtension(state.FilterIndex); !ext.empty()) state.FileName += "." + ext;
+  return true;
+}
+
+bool TSaveDialogServices::IsDocOpen(const AnsiString& fileName) {
+  const TDocDispatcher* d = GetDocDispatcher();
+  return d != nullptr && d->IsDocOpen(fileName);
+}
+
+void TSaveDialogServices::PlaySoundEvent(std::int32_t event) { platform::PlaySoundEvent(event); }

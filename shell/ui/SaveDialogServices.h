@@ -1,11 +1,14 @@
 // The save file dialog of the save commands (Save, Save As, Save Copy As, Save As Template):
 // the main window's document save dialog, registered as the save command services for the
 // main window's life. The other answers of the save command services stay the plain ones.
+// The same object is the Save Selection As and Save Picture As commands' dialogs (the main
+// window's document and picture save dialogs).
 #pragma once
 
 #include <QString>
 
 #include "docfiles/SaveCommands.h"
+#include "docfiles/SaveSelection.h"
 
 class TMainForm;
 
@@ -14,7 +17,7 @@ class TMainForm;
 int FormatToSaveFilterIndex(TDocFormat format);
 TDocFormat SaveFilterIndexToFormat(int filterIndex);
 
-class TSaveDialogServices final : public ISaveCommandServices {
+class TSaveDialogServices final : public ISaveCommandServices, public ISaveSelectionServices {
  public:
   explicit TSaveDialogServices(TMainForm& form) : form_(form) {}
   // Presets the dialog's folder, name, title and file type from the dialog in; out: the chosen
@@ -22,6 +25,15 @@ class TSaveDialogServices final : public ISaveCommandServices {
   bool RunSaveDialog(TSaveDialog& dialog) override;
   // Gives the dialog back its own title and default extension.
   void SaveDialogDone() override;
+
+  // ISaveSelectionServices: the dialogs run on their states (folder, name, 1-based filter,
+  // title); the chosen file and filter are written back.
+  bool RunDocumentDialog() override;
+  bool RunPictureDialog() override;
+  TDocFormat FilterToFormat(std::int32_t filterIndex) override { return SaveFilterIndexToFormat(filterIndex); }
+  std::int32_t FormatToFilter(TDocFormat format) override { return FormatToSaveFilterIndex(format); }
+  bool IsDocOpen(const AnsiString& fileName) override;
+  void PlaySoundEvent(std::int32_t event) override;
 
  private:
   TMainForm& form_;

@@ -1,5 +1,7 @@
 #include "docmanager/DocDisp.h"
 
+#include "docmanager/DocProject.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 
 #include "docfiles/SaveCommands.h"
 #include "document/DocView.h"
+#include "foundation/DataFolders.h"
 #include "foundation/Files.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
@@ -428,11 +431,81 @@ TEST_F(DocDispatcherTest, DocumentFreedElsewhereLeavesTheList) {
   EXPECT_EQ(D().GetActiveDoc(), D().Doc(0));
 }
 
-TEST_F(DocDispatcherTest, ProjectsAreRefusedUntilTheyCanBeOpened) {
+struct TProjectCase {
+  const char* Text;
+  std::vector<std::pair<std::string, bool>> Expected;  // path, active; empty: nothing
+  bool Valid;
+};
+
+TEST(DocProjectText, LinesMarksAndDamage) {
+  const std::string folder = "/p/";
+  const std::string data = DecodePortablePath("%Letters/a.rtf");
+  const std::vector<TProjectCase> cases = {
+      {"", {}, true},
+      {"/d/a.rtf\r\n*/d/b.rtf", {{"/d/a.rtf", false}, {"/d/b.rtf", true}}, true},
+      {"a.rtf\n\n\r\n*", {{"/p/a.rtf", false}}, true},  // bare names lie beside the project
+      {"*%Letters/a.rtf", {{data, true}}, true},
+      {"/d/a.rtf\r\n/d/\tb.rtf", {}, false},              // one control byte spoils the whole file
+      {"/d/\x80\xff.rtf", {{"/d/\x80\xff.rtf", false}}, true},
+  };
+  for (const TProjectCase& c : cases) {
+    std::vector<TProjectEntry> entries;
+    EXPECT_EQ(ParseProjectText(c.Text, folder, entries), c.Valid) << c.Text;
+    std::vector<std::pair<std::string, bool>> got;
+    for (const TProjectEntry& e : entries) got.emplace_back(e.Path, e.Active);
+    EXPECT_EQ(got, c.Expected) << c.Text;
+  }
+  // Only the first 100 lines count.
+  std::string many;
+  for (int i = 0; i < 150; ++i) many += "/d/" + std::to_string(i) + ".rtf\r\n";
+  std::vector<TProjectEntry> entries;
+  ASSERT_TRUE(ParseProjectText(many, folder, entries));
+  ASSERT_EQ(entries.size(), MaxProjectLines);
+  EXPECT_EQ(entries.back().Path, "/d/99.rtf");
+}
+
+TEST_F(DocDispatcherTest, ProjectOpensItsDocumentsAndSavesOnlyChanges) {
+  const std::string a = Copy("lo-plain.rtf", "a.rtf");
+  const std::string b = Copy("lo-plain.rtf", "b.rtf");
   const std::string project = dir.File("set.qrvp");
-  testsupport::WriteFile(project, "a.rtf");
+  // A listed document that is missing is skipped with its load message; the others open.
+  testsupport::WriteFile(project, "a.rtf\r\n*" + b + "\r\nmissing.rtf");
+  ASSERT_TRUE(D().OpenFile(project));
+  ASSERT_NE(D().Project, nullptr);
+  EXPECT_EQ(D().Project->FileName, project);
+  ASSERT_EQ(D().DocCount(), 2);
+  EXPECT_EQ(D().Doc(0)->FileName, a);
+  EXPECT_EQ(D().GetActiveDoc()->FileName, b);
+  EXPECT_EQ(ProjectTitle(*D().Project), "set");
+  // The same project again does nothing.
   EXPECT_FALSE(D().OpenFile(project));
-  EXPECT_EQ(D().DocCount(), 0);
+  // The saved project names the open documents; saving them unchanged leaves the file alone.
+  ASSERT_TRUE(D().Project->SaveToFile(project));
+  EXPECT_EQ(testsupport::ReadFile(project), EncodePortablePath(a) + "\r\n*" + EncodePortablePath(b));
+  struct stat before {}, after {};
+  ::stat(project.c_str(), &before);
+  ASSERT_TRUE(D().Project->SaveToFile(project));
+  ::stat(project.c_str(), &after);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(DocDispatcherTest, ProjectThatCannotBeTakenChangesNothing) {
+  const std::string a = Copy("lo-plain.rtf", "a.rtf");
+  ASSERT_TRUE(D().OpenFile(a));
+  const std::string damaged = dir.File("damaged.qrvp");
+  testsupport::WriteFile(damaged, a + std::string("\0", 1));
+  EXPECT_FALSE(D().OpenFile(damaged));
+  // A document that refuses to close keeps everything as it was.
+  const std::string good = dir.File("good.qrvp");
+  testsupport::WriteFile(good, a);
+  EXPECT_FALSE(OpenDocProject(D(), good, [](TDoc&) { return false; }));
+  // A FIFO named as a project is refused at once, never waited on.
+  const std::string fifo = dir.File("fifo.qrvp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(D().OpenFile(fifo));
+  EXPECT_TRUE(presenter.Showed("Cannot open file"));
+  EXPECT_EQ(D().Project, nullptr);
+  EXPECT_EQ(D().DocCount(), 1);
 }
 
 TEST_F(DocDispatcherTest, DefaultTemplateChangeAsksAndSavesTheTemplate) {

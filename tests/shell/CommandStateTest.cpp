@@ -6,6 +6,7 @@
 #include "document/ShellServices.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Options.h"
+#include "shell/ClippyBankServices.h"
 #include "shell/HyperlinkServices.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/DocTestSupport.h"
@@ -46,7 +47,7 @@ class CommandStateTest : public testing::Test, public shelltest::TShellFixture {
 };
 
 TEST_F(CommandStateTest, WithoutADocument) {
-  for (TCommandId command : {100, 120, 640, 1000, 1099, 3485, 6030, 7000, 12600, 15800, 200600, 202500,
+  for (TCommandId command : {100, 120, 640, 1000, 1099, 3486, 6030, 7000, 12600, 15800, 200600, 202500,
                              100000, 100020, 101100, 101210, 101220})
     EXPECT_TRUE(manager.IsEnabled(command)) << command;
   for (TCommandId command : {180, 140, 3340, 3360, 6000, 9000, 12120, 15000, 90000, 203500, 206100,
@@ -108,10 +109,17 @@ TEST_F(CommandStateTest, DocumentStateRows) {
 
 TEST_F(CommandStateTest, ZivireRezaRows) {
   clipboard.bankHolds = true;
+  Open();
+  doc.SetSelection(0, 0, 0, 4, 2);
+  // Without the Zivire Reza's service its own commands are off; pasting from it is the
+  // document's operation.
+  for (TCommandId command : {3440, 3445, 3460, 3485}) EXPECT_FALSE(manager.IsEnabled(command)) << command;
+  IClippyBankServices bankServices;
+  platform::TScopedService<IClippyBankServices> bankScope(ClippyBankServicesSlot, bankServices);
+  dispatcher.active = nullptr;
   EXPECT_FALSE(manager.IsEnabled(3460));  // needs a document
   EXPECT_TRUE(manager.IsEnabled(3485));   // does not
   Open();
-  doc.SetSelection(0, 0, 0, 4, 2);
   EXPECT_TRUE(manager.IsEnabled(3460));
   EXPECT_TRUE(manager.IsEnabled(3440));
   EXPECT_TRUE(manager.IsEnabled(3480));

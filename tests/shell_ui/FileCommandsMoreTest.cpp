@@ -56,10 +56,6 @@ struct TFileServicesStandIn : IFileServices {
     zipName = fileName;
     return true;
   }
-  bool ChooseProjectFile(AnsiString&) override {
-    calls.push_back("project");
-    return false;
-  }
   void PrintDocument(TDoc&) override { calls.push_back("print"); }
   void ShowEnvelopes() override { calls.push_back("envelopes"); }
   void ShowOrganizeFavorites() override { calls.push_back("favorites"); }
@@ -106,8 +102,7 @@ TEST_F(FileCommandsMoreTest, ServiceCommandsAreDisabledWithoutTheServiceAndCallI
                {260, "page settings"},
                {280, "print"},
                {1200, "envelopes"},
-               {1270, "favorites"},
-               {1312, "project"}};
+               {1270, "favorites"}};
   for (const auto& c : cases) EXPECT_FALSE(CommandManager().IsEnabled(c.command)) << c.command;
   // New Document stands for the template chooser while the template window is always shown.
   Options()->General.AlwaysShowTemplWnd = true;

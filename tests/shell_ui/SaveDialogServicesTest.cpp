@@ -12,6 +12,7 @@
 #include <string>
 
 #include "docfiles/SaveCommands.h"
+#include "docmanager/DocProject.h"
 #include "document/Editing.h"
 #include "resources/ProgramResources.h"
 #include "shell/ui/CommandBodies.h"
@@ -131,6 +132,40 @@ TEST_F(SaveDialogServicesTest, SavingANewDocumentAsksWhereAndCancellingWritesNot
   EXPECT_FALSE(Exists(path));
   EXPECT_TRUE(doc->NeedsSaving());
   EXPECT_TRUE(doc->Flag(dsUntitled));
+}
+
+TEST_F(SaveDialogServicesTest, SaveSelectionAsWritesTheSelectionWhereTheDialogSays) {
+  TDoc* doc = NewTypedDoc();
+  ASSERT_NE(doc, nullptr);
+  doc->SetSelection(0, 0, 0, 3, 2);
+  const std::string path = home.Dir().File("part");
+  ExecuteAnswering(3680, [&](QFileDialog* d) {
+    if (d == nullptr) return;
+    d->selectNameFilter(d->nameFilters().at(4));  // plain text
+    d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
+    static_cast<QDialog*>(d)->accept();
+  });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(title, "Save Selection As");
+  ASSERT_TRUE(Exists(path + ".txt"));
+  EXPECT_EQ(testsupport::ReadFile(path + ".txt").substr(0, 3), "Hel");
+  // The document itself keeps its name and its changes.
+  EXPECT_TRUE(doc->NeedsSaving());
+  EXPECT_TRUE(doc->Flag(dsUntitled));
+  EXPECT_NE(form->Dialog(TMainDialog::SaveAs).windowTitle().toStdString(), "Save Selection As");
+}
+
+TEST_F(SaveDialogServicesTest, NewProjectTakesItsNameFromTheProjectSaveDialog) {
+  const std::string path = home.Dir().File("work");
+  ExecuteAnswering(1311, [&](QFileDialog* d) {
+    if (d == nullptr) return;
+    d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
+    static_cast<QDialog*>(d)->accept();
+  });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(title, "Save Document Project As...");
+  ASSERT_NE(dispatcher->Project, nullptr);
+  EXPECT_EQ(dispatcher->Project->FileName, path + ".qrvp");
 }
 
 TEST(SaveFilterIndex, FollowsTheSaveFilter) {
