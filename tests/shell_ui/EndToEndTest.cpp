@@ -17,6 +17,7 @@
 #include "platform/BitmapCanvas.h"
 #include "platform/Sound.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/WindowSurface.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/Program.h"
@@ -109,7 +110,8 @@ TEST_F(EndToEndTest, CloseKeepsADocumentWhoseWindowRefuses) {
 
 // Typing in the document window as the user does: the window after loading looks like the
 // reviewed image; "Hello", Enter, Backspace and Ctrl+Z go through the keys of the document
-// window, Ctrl+S saves, and the saved file read back holds the typed text on its own line.
+// window, each leaving the picture a full repaint gives (a changed paragraph count repaints
+// its page); Ctrl+S saves, and the saved file read back holds the typed text on its own line.
 class TypingEndToEndTest : public shelluitest::ProgramRunFixture {
  protected:
   TypingEndToEndTest() {
@@ -142,11 +144,24 @@ TEST_F(TypingEndToEndTest, TypedTextIsSavedWithCtrlS) {
     ASSERT_EQ(doc->Caret.Par, 0);
     ASSERT_EQ(doc->Caret.Offset, 0);
 
+    // After each key the window shows what a full repaint shows.
+    platform::TWindowSurface& surface = doc->Window->Surface();
+    auto pictureIsFresh = [&surface] {
+      QApplication::processEvents();
+      const QImage shown = surface.Image().copy();
+      surface.InvalidateRect(TRect{0, 0, surface.width(), surface.height()});
+      QApplication::processEvents();
+      return shown == surface.Image();
+    };
     QTest::keyClicks(window, "Hello");
+    EXPECT_TRUE(pictureIsFresh());
     QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(pictureIsFresh());
     QTest::keyClick(window, Qt::Key_Backspace);
+    EXPECT_TRUE(pictureIsFresh());
     EXPECT_EQ(testsupport::Bytes(doc->Par(0)->PlainText), "Hello" + loaded[0]);
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);  // brings back the paragraph break
+    EXPECT_TRUE(pictureIsFresh());
     typed = testsupport::StoryTexts(*doc, stMain);
     // The file lies in a temporary folder: saving asks where, and the answer is taken.
     platform::TScopedService<ISaveCommandServices> saveScope(SaveCommandServicesSlot, saveDialog);
