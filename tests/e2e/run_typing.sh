@@ -7,7 +7,7 @@
 #
 #   run_typing.sh QUORVELL DOCCONV DOCUMENT WORKDIR
 #
-# Exit status: 0 passed, 1 failed, 77 skipped (xvfb-run or xdotool missing).
+# Exit status: 0 passed, 1 failed, 77 skipped (xvfb-run, xdotool or ImageMagick missing).
 set -euo pipefail
 
 if [ $# -ne 4 ]; then
@@ -22,9 +22,9 @@ case "$work/" in
   /tmp/* | /var/tmp/*) echo "WORKDIR must not lie in a temporary folder: $work" >&2; exit 64 ;;
 esac
 
-for tool in xvfb-run xdotool Xvfb; do
+for tool in xvfb-run Xvfb xauth xdotool import convert identify; do
   if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (scripts/setup.sh --tests installs xvfb and xdotool)"
+    echo "skipped: $tool is not installed (scripts/setup.sh --tests installs xvfb, xauth, xdotool and imagemagick)"
     exit 77
   fi
 done
@@ -79,7 +79,7 @@ wid=$(timeout 30 xdotool search --sync --onlyvisible --class '^Quorvell$' | head
 [ -n "$wid" ] || fail "no Quorvell window"
 kill -0 "$pid" 2>/dev/null || fail "Quorvell ended early: $(cat "$work/quorvell.log")"
 xdotool windowsize --sync "$wid" 1000 800 || true
-xdotool windowfocus --sync "$wid"
+timeout 10 xdotool windowfocus --sync "$wid" || fail "the Quorvell window did not take the keyboard focus"
 
 # The window once it shows a page and its picture stops changing: the document is loaded,
 # paginated and painted. The page is white paper; the text on it is dark (the grey around the
