@@ -110,8 +110,9 @@ TEST_F(EndToEndTest, CloseKeepsADocumentWhoseWindowRefuses) {
 
 // Typing in the document window as the user does: the window after loading looks like the
 // reviewed image; "Hello", Enter, Backspace and Ctrl+Z go through the keys of the document
-// window, each leaving the picture a full repaint gives (a changed paragraph count repaints
-// its page); Ctrl+S saves, and the saved file read back holds the typed text on its own line.
+// window, each leaving the picture a full repaint gives (a deleted character and a changed
+// paragraph count repaint the page from the paragraph on); Ctrl+S saves, and the saved file
+// read back holds the typed text on its own line.
 class TypingEndToEndTest : public shelluitest::ProgramRunFixture {
  protected:
   TypingEndToEndTest() {
@@ -153,6 +154,12 @@ TEST_F(TypingEndToEndTest, TypedTextIsSavedWithCtrlS) {
       QApplication::processEvents();
       return shown == surface.Image();
     };
+    // A character deleted and brought back: the paragraph is laid out again in place.
+    QTest::keyClick(window, Qt::Key_Delete);
+    EXPECT_EQ(testsupport::Bytes(doc->Par(0)->PlainText), loaded[0].substr(1));
+    EXPECT_TRUE(pictureIsFresh());
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(pictureIsFresh());
     QTest::keyClicks(window, "Hello");
     EXPECT_TRUE(pictureIsFresh());
     QTest::keyClick(window, Qt::Key_Return);

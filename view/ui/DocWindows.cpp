@@ -37,6 +37,10 @@ void TDocReformatServices::ReformatParagraph(TDoc& doc, std::int32_t par, std::i
   }
   view::Paginate(doc, page, page, view::PageCount(doc));
   if (doc.Window != nullptr) doc.Window->ArrangePages();
+  // An edit that dropped the paragraph's lines before it came here asked for no repagination
+  // (it was on no page then): asked now that it is on its page again, the post actions
+  // repaint from it.
+  doc.RequestReformatFrom(par);
 }
 
 std::int32_t TDocReformatServices::FirstVisiblePage(TDoc& doc) {
