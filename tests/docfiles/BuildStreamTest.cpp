@@ -16,13 +16,6 @@
 
 namespace {
 
-std::vector<std::string> Texts(TDoc& doc, int story) {
-  std::vector<std::string> out;
-  for (std::int32_t p = doc.StoryStart(story); p <= doc.StoryEnd(story); ++p)
-    out.push_back(testsupport::Bytes(doc.Par(p)->PlainText));
-  return out;
-}
-
 std::unique_ptr<TDoc> Target(const std::vector<std::string>& pars) {
   auto doc = std::make_unique<TDoc>(false);
   doc->InitAsNewDocument();
@@ -64,7 +57,7 @@ TEST(BuildStream, RtfSourceBringsItsStylesAndUndoTakesThemBack) {
     doc->InsertStream(stream, at, 1, stMain, 0);
     doc->CommitOperation(op.Close());
   }
-  const std::vector<std::string> pars = Texts(*doc, stMain);
+  const std::vector<std::string> pars = testsupport::StoryTexts(*doc, stMain);
   ASSERT_EQ(pars.size(), 2u);
   EXPECT_EQ(pars[0], "aHello\x02");
   EXPECT_EQ(pars[1], "worldb\x02");
@@ -124,13 +117,13 @@ TEST(BuildStream, NoteBlockFirstParagraphKeepsItsOwnFormat) {
     doc->InsertStream(stream, at, 1, stMain, 0);
     doc->CommitOperation(op.Close());
   }
-  EXPECT_EQ(Texts(*doc, stMain), (std::vector<std::string>{"main\x02", "ab\x02"}));
-  ASSERT_EQ(Texts(*doc, stFootnotes), (std::vector<std::string>{"note\x02", "old\x02"}));
+  EXPECT_EQ(testsupport::StoryTexts(*doc, stMain), (std::vector<std::string>{"main\x02", "ab\x02"}));
+  ASSERT_EQ(testsupport::StoryTexts(*doc, stFootnotes), (std::vector<std::string>{"note\x02", "old\x02"}));
   EXPECT_EQ(doc->Par(doc->StoryStart(stFootnotes))->Format.Alignment, 0);
   EXPECT_EQ(doc->Par(doc->StoryEnd(stFootnotes))->Format.Alignment, 2);
   doc->Undo(true);
-  EXPECT_EQ(Texts(*doc, stFootnotes), (std::vector<std::string>{"old\x02"}));
-  EXPECT_EQ(Texts(*doc, stMain), (std::vector<std::string>{"ab\x02"}));
+  EXPECT_EQ(testsupport::StoryTexts(*doc, stFootnotes), (std::vector<std::string>{"old\x02"}));
+  EXPECT_EQ(testsupport::StoryTexts(*doc, stMain), (std::vector<std::string>{"ab\x02"}));
 }
 
 }  // namespace

@@ -44,44 +44,26 @@ bool Find(TDoc& doc, const std::string& text, TDocPosition& at) {
   return false;
 }
 
-std::vector<std::string> MainTexts(TDoc& doc) {
-  std::vector<std::string> out;
-  for (std::int32_t p = 0; p <= doc.StoryEnd(stMain); ++p) out.push_back(testsupport::Bytes(doc.Par(p)->PlainText));
-  return out;
-}
-
-class ClipboardCommandsTest : public testing::Test {
+class ClipboardCommandsTest : public shelluitest::ProgramRunFixture {
  protected:
-  ClipboardCommandsTest() {
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { platform::Application::Quit(3); });
-    safety.start(30000);
-    setup.ListenForHandOver = false;
+  ClipboardCommandsTest() : ProgramRunFixture(30000) {
     setup.Arguments = {file};
     setup.Parts.ClipboardManager = MakeProgramClipboardManager;
   }
 
-  shelluitest::THome home;
-  testsupport::TRecordingPresenter presenter;
-  testsupport::ScopedProcessRoot root{&presenter};
-  QTimer safety;
   const std::string file = home.Copy("lo-formatting.rtf", "clip.rtf");
-  TProgramSetup setup;
   TEditingBodiesScope editingBodies;  // Cut deletes through the editing operations
 };
 
 TEST_F(ClipboardCommandsTest, CopyPasteAndCutPasteInTheDocumentWindow) {
   bool checked = false;
   setup.OnStarted = [&] {
-    TMainForm* form = GetMainForm();
-    ASSERT_NE(form, nullptr);
-    form->resize(900, 700);
-    RunLoopFor(50);
-    TDoc* doc = GetActiveDoc();
+    TDoc* doc = ShownDoc();
     ASSERT_NE(doc, nullptr);
+    TMainForm* form = GetMainForm();
     QWidget* window = static_cast<QWidget*>(doc->Window);
     ASSERT_NE(window, nullptr);
-    const std::vector<std::string> loaded = MainTexts(*doc);
+    const std::vector<std::string> loaded = testsupport::StoryTexts(*doc, stMain);
 
     TDocPosition bold;
     ASSERT_TRUE(Find(*doc, "bold words", bold));
@@ -112,7 +94,7 @@ TEST_F(ClipboardCommandsTest, CopyPasteAndCutPasteInTheDocumentWindow) {
     // Cut it again and paste it at the end of its paragraph.
     doc->SetSelection(0, 0, 0, 10, 2);
     QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(MainTexts(*doc), loaded);
+    EXPECT_EQ(testsupport::StoryTexts(*doc, stMain), loaded);
     const std::int32_t end = doc->Par(0)->CharCount() - 1;
     doc->PlaceCaret(TDocPosition{0, end}, 4);
     QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
@@ -126,7 +108,7 @@ TEST_F(ClipboardCommandsTest, CopyPasteAndCutPasteInTheDocumentWindow) {
       ++steps;
     }
     EXPECT_EQ(steps, 3);
-    EXPECT_EQ(MainTexts(*doc), loaded);
+    EXPECT_EQ(testsupport::StoryTexts(*doc, stMain), loaded);
     checked = true;
     form->close();
   };
@@ -220,14 +202,14 @@ TEST_F(ClipboardFailureTest, AFailedCopyIsReportedAndCutKeepsTheText) {
   platform::TScopedService<platform::IClipboard> scope{platform::ClipboardSlot, refusing};
   TDoc* doc = Open("lo-plain.rtf", "plain.rtf");
   ASSERT_NE(doc, nullptr);
-  const std::vector<std::string> before = MainTexts(*doc);
+  const std::vector<std::string> before = testsupport::StoryTexts(*doc, stMain);
   doc->SetSelection(0, 0, 0, 3, 2);
   CommandManager().Execute(3340);
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_EQ(presenter.Texts[0], CopyErrorText);
   CommandManager().Execute(3420);
   EXPECT_EQ(presenter.Texts.size(), 2u);
-  EXPECT_EQ(MainTexts(*doc), before);
+  EXPECT_EQ(testsupport::StoryTexts(*doc, stMain), before);
   EXPECT_FALSE(doc->CanUndo());
 }
 

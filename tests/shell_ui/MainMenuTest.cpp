@@ -92,11 +92,6 @@ TEST_F(MainMenuTest, ClickReachesTheCommandManager) {
   EXPECT_EQ(bodies.Commands, (std::vector<TCommandId>{120}));
 }
 
-struct TRecordingSounds : platform::ISoundEventPlayer {
-  void PlaySoundEvent(std::int32_t event) override { Events.push_back(event); }
-  std::vector<std::int32_t> Events;
-};
-
 TEST_F(MainMenuTest, RecentDocumentsShowShortenedAndOpenWithTheirSound) {
   const std::string file = home.Copy("lo-plain.rtf", "a.rtf");
   const AnsiString longName = home.Dir().File("") + std::string(60, 'f') + "/" + std::string(120, 'g') + "-report.rtf";
@@ -115,7 +110,7 @@ TEST_F(MainMenuTest, RecentDocumentsShowShortenedAndOpenWithTheirSound) {
       EXPECT_TRUE(name.startsWith("...")) << name.toStdString();
     }
   }
-  TRecordingSounds sounds;
+  shelluitest::TRecordingSounds sounds;
   platform::TScopedService<platform::ISoundEventPlayer> soundScope(platform::SoundEventPlayerSlot, sounds);
   for (QAction* item : listed)
     if (item->text().contains("a.rtf")) item->trigger();
@@ -146,7 +141,7 @@ TEST_F(MainMenuTest, FavoritesListTheFoldersShortcutsAndOpenThem) {
   EXPECT_FALSE(empty->menu()->actions()[0]->isEnabled());
   ASSERT_NE(work->menu(), nullptr);
   ASSERT_EQ(Captions(work->menu()), std::vector<std::string>{"letter.rtf"});
-  TRecordingSounds sounds;
+  shelluitest::TRecordingSounds sounds;
   platform::TScopedService<platform::ISoundEventPlayer> soundScope(platform::SoundEventPlayerSlot, sounds);
   work->menu()->actions()[0]->trigger();  // the first favourite: index 0
   ASSERT_NE(dispatcher->GetActiveDoc(), nullptr);

@@ -17,11 +17,6 @@ namespace {
 
 using shelluitest::App;
 
-struct TRecordingSounds : platform::ISoundEventPlayer {
-  void PlaySoundEvent(std::int32_t event) override { Events.push_back(event); }
-  std::vector<std::int32_t> Events;
-};
-
 class TCountingClipboard : public IClipboardManager {
  public:
   explicit TCountingClipboard(int& asked, bool answer) : asked_(asked), answer_(answer) {}
@@ -43,26 +38,14 @@ struct TCountingDocWindows : IDocWindowWidgets {
   int Asked = 0;
 };
 
-class ProgramTest : public testing::Test {
+class ProgramTest : public shelluitest::ProgramRunFixture {
  protected:
   ProgramTest() {
-    setup.ListenForHandOver = false;
     setup.Parts.Trace = [this](const std::string& step) { trace.push_back(step); };
-    // A run that does not end by itself is ended after a while (the test then fails).
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { platform::Application::Quit(3); });
-    safety.start(20000);
   }
 
-  QTimer safety;
-  shelluitest::THome home;
-  testsupport::TRecordingPresenter presenter;
-  testsupport::ScopedProcessRoot root{&presenter};
-  TRecordingSounds sounds;
-  platform::TScopedService<platform::ISoundEventPlayer> soundScope{platform::SoundEventPlayerSlot, sounds};
   TCountingDocWindows docWindows;
   platform::TScopedService<IDocWindowWidgets> docWindowScope{DocWindowWidgetsSlot, docWindows};
-  TProgramSetup setup;
   std::vector<std::string> trace;
 };
 

@@ -10,9 +10,11 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
@@ -24,9 +26,13 @@
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
 #include "foundation/Files.h"
+#include "foundation/ProcessRoot.h"
 #include "platform/Registry.h"
+#include "platform/Sound.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/QtFonts.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/Program.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
@@ -94,6 +100,41 @@ class THome {
   platform::TScopedService<ILayoutServices> layout_{LayoutServicesSlot, view::LayoutServicesInstance()};
   TDocReformatServices reformatServices_;
   platform::TScopedService<IReformatServices> reformat_{ReformatServicesSlot, reformatServices_};
+};
+
+struct TRecordingSounds : platform::ISoundEventPlayer {
+  void PlaySoundEvent(std::int32_t event) override { Events.push_back(event); }
+  std::vector<std::int32_t> Events;
+};
+
+// The whole program run by RunProgram in a temporary home, on the Qt fonts as in the program:
+// not listening for hand-overs, its boxes and sounds recorded, and a run that does not end by
+// itself ended after a while (the test then fails).
+class ProgramRunFixture : public testing::Test {
+ protected:
+  explicit ProgramRunFixture(int safetyMs = 20000) {
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { platform::Application::Quit(3); });
+    safety.start(safetyMs);
+    setup.ListenForHandOver = false;
+  }
+  // From OnStarted: the main window at a fixed size, once it has painted; its active document.
+  static TDoc* ShownDoc() {
+    TMainForm* form = GetMainForm();
+    if (form == nullptr) return nullptr;
+    form->resize(900, 700);
+    RunLoopFor(50);
+    return GetActiveDoc();
+  }
+
+  THome home;
+  testsupport::TRecordingPresenter presenter;
+  platform::TQtFontBackend fonts;
+  TProcessRoot root{fonts, &presenter};
+  TRecordingSounds sounds;
+  platform::TScopedService<platform::ISoundEventPlayer> soundScope{platform::SoundEventPlayerSlot, sounds};
+  QTimer safety;
+  TProgramSetup setup;
 };
 
 // A main window of its own, with a dispatcher and the start-up complete, in a temporary home.

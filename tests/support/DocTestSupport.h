@@ -80,6 +80,13 @@ inline std::string CanonicalContent(const TMemory& content) {
   return out;
 }
 
+// The plain text of each paragraph of a story, its mark (2) included.
+inline std::vector<std::string> StoryTexts(TDoc& doc, int story) {
+  std::vector<std::string> out;
+  for (std::int32_t p = doc.StoryStart(story); p <= doc.StoryEnd(story); ++p) out.push_back(Bytes(doc.Par(p)->PlainText));
+  return out;
+}
+
 // Every paragraph of the document as one string: its content in normal form (as `content`
 // writes it), its format record and its plain text.
 inline std::vector<std::string> ParSnapshot(TDoc& doc, std::string (*content)(const TMemory&) = Bytes) {

@@ -12,6 +12,13 @@
 
 namespace testsupport {
 
+namespace {
+
+// The temporary folder of this test program (see PinEnvironment), for its whole run.
+TempDir* processTemp = nullptr;
+
+}  // namespace
+
 void PinEnvironment() {
   setenv("TZ", "UTC", 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -23,7 +30,7 @@ void PinEnvironment() {
   // Each test program gets a temporary folder of its own, so tests that look at the private
   // temporary folder are not disturbed by other test programs running at the same time.
   // Others may pass through it as through /tmp; what they must not see is private below it.
-  static TempDir* processTemp = new TempDir();
+  processTemp = new TempDir();
   std::filesystem::permissions(processTemp->Path(), std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
                                std::filesystem::perm_options::add);
   setenv("TMPDIR", processTemp->Path().c_str(), 1);
@@ -49,7 +56,10 @@ TempDir::~TempDir() {
 }
 
 std::string PrivateCopy(const std::string& path) {
-  static TempDir* folder = new TempDir();  // left for the system to clean: files may stay open
+  // Below the program's own temporary folder, never below the one TMPDIR names at the first
+  // call: tests move TMPDIR to a folder of their own and remove it at their end, and the copies
+  // are handed out again to later tests.
+  static TempDir* folder = processTemp != nullptr ? new TempDir(processTemp->Path()) : new TempDir();
   static std::map<std::string, std::string> copies;
   auto it = copies.find(path);
   if (it != copies.end()) return it->second;

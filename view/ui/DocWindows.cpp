@@ -37,6 +37,18 @@ void TDocReformatServices::ReformatParagraph(TDoc& doc, std::int32_t par, std::i
   }
   view::Paginate(doc, page, page, view::PageCount(doc));
   if (doc.Window != nullptr) doc.Window->ArrangePages();
+  // An edit that dropped the paragraph's lines before it came here asked for no repagination
+  // (it was on no page then): asked now that it is on its page again, the post actions
+  // repaint from it.
+  doc.RequestReformatFrom(par);
+}
+
+std::int32_t TDocReformatServices::FirstVisiblePage(TDoc& doc) {
+  return doc.Window != nullptr ? doc.Window->Arrangement.GetFirstVisiblePage(doc) : IReformatServices::FirstVisiblePage(doc);
+}
+
+std::int32_t TDocReformatServices::LastVisiblePage(TDoc& doc) {
+  return doc.Window != nullptr ? doc.Window->Arrangement.GetLastVisiblePage(doc) : IReformatServices::LastVisiblePage(doc);
 }
 
 void TDocReformatServices::DrawLine(TDoc& doc, std::int32_t par, std::int32_t line) {
@@ -49,6 +61,23 @@ void TDocReformatServices::DrawLine(TDoc& doc, std::int32_t par, std::int32_t li
   const std::int32_t top = page.top - doc.ScrollOrigin.Y + doc.ScaleByZoomY(l->Top);
   const std::int32_t height = doc.ScaleByZoomY(l->Height + l->Height * 15 / 100) + 1;
   form->Surface().InvalidateRect(TRect{page.left - doc.ScrollOrigin.X, top, page.right - doc.ScrollOrigin.X, top + height});
+}
+
+void TDocReformatServices::DrawPage(TDoc& doc, std::int32_t page, std::int32_t fromPar) {
+  TDocForm* form = doc.Window;
+  const TPage* p = page >= 0 && page < view::PageCount(doc) ? view::PageAt(doc, page) : nullptr;
+  if (form == nullptr || p == nullptr) return;
+  // The page from the top of the paragraph's first line on it (the lines above it keep their
+  // place), else the whole page: its lines were built again and may have moved.
+  std::int32_t top = p->Rect.top;
+  const TPar* from = fromPar != NotSet ? doc.Par(fromPar) : nullptr;
+  for (const view::TLine* line : p->Lines)
+    if (from != nullptr && line != nullptr && line->Par == from) {
+      top = p->Rect.top + doc.ScaleByZoomY(line->Top);
+      break;
+    }
+  form->Surface().InvalidateRect(TRect{p->Rect.left - doc.ScrollOrigin.X, top - doc.ScrollOrigin.Y,
+                                       p->Rect.right - doc.ScrollOrigin.X, p->Rect.bottom - doc.ScrollOrigin.Y});
 }
 
 void TDocReformatServices::Redraw(TDoc& doc) {

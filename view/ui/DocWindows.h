@@ -15,11 +15,15 @@ class TDocForm;
 
 // Pagination's services with the paragraph reformat the window needs: a changed paragraph that
 // keeps its lines is patched into its pages and its queued lines repainted; otherwise its pages
-// are built again from the page it was on, and the window repaints.
+// are built again from the page it was on, and the window repaints the pages it shows from the
+// changed paragraph on.
 class TDocReformatServices : public view::TPageReformatServices {
  public:
   void ReformatParagraph(TDoc& doc, std::int32_t par, std::int32_t firstChangedLine) override;
+  std::int32_t FirstVisiblePage(TDoc& doc) override;
+  std::int32_t LastVisiblePage(TDoc& doc) override;
   void DrawLine(TDoc& doc, std::int32_t par, std::int32_t line) override;
+  void DrawPage(TDoc& doc, std::int32_t page, std::int32_t fromPar) override;
   void Redraw(TDoc& doc) override;
 };
 
