@@ -15,6 +15,8 @@
 #include "foundation/Styles.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
+#include "shell/FormatPaletteServices.h"
+#include "shell/HotKeysDialogServices.h"
 
 namespace {
 
@@ -347,6 +349,13 @@ void THotKeyManager::LoadSettings(TSettingsStorage& s) {
   });
 }
 
+std::vector<AnsiString> THotKeyManager::WriteHotKeySettings(TSettingsStorage& s) {
+  SaveSettings(s);
+  std::vector<AnsiString> keys = {"General\\HotKeyOverridesEx", "General\\SymbolHotKeys", "General\\FavSymbols"};
+  for (int i = 0; i < ComplexKeyListCount; ++i) keys.push_back("General\\ComplexCmdHotKeys" + std::to_string(i));
+  return keys;
+}
+
 void THotKeyManager::SaveSettings(TSettingsStorage& s) const {
   InGeneralSection(s, [&] {
     s.WriteBinary("HotKeyOverridesEx", OverridesBlob());
@@ -412,12 +421,14 @@ THotKeyList THotKeyManager::ListUnusedKeys(bool allowTwoStroke) const {
   static constexpr std::uint8_t kSets[] = {0, modCtrl, modShift, modCtrl | modShift, modCtrl | modAlt,
                                            modShift | modAlt, modCtrl | modShift | modAlt};
   THotKeyList out;
+  IFormatPaletteServices& palette = FormatPaletteServicesSlot.Get();
   auto offer = [&](THotKeyCode key) {
     TVarCommandParam param;
     int list = 0;
     std::int32_t code = 0;
     AnsiString font;
-    if (FindCommand(key) == -1 && FindComplexCommand(key, list, param) == -1 && FindSymbolByKey(key, code, font) == -1)
+    if (FindCommand(key) == -1 && FindComplexCommand(key, list, param) == -1 && FindSymbolByKey(key, code, font) == -1 &&
+        palette.FormatPaletteItemOfKey(key) == 0)
       out.push_back(key);
   };
   auto candidates = [&](auto make, bool letters, bool digits) {
@@ -472,7 +483,7 @@ bool THotKeyManager::RunHotKey(THotKeyCode key) {
     return true;
   }
   if (HotKeyHostSlot.Get().ActiveDocThatCanAct() == nullptr) return false;
-  const bool handled = RunStyleKey(key) || RunSymbolKey(key) || RunComplexKey(key);
+  const bool handled = RunStyleKey(key) || RunSymbolKey(key) || RunComplexKey(key) || RunFormatPaletteKey(key);
   if (handled) Flags |= 1;
   MainWindowServices().StampUserAction();
   return handled;
@@ -527,6 +538,36 @@ bool THotKeyManager::RunComplexKey(THotKeyCode key) {
     }
   }
   return true;
+}
+
+bool THotKeyManager::RunFormatPaletteKey(THotKeyCode key) {
+  IFormatPaletteServices& palette = FormatPaletteServicesSlot.Get();
+  const std::int32_t item = palette.FormatPaletteItemOfKey(key);
+  if (item <= 0) return false;
+  palette.ApplyFormatPaletteItem(item);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Hot Keys dialog
+
+void THotKeyManager::ShowHotKeysDialog() {
+  UnregisterGlobalHotKeys();
+  // The global keys come back however the dialog ends.
+  struct TRegisterAgain {
+    THotKeyManager& keys;
+    ~TRegisterAgain() { keys.RegisterGlobalHotKeys(GlobalHotKeyCommands()); }
+  } registerAgain{*this};
+  const std::vector<TOverride> overrides = overrides_;
+  std::vector<AnsiString> lists[ComplexKeyListCount];
+  for (int i = 0; i < ComplexKeyListCount; ++i) lists[i] = ComplexCmdHotKeys[i];
+  if (HotKeysDialogServicesSlot.Get().ShowHotKeysDialog(*this)) {
+    HotKeyHostSlot.Get().HotKeysChanged();
+    return;
+  }
+  overrides_ = overrides;
+  indexValid_ = false;
+  for (int i = 0; i < ComplexKeyListCount; ++i) ComplexCmdHotKeys[i] = std::move(lists[i]);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -221,6 +221,7 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
         break;
       }
       if (RunMoreFileCommand(command, *dispatcher, doc, manager)) break;
+      if (RunHotKeyCommand(command, manager)) break;
       return;
   }
   ShellServices().RequestUIUpdate();

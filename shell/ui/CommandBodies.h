@@ -23,6 +23,8 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
 // The Insert commands of pictures, hyperlink and field removal and the table of contents
 // (InsertCommandsMore.cpp); false when command is not one of them.
 bool RunMoreInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
+// The Hot Keys command (HotKeyCommands.cpp); false for any other command.
+bool RunHotKeyCommand(TCommandId command, TCommandManager& manager);
 
 // The dialogs the File commands show; the plain ones are the main window's.
 class IFileCommandDialogs {

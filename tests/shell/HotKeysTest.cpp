@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/OptionsHolder.h"
 #include "foundation/Settings.h"
 #include "resources/ProgramResources.h"
+#include "shell/FormatPaletteServices.h"
 #include "shell/HotKeys.h"
+#include "shell/HotKeysDialogServices.h"
+#include "tests/support/TestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace {
@@ -428,6 +432,149 @@ TEST_F(HotKeyTest, UnusedKeysLeaveOutBoundKeysAndAltAlone) {
   EXPECT_TRUE(has(MakeHotKey(kCtrl, 'K', 'A')));
   EXPECT_FALSE(has(MakeHotKey(kCtrl, 'K', 'Y')));
   EXPECT_FALSE(hotKeys.ListUnusedKeys(false).empty());
+}
+
+// A palette whose items carry the keys given (item n has keys[n - 1]) and records what it applies.
+class TRecordingPalette : public IFormatPaletteServices {
+ public:
+  std::int32_t FormatPaletteItemOfKey(THotKeyCode key) override {
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return static_cast<std::int32_t>(i + 1);
+    return 0;
+  }
+  void ApplyFormatPaletteItem(std::int32_t index) override { applied.push_back(index); }
+  std::vector<THotKeyCode> keys;
+  std::vector<std::int32_t> applied;
+};
+
+TEST_F(HotKeyTest, FormatPaletteItemsComeAfterCommandsAndNeedADocument) {
+  const THotKeyCode ctrlShiftAltQ = MakeHotKey(kCtrl | kShift | kAlt, 'Q'), ctrlN = MakeHotKey(kCtrl, 'N');
+  // Without a palette no key applies an item and every key is free of one.
+  TDoc doc(true);
+  TRecordingHost host;
+  platform::TScopedService<IHotKeyHost> hostScope(HotKeyHostSlot, host);
+  host.doc = &doc;
+  EXPECT_FALSE(hotKeys.RunHotKey(ctrlShiftAltQ));
+  auto unused = [&](THotKeyCode key) {
+    const THotKeyList keys = hotKeys.ListUnusedKeys(false);
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  };
+  EXPECT_TRUE(unused(ctrlShiftAltQ));
+  TRecordingPalette palette;
+  palette.keys = {MakeHotKey(kCtrl | kShift | kAlt, 'W'), ctrlShiftAltQ, ctrlN};
+  platform::TScopedService<IFormatPaletteServices> paletteScope(FormatPaletteServicesSlot, palette);
+  EXPECT_FALSE(unused(ctrlShiftAltQ));
+  hotKeys.Flags = 0;
+  EXPECT_TRUE(hotKeys.RunHotKey(ctrlShiftAltQ));
+  EXPECT_EQ(hotKeys.Flags, 1);
+  // A command holding the same key wins; without a document window that can act, nothing.
+  EXPECT_TRUE(hotKeys.RunHotKey(ctrlN));
+  host.doc = nullptr;
+  EXPECT_FALSE(hotKeys.RunHotKey(ctrlShiftAltQ));
+  EXPECT_EQ(palette.applied, std::vector<std::int32_t>{2});
+  EXPECT_EQ(Ran(), std::vector<TCommandId>{100});
+}
+
+// The dialog as a test drives it: it changes the keys, then answers OK or Cancel.
+class TScriptedHotKeysDialog : public IHotKeysDialogServices {
+ public:
+  bool ShowHotKeysDialog(THotKeyManager& keys) override {
+    ++shown;
+    keys.SetCommandKeys(100, {});
+    keys.AddComplexKey(1, TVarCommandParam{"", 24}, MakeHotKey(kCtrl | kAlt, 'J'));
+    keys.SymbolHotKeys.push_back("Symbol\t169\t" + std::to_string(MakeHotKey(kCtrl | kAlt, 'K')));
+    return ok;
+  }
+  bool ok = false;
+  int shown = 0;
+};
+
+class TChangeCountingHost : public IHotKeyHost {
+ public:
+  void HotKeysChanged() override { ++changes; }
+  int changes = 0;
+};
+
+TEST_F(HotKeyTest, TheHotKeysDialogKeepsItsChangesOnlyWithOk) {
+  const THotKeyCode ctrlN = MakeHotKey(kCtrl, 'N');
+  hotKeys.ComplexCmdHotKeys[0].push_back("Arial\t1284");
+  // Without the dialog the command is disabled, and running the body anyway is an error.
+  EXPECT_FALSE(manager.IsEnabled(642));
+  EXPECT_THROW(hotKeys.ShowHotKeysDialog(), EServiceNotSetUp);
+  TScriptedHotKeysDialog dialog;
+  platform::TScopedService<IHotKeysDialogServices> dialogScope(HotKeysDialogServicesSlot, dialog);
+  TChangeCountingHost host;
+  platform::TScopedService<IHotKeyHost> hostScope(HotKeyHostSlot, host);
+  EXPECT_TRUE(manager.IsEnabled(642));
+  // Cancel: the command and parametrised keys come back; the symbol line the dialog added stays.
+  hotKeys.ShowHotKeysDialog();
+  EXPECT_EQ(hotKeys.FindCommand(ctrlN), 100);
+  EXPECT_FALSE(hotKeys.HasOverride(100));
+  EXPECT_EQ(hotKeys.ComplexCmdHotKeys[0], std::vector<AnsiString>{"Arial\t1284"});
+  EXPECT_TRUE(hotKeys.ComplexCmdHotKeys[1].empty());
+  EXPECT_EQ(hotKeys.SymbolHotKeys.size(), 1u);
+  EXPECT_EQ(host.changes, 0);
+  // OK: the changes stay and the captions and hints are told.
+  dialog.ok = true;
+  hotKeys.ShowHotKeysDialog();
+  EXPECT_EQ(hotKeys.FindCommand(ctrlN), -1);
+  EXPECT_EQ(hotKeys.ComplexCmdHotKeys[1].size(), 1u);
+  EXPECT_EQ(host.changes, 1);
+  EXPECT_EQ(dialog.shown, 2);
+}
+
+TEST_F(HotKeyTest, SavingTheOptionsWritesTheKeysOverWhatWasRead) {
+  const testsupport::TempDir home;
+  const std::string file = home.File("keys.ini");
+  // What an earlier run saved: Ctrl+N taken from New, a font key.
+  {
+    THotKeyManager earlier(manager);
+    earlier.SetCommandKeys(100, {});
+    earlier.ComplexCmdHotKeys[0] = {"Arial\t1284"};
+    TIniFile ini(file, true);
+    ini.BasePath = SettingsBasePath;
+    earlier.SaveSettings(ini);
+    ASSERT_TRUE(ini.Save());
+  }
+  {
+    TIniFile ini(file, false);
+    ini.BasePath = SettingsBasePath;
+    hotKeys.LoadSettings(ini);
+  }
+  ASSERT_TRUE(hotKeys.GetCommandKeys(100).empty());
+  // The holder read the file too (it carries keys it does not own); this run's keys win.
+  OptionsHolder().SetStorage(std::make_unique<TIniFile>(file, false));
+  OptionsHolder().LoadOptions();
+  hotKeys.DeleteOverride(100);
+  for (TCommandId c = 20000; c < 20060; ++c) hotKeys.SetCommandKeys(c, {MakeHotKey(kCtrl | kAlt, 'A' + c % 26, 'B')});
+  hotKeys.ComplexCmdHotKeys[2] = {"255\t1285", "16711680\t1286"};
+  hotKeys.SymbolHotKeys = {"Symbol\t169\t1287"};
+  hotKeys.FavoriteSymbols = {"Symbol\t169", "Wingdings\t74"};
+  {
+    platform::TScopedService<IHotKeySettings> settings(HotKeySettingsSlot, hotKeys);
+    ASSERT_TRUE(OptionsHolder().SaveOptionsToIniFile(file));
+  }
+  // The blob as hexadecimal text in chunks of 512 characters, written once; the lists with "||".
+  const std::string text = testsupport::ReadFile(file);
+  const std::string header = "[\\Software\\Quorvell Word Processor\\General\\HotKeyOverridesEx]\r\n";
+  const std::size_t at = text.find(header);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(text.find(header, at + 1), std::string::npos);
+  const std::string section = text.substr(at + header.size(), text.find('[', at + 1) - at - header.size());
+  EXPECT_NE(section.find("Count=3\r\n"), std::string::npos) << section;
+  const std::size_t chunk = section.find("0=");
+  ASSERT_NE(chunk, std::string::npos);
+  EXPECT_EQ(section.find("\r\n", chunk) - chunk - 2, 512u);
+  EXPECT_NE(text.find("255\t1285||16711680\t1286"), std::string::npos);
+  TIniFile ini(file, false);
+  ini.BasePath = SettingsBasePath;
+  THotKeyManager next(manager);
+  next.LoadSettings(ini);
+  EXPECT_EQ(next.OverridesBlob(), hotKeys.OverridesBlob());
+  EXPECT_FALSE(next.HasOverride(100));
+  for (int i = 0; i < ComplexKeyListCount; ++i) EXPECT_EQ(next.ComplexCmdHotKeys[i], hotKeys.ComplexCmdHotKeys[i]) << i;
+  EXPECT_EQ(next.SymbolHotKeys, hotKeys.SymbolHotKeys);
+  EXPECT_EQ(next.FavoriteSymbols, hotKeys.FavoriteSymbols);
 }
 
 }  // namespace
