@@ -521,8 +521,9 @@ bool THotKeyManager::RunComplexKey(THotKeyCode key) {
   TVarCommandParam param;
   if (FindComplexCommand(key, list, param) < 0) return false;
   switch (list) {
-    case 0: manager_.ExecuteWithParam(212100, &param); break;
-    case 1: manager_.ExecuteWithParam(212200, &param); break;
+    // The commands take the name and the size themselves.
+    case 0: manager_.ExecuteWithParam(212100, &param.Text); break;
+    case 1: manager_.ExecuteWithParam(212200, &param.Value); break;
     default: {
       // The colour becomes the current one; the pointer tool is turned on, or with it on and a
       // selection the colour is applied.

@@ -3,12 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "document/Dispatcher.h"
+#include "document/OperationBodies.h"
 #include "foundation/OptionsHolder.h"
+#include "foundation/Styles.h"
 #include "foundation/Settings.h"
 #include "resources/ProgramResources.h"
 #include "shell/FormatPaletteServices.h"
 #include "shell/HotKeys.h"
 #include "shell/HotKeysDialogServices.h"
+#include "tests/support/DocTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -575,6 +579,65 @@ TEST_F(HotKeyTest, SavingTheOptionsWritesTheKeysOverWhatWasRead) {
   for (int i = 0; i < ComplexKeyListCount; ++i) EXPECT_EQ(next.ComplexCmdHotKeys[i], hotKeys.ComplexCmdHotKeys[i]) << i;
   EXPECT_EQ(next.SymbolHotKeys, hotKeys.SymbolHotKeys);
   EXPECT_EQ(next.FavoriteSymbols, hotKeys.FavoriteSymbols);
+}
+
+// A host with a document window that can act and the main window's colour controls.
+class TColorHost : public IHotKeyHost {
+ public:
+  TDoc* ActiveDocThatCanAct() override { return doc; }
+  std::uint8_t PointerTool() override { return tool; }
+  void SetCurrentColor(bool highlight, std::int32_t color) override { colors.emplace_back(highlight, color); }
+  TDoc* doc = nullptr;
+  std::uint8_t tool = 0;
+  std::vector<std::pair<bool, std::int32_t>> colors;
+};
+
+TEST_F(HotKeyTest, StyleSymbolAndParametrisedKeysRunInThatOrder) {
+  TDoc doc(true);
+  dispatcher.active = &doc;
+  TColorHost host;
+  host.doc = &doc;
+  platform::TScopedService<IHotKeyHost> hostScope(HotKeyHostSlot, host);
+  std::vector<std::string> ops;
+  RegisterOperationBody(ocApplyStyle, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    const auto& a = static_cast<const TApplyStyleParams&>(*p);
+    ops.push_back("style " + std::to_string(a.Style) + " " + std::to_string(a.ResetDirect));
+  });
+  RegisterOperationBody(ocInsertSymbol, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    const auto& a = static_cast<const TInsertSymbolParams&>(*p);
+    ops.push_back("symbol " + a.Characters + " " + std::to_string(a.Flags));
+  });
+  RegisterOperationBody(ocFormatFont, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    ops.push_back("size " + std::to_string(static_cast<const TFormatFontParams&>(*p).Format.FontSize));
+  });
+  auto key = [](int c) { return MakeHotKey(kCtrl | kAlt, c); };
+  auto line = [](const std::string& text, THotKeyCode k) { return text + "\t" + std::to_string(k); };
+  doc.Styles->Add(std::make_unique<TStyle>(doc.Styles.get()));
+  doc.Styles->Add(std::make_unique<TStyle>(doc.Styles.get()));
+  (*doc.Styles)[1].HotKey = static_cast<std::int32_t>(key('1'));
+  // Lines that are not a font, a code of 32 to 65535 and a key are dropped when met.
+  hotKeys.SymbolHotKeys = {line("Symbol\t169", key('1')), line("Symbol\t169", key('2')), "Symbol\t20\t5",
+                           line("\t65", key('6')), "no tabs"};
+  hotKeys.ComplexCmdHotKeys[1] = {line("24", key('2')), line("24", key('3'))};
+  hotKeys.ComplexCmdHotKeys[2] = {line("255", key('4'))};
+  hotKeys.ComplexCmdHotKeys[3] = {line(std::to_string(AutoColorValue), key('5'))};
+  testsupport::SetMainParagraphs(doc, {"Some text"});
+  doc.SetSelection(0, 0, 0, 4, 2);
+  ASSERT_TRUE(doc.HasSelection());
+  doc.SelCharFormat.FontSize = 20;
+  for (int c : {'1', '2', '3', '4', '5'}) EXPECT_TRUE(hotKeys.RunHotKey(key(c))) << static_cast<char>(c);
+  // With its tool on and a selection, a colour key applies the colour.
+  host.tool = 5;
+  EXPECT_TRUE(hotKeys.RunHotKey(key('4')));
+  // A key that runs nothing still counts as the user's action.
+  const int actions = main.userActions;
+  EXPECT_FALSE(hotKeys.RunHotKey(key('6')));
+  EXPECT_EQ(main.userActions, actions + 1);
+  for (TOperationCode code : {ocApplyStyle, ocInsertSymbol, ocFormatFont}) RegisterOperationBody(code, nullptr);
+  EXPECT_EQ(ops, (std::vector<std::string>{"style 1 1", "symbol 169 2", "size 24"}));
+  EXPECT_EQ(hotKeys.SymbolHotKeys.size(), 2u);
+  EXPECT_EQ(host.colors, (std::vector<std::pair<bool, std::int32_t>>{{false, 255}, {true, AutoColorValue}, {false, 255}}));
+  EXPECT_EQ(Ran(), (std::vector<TCommandId>{705, 704, 12520}));
 }
 
 }  // namespace
