@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int vkShift = 16, vkMenu = 18, vkClear = 12, vkNumpad0 = 96, vkNumpad5 = 101;
+constexpr int vkShift = 16, vkMenu = 18, vkClear = 12, vkEscape = 27, vkNumpad0 = 96, vkNumpad5 = 101;
 constexpr std::uint8_t modShift = 1, modAlt = 2, modCtrl = 4;
 // Records of a blob beyond this many are not read (the dialog never writes so many).
 constexpr std::size_t kMaxOverrideRecords = 65536;
@@ -456,6 +456,15 @@ THotKeyList THotKeyManager::ListUnusedKeys(bool allowTwoStroke) const {
 int THotKeyManager::HandleKey(std::uint8_t shift, int key, bool rightAltDown) {
   if (IsModifierKey(key) || key <= 0 || key > 0xFF) return 0;
   if (rightAltDown) return 0;
+  // The Esc hot key (50) goes with its first press. While a long operation runs it asks the
+  // operation to stop; otherwise (a mouse capture) the key goes on as a plain Esc.
+  if (EscapeRegistered && key == vkEscape && (shift & (modShift | modAlt | modCtrl)) == 0) {
+    UnregisterEscapeHotKey();
+    if ((manager_.Flags & cfLongOperation) != 0) {
+      manager_.Flags |= cfCancelRequested;
+      return 1;
+    }
+  }
   if (key == vkClear && (shift & (modShift | modAlt | modCtrl)) != modAlt) key = vkNumpad5;
   if (IsFirstStroke(currentKey_))
     currentKey_ |= static_cast<THotKeyCode>(key) << 16;

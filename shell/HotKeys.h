@@ -155,7 +155,8 @@ class THotKeyManager final : public IHotKeyService, public IHotKeySettings {
   void ShowHotKeysDialog();
 
   // ---- system-wide hot keys: none on this platform (no portable form); the Esc hot key 50
-  // works inside the program through the key filter, registered once however often asked.
+  // works inside the program through the key filter (HandleKey), registered once however
+  // often asked.
   bool RegisterGlobalHotKeys(const std::vector<TCommandId>& commands);
   void UnregisterGlobalHotKeys() {}
   void RegisterEscapeHotKey() { EscapeRegistered = true; }

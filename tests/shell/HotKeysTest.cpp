@@ -640,4 +640,25 @@ TEST_F(HotKeyTest, StyleSymbolAndParametrisedKeysRunInThatOrder) {
   EXPECT_EQ(Ran(), (std::vector<TCommandId>{705, 704, 12520}));
 }
 
+TEST_F(HotKeyTest, TheEscHotKeyStopsALongOperationOnce) {
+  // During a long operation: the cancel request, and the key is taken.
+  hotKeys.RegisterEscapeHotKey();
+  hotKeys.RegisterEscapeHotKey();
+  manager.Flags |= cfLongOperation;
+  EXPECT_EQ(hotKeys.HandleKey(kShift, 27), 0);  // Shift+Esc is another key
+  EXPECT_EQ(manager.Flags & cfCancelRequested, 0u);
+  EXPECT_EQ(hotKeys.HandleKey(0, 27), 1);
+  EXPECT_NE(manager.Flags & cfCancelRequested, 0u);
+  EXPECT_FALSE(hotKeys.EscapeRegistered);
+  manager.Flags &= ~(cfLongOperation | cfCancelRequested);
+  EXPECT_EQ(hotKeys.HandleKey(0, 27), 0);
+  // During a mouse capture it goes on as a plain Esc, which a user's binding may take.
+  hotKeys.SetCommandKeys(100, {MakeHotKey(0, 27)});
+  hotKeys.RegisterEscapeHotKey();
+  EXPECT_EQ(hotKeys.HandleKey(0, 27), 1);
+  EXPECT_FALSE(hotKeys.EscapeRegistered);
+  EXPECT_EQ(manager.Flags & cfCancelRequested, 0u);
+  EXPECT_EQ(Ran(), std::vector<TCommandId>{100});
+}
+
 }  // namespace
