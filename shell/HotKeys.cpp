@@ -475,6 +475,15 @@ int THotKeyManager::HandleKey(std::uint8_t shift, int key, bool rightAltDown) {
   return result;
 }
 
+int THotKeyManager::CnKeyDown(std::uint8_t shift, int key) {
+  UiServices().AddEntropy(static_cast<std::uint32_t>(key));
+  if (key == vkEscape && !EscapeRegistered && MainWindowServices().IsFullScreen()) {
+    manager_.Execute(7000);
+    return 1;
+  }
+  return HandleKey(shift, key);
+}
+
 bool THotKeyManager::HandleKey(const platform::TKeyStroke& key) {
   return HandleKey(key.Modifiers, key.VirtualKey, key.AltGr) != 0;
 }

@@ -131,6 +131,9 @@ class THotKeyManager final : public IHotKeyService, public IHotKeySettings {
   // the key comes with AltGr (nothing is handled then).
   int HandleKey(std::uint8_t shift, int virtualKey, bool rightAltDown = false);
   bool RunHotKey(THotKeyCode key);
+  // A key press of any window but the document windows (the key hand-off): Esc in full screen
+  // leaves it (7000) and is taken; any other key is HandleKey's.
+  int CnKeyDown(std::uint8_t shift, int virtualKey);
   // IHotKeyService: a key the document window did not use.
   bool HandleKey(const platform::TKeyStroke& key) override;
   THotKeyCode CurrentKey() const { return currentKey_; }

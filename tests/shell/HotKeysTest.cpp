@@ -661,4 +661,12 @@ TEST_F(HotKeyTest, TheEscHotKeyStopsALongOperationOnce) {
   EXPECT_EQ(Ran(), std::vector<TCommandId>{100});
 }
 
+TEST_F(HotKeyTest, EscInFullScreenLeavesItFromAnyWindow) {
+  EXPECT_EQ(hotKeys.CnKeyDown(0, 27), 0);
+  main.fullScreen = true;
+  EXPECT_EQ(hotKeys.CnKeyDown(0, 27), 1);
+  EXPECT_EQ(hotKeys.CnKeyDown(kCtrl, 'N'), 1);
+  EXPECT_EQ(Ran(), (std::vector<TCommandId>{7000, 100}));
+}
+
 }  // namespace
