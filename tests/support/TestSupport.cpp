@@ -49,8 +49,14 @@ TempDir::~TempDir() {
 }
 
 std::string PrivateCopy(const std::string& path) {
-  static TempDir* folder = new TempDir();  // left for the system to clean: files may stay open
+  static TempDir* folder = nullptr;  // left for the system to clean: files may stay open
   static std::map<std::string, std::string> copies;
+  // A test that gave the program a temporary folder of its own takes the copies with it when
+  // it ends: they are made again, in a folder of the temporary folder now in force.
+  if (folder == nullptr || !std::filesystem::exists(folder->Path())) {
+    folder = new TempDir();
+    copies.clear();
+  }
   auto it = copies.find(path);
   if (it != copies.end()) return it->second;
   const std::string copy = folder->File(std::to_string(copies.size()) + "-" +
