@@ -188,8 +188,9 @@ void BM_CtrlSOfTheBigDocument(benchmark::State& state) {
   std::filesystem::copy_file(big, copy, std::filesystem::copy_options::overwrite_existing);
   TDocForm* form = b.Open(copy.string());
   if (form == nullptr) return state.SkipWithError("cannot open the benchmark document");
-  // The backups keep their default rules, but the folder may hold the document's copy (its
-  // 10 MB default would ask first, for a document of 20 MB).
+  // The backups keep their default rules, in the home, but the folder may hold the document's
+  // copy (its 10 MB default would ask first, for a document of 20 MB).
+  Options()->Settings.BackupFolder = (b.home / "backup").string();
   Options()->LoadSave.Backup_MaxAmount = 200;
   TDoc& doc = *form->Doc;
   for (auto _ : state) {
