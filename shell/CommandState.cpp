@@ -17,6 +17,7 @@
 #include "shell/ClippyBankServices.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
+#include "shell/HotKeysDialogServices.h"
 #include "shell/HyperlinkServices.h"
 #include "shell/InsertDialogServices.h"
 
@@ -164,6 +165,7 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
   if (NeedsFileServices(command) && !FileServicesSlot.IsRegistered()) return false;
   // New Document is the template chooser while the template window is always shown.
   if (command == 100 && Opts().General.AlwaysShowTemplWnd && !FileServicesSlot.IsRegistered()) return false;
+  if (command == 642 && !HotKeysDialogServicesSlot.IsRegistered()) return false;
   if (OneOf(command, always) || In(command, 640, 644) || In(command, 1000, 1099) ||
       command == 1311 || command == 1312)
     return true;

@@ -15,10 +15,12 @@
 #include "foundation/Styles.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
+#include "shell/FormatPaletteServices.h"
+#include "shell/HotKeysDialogServices.h"
 
 namespace {
 
-constexpr int vkShift = 16, vkMenu = 18, vkClear = 12, vkNumpad0 = 96, vkNumpad5 = 101;
+constexpr int vkShift = 16, vkMenu = 18, vkClear = 12, vkEscape = 27, vkNumpad0 = 96, vkNumpad5 = 101;
 constexpr std::uint8_t modShift = 1, modAlt = 2, modCtrl = 4;
 // Records of a blob beyond this many are not read (the dialog never writes so many).
 constexpr std::size_t kMaxOverrideRecords = 65536;
@@ -347,6 +349,13 @@ void THotKeyManager::LoadSettings(TSettingsStorage& s) {
   });
 }
 
+std::vector<AnsiString> THotKeyManager::WriteHotKeySettings(TSettingsStorage& s) {
+  SaveSettings(s);
+  std::vector<AnsiString> keys = {"General\\HotKeyOverridesEx", "General\\SymbolHotKeys", "General\\FavSymbols"};
+  for (int i = 0; i < ComplexKeyListCount; ++i) keys.push_back("General\\ComplexCmdHotKeys" + std::to_string(i));
+  return keys;
+}
+
 void THotKeyManager::SaveSettings(TSettingsStorage& s) const {
   InGeneralSection(s, [&] {
     s.WriteBinary("HotKeyOverridesEx", OverridesBlob());
@@ -412,12 +421,14 @@ THotKeyList THotKeyManager::ListUnusedKeys(bool allowTwoStroke) const {
   static constexpr std::uint8_t kSets[] = {0, modCtrl, modShift, modCtrl | modShift, modCtrl | modAlt,
                                            modShift | modAlt, modCtrl | modShift | modAlt};
   THotKeyList out;
+  IFormatPaletteServices& palette = FormatPaletteServicesSlot.Get();
   auto offer = [&](THotKeyCode key) {
     TVarCommandParam param;
     int list = 0;
     std::int32_t code = 0;
     AnsiString font;
-    if (FindCommand(key) == -1 && FindComplexCommand(key, list, param) == -1 && FindSymbolByKey(key, code, font) == -1)
+    if (FindCommand(key) == -1 && FindComplexCommand(key, list, param) == -1 && FindSymbolByKey(key, code, font) == -1 &&
+        palette.FormatPaletteItemOfKey(key) == 0)
       out.push_back(key);
   };
   auto candidates = [&](auto make, bool letters, bool digits) {
@@ -445,6 +456,15 @@ THotKeyList THotKeyManager::ListUnusedKeys(bool allowTwoStroke) const {
 int THotKeyManager::HandleKey(std::uint8_t shift, int key, bool rightAltDown) {
   if (IsModifierKey(key) || key <= 0 || key > 0xFF) return 0;
   if (rightAltDown) return 0;
+  // The Esc hot key (50) goes with its first press. While a long operation runs it asks the
+  // operation to stop; otherwise (a mouse capture) the key goes on as a plain Esc.
+  if (EscapeRegistered && key == vkEscape && (shift & (modShift | modAlt | modCtrl)) == 0) {
+    UnregisterEscapeHotKey();
+    if ((manager_.Flags & cfLongOperation) != 0) {
+      manager_.Flags |= cfCancelRequested;
+      return 1;
+    }
+  }
   if (key == vkClear && (shift & (modShift | modAlt | modCtrl)) != modAlt) key = vkNumpad5;
   if (IsFirstStroke(currentKey_))
     currentKey_ |= static_cast<THotKeyCode>(key) << 16;
@@ -453,6 +473,15 @@ int THotKeyManager::HandleKey(std::uint8_t shift, int key, bool rightAltDown) {
   const int result = RunHotKey(currentKey_) ? 1 : 0;
   if (!IsFirstStroke(currentKey_)) currentKey_ = 0;
   return result;
+}
+
+int THotKeyManager::CnKeyDown(std::uint8_t shift, int key) {
+  UiServices().AddEntropy(static_cast<std::uint32_t>(key));
+  if (key == vkEscape && !EscapeRegistered && MainWindowServices().IsFullScreen()) {
+    manager_.Execute(7000);
+    return 1;
+  }
+  return HandleKey(shift, key);
 }
 
 bool THotKeyManager::HandleKey(const platform::TKeyStroke& key) {
@@ -472,7 +501,7 @@ bool THotKeyManager::RunHotKey(THotKeyCode key) {
     return true;
   }
   if (HotKeyHostSlot.Get().ActiveDocThatCanAct() == nullptr) return false;
-  const bool handled = RunStyleKey(key) || RunSymbolKey(key) || RunComplexKey(key);
+  const bool handled = RunStyleKey(key) || RunSymbolKey(key) || RunComplexKey(key) || RunFormatPaletteKey(key);
   if (handled) Flags |= 1;
   MainWindowServices().StampUserAction();
   return handled;
@@ -510,8 +539,9 @@ bool THotKeyManager::RunComplexKey(THotKeyCode key) {
   TVarCommandParam param;
   if (FindComplexCommand(key, list, param) < 0) return false;
   switch (list) {
-    case 0: manager_.ExecuteWithParam(212100, &param); break;
-    case 1: manager_.ExecuteWithParam(212200, &param); break;
+    // The commands take the name and the size themselves.
+    case 0: manager_.ExecuteWithParam(212100, &param.Text); break;
+    case 1: manager_.ExecuteWithParam(212200, &param.Value); break;
     default: {
       // The colour becomes the current one; the pointer tool is turned on, or with it on and a
       // selection the colour is applied.
@@ -527,6 +557,36 @@ bool THotKeyManager::RunComplexKey(THotKeyCode key) {
     }
   }
   return true;
+}
+
+bool THotKeyManager::RunFormatPaletteKey(THotKeyCode key) {
+  IFormatPaletteServices& palette = FormatPaletteServicesSlot.Get();
+  const std::int32_t item = palette.FormatPaletteItemOfKey(key);
+  if (item <= 0) return false;
+  palette.ApplyFormatPaletteItem(item);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Hot Keys dialog
+
+void THotKeyManager::ShowHotKeysDialog() {
+  UnregisterGlobalHotKeys();
+  // The global keys come back however the dialog ends.
+  struct TRegisterAgain {
+    THotKeyManager& keys;
+    ~TRegisterAgain() { keys.RegisterGlobalHotKeys(GlobalHotKeyCommands()); }
+  } registerAgain{*this};
+  const std::vector<TOverride> overrides = overrides_;
+  std::vector<AnsiString> lists[ComplexKeyListCount];
+  for (int i = 0; i < ComplexKeyListCount; ++i) lists[i] = ComplexCmdHotKeys[i];
+  if (HotKeysDialogServicesSlot.Get().ShowHotKeysDialog(*this)) {
+    HotKeyHostSlot.Get().HotKeysChanged();
+    return;
+  }
+  overrides_ = overrides;
+  indexValid_ = false;
+  for (int i = 0; i < ComplexKeyListCount; ++i) ComplexCmdHotKeys[i] = std::move(lists[i]);
 }
 
 // ---------------------------------------------------------------------------------------------

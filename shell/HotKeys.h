@@ -3,7 +3,8 @@
 // a font size, a font colour, a highlight colour) and of symbols; it turns key presses
 // (two-stroke keys such as Ctrl+K followed by Y too) into commands, styles and symbols,
 // collects Alt+keypad and Alt+X character codes, and gives every key its text. Menus have no
-// shortcut keys of their own: every key that runs a command passes through here.
+// shortcut keys of their own: every key that runs a command passes through here. Format Palette
+// items with a key are reached through the palette's service (shell/FormatPaletteServices.h).
 //
 // Outside data: the settings of section "General" (HotKeyOverridesEx, ComplexCmdHotKeys0..3,
 // SymbolHotKeys, FavSymbols) are read with every count and number checked; a damaged blob gives
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/HotKeySettings.h"
 #include "foundation/UiServices.h"
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
@@ -43,6 +45,9 @@ class IHotKeyHost {
   virtual std::uint8_t PointerTool() { return 0; }
   // The current font and highlight colours of the colour controls, repainted after a change.
   virtual void SetCurrentColor(bool /*highlight*/, std::int32_t /*color*/) {}
+  // The keys changed (the Hot Keys dialog closed with OK): the menu captions and the windows'
+  // button hints show the new ones.
+  virtual void HotKeysChanged() {}
 };
 
 inline platform::TServiceSlot<IHotKeyHost> HotKeyHostSlot{"hot-key host", platform::PlainService};
@@ -58,7 +63,7 @@ constexpr THotKeyCode MakeHotKey(std::uint8_t modifiers, int key, int secondKey 
   return modifiers | (static_cast<THotKeyCode>(key & 0xFF) << 8) | (static_cast<THotKeyCode>(secondKey & 0xFF) << 16);
 }
 
-class THotKeyManager final : public IHotKeyService {
+class THotKeyManager final : public IHotKeyService, public IHotKeySettings {
  public:
   // Loads the default table from the resources; the commands run through manager.
   explicit THotKeyManager(TCommandManager& manager);
@@ -109,6 +114,8 @@ class THotKeyManager final : public IHotKeyService {
   // ---- settings of section "General"
   void LoadSettings(TSettingsStorage& storage);
   void SaveSettings(TSettingsStorage& storage) const;
+  // IHotKeySettings: SaveSettings when the options are saved; the keys it wrote.
+  std::vector<AnsiString> WriteHotKeySettings(TSettingsStorage& storage) override;
 
   // ---- texts
   static AnsiString KeyToText(THotKeyCode key);
@@ -124,6 +131,9 @@ class THotKeyManager final : public IHotKeyService {
   // the key comes with AltGr (nothing is handled then).
   int HandleKey(std::uint8_t shift, int virtualKey, bool rightAltDown = false);
   bool RunHotKey(THotKeyCode key);
+  // A key press of any window but the document windows (the key hand-off): Esc in full screen
+  // leaves it (7000) and is taken; any other key is HandleKey's.
+  int CnKeyDown(std::uint8_t shift, int virtualKey);
   // IHotKeyService: a key the document window did not use.
   bool HandleKey(const platform::TKeyStroke& key) override;
   THotKeyCode CurrentKey() const { return currentKey_; }
@@ -141,8 +151,15 @@ class THotKeyManager final : public IHotKeyService {
   // Bit 0: the last key ran a binding; bit 1: a binding runs.
   std::uint8_t Flags = 0;
 
+  // ---- the Hot Keys command: the "Hot Keys" dialog on copies of the overrides and of the
+  // parametrised lists, put back when it is cancelled (the symbol lines and the Format Palette
+  // keys stay as the dialog left them); OK refreshes the menu captions and the button hints.
+  // The global hot keys are unregistered meanwhile.
+  void ShowHotKeysDialog();
+
   // ---- system-wide hot keys: none on this platform (no portable form); the Esc hot key 50
-  // works inside the program through the key filter, registered once however often asked.
+  // works inside the program through the key filter (HandleKey), registered once however
+  // often asked.
   bool RegisterGlobalHotKeys(const std::vector<TCommandId>& commands);
   void UnregisterGlobalHotKeys() {}
   void RegisterEscapeHotKey() { EscapeRegistered = true; }
@@ -158,6 +175,7 @@ class THotKeyManager final : public IHotKeyService {
   bool RunStyleKey(THotKeyCode key);
   bool RunSymbolKey(THotKeyCode key);
   bool RunComplexKey(THotKeyCode key);
+  bool RunFormatPaletteKey(THotKeyCode key);
 
   // The key index: for each key the command of the first override record holding it, and the
   // first place of each key in the default table; made again after every change.

@@ -227,6 +227,7 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
       }
       if (RunMoreFileCommand(command, *dispatcher, doc, manager)) break;
       if (RunFileProjectCommand(command, *dispatcher, doc, manager)) break;
+      if (RunHotKeyCommand(command, manager)) break;
       return;
   }
   ShellServices().RequestUIUpdate();

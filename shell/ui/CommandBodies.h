@@ -46,6 +46,8 @@ bool RunClipCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
 bool RunBrowseCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
 // The bookmark commands 4510, 4511 and 4530-4536 (BookmarkCommands.cpp); doc may be nullptr.
 bool RunBookmarkCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
+// The Hot Keys command (HotKeyCommands.cpp); false for any other command.
+bool RunHotKeyCommand(TCommandId command, TCommandManager& manager);
 
 // The dialogs the File commands show; the plain ones are the main window's.
 class IFileCommandDialogs {

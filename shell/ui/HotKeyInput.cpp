@@ -5,6 +5,8 @@
 
 #include "docmanager/DocDisp.h"
 #include "platform/qt/QtKeys.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/MainMenu.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
@@ -32,6 +34,13 @@ TDoc* THotKeyInput::ActiveDocThatCanAct() {
 bool THotKeyInput::InsertCharacterByCode(std::string_view code) {
   TDocForm* form = ActiveForm();
   return form != nullptr && form->InsertCharacterByCode(code);
+}
+
+void THotKeyInput::HotKeysChanged() {
+  if (TMainForm* main = GetMainForm(); main != nullptr && main->MainMenu() != nullptr) main->MainMenu()->RebindAllMenus();
+  if (TDocDispatcher* dispatcher = GetDocDispatcher())
+    for (std::int32_t i = 0; i < dispatcher->DocCount(); ++i)
+      if (TDocForm* form = TDocWindows::FormOf(*dispatcher->Doc(i))) form->UpdateButtonHints();
 }
 
 bool THotKeyInput::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,9 @@ class THotKeyInput final : public QObject, public IHotKeyHost {
 
   TDoc* ActiveDocThatCanAct() override;
   bool InsertCharacterByCode(std::string_view code) override;
+  // The main menu and the shared popup menus bound again, every document window's button
+  // hints renewed.
+  void HotKeysChanged() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

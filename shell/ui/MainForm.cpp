@@ -210,7 +210,7 @@ class TMainForm::TUiServices final : public TCommandUiServices {
   AnsiString HotKeyToText(THotKeyCode key) override { return THotKeyManager::KeyToText(key); }
   bool IsChordPrefix(THotKeyCode key) override { return HotKeyManager().IsFirstStroke(key); }
   bool HandleHotKeyDown(int virtualKey, std::uint8_t modifiers) override {
-    return HotKeyManager().HandleKey(modifiers, virtualKey) != 0;
+    return HotKeyManager().CnKeyDown(modifiers, virtualKey) != 0;
   }
   void RegisterEscapeHotKey() override { HotKeyManager().RegisterEscapeHotKey(); }
   void UnregisterEscapeHotKey() override { HotKeyManager().UnregisterEscapeHotKey(); }

@@ -121,6 +121,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
 
     // 10-12. Hot keys (the hot-key manager reads its own), the title, the start-up sound.
     HotKeyManager().LoadSettings(OptionsHolder().GetStorage());
+    // ... and writes them when the options are saved.
+    platform::TScopedService<IHotKeySettings> hotKeySettings(HotKeySettingsSlot, HotKeyManager());
     trace("HotKeys");
     platform::PlaySoundEvent(seStartUp);
     trace("Sound200");

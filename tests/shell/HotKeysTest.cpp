@@ -3,9 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "document/Dispatcher.h"
+#include "document/OperationBodies.h"
+#include "foundation/OptionsHolder.h"
+#include "foundation/Styles.h"
 #include "foundation/Settings.h"
 #include "resources/ProgramResources.h"
+#include "shell/FormatPaletteServices.h"
 #include "shell/HotKeys.h"
+#include "shell/HotKeysDialogServices.h"
+#include "tests/support/DocTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace {
@@ -428,6 +436,237 @@ TEST_F(HotKeyTest, UnusedKeysLeaveOutBoundKeysAndAltAlone) {
   EXPECT_TRUE(has(MakeHotKey(kCtrl, 'K', 'A')));
   EXPECT_FALSE(has(MakeHotKey(kCtrl, 'K', 'Y')));
   EXPECT_FALSE(hotKeys.ListUnusedKeys(false).empty());
+}
+
+// A palette whose items carry the keys given (item n has keys[n - 1]) and records what it applies.
+class TRecordingPalette : public IFormatPaletteServices {
+ public:
+  std::int32_t FormatPaletteItemOfKey(THotKeyCode key) override {
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return static_cast<std::int32_t>(i + 1);
+    return 0;
+  }
+  void ApplyFormatPaletteItem(std::int32_t index) override { applied.push_back(index); }
+  std::vector<THotKeyCode> keys;
+  std::vector<std::int32_t> applied;
+};
+
+TEST_F(HotKeyTest, FormatPaletteItemsComeAfterCommandsAndNeedADocument) {
+  const THotKeyCode ctrlShiftAltQ = MakeHotKey(kCtrl | kShift | kAlt, 'Q'), ctrlN = MakeHotKey(kCtrl, 'N');
+  // Without a palette no key applies an item and every key is free of one.
+  TDoc doc(true);
+  TRecordingHost host;
+  platform::TScopedService<IHotKeyHost> hostScope(HotKeyHostSlot, host);
+  host.doc = &doc;
+  EXPECT_FALSE(hotKeys.RunHotKey(ctrlShiftAltQ));
+  auto unused = [&](THotKeyCode key) {
+    const THotKeyList keys = hotKeys.ListUnusedKeys(false);
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  };
+  EXPECT_TRUE(unused(ctrlShiftAltQ));
+  TRecordingPalette palette;
+  palette.keys = {MakeHotKey(kCtrl | kShift | kAlt, 'W'), ctrlShiftAltQ, ctrlN};
+  platform::TScopedService<IFormatPaletteServices> paletteScope(FormatPaletteServicesSlot, palette);
+  EXPECT_FALSE(unused(ctrlShiftAltQ));
+  hotKeys.Flags = 0;
+  EXPECT_TRUE(hotKeys.RunHotKey(ctrlShiftAltQ));
+  EXPECT_EQ(hotKeys.Flags, 1);
+  // A command holding the same key wins; without a document window that can act, nothing.
+  EXPECT_TRUE(hotKeys.RunHotKey(ctrlN));
+  host.doc = nullptr;
+  EXPECT_FALSE(hotKeys.RunHotKey(ctrlShiftAltQ));
+  EXPECT_EQ(palette.applied, std::vector<std::int32_t>{2});
+  EXPECT_EQ(Ran(), std::vector<TCommandId>{100});
+}
+
+// The dialog as a test drives it: it changes the keys, then answers OK or Cancel.
+class TScriptedHotKeysDialog : public IHotKeysDialogServices {
+ public:
+  bool ShowHotKeysDialog(THotKeyManager& keys) override {
+    ++shown;
+    keys.SetCommandKeys(100, {});
+    keys.AddComplexKey(1, TVarCommandParam{"", 24}, MakeHotKey(kCtrl | kAlt, 'J'));
+    keys.SymbolHotKeys.push_back("Symbol\t169\t" + std::to_string(MakeHotKey(kCtrl | kAlt, 'K')));
+    return ok;
+  }
+  bool ok = false;
+  int shown = 0;
+};
+
+class TChangeCountingHost : public IHotKeyHost {
+ public:
+  void HotKeysChanged() override { ++changes; }
+  int changes = 0;
+};
+
+TEST_F(HotKeyTest, TheHotKeysDialogKeepsItsChangesOnlyWithOk) {
+  const THotKeyCode ctrlN = MakeHotKey(kCtrl, 'N');
+  hotKeys.ComplexCmdHotKeys[0].push_back("Arial\t1284");
+  // Without the dialog the command is disabled, and running the body anyway is an error.
+  EXPECT_FALSE(manager.IsEnabled(642));
+  EXPECT_THROW(hotKeys.ShowHotKeysDialog(), EServiceNotSetUp);
+  TScriptedHotKeysDialog dialog;
+  platform::TScopedService<IHotKeysDialogServices> dialogScope(HotKeysDialogServicesSlot, dialog);
+  TChangeCountingHost host;
+  platform::TScopedService<IHotKeyHost> hostScope(HotKeyHostSlot, host);
+  EXPECT_TRUE(manager.IsEnabled(642));
+  // Cancel: the command and parametrised keys come back; the symbol line the dialog added stays.
+  hotKeys.ShowHotKeysDialog();
+  EXPECT_EQ(hotKeys.FindCommand(ctrlN), 100);
+  EXPECT_FALSE(hotKeys.HasOverride(100));
+  EXPECT_EQ(hotKeys.ComplexCmdHotKeys[0], std::vector<AnsiString>{"Arial\t1284"});
+  EXPECT_TRUE(hotKeys.ComplexCmdHotKeys[1].empty());
+  EXPECT_EQ(hotKeys.SymbolHotKeys.size(), 1u);
+  EXPECT_EQ(host.changes, 0);
+  // OK: the changes stay and the captions and hints are told.
+  dialog.ok = true;
+  hotKeys.ShowHotKeysDialog();
+  EXPECT_EQ(hotKeys.FindCommand(ctrlN), -1);
+  EXPECT_EQ(hotKeys.ComplexCmdHotKeys[1].size(), 1u);
+  EXPECT_EQ(host.changes, 1);
+  EXPECT_EQ(dialog.shown, 2);
+}
+
+TEST_F(HotKeyTest, SavingTheOptionsWritesTheKeysOverWhatWasRead) {
+  const testsupport::TempDir home;
+  const std::string file = home.File("keys.ini");
+  // What an earlier run saved: Ctrl+N taken from New, a font key.
+  {
+    THotKeyManager earlier(manager);
+    earlier.SetCommandKeys(100, {});
+    earlier.ComplexCmdHotKeys[0] = {"Arial\t1284"};
+    TIniFile ini(file, true);
+    ini.BasePath = SettingsBasePath;
+    earlier.SaveSettings(ini);
+    ASSERT_TRUE(ini.Save());
+  }
+  {
+    TIniFile ini(file, false);
+    ini.BasePath = SettingsBasePath;
+    hotKeys.LoadSettings(ini);
+  }
+  ASSERT_TRUE(hotKeys.GetCommandKeys(100).empty());
+  // The holder read the file too (it carries keys it does not own); this run's keys win.
+  OptionsHolder().SetStorage(std::make_unique<TIniFile>(file, false));
+  OptionsHolder().LoadOptions();
+  hotKeys.DeleteOverride(100);
+  for (TCommandId c = 20000; c < 20060; ++c) hotKeys.SetCommandKeys(c, {MakeHotKey(kCtrl | kAlt, 'A' + c % 26, 'B')});
+  hotKeys.ComplexCmdHotKeys[2] = {"255\t1285", "16711680\t1286"};
+  hotKeys.SymbolHotKeys = {"Symbol\t169\t1287"};
+  hotKeys.FavoriteSymbols = {"Symbol\t169", "Wingdings\t74"};
+  {
+    platform::TScopedService<IHotKeySettings> settings(HotKeySettingsSlot, hotKeys);
+    ASSERT_TRUE(OptionsHolder().SaveOptionsToIniFile(file));
+  }
+  // The blob as hexadecimal text in chunks of 512 characters, written once; the lists with "||".
+  const std::string text = testsupport::ReadFile(file);
+  const std::string header = "[\\Software\\Quorvell Word Processor\\General\\HotKeyOverridesEx]\r\n";
+  const std::size_t at = text.find(header);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(text.find(header, at + 1), std::string::npos);
+  const std::string section = text.substr(at + header.size(), text.find('[', at + 1) - at - header.size());
+  EXPECT_NE(section.find("Count=3\r\n"), std::string::npos) << section;
+  const std::size_t chunk = section.find("0=");
+  ASSERT_NE(chunk, std::string::npos);
+  EXPECT_EQ(section.find("\r\n", chunk) - chunk - 2, 512u);
+  EXPECT_NE(text.find("255\t1285||16711680\t1286"), std::string::npos);
+  TIniFile ini(file, false);
+  ini.BasePath = SettingsBasePath;
+  THotKeyManager next(manager);
+  next.LoadSettings(ini);
+  EXPECT_EQ(next.OverridesBlob(), hotKeys.OverridesBlob());
+  EXPECT_FALSE(next.HasOverride(100));
+  for (int i = 0; i < ComplexKeyListCount; ++i) EXPECT_EQ(next.ComplexCmdHotKeys[i], hotKeys.ComplexCmdHotKeys[i]) << i;
+  EXPECT_EQ(next.SymbolHotKeys, hotKeys.SymbolHotKeys);
+  EXPECT_EQ(next.FavoriteSymbols, hotKeys.FavoriteSymbols);
+}
+
+// A host with a document window that can act and the main window's colour controls.
+class TColorHost : public IHotKeyHost {
+ public:
+  TDoc* ActiveDocThatCanAct() override { return doc; }
+  std::uint8_t PointerTool() override { return tool; }
+  void SetCurrentColor(bool highlight, std::int32_t color) override { colors.emplace_back(highlight, color); }
+  TDoc* doc = nullptr;
+  std::uint8_t tool = 0;
+  std::vector<std::pair<bool, std::int32_t>> colors;
+};
+
+TEST_F(HotKeyTest, StyleSymbolAndParametrisedKeysRunInThatOrder) {
+  TDoc doc(true);
+  dispatcher.active = &doc;
+  TColorHost host;
+  host.doc = &doc;
+  platform::TScopedService<IHotKeyHost> hostScope(HotKeyHostSlot, host);
+  std::vector<std::string> ops;
+  RegisterOperationBody(ocApplyStyle, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    const auto& a = static_cast<const TApplyStyleParams&>(*p);
+    ops.push_back("style " + std::to_string(a.Style) + " " + std::to_string(a.ResetDirect));
+  });
+  RegisterOperationBody(ocInsertSymbol, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    const auto& a = static_cast<const TInsertSymbolParams&>(*p);
+    ops.push_back("symbol " + a.Characters + " " + std::to_string(a.Flags));
+  });
+  RegisterOperationBody(ocFormatFont, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
+    ops.push_back("size " + std::to_string(static_cast<const TFormatFontParams&>(*p).Format.FontSize));
+  });
+  auto key = [](int c) { return MakeHotKey(kCtrl | kAlt, c); };
+  auto line = [](const std::string& text, THotKeyCode k) { return text + "\t" + std::to_string(k); };
+  doc.Styles->Add(std::make_unique<TStyle>(doc.Styles.get()));
+  doc.Styles->Add(std::make_unique<TStyle>(doc.Styles.get()));
+  (*doc.Styles)[1].HotKey = static_cast<std::int32_t>(key('1'));
+  // Lines that are not a font, a code of 32 to 65535 and a key are dropped when met.
+  hotKeys.SymbolHotKeys = {line("Symbol\t169", key('1')), line("Symbol\t169", key('2')), "Symbol\t20\t5",
+                           line("\t65", key('6')), "no tabs"};
+  hotKeys.ComplexCmdHotKeys[1] = {line("24", key('2')), line("24", key('3'))};
+  hotKeys.ComplexCmdHotKeys[2] = {line("255", key('4'))};
+  hotKeys.ComplexCmdHotKeys[3] = {line(std::to_string(AutoColorValue), key('5'))};
+  testsupport::SetMainParagraphs(doc, {"Some text"});
+  doc.SetSelection(0, 0, 0, 4, 2);
+  ASSERT_TRUE(doc.HasSelection());
+  doc.SelCharFormat.FontSize = 20;
+  for (int c : {'1', '2', '3', '4', '5'}) EXPECT_TRUE(hotKeys.RunHotKey(key(c))) << static_cast<char>(c);
+  // With its tool on and a selection, a colour key applies the colour.
+  host.tool = 5;
+  EXPECT_TRUE(hotKeys.RunHotKey(key('4')));
+  // A key that runs nothing still counts as the user's action.
+  const int actions = main.userActions;
+  EXPECT_FALSE(hotKeys.RunHotKey(key('6')));
+  EXPECT_EQ(main.userActions, actions + 1);
+  for (TOperationCode code : {ocApplyStyle, ocInsertSymbol, ocFormatFont}) RegisterOperationBody(code, nullptr);
+  EXPECT_EQ(ops, (std::vector<std::string>{"style 1 1", "symbol 169 2", "size 24"}));
+  EXPECT_EQ(hotKeys.SymbolHotKeys.size(), 2u);
+  EXPECT_EQ(host.colors, (std::vector<std::pair<bool, std::int32_t>>{{false, 255}, {true, AutoColorValue}, {false, 255}}));
+  EXPECT_EQ(Ran(), (std::vector<TCommandId>{705, 704, 12520}));
+}
+
+TEST_F(HotKeyTest, TheEscHotKeyStopsALongOperationOnce) {
+  // During a long operation: the cancel request, and the key is taken.
+  hotKeys.RegisterEscapeHotKey();
+  hotKeys.RegisterEscapeHotKey();
+  manager.Flags |= cfLongOperation;
+  EXPECT_EQ(hotKeys.HandleKey(kShift, 27), 0);  // Shift+Esc is another key
+  EXPECT_EQ(manager.Flags & cfCancelRequested, 0u);
+  EXPECT_EQ(hotKeys.HandleKey(0, 27), 1);
+  EXPECT_NE(manager.Flags & cfCancelRequested, 0u);
+  EXPECT_FALSE(hotKeys.EscapeRegistered);
+  manager.Flags &= ~(cfLongOperation | cfCancelRequested);
+  EXPECT_EQ(hotKeys.HandleKey(0, 27), 0);
+  // During a mouse capture it goes on as a plain Esc, which a user's binding may take.
+  hotKeys.SetCommandKeys(100, {MakeHotKey(0, 27)});
+  hotKeys.RegisterEscapeHotKey();
+  EXPECT_EQ(hotKeys.HandleKey(0, 27), 1);
+  EXPECT_FALSE(hotKeys.EscapeRegistered);
+  EXPECT_EQ(manager.Flags & cfCancelRequested, 0u);
+  EXPECT_EQ(Ran(), std::vector<TCommandId>{100});
+}
+
+TEST_F(HotKeyTest, EscInFullScreenLeavesItFromAnyWindow) {
+  EXPECT_EQ(hotKeys.CnKeyDown(0, 27), 0);
+  main.fullScreen = true;
+  EXPECT_EQ(hotKeys.CnKeyDown(0, 27), 1);
+  EXPECT_EQ(hotKeys.CnKeyDown(kCtrl, 'N'), 1);
+  EXPECT_EQ(Ran(), (std::vector<TCommandId>{7000, 100}));
 }
 
 }  // namespace

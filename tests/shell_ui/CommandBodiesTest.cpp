@@ -25,6 +25,10 @@
 #include "foundation/Memory.h"
 #include "resources/ProgramResources.h"
 #include "shell/HotKeys.h"
+#include "shell/HotKeysDialogServices.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/MainMenu.h"
+#include "foundation/ui/Menus.h"
 #include "platform/Shell.h"
 #include "shell/ui/BrowseCommands.h"
 #include "shell/ui/CommandBodies.h"
@@ -106,6 +110,58 @@ TEST_F(CommandBodiesTest, AltCodeFromTheKeypadInsertsOneCharacter) {
   // The code reached the window's insertion (the test fonts have no character for it).
   const bool inserted = Text(*doc, 0).substr(0, 3) == "\xE9" "ab";
   EXPECT_TRUE(inserted || (presenter.Texts.size() == 1 && presenter.Texts[0].find("code 233.") != std::string::npos));
+}
+
+TEST_F(CommandBodiesTest, AltCodesThroughQTestWithTheKeypadModifier) {
+  ASSERT_NE(form, nullptr);
+  SetText({"ab"});
+  // Alt stays held over the code's keys: the digits come from the keypad, "X" and A to F
+  // from the letter keys.
+  auto typeCode = [&](std::initializer_list<std::pair<Qt::Key, bool>> keys) {
+    QTest::simulateEvent(form, true, Qt::Key_Alt, Qt::AltModifier, QString(), false, 0);
+    for (auto [key, keypad] : keys) {
+      const Qt::KeyboardModifiers mods = keypad ? Qt::AltModifier | Qt::KeypadModifier : Qt::AltModifier;
+      QTest::simulateEvent(form, true, key, mods, QString(), false, 0);
+      QTest::simulateEvent(form, false, key, mods, QString(), false, 0);
+    }
+    EXPECT_TRUE(HotKeyManager().CollectingCode());
+    QTest::simulateEvent(form, false, Qt::Key_Alt, Qt::NoModifier, QString(), false, 0);
+    EXPECT_FALSE(HotKeyManager().CollectingCode());
+  };
+  typeCode({{Qt::Key_6, true}, {Qt::Key_5, true}});                   // 65: "A"
+  typeCode({{Qt::Key_X, false}, {Qt::Key_4, true}, {Qt::Key_B, false}});  // U+004B: "K"
+  // A code with too many digits inserts nothing, and says nothing.
+  typeCode({{Qt::Key_1, true}, {Qt::Key_1, true}, {Qt::Key_1, true}, {Qt::Key_1, true}, {Qt::Key_1, true},
+            {Qt::Key_1, true}, {Qt::Key_1, true}, {Qt::Key_1, true}, {Qt::Key_1, true}, {Qt::Key_1, true},
+            {Qt::Key_1, true}, {Qt::Key_1, true}, {Qt::Key_6, true}, {Qt::Key_5, true}});
+  EXPECT_EQ(Text(*doc, 0).substr(0, 4), "AKab");
+  EXPECT_TRUE(presenter.Texts.empty());
+}
+
+// The Hot Keys dialog as a test drives it: it gives Open another key, then answers.
+struct TScriptedHotKeysDialog : IHotKeysDialogServices {
+  bool ShowHotKeysDialog(THotKeyManager& keys) override {
+    keys.SetCommandKeys(120, {MakeHotKey(4, 122)});
+    return ok;
+  }
+  bool ok = false;
+};
+
+TEST_F(CommandBodiesTest, HotKeysCommandShowsTheDialogAndOkRenewsTheMenuCaptions) {
+  EXPECT_FALSE(CommandManager().IsEnabled(642));
+  TScriptedHotKeysDialog dialog;
+  platform::TScopedService<IHotKeysDialogServices> dialogScope(HotKeysDialogServicesSlot, dialog);
+  ASSERT_TRUE(CommandManager().IsEnabled(642));
+  QAction* open = FindMenuItemByCommand(&GetMainForm()->MainMenu()->Bar(), 120);
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->text().toStdString(), "&Open...\tCtrl+O");
+  CommandManager().Execute(642);
+  EXPECT_FALSE(HotKeyManager().HasOverride(120));
+  EXPECT_EQ(open->text().toStdString(), "&Open...\tCtrl+O");
+  dialog.ok = true;
+  CommandManager().Execute(642);
+  EXPECT_EQ(open->text().toStdString(), "&Open...\tCtrl+F11");
+  HotKeyManager().DeleteOverride(120);
 }
 
 struct TEditCase {

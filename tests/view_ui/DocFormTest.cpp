@@ -27,6 +27,7 @@
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
+#include "view/LayoutDump.h"
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/PageServices.h"
@@ -247,6 +248,33 @@ TEST_F(DocFormTest, PageMovesKeepTheirPlaceAndEndAtTheStoryEnds) {
   // Another key forgets the anchor.
   QTest::keyClick(&form, Qt::Key_Left);
   EXPECT_TRUE(form.PageMoveAnchor.IsEmpty());
+}
+
+// A paragraph that grows a line cannot be patched into its page: the pages are laid out again
+// from the first one that reaches it, with or without note lines (of paragraphs after the main
+// text) on the first page, and end as a fresh pagination of the whole document makes them.
+TEST_F(DocFormTest, AParagraphThatGrowsALineLaysThePagesOutAgainFromItsOwn) {
+  for (const bool note : {false, true}) {
+    std::string rtf = ManyPars(400);
+    const std::string second = "paragraph number 2";
+    if (note)
+      rtf.insert(rtf.find(second) + second.size(), "{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} a note\\par}");
+    TDocForm& form = Open(Write(note ? "note.rtf" : "plain.rtf", rtf));
+    TDoc& doc = *form.Doc;
+    view::CompletePagination(doc);
+    ASSERT_GE(view::PageCount(doc), 8) << note;
+    EXPECT_EQ(!view::PageAt(doc, 0)->FootnoteLines.empty(), note);
+    doc.SetCaret(300, doc.Par(300)->CharCount() - 1, 0, 4);
+    form.RecreateCaret();
+    const std::int32_t lines = doc.Par(300)->LineCount();
+    QTest::keyClicks(&form, QString(90, QLatin1Char('x')));
+    ASSERT_GT(doc.Par(300)->LineCount(), lines) << note;
+    view::CompletePagination(doc);
+    const view::TLayoutDumpOptions firstLines{false, true};
+    const std::string afterTheEdit = view::DumpLayout(doc, firstLines);
+    view::Paginate(doc, 0, view::AllPages, view::PageCount(doc));
+    EXPECT_EQ(afterTheEdit, view::DumpLayout(doc, firstLines)) << note;
+  }
 }
 
 TEST_F(DocFormTest, WindowRulesScrollBarsAndThePageHint) {

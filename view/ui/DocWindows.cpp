@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <vector>
 
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
@@ -24,16 +25,35 @@ void TDocReformatServices::ReformatParagraph(TDoc& doc, std::int32_t par, std::i
   // A paragraph that keeps its lines is patched into its pages; its changed lines are queued.
   if (view::ReformatParagraph(doc, par, firstChangedLine)) return;
   if (doc.Par(par) == nullptr || doc.StoryOf(par) != stMain || view::PageCount(doc) == 0) return;
-  // The first page that lost a line or holds the paragraph.
+  // The first page that lost a line or holds the paragraph (or one after it), the caret's page
+  // at the latest. A lost line leaves an empty slot, found by a pointer test on each page
+  // before it; the body lines run in paragraph order across the pages, so the first page that
+  // reaches the paragraph is found by bisection on the pages' last body lines (a key in a
+  // long document asks a few lines for their index, not every line before the caret).
   std::int32_t page = std::clamp(doc.Caret.Page, 0, view::PageCount(doc) - 1);
-  for (std::int32_t i = 0; i < view::PageCount(doc); ++i) {
-    const TPage* p = view::PageAt(doc, i);
-    bool hit = false;
-    for (const view::TLine* line : p->Lines) hit = hit || line == nullptr || line->Par->Index() >= par;
-    if (hit) {
-      page = std::min(page, i);
+  for (std::int32_t i = 0; i < page; ++i) {
+    const std::vector<view::TLine*>& lines = view::PageAt(doc, i)->Lines;
+    if (std::find(lines.begin(), lines.end(), nullptr) != lines.end()) {
+      page = i;
       break;
     }
+  }
+  // The index of the last paragraph laid out on the pages up to i; -1 none.
+  auto lastParUpTo = [&doc](std::int32_t i) -> std::int32_t {
+    for (; i >= 0; --i) {
+      const std::vector<view::TLine*>& body = view::PageAt(doc, i)->BodyLines;
+      for (auto it = body.rbegin(); it != body.rend(); ++it)
+        if (*it != nullptr) return (*it)->Par->Index();
+    }
+    return -1;
+  };
+  std::int32_t low = 0;
+  while (low < page) {
+    const std::int32_t mid = low + (page - low) / 2;
+    if (lastParUpTo(mid) >= par)
+      page = mid;
+    else
+      low = mid + 1;
   }
   view::Paginate(doc, page, page, view::PageCount(doc));
   if (doc.Window != nullptr) doc.Window->ArrangePages();
