@@ -30,12 +30,13 @@ bool ParseProjectText(std::string_view text, const AnsiString& projectFolder, st
   std::size_t lines = 0;
   std::size_t pos = 0;
   while (pos <= text.size() && lines < MaxProjectLines) {
-    std::size_t end = text.find('\n', pos);
+    // A line ends at CR, LF or CR LF, as a string list reads its text.
+    std::size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
     ++lines;
     pos = end + 1;
-    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
     TProjectEntry entry;
     if (!line.empty() && line.front() == '*') {
       entry.Active = true;

@@ -445,6 +445,7 @@ TEST(DocProjectText, LinesMarksAndDamage) {
       {"/d/a.rtf\r\n*/d/b.rtf", {{"/d/a.rtf", false}, {"/d/b.rtf", true}}, true},
       {"a.rtf\n\n\r\n*", {{"/p/a.rtf", false}}, true},  // bare names lie beside the project
       {"*%Letters/a.rtf", {{data, true}}, true},
+      {"/d/a.rtf\r*/d/b.rtf\r\r\n", {{"/d/a.rtf", false}, {"/d/b.rtf", true}}, true},  // a lone CR ends a line
       {"/d/a.rtf\r\n/d/\tb.rtf", {}, false},              // one control byte spoils the whole file
       {"/d/\x80\xff.rtf", {{"/d/\x80\xff.rtf", false}}, true},
   };
