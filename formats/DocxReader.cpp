@@ -1,6 +1,7 @@
 #include "formats/DocxReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -1382,8 +1383,16 @@ class TDocxReader {
     TSection& s = *doc_.Sections.back();
     s.Footnotes = footnoteOptions_;
     s.Endnotes = endnoteOptions_;
+    // The section came with the previous one's setup, but a first page of its own and restarted
+    // page numbers hold only where its own properties say so.
+    s.PageSetup.TitlePage = 0;
+    s.PageNumberStart = -1;
+    s.PageNumberFormat = 0;
     int filled = 0;
     bool colsSeen = false;
+    // Header and footer parts are read after the walk in slot order, so that their story does
+    // not depend on the order of the references (the last reference of a slot counts).
+    std::array<AnsiString, hfFirstFooter + 1> references;
     for (const auto& c : sectPr->Items()) {
       const TXML* e = c.get();
       switch (FindDocxElement(e->Name)) {
@@ -1416,7 +1425,7 @@ class TDocxReader {
           const int slot = type == "even" ? (header ? hfEvenHeader : hfEvenFooter)
                            : type == "first" ? (header ? hfFirstHeader : hfFirstFooter)
                                              : (header ? hfHeader : hfFooter);
-          ReadHeaderFooter(slot, Utf8Attr(e, "r:id"));
+          references[static_cast<std::size_t>(slot)] = Utf8Attr(e, "r:id");
           break;
         }
         case deNoEndnote: s.PageSetup.NoEndnotesHere = static_cast<std::uint8_t>(OnOffPlain(e)); break;
@@ -1451,6 +1460,8 @@ class TDocxReader {
       }
     }
     if (s.Format.EqualColumns == 0 && (colsSeen || filled > 0)) s.Format.ColumnCount = std::max(1, filled);
+    for (std::size_t slot = 0; slot < references.size(); ++slot)
+      if (!references[slot].empty()) ReadHeaderFooter(static_cast<int>(slot), references[slot]);
   }
 
   // ---- pictures -------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The DOCX reader: small packages zipped from XML texts show the property rules, the body's
 // fields, notes, bookmarks and sections, and the mended faults (part names that leave the
 // package, looping styles, column limits, deep fields); damaged packages end with the message;
-// LibreOffice's samples open with the text LibreOffice exports for them.
+// the samples of LibreOffice, pandoc and python-docx open with the text LibreOffice exports for them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -395,6 +395,42 @@ TEST_F(DocxReaderTest, NotesHeadersAndSections) {
   EXPECT_EQ(refs[0]->AutoNumbered, 1);
   EXPECT_EQ(refs[1]->AutoNumbered, 0);
   ASSERT_NE(refs[1]->NoteText, nullptr);
+}
+
+// A first page of its own and restarted numbering are the properties of the section that names
+// them, not of the sections after it (python-docx's second section names neither). Headers and
+// footers join their story in slot order whatever the order of their references, as written.
+TEST_F(DocxReaderTest, SectionsKeepTheirOwnFirstPageNumberingAndHeaderOrder) {
+  const std::string body =
+      P(R("one"), "<w:sectPr><w:headerReference w:type=\"first\" r:id=\"rF\"/><w:footerReference w:type=\"default\" r:id=\"rD\"/>"
+                  "<w:headerReference w:type=\"even\" r:id=\"rE\"/>"
+                  "<w:titlePg/><w:pgNumType w:start=\"5\" w:fmt=\"lowerRoman\"/></w:sectPr>") +
+      P(R("two"), "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>") + P(R("three")) +
+      "<w:sectPr><w:titlePg w:val=\"0\"/><w:pgNumType w:start=\"1\"/></w:sectPr>";
+  TDoc doc(true);
+  const auto part = [](const char* root, const char* text) {
+    return std::string("<w:") + root + Namespaces + ">" + P(R(text)) + "</w:" + root + ">";
+  };
+  ASSERT_TRUE(Load(doc,
+                   {{"word/document.xml", Document(body)},
+                    {"word/first.xml", part("hdr", "first")},
+                    {"word/foot.xml", part("ftr", "foot")},
+                    {"word/even.xml", part("hdr", "even")},
+                    {"word/_rels/document.xml.rels",
+                     Rels({{"rF", "header", "first.xml"}, {"rD", "footer", "foot.xml"}, {"rE", "header", "even.xml"}})}}));
+  EXPECT_EQ(StoryText(doc, stHeadersFooters), "even\nfoot\nfirst\n");
+  ASSERT_EQ(doc.SectionCount(), 3);
+  struct Expected {
+    int titlePage, start, format;
+  };
+  const Expected expected[] = {{1, 5, 3}, {0, -1, 0}, {0, 1, 0}};
+  for (int i = 0; i < 3; ++i) {
+    const TSection& s = *doc.Sections[static_cast<std::size_t>(i)];
+    EXPECT_EQ(s.PageSetup.TitlePage, expected[i].titlePage) << i;
+    EXPECT_EQ(s.PageNumberStart, expected[i].start) << i;
+    EXPECT_EQ(s.PageNumberFormat, expected[i].format) << i;
+  }
+  EXPECT_EQ(doc.Sections[1]->PageSetup.PageWidth, 11906);
 }
 
 TEST_F(DocxReaderTest, TargetsOutsideTheReadingFolderNeverReachTheDocument) {

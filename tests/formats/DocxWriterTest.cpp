@@ -387,7 +387,9 @@ TEST_F(DocxWriterTest, SamplesRoundTripAndPeersReadThem) {
 
 // LibreOffice's flat ODT of the RTF and of the DOCX we save from each DOCX sample describes what its
 // flat ODT of the sample does (tests/data/fodt_description.py). The table sample is left out, as
-// in the Word check.
+// in the Word check. LibreOffice reads nested bookmarks of RTF wrongly (of its own RTF of the
+// sample too: the outer one is lost, an inner one doubled), and pandoc's heading bookmarks nest in
+// pandoc-outline: its RTF is compared without the bookmarks.
 TEST_F(DocxWriterTest, LibreOfficeDescribesOurFilesAsTheSample) {
   const std::string samples = QV_TEST_DATA_DIR "/docx";
   if (!fs::exists(samples)) GTEST_SKIP() << "no samples";
@@ -408,7 +410,16 @@ TEST_F(DocxWriterTest, LibreOfficeDescribesOurFilesAsTheSample) {
   ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, names, "fodt"));
   for (const std::string& stem : stems) {
     const std::string theirs = testsupport::FodtDescription(dir_.File(stem + ".fodt"));
-    EXPECT_EQ(testsupport::FodtDescription(dir_.File(stem + "-ours.fodt")), theirs) << stem << " as RTF";
+    const auto rtfView = [&stem](const std::string& description) {
+      if (stem != "pandoc-outline") return description;
+      std::string out;
+      for (std::size_t from = 0, to; from < description.size(); from = to + 1) {
+        to = std::min(description.find('\n', from), description.size());
+        if (description.compare(from, 9, "bookmark ") != 0) out += description.substr(from, to - from) + "\n";
+      }
+      return out;
+    };
+    EXPECT_EQ(rtfView(testsupport::FodtDescription(dir_.File(stem + "-ours.fodt"))), rtfView(theirs)) << stem << " as RTF";
     EXPECT_EQ(testsupport::FodtDescription(dir_.File(stem + "-ours-docx.fodt")), theirs) << stem << " as DOCX";
   }
 }
