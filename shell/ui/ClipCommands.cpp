@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr TCommandId cmCopy = 3340;
 constexpr TCommandId cmInsertClip = 5200;
 
 // Dispatcher flags around a clip insertion, read by the load: a clip is inserted (its final

@@ -39,10 +39,7 @@ constexpr TCommandId cmZoomIn = 6196;
 constexpr TCommandId cmZoomStep = 206200;
 
 // Sound events: closing a document; zooming in.
-constexpr std::int32_t seNewDoc = 2000;
-constexpr std::int32_t seOpenDoc = 2020;
 constexpr std::int32_t seCloseDoc = 2040;
-constexpr std::int32_t seSaveDoc = 2060;
 constexpr std::int32_t seSendMail = 2120;
 constexpr std::int32_t seZoomIn = 10120;
 

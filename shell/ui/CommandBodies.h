@@ -4,6 +4,7 @@
 // instance for the run (RunProgram).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/Core.h"
@@ -12,6 +13,14 @@
 
 class TDoc;
 class TDocDispatcher;
+
+// Commands and sound events that several bodies run or play.
+inline constexpr TCommandId cmCopy = 3340;
+inline constexpr TCommandId cmHeaderFooter = 7200;
+inline constexpr std::int32_t seNewDoc = 2000;
+inline constexpr std::int32_t seOpenDoc = 2020;
+inline constexpr std::int32_t seSaveDoc = 2060;
+inline constexpr std::int32_t sePreview = 2100;
 
 // Forgets the password typed for the last encrypted file opened, so that an unrelated open
 // later does not reuse it.

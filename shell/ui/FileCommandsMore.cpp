@@ -18,13 +18,7 @@
 
 namespace {
 
-constexpr TCommandId cmHeaderFooter = 7200;
-
-constexpr std::int32_t seNewDoc = 2000;
-constexpr std::int32_t seOpenDoc = 2020;
-constexpr std::int32_t seSaveDoc = 2060;
 constexpr std::int32_t sePrintDoc = 2080;
-constexpr std::int32_t sePreview = 2100;
 
 // OpenDoc's format "detect" and its flag that keeps the file out of the recent lists.
 constexpr TDocFormat dfDetectFormat = static_cast<TDocFormat>(7);

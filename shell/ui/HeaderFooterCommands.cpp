@@ -7,16 +7,15 @@
 #include "platform/Sound.h"
 #include "foundation/Options.h"
 #include "shell/CommandManager.h"
+#include "shell/ui/CommandBodies.h"
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/Pagination.h"
 
 namespace {
 
-constexpr TCommandId cmHeaderFooter = 7200;
 constexpr TCommandId cmSwitchHeaderFooter = 7350;
 constexpr TCommandId cmInsertPageNumbers = 15750;
-constexpr std::int32_t sePreview = 2100;
 
 }  // namespace
 

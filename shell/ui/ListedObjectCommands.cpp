@@ -27,7 +27,6 @@ namespace {
 
 constexpr std::int32_t kLastLineHint = 0x7fffffff;
 constexpr int kScrollCentred = 1;
-constexpr TCommandId cmCopy = 3340;
 
 // Field types whose values depend on the page layout: STYLEREF, NUMPAGES, PAGEREF,
 // SECTIONPAGES, NOTEREF.
