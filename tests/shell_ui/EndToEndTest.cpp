@@ -1,7 +1,7 @@
 // The whole program on a real document: started with it on the command line, it shows the
 // document paginated in its window; the zoom-in command and the close command then work on
 // it through the command manager as the menus and keys run them, and keys typed into the
-// window edit it and save it.
+// window edit it and save it; the paragraph keys and an update of Normal change it as shown.
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +14,8 @@
 #include "docfiles/DocLoad.h"
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "document/Dispatcher.h"
+#include "foundation/Styles.h"
 #include "platform/BitmapCanvas.h"
 #include "platform/Sound.h"
 #include "platform/qt/QtCanvas.h"
@@ -25,6 +27,7 @@
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/QtTestSupport.h"
+#include "view/Line.h"
 #include "view/Pagination.h"
 #include "view/ui/DocForm.h"
 
@@ -281,6 +284,80 @@ TEST_F(ParagraphKeysEndToEndTest, KeysEditParagraphsUndoEachStepAndSave) {
   std::string expected;
   for (const std::string& p : last) expected += p + "\n";
   EXPECT_EQ(testsupport::LibreOfficeText(home.Dir().File("saved.txt")), expected);
+}
+
+// Normal updated from a paragraph set in 14 points, in the program's document window: every
+// Normal paragraph is laid out again at 14 points and the window shows the reviewed picture;
+// Ctrl+Z gives back the picture from before.
+class StyleUpdateEndToEndTest : public TypingEndToEndTest {
+ protected:
+  StyleUpdateEndToEndTest() : TypingEndToEndTest("lo-normal-sizes.rtf") {}
+
+  // The heights of the paragraph's laid-out lines.
+  static std::vector<std::int32_t> LineHeights(TDoc& doc, std::int32_t par) {
+    std::vector<std::int32_t> heights;
+    const TPar* p = doc.Par(par);
+    for (std::int32_t i = 0; i < p->LineCount(); ++i)
+      if (const view::TLine* line = view::LayoutLine(p->Line(i))) heights.push_back(line->Height);
+    return heights;
+  }
+};
+
+TEST_F(StyleUpdateEndToEndTest, UpdatingNormalFromA14PointParagraphLaysOutEveryNormalParagraphAgain) {
+  setup.OnStarted = [&] {
+    TDoc* doc = ShownDoc();
+    ASSERT_NE(doc, nullptr);
+    auto* window = static_cast<QWidget*>(doc->Window);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(doc->ParCount(), 3);
+    const TStyle& normal = (*doc->Styles)[0];
+    ASSERT_EQ(normal.Name, "Normal");
+    const std::int32_t normalSize = normal.CharFormat.FontSize;  // not set: the document's default
+    for (std::int32_t p = 0; p < 3; ++p) ASSERT_EQ(doc->Par(p)->Format.ParStyle, 0) << p;
+
+    // The 14-point paragraph selected with the keys.
+    QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+    while (doc->Caret.Par < 1) QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Home);
+    QTest::keyClick(window, Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_TRUE(doc->HasSingleRangeSelection());
+    ASSERT_EQ(doc->Selection.First().Start.Par, 1);
+    const std::vector<std::int32_t> fourteen = LineHeights(*doc, 1);
+    ASSERT_EQ(fourteen.size(), 1u);
+    const std::vector<std::int32_t> twelve = LineHeights(*doc, 2);
+    ASSERT_EQ(twelve.size(), 1u);
+    ASSERT_LT(twelve[0], fourteen[0]);
+    ASSERT_TRUE(PictureIsFresh(*doc));
+    const QImage before = window->grab().toImage();
+
+    // Opcode 11 with the selection's style, as the update style command hands it over.
+    TUpdateStyleParams params;
+    params.Style = -1;
+    doc->ExecuteOperation(ocUpdateStyle, &params);
+    EXPECT_EQ((*doc->Styles)[0].CharFormat.FontSize, 28);
+    for (std::int32_t p = 0; p < 3; ++p) {
+      TCharFormat f;
+      doc->Par(p)->GetCharFormatAt(0, f);
+      EXPECT_EQ(f.FontSize, 28) << p;
+      const std::vector<std::int32_t> heights = LineHeights(*doc, p);
+      EXPECT_FALSE(heights.empty()) << p;
+      for (std::int32_t h : heights) EXPECT_EQ(h, fourteen[0]) << p;
+    }
+    EXPECT_TRUE(PictureIsFresh(*doc));
+    testsupport::ExpectLooksLike(window->grab().toImage(), QStringLiteral(QV_TEST_DATA_DIR "/ui/document-window-normal-14pt.png"));
+
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ((*doc->Styles)[0].CharFormat.FontSize, normalSize);
+    EXPECT_EQ(LineHeights(*doc, 1), fourteen);
+    EXPECT_EQ(LineHeights(*doc, 2), twelve);
+    EXPECT_TRUE(PictureIsFresh(*doc));
+    const std::string first = home.Dir().File("before-update.png");
+    before.save(QString::fromStdString(first));
+    testsupport::ExpectLooksLike(window->grab().toImage(), QString::fromStdString(first));
+    GetMainForm()->close();
+  };
+  EXPECT_EQ(RunProgram(App(), setup), 0);
+  EXPECT_TRUE(presenter.Texts.empty()) << (presenter.Texts.empty() ? std::string() : presenter.Texts[0]);
 }
 
 }  // namespace
