@@ -101,7 +101,10 @@ void TDocReformatServices::DrawPage(TDoc& doc, std::int32_t page, std::int32_t f
 }
 
 void TDocReformatServices::Redraw(TDoc& doc) {
-  if (TDocForm* f = doc.Window) f->Redraw();
+  // The post actions ask for this while they hold the display off (as for DrawLine and
+  // DrawPage): the whole view is invalidated all the same and painted once they are over
+  // (TDocForm::Redraw keeps still while the display is off).
+  if (TDocForm* f = doc.Window) f->Surface().InvalidateRect(TRect{0, 0, f->ViewWidth, f->ViewHeight});
 }
 
 TDocWindows::TDocWindows(QMdiArea& area)
