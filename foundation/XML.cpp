@@ -148,7 +148,12 @@ void XmlWriteEscaped(const WideString& text, bool attribute, AnsiString& out) {
         break;
       ++j;
     }
-    for (std::size_t k = i; k < j; ++k) out.push_back(static_cast<char>(s[k]));
+    if (j > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (j - i));
+      char* d = out.data() + at;
+      for (std::size_t k = i; k < j; ++k) *d++ = static_cast<char>(s[k]);
+    }
     if (j >= n) break;
     i = j;
     WideChar c = s[i];
