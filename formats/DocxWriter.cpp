@@ -40,23 +40,35 @@ AnsiString Num(std::int64_t v) {
   return AnsiString(buf, r.ptr);
 }
 
-// Characters XML 1.0 cannot hold are left out; lone surrogates too.
-WideString XmlSafe(const WideString& text) {
-  WideString out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
+// Appends the text without the characters XML 1.0 cannot hold; lone surrogates go too.
+void AppendXmlSafe(const WideString& text, WideString& out) {
+  const std::size_t n = text.size();
+  const std::size_t at = out.size();
+  out.resize(at + n);
+  WideChar* d = out.data() + at;
+  for (std::size_t i = 0; i < n; ++i) {
     const WideChar c = text[i];
+    if (c >= 0x20 && c < 0xD800) {
+      *d++ = c;
+      continue;
+    }
     if ((c < 0x20 && c != 9 && c != 10 && c != 13) || c == 0xFFFE || c == 0xFFFF) continue;
     if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-        out.push_back(c);
-        out.push_back(text[++i]);
+      if (i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        *d++ = c;
+        *d++ = text[++i];
       }
       continue;
     }
     if (c >= 0xDC00 && c <= 0xDFFF) continue;
-    out.push_back(c);
+    *d++ = c;
   }
+  out.resize(static_cast<std::size_t>(d - out.data()));
+}
+
+WideString XmlSafe(const WideString& text) {
+  WideString out;
+  AppendXmlSafe(text, out);
   return out;
 }
 WideString SafeAnsi(const AnsiString& text) { return XmlSafe(AnsiToWide(text)); }
@@ -190,12 +202,15 @@ class TDocxWriter {
       text += "\n";
       root->WriteElement(text);
       if (root.get() == document_) {
-        // The body went out paragraph by paragraph.
+        // The body went out paragraph by paragraph: the rest of the part goes around it.
         const std::size_t at = text.find("<w:body/>");
         if (at == AnsiString::npos) throw EDocxWrite("no body");
-        text = text.substr(0, at) + "<w:body>" + bodyText_ + "</w:body>" + text.substr(at + 9);
-        bodyText_.clear();
-        bodyText_.shrink_to_fit();
+        AnsiString whole = std::move(bodyText_);
+        bodyText_ = AnsiString();
+        whole.insert(0, text.substr(0, at) + "<w:body>");
+        whole += "</w:body>";
+        whole.append(text, at + 9);
+        text = std::move(whole);
       }
       entries[name] = std::move(text);
     }
@@ -803,12 +818,13 @@ class TDocxWriter {
   }
 
   void AppendText(const WideString& text) {
-    const WideString safe = XmlSafe(text);
-    if (safe.empty()) return;
+    safeText_.clear();
+    AppendXmlSafe(text, safeText_);
+    if (safeText_.empty()) return;
     TXML* run = CurrentRun();
     TXML* t = run->Count() > 0 ? run->Item(run->Count() - 1) : nullptr;
     if (t == nullptr || t->Name != "w:t") t = run->AddChild("w:t");
-    t->Text += safe;
+    t->Text += safeText_;
   }
 
   void CloseRun() { state_.Run = nullptr; }
@@ -869,10 +885,9 @@ class TDocxWriter {
         const std::int32_t n = c.RunLength();
         const std::int32_t from = std::max(start - index, 0), to = std::min(end - index, n);
         if (to > from) {
-          WideString wide;
-          AnsiToWideInCodePage(AnsiString(reinterpret_cast<const char*>(c.RunData()) + from, static_cast<std::size_t>(to - from)),
-                               state_.CodePage, wide);
-          AppendText(wide);
+          runBytes_.assign(reinterpret_cast<const char*>(c.RunData()) + from, static_cast<std::size_t>(to - from));
+          AnsiToWideInCodePage(runBytes_, state_.CodePage, runText_);
+          AppendText(runText_);
         }
         index += n;
         continue;
@@ -1301,6 +1316,10 @@ class TDocxWriter {
   TXML* document_ = nullptr;
   TXML* body_ = nullptr;
   AnsiString bodyText_;
+  // Scratch text of the paragraph being written, kept to spare allocations.
+  AnsiString runBytes_;
+  WideString runText_;
+  WideString safeText_;
   bool foreignAttributes_ = false;
   TXML* currentPart_ = nullptr;
   TXML* container_ = nullptr;

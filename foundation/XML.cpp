@@ -134,21 +134,38 @@ void TXML::AddAttribute(const AnsiString& name, const AnsiString& value) {
 // ---------------------------------------------------------------------------------------------
 // Writing.
 
+namespace {
+
+// The ASCII characters that go out as they are, in text and in attribute values.
+struct TPlainXmlChars {
+  bool Text[128] = {};
+  bool Attribute[128] = {};
+  constexpr TPlainXmlChars() {
+    for (int c = 0x20; c < 0x80; ++c) {
+      Text[c] = c != '&' && c != '<' && c != '>';
+      Attribute[c] = Text[c] && c != '"' && c != '\'';
+    }
+  }
+};
+constexpr TPlainXmlChars PlainXmlChars;
+
+}  // namespace
+
 void XmlWriteEscaped(const WideString& text, bool attribute, AnsiString& out) {
   const WideChar* s = text.data();
   const std::size_t n = text.size();
+  const bool* plain = attribute ? PlainXmlChars.Attribute : PlainXmlChars.Text;
   std::size_t i = 0;
   while (i < n) {
     // A run of characters that go out as they are.
     std::size_t j = i;
-    while (j < n) {
-      WideChar c = s[j];
-      if (c >= 0x80 || c < 0x20 || c == '&' || c == '<' || c == '>' ||
-          (attribute && (c == '"' || c == '\'')))
-        break;
-      ++j;
+    while (j < n && s[j] < 0x80 && plain[s[j]]) ++j;
+    if (j > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (j - i));
+      char* d = out.data() + at;
+      for (std::size_t k = i; k < j; ++k) *d++ = static_cast<char>(s[k]);
     }
-    for (std::size_t k = i; k < j; ++k) out.push_back(static_cast<char>(s[k]));
     if (j >= n) break;
     i = j;
     WideChar c = s[i];

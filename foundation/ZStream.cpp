@@ -384,13 +384,20 @@ std::unique_ptr<TMemoryStream> DecompressToStream(const void* Data, std::size_t 
 
 namespace {
 struct Crc32Holder {
-  std::uint32_t Table[256];
+  // Table[0] is the byte table; Table[k] gives the effect of a byte followed by k zero bytes,
+  // so that eight bytes can be taken a step.
+  std::uint32_t Table[8][256];
   Crc32Holder() {
     for (std::uint32_t n = 0; n < 256; ++n) {
       std::uint32_t c = n;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-      Table[n] = c;
+      Table[0][n] = c;
     }
+    for (int k = 1; k < 8; ++k)
+      for (std::uint32_t n = 0; n < 256; ++n) {
+        const std::uint32_t c = Table[k - 1][n];
+        Table[k][n] = (c >> 8) ^ Table[0][c & 0xFF];
+      }
   }
 };
 const Crc32Holder& Crc32() {
@@ -401,11 +408,15 @@ const Crc32Holder& Crc32() {
 
 void MakeCrc32Table() { (void)Crc32(); }
 
-const std::uint32_t* Crc32Table() { return Crc32().Table; }
+const std::uint32_t* Crc32Table() { return Crc32().Table[0]; }
 
 std::uint32_t UpdateCrc32(std::uint32_t Crc, const void* Data, std::size_t Size) {
-  const std::uint32_t* t = Crc32().Table;
+  const auto& t = Crc32().Table;
   const auto* p = static_cast<const std::uint8_t*>(Data);
-  for (std::size_t i = 0; i < Size; ++i) Crc = t[(Crc ^ p[i]) & 0xFF] ^ (Crc >> 8);
+  for (; Size >= 8; p += 8, Size -= 8) {
+    const std::uint32_t a = Crc ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+    Crc = t[7][a & 0xFF] ^ t[6][a >> 8 & 0xFF] ^ t[5][a >> 16 & 0xFF] ^ t[4][a >> 24] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; Size > 0; ++p, --Size) Crc = t[0][(Crc ^ *p) & 0xFF] ^ (Crc >> 8);
   return Crc;
 }

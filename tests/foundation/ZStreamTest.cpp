@@ -240,6 +240,21 @@ TEST(Crc32, MatchesTheStandard) {
   EXPECT_EQ(UpdateCrc32(0xFFFFFFFFu, text, 9) ^ 0xFFFFFFFFu, 0xCBF43926u);
 }
 
+TEST(Crc32, EightBytesAStepAgreeWithTheByteTable) {
+  // Every length around the eight-byte steps, from unaligned starts and continued blocks.
+  std::vector<std::uint8_t> data(80);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  const std::uint32_t* t = Crc32Table();
+  for (std::size_t from = 0; from < 8; ++from)
+    for (std::size_t n = 0; from + n <= data.size(); ++n) {
+      std::uint32_t expected = 0x12345678u;
+      for (std::size_t i = from; i < from + n; ++i) expected = t[(expected ^ data[i]) & 0xFF] ^ (expected >> 8);
+      ASSERT_EQ(UpdateCrc32(0x12345678u, data.data() + from, n), expected) << from << " " << n;
+      const std::size_t half = n / 2;
+      ASSERT_EQ(UpdateCrc32(UpdateCrc32(0x12345678u, data.data() + from, half), data.data() + from + half, n - half), expected);
+    }
+}
+
 TEST(ZStreams, LevelsAndWindowsPassedPerCallNeedNoSharedState) {
   // A worker compresses and extracts with its own values while the defaults change.
   auto data = Sample(50000);
