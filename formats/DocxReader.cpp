@@ -47,19 +47,14 @@ class EDocxRead : public std::runtime_error {
 };
 
 AnsiString Utf8Attr(const TXML* e, std::string_view name) {
-  WideString value;
-  if (!e->GetAttribute(name, value)) return AnsiString();
-  return WideToUtf8(value);
+  const WideString* value = e->FindAttribute(name);
+  return value == nullptr ? AnsiString() : WideToUtf8(*value);
 }
-bool HasAttr(const TXML* e, std::string_view name) {
-  WideString value;
-  return e->GetAttribute(name, value);
-}
+bool HasAttr(const TXML* e, std::string_view name) { return e->FindAttribute(name) != nullptr; }
 // A value of the model's text (style and bookmark names, instructions).
 AnsiString TextAttr(const TXML* e, std::string_view name) {
-  WideString value;
-  if (!e->GetAttribute(name, value)) return AnsiString();
-  return WideToAnsi(value);
+  const WideString* value = e->FindAttribute(name);
+  return value == nullptr ? AnsiString() : WideToAnsi(*value);
 }
 AnsiString Val(const TXML* e) { return Utf8Attr(e, "w:val"); }
 
@@ -123,7 +118,7 @@ class TDocxReader {
       std::size_t from = 0, to = 0;
       if (splitBody && FindBodyContent(all, from, to)) {
         root = ParseXml(std::string(all.substr(0, from)) + std::string(all.substr(to)));
-        for (std::size_t i = from; i < to; ++i) budget_.Elements += all[i] == '<';
+        budget_.Elements += std::count(all.begin() + static_cast<std::ptrdiff_t>(from), all.begin() + static_cast<std::ptrdiff_t>(to), '<');
         bodyFrom_ = from;
         bodyTo_ = to;
         mainBytes_ = std::move(bytes);
@@ -178,27 +173,29 @@ class TDocxReader {
         if (i == std::string_view::npos) return t.size();
         continue;
       }
-      if (t.compare(i, 4, "<!--") == 0) {
+      const char next = i + 1 < t.size() ? t[i + 1] : '\0';
+      if (next == '!' && t.compare(i, 4, "<!--") == 0) {
         i = SkipTo(t, i + 4, "-->");
-      } else if (t.compare(i, 9, "<![CDATA[") == 0) {
+      } else if (next == '!' && t.compare(i, 9, "<![CDATA[") == 0) {
         i = SkipTo(t, i + 9, "]]>");
-      } else if (t.compare(i, 2, "<?") == 0) {
+      } else if (next == '?') {
         i = SkipTo(t, i + 2, "?>");
-      } else if (t.compare(i, 2, "<!") == 0) {
+      } else if (next == '!') {
         i = SkipTo(t, i + 2, ">");
-      } else if (t.compare(i, 2, "</") == 0) {
+      } else if (next == '/') {
         i = SkipTo(t, i + 2, ">");
         --depth;
       } else {
         // A start tag; quoted values may hold ">".
         std::size_t k = i + 1;
-        char quote = 0;
-        while (k < t.size() && (quote != 0 || t[k] != '>')) {
-          if (quote == 0 && (t[k] == '"' || t[k] == '\'')) quote = t[k];
-          else if (quote != 0 && t[k] == quote) quote = 0;
+        for (;;) {
+          while (k < t.size() && t[k] != '>' && t[k] != '"' && t[k] != '\'') ++k;
+          if (k >= t.size()) return t.size();
+          if (t[k] == '>') break;
+          k = t.find(t[k], k + 1);  // the end of the quoted value
+          if (k == std::string_view::npos) return t.size();
           ++k;
         }
-        if (k >= t.size()) return t.size();
         if (t[k - 1] != '/') ++depth;
         i = k + 1;
       }
@@ -256,9 +253,7 @@ class TDocxReader {
   // ---- on/off, numbers ------------------------------------------------------------------
 
   std::int32_t OnOff(const TXML* e) const {
-    WideString v;
-    const bool present = e->GetAttribute("w:val", v);
-    const std::int32_t value = ToOnOff(WideToUtf8(v), present);
+    const std::int32_t value = OnOffPlain(e);
     return value == 1 && toggles_ ? 129 : value;
   }
   static std::int32_t IntAttr(const TXML* e, std::string_view name, std::int32_t fallback) {
@@ -651,9 +646,8 @@ class TDocxReader {
   }
 
   std::int32_t OnOffPlain(const TXML* e) const {
-    WideString v;
-    const bool present = e->GetAttribute("w:val", v);
-    return ToOnOff(WideToUtf8(v), present);
+    const WideString* v = e->FindAttribute("w:val");
+    return v == nullptr ? 1 : ToOnOff(WideToUtf8(*v), true);
   }
 
   void ReadTabs(TParFormat& f, const TXML* tabs) {
@@ -1090,9 +1084,22 @@ class TDocxReader {
   }
 
   void TextSegment(const WideChar* text, int count) {
-    std::vector<char> bytes(static_cast<std::size_t>(count));
-    std::vector<int> ends, pages;
-    WideToAnsiRuns(text, bytes.data(), count, ends, pages);
+    std::vector<char>& bytes = segmentBytes_;
+    std::vector<int>& ends = segmentEnds_;
+    std::vector<int>& pages = segmentPages_;
+    bytes.resize(static_cast<std::size_t>(count));
+    // Printable ASCII, the bulk of most text, is one run of the Western code page as it is.
+    int ascii = 0;
+    while (ascii < count && text[ascii] >= 0x20 && text[ascii] < 0x7F) {
+      bytes[static_cast<std::size_t>(ascii)] = static_cast<char>(text[ascii]);
+      ++ascii;
+    }
+    if (ascii == count) {
+      ends.assign(1, count);
+      pages.assign(1, 1252);
+    } else {
+      WideToAnsiRuns(text, bytes.data(), count, ends, pages);
+    }
     int start = 0;
     for (std::size_t r = 0; r < ends.size(); ++r) {
       const int end = std::min(ends[r], count);
@@ -1117,14 +1124,16 @@ class TDocxReader {
             }
           }
         }
+        // Bytes go in whole runs, up to a character that needs a tag or is dropped.
+        int plainFrom = start;
         for (int k = start; k < end; ++k) {
           const char b = bytes[static_cast<std::size_t>(k)];
-          if ((b == '?' && text[k] != u'?') || (static_cast<std::uint8_t>(b) < 32 && text[k] >= 32)) {
-            Wide(text[k]);  // a character the code page has no single byte for
-          } else if (static_cast<std::uint8_t>(b) >= 32) {
-            Plain(&b, 1);
-          }
+          if (static_cast<std::uint8_t>(b) >= 32 && !(b == '?' && text[k] != u'?')) continue;
+          Plain(bytes.data() + plainFrom, k - plainFrom);
+          plainFrom = k + 1;
+          if (b == '?' || text[k] >= 32) Wide(text[k]);  // a character the code page has no single byte for
         }
+        Plain(bytes.data() + plainFrom, end - plainFrom);
       }
       start = end;
     }
@@ -1598,6 +1607,9 @@ class TDocxReader {
   std::vector<TCharFormat> effChar_;
   std::vector<TParFormat> effPar_;
   TWalker walker_;
+  // The buffers of TextSegment, kept from one text to the next.
+  std::vector<char> segmentBytes_;
+  std::vector<int> segmentEnds_, segmentPages_;
   std::unordered_set<AnsiString> bookmarkNames_;
   std::vector<std::pair<AnsiString, TOpenBookmark>> openBookmarks_;
   std::unordered_map<AnsiString, const TXML*> noteIndex_[2];

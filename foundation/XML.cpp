@@ -82,16 +82,20 @@ TXML* TXML::FindChildByAttribute(std::string_view name, std::string_view attribu
   return XmlEmptyElement();
 }
 
-bool TXML::GetAttribute(std::string_view name, WideString& value) const {
-  if (FirstAttribute < 0 || !XmlAttributePools) return false;
+const WideString* TXML::FindAttribute(std::string_view name) const {
+  if (FirstAttribute < 0 || !XmlAttributePools) return nullptr;
   const auto& names = XmlAttributePools->Names;
   const std::int32_t last = std::min<std::int32_t>(LastAttribute, static_cast<std::int32_t>(names.size()) - 1);
   for (std::int32_t i = FirstAttribute; i <= last; ++i)
-    if (names[static_cast<std::size_t>(i)] == name) {
-      value = XmlAttributePools->Values.GetString(i);
-      return true;
-    }
-  return false;
+    if (names[static_cast<std::size_t>(i)] == name) return &XmlAttributePools->Values.GetString(i);
+  return nullptr;
+}
+
+bool TXML::GetAttribute(std::string_view name, WideString& value) const {
+  const WideString* found = FindAttribute(name);
+  if (found == nullptr) return false;
+  value = *found;
+  return true;
 }
 
 bool TXML::GetWordAttribute(std::string_view name, AnsiString& value) const {
@@ -114,15 +118,16 @@ TXML* TXML::AddChild(const AnsiString& name) {
 
 TXML* TXML::AdoptChild(std::unique_ptr<TXML> child) {
   if (IsEmptyElement() || !child) return XmlEmptyElement();
+  if (items_.empty()) items_.reserve(4);  // most elements that have children have a few
   items_.push_back(std::move(child));
   return items_.back().get();
 }
 
-void TXML::AddAttributeW(const AnsiString& name, const WideString& value) {
+void TXML::AddAttributeW(AnsiString name, WideString value) {
   if (IsEmptyElement()) return;
   if (!XmlAttributePools) throw std::logic_error("XML attribute pools are not set up");
-  XmlAttributePools->Names.push_back(name);
-  XmlAttributePools->Values.Add(value);
+  XmlAttributePools->Names.push_back(std::move(name));
+  XmlAttributePools->Values.Add(std::move(value));
   LastAttribute = static_cast<std::int32_t>(XmlAttributePools->Names.size()) - 1;
   if (FirstAttribute == -1) FirstAttribute = LastAttribute;
 }
@@ -514,7 +519,7 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
       if (p_ < end_) ++p_;
       if (attrName.empty() || !XmlAttributePools) continue;
       if (!XmlOdfSpaceRules && attrName == "xml:space") element->PreserveSpace = value != u"default";
-      element->AddAttributeW(AnsiString(attrName), value);
+      element->AddAttributeW(AnsiString(attrName), std::move(value));
     }
     if (!content) return element;
 

@@ -104,6 +104,8 @@ class TXML {
                              const WideString& value) const;
   // True and the value of the first attribute of exactly that name; false, value unchanged.
   bool GetAttribute(std::string_view name, WideString& value) const;
+  // The value of the first attribute of exactly that name in the pools, else null.
+  const WideString* FindAttribute(std::string_view name) const;
   // The same for "w:" + name, in the system code page; value cleared when missing.
   bool GetWordAttribute(std::string_view name, AnsiString& value) const;
 
@@ -117,7 +119,7 @@ class TXML {
   // Appends (name, value) to the pools and makes it the element's last attribute. All
   // attributes of one element must be added before another element receives one.
   void AddAttribute(const AnsiString& name, const AnsiString& value);  // value in DefaultCodePage
-  void AddAttributeW(const AnsiString& name, const WideString& value);
+  void AddAttributeW(AnsiString name, WideString value);
   void AddWordAttribute(const AnsiString& name, const AnsiString& value) {
     AddAttribute("w:" + name, value);
   }
