@@ -118,7 +118,9 @@ class TDocxReader {
       std::size_t from = 0, to = 0;
       if (splitBody && FindBodyContent(all, from, to)) {
         root = ParseXml(std::string(all.substr(0, from)) + std::string(all.substr(to)));
-        budget_.Elements += std::count(all.begin() + static_cast<std::ptrdiff_t>(from), all.begin() + static_cast<std::ptrdiff_t>(to), '<');
+        std::int64_t tags = 0;
+        for (std::size_t i = from; i < to; ++i) tags += all[i] == '<';
+        budget_.Elements += tags;
         bodyFrom_ = from;
         bodyTo_ = to;
         mainBytes_ = std::move(bytes);
@@ -234,10 +236,18 @@ class TDocxReader {
     return XmlEmptyElement();
   }
 
-  const TXML* Relationship(const AnsiString& id) const {
+  // The first relationship of the current part with that id, found through an index of the
+  // part's relationships made on first use (a document may hold thousands of hyperlinks).
+  const TXML* Relationship(const AnsiString& id) {
     const TXML* rels = current_->Relationships();
     if (rels == nullptr || id.empty()) return XmlEmptyElement();
-    return rels->FindChildByAttribute("Relationship", "Id", Utf8ToWide(id));
+    auto [entry, made] = relationshipIndex_.try_emplace(rels);
+    if (made)
+      for (const auto& child : rels->Items())
+        if (child->Name == "Relationship")
+          if (const WideString* value = child->FindAttribute("Id")) entry->second.try_emplace(*value, child.get());
+    const auto found = entry->second.find(Utf8ToWide(id));
+    return found == entry->second.end() ? XmlEmptyElement() : found->second;
   }
 
   AnsiString RelatedName(const TXML* rel) const {
@@ -834,9 +844,14 @@ class TDocxReader {
         at = end;
       }
       piece += "</w:body>";
+      const std::size_t poolsBefore = XmlAttributePools != nullptr ? XmlAttributePools->Names.size() : 0;
       std::unique_ptr<TXML> part = ParseXml(piece);
       if (!part) continue;
+      const std::size_t poolsAfter = XmlAttributePools != nullptr ? XmlAttributePools->Names.size() : 0;
       for (const auto& child : part->Items()) ReadElement(child.get());
+      part.reset();
+      // The piece's attributes go with it unless a part read meanwhile put its own after them.
+      if (XmlAttributePools != nullptr && XmlAttributePools->Names.size() == poolsAfter) XmlAttributePools->Truncate(poolsBefore);
     }
     if (progress) LoadServices().EndProgress(true);
     mainBytes_.clear();
@@ -1586,6 +1601,8 @@ class TDocxReader {
   std::vector<std::uint8_t> mainBytes_;
   std::size_t bodyFrom_ = 0, bodyTo_ = 0;
   std::unordered_map<AnsiString, TXML*> loaded_;
+  // Relationship trees (they live as long as their parts) -> their children by id.
+  std::unordered_map<const TXML*, std::unordered_map<WideString, const TXML*>> relationshipIndex_;
   TXML* types_ = XmlEmptyElement();
   TXML* main_ = XmlEmptyElement();
   TXML* footnotes_ = XmlEmptyElement();

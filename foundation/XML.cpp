@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "foundation/Files.h"
@@ -30,6 +31,76 @@ void ApplySwitches(const TXmlSwitches& s) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The free list of elements: blocks of freed elements linked through their first bytes. Under
+// AddressSanitizer every element goes to the heap, so that a use after free is still caught.
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool XmlReuseElements = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool XmlReuseElements = false;
+#else
+constexpr bool XmlReuseElements = true;
+#endif
+#else
+constexpr bool XmlReuseElements = true;
+#endif
+
+// At most this many freed elements are kept (about 10 MB).
+constexpr std::size_t MaxFreeElements = 65536;
+
+struct TFreeElement {
+  TFreeElement* Next;
+};
+
+// Plain data, so that it can be used at any time in the thread's life.
+struct TFreeElements {
+  TFreeElement* Head;
+  std::size_t Count;
+};
+thread_local TFreeElements freeElements = {nullptr, 0};
+
+void ReleaseFreeElements() {
+  while (freeElements.Head != nullptr) {
+    TFreeElement* next = freeElements.Head->Next;
+    ::operator delete(static_cast<void*>(freeElements.Head));
+    freeElements.Head = next;
+  }
+  freeElements.Count = 0;
+}
+
+}  // namespace
+
+void* TXML::operator new(std::size_t size) {
+  if (XmlReuseElements && size == sizeof(TXML) && freeElements.Head != nullptr) {
+    TFreeElement* block = freeElements.Head;
+    freeElements.Head = block->Next;
+    --freeElements.Count;
+    return block;
+  }
+  return ::operator new(size);
+}
+
+void TXML::operator delete(void* block, std::size_t size) noexcept {
+  if (block == nullptr) return;
+  if (XmlReuseElements && size == sizeof(TXML) && freeElements.Count < MaxFreeElements) {
+    static_assert(sizeof(TXML) >= sizeof(TFreeElement) && alignof(TXML) >= alignof(TFreeElement));
+    freeElements.Head = ::new (block) TFreeElement{freeElements.Head};
+    ++freeElements.Count;
+    return;
+  }
+  ::operator delete(block);
+}
+
+void TXmlAttributePools::Truncate(std::size_t count) {
+  if (count >= Names.size()) return;
+  Names.resize(count);
+  while (static_cast<std::size_t>(Values.Count()) > count) Values.Delete(Values.Count() - 1);
+}
+
 TXmlScope::TXmlScope(const TXmlSwitches& switches)
     : previousPools_(XmlAttributePools), previous_(CurrentSwitches()) {
   XmlAttributePools = &pools_;
@@ -39,6 +110,7 @@ TXmlScope::TXmlScope(const TXmlSwitches& switches)
 TXmlScope::~TXmlScope() {
   XmlAttributePools = previousPools_;
   ApplySwitches(previous_);
+  if (previousPools_ == nullptr) ReleaseFreeElements();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -76,8 +148,8 @@ TXML* TXML::FindChildByAttribute(std::string_view name, std::string_view attribu
                                  const WideString& value) const {
   for (const auto& child : items_) {
     if (child->Name != name) continue;
-    WideString v;
-    if (child->GetAttribute(attribute, v) && v == value) return child.get();
+    const WideString* v = child->FindAttribute(attribute);
+    if (v != nullptr && *v == value) return child.get();
   }
   return XmlEmptyElement();
 }

@@ -30,6 +30,10 @@ inline constexpr const char* XmlTextNodeName = "content:qzw";
 struct TXmlAttributePools {
   std::vector<AnsiString> Names;
   TWideStringList Values;  // always as long as Names
+
+  // Drops the attributes from index count on: those of trees already freed, when no tree that
+  // is still in use received attributes after them.
+  void Truncate(std::size_t count);
 };
 
 // The pools in effect; null outside a TXmlScope (adding an attribute then fails with
@@ -76,6 +80,11 @@ class TXML {
   ~TXML();
   TXML(const TXML&) = delete;
   TXML& operator=(const TXML&) = delete;
+
+  // Elements are made and freed by the hundred thousand for a large part: freed ones are kept
+  // on a short list of this thread for the next (emptied when the outermost TXmlScope ends).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   AnsiString Name;   // with its prefix as written ("w:p")
   WideString Text;   // the character data, all segments joined (unless text nodes are in use)
