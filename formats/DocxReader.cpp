@@ -69,6 +69,14 @@ std::int32_t ToOnOff(const AnsiString& v, bool present) {
   return v == "on" || v == "1" || v == "true" ? 1 : 0;
 }
 
+// The bytes that end a run of a start tag's text: its end and the quotes of values.
+struct TTagStops {
+  bool Stop[256] = {};
+  constexpr TTagStops() { Stop['>'] = Stop['"'] = Stop['\''] = true; }
+  constexpr bool operator[](unsigned char b) const { return Stop[b]; }
+};
+constexpr TTagStops TagStops{};
+
 class TDocxReader {
  public:
   TDocxReader(TDocLoadContext& context, const TUnpackedZip& zip, std::int64_t packageSize)
@@ -191,7 +199,7 @@ class TDocxReader {
         // A start tag; quoted values may hold ">".
         std::size_t k = i + 1;
         for (;;) {
-          while (k < t.size() && t[k] != '>' && t[k] != '"' && t[k] != '\'') ++k;
+          while (k < t.size() && !TagStops[static_cast<unsigned char>(t[k])]) ++k;
           if (k >= t.size()) return t.size();
           if (t[k] == '>') break;
           k = t.find(t[k], k + 1);  // the end of the quoted value
@@ -689,7 +697,16 @@ class TDocxReader {
   std::int32_t FontIndex(const AnsiString& name) {
     TFontManager* fonts = FontManager();
     if (fonts == nullptr || name.empty()) return NotSet;
-    return fonts->FindOrAddFont(name, NotSet, true);
+    // Runs name the same few fonts over and over: answers are kept while no font is added.
+    if (fonts != fontCacheOwner_ || fonts->FontCount() != fontCacheCount_) {
+      fontCache_.clear();
+      fontCacheOwner_ = fonts;
+      fontCacheCount_ = fonts->FontCount();
+    }
+    if (const auto found = fontCache_.find(name); found != fontCache_.end()) return found->second;
+    const std::int32_t index = fonts->FindOrAddFont(name, NotSet, true);
+    if (fonts->FontCount() == fontCacheCount_) fontCache_.emplace(name, index);
+    return index;
   }
 
   void ReadRunProperties(TCharFormat& f, const TXML* rPr) {
@@ -835,9 +852,10 @@ class TDocxReader {
     const bool progress = !content.empty() && !LoadServices().ProgressSuppressed();
     if (progress) LoadServices().BeginProgress(AnsiString(), static_cast<std::int64_t>(content.size()));
     std::size_t at = 0;
+    std::string piece;  // one buffer for all pieces
     while (at < content.size()) {
       if (progress) LoadServices().StepProgress(static_cast<std::int64_t>(at));
-      std::string piece = "<w:body>";
+      piece.assign("<w:body>");
       while (at < content.size() && piece.size() < (2u << 20)) {
         const std::size_t end = std::max(ItemEnd(content, at), at + 1);
         if (content.compare(at, 2, "</") != 0) piece.append(content.substr(at, end - at));  // stray end tags go
@@ -1090,7 +1108,7 @@ class TDocxReader {
     while (from < text.size()) {
       // Characters with a special code of their own are written one by one.
       std::size_t to = from;
-      while (to < text.size() && text[to] != 0x96 && text[to] != 0x97 && text[to] != 0xA0) ++to;
+      while (to < text.size() && (text[to] < 0x96 || (text[to] != 0x96 && text[to] != 0x97 && text[to] != 0xA0))) ++to;
       if (to > from) TextSegment(text.data() + from, static_cast<int>(to - from));
       if (to < text.size()) Special(static_cast<std::uint8_t>(SpecialOf(text[to])));
       from = to + 1;
@@ -1601,6 +1619,9 @@ class TDocxReader {
   std::vector<std::uint8_t> mainBytes_;
   std::size_t bodyFrom_ = 0, bodyTo_ = 0;
   std::unordered_map<AnsiString, TXML*> loaded_;
+  std::unordered_map<AnsiString, std::int32_t> fontCache_;  // see FontIndex
+  const TFontManager* fontCacheOwner_ = nullptr;
+  int fontCacheCount_ = -1;
   // Relationship trees (they live as long as their parts) -> their children by id.
   std::unordered_map<const TXML*, std::unordered_map<WideString, const TXML*>> relationshipIndex_;
   TXML* types_ = XmlEmptyElement();

@@ -326,6 +326,19 @@ namespace {
 
 inline bool IsXmlSpace(unsigned char b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r'; }
 
+// The bytes that go into text as they are, up to the terminator of text ('<') or of a quoted
+// value ('"'): printable ASCII but for '&' and the terminator.
+struct TPlainBytes {
+  bool Text[256] = {};
+  bool Value[256] = {};
+  constexpr TPlainBytes() {
+    for (int b = 0x20; b < 0x80; ++b) Text[b] = Value[b] = b != '&';
+    Text['<'] = false;
+    Value['"'] = false;
+  }
+};
+constexpr TPlainBytes PlainBytes;
+
 class TXmlParser {
  public:
   TXmlParser(const char* data, std::size_t size)
@@ -489,8 +502,13 @@ void TXmlParser::ReadText(WideString& target, unsigned char terminator) {
       ++p_;
     } else {
       // A run of plain ASCII in one step.
+      const bool* plain = terminator == '<' ? PlainBytes.Text : terminator == '"' ? PlainBytes.Value : nullptr;
       const unsigned char* q = p_;
-      while (q < end_ && *q >= 0x20 && *q < 0x80 && *q != '&' && *q != terminator) ++q;
+      if (plain != nullptr) {
+        while (q < end_ && plain[*q]) ++q;
+      } else {
+        while (q < end_ && *q >= 0x20 && *q < 0x80 && *q != '&' && *q != terminator) ++q;
+      }
       const std::size_t at = target.size();
       target.resize(at + static_cast<std::size_t>(q - p_));
       WideChar* out = target.data() + at;
