@@ -195,13 +195,22 @@ TXML* TXML::AdoptChild(std::unique_ptr<TXML> child) {
   return items_.back().get();
 }
 
+namespace {
+
+// Appends (name, value) to the pools in effect as the element's last attribute.
+void AppendAttribute(TXML& element, std::string_view name, WideString&& value) {
+  if (!XmlAttributePools) throw std::logic_error("XML attribute pools are not set up");
+  XmlAttributePools->Names.emplace_back(name);
+  XmlAttributePools->Values.Add(std::move(value));
+  element.LastAttribute = static_cast<std::int32_t>(XmlAttributePools->Names.size()) - 1;
+  if (element.FirstAttribute == -1) element.FirstAttribute = element.LastAttribute;
+}
+
+}  // namespace
+
 void TXML::AddAttributeW(AnsiString name, WideString value) {
   if (IsEmptyElement()) return;
-  if (!XmlAttributePools) throw std::logic_error("XML attribute pools are not set up");
-  XmlAttributePools->Names.push_back(std::move(name));
-  XmlAttributePools->Values.Add(std::move(value));
-  LastAttribute = static_cast<std::int32_t>(XmlAttributePools->Names.size()) - 1;
-  if (FirstAttribute == -1) FirstAttribute = LastAttribute;
+  AppendAttribute(*this, name, std::move(value));
 }
 
 void TXML::AddAttribute(const AnsiString& name, const AnsiString& value) {
@@ -328,13 +337,19 @@ inline bool IsXmlSpace(unsigned char b) { return b == ' ' || b == '\t' || b == '
 
 // The bytes that go into text as they are, up to the terminator of text ('<') or of a quoted
 // value ('"'): printable ASCII but for '&' and the terminator.
+// Also the bytes that end an element's name (white space, '/', '>') and an attribute's name
+// (those and '=').
 struct TPlainBytes {
   bool Text[256] = {};
   bool Value[256] = {};
+  bool ElementNameEnd[256] = {};
+  bool AttributeNameEnd[256] = {};
   constexpr TPlainBytes() {
     for (int b = 0x20; b < 0x80; ++b) Text[b] = Value[b] = b != '&';
     Text['<'] = false;
     Value['"'] = false;
+    for (const unsigned char b : {' ', '\t', '\n', '\r', '/', '>'}) ElementNameEnd[b] = AttributeNameEnd[b] = true;
+    AttributeNameEnd['='] = true;
   }
 };
 constexpr TPlainBytes PlainBytes;
@@ -543,7 +558,7 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
     SkipPast('<');
     if (p_ >= end_) return nullptr;
     const unsigned char* nameStart = p_;
-    while (p_ < end_ && !IsXmlSpace(*p_) && *p_ != '/' && *p_ != '>') ++p_;
+    while (p_ < end_ && !PlainBytes.ElementNameEnd[*p_]) ++p_;
     const std::size_t nameLength = static_cast<std::size_t>(p_ - nameStart);
     std::string_view name(reinterpret_cast<const char*>(nameStart), nameLength);
 
@@ -581,7 +596,8 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
       return nullptr;
     }
 
-    auto element = std::make_unique<TXML>(AnsiString(name));
+    auto element = std::make_unique<TXML>();
+    element->Name.assign(name);
     element->PreserveSpace = parent ? parent->PreserveSpace : false;
 
     // Attributes.
@@ -599,7 +615,7 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
         break;
       }
       const unsigned char* attrStart = p_;
-      while (p_ < end_ && !IsXmlSpace(*p_) && *p_ != '/' && *p_ != '=' && *p_ != '>') ++p_;
+      while (p_ < end_ && !PlainBytes.AttributeNameEnd[*p_]) ++p_;
       std::string_view attrName(reinterpret_cast<const char*>(attrStart), static_cast<std::size_t>(p_ - attrStart));
       while (p_ < end_ && (IsXmlSpace(*p_) || *p_ == '=')) ++p_;
       if (p_ >= end_ || *p_ != '"') continue;  // single-quoted and bare values are not read
@@ -609,7 +625,7 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
       if (p_ < end_) ++p_;
       if (attrName.empty() || !XmlAttributePools) continue;
       if (!XmlOdfSpaceRules && attrName == "xml:space") element->PreserveSpace = value != u"default";
-      element->AddAttributeW(AnsiString(attrName), std::move(value));
+      AppendAttribute(*element, attrName, std::move(value));
     }
     if (!content) return element;
 
