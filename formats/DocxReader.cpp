@@ -77,6 +77,18 @@ struct TTagStops {
 };
 constexpr TTagStops TagStops{};
 
+// How often the byte occurs in the text (counted in blocks that the compiler can vectorise).
+std::int64_t CountByte(std::string_view text, char byte) {
+  std::int64_t n = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t stop = std::min(text.size(), i + 255);
+    std::uint8_t block = 0;
+    for (; i < stop; ++i) block = static_cast<std::uint8_t>(block + (text[i] == byte));
+    n += block;
+  }
+  return n;
+}
+
 class TDocxReader {
  public:
   TDocxReader(TDocLoadContext& context, const TUnpackedZip& zip, std::int64_t packageSize)
@@ -126,9 +138,7 @@ class TDocxReader {
       std::size_t from = 0, to = 0;
       if (splitBody && FindBodyContent(all, from, to)) {
         root = ParseXml(std::string(all.substr(0, from)) + std::string(all.substr(to)));
-        std::int64_t tags = 0;
-        for (std::size_t i = from; i < to; ++i) tags += all[i] == '<';
-        budget_.Elements += tags;
+        budget_.Elements += CountByte(all.substr(from, to - from), '<');
         bodyFrom_ = from;
         bodyTo_ = to;
         mainBytes_ = std::move(bytes);
@@ -1104,6 +1114,21 @@ class TDocxReader {
   }
 
   void Text(const WideString& text) {
+    // Printable ASCII only, the bulk of most text: one run of the Western code page as it is.
+    const std::size_t n = text.size();
+    std::size_t ascii = 0;
+    while (ascii < n && text[ascii] >= 0x20 && text[ascii] < 0x7F) ++ascii;
+    if (ascii == n) {
+      if (n > 0) {
+        std::vector<char>& bytes = segmentBytes_;
+        bytes.resize(n);
+        for (std::size_t k = 0; k < n; ++k) bytes[k] = static_cast<char>(text[k]);
+        UseCodePageFont(1252);
+        Plain(bytes.data(), static_cast<int>(n));
+      }
+      ClosePendingReference();
+      return;
+    }
     std::size_t from = 0;
     while (from < text.size()) {
       // Characters with a special code of their own are written one by one.
@@ -1114,6 +1139,19 @@ class TDocxReader {
       from = to + 1;
     }
     ClosePendingReference();
+  }
+
+  // The run's font switched to the face's variant for the code page's character set.
+  void UseCodePageFont(int codePage) {
+    TFontManager* fonts = FontManager();
+    if (fonts == nullptr) return;
+    const std::int32_t font = walker_.Run.Font != NotSet ? walker_.Run.Font : walker_.Written.Font;
+    if (font < 0 || font >= fonts->FontCount()) return;
+    const std::int32_t variant = fonts->FindFontOfCharset(fonts->FaceIdOf(font), CodePageToCharset(codePage));
+    if (variant >= 0 && variant != walker_.Written.Font) {
+      walker_.Run.Font = variant;
+      ApplyRunFormat();
+    }
   }
 
   void TextSegment(const WideChar* text, int count) {
@@ -1147,16 +1185,7 @@ class TDocxReader {
           }
         }
       } else {
-        if (TFontManager* fonts = FontManager()) {
-          std::int32_t font = walker_.Run.Font != NotSet ? walker_.Run.Font : walker_.Written.Font;
-          if (font >= 0 && font < fonts->FontCount()) {
-            const std::int32_t variant = fonts->FindFontOfCharset(fonts->FaceIdOf(font), CodePageToCharset(pages[r]));
-            if (variant >= 0 && variant != walker_.Written.Font) {
-              walker_.Run.Font = variant;
-              ApplyRunFormat();
-            }
-          }
-        }
+        UseCodePageFont(pages[r]);
         // Bytes go in whole runs, up to a character that needs a tag or is dropped.
         int plainFrom = start;
         for (int k = start; k < end; ++k) {
