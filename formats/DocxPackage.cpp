@@ -19,19 +19,41 @@ namespace {
 
 constexpr std::int32_t Rgb(int r, int g, int b) { return r | g << 8 | b << 16; }
 
-// Binary search of names[1..count-1] with an exact byte comparison.
-int SearchNames(const char* const* names, int count, std::string_view key) {
-  int low = 1, high = count - 1;
-  while (low <= high) {
-    const int probe = (low + high) / 2;
-    const int c = key.compare(names[probe]);
-    if (c == 0) return probe;
-    if (c > 0)
-      low = probe + 1;
-    else
-      high = probe - 1;
+// The entries 1..count-1 of a name table in byte order, grouped by their first byte, so that a
+// lookup compares only the few names that begin as the key does (lengths first).
+class TNameIndex {
+ public:
+  TNameIndex(const char* const* names, int count) : names_(names, names + count) {
+    int i = 1;
+    for (int b = 0; b < 256; ++b) {
+      while (i < count && static_cast<unsigned char>(names_[static_cast<std::size_t>(i)][0]) < b) ++i;
+      from_[b] = i;
+    }
+    from_[256] = count;
   }
-  return 0;
+
+  // The entry of exactly the key's bytes, else 0.
+  int Find(std::string_view key) const {
+    if (key.empty()) return 0;
+    const unsigned char b = static_cast<unsigned char>(key[0]);
+    for (int i = from_[b]; i < from_[b + 1]; ++i)
+      if (names_[static_cast<std::size_t>(i)] == key) return i;
+    return 0;
+  }
+
+ private:
+  std::vector<std::string_view> names_;
+  int from_[257] = {};
+};
+
+const TNameIndex& ElementIndex() {
+  static const TNameIndex index(DocxElementNames, DocxElementCount);
+  return index;
+}
+
+const TNameIndex& ValueIndex() {
+  static const TNameIndex index(DocxValueNames, DocxValueCount);
+  return index;
 }
 
 }  // namespace
@@ -54,12 +76,12 @@ const TDocxUnderlineType DocxUnderlineTypes[18] = {
 
 int FindDocxElement(std::string_view qualifiedName) {
   if (qualifiedName.size() <= 2 || qualifiedName.substr(0, 2) != "w:") return 0;
-  return SearchNames(DocxElementNames, DocxElementCount, qualifiedName.substr(2));
+  return ElementIndex().Find(qualifiedName.substr(2));
 }
 
 int FindDocxValue(std::string_view value) {
   if (value.empty()) return 0;
-  return SearchNames(DocxValueNames, DocxValueCount, value);
+  return ValueIndex().Find(value);
 }
 
 std::int32_t ParseDocxColor(std::string_view text) {

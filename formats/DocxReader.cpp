@@ -48,19 +48,14 @@ class EDocxRead : public std::runtime_error {
 };
 
 AnsiString Utf8Attr(const TXML* e, std::string_view name) {
-  WideString value;
-  if (!e->GetAttribute(name, value)) return AnsiString();
-  return WideToUtf8(value);
+  const WideString* value = e->FindAttribute(name);
+  return value == nullptr ? AnsiString() : WideToUtf8(*value);
 }
-bool HasAttr(const TXML* e, std::string_view name) {
-  WideString value;
-  return e->GetAttribute(name, value);
-}
+bool HasAttr(const TXML* e, std::string_view name) { return e->FindAttribute(name) != nullptr; }
 // A value of the model's text (style and bookmark names, instructions).
 AnsiString TextAttr(const TXML* e, std::string_view name) {
-  WideString value;
-  if (!e->GetAttribute(name, value)) return AnsiString();
-  return WideToAnsi(value);
+  const WideString* value = e->FindAttribute(name);
+  return value == nullptr ? AnsiString() : WideToAnsi(*value);
 }
 AnsiString Val(const TXML* e) { return Utf8Attr(e, "w:val"); }
 
@@ -73,6 +68,26 @@ int CountElements(const TXML* e) {
 std::int32_t ToOnOff(const AnsiString& v, bool present) {
   if (!present) return 1;
   return v == "on" || v == "1" || v == "true" ? 1 : 0;
+}
+
+// The bytes that end a run of a start tag's text: its end and the quotes of values.
+struct TTagStops {
+  bool Stop[256] = {};
+  constexpr TTagStops() { Stop['>'] = Stop['"'] = Stop['\''] = true; }
+  constexpr bool operator[](unsigned char b) const { return Stop[b]; }
+};
+constexpr TTagStops TagStops{};
+
+// How often the byte occurs in the text (counted in blocks that the compiler can vectorise).
+std::int64_t CountByte(std::string_view text, char byte) {
+  std::int64_t n = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t stop = std::min(text.size(), i + 255);
+    std::uint8_t block = 0;
+    for (; i < stop; ++i) block = static_cast<std::uint8_t>(block + (text[i] == byte));
+    n += block;
+  }
+  return n;
 }
 
 class TDocxReader {
@@ -124,7 +139,7 @@ class TDocxReader {
       std::size_t from = 0, to = 0;
       if (splitBody && FindBodyContent(all, from, to)) {
         root = ParseXml(std::string(all.substr(0, from)) + std::string(all.substr(to)));
-        for (std::size_t i = from; i < to; ++i) budget_.Elements += all[i] == '<';
+        budget_.Elements += CountByte(all.substr(from, to - from), '<');
         bodyFrom_ = from;
         bodyTo_ = to;
         mainBytes_ = std::move(bytes);
@@ -179,27 +194,29 @@ class TDocxReader {
         if (i == std::string_view::npos) return t.size();
         continue;
       }
-      if (t.compare(i, 4, "<!--") == 0) {
+      const char next = i + 1 < t.size() ? t[i + 1] : '\0';
+      if (next == '!' && t.compare(i, 4, "<!--") == 0) {
         i = SkipTo(t, i + 4, "-->");
-      } else if (t.compare(i, 9, "<![CDATA[") == 0) {
+      } else if (next == '!' && t.compare(i, 9, "<![CDATA[") == 0) {
         i = SkipTo(t, i + 9, "]]>");
-      } else if (t.compare(i, 2, "<?") == 0) {
+      } else if (next == '?') {
         i = SkipTo(t, i + 2, "?>");
-      } else if (t.compare(i, 2, "<!") == 0) {
+      } else if (next == '!') {
         i = SkipTo(t, i + 2, ">");
-      } else if (t.compare(i, 2, "</") == 0) {
+      } else if (next == '/') {
         i = SkipTo(t, i + 2, ">");
         --depth;
       } else {
         // A start tag; quoted values may hold ">".
         std::size_t k = i + 1;
-        char quote = 0;
-        while (k < t.size() && (quote != 0 || t[k] != '>')) {
-          if (quote == 0 && (t[k] == '"' || t[k] == '\'')) quote = t[k];
-          else if (quote != 0 && t[k] == quote) quote = 0;
+        for (;;) {
+          while (k < t.size() && !TagStops[static_cast<unsigned char>(t[k])]) ++k;
+          if (k >= t.size()) return t.size();
+          if (t[k] == '>') break;
+          k = t.find(t[k], k + 1);  // the end of the quoted value
+          if (k == std::string_view::npos) return t.size();
           ++k;
         }
-        if (k >= t.size()) return t.size();
         if (t[k - 1] != '/') ++depth;
         i = k + 1;
       }
@@ -238,10 +255,18 @@ class TDocxReader {
     return XmlEmptyElement();
   }
 
-  const TXML* Relationship(const AnsiString& id) const {
+  // The first relationship of the current part with that id, found through an index of the
+  // part's relationships made on first use (a document may hold thousands of hyperlinks).
+  const TXML* Relationship(const AnsiString& id) {
     const TXML* rels = current_->Relationships();
     if (rels == nullptr || id.empty()) return XmlEmptyElement();
-    return rels->FindChildByAttribute("Relationship", "Id", Utf8ToWide(id));
+    auto [entry, made] = relationshipIndex_.try_emplace(rels);
+    if (made)
+      for (const auto& child : rels->Items())
+        if (child->Name == "Relationship")
+          if (const WideString* value = child->FindAttribute("Id")) entry->second.try_emplace(*value, child.get());
+    const auto found = entry->second.find(Utf8ToWide(id));
+    return found == entry->second.end() ? XmlEmptyElement() : found->second;
   }
 
   AnsiString RelatedName(const TXML* rel) const {
@@ -257,9 +282,7 @@ class TDocxReader {
   // ---- on/off, numbers ------------------------------------------------------------------
 
   std::int32_t OnOff(const TXML* e) const {
-    WideString v;
-    const bool present = e->GetAttribute("w:val", v);
-    const std::int32_t value = ToOnOff(WideToUtf8(v), present);
+    const std::int32_t value = OnOffPlain(e);
     return value == 1 && toggles_ ? 129 : value;
   }
   static std::int32_t IntAttr(const TXML* e, std::string_view name, std::int32_t fallback) {
@@ -652,9 +675,8 @@ class TDocxReader {
   }
 
   std::int32_t OnOffPlain(const TXML* e) const {
-    WideString v;
-    const bool present = e->GetAttribute("w:val", v);
-    return ToOnOff(WideToUtf8(v), present);
+    const WideString* v = e->FindAttribute("w:val");
+    return v == nullptr ? 1 : ToOnOff(WideToUtf8(*v), true);
   }
 
   void ReadTabs(TParFormat& f, const TXML* tabs) {
@@ -686,7 +708,16 @@ class TDocxReader {
   std::int32_t FontIndex(const AnsiString& name) {
     TFontManager* fonts = FontManager();
     if (fonts == nullptr || name.empty()) return NotSet;
-    return fonts->FindOrAddFont(name, NotSet, true);
+    // Runs name the same few fonts over and over: answers are kept while no font is added.
+    if (fonts != fontCacheOwner_ || fonts->FontCount() != fontCacheCount_) {
+      fontCache_.clear();
+      fontCacheOwner_ = fonts;
+      fontCacheCount_ = fonts->FontCount();
+    }
+    if (const auto found = fontCache_.find(name); found != fontCache_.end()) return found->second;
+    const std::int32_t index = fonts->FindOrAddFont(name, NotSet, true);
+    if (fonts->FontCount() == fontCacheCount_) fontCache_.emplace(name, index);
+    return index;
   }
 
   void ReadRunProperties(TCharFormat& f, const TXML* rPr) {
@@ -832,18 +863,24 @@ class TDocxReader {
     const bool progress = !content.empty() && !LoadServices().ProgressSuppressed();
     if (progress) LoadServices().BeginProgress(AnsiString(), static_cast<std::int64_t>(content.size()));
     std::size_t at = 0;
+    std::string piece;  // one buffer for all pieces
     while (at < content.size()) {
       if (progress) LoadServices().StepProgress(static_cast<std::int64_t>(at));
-      std::string piece = "<w:body>";
+      piece.assign("<w:body>");
       while (at < content.size() && piece.size() < (2u << 20)) {
         const std::size_t end = std::max(ItemEnd(content, at), at + 1);
         if (content.compare(at, 2, "</") != 0) piece.append(content.substr(at, end - at));  // stray end tags go
         at = end;
       }
       piece += "</w:body>";
+      const std::size_t poolsBefore = XmlAttributePools != nullptr ? XmlAttributePools->Names.size() : 0;
       std::unique_ptr<TXML> part = ParseXml(piece);
       if (!part) continue;
+      const std::size_t poolsAfter = XmlAttributePools != nullptr ? XmlAttributePools->Names.size() : 0;
       for (const auto& child : part->Items()) ReadElement(child.get());
+      part.reset();
+      // The piece's attributes go with it unless a part read meanwhile put its own after them.
+      if (XmlAttributePools != nullptr && XmlAttributePools->Names.size() == poolsAfter) XmlAttributePools->Truncate(poolsBefore);
     }
     if (progress) LoadServices().EndProgress(true);
     mainBytes_.clear();
@@ -1078,11 +1115,26 @@ class TDocxReader {
   }
 
   void Text(const WideString& text) {
+    // Printable ASCII only, the bulk of most text: one run of the Western code page as it is.
+    const std::size_t n = text.size();
+    std::size_t ascii = 0;
+    while (ascii < n && text[ascii] >= 0x20 && text[ascii] < 0x7F) ++ascii;
+    if (ascii == n) {
+      if (n > 0) {
+        std::vector<char>& bytes = segmentBytes_;
+        bytes.resize(n);
+        for (std::size_t k = 0; k < n; ++k) bytes[k] = static_cast<char>(text[k]);
+        UseCodePageFont(1252);
+        Plain(bytes.data(), static_cast<int>(n));
+      }
+      ClosePendingReference();
+      return;
+    }
     std::size_t from = 0;
     while (from < text.size()) {
       // Characters with a special code of their own are written one by one.
       std::size_t to = from;
-      while (to < text.size() && text[to] != 0x96 && text[to] != 0x97 && text[to] != 0xA0) ++to;
+      while (to < text.size() && (text[to] < 0x96 || (text[to] != 0x96 && text[to] != 0x97 && text[to] != 0xA0))) ++to;
       if (to > from) TextSegment(text.data() + from, static_cast<int>(to - from));
       if (to < text.size()) Special(static_cast<std::uint8_t>(SpecialOf(text[to])));
       from = to + 1;
@@ -1090,10 +1142,36 @@ class TDocxReader {
     ClosePendingReference();
   }
 
+  // The run's font switched to the face's variant for the code page's character set.
+  void UseCodePageFont(int codePage) {
+    TFontManager* fonts = FontManager();
+    if (fonts == nullptr) return;
+    const std::int32_t font = walker_.Run.Font != NotSet ? walker_.Run.Font : walker_.Written.Font;
+    if (font < 0 || font >= fonts->FontCount()) return;
+    const std::int32_t variant = fonts->FindFontOfCharset(fonts->FaceIdOf(font), CodePageToCharset(codePage));
+    if (variant >= 0 && variant != walker_.Written.Font) {
+      walker_.Run.Font = variant;
+      ApplyRunFormat();
+    }
+  }
+
   void TextSegment(const WideChar* text, int count) {
-    std::vector<char> bytes(static_cast<std::size_t>(count));
-    std::vector<int> ends, pages;
-    WideToAnsiRuns(text, bytes.data(), count, ends, pages);
+    std::vector<char>& bytes = segmentBytes_;
+    std::vector<int>& ends = segmentEnds_;
+    std::vector<int>& pages = segmentPages_;
+    bytes.resize(static_cast<std::size_t>(count));
+    // Printable ASCII, the bulk of most text, is one run of the Western code page as it is.
+    int ascii = 0;
+    while (ascii < count && text[ascii] >= 0x20 && text[ascii] < 0x7F) {
+      bytes[static_cast<std::size_t>(ascii)] = static_cast<char>(text[ascii]);
+      ++ascii;
+    }
+    if (ascii == count) {
+      ends.assign(1, count);
+      pages.assign(1, 1252);
+    } else {
+      WideToAnsiRuns(text, bytes.data(), count, ends, pages);
+    }
     int start = 0;
     for (std::size_t r = 0; r < ends.size(); ++r) {
       const int end = std::min(ends[r], count);
@@ -1108,24 +1186,17 @@ class TDocxReader {
           }
         }
       } else {
-        if (TFontManager* fonts = FontManager()) {
-          std::int32_t font = walker_.Run.Font != NotSet ? walker_.Run.Font : walker_.Written.Font;
-          if (font >= 0 && font < fonts->FontCount()) {
-            const std::int32_t variant = fonts->FindFontOfCharset(fonts->FaceIdOf(font), CodePageToCharset(pages[r]));
-            if (variant >= 0 && variant != walker_.Written.Font) {
-              walker_.Run.Font = variant;
-              ApplyRunFormat();
-            }
-          }
-        }
+        UseCodePageFont(pages[r]);
+        // Bytes go in whole runs, up to a character that needs a tag or is dropped.
+        int plainFrom = start;
         for (int k = start; k < end; ++k) {
           const char b = bytes[static_cast<std::size_t>(k)];
-          if ((b == '?' && text[k] != u'?') || (static_cast<std::uint8_t>(b) < 32 && text[k] >= 32)) {
-            Wide(text[k]);  // a character the code page has no single byte for
-          } else if (static_cast<std::uint8_t>(b) >= 32) {
-            Plain(&b, 1);
-          }
+          if (static_cast<std::uint8_t>(b) >= 32 && !(b == '?' && text[k] != u'?')) continue;
+          Plain(bytes.data() + plainFrom, k - plainFrom);
+          plainFrom = k + 1;
+          if (b == '?' || text[k] >= 32) Wide(text[k]);  // a character the code page has no single byte for
         }
+        Plain(bytes.data() + plainFrom, end - plainFrom);
       }
       start = end;
     }
@@ -1588,6 +1659,11 @@ class TDocxReader {
   std::vector<std::uint8_t> mainBytes_;
   std::size_t bodyFrom_ = 0, bodyTo_ = 0;
   std::unordered_map<AnsiString, TXML*> loaded_;
+  std::unordered_map<AnsiString, std::int32_t> fontCache_;  // see FontIndex
+  const TFontManager* fontCacheOwner_ = nullptr;
+  int fontCacheCount_ = -1;
+  // Relationship trees (they live as long as their parts) -> their children by id.
+  std::unordered_map<const TXML*, std::unordered_map<WideString, const TXML*>> relationshipIndex_;
   TXML* types_ = XmlEmptyElement();
   TXML* main_ = XmlEmptyElement();
   TXML* footnotes_ = XmlEmptyElement();
@@ -1609,6 +1685,9 @@ class TDocxReader {
   std::vector<TCharFormat> effChar_;
   std::vector<TParFormat> effPar_;
   TWalker walker_;
+  // The buffers of TextSegment, kept from one text to the next.
+  std::vector<char> segmentBytes_;
+  std::vector<int> segmentEnds_, segmentPages_;
   std::unordered_set<AnsiString> bookmarkNames_;
   std::vector<std::pair<AnsiString, TOpenBookmark>> openBookmarks_;
   std::unordered_map<AnsiString, const TXML*> noteIndex_[2];

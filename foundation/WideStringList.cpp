@@ -10,7 +10,7 @@ void TWideStringList::Grow() {
   items_.resize(static_cast<std::size_t>(capacity + delta));
 }
 
-void TWideStringList::Add(const WideString& s) { Insert(count_, s); }
+void TWideStringList::Add(WideString s) { Insert(count_, std::move(s)); }
 
 void TWideStringList::AddObject(const WideString& s, void* object) {
   Add(s);

@@ -35,7 +35,7 @@ class TWideStringList {
   bool CaseSensitive() const { return caseSensitive_; }
   void SetCaseSensitive(bool value) { caseSensitive_ = value; }
 
-  void Add(const WideString& s);
+  void Add(WideString s);
   void AddObject(const WideString& s, void* object);
   // Index may be Count (appends).
   void Insert(std::int32_t index, WideString s);

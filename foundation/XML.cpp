@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "foundation/Files.h"
@@ -30,6 +31,76 @@ void ApplySwitches(const TXmlSwitches& s) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The free list of elements: blocks of freed elements linked through their first bytes. Under
+// AddressSanitizer every element goes to the heap, so that a use after free is still caught.
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool XmlReuseElements = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool XmlReuseElements = false;
+#else
+constexpr bool XmlReuseElements = true;
+#endif
+#else
+constexpr bool XmlReuseElements = true;
+#endif
+
+// At most this many freed elements are kept (about 10 MB).
+constexpr std::size_t MaxFreeElements = 65536;
+
+struct TFreeElement {
+  TFreeElement* Next;
+};
+
+// Plain data, so that it can be used at any time in the thread's life.
+struct TFreeElements {
+  TFreeElement* Head;
+  std::size_t Count;
+};
+thread_local TFreeElements freeElements = {nullptr, 0};
+
+void ReleaseFreeElements() {
+  while (freeElements.Head != nullptr) {
+    TFreeElement* next = freeElements.Head->Next;
+    ::operator delete(static_cast<void*>(freeElements.Head));
+    freeElements.Head = next;
+  }
+  freeElements.Count = 0;
+}
+
+}  // namespace
+
+void* TXML::operator new(std::size_t size) {
+  if (XmlReuseElements && size == sizeof(TXML) && freeElements.Head != nullptr) {
+    TFreeElement* block = freeElements.Head;
+    freeElements.Head = block->Next;
+    --freeElements.Count;
+    return block;
+  }
+  return ::operator new(size);
+}
+
+void TXML::operator delete(void* block, std::size_t size) noexcept {
+  if (block == nullptr) return;
+  if (XmlReuseElements && size == sizeof(TXML) && freeElements.Count < MaxFreeElements) {
+    static_assert(sizeof(TXML) >= sizeof(TFreeElement) && alignof(TXML) >= alignof(TFreeElement));
+    freeElements.Head = ::new (block) TFreeElement{freeElements.Head};
+    ++freeElements.Count;
+    return;
+  }
+  ::operator delete(block);
+}
+
+void TXmlAttributePools::Truncate(std::size_t count) {
+  if (count >= Names.size()) return;
+  Names.resize(count);
+  while (static_cast<std::size_t>(Values.Count()) > count) Values.Delete(Values.Count() - 1);
+}
+
 TXmlScope::TXmlScope(const TXmlSwitches& switches)
     : previousPools_(XmlAttributePools), previous_(CurrentSwitches()) {
   XmlAttributePools = &pools_;
@@ -39,6 +110,7 @@ TXmlScope::TXmlScope(const TXmlSwitches& switches)
 TXmlScope::~TXmlScope() {
   XmlAttributePools = previousPools_;
   ApplySwitches(previous_);
+  if (previousPools_ == nullptr) ReleaseFreeElements();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -76,22 +148,26 @@ TXML* TXML::FindChildByAttribute(std::string_view name, std::string_view attribu
                                  const WideString& value) const {
   for (const auto& child : items_) {
     if (child->Name != name) continue;
-    WideString v;
-    if (child->GetAttribute(attribute, v) && v == value) return child.get();
+    const WideString* v = child->FindAttribute(attribute);
+    if (v != nullptr && *v == value) return child.get();
   }
   return XmlEmptyElement();
 }
 
-bool TXML::GetAttribute(std::string_view name, WideString& value) const {
-  if (FirstAttribute < 0 || !XmlAttributePools) return false;
+const WideString* TXML::FindAttribute(std::string_view name) const {
+  if (FirstAttribute < 0 || !XmlAttributePools) return nullptr;
   const auto& names = XmlAttributePools->Names;
   const std::int32_t last = std::min<std::int32_t>(LastAttribute, static_cast<std::int32_t>(names.size()) - 1);
   for (std::int32_t i = FirstAttribute; i <= last; ++i)
-    if (names[static_cast<std::size_t>(i)] == name) {
-      value = XmlAttributePools->Values.GetString(i);
-      return true;
-    }
-  return false;
+    if (names[static_cast<std::size_t>(i)] == name) return &XmlAttributePools->Values.GetString(i);
+  return nullptr;
+}
+
+bool TXML::GetAttribute(std::string_view name, WideString& value) const {
+  const WideString* found = FindAttribute(name);
+  if (found == nullptr) return false;
+  value = *found;
+  return true;
 }
 
 bool TXML::GetWordAttribute(std::string_view name, AnsiString& value) const {
@@ -114,17 +190,27 @@ TXML* TXML::AddChild(const AnsiString& name) {
 
 TXML* TXML::AdoptChild(std::unique_ptr<TXML> child) {
   if (IsEmptyElement() || !child) return XmlEmptyElement();
+  if (items_.empty()) items_.reserve(4);  // most elements that have children have a few
   items_.push_back(std::move(child));
   return items_.back().get();
 }
 
-void TXML::AddAttributeW(const AnsiString& name, const WideString& value) {
-  if (IsEmptyElement()) return;
+namespace {
+
+// Appends (name, value) to the pools in effect as the element's last attribute.
+void AppendAttribute(TXML& element, std::string_view name, WideString&& value) {
   if (!XmlAttributePools) throw std::logic_error("XML attribute pools are not set up");
-  XmlAttributePools->Names.push_back(name);
-  XmlAttributePools->Values.Add(value);
-  LastAttribute = static_cast<std::int32_t>(XmlAttributePools->Names.size()) - 1;
-  if (FirstAttribute == -1) FirstAttribute = LastAttribute;
+  XmlAttributePools->Names.emplace_back(name);
+  XmlAttributePools->Values.Add(std::move(value));
+  element.LastAttribute = static_cast<std::int32_t>(XmlAttributePools->Names.size()) - 1;
+  if (element.FirstAttribute == -1) element.FirstAttribute = element.LastAttribute;
+}
+
+}  // namespace
+
+void TXML::AddAttributeW(AnsiString name, WideString value) {
+  if (IsEmptyElement()) return;
+  AppendAttribute(*this, name, std::move(value));
 }
 
 void TXML::AddAttribute(const AnsiString& name, const AnsiString& value) {
@@ -265,6 +351,25 @@ void TXML::SaveToFile(const AnsiString& header) const {
 namespace {
 
 inline bool IsXmlSpace(unsigned char b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r'; }
+
+// The bytes that go into text as they are, up to the terminator of text ('<') or of a quoted
+// value ('"'): printable ASCII but for '&' and the terminator.
+// Also the bytes that end an element's name (white space, '/', '>') and an attribute's name
+// (those and '=').
+struct TPlainBytes {
+  bool Text[256] = {};
+  bool Value[256] = {};
+  bool ElementNameEnd[256] = {};
+  bool AttributeNameEnd[256] = {};
+  constexpr TPlainBytes() {
+    for (int b = 0x20; b < 0x80; ++b) Text[b] = Value[b] = b != '&';
+    Text['<'] = false;
+    Value['"'] = false;
+    for (const unsigned char b : {' ', '\t', '\n', '\r', '/', '>'}) ElementNameEnd[b] = AttributeNameEnd[b] = true;
+    AttributeNameEnd['='] = true;
+  }
+};
+constexpr TPlainBytes PlainBytes;
 
 class TXmlParser {
  public:
@@ -429,8 +534,13 @@ void TXmlParser::ReadText(WideString& target, unsigned char terminator) {
       ++p_;
     } else {
       // A run of plain ASCII in one step.
+      const bool* plain = terminator == '<' ? PlainBytes.Text : terminator == '"' ? PlainBytes.Value : nullptr;
       const unsigned char* q = p_;
-      while (q < end_ && *q >= 0x20 && *q < 0x80 && *q != '&' && *q != terminator) ++q;
+      if (plain != nullptr) {
+        while (q < end_ && plain[*q]) ++q;
+      } else {
+        while (q < end_ && *q >= 0x20 && *q < 0x80 && *q != '&' && *q != terminator) ++q;
+      }
       const std::size_t at = target.size();
       target.resize(at + static_cast<std::size_t>(q - p_));
       WideChar* out = target.data() + at;
@@ -465,7 +575,7 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
     SkipPast('<');
     if (p_ >= end_) return nullptr;
     const unsigned char* nameStart = p_;
-    while (p_ < end_ && !IsXmlSpace(*p_) && *p_ != '/' && *p_ != '>') ++p_;
+    while (p_ < end_ && !PlainBytes.ElementNameEnd[*p_]) ++p_;
     const std::size_t nameLength = static_cast<std::size_t>(p_ - nameStart);
     std::string_view name(reinterpret_cast<const char*>(nameStart), nameLength);
 
@@ -503,7 +613,8 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
       return nullptr;
     }
 
-    auto element = std::make_unique<TXML>(AnsiString(name));
+    auto element = std::make_unique<TXML>();
+    element->Name.assign(name);
     element->PreserveSpace = parent ? parent->PreserveSpace : false;
 
     // Attributes.
@@ -521,7 +632,7 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
         break;
       }
       const unsigned char* attrStart = p_;
-      while (p_ < end_ && !IsXmlSpace(*p_) && *p_ != '/' && *p_ != '=' && *p_ != '>') ++p_;
+      while (p_ < end_ && !PlainBytes.AttributeNameEnd[*p_]) ++p_;
       std::string_view attrName(reinterpret_cast<const char*>(attrStart), static_cast<std::size_t>(p_ - attrStart));
       while (p_ < end_ && (IsXmlSpace(*p_) || *p_ == '=')) ++p_;
       if (p_ >= end_ || *p_ != '"') continue;  // single-quoted and bare values are not read
@@ -531,7 +642,7 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
       if (p_ < end_) ++p_;
       if (attrName.empty() || !XmlAttributePools) continue;
       if (!XmlOdfSpaceRules && attrName == "xml:space") element->PreserveSpace = value != u"default";
-      element->AddAttributeW(AnsiString(attrName), value);
+      AppendAttribute(*element, attrName, std::move(value));
     }
     if (!content) return element;
 

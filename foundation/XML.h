@@ -30,6 +30,10 @@ inline constexpr const char* XmlTextNodeName = "content:qzw";
 struct TXmlAttributePools {
   std::vector<AnsiString> Names;
   TWideStringList Values;  // always as long as Names
+
+  // Drops the attributes from index count on: those of trees already freed, when no tree that
+  // is still in use received attributes after them.
+  void Truncate(std::size_t count);
 };
 
 // The pools in effect; null outside a TXmlScope (adding an attribute then fails with
@@ -77,6 +81,11 @@ class TXML {
   TXML(const TXML&) = delete;
   TXML& operator=(const TXML&) = delete;
 
+  // Elements are made and freed by the hundred thousand for a large part: freed ones are kept
+  // on a short list of this thread for the next (emptied when the outermost TXmlScope ends).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+
   AnsiString Name;   // with its prefix as written ("w:p")
   WideString Text;   // the character data, all segments joined (unless text nodes are in use)
   std::int32_t FirstAttribute = -1;
@@ -104,6 +113,8 @@ class TXML {
                              const WideString& value) const;
   // True and the value of the first attribute of exactly that name; false, value unchanged.
   bool GetAttribute(std::string_view name, WideString& value) const;
+  // The value of the first attribute of exactly that name in the pools, else null.
+  const WideString* FindAttribute(std::string_view name) const;
   // The same for "w:" + name, in the system code page; value cleared when missing.
   bool GetWordAttribute(std::string_view name, AnsiString& value) const;
 
@@ -117,7 +128,7 @@ class TXML {
   // Appends (name, value) to the pools and makes it the element's last attribute. All
   // attributes of one element must be added before another element receives one.
   void AddAttribute(const AnsiString& name, const AnsiString& value);  // value in DefaultCodePage
-  void AddAttributeW(const AnsiString& name, const WideString& value);
+  void AddAttributeW(AnsiString name, WideString value);
   void AddWordAttribute(const AnsiString& name, const AnsiString& value) {
     AddAttribute("w:" + name, value);
   }
