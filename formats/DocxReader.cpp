@@ -73,7 +73,9 @@ std::int32_t ToOnOff(const AnsiString& v, bool present) {
 // The bytes that end a run of a start tag's text: its end and the quotes of values.
 struct TTagStops {
   bool Stop[256] = {};
-  constexpr TTagStops() { Stop['>'] = Stop['"'] = Stop['\''] = true; }
+  constexpr TTagStops() {
+    for (const unsigned char b : {'>', '"', '\''}) Stop[b] = true;
+  }
   constexpr bool operator[](unsigned char b) const { return Stop[b]; }
 };
 constexpr TTagStops TagStops{};

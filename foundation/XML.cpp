@@ -363,10 +363,10 @@ struct TPlainBytes {
   bool AttributeNameEnd[256] = {};
   constexpr TPlainBytes() {
     for (int b = 0x20; b < 0x80; ++b) Text[b] = Value[b] = b != '&';
-    Text['<'] = false;
-    Value['"'] = false;
+    Text[static_cast<unsigned char>('<')] = false;
+    Value[static_cast<unsigned char>('"')] = false;
     for (const unsigned char b : {' ', '\t', '\n', '\r', '/', '>'}) ElementNameEnd[b] = AttributeNameEnd[b] = true;
-    AttributeNameEnd['='] = true;
+    AttributeNameEnd[static_cast<unsigned char>('=')] = true;
   }
 };
 constexpr TPlainBytes PlainBytes;
