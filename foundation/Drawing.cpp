@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "foundation/UiServices.h"
 #include "foundation/Units.h"
@@ -36,41 +37,67 @@ namespace {
 
 // Pixels of a period pattern along a row or column: period pixels a period, each pixel with
 // its colour or left alone (a value with the high byte set), from start while the period's
-// start is at most end.
+// start is at most end. Only the periods that reach into [lo, hi) are walked, in the same
+// phase, so that a line far longer than the canvas costs no more than the canvas is wide.
 template <typename Put>
-void PatternRun(int start, int end, int period, const TColorRef* colors, Put put) {
-  for (std::int64_t p = start; p <= end; p += period)
+void PatternRun(int start, int end, int period, int lo, int hi, const TColorRef* colors, Put put) {
+  std::int64_t p = start;
+  if (p < lo) p += (std::int64_t(lo) - p) / period * period;
+  const std::int64_t last = std::min<std::int64_t>(end, hi);
+  for (; p <= last; p += period)
     for (int k = 0; k < period; ++k)
       if (colors[k] <= 0xFFFFFF) put(static_cast<int>(p + k), colors[k]);
 }
 
 constexpr TColorRef kSkip = 0xFFFFFFFF;
 
+// What of a canvas can be painted; a canvas that knows no size gets the whole plane.
+TRect PaintableBox(const TCanvas& dc) {
+  const TRect visible = dc.ClipBox();
+  if (!visible.IsEmpty()) return visible;
+  return {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+          std::numeric_limits<int>::max()};
+}
+
+// A row of a pattern, drawn where the canvas can paint it.
+void PatternRow(TCanvas& dc, int x1, int x2, int y, int period, const TColorRef* colors) {
+  const TRect visible = PaintableBox(dc);
+  if (y < visible.top || y >= visible.bottom) return;
+  PatternRun(x1, x2, period, visible.left, visible.right, colors, [&](int x, TColorRef k) { dc.SetPixel(x, y, k); });
+}
+
+// A column of a pattern, drawn where the canvas can paint it.
+void PatternColumn(TCanvas& dc, int x, int y1, int y2, int period, const TColorRef* colors) {
+  const TRect visible = PaintableBox(dc);
+  if (x < visible.left || x >= visible.right) return;
+  PatternRun(y1, y2, period, visible.top, visible.bottom, colors, [&](int y, TColorRef k) { dc.SetPixel(x, y, k); });
+}
+
 }  // namespace
 
 void DrawDottedLineH(TCanvas& dc, int x1, int x2, int y, TColorRef color) {
   TColorRef c[] = {color, kSkip};
-  PatternRun(x1, x2, 2, c, [&](int x, TColorRef k) { dc.SetPixel(x, y, k); });
+  PatternRow(dc, x1, x2, y, 2, c);
 }
 
 void DrawSparseDottedLineH(TCanvas& dc, int x1, int x2, int y, TColorRef color) {
   TColorRef c[] = {color, kSkip, kSkip};
-  PatternRun(x1, x2, 3, c, [&](int x, TColorRef k) { dc.SetPixel(x, y, k); });
+  PatternRow(dc, x1, x2, y, 3, c);
 }
 
 void DrawTwoColorPatternLineH(TCanvas& dc, int x1, int x2, int y, TColorRef a, TColorRef b) {
   TColorRef c[] = {a, b, a, b, b};
-  PatternRun(x1, x2, 5, c, [&](int x, TColorRef k) { dc.SetPixel(x, y, k); });
+  PatternRow(dc, x1, x2, y, 5, c);
 }
 
 void DrawTwoColorPatternLineV(TCanvas& dc, int x, int y1, int y2, TColorRef a, TColorRef b) {
   TColorRef c[] = {a, b, a, b, b};
-  PatternRun(y1, y2, 5, c, [&](int y, TColorRef k) { dc.SetPixel(x, y, k); });
+  PatternColumn(dc, x, y1, y2, 5, c);
 }
 
 void DrawDotPatternLineV(TCanvas& dc, int x, int y1, int y2, TColorRef color) {
   TColorRef c[] = {color, kSkip, color, kSkip, kSkip};
-  PatternRun(y1, y2, 5, c, [&](int y, TColorRef k) { dc.SetPixel(x, y, k); });
+  PatternColumn(dc, x, y1, y2, 5, c);
 }
 
 TMemory& SharedPointBuffer() {

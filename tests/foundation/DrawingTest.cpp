@@ -1,5 +1,7 @@
 #include "foundation/Drawing.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "platform/CanvasRecorder.h"
@@ -72,6 +74,21 @@ TEST(Drawing, PixelPatternsDrawWholePeriods) {
   DrawTwoColorPatternLineV(v, 0, 1, 6, 0, RGB(255, 0, 0));
   DrawDotPatternLineV(v, 1, 0, 5, 0);  // pixels 1, 3, 4 of each period untouched
   EXPECT_EQ(Art(v), "b#\n#b\nr#\n#b\nrb\nr#\n#b\nr#\n#b\nrb\nrb\nbb\n");
+}
+
+TEST(Drawing, PixelPatternsFarLongerThanTheCanvasPaintOnlyItsPixels) {
+  // In the same phase as a short line, and no more pixels than the canvas is wide.
+  TQtCanvas near(12, 2), far(12, 2);
+  DrawTwoColorPatternLineH(near, -3, 20, 0, RGB(255, 0, 0), 0);
+  DrawTwoColorPatternLineH(far, -3 - 5 * 400000000, 2000000000, 0, RGB(255, 0, 0), 0);
+  DrawTwoColorPatternLineV(near, 1, -3, 20, 0, RGB(255, 0, 0));
+  DrawTwoColorPatternLineV(far, 1, -3 - 5 * 400000000, 2000000000, 0, RGB(255, 0, 0));
+  EXPECT_EQ(Art(far), Art(near));
+  TRecordingCanvas rec(50, 10);
+  DrawDottedLineH(rec, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() - 2, 5, 0);
+  DrawDotPatternLineV(rec, 3, -2000000000, 2000000000, 0);
+  DrawSparseDottedLineH(rec, 0, 2000000000, 20, 0);  // a row the canvas does not show
+  EXPECT_LE(rec.Calls.size(), 40u);
 }
 
 TEST(Drawing, WaveUnderlinePointsAndClip) {
