@@ -141,6 +141,21 @@ class TypingEndToEndTest : public shelluitest::ProgramRunFixture {
     return shown == surface.Image();
   }
 
+  // Ctrl+S in the document's window saves where the accepting dialog says; then the program
+  // closes.
+  void SaveWithCtrlSAndClose(TDoc& doc) {
+    platform::TScopedService<ISaveCommandServices> saveScope(SaveCommandServicesSlot, saveDialog);
+    QTest::keyClick(static_cast<QWidget*>(doc.Window), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc.NeedsSaving());
+    GetMainForm()->close();
+  }
+
+  // Runs the program with the set-up; it ends without a message shown.
+  void RunWithoutMessages() {
+    EXPECT_EQ(RunProgram(App(), setup), 0);
+    EXPECT_TRUE(presenter.Texts.empty()) << (presenter.Texts.empty() ? std::string() : presenter.Texts[0]);
+  }
+
   const std::string file;
   TEditingBodiesScope editingBodies;  // typing runs as undoable operations, as in the program
   shelluitest::TAcceptingSaveDialog saveDialog;
@@ -176,13 +191,9 @@ TEST_F(TypingEndToEndTest, TypedTextIsSavedWithCtrlS) {
     EXPECT_TRUE(PictureIsFresh(*doc));
     typed = testsupport::StoryTexts(*doc, stMain);
     // The file lies in a temporary folder: saving asks where, and the answer is taken.
-    platform::TScopedService<ISaveCommandServices> saveScope(SaveCommandServicesSlot, saveDialog);
-    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(doc->NeedsSaving());
-    GetMainForm()->close();
+    SaveWithCtrlSAndClose(*doc);
   };
-  EXPECT_EQ(RunProgram(App(), setup), 0);
-  EXPECT_TRUE(presenter.Texts.empty()) << (presenter.Texts.empty() ? std::string() : presenter.Texts[0]);
+  RunWithoutMessages();
   ASSERT_FALSE(loaded.empty());
   std::vector<std::string> expected = loaded;
   expected.insert(expected.begin(), "Hello\x02");
@@ -270,13 +281,9 @@ TEST_F(ParagraphKeysEndToEndTest, KeysEditParagraphsUndoEachStepAndSave) {
       }
     }
     last = Texts(*doc);
-    platform::TScopedService<ISaveCommandServices> saveScope(SaveCommandServicesSlot, saveDialog);
-    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(doc->NeedsSaving());
-    GetMainForm()->close();
+    SaveWithCtrlSAndClose(*doc);
   };
-  EXPECT_EQ(RunProgram(App(), setup), 0);
-  EXPECT_TRUE(presenter.Texts.empty()) << (presenter.Texts.empty() ? std::string() : presenter.Texts[0]);
+  RunWithoutMessages();
   ASSERT_EQ(last, (Strings{"apple tart banana split cherry pie", "one two three", "The end."}));
 
   if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
@@ -356,8 +363,7 @@ TEST_F(StyleUpdateEndToEndTest, UpdatingNormalFromA14PointParagraphLaysOutEveryN
     testsupport::ExpectLooksLike(window->grab().toImage(), QString::fromStdString(first));
     GetMainForm()->close();
   };
-  EXPECT_EQ(RunProgram(App(), setup), 0);
-  EXPECT_TRUE(presenter.Texts.empty()) << (presenter.Texts.empty() ? std::string() : presenter.Texts[0]);
+  RunWithoutMessages();
 }
 
 }  // namespace
