@@ -568,29 +568,13 @@ class TDocxReader {
            b = styles[b].BasedOn) {
         seen[static_cast<std::size_t>(b)] = i;
         CompleteCharFormat(c, styles[b].CharFormat);
-        MergeParFormat(p, styles[b].ParFormat);
+        CompleteParFormatMergingTabs(p, styles[b].ParFormat);
       }
       for (int f = 0; f < CharFormatFieldCount; ++f)
         if (c[f] == 129) c[f] = 1;
       effChar_[static_cast<std::size_t>(i)] = c;
       effPar_[static_cast<std::size_t>(i)] = p;
     }
-  }
-
-  static void MergeParFormat(TParFormat& format, const TParFormat& base) {
-    const std::int32_t own = format.TabTable;
-    CompleteParFormat(format, base);
-    if (own == NotSet || base.TabTable == NotSet || base.TabTable == -1 || own == base.TabTable) return;
-    TTabManager* manager = TabManager();
-    if (manager == nullptr) return;
-    const TTabTable* mine = manager->Table(own);
-    const TTabTable* theirs = manager->Table(base.TabTable);
-    if (mine == nullptr || theirs == nullptr) return;
-    TTabTable merged = *mine;
-    for (TTabStop t : theirs->Tabs)
-      if (!mine->HasTabAt(TabPosition(t))) merged.AddTab(t);
-    merged.Sort();
-    format.TabTable = manager->AddTable(merged);
   }
 
   static void RemoveClearedTabs(TParFormat& format) {
@@ -948,16 +932,16 @@ class TDocxReader {
     ClearParFormat(f);
     ReadParagraphProperties(f, pPr);
     if (const TListLevel* level = ResolveListLevel(doc_, f.List == NotSet ? 0 : f.List, f.ListLevel == NotSet ? 0 : f.ListLevel))
-      MergeParFormat(f, level->ParFormat);
+      CompleteParFormatMergingTabs(f, level->ParFormat);
     const std::int32_t style = f.ParStyle == NotSet ? 0 : std::max(0, f.ParStyle);
     if (static_cast<std::size_t>(style) < effPar_.size()) {
       const TParFormat& sp = effPar_[static_cast<std::size_t>(style)];
-      MergeParFormat(f, sp);
+      CompleteParFormatMergingTabs(f, sp);
       if (sp.List != NotSet && sp.List != 0)
         if (const TListLevel* level = ResolveListLevel(doc_, sp.List, sp.ListLevel == NotSet ? 0 : sp.ListLevel))
-          MergeParFormat(f, level->ParFormat);
+          CompleteParFormatMergingTabs(f, level->ParFormat);
     }
-    MergeParFormat(f, defaultPar_);
+    CompleteParFormatMergingTabs(f, defaultPar_);
     RemoveClearedTabs(f);
     CompleteParFormat(f, ::DefaultParFormat);
     if (f.ParStyle == NotSet || f.ParStyle < 0) f.ParStyle = 0;

@@ -374,7 +374,7 @@ class TDocxWriter {
         CompleteCharFormat(c, (*styles)[b].CharFormat);
         TParFormat base = (*styles)[b].ParFormat;
         base.ParStyle = NotSet;
-        MergePar(p, base);
+        CompleteParFormatMergingTabs(p, base);
       }
       effChar_[static_cast<std::size_t>(i)] = c;
       effPar_[static_cast<std::size_t>(i)] = p;
@@ -389,21 +389,6 @@ class TDocxWriter {
   }
 
   // As the reader completes a format from a base: unset fields and tab stops of the base.
-  static void MergePar(TParFormat& format, const TParFormat& base) {
-    const std::int32_t own = format.TabTable;
-    CompleteParFormat(format, base);
-    if (own == NotSet || base.TabTable == NotSet || base.TabTable == -1 || own == base.TabTable) return;
-    TTabManager* manager = TabManager();
-    const TTabTable* mine = manager != nullptr ? manager->Table(own) : nullptr;
-    const TTabTable* theirs = manager != nullptr ? manager->Table(base.TabTable) : nullptr;
-    if (mine == nullptr || theirs == nullptr) return;
-    TTabTable merged = *mine;
-    for (TTabStop t : theirs->Tabs)
-      if (!mine->HasTabAt(TabPosition(t))) merged.AddTab(t);
-    merged.Sort();
-    format.TabTable = manager->AddTable(merged);
-  }
-
   AnsiString StyleId(std::int32_t index) const {
     return index >= 0 && static_cast<std::size_t>(index) < styleIds_.size() ? styleIds_[static_cast<std::size_t>(index)] : AnsiString();
   }
@@ -717,15 +702,15 @@ class TDocxWriter {
     f.ListLevel = own.ListLevel;
     f.ParStyle = own.ParStyle;
     if (const TListLevel* level = ResolveListLevel(doc_, f.List == NotSet ? 0 : f.List, f.ListLevel == NotSet ? 0 : f.ListLevel))
-      MergePar(f, level->ParFormat);
+      CompleteParFormatMergingTabs(f, level->ParFormat);
     const std::int32_t style = own.ParStyle == NotSet ? 0 : own.ParStyle;
     if (style >= 0 && static_cast<std::size_t>(style) < effPar_.size()) {
       const TParFormat& sp = effPar_[static_cast<std::size_t>(style)];
-      MergePar(f, sp);
+      CompleteParFormatMergingTabs(f, sp);
       if (sp.List != NotSet && sp.List != 0)
-        if (const TListLevel* level = ResolveListLevel(doc_, sp.List, sp.ListLevel == NotSet ? 0 : sp.ListLevel)) MergePar(f, level->ParFormat);
+        if (const TListLevel* level = ResolveListLevel(doc_, sp.List, sp.ListLevel == NotSet ? 0 : sp.ListLevel)) CompleteParFormatMergingTabs(f, level->ParFormat);
     }
-    MergePar(f, defaultPar_);
+    CompleteParFormatMergingTabs(f, defaultPar_);
     CompleteParFormat(f, ::DefaultParFormat);
     if (f.TabTable == NotSet) f.TabTable = -1;
     return f;
@@ -1089,14 +1074,7 @@ class TDocxWriter {
     TDocRange range;
     const std::int32_t textHandle = text != nullptr ? doc_.FieldHandles.HandleOf(const_cast<TField*>(text)) : 0;
     if (textHandle != 0 && SaveServices().GetFieldRange(doc_, textHandle, range)) {
-      std::int32_t last = range.End.Par;
-      if (range.End.Offset == 0 && last > range.Start.Par) --last;
-      TDocRange whole;
-      whole.Start.Par = range.Start.Par;
-      whole.End.Par = last;
-      const TPar* lastPar = doc_.Par(last);
-      whole.End.Offset = lastPar != nullptr ? lastPar->CharCount() : 0;
-      NestedRange(whole, notes_[kind], element, endnote ? stEndnotes : stFootnotes);
+      NestedRange(WholeParagraphs(range), notes_[kind], element, endnote ? stEndnotes : stFootnotes);
     }
     if (element->Count() == 0) element->AddChild("w:p");
     CloseRun();
@@ -1104,6 +1082,19 @@ class TDocxWriter {
     TXML* r = CurrentRun()->AddChild(endnote ? "w:endnoteReference" : "w:footnoteReference");
     if (reference.AutoNumbered == 0) r->AddAttribute("w:customMarkFollows", "1");
     r->AddAttribute("w:id", Num(id));
+  }
+
+  // The paragraphs of a note text or header/footer container, whole: its range ends after the
+  // end tag, at offset 0 of the paragraph that follows when the tag closes a paragraph.
+  TDocRange WholeParagraphs(const TDocRange& range) const {
+    std::int32_t last = range.End.Par;
+    if (range.End.Offset == 0 && last > range.Start.Par) --last;
+    TDocRange whole;
+    whole.Start.Par = range.Start.Par;
+    whole.End.Par = last;
+    const TPar* lastPar = doc_.Par(last);
+    whole.End.Offset = lastPar != nullptr ? lastPar->CharCount() : 0;
+    return whole;
   }
 
   // A side story written in the middle of the paragraph being written.
@@ -1147,14 +1138,7 @@ class TDocxWriter {
     ref->AddAttribute("w:type", slot == hfEvenHeader || slot == hfEvenFooter ? "even"
                                 : slot == hfFirstHeader || slot == hfFirstFooter ? "first" : "default");
     ref->AddAttribute("r:id", id);
-    std::int32_t last = range.End.Par;
-    if (range.End.Offset == 0 && last > range.Start.Par) --last;
-    TDocRange whole;
-    whole.Start.Par = range.Start.Par;
-    whole.End.Par = last;
-    const TPar* lastPar = doc_.Par(last);
-    whole.End.Offset = lastPar != nullptr ? lastPar->CharCount() : 0;
-    NestedRange(whole, root, root, stHeadersFooters);
+    NestedRange(WholeParagraphs(range), root, root, stHeadersFooters);
     if (root->Count() == 0) root->AddChild("w:p");
   }
 

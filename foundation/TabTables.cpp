@@ -134,3 +134,19 @@ TTabManager& CreateTabManager() {
 }
 
 void FreeTabManager() { gTabManager.reset(); }
+
+void CompleteParFormatMergingTabs(TParFormat& format, const TParFormat& base) {
+  const std::int32_t own = format.TabTable;
+  CompleteParFormat(format, base);
+  if (own == NotSet || base.TabTable == NotSet || base.TabTable == -1 || own == base.TabTable) return;
+  TTabManager* manager = TabManager();
+  if (manager == nullptr) return;
+  const TTabTable* mine = manager->Table(own);
+  const TTabTable* theirs = manager->Table(base.TabTable);
+  if (mine == nullptr || theirs == nullptr) return;
+  TTabTable merged = *mine;
+  for (TTabStop t : theirs->Tabs)
+    if (!mine->HasTabAt(TabPosition(t))) merged.AddTab(t);
+  merged.Sort();
+  format.TabTable = manager->AddTable(merged);
+}

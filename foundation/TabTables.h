@@ -109,5 +109,9 @@ TTabManager* TabManager();
 // the left indent, where the table has no stop there. Other paragraphs, and a program without a
 // tab manager, are left as they are.
 void AddListTabAtLeftIndent(TParFormat& format);
+// CompleteParFormat of a style's or level's paragraph format from its base, where the tab stops
+// of both make one table (the format's own stops first, then the base's at other positions) in
+// the program's tab manager; without a tab manager the format keeps its own table.
+void CompleteParFormatMergingTabs(TParFormat& format, const TParFormat& base);
 TTabManager& CreateTabManager();
 void FreeTabManager();

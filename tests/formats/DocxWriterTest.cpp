@@ -463,14 +463,19 @@ TEST_F(DocxWriterTest, PythonDocxReadsParagraphsRunsSectionsAndHeaders) {
   ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + path + "' '" + listing + "'").c_str()), 0);
   const std::string text = testsupport::ReadFile(listing);
   // Every main-text paragraph with its style name and text, as the model has them.
-  for (std::int32_t p = 0; p < doc.StoryCounts[stMain]; ++p) {
+  // A paragraph's text as python-docx gives it: without its end mark.
+  auto textOf = [](TDoc& d, std::int32_t p) {
     WideString wide;
     TDocSpan span;
     span.Start.Par = p;
-    span.Length = doc.Par(p)->CharCount();
-    doc.GetSpanWideText(span, false, wide);
+    span.Length = d.Par(p)->CharCount();
+    d.GetSpanWideText(span, false, wide);
     std::string plain = WideToUtf8(wide);
     while (!plain.empty() && (plain.back() == '\r' || plain.back() == '\n')) plain.pop_back();
+    return plain;
+  };
+  for (std::int32_t p = 0; p < doc.StoryCounts[stMain]; ++p) {
+    const std::string plain = textOf(doc, p);
     const std::string style = (*doc.Styles)[doc.Par(p)->Format.ParStyle].Name;
     EXPECT_TRUE(Contains(text, "P|" + style + "|" + plain + "\n")) << "P|" << style << "|" << plain << "\n" << text;
   }
@@ -488,13 +493,7 @@ TEST_F(DocxWriterTest, PythonDocxReadsParagraphsRunsSectionsAndHeaders) {
   ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + path + "' '" + listing + "'").c_str()), 0);
   const std::string listed = testsupport::ReadFile(listing);
   for (std::int32_t p = stories.StoryStart(stHeadersFooters); p <= stories.StoryEnd(stHeadersFooters); ++p) {
-    WideString wide;
-    TDocSpan span;
-    span.Start.Par = p;
-    span.Length = stories.Par(p)->CharCount();
-    stories.GetSpanWideText(span, false, wide);
-    std::string plain = WideToUtf8(wide);
-    while (!plain.empty() && (plain.back() == '\r' || plain.back() == '\n')) plain.pop_back();
+    const std::string plain = textOf(stories, p);
     EXPECT_TRUE(Contains(listed, "H|" + plain + "\n") || Contains(listed, "F|" + plain + "\n")) << plain << "\n" << listed;
   }
 }
