@@ -11,11 +11,12 @@
 #include <functional>
 #include <string>
 
-#include "docfiles/SaveCommands.h"
 #include "docfiles/DocSave.h"
+#include "docfiles/SaveCommands.h"
 #include "docmanager/DocProject.h"
 #include "document/Editing.h"
 #include "formats/DocxWriter.h"
+#include "foundation/Options.h"
 #include "resources/ProgramResources.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/SaveDialogServices.h"
@@ -137,6 +138,8 @@ TEST_F(SaveDialogServicesTest, SaveAsToDocxRenamesTheWindowAndCtrlSSavesThereSil
   // An ordinary folder: a file in a temporary folder is saved through the dialog each time.
   const testsupport::TempDir folder(testsupport::ProgramFolder());
   const std::string path = folder.File("letter.docx");
+  // The second save makes a backup of the first: in the same folder.
+  Options()->Settings.BackupFolder = folder.File("Backup");
   const auto answerDocx = [&](QFileDialog* d) {
     if (d == nullptr) return;
     d->selectNameFilter(d->nameFilters().at(FormatToSaveFilterIndex(dfWordDocx) - 1));
