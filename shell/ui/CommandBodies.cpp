@@ -242,7 +242,8 @@ void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& 
       TDoc* doc = manager.GetTargetDoc();
       TDocForm* window = doc != nullptr ? TDocWindows::FormOf(*doc) : nullptr;
       if (window == nullptr) return;
-      window->MagnifierClick(TPoint{NotSet, NotSet}, command == cmZoomIn, platform::MK_LBUTTON | platform::MK_CONTROL);
+      const std::uint32_t keys = platform::MK_LBUTTON | platform::MK_CONTROL;
+      window->MagnifierClick(TPoint{NotSet, NotSet}, command == cmZoomIn, keys);
       break;
     }
     default: return;

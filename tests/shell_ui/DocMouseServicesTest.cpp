@@ -118,6 +118,7 @@ TEST_F(DocMouseServicesTest, ZoomCommandsAndKeysStepInAndOut) {
       {91, "---------+++++++++", 100},                 {15, "--", 10},        {15, "--+", 20},
       {500, "+", 500},        {500, "+-", 490},        {200, "dddmmm", 140},
   };
+  const Qt::KeyboardModifiers ctrlShiftAlt = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Start) + " " + c.Steps);
     const TZoomParam start{c.Start, zmNone};
@@ -127,8 +128,8 @@ TEST_F(DocMouseServicesTest, ZoomCommandsAndKeysStepInAndOut) {
       switch (*step) {
         case '+': CommandManager().Execute(6196); break;
         case '-': CommandManager().Execute(6195); break;
-        case 'u': QTest::keyClick(&w, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier); break;
-        case 'd': QTest::keyClick(&w, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier); break;
+        case 'u': QTest::keyClick(&w, Qt::Key_Up, ctrlShiftAlt); break;
+        case 'd': QTest::keyClick(&w, Qt::Key_Down, ctrlShiftAlt); break;
         case 'p': QTest::keyClick(&w, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier); break;
         case 'm': QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier); break;
         default: FAIL() << *step;
