@@ -49,6 +49,7 @@ inline constexpr int VK_SUBTRACT = 0x6D;
 inline constexpr int VK_DECIMAL = 0x6E;
 inline constexpr int VK_DIVIDE = 0x6F;
 inline constexpr int VK_F1 = 0x70;  // .. VK_F24 0x87
+inline constexpr int VK_F10 = 0x79;
 inline constexpr int VK_NUMLOCK = 0x90;
 inline constexpr int VK_SCROLL = 0x91;
 inline constexpr int VK_LSHIFT = 0xA0;
@@ -99,6 +100,13 @@ struct TKeyStroke {
   // extended, bit 29 Alt held, bit 30 the key was down before, bit 31 released.
   std::uint32_t KeyData() const;
 };
+
+// A system key (WM_SYSKEYDOWN): a key with Alt held (not AltGr), or F10 alone, which goes to
+// the menu bar. The hot keys have such a key first, then the menus.
+inline bool IsSystemKey(const TKeyStroke& key) {
+  if (key.AltGr) return false;
+  return (key.Modifiers & kAltBit) != 0 || (key.VirtualKey == VK_F10 && key.Modifiers == 0);
+}
 
 // X11 key symbols that name no character (function, navigation, keypad and modifier keys) as
 // virtual keys; 0 for others. keypad is set for the keypad's symbols (0xFF80..0xFFBD).

@@ -52,10 +52,13 @@ bool TKeyHandoff::eventFilter(QObject* watched, QEvent* event) {
       watched == QApplication::focusWidget()) {
     if (UiServices().HandleHotKeyDown(vk, mods)) return true;
   }
-  // A key that reaches the window has been left by the control and the widgets between.
+  // A key that reaches the window has been left by the control and the widgets between; with
+  // no control focused the window's own setting decides.
   auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || !widget->isWindow()) return false;
   QWidget* focus = QApplication::focusWidget();
-  if (!widget || !widget->isWindow() || !focus || focus == widget || focus->window() != widget) return false;
+  if (focus == nullptr) focus = widget;
+  else if (focus == widget || focus->window() != widget) return false;
   if (!AllowsHotKeys(focus)) return false;
   if (event->type() == QEvent::KeyRelease) {
     UiServices().HotKeyUp(vk);

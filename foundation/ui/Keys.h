@@ -40,7 +40,8 @@ void SetAllowHotKeys(QWidget* control, bool allow, bool children = false);
 bool AllowsHotKeys(const QWidget* control);
 
 // The one key filter of the application. Installed once; hands unused keys of controls with
-// AllowHotKeys, and Esc while the mouse is captured or a drag runs, to the hot-key manager.
+// AllowHotKeys (of the window itself while no control has the focus), and Esc while the mouse
+// is captured or a drag runs, to the hot-key manager.
 class TKeyHandoff : public QObject {
   Q_OBJECT
  public:

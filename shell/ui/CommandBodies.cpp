@@ -16,6 +16,7 @@
 #include "foundation/Options.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Keyboard.h"
+#include "platform/Pointer.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "shell/CommandManager.h"
@@ -23,6 +24,8 @@
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/HeaderFooterCommands.h"
 #include "shell/ui/MainForm.h"
+#include "view/ui/DocForm.h"
+#include "view/ui/DocWindows.h"
 
 namespace {
 
@@ -35,13 +38,12 @@ constexpr TCommandId cmSave = 180;
 constexpr TCommandId cmSaveAs = 200;
 constexpr TCommandId cmSaveAll = 220;
 constexpr TCommandId cmExit = 360;
+constexpr TCommandId cmZoomOut = 6195;
 constexpr TCommandId cmZoomIn = 6196;
-constexpr TCommandId cmZoomStep = 206200;
 
-// Sound events: closing a document; zooming in.
+// Sound events: closing a document; sending mail.
 constexpr std::int32_t seCloseDoc = 2040;
 constexpr std::int32_t seSendMail = 2120;
-constexpr std::int32_t seZoomIn = 10120;
 
 }  // namespace
 
@@ -233,14 +235,15 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
 void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& manager) {
   if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && RunHeaderFooterCommand(*doc, command, manager)) return;
   switch (command) {
+    case cmZoomOut:
     case cmZoomIn: {
-      // One step of 10 % around the centre of the view, clamped like every zoom change.
-      TZoomStepParam step;
-      step.Increase = true;
-      step.Anchor.Page = NotSet;
-      step.Step = 10;
-      manager.ExecuteWithParam(cmZoomStep, &step);
-      platform::PlaySoundEvent(seZoomIn);
+      // One step of 10 % around the centre of the view, as the magnifier steps with Ctrl held
+      // (the zoom step clamps it and the magnifier plays its sound).
+      TDoc* doc = manager.GetTargetDoc();
+      TDocForm* window = doc != nullptr ? TDocWindows::FormOf(*doc) : nullptr;
+      if (window == nullptr) return;
+      const std::uint32_t keys = platform::MK_LBUTTON | platform::MK_CONTROL;
+      window->MagnifierClick(TPoint{NotSet, NotSet}, command == cmZoomIn, keys);
       break;
     }
     default: return;

@@ -52,8 +52,8 @@ bool THotKeyInput::eventFilter(QObject* watched, QEvent* event) {
   const int vk = platform::CommonVirtualKey(key.VirtualKey);
   bool consumed = false;
   if (press) {
-    // Alt keys (not AltGr) are the manager's before the window and the menus see them.
-    if ((key.Modifiers & platform::kAltBit) != 0 && !key.AltGr) consumed = keys_.SysKeyDown(key.Modifiers, vk, key.NumLock);
+    // Alt keys (not AltGr) and F10 are the manager's before the window and the menus see them.
+    if (platform::IsSystemKey(key)) consumed = keys_.SysKeyDown(key.Modifiers, vk, key.NumLock);
   } else if (keys_.CollectingCode()) {
     consumed = keys_.SysKeyUp(vk);
   }

@@ -1,8 +1,8 @@
 // The hot-key manager on the program's windows: the manager registered as the document
 // window's hot-key service, the host it asks for the active document window, and the
-// application-wide filter that hands the Alt keys of document windows to the manager (Alt
-// codes on the keypad and with "X", Alt hot keys) before the menus see them. Made by the main
-// window for its life.
+// application-wide filter that hands the Alt keys and F10 of document windows to the manager
+// (Alt codes on the keypad and with "X", Alt hot keys) before the menus see them. Made by the
+// main window for its life.
 #pragma once
 
 #include <QObject>

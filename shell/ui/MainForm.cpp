@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -28,6 +29,7 @@
 #include "foundation/SystemHelpers.h"
 #include "platform/Sound.h"
 #include "platform/qt/Application.h"
+#include "foundation/ui/Keys.h"
 #include "foundation/ui/QtText.h"
 #include "shell/ui/DocMouseServices.h"
 #include "shell/ui/HeaderFooterCommands.h"
@@ -235,6 +237,11 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setCentralWidget(mdi_);
+  // The hot keys work from the main window itself, its MDI area (while no document is open)
+  // and its menu bar as well; the document windows hand their keys over themselves.
+  TKeyHandoff::Install();
+  SetAllowHotKeys(this, true);
+  SetAllowHotKeys(mdi_, true);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
   // The document windows are made in the MDI area; the commands they run go through the
   // command manager with their document as the target.
@@ -358,6 +365,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   holderLayout->setContentsMargins(0, 0, 0, 0);
   auto* bar = new QMenuBar(holder);
   bar->setObjectName(QStringLiteral("MainMenu"));
+  SetAllowHotKeys(bar, true);
   holderLayout->addWidget(bar);
   setMenuWidget(holder);
   mainMenu_ = std::make_unique<TMainMenu>(*bar, commands_, std::move(sources));
@@ -660,6 +668,18 @@ bool TMainForm::event(QEvent* e) {
     RequestUIUpdate();
   }
   return QMainWindow::event(e);
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  int menuKey = -1;
+  if (mods == Qt::AltModifier && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_Z) menuKey = e->key();
+  if (mods == Qt::NoModifier && e->key() == Qt::Key_F10) menuKey = 0;
+  if (menuKey >= 0 && mainMenu_ && IsMainWindowEnabled() && mainMenu_->OpenBarMenu(menuKey)) {
+    e->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(e);
 }
 
 bool TMainForm::FormCloseQuery() {

@@ -269,6 +269,9 @@ class TMainForm final : public QMainWindow,
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void changeEvent(QEvent* e) override;
+  // Keys that no control of the window used: Alt with a menu's letter opens that menu, F10
+  // the menu bar (the hot keys had them first).
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   class TUiServices;

@@ -287,6 +287,19 @@ void TMainMenu::RebindAllMenus() {
     if (menu) BindMenu(menu, commands_);
 }
 
+bool TMainMenu::OpenBarMenu(int key) {
+  for (QAction* a : bar_.actions()) {
+    if (a->menu() == nullptr || !a->isVisible() || !a->isEnabled()) continue;
+    if (key != 0) {
+      const QKeySequence letter = QKeySequence::mnemonic(a->text());
+      if (letter.isEmpty() || letter[0].key() != key) continue;
+    }
+    bar_.setActiveAction(a);
+    return true;
+  }
+  return false;
+}
+
 void TMainMenu::Update() {
   UpdateMenu(&bar_, commands_, true);
   UpdateFavoritesMenu();

@@ -74,6 +74,10 @@ class TMainMenu {
   void PopupOnPopup(QMenu* menu, int toolbarTag);
   // Binds the bar and every shared popup menu again (hot keys or menus changed).
   void RebindAllMenus();
+  // The menu keys: opens the bar's menu whose caption has the letter key (Qt::Key_F for
+  // "&File"), or with key 0 the first one, so that the arrow keys go on in the bar. False
+  // when no visible, enabled menu has the letter.
+  bool OpenBarMenu(int key);
 
  private:
   void HookPopups(QWidget* menu);

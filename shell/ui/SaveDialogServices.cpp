@@ -8,6 +8,8 @@
 #include "foundation/ui/QtText.h"
 #include "platform/Sound.h"
 #include "shell/ui/MainForm.h"
+#include "view/ui/DocForm.h"
+#include "view/ui/DocWindows.h"
 
 int FormatToSaveFilterIndex(TDocFormat format) {
   if (!CanSaveFormat(format)) return 0;
@@ -71,6 +73,14 @@ void TSaveDialogServices::SaveDialogDone() {
   d.setDefaultSuffix(defaultSuffix_);
   held_ = false;
 }
+
+void TSaveDialogServices::DocumentRenamed(TDoc& doc) {
+  if (TDocForm* window = TDocWindows::FormOf(doc)) window->UpdateIcon();
+  form_.UpdateDocCaptions();
+  form_.RequestDocBarRebuild();
+}
+
+void TSaveDialogServices::RefreshDocumentCaptions() { form_.UpdateDocCaptions(); }
 
 namespace {
 

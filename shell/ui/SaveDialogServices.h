@@ -1,6 +1,7 @@
 // The save file dialog of the save commands (Save, Save As, Save Copy As, Save As Template):
 // the main window's document save dialog, registered as the save command services for the
-// main window's life. The other answers of the save command services stay the plain ones.
+// main window's life, with the captions of the renamed documents. The other answers of the
+// save command services stay the plain ones.
 // The same object is the Save Selection As and Save Picture As commands' dialogs (the main
 // window's document and picture save dialogs).
 #pragma once
@@ -25,6 +26,10 @@ class TSaveDialogServices final : public ISaveCommandServices, public ISaveSelec
   bool RunSaveDialog(TSaveDialog& dialog) override;
   // Gives the dialog back its own title and default extension.
   void SaveDialogDone() override;
+  // The document's window shows its new name and icon; the document bar and the window list
+  // are rebuilt with it.
+  void DocumentRenamed(TDoc& doc) override;
+  void RefreshDocumentCaptions() override;
 
   // ISaveSelectionServices: the dialogs run on their states (folder, name, 1-based filter,
   // title); the chosen file and filter are written back.

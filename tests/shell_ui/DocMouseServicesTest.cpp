@@ -10,9 +10,12 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <string>
+
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "shell/CommandManager.h"
+#include "shell/HotKeys.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
@@ -70,6 +73,71 @@ TEST_F(DocMouseServicesTest, CtrlWheelAndTheMagnifierZoomThroughTheCommands) {
   QTest::mouseClick(&w, Qt::LeftButton, Qt::ControlModifier, InText(w));
   EXPECT_EQ(doc->Zoom, 145);
   form->MouseModeValue = 0;
+}
+
+// Ctrl+wheel towards the user zooms out again.
+TEST_F(DocMouseServicesTest, CtrlWheelDownZoomsOutAgain) {
+  TDoc* doc = Open("lo-formatting.rtf", "wheel.rtf");
+  ASSERT_NE(doc, nullptr);
+  TDocForm& w = Shown(*doc);
+  ASSERT_EQ(doc->Zoom, 100);
+  const QPointF at(w.ViewRect.left + 50, w.ViewRect.top + 50);
+  const auto wheel = [&](int delta) {
+    QWheelEvent e(at, w.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&w, &e);
+  };
+  wheel(-120);
+  EXPECT_EQ(doc->Zoom, 90);
+  wheel(120);
+  wheel(120);
+  EXPECT_EQ(doc->Zoom, 110);
+  wheel(-120);
+  EXPECT_EQ(doc->Zoom, 100);
+  EXPECT_EQ(doc->ZoomMode, zmNone);
+}
+
+// The zoom commands step by 10 % within 10..500, from the menu and from their hot keys; a
+// step out and one in give the zoom back, and an odd zoom reaches 100 % again by way of the
+// smallest zoom.
+TEST_F(DocMouseServicesTest, ZoomCommandsAndKeysStepInAndOut) {
+  TDoc* doc = Open("lo-formatting.rtf", "steps.rtf");
+  ASSERT_NE(doc, nullptr);
+  TDocForm& w = Shown(*doc);
+  HotKeyManager().LoadDefaultTable();
+  // '+' and '-': commands 6196 and 6195; 'u' and 'd': Ctrl+Shift+Alt+Up and Down; 'p' and
+  // 'm': Ctrl with the keypad's plus and minus.
+  struct TCase {
+    std::uint16_t Start;
+    const char* Steps;
+    std::int32_t End;
+  };
+  const TCase cases[] = {
+      {100, "+-", 100},       {100, "-+", 100},        {100, "ud", 100},      {100, "mp", 100},
+      {100, "---", 70},       {91, "+", 101},          {91, "-", 81},         {91, "---------", 10},
+      {91, "---------+++++++++", 100},                 {15, "--", 10},        {15, "--+", 20},
+      {500, "+", 500},        {500, "+-", 490},        {200, "dddmmm", 140},
+  };
+  const Qt::KeyboardModifiers ctrlShiftAlt = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Start) + " " + c.Steps);
+    const TZoomParam start{c.Start, zmNone};
+    CommandManager().ExecuteWithParam(206100, &start);
+    ASSERT_EQ(doc->Zoom, c.Start);
+    for (const char* step = c.Steps; *step != 0; ++step) {
+      switch (*step) {
+        case '+': CommandManager().Execute(6196); break;
+        case '-': CommandManager().Execute(6195); break;
+        case 'u': QTest::keyClick(&w, Qt::Key_Up, ctrlShiftAlt); break;
+        case 'd': QTest::keyClick(&w, Qt::Key_Down, ctrlShiftAlt); break;
+        case 'p': QTest::keyClick(&w, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier); break;
+        case 'm': QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier); break;
+        default: FAIL() << *step;
+      }
+    }
+    EXPECT_EQ(doc->Zoom, c.End);
+    EXPECT_EQ(doc->ZoomMode, zmNone);
+  }
 }
 
 TEST_F(DocMouseServicesTest, TheRightButtonShowsTheSharedPopupsAsOneMenu) {

@@ -11,9 +11,12 @@
 #include <functional>
 #include <string>
 
+#include "docfiles/DocSave.h"
 #include "docfiles/SaveCommands.h"
 #include "docmanager/DocProject.h"
 #include "document/Editing.h"
+#include "formats/DocxWriter.h"
+#include "foundation/Options.h"
 #include "resources/ProgramResources.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/SaveDialogServices.h"
@@ -117,6 +120,68 @@ TEST_F(SaveDialogServicesTest, SaveAsWritesTheChosenFileInTheChosenFormat) {
   }
   // The dialog got its own title back once the command was done.
   EXPECT_TRUE(form->Dialog(TMainDialog::SaveAs).windowTitle().toStdString() != "Save Document As");
+}
+
+// Save As (F12) to DOCX: the window takes the new name, the document the name, format and
+// folder, so that Ctrl+S then writes the same file again in DOCX without asking.
+TEST_F(SaveDialogServicesTest, SaveAsToDocxRenamesTheWindowAndCtrlSSavesThereSilently) {
+  // The program's DOCX writer, for this test only.
+  struct TDocxWriterScope {
+    TDocWriter previous = SetDocWriter(dwWordDocx, nullptr);
+    TDocxWriterScope() { RegisterDocxWriter(); }
+    ~TDocxWriterScope() { SetDocWriter(dwWordDocx, previous); }
+  } docxWriter;
+  TDoc* doc = NewTypedDoc();
+  ASSERT_NE(doc, nullptr);
+  TDocForm* window = TDocWindows::FormOf(*doc);
+  ASSERT_NE(window, nullptr);
+  // An ordinary folder: a file in a temporary folder is saved through the dialog each time.
+  const testsupport::TempDir folder(testsupport::ProgramFolder());
+  const std::string path = folder.File("letter.docx");
+  // The second save makes a backup of the first: in the same folder.
+  Options()->Settings.BackupFolder = folder.File("Backup");
+  const auto answerDocx = [&](QFileDialog* d) {
+    if (d == nullptr) return;
+    d->selectNameFilter(d->nameFilters().at(FormatToSaveFilterIndex(dfWordDocx) - 1));
+    d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
+    static_cast<QDialog*>(d)->accept();
+  };
+  QTimer::singleShot(50, [&] {
+    seen = VisibleFileDialog() != nullptr;
+    answerDocx(VisibleFileDialog());
+  });
+  QTest::keyClick(window, Qt::Key_F12);
+  ASSERT_TRUE(seen);
+  ASSERT_TRUE(Exists(path));
+  EXPECT_EQ(testsupport::ReadFile(path).substr(0, 2), "PK");
+  EXPECT_EQ(doc->FileName, path);
+  EXPECT_EQ(doc->Format, dfWordDocx);
+  EXPECT_FALSE(doc->Flag(dsUntitled));
+  const auto* frame = qobject_cast<QWidget*>(window->parentWidget());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->windowTitle().toStdString(), path);
+
+  // More text, then Ctrl+S: no dialog, the same file, still DOCX.
+  QTest::keyClicks(window, " again");
+  ASSERT_TRUE(doc->NeedsSaving());
+  seen = false;
+  // Fires only inside a dialog's loop; gone with the test otherwise.
+  QTimer watch;
+  watch.setSingleShot(true);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QFileDialog* d = VisibleFileDialog()) {
+      seen = true;
+      d->reject();
+    }
+  });
+  watch.start(50);
+  QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(seen);
+  EXPECT_FALSE(doc->NeedsSaving());
+  EXPECT_EQ(doc->FileName, path);
+  EXPECT_EQ(doc->Format, dfWordDocx);
+  EXPECT_EQ(testsupport::ReadFile(path).substr(0, 2), "PK");
+  EXPECT_EQ(frame->windowTitle().toStdString(), path);
 }
 
 TEST_F(SaveDialogServicesTest, SavingANewDocumentAsksWhereAndCancellingWritesNothing) {

@@ -906,9 +906,8 @@ void TDocForm::keyPressEvent(QKeyEvent* e) {
     return;
   }
   const TKeyStroke key = MapKeyEvent(*e, &TQtKeyStateTracker::Install().States());
-  const bool sys = (key.Modifiers & kAltBit) != 0 && !key.AltGr;
-  if (sys) {
-    // Alt keys belong to the hot-key manager (Alt codes, Alt hot keys) and the menus.
+  if (IsSystemKey(key)) {
+    // Alt keys and F10 belong to the hot-key manager (Alt codes, Alt hot keys) and the menus.
     e->ignore();
     return;
   }
