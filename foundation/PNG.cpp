@@ -119,43 +119,49 @@ class TDecoder {
       for (int i = 4; i < 16; ++i) bmp_.Palette.push_back(bmp_.Palette[static_cast<std::size_t>(i % 4)]);
     }
     if (bits != 0 && bits <= 8 && bmp_.Palette.size() < (std::size_t{1} << bits)) bmp_.Palette.resize(std::size_t{1} << bits);
+    // The bitmap is made only for a picture the image data can hold: deflate yields at most
+    // about 1032 bytes per compressed byte, so a tiny stream cannot fill a huge picture.
+    if (FilteredBytes(interlace) > (static_cast<std::int64_t>(idat.Data.size()) + 1) * MaxInflateRatio) throw EAbort();
     bmp_.SetSize(static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_));
 
     TMemoryStream source(idat.Data.data(), idat.Data.size());
     TZDecompressionStream inflater(source, 15);
     inflater.InputLimit = static_cast<std::int32_t>(std::min<std::size_t>(idat.Data.size(), INT32_MAX));
-    auto readRow = [&inflater](std::uint8_t* buffer, std::size_t n) {
-      // A damaged or short stream leaves the rest of the buffer as it stands.
+    // Reads one filtered row; false once the stream has no more. A damaged or short stream
+    // leaves the rest of a row it began as it stands; the rows after it are not decoded.
+    bool streamEnded = false;
+    auto readRow = [&inflater, &streamEnded](std::uint8_t* buffer, std::size_t n) {
+      if (streamEnded) return false;
       std::size_t done = 0;
       while (done < n) {
         const std::int32_t got = inflater.Read(buffer + done, static_cast<std::int32_t>(n - done));
-        if (got <= 0) break;
+        if (got <= 0) {
+          streamEnded = true;
+          break;
+        }
         done += static_cast<std::size_t>(got);
       }
+      return done > 0;
     };
 
     if (interlace == 0) {
       const auto n = static_cast<std::size_t>(rowBytes);
       std::vector<std::uint8_t> current(n + 1, 0), prior(n + 1, 0);
       for (std::int64_t y = 0; y < height_; ++y) {
-        readRow(current.data(), n + 1);
+        if (!readRow(current.data(), n + 1)) return;
         UnfilterRow(current[0], current.data() + 1, prior.data() + 1, n, unit_);
         ConvertRow(current.data() + 1, static_cast<std::int32_t>(y));
         std::swap(current, prior);
       }
       return;
     }
-    static constexpr int StartRow[7] = {0, 0, 4, 0, 2, 0, 1};
-    static constexpr int StartCol[7] = {0, 4, 0, 2, 0, 1, 0};
-    static constexpr int RowStep[7] = {8, 8, 8, 4, 4, 2, 2};
-    static constexpr int ColStep[7] = {8, 8, 4, 4, 2, 2, 1};
     for (int pass = 0; pass < 7; ++pass) {
-      const std::int64_t pixels = width_ > StartCol[pass] ? (width_ - StartCol[pass] + ColStep[pass] - 1) / ColStep[pass] : 0;
+      const std::int64_t pixels = PassPixels(pass);
       if (pixels == 0 || height_ <= StartRow[pass]) continue;
       const auto n = static_cast<std::size_t>(RowBytesOf(colorType_, depth_, pixels));
       std::vector<std::uint8_t> current(n + 1, 0), prior(n + 1, 0);
       for (std::int64_t y = StartRow[pass]; y < height_; y += RowStep[pass]) {
-        readRow(current.data(), n + 1);
+        if (!readRow(current.data(), n + 1)) return;
         UnfilterRow(current[0], current.data() + 1, prior.data() + 1, n, unit_);
         for (std::int64_t k = 0; k < pixels; ++k)
           PlacePixel(current.data() + 1, k, static_cast<std::int32_t>(StartCol[pass] + k * ColStep[pass]), static_cast<std::int32_t>(y));
@@ -165,6 +171,29 @@ class TDecoder {
   }
 
  private:
+  static constexpr int StartRow[7] = {0, 0, 4, 0, 2, 0, 1};
+  static constexpr int StartCol[7] = {0, 4, 0, 2, 0, 1, 0};
+  static constexpr int RowStep[7] = {8, 8, 8, 4, 4, 2, 2};
+  static constexpr int ColStep[7] = {8, 8, 4, 4, 2, 2, 1};
+  static constexpr std::int64_t MaxInflateRatio = 1032;
+
+  // Pixels per row of an Adam7 pass.
+  std::int64_t PassPixels(int pass) const {
+    return width_ > StartCol[pass] ? (width_ - StartCol[pass] + ColStep[pass] - 1) / ColStep[pass] : 0;
+  }
+  // The bytes of filtered rows (filter bytes included) the whole picture takes.
+  std::int64_t FilteredBytes(int interlace) const {
+    if (interlace == 0) return height_ * (RowBytesOf(colorType_, depth_, width_) + 1);
+    std::int64_t total = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+      const std::int64_t pixels = PassPixels(pass);
+      if (pixels == 0 || height_ <= StartRow[pass]) continue;
+      const std::int64_t rows = (height_ - StartRow[pass] + RowStep[pass] - 1) / RowStep[pass];
+      total += rows * (RowBytesOf(colorType_, depth_, pixels) + 1);
+    }
+    return total;
+  }
+
   std::uint8_t Gamma(int v) const { return gamma_ ? (*gamma_)[static_cast<std::size_t>(v)] : static_cast<std::uint8_t>(v); }
 
   void BuildPalette() {
