@@ -468,3 +468,37 @@ TEST(CompoundFile, DamagedFilesFail) {
   std::vector<std::uint8_t> cut(good.begin(), good.begin() + 3 * 512);
   EXPECT_EQ(TCompoundFile::OpenMemory(cut), nullptr);
 }
+
+TEST(CompoundFile, EveryPathNamesOneEntry) {
+  // "Data" at the top and "S/Data" in a storage; the storage's name is then damaged, so that
+  // its stream would take the path of the other.
+  const std::vector<std::uint8_t> good = WriteSamples({{u"Data", 100}, {u"S/Data", 200}, {u"Other", 300}});
+  const std::size_t dir = (GetLE32(good.data() + 0x30) + 1) * 512u;
+  auto entryOf = [&](std::u16string_view name) {
+    for (std::size_t e = dir; e + 128 <= good.size(); e += 128) {
+      std::u16string n;
+      for (std::size_t i = 0; i + 2 < GetLE16(good.data() + e + 64); i += 2) n += static_cast<char16_t>(GetLE16(good.data() + e + i));
+      if (n == name) return e;
+    }
+    ADD_FAILURE() << "no entry";
+    return dir;
+  };
+  const struct {
+    const char* What;
+    std::size_t Entry;
+    std::u16string Name;
+  } cases[] = {
+      {"storage without a name", entryOf(u"S"), u""},
+      {"stream named with the separator", entryOf(u"Other"), u"S/Data"},
+  };
+  ASSERT_NE(TCompoundFile::OpenMemory(good), nullptr);
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> f = good;
+    std::fill(f.begin() + static_cast<std::ptrdiff_t>(c.Entry), f.begin() + static_cast<std::ptrdiff_t>(c.Entry + 64), 0);
+    for (std::size_t i = 0; i < c.Name.size(); ++i) f[c.Entry + 2 * i] = static_cast<std::uint8_t>(c.Name[i]);
+    f[c.Entry + 64] = static_cast<std::uint8_t>(2 * (c.Name.size() + 1));
+    f[c.Entry + 65] = 0;
+    std::string error;
+    EXPECT_EQ(TCompoundFile::OpenMemory(f, &error), nullptr) << c.What;
+  }
+}
