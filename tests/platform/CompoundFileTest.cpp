@@ -72,6 +72,18 @@ void ExpectSamples(const TCompoundFile& file, const std::vector<TSample>& sample
   }
 }
 
+// The offset of the directory entry of the name, in the directory sectors from dir on (ours
+// are written one after the other).
+std::size_t DirectoryEntryOf(const std::vector<std::uint8_t>& f, std::size_t dir, std::u16string_view name) {
+  for (std::size_t e = dir; e + 128 <= f.size(); e += 128) {
+    std::u16string n;
+    for (std::size_t i = 0; i + 2 < GetLE16(f.data() + e + 64); i += 2) n += static_cast<char16_t>(GetLE16(f.data() + e + i));
+    if (n == name) return e;
+  }
+  ADD_FAILURE() << "no entry";
+  return dir;
+}
+
 bool HaveOlefile() { return std::system("/usr/bin/python3 -c 'import olefile' >/dev/null 2>&1") == 0; }
 
 // olefile's view of a file: one line per stream ("path size", sorted), and each stream's bytes
@@ -402,16 +414,7 @@ TEST(CompoundFile, DamagedFilesFail) {
   const std::uint32_t fatSector = GetLE32(good.data() + 0x4C);
   const std::size_t fat = (fatSector + 1) * 512u, dir = (dirSector + 1) * 512u;
   auto fatEntry = [&](std::vector<std::uint8_t>& f, std::uint32_t s, std::uint32_t v) { SetLE32(f, fat + 4 * s, v); };
-  // The directory entry of a stream, by name.
-  auto entryOf = [&](const std::vector<std::uint8_t>& f, std::u16string_view name) {
-    for (std::size_t e = dir; e + 128 <= dir + 512; e += 128) {
-      std::u16string n;
-      for (std::size_t i = 0; i + 2 < GetLE16(f.data() + e + 64); i += 2) n += static_cast<char16_t>(GetLE16(f.data() + e + i));
-      if (n == name) return e;
-    }
-    ADD_FAILURE() << "no entry";
-    return dir;
-  };
+  auto entryOf = [&](const std::vector<std::uint8_t>& f, std::u16string_view name) { return DirectoryEntryOf(f, dir, name); };
   struct TCase {
     const char* What;
     std::function<void(std::vector<std::uint8_t>&)> Damage;
@@ -474,15 +477,7 @@ TEST(CompoundFile, EveryPathNamesOneEntry) {
   // its stream would take the path of the other.
   const std::vector<std::uint8_t> good = WriteSamples({{u"Data", 100}, {u"S/Data", 200}, {u"Other", 300}});
   const std::size_t dir = (GetLE32(good.data() + 0x30) + 1) * 512u;
-  auto entryOf = [&](std::u16string_view name) {
-    for (std::size_t e = dir; e + 128 <= good.size(); e += 128) {
-      std::u16string n;
-      for (std::size_t i = 0; i + 2 < GetLE16(good.data() + e + 64); i += 2) n += static_cast<char16_t>(GetLE16(good.data() + e + i));
-      if (n == name) return e;
-    }
-    ADD_FAILURE() << "no entry";
-    return dir;
-  };
+  auto entryOf = [&](std::u16string_view name) { return DirectoryEntryOf(good, dir, name); };
   const struct {
     const char* What;
     std::size_t Entry;
