@@ -96,14 +96,19 @@ class TDecoder {
     unit_ = static_cast<std::size_t>(FilterUnitOf(colorType_, depth_));
 
     // Pixel format and palette.
-    const bool greyOrPalette = colorType_ == 0 || colorType_ == 3 || colorType_ == 4;
+    // Grey and palette pictures of every depth and the others of 8 or 16 bits are converted. Any
+    // other colour type and depth would give only a black picture of the declared size, which
+    // its data need not even fill (rows of depth 0 hold no pixels), and grey with alpha below 8
+    // bits has no conversion at all: refused.
+    const bool greyOrPalette = colorType_ == 0 || colorType_ == 3;
     int bits = 0;
     if (greyOrPalette) bits = depth_ == 1 ? 1 : (depth_ == 2 || depth_ == 4) ? 4 : (depth_ == 8 || depth_ == 16) ? 8 : 0;
+    if (colorType_ == 4 && (depth_ == 8 || depth_ == 16)) bits = 8;
     if ((colorType_ == 2 || colorType_ == 6) && (depth_ == 8 || depth_ == 16)) bits = 24;
-    supported_ = bits != 0;
+    if (bits == 0) throw EAbort();
     bmp_.Palette.clear();
     bmp_.SetSize(0, 0);
-    if (bits != 0) bmp_.SetPixelFormat(bits);
+    bmp_.SetPixelFormat(bits);
     bmp_.Palette.clear();
     if (colorType_ == 0 || colorType_ == 4) {
       const int n = depth_ == 16 ? 256 : (depth_ <= 8 ? 1 << depth_ : 256);
@@ -118,7 +123,7 @@ class TDecoder {
       bmp_.Palette.resize(4);
       for (int i = 4; i < 16; ++i) bmp_.Palette.push_back(bmp_.Palette[static_cast<std::size_t>(i % 4)]);
     }
-    if (bits != 0 && bits <= 8 && bmp_.Palette.size() < (std::size_t{1} << bits)) bmp_.Palette.resize(std::size_t{1} << bits);
+    if (bits <= 8 && bmp_.Palette.size() < (std::size_t{1} << bits)) bmp_.Palette.resize(std::size_t{1} << bits);
     // The bitmap is made only for a picture the image data can hold: deflate yields at most
     // about 1032 bytes per compressed byte, so a tiny stream cannot fill a huge picture.
     if (FilteredBytes(interlace) > (static_cast<std::int64_t>(idat.Data.size()) + 1) * MaxInflateRatio) throw EAbort();
@@ -249,7 +254,6 @@ class TDecoder {
   }
 
   void ConvertRow(const std::uint8_t* row, std::int32_t y) {
-    if (!supported_) return;
     std::uint8_t* out = bmp_.ScanLine(y);
     const std::int32_t w = bmp_.Width();
     if (colorType_ == 0 || colorType_ == 3) {
@@ -271,7 +275,6 @@ class TDecoder {
   }
 
   void PlacePixel(const std::uint8_t* row, std::int64_t k, std::int32_t x, std::int32_t y) {
-    if (!supported_) return;
     if (colorType_ == 0 || colorType_ == 3) {
       const int s = Sample(row, k);
       bmp_.SetPixelValue(x, y, static_cast<std::uint32_t>(depth_ == 2 ? 5 * s : s));
@@ -290,7 +293,6 @@ class TDecoder {
   std::int64_t width_ = 0, height_ = 0;
   int depth_ = 0, colorType_ = 0;
   std::size_t unit_ = 1;
-  bool supported_ = false;
 };
 
 bool IsKnown(const std::array<std::uint8_t, 4>& t) {

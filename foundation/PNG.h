@@ -6,7 +6,8 @@
 // Damaged files are refused with the silent abort (EAbort) where the file's structure is
 // broken; damaged image data is not reported (what cannot be read stays black, and decoding
 // ends where the image data ends). Pictures beyond MaxPicturePixels are refused, and so are
-// pictures larger than their compressed image data could ever yield.
+// pictures larger than their compressed image data could ever yield and combinations of colour
+// type and depth that cannot be converted.
 #pragma once
 
 #include <cstddef>

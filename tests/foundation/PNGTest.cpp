@@ -181,6 +181,13 @@ TEST(PngReader, WorkAndMemoryFollowTheImageData) {
     return !image.LoadFromMemory(seed.data(), seed.size());
   }));
   TPNGImage png;
+  // Colour types and depths without a conversion are refused: rows of depth 0 hold no pixels
+  // at all (ten kilobytes of filter bytes would make a black picture of the declared size),
+  // and grey with alpha below 8 bits was converted as if of 8 bits, past the ends of its rows.
+  const std::string depth0 = Signature + Ihdr(10000, 10000, 0, 2) + Chunk("IDAT", Zlib(std::string(10000, '\0'))) + Chunk("IEND", "");
+  EXPECT_FALSE(png.LoadFromMemory(depth0.data(), depth0.size()));
+  const std::string seed1bitAlpha = ReadFile(QV_SOURCE_DIR "/fuzz/corpus/png/grey-alpha-1bit.png");
+  EXPECT_FALSE(png.LoadFromMemory(seed1bitAlpha.data(), seed1bitAlpha.size()));
 
   // A picture that compresses as well as deflate allows still loads.
   const std::string flat = Signature + Ihdr(2000, 2000, 8, 0) + Chunk("IDAT", Zlib(std::string(2001 * 2000, '\0'))) + Chunk("IEND", "");
