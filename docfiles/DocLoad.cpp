@@ -100,6 +100,13 @@ TOpenOutcome OpenRegular(const AnsiString& name, bool readWrite, int& fd, int& e
     fd = -1;
     return TOpenOutcome::Failed;
   }
+  // A file without any write permission is read-only for everyone, the superuser too.
+  if (readWrite && (st.st_mode & 0222) == 0) {
+    error = EACCES;
+    ::close(fd);
+    fd = -1;
+    return TOpenOutcome::Denied;
+  }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (readWrite && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,17 @@ using platform::PathDelim;
 
 AnsiString TempFolder;
 bool TempFolderKnown = false;
+// Every process of ours that uses the temporary folder holds a shared lock on the folder while
+// it runs; the clean-up goes ahead only when it can make its own lock exclusive, that is when
+// no other live process of ours works in the folder. A process that ends, however it ends,
+// lets go of its lock.
+int TempFolderLock = -1;
+
+void HoldTempFolder(const AnsiString& folder) {
+  TempFolderLock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // Waits while another process cleans the folder up, so that nothing made now goes with it.
+  if (TempFolderLock >= 0) ::flock(TempFolderLock, LOCK_SH);
+}
 std::vector<AnsiString> FolderStack;
 std::map<AnsiString, bool> RemovableCache;
 
@@ -113,6 +125,7 @@ const AnsiString& GetTempFolder() {
     TempFolder = platform::PrivateTempFolder();
     AddTrailingPathDelim(TempFolder);
     TempFolderKnown = true;
+    if (!TempFolder.empty()) HoldTempFolder(TempFolder);
   }
   return TempFolder;
 }
@@ -120,6 +133,8 @@ const AnsiString& GetTempFolder() {
 void ResetTempFolder() {
   TempFolder.clear();
   TempFolderKnown = false;
+  if (TempFolderLock >= 0) ::close(TempFolderLock);
+  TempFolderLock = -1;
 }
 
 AnsiString MakeTempFileName(const AnsiString& extension) { return MakeName(TempNamePrefix, extension); }
@@ -146,6 +161,13 @@ void CleanUpTempFiles() {
   if (AnotherInstanceRunning()) return;  // the folder is shared with it
   const AnsiString& folder = GetTempFolder();
   if (folder.empty() || !platform::IsPrivateFolder(folder.substr(0, folder.size() - 1))) return;
+  if (TempFolderLock < 0) return;
+  if (::flock(TempFolderLock, LOCK_EX | LOCK_NB) != 0) {
+    // Another process of ours is at work. A failed conversion may have let go of the shared
+    // lock: it is taken again.
+    ::flock(TempFolderLock, LOCK_SH);
+    return;
+  }
   std::vector<AnsiString> names;
   if (DIR* dir = ::opendir(folder.c_str())) {
     while (const dirent* e = ::readdir(dir))
@@ -160,6 +182,7 @@ void CleanUpTempFiles() {
     else WipeAndDeleteFile(path);
   }
   WipeAndDeleteFile(folder + DownloadedSetupName);
+  ::flock(TempFolderLock, LOCK_SH);
 }
 
 AnsiString NewGuidString() {

@@ -45,10 +45,12 @@ AnsiString MakeLastingTempFileName(const AnsiString& extension);
 // Creates a new private folder "~Qzl<n>" there; its name without a trailing "/", or empty.
 AnsiString CreateTempFolder();
 
-// Removes, unless another instance of the program is running, every "~Qzl" entry of the
+// Removes, unless another instance of the program is running or another live process of ours
+// (a converter, a second program) uses the temporary folder, every "~Qzl" entry of the
 // temporary folder (files wiped first, folders with their content) and the downloaded setup
 // program. Only the user's own entries inside the folder are touched; links are unlinked,
-// never followed.
+// never followed. Each process that uses the folder holds a shared lock on it from the first
+// use to its end (or ResetTempFolder).
 void CleanUpTempFiles();
 
 // A new random GUID in registry form without braces: 36 upper-case characters.

@@ -96,14 +96,19 @@ class TDecoder {
     unit_ = static_cast<std::size_t>(FilterUnitOf(colorType_, depth_));
 
     // Pixel format and palette.
-    const bool greyOrPalette = colorType_ == 0 || colorType_ == 3 || colorType_ == 4;
+    // Grey and palette pictures of every depth and the others of 8 or 16 bits are converted. Any
+    // other colour type and depth would give only a black picture of the declared size, which
+    // its data need not even fill (rows of depth 0 hold no pixels), and grey with alpha below 8
+    // bits has no conversion at all: refused.
+    const bool greyOrPalette = colorType_ == 0 || colorType_ == 3;
     int bits = 0;
     if (greyOrPalette) bits = depth_ == 1 ? 1 : (depth_ == 2 || depth_ == 4) ? 4 : (depth_ == 8 || depth_ == 16) ? 8 : 0;
+    if (colorType_ == 4 && (depth_ == 8 || depth_ == 16)) bits = 8;
     if ((colorType_ == 2 || colorType_ == 6) && (depth_ == 8 || depth_ == 16)) bits = 24;
-    supported_ = bits != 0;
+    if (bits == 0) throw EAbort();
     bmp_.Palette.clear();
     bmp_.SetSize(0, 0);
-    if (bits != 0) bmp_.SetPixelFormat(bits);
+    bmp_.SetPixelFormat(bits);
     bmp_.Palette.clear();
     if (colorType_ == 0 || colorType_ == 4) {
       const int n = depth_ == 16 ? 256 : (depth_ <= 8 ? 1 << depth_ : 256);
@@ -118,44 +123,50 @@ class TDecoder {
       bmp_.Palette.resize(4);
       for (int i = 4; i < 16; ++i) bmp_.Palette.push_back(bmp_.Palette[static_cast<std::size_t>(i % 4)]);
     }
-    if (bits != 0 && bits <= 8 && bmp_.Palette.size() < (std::size_t{1} << bits)) bmp_.Palette.resize(std::size_t{1} << bits);
+    if (bits <= 8 && bmp_.Palette.size() < (std::size_t{1} << bits)) bmp_.Palette.resize(std::size_t{1} << bits);
+    // The bitmap is made only for a picture the image data can hold: deflate yields at most
+    // about 1032 bytes per compressed byte, so a tiny stream cannot fill a huge picture.
+    if (FilteredBytes(interlace) > (static_cast<std::int64_t>(idat.Data.size()) + 1) * MaxInflateRatio) throw EAbort();
     bmp_.SetSize(static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_));
 
     TMemoryStream source(idat.Data.data(), idat.Data.size());
     TZDecompressionStream inflater(source, 15);
     inflater.InputLimit = static_cast<std::int32_t>(std::min<std::size_t>(idat.Data.size(), INT32_MAX));
-    auto readRow = [&inflater](std::uint8_t* buffer, std::size_t n) {
-      // A damaged or short stream leaves the rest of the buffer as it stands.
+    // Reads one filtered row; false once the stream has no more. A damaged or short stream
+    // leaves the rest of a row it began as it stands; the rows after it are not decoded.
+    bool streamEnded = false;
+    auto readRow = [&inflater, &streamEnded](std::uint8_t* buffer, std::size_t n) {
+      if (streamEnded) return false;
       std::size_t done = 0;
       while (done < n) {
         const std::int32_t got = inflater.Read(buffer + done, static_cast<std::int32_t>(n - done));
-        if (got <= 0) break;
+        if (got <= 0) {
+          streamEnded = true;
+          break;
+        }
         done += static_cast<std::size_t>(got);
       }
+      return done > 0;
     };
 
     if (interlace == 0) {
       const auto n = static_cast<std::size_t>(rowBytes);
       std::vector<std::uint8_t> current(n + 1, 0), prior(n + 1, 0);
       for (std::int64_t y = 0; y < height_; ++y) {
-        readRow(current.data(), n + 1);
+        if (!readRow(current.data(), n + 1)) return;
         UnfilterRow(current[0], current.data() + 1, prior.data() + 1, n, unit_);
         ConvertRow(current.data() + 1, static_cast<std::int32_t>(y));
         std::swap(current, prior);
       }
       return;
     }
-    static constexpr int StartRow[7] = {0, 0, 4, 0, 2, 0, 1};
-    static constexpr int StartCol[7] = {0, 4, 0, 2, 0, 1, 0};
-    static constexpr int RowStep[7] = {8, 8, 8, 4, 4, 2, 2};
-    static constexpr int ColStep[7] = {8, 8, 4, 4, 2, 2, 1};
     for (int pass = 0; pass < 7; ++pass) {
-      const std::int64_t pixels = width_ > StartCol[pass] ? (width_ - StartCol[pass] + ColStep[pass] - 1) / ColStep[pass] : 0;
+      const std::int64_t pixels = PassPixels(pass);
       if (pixels == 0 || height_ <= StartRow[pass]) continue;
       const auto n = static_cast<std::size_t>(RowBytesOf(colorType_, depth_, pixels));
       std::vector<std::uint8_t> current(n + 1, 0), prior(n + 1, 0);
       for (std::int64_t y = StartRow[pass]; y < height_; y += RowStep[pass]) {
-        readRow(current.data(), n + 1);
+        if (!readRow(current.data(), n + 1)) return;
         UnfilterRow(current[0], current.data() + 1, prior.data() + 1, n, unit_);
         for (std::int64_t k = 0; k < pixels; ++k)
           PlacePixel(current.data() + 1, k, static_cast<std::int32_t>(StartCol[pass] + k * ColStep[pass]), static_cast<std::int32_t>(y));
@@ -165,6 +176,29 @@ class TDecoder {
   }
 
  private:
+  static constexpr int StartRow[7] = {0, 0, 4, 0, 2, 0, 1};
+  static constexpr int StartCol[7] = {0, 4, 0, 2, 0, 1, 0};
+  static constexpr int RowStep[7] = {8, 8, 8, 4, 4, 2, 2};
+  static constexpr int ColStep[7] = {8, 8, 4, 4, 2, 2, 1};
+  static constexpr std::int64_t MaxInflateRatio = 1032;
+
+  // Pixels per row of an Adam7 pass.
+  std::int64_t PassPixels(int pass) const {
+    return width_ > StartCol[pass] ? (width_ - StartCol[pass] + ColStep[pass] - 1) / ColStep[pass] : 0;
+  }
+  // The bytes of filtered rows (filter bytes included) the whole picture takes.
+  std::int64_t FilteredBytes(int interlace) const {
+    if (interlace == 0) return height_ * (RowBytesOf(colorType_, depth_, width_) + 1);
+    std::int64_t total = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+      const std::int64_t pixels = PassPixels(pass);
+      if (pixels == 0 || height_ <= StartRow[pass]) continue;
+      const std::int64_t rows = (height_ - StartRow[pass] + RowStep[pass] - 1) / RowStep[pass];
+      total += rows * (RowBytesOf(colorType_, depth_, pixels) + 1);
+    }
+    return total;
+  }
+
   std::uint8_t Gamma(int v) const { return gamma_ ? (*gamma_)[static_cast<std::size_t>(v)] : static_cast<std::uint8_t>(v); }
 
   void BuildPalette() {
@@ -220,7 +254,6 @@ class TDecoder {
   }
 
   void ConvertRow(const std::uint8_t* row, std::int32_t y) {
-    if (!supported_) return;
     std::uint8_t* out = bmp_.ScanLine(y);
     const std::int32_t w = bmp_.Width();
     if (colorType_ == 0 || colorType_ == 3) {
@@ -242,7 +275,6 @@ class TDecoder {
   }
 
   void PlacePixel(const std::uint8_t* row, std::int64_t k, std::int32_t x, std::int32_t y) {
-    if (!supported_) return;
     if (colorType_ == 0 || colorType_ == 3) {
       const int s = Sample(row, k);
       bmp_.SetPixelValue(x, y, static_cast<std::uint32_t>(depth_ == 2 ? 5 * s : s));
@@ -261,7 +293,6 @@ class TDecoder {
   std::int64_t width_ = 0, height_ = 0;
   int depth_ = 0, colorType_ = 0;
   std::size_t unit_ = 1;
-  bool supported_ = false;
 };
 
 bool IsKnown(const std::array<std::uint8_t, 4>& t) {

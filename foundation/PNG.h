@@ -4,8 +4,10 @@
 // bits and 24-bit colour pictures, not interlaced, with the chunks IHDR, (PLTE), IDAT and IEND.
 //
 // Damaged files are refused with the silent abort (EAbort) where the file's structure is
-// broken; damaged image data is not reported (what cannot be read stays black). Pictures beyond
-// MaxPicturePixels are refused.
+// broken; damaged image data is not reported (what cannot be read stays black, and decoding
+// ends where the image data ends). Pictures beyond MaxPicturePixels are refused, and so are
+// pictures larger than their compressed image data could ever yield and combinations of colour
+// type and depth that cannot be converted.
 #pragma once
 
 #include <cstddef>

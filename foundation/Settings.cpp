@@ -452,7 +452,7 @@ std::vector<TStoredValue> TIniFile::ListValues(const AnsiString& Prefix) {
 
 bool TIniFile::Save(AnsiString* ErrorText) {
   if (!WriteMode_) return true;
-  int err = platform::WriteFileAtomically(FileName_, Output_);
+  int err = platform::WritePrivateFileAtomically(FileName_, Output_);  // the user's alone
   if (err != 0) {
     if (ErrorText) *ErrorText = FileName_ + ": " + platform::ErrorMessage(err);
     return false;

@@ -1,43 +1,19 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileWrite.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
-
-// The process's umask without changing it (reading it with umask() would race with
-// other threads creating files).
-mode_t CurrentUmask() {
-  FILE* f = std::fopen("/proc/self/status", "re");
-  mode_t mask = 022;
-  if (f) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-      if (std::strncmp(line, "Umask:", 6) == 0) {
-        mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8)) & 0777;
-        break;
-      }
-    }
-    std::fclose(f);
-  }
-  return mask;
-}
-
-AnsiString FolderOf(const AnsiString& path) {
-  auto slash = path.rfind('/');
-  if (slash == AnsiString::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 int WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
@@ -53,55 +29,25 @@ int WriteAll(int fd, const char* p, std::size_t n) {
   return 0;
 }
 
+// The steps of a document save: a new file beside the target (the file a link points to),
+// flushed and renamed over it; the new file goes again when a step fails. Mode < 0: the
+// mode of the old file (0666 less the umask for a new one).
+int WriteReplacing(const AnsiString& Path, std::string_view Data, int Mode) {
+  if (Path.empty()) return ENOENT;
+  TReplacementFile file;
+  int err = file.Create(Path);
+  if (err == 0 && Mode >= 0 && ::fchmod(file.Handle(), static_cast<mode_t>(Mode)) != 0) err = errno;
+  if (err == 0) err = WriteAll(file.Handle(), Data.data(), Data.size());
+  if (err == 0) err = file.Sync();
+  if (err == 0) err = file.Commit();
+  return err;
+}
+
 }  // namespace
 
-int WriteFileAtomically(const AnsiString& Path, std::string_view Data) {
-  if (Path.empty()) return ENOENT;
-  AnsiString target = Path;
-  // Replace the file a link points to, not the link.
-  struct stat lst {};
-  if (::lstat(Path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(Path.c_str(), resolved)) target = resolved;
-  }
-  mode_t mode;
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return EISDIR;
-    mode = st.st_mode & 07777;
-  } else {
-    mode = 0666 & ~CurrentUmask();
-  }
+int WriteFileAtomically(const AnsiString& Path, std::string_view Data) { return WriteReplacing(Path, Data, -1); }
 
-  std::random_device rd;
-  AnsiString temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".~tmp%08x", static_cast<unsigned>(rd()));
-    temp = target + suffix;
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return errno;
-  }
-  if (fd < 0) return EEXIST;
-
-  int err = WriteAll(fd, Data.data(), Data.size());
-  if (err == 0 && ::fchmod(fd, mode) != 0) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    return err;
-  }
-  // Make the rename itself durable; a failure here leaves a complete file either way.
-  int dfd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return 0;
-}
+int WritePrivateFileAtomically(const AnsiString& Path, std::string_view Data) { return WriteReplacing(Path, Data, 0600); }
 
 int ReadWholeFile(const AnsiString& Path, std::size_t MaxSize, std::string& Data) {
   Data.clear();
@@ -160,6 +106,20 @@ int CreateFolders(const AnsiString& Path, unsigned Mode) {
   struct stat st {};
   if (::stat(Path.c_str(), &st) != 0) return errno;
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+int CreatePrivateFolder(const AnsiString& Path) {
+  int err = CreateFolders(Path, 0700);
+  if (err != 0) return err;
+  // An older folder may have been made open to others: it becomes the user's alone, when it is
+  // the user's own folder (a link is not followed).
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) err = errno;
+  else if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 07700) != 0) err = errno;
+  ::close(fd);
+  return err;
 }
 
 AnsiString ErrorMessage(int Error) {

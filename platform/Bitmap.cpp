@@ -256,10 +256,13 @@ bool TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
     }
     while (out.Palette.size() < (std::size_t{1} << bits)) out.Palette.push_back(TRGBQuad{});
   }
-  out.SetSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   if (pixelOffset >= size) return false;
   const std::uint8_t* pixels = data + pixelOffset;
   const std::size_t available = size - pixelOffset;
+  // Uncompressed rows must all be there before the bitmap is made for them.
+  const std::size_t sourceRow = RowBytesFor(width, bits);
+  if (compression != 1 && compression != 2 && available / sourceRow < static_cast<std::size_t>(height)) return false;
+  out.SetSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   const std::int32_t w = out.width_, h = out.height_;
 
   if (compression == 1 || compression == 2) {
@@ -293,8 +296,6 @@ bool TBitmap::LoadFromBmp(const std::uint8_t* data, std::size_t size) {
       }
     }
   } else {
-    const std::size_t sourceRow = RowBytesFor(width, bits);
-    if (available / sourceRow < static_cast<std::size_t>(h)) return false;
     for (std::int32_t row = 0; row < h; ++row) {
       const std::uint8_t* src = pixels + static_cast<std::size_t>(row) * sourceRow;
       const std::int32_t y = topDown ? row : h - 1 - row;

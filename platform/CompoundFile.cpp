@@ -309,6 +309,9 @@ bool TCompoundFile::Load(std::string& error) {
       stack.pop_back();
       const TDirEntry& d = dir_[id];
       if (d.Type != TypeStorage && d.Type != TypeStream) return Fail(error, "directory entry of an unknown kind");
+      // A path names one entry only: an empty name (a storage's children would share the
+      // paths of its parent's) or a name with the path separator cannot be part of one.
+      if (d.Name.empty() || d.Name.find(u'/') != std::u16string::npos) return Fail(error, "directory entry without a usable name");
       ordered.push_back(id);
       if (!push(d.Right) || !push(d.Left)) return Fail(error, "directory tree is damaged");
     }

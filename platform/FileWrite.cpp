@@ -2,14 +2,19 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -49,6 +54,45 @@ AnsiString ResolveLinks(const AnsiString& path) {
   return current;
 }
 
+// The process number in the name of a replacement file for base, ".<base>.qv<pid>-<n>.tmp";
+// 0 for any other name.
+pid_t ReplacementOwner(std::string_view name, const AnsiString& base) {
+  const AnsiString prefix = "." + base + ".qv";
+  if (name.size() < prefix.size() + 7 || !name.starts_with(prefix) || !name.ends_with(".tmp")) return 0;
+  const std::string_view numbers = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+  const std::size_t dash = numbers.find('-');
+  auto digits = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == std::string_view::npos || dash > 9 || !digits(numbers.substr(0, dash)) || !digits(numbers.substr(dash + 1)))
+    return 0;
+  return static_cast<pid_t>(std::stol(std::string(numbers.substr(0, dash))));
+}
+
+// Removes the replacement files for base that a save of ours left behind when its process
+// was killed: regular files of this user whose process is gone and which nobody holds locked.
+// Links and other kinds of entries are left alone, never followed.
+void RemoveStaleReplacements(const AnsiString& folder, const AnsiString& base) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  DIR* listing = ::fdopendir(dir);
+  if (listing == nullptr) {
+    ::close(dir);
+    return;
+  }
+  while (const dirent* e = ::readdir(listing)) {
+    const pid_t pid = ReplacementOwner(e->d_name, base);
+    if (pid == 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(dir, e->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
+
 }  // namespace
 
 TFileWriteHook SetFileWriteHook(TFileWriteHook hook) {
@@ -85,12 +129,17 @@ int TReplacementFile::Create(const AnsiString& target) {
   if (target.empty()) return ENOENT;
   target_ = ResolveLinks(target);
   struct stat st {};
+  // A chain of links that never ends in a file (a loop) is not replaced by one.
+  if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return ELOOP;
   bool exists = ::stat(target_.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return EINVAL;
-  // A file the user may not write stays as it is, although its folder would allow a rename.
+  if (exists && !S_ISREG(st.st_mode)) return EISDIR;
+  // A file the user may not write stays as it is, although its folder would allow a rename; a
+  // file without any write permission is read-only for everyone, the superuser too.
+  if (exists && (st.st_mode & 0222) == 0) return EACCES;
   if (exists && ::access(target_.c_str(), W_OK) != 0) return errno != 0 ? errno : EACCES;
   const AnsiString folder = FolderOf(target_);
   const AnsiString base = BaseNameOf(target_);
+  RemoveStaleReplacements(folder, base);
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     AnsiString name = folder + "/." + base + ".qv" + std::to_string(::getpid()) + "-" +

@@ -24,9 +24,11 @@ TFileWriteHook SetFileWriteHook(TFileWriteHook hook);
 int WriteAt(int fd, const void* data, std::size_t count, std::int64_t offset);
 
 // A file that will replace Target. Create makes it beside Target (in Target's folder, or in
-// the folder of the file a symbolic link at Target points to), opened for reading and
-// writing, created exclusively without following links, with the mode of the existing target
-// (0666 less the umask for a new one), and locked with an exclusive advisory lock.
+// the folder of the file a symbolic link at Target points to, the link staying as it is),
+// named ".<name>.qv<pid>-<n>.tmp", opened for reading and writing, created exclusively without
+// following links, with the mode of the existing target (0666 less the umask for a new one),
+// and locked with an exclusive advisory lock. Such files that a killed process of ours left
+// beside the target (its process gone, nobody holding them) are removed on the way.
 class TReplacementFile {
  public:
   TReplacementFile() = default;
@@ -34,7 +36,9 @@ class TReplacementFile {
   TReplacementFile(const TReplacementFile&) = delete;
   TReplacementFile& operator=(const TReplacementFile&) = delete;
 
-  // 0 or errno. EACCES when the target exists and may not be written.
+  // 0 or errno. EACCES when the target exists and may not be written or has no write
+  // permission at all (for the superuser too), ELOOP for links that lead to no file, EISDIR
+  // when the target is not a regular file.
   int Create(const AnsiString& target);
   int Handle() const { return fd_; }
   const AnsiString& TempName() const { return tempName_; }

@@ -1,18 +1,22 @@
 #include "platform/Jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
 // libjpeg's error handling ends in a long jump back to the call instead of exit().
+// DataEnded records that the compressed data ran out (libjpeg then makes up the rest).
 struct TErrorManager {
   jpeg_error_mgr Base;
   std::jmp_buf Jump;
+  bool DataEnded;
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr info) {
@@ -20,14 +24,24 @@ struct TErrorManager {
   std::longjmp(manager->Jump, 1);
 }
 void Silent(j_common_ptr) {}
-void SilentLevel(j_common_ptr, int) {}
+void NoteWarning(j_common_ptr info, int level) {
+  auto* manager = reinterpret_cast<TErrorManager*>(info->err);
+  if (level < 0 && (manager->Base.msg_code == JWRN_JPEG_EOF || manager->Base.msg_code == JWRN_HIT_MARKER))
+    manager->DataEnded = true;
+}
 
 void InstallErrors(TErrorManager& errors) {
   jpeg_std_error(&errors.Base);
   errors.Base.error_exit = ErrorExit;
   errors.Base.output_message = Silent;
-  errors.Base.emit_message = SilentLevel;
+  errors.Base.emit_message = NoteWarning;
+  errors.DataEnded = false;
 }
+
+// Huffman-coded data takes at least one bit for each 8 x 8 block of the first component, so
+// a file holds at most this many pixels per byte; a picture declaring more than its data can
+// carry is refused before anything is made for it. (Arithmetic coding has no such bound.)
+constexpr std::int64_t MaxPixelsPerByte = 8 * 64;
 
 // Reads the header (the size of the picture into width and height) and, when out is given,
 // decodes into its rows (the caller sized it from the header). False when unreadable. Only
@@ -47,6 +61,10 @@ bool Decompress(const std::uint8_t* data, std::size_t size, std::int32_t& width,
   jpeg_read_header(&info, TRUE);
   width = static_cast<std::int32_t>(info.image_width);
   height = static_cast<std::int32_t>(info.image_height);
+  if (!info.arith_code && static_cast<std::int64_t>(width) * height > MaxPixelsPerByte * static_cast<std::int64_t>(size)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   if (out == nullptr || width != out->Width() || height != out->Height()) {
@@ -54,10 +72,17 @@ bool Decompress(const std::uint8_t* data, std::size_t size, std::int32_t& width,
     return out == nullptr;
   }
   jpeg_start_decompress(&info);
-  while (info.output_scanline < info.output_height) {
+  // Once the data of a sequential picture has run out, the rows of the block row being decoded
+  // are still taken (its data may have been complete); the rows after it are not made up and
+  // stay black. (A progressive picture has read all its data here.)
+  const JDIMENSION blockRows = static_cast<JDIMENSION>(8 * info.max_v_samp_factor);
+  JDIMENSION lastRow = info.output_height;
+  while (info.output_scanline < lastRow) {
     JSAMPROW row = scratch;
     const JDIMENSION y = info.output_scanline;
     if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+    if (errors.DataEnded && !info.progressive_mode && lastRow == info.output_height)
+      lastRow = std::min(info.output_height, (y / blockRows + 1) * blockRows);
     std::uint8_t* dst = out->ScanLine(static_cast<std::int32_t>(y));
     for (JDIMENSION x = 0; x < info.output_width; ++x) {
       if (cmyk) {  // Adobe files store CMYK inverted
@@ -73,7 +98,7 @@ bool Decompress(const std::uint8_t* data, std::size_t size, std::int32_t& width,
       }
     }
   }
-  jpeg_finish_decompress(&info);
+  if (lastRow == info.output_height) jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return true;
 }

@@ -1,7 +1,7 @@
 // TJPEGImage: a JPEG picture kept as its compressed bytes, decoded to a 24-bit bitmap on demand
 // (libjpeg). Assigning a bitmap compresses it at CompressionQuality. Damaged data never ends the
-// program: libjpeg's errors come back as a failed call, and pictures beyond MaxPicturePixels are
-// refused.
+// program: libjpeg's errors come back as a failed call, and pictures beyond MaxPicturePixels or
+// beyond what their data could carry are refused; rows after the end of the data stay black.
 #pragma once
 
 #include <cstddef>

@@ -289,8 +289,9 @@ struct State {
       if (errorText) *errorText = file + ": " + ErrorMessage(r.LoadError);
       return false;
     }
-    int err = CreateFolders(FolderName(), 0700);
-    if (err == 0) err = WriteFileAtomically(file, Serialize(r.Tree));
+    // The settings (recent documents and folders among them) are the user's alone.
+    int err = CreatePrivateFolder(FolderName());
+    if (err == 0) err = WritePrivateFileAtomically(file, Serialize(r.Tree));
     if (err != 0) {
       if (errorText) *errorText = file + ": " + ErrorMessage(err);
       return false;

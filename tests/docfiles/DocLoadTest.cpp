@@ -522,6 +522,22 @@ TEST_F(DocLoadTest, ReadOnlyOpenIsNotKeptOpen) {
   EXPECT_EQ(doc.FileHandle, -1);
 }
 
+TEST_F(DocLoadTest, AFileWithoutWritePermissionOpensReadOnlyForEveryone) {
+  // The superuser could open it for writing; it is read-only all the same, so that a save asks
+  // for another name instead of replacing it.
+  const std::string path = Write("no-write.txt", "kept\n");
+  ::chmod(path.c_str(), 0444);
+  {
+    TDoc doc(true);
+    ASSERT_TRUE(LoadFile(doc, path));
+    EXPECT_TRUE(doc.Flag(dsReadOnly));
+  }
+  ::chmod(path.c_str(), 0644);
+  TDoc writable(true);
+  ASSERT_TRUE(LoadFile(writable, path));
+  EXPECT_FALSE(writable.Flag(dsReadOnly));
+}
+
 TEST_F(DocLoadTest, LargeFileIsReadBlockByBlock) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -105,6 +107,37 @@ TEST_F(DocSaveTest, SaveReplacesTheFileKeepsItsModeAndTakesTheLock) {
   const std::string first = testsupport::ReadFile(path);
   ASSERT_EQ(Save(sfCopy), srSaved);
   EXPECT_EQ(testsupport::ReadFile(path), first);
+}
+
+TEST_F(DocSaveTest, SaveRemovesTheReplacementFilesThatAKilledSaveLeft) {
+  // The process of an ended child stands for a save killed midway.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string gone = std::to_string(child);
+  auto beside = [&](const std::string& name) { return dir.File(name); };
+  const std::string outside = dir.File("outside.txt");
+  testsupport::WriteFile(outside, "not ours to remove");
+  testsupport::WriteFile(beside(".doc.rtf.qv" + gone + "-3.tmp"), "half a document");   // goes
+  testsupport::WriteFile(beside(".doc.rtf.qv1-1.tmp"), "a live process's");             // its process runs
+  testsupport::WriteFile(beside(".other.rtf.qv" + gone + "-1.tmp"), "another file's");   // not for this file
+  testsupport::WriteFile(beside(".doc.rtf.qv" + gone + "-x.tmp"), "not our pattern");
+  testsupport::WriteFile(beside(".doc.rtf.qv" + gone + "-5.tmp"), "someone else's");
+  ASSERT_EQ(::chown(beside(".doc.rtf.qv" + gone + "-5.tmp").c_str(), 65534, 65534), 0);
+  testsupport::WriteFile(beside(".doc.rtf.qv" + gone + "-6.tmp"), "held by a process of another pid space");
+  const int held = ::open(beside(".doc.rtf.qv" + gone + "-6.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), beside(".doc.rtf.qv" + gone + "-4.tmp").c_str()), 0);
+
+  ASSERT_EQ(Save(), srSaved);
+  std::vector<std::string> kept = {".doc.rtf.qv" + gone + "-4.tmp", ".doc.rtf.qv" + gone + "-5.tmp",
+                                   ".doc.rtf.qv" + gone + "-6.tmp", ".doc.rtf.qv" + gone + "-x.tmp",
+                                   ".doc.rtf.qv1-1.tmp", ".other.rtf.qv" + gone + "-1.tmp", "doc.rtf", "outside.txt"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(FolderEntries(dir.Path()), kept);
+  EXPECT_EQ(testsupport::ReadFile(outside), "not ours to remove");
+  ::close(held);
 }
 
 TEST_F(DocSaveTest, WriteFailureAnsweredCancelKeepsTheOldFile) {

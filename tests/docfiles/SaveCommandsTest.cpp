@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/SaveTestSupport.h"
 #include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -219,6 +222,38 @@ TEST_F(SaveCommandsTest, AFileThatCannotBeCreatedCancelsWithTwo) {
   EXPECT_EQ(presenter.Texts.at(0), "Cannot create file \"" + held + "\".");
   EXPECT_EQ(testsupport::ReadFile(held), "held elsewhere");
   ::close(other);
+}
+
+TEST_F(SaveCommandsTest, ALinkIsSavedThroughAndTargetsThatMayNotBeWrittenAreRefused) {
+  Opened("Letter.rtf");
+  presenter.Answer = [](const AnsiString&) { return mrCancel; };
+  const std::string elsewhere = dir.File("elsewhere");
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+  const std::string readOnly = elsewhere + "/ReadOnly.rtf";
+  testsupport::WriteFile(readOnly, "read-only");
+  ::chmod(readOnly.c_str(), 0444);  // without write permission, for the superuser too
+  ASSERT_EQ(::symlink((elsewhere + "/Loop2.rtf").c_str(), dir.File("Loop1.rtf").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.File("Loop1.rtf").c_str(), (elsewhere + "/Loop2.rtf").c_str()), 0);
+  ASSERT_EQ(::symlink(readOnly.c_str(), dir.File("ToReadOnly.rtf").c_str()), 0);
+  const std::string refused[] = {readOnly, dir.File("Loop1.rtf"), dir.File("ToReadOnly.rtf")};
+  for (const std::string& name : refused) {
+    presenter.Texts.clear();
+    EXPECT_EQ(doc->SaveAs(name, false, nullptr), scCannotCreate) << name;
+    EXPECT_EQ(presenter.Texts.at(0), "Cannot create file \"" + name + "\".");
+    EXPECT_EQ(doc->FileName, dir.File("Letter.rtf"));
+  }
+  EXPECT_EQ(testsupport::ReadFile(readOnly), "read-only");
+  EXPECT_TRUE(fs::is_symlink(dir.File("Loop1.rtf")));
+  EXPECT_TRUE(fs::is_symlink(dir.File("ToReadOnly.rtf")));
+
+  // A link to a file that may be written: the file is replaced beside itself, the link stays.
+  const std::string target = elsewhere + "/Target.rtf";
+  testsupport::WriteFile(target, original);
+  ASSERT_EQ(::symlink("elsewhere/Target.rtf", dir.File("Link.rtf").c_str()), 0);
+  ASSERT_EQ(doc->SaveAs(dir.File("Link.rtf"), false, nullptr), scSaved);
+  EXPECT_TRUE(fs::is_symlink(dir.File("Link.rtf")));
+  EXPECT_NE(testsupport::ReadFile(target).find("Quarterly figures."), std::string::npos);
+  EXPECT_EQ(testsupport::FolderEntries(elsewhere), (std::vector<std::string>{"Loop2.rtf", "ReadOnly.rtf", "Target.rtf"}));
 }
 
 TEST_F(SaveCommandsTest, TheDialogRefusesOtherOpenDocumentsAndTheOwnFileOfACopy) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -163,6 +164,42 @@ TEST(PngReader, DamageThatIsNotReported) {
   const std::string thin = Signature + Ihdr(1, 8, 8, 0, 1) + Chunk("IDAT", Zlib(rows)) + Chunk("IEND", "");
   ASSERT_TRUE(png.LoadFromMemory(thin.data(), thin.size()));
   for (int y = 0; y < 8; ++y) EXPECT_EQ(png.PixelValue(0, y), static_cast<std::uint32_t>(y * 30));
+}
+
+TEST(PngReader, WorkAndMemoryFollowTheImageData) {
+  // 10000 x 10000 colour pixels declared over one row of data (the fuzz seed of 109 bytes):
+  // refused before a bitmap of the declared size is made, interlaced or not.
+  for (int interlace : {0, 1}) {
+    const std::string huge = Signature + Ihdr(10000, 10000, 8, 2, interlace) + Chunk("IDAT", Zlib(std::string(30001, '\0'))) + Chunk("IEND", "");
+    TPNGImage png;
+    EXPECT_FALSE(png.LoadFromMemory(huge.data(), huge.size())) << interlace;
+    EXPECT_TRUE(png.Empty());
+  }
+  const std::string seed = ReadFile(QV_SOURCE_DIR "/fuzz/corpus/png/declared-10000x10000.png");
+  EXPECT_TRUE(testsupport::InChildWithMemoryLimit(64 << 20, [&] {
+    TPNGImage image;
+    return !image.LoadFromMemory(seed.data(), seed.size());
+  }));
+  TPNGImage png;
+  // Colour types and depths without a conversion are refused: rows of depth 0 hold no pixels
+  // at all (ten kilobytes of filter bytes would make a black picture of the declared size),
+  // and grey with alpha below 8 bits was converted as if of 8 bits, past the ends of its rows.
+  const std::string depth0 = Signature + Ihdr(10000, 10000, 0, 2) + Chunk("IDAT", Zlib(std::string(10000, '\0'))) + Chunk("IEND", "");
+  EXPECT_FALSE(png.LoadFromMemory(depth0.data(), depth0.size()));
+  const std::string seed1bitAlpha = ReadFile(QV_SOURCE_DIR "/fuzz/corpus/png/grey-alpha-1bit.png");
+  EXPECT_FALSE(png.LoadFromMemory(seed1bitAlpha.data(), seed1bitAlpha.size()));
+
+  // A picture that compresses as well as deflate allows still loads.
+  const std::string flat = Signature + Ihdr(2000, 2000, 8, 0) + Chunk("IDAT", Zlib(std::string(2001 * 2000, '\0'))) + Chunk("IEND", "");
+  ASSERT_TRUE(png.LoadFromMemory(flat.data(), flat.size()));
+  EXPECT_EQ(png.Width(), 2000);
+
+  // Rows beyond the end of the data are not decoded from what the row buffers last held:
+  // they stay black.
+  const std::string white(5, '\xFF');
+  const std::string shortRows = Signature + Ihdr(5, 4, 8, 0) + Chunk("IDAT", Zlib('\0' + white + '\0' + white)) + Chunk("IEND", "");
+  ASSERT_TRUE(png.LoadFromMemory(shortRows.data(), shortRows.size()));
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(png.PixelValue(2, y), y < 2 ? 0xFFu : 0u) << y;
 }
 
 TEST(PngWriter, ChunksFiltersAndFormats) {

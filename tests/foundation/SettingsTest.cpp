@@ -194,6 +194,23 @@ TEST(IniWrite, ExactLines) {
             "0=abc\r\nCount=1\r\n");
 }
 
+TEST(IniWrite, TheFileIsTheUsersAlone) {
+  TempDir dir;
+  WriteFile(dir.File("a.ini"), "[older]\r\n");
+  ::chmod(dir.File("a.ini").c_str(), 0644);
+  for (int turn = 0; turn < 2; ++turn) {  // replacing the older file, then a new one
+    if (turn == 1) ::unlink(dir.File("a.ini").c_str());
+    {
+      TIniFile w(dir.File("a.ini"), true);
+      w.OpenKey("Recent");
+      w.WriteString("File1", "/home/someone/secret plans.rtf");
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File("a.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << turn;
+  }
+}
+
 TEST(IniWrite, LineBreaksAndNulsCannotSplitALine) {
   TempDir dir;
   {

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,49 @@ TEST_F(TempFilesTest, CleanUpRemovesOnlyTheProgramsOwnEntries) {
   EXPECT_TRUE(Exists(folder + "Qzl0.sh"));
   EXPECT_EQ(ReadFile(outsideFile), "outside");
   EXPECT_EQ(ReadFile(outsideFolder + "/inner.txt"), "inner");
+}
+
+TEST_F(TempFilesTest, CleanUpLeavesTheFilesOfAnotherLiveProcess) {
+  // Another process of ours (a converter at work) has its working file in the folder: a
+  // program that ends meanwhile leaves it; once that process has gone, the next clean-up
+  // takes it.
+  const std::string folder = GetTempFolder();
+  int names[2], release[2];
+  ASSERT_EQ(::pipe(names), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(names[0]);
+    ::close(release[1]);
+    ResetTempFolder();  // a process of its own, not the inherited use of the folder
+    const std::string name = MakeTempFileNameOfKind(tfkWorkingCopy) + "\n";
+    if (::write(names[1], name.data(), name.size()) < 0) _exit(1);
+    char c;
+    while (::read(release[0], &c, 1) > 0) {
+    }
+    _exit(0);
+  }
+  ::close(names[1]);
+  ::close(release[0]);
+  std::string name;
+  char c;
+  while (::read(names[0], &c, 1) == 1 && c != '\n') name += c;
+  ::close(names[0]);
+  ASSERT_EQ(name.rfind(folder + "~Qzl", 0), 0u) << name;
+  WriteFile(name, "the converter's document");
+  const std::string mine = MakeTempFileName(".tmp");
+
+  CleanUpTempFiles();
+  EXPECT_EQ(ReadFile(name), "the converter's document");
+  EXPECT_TRUE(Exists(mine));
+
+  ::close(release[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  CleanUpTempFiles();
+  EXPECT_FALSE(Exists(name));
+  EXPECT_FALSE(Exists(mine));
 }
 
 TEST_F(TempFilesTest, ValidFileNames) {

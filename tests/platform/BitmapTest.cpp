@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -79,4 +80,16 @@ TEST(Bitmap, PixelLimit) {
   EXPECT_TRUE(bmp.Empty());
   EXPECT_FALSE(IsValidPictureSize(MaxPicturePixels, 2));
   EXPECT_TRUE(IsValidPictureSize(MaxPicturePixels, 1));
+}
+
+TEST(Bitmap, ShortFilesAreRefusedBeforeThePictureIsMade) {
+  // 10000 x 10000 pixels of 8 bits declared over five bytes of pixels: refused without the
+  // 100 MB bitmap (metafile bitmaps come through the same reader).
+  TBitmap small(5, 3, 8);
+  std::vector<std::uint8_t> file = small.SaveToBmp();
+  for (std::size_t at : {14 + 4, 14 + 8}) file[at] = 0x10, file[at + 1] = 0x27, file[at + 2] = 0, file[at + 3] = 0;
+  EXPECT_TRUE(testsupport::InChildWithMemoryLimit(64 << 20, [&] {
+    TBitmap out;
+    return !out.LoadFromBmp(file.data(), file.size()) && out.Empty();
+  }));
 }

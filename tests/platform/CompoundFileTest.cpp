@@ -72,6 +72,18 @@ void ExpectSamples(const TCompoundFile& file, const std::vector<TSample>& sample
   }
 }
 
+// The offset of the directory entry of the name, in the directory sectors from dir on (ours
+// are written one after the other).
+std::size_t DirectoryEntryOf(const std::vector<std::uint8_t>& f, std::size_t dir, std::u16string_view name) {
+  for (std::size_t e = dir; e + 128 <= f.size(); e += 128) {
+    std::u16string n;
+    for (std::size_t i = 0; i + 2 < GetLE16(f.data() + e + 64); i += 2) n += static_cast<char16_t>(GetLE16(f.data() + e + i));
+    if (n == name) return e;
+  }
+  ADD_FAILURE() << "no entry";
+  return dir;
+}
+
 bool HaveOlefile() { return std::system("/usr/bin/python3 -c 'import olefile' >/dev/null 2>&1") == 0; }
 
 // olefile's view of a file: one line per stream ("path size", sorted), and each stream's bytes
@@ -402,16 +414,7 @@ TEST(CompoundFile, DamagedFilesFail) {
   const std::uint32_t fatSector = GetLE32(good.data() + 0x4C);
   const std::size_t fat = (fatSector + 1) * 512u, dir = (dirSector + 1) * 512u;
   auto fatEntry = [&](std::vector<std::uint8_t>& f, std::uint32_t s, std::uint32_t v) { SetLE32(f, fat + 4 * s, v); };
-  // The directory entry of a stream, by name.
-  auto entryOf = [&](const std::vector<std::uint8_t>& f, std::u16string_view name) {
-    for (std::size_t e = dir; e + 128 <= dir + 512; e += 128) {
-      std::u16string n;
-      for (std::size_t i = 0; i + 2 < GetLE16(f.data() + e + 64); i += 2) n += static_cast<char16_t>(GetLE16(f.data() + e + i));
-      if (n == name) return e;
-    }
-    ADD_FAILURE() << "no entry";
-    return dir;
-  };
+  auto entryOf = [&](const std::vector<std::uint8_t>& f, std::u16string_view name) { return DirectoryEntryOf(f, dir, name); };
   struct TCase {
     const char* What;
     std::function<void(std::vector<std::uint8_t>&)> Damage;
@@ -467,4 +470,30 @@ TEST(CompoundFile, DamagedFilesFail) {
   // A file cut short: the streams whose sectors are gone fail.
   std::vector<std::uint8_t> cut(good.begin(), good.begin() + 3 * 512);
   EXPECT_EQ(TCompoundFile::OpenMemory(cut), nullptr);
+}
+
+TEST(CompoundFile, EveryPathNamesOneEntry) {
+  // "Data" at the top and "S/Data" in a storage; the storage's name is then damaged, so that
+  // its stream would take the path of the other.
+  const std::vector<std::uint8_t> good = WriteSamples({{u"Data", 100}, {u"S/Data", 200}, {u"Other", 300}});
+  const std::size_t dir = (GetLE32(good.data() + 0x30) + 1) * 512u;
+  auto entryOf = [&](std::u16string_view name) { return DirectoryEntryOf(good, dir, name); };
+  const struct {
+    const char* What;
+    std::size_t Entry;
+    std::u16string Name;
+  } cases[] = {
+      {"storage without a name", entryOf(u"S"), u""},
+      {"stream named with the separator", entryOf(u"Other"), u"S/Data"},
+  };
+  ASSERT_NE(TCompoundFile::OpenMemory(good), nullptr);
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> f = good;
+    std::fill(f.begin() + static_cast<std::ptrdiff_t>(c.Entry), f.begin() + static_cast<std::ptrdiff_t>(c.Entry + 64), 0);
+    for (std::size_t i = 0; i < c.Name.size(); ++i) f[c.Entry + 2 * i] = static_cast<std::uint8_t>(c.Name[i]);
+    f[c.Entry + 64] = static_cast<std::uint8_t>(2 * (c.Name.size() + 1));
+    f[c.Entry + 65] = 0;
+    std::string error;
+    EXPECT_EQ(TCompoundFile::OpenMemory(f, &error), nullptr) << c.What;
+  }
 }

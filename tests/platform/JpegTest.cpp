@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +68,37 @@ TEST(Jpeg, DamagedAndOversizedDataFails) {
     }
   EXPECT_FALSE(bad.LoadFromMemory(huge.data(), huge.size()));
   EXPECT_FALSE(DecodeJpeg(huge.data(), huge.size(), out));
+}
+
+TEST(Jpeg, WorkAndMemoryFollowTheData) {
+  TJPEGImage jpeg;
+  TBitmap white(64, 256, 24);
+  white.Fill(0xFFFFFF);
+  ASSERT_TRUE(jpeg.Assign(white));
+  const std::vector<std::uint8_t> good = jpeg.Data();
+  // 8000 x 8000 pixels declared over a file of a few hundred bytes: refused without making
+  // the 192 MB bitmap.
+  std::vector<std::uint8_t> huge = good;
+  for (std::size_t i = 2; i + 9 < huge.size(); ++i)
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = 0x1F, huge[i + 6] = 0x40, huge[i + 7] = 0x1F, huge[i + 8] = 0x40;
+      break;
+    }
+  EXPECT_TRUE(testsupport::InChildWithMemoryLimit(64 << 20, [&] {
+    TBitmap out;
+    TJPEGImage image;
+    return !DecodeJpeg(huge.data(), huge.size(), out) && !image.LoadFromMemory(huge.data(), huge.size());
+  }));
+
+  // Cut in the middle of its data: the rows the data holds are white, the rows after the end
+  // are not made up from nothing but stay black.
+  std::size_t scan = 0;
+  while (scan + 1 < good.size() && !(good[scan] == 0xFF && good[scan + 1] == 0xDA)) ++scan;
+  std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(scan + (good.size() - scan) / 2));
+  TBitmap out;
+  ASSERT_TRUE(DecodeJpeg(cut.data(), cut.size(), out));
+  EXPECT_GT(out.PixelColor(10, 0) & 0xFF, 0xF0u);
+  EXPECT_EQ(out.PixelColor(10, 255), 0u);
 }
 
 TEST(Jpeg, CorpusThumbnailMatchesImageMagick) {

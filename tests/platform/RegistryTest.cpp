@@ -141,6 +141,34 @@ TEST_F(RegistryTest, DamagedFilesLoadWhatTheyCan) {
   EXPECT_EQ(r.GetKeyNames(), std::vector<AnsiString>{"Good"});
 }
 
+TEST_F(RegistryTest, SettingsAndTheirFolderAreTheUsersAlone) {
+  // The folder made open to others (as the data folders are made) and an older file of 0644.
+  const std::string folder = dir_.File("config");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ::chmod(folder.c_str(), 0755);
+  const AnsiString older = RegistryFileName(HKEY_CLASSES_ROOT);
+  WriteFile(older, "K\tOld\n");
+  ::chmod(older.c_str(), 0644);
+  Reload();
+  {
+    TRegistry user;
+    ASSERT_TRUE(user.OpenKey("\\Software\\Quorvell\\Recent", true));
+    user.WriteString("File1", "/home/someone/secret plans.rtf");
+    TRegistry classes(HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(classes.OpenKey("\\.qvd", true));
+    classes.WriteString("", "Quorvell.Document");
+    AnsiString err;
+    ASSERT_TRUE(user.Flush(&err)) << err;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_CLASSES_ROOT}) {
+    ASSERT_EQ(::stat(RegistryFileName(root).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << RegistryFileName(root);
+  }
+}
+
 TEST_F(RegistryTest, AnUnreadableFileIsNeverOverwritten) {
   // Something that cannot be read as the root's file (here a folder in its place):
   // the root starts empty, and writing it back is refused rather than losing the file.
