@@ -66,6 +66,10 @@ std::string PrivateCopy(const std::string& path) {
   const std::string copy = folder->File(std::to_string(copies.size()) + "-" +
                                         std::filesystem::path(path).filename().string());
   std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+  // The copy is an ordinary file of ours: the shared samples may come without write bits, and a
+  // file without them opens read-only.
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
   return copies[path] = copy;
 }
 
