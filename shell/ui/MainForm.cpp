@@ -450,6 +450,10 @@ void TMainForm::SetTimer11Needed(bool needed) {
 
 bool TMainForm::IsMainWindowEnabled() { return isEnabled() && QApplication::activeModalWidget() == nullptr; }
 
+bool TMainForm::IsToolbarVisible(int index) {
+  return parts_.ToolbarManagerObject != nullptr && parts_.ToolbarManagerObject->IsToolbarShown(index);
+}
+
 void TMainForm::StampUserAction() { LastUserAction = app_.Ticks(); }
 
 AnsiString TMainForm::FirstHotKeyName(TCommandId command) { return HotKeyManager().FirstKeyText(command); }

@@ -239,6 +239,10 @@ class TMainForm final : public QMainWindow,
   std::uint8_t MouseMode() override { return MouseModeValue; }
   bool IsFullScreen() override { return FullScreen; }
   bool IsMainWindowEnabled() override;
+  // What the toolbar manager, the status bar and the document bar show.
+  bool IsToolbarVisible(int index) override;
+  bool IsStatusBarVisible() override { return statusBar_ && statusBar_->Shown(); }
+  bool IsDocBarVisible() override { return docBar_ && docBar_->Shown(); }
   void StampUserAction() override;
   AnsiString FirstHotKeyName(TCommandId command) override;
   std::int32_t OpenDocCount() override;
