@@ -12,22 +12,11 @@ if [ $# -ne 2 ]; then
   exit 64
 fi
 quorvell=$(realpath "$1") work=$(realpath -m "$2")
-here=$(cd "$(dirname "$0")" && pwd)
+. "$(dirname "$0")/e2e_common.sh"
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
-rm -rf "$work"
-mkdir -p "$work"/home/{config,data,etc,runtime,tmp,docs} "$work/cwd"
-chmod 700 "$work"/home/runtime
-export HOME=$work/home
-export XDG_CONFIG_HOME=$HOME/config XDG_DATA_HOME=$HOME/data XDG_CONFIG_DIRS=$HOME/etc
-export XDG_RUNTIME_DIR=$HOME/runtime TMPDIR=$HOME/tmp XDG_DOCUMENTS_DIR=$HOME/docs
+fresh_home "$work"
+mkdir "$work/cwd"
 export QT_QPA_PLATFORM=offscreen QV_QUIT_AFTER_START=1
-export FONTCONFIG_FILE=$here/../fontconfig/fonts.conf
-unset SESSION_MANAGER
 cd "$work/cwd"
 
 timeout 60 "$quorvell" >"$work/quorvell.log" 2>&1 || fail "the start ended with $?: $(cat "$work/quorvell.log")"
