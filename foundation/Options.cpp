@@ -5,7 +5,11 @@
 #include <memory>
 #include <type_traits>
 
+#include "foundation/DataFolders.h"
+#include "foundation/Files.h"
 #include "foundation/Settings.h"
+#include "platform/Desktop.h"
+#include "platform/Shell.h"
 
 namespace {
 
@@ -653,6 +657,22 @@ void ReadPlainOptions(TSettingsStorage& storage, TOptions& o, const TOptionsEnvi
 
 void WritePlainOptions(TSettingsStorage& storage, TOptions& o, const TOptionsEnvironment& env) {
   ForEachPlain(storage, [&](const TOptionDescriptor& d) { WriteOption(storage, o, d, env); });
+}
+
+TOptionsEnvironment ProgramOptionsEnvironment() {
+  TOptionsEnvironment e;
+  platform::IDesktopServices& desktop = platform::DesktopServices();
+  if (TPoint screen; desktop.ScreenSize(screen) && screen.x > 0 && screen.y > 0) {
+    e.ScreenWidth = screen.x;
+    e.ScreenHeight = screen.y;
+    e.WorkArea = TRect{0, 0, screen.x, screen.y};
+  }
+  if (TRect area; desktop.WorkArea(area) && area.right > area.left && area.bottom > area.top) e.WorkArea = area;
+  e.UserName = platform::UserName();
+  e.DocumentsDataFolder = GetDataFolder(dfkUserDocuments);
+  e.CurrentFolder = GetCurrentFolder();
+  e.Today = TodayDateSortKey();
+  return e;
 }
 
 void SetDefaultOptions(TOptions& o, const TOptionsEnvironment& env) {

@@ -70,6 +70,11 @@ struct TOptions {
   TOptions();  // the defaults that do not depend on the machine
 };
 
+// The environment of this run: the primary screen and its work area from the desktop services
+// (the plain values when there is no screen), the user, today, the current folder and the
+// documents data folder, an absolute path by the data-folder rules.
+TOptionsEnvironment ProgramOptionsEnvironment();
+
 // Sets every option to its default for that environment.
 void SetDefaultOptions(TOptions& o, const TOptionsEnvironment& env);
 

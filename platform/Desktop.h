@@ -1,7 +1,7 @@
 // What the program asks of the desktop: opening an address or a file with the user's chosen
-// handler, starting a program with an argument list, the primary screen's work area and
-// plain text for the clipboard. The Qt layer registers its implementation at start-up
-// (platform/qt/QtDesktop.h); until then nothing is opened or started and the work area is
+// handler, starting a program with an argument list, the primary screen's size and work area
+// and plain text for the clipboard. The Qt layer registers its implementation at start-up
+// (platform/qt/QtDesktop.h); until then nothing is opened or started and the screen is
 // unknown. Texts are UTF-8.
 #pragma once
 
@@ -29,6 +29,8 @@ class IDesktopServices {
   }
   // The primary screen's area less the panels; false when there is no screen.
   virtual bool WorkArea(TRect& /*area*/) { return false; }
+  // The primary screen's size in pixels; false when there is no screen.
+  virtual bool ScreenSize(TPoint& /*size*/) { return false; }
   // Puts plain text on the clipboard.
   virtual bool SetClipboardText(const AnsiString& /*text*/) { return false; }
   // The system's alert sound of a message-box kind (16 hand, 32 question, 48 exclamation,

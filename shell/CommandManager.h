@@ -110,6 +110,15 @@ void ClearCharFormatClipboard();
 // The 40 commands the Format Brush marks (toolbar manager's FormatBrushCommands).
 bool IsFormatBrushCommand(TCommandId command);
 
+// The underline kind of the underline commands 12160-12169; 0 for another command.
+std::int32_t UnderlineKindOfCommand(TCommandId command);
+
+// The new character format of a font command or box. In Format Brush mode a brush command's
+// format becomes the font format clipboard; otherwise the fields that differ from the
+// selection's format are applied by the "format font" operation (the language stays), with
+// the operation's flag byte.
+void ApplyCharFormatChange(TDoc& doc, TCommandId command, TCharFormat format, std::uint8_t flags = 0);
+
 // Command categories of the customisation dialogs.
 inline constexpr int CommandCategoryCount = 8;
 // "File", "Edit", "View", "Insert", "Format", "Tools", "Window and Help", "Special Menu

@@ -43,6 +43,9 @@ class IMainWindowServices {
   virtual bool IsMainWindowEnabled() { return true; }
   // The Standard (0), Formatting (1) or Extended (2) toolbar is visible.
   virtual bool IsToolbarVisible(int /*index*/) { return true; }
+  // The status bar and the document bar are on the screen (their view options aside).
+  virtual bool IsStatusBarVisible() { return true; }
+  virtual bool IsDocBarVisible() { return true; }
   // The toolbar manager's settings; the defaults until it loads its own.
   virtual bool ToolbarOption(TToolbarOption option) { return option != TToolbarOption::LargeButtons; }
   // Closes the toolbars' open overflow drop-down.
@@ -91,6 +94,8 @@ class IMainWindowServices {
   virtual void ShowGoToWindow(TDoc& /*doc*/, std::uint8_t /*itemKind*/) {}
   virtual void ShowTabsDialog(TDoc& /*doc*/, std::int32_t /*tabStop*/) {}
   virtual void InsertPictureFromDialog(TDoc& /*doc*/, const AnsiString* /*folder*/) {}
+  // InsertPictureFromDialog has a dialog to show.
+  virtual bool HasPictureDialog() { return false; }
 };
 
 inline platform::TServiceSlot<IMainWindowServices> MainWindowServicesSlot{
@@ -292,6 +297,9 @@ class ICommandBodies {
   virtual ~ICommandBodies() = default;
   enum class TBlock : std::uint8_t { File, Edit, View, Paragraph, Font, Objects, Window, Help };
   virtual void Run(TBlock /*block*/, TCommandId /*command*/, TCommandManager& /*manager*/) {}
+  // Whether Run has something to do for the command; a command without a body is disabled
+  // (its menu items grey, its hot keys do nothing). The plain bodies count every command.
+  virtual bool HasBody(TCommandId /*command*/) { return true; }
 };
 
 inline platform::TServiceSlot<ICommandBodies> CommandBodiesSlot{"command bodies",

@@ -130,17 +130,22 @@ std::uint8_t EqualsState(std::int32_t value, std::int32_t wanted) {
   return value == NotSet ? Mixed : State(value == wanted);
 }
 
-// The underline kind of 12160-12169.
-constexpr std::array<std::int32_t, 10> UnderlineKinds = {1, 2, 3, 4, 7, 9, 11, 39, 43, 43};
 // Zoom (percent, mode) of 6170-6174.
 constexpr std::array<std::pair<std::int32_t, std::uint8_t>, 5> ZoomRows = {
     {{0, zmPageWidth}, {0, zmTextWidth}, {0, zmWholePage}, {0, zmTwoPages}, {100, zmNone}}};
 
 }  // namespace
 
+std::int32_t UnderlineKindOfCommand(TCommandId command) {
+  static constexpr std::array<std::int32_t, 10> kinds = {1, 2, 3, 4, 7, 9, 11, 39, 43, 43};
+  return In(command, 12160, 12169) ? kinds[static_cast<std::size_t>(command - 12160)] : 0;
+}
+
 bool TCommandManager::IsEnabled(TCommandId command) {
   TDoc* doc = GetTargetDoc();
-  switch (CommandBlock(command)) {
+  const TCommandBlock block = CommandBlock(command);
+  if (block >= TCommandBlock::File && block <= TCommandBlock::Help && !CommandBodies().HasBody(command)) return false;
+  switch (block) {
     case TCommandBlock::File: return IsFileEnabled(command, doc);
     case TCommandBlock::Edit: return IsEditEnabled(command, doc);
     case TCommandBlock::View: return IsViewEnabled(command, doc);
@@ -479,10 +484,10 @@ std::uint8_t TCommandManager::GetCheckState(TCommandId command) {
     case 6065: return State(o.View.VerRuler);
     case 6080: return State(o.View.ScrollBars == 1 || o.View.ScrollBars == 3);
     case 6081: return State(o.View.ScrollBars == 2 || o.View.ScrollBars == 3);
-    case 6100: return State(o.View.DocBar);
+    case 6100: return State(o.View.DocBar && main.IsDocBarVisible());
     case 6130: return State(o.View.FlatDocBar);
     case 6131: return State(o.View.DocBarFileExts);
-    case 6140: return State(o.View.StatusBar);
+    case 6140: return State(o.View.StatusBar && main.IsStatusBarVisible());
     case 6250: return State(main.ToolbarOption(TToolbarOption::LargeButtons));
     case 6270: return State(main.ToolbarOption(TToolbarOption::DropDownMenus));
     case 6280: return State(main.ToolbarOption(TToolbarOption::ComboBoxHints));
@@ -537,7 +542,7 @@ std::uint8_t TCommandManager::GetCheckState(TCommandId command) {
     default: break;
   }
   if (In(command, 12160, 12169))
-    return EqualsState(cf.Underline, UnderlineKinds[static_cast<std::size_t>(command - 12160)]);
+    return EqualsState(cf.Underline, UnderlineKindOfCommand(command));
 
   // 9320-9322: the selection's list.
   if (pf.List == NotSet) return Mixed;

@@ -313,7 +313,11 @@ void TCommandManager::ApplyFontField(TDoc& doc, TCommandId command, const void* 
     case 212500: format.UnderlineColor = valueOrNotSet(); break;
     default: return;
   }
-  if (brush) {
+  ApplyCharFormatChange(doc, command, format);
+}
+
+void ApplyCharFormatChange(TDoc& doc, TCommandId command, TCharFormat format, std::uint8_t flags) {
+  if (FormatBrushActive() && IsFormatBrushCommand(command)) {
     TCharFormatClipboard& clip = CharFormatClipboard();
     clip.CharFormat = format;
     clip.HasData = true;
@@ -332,6 +336,7 @@ void TCommandManager::ApplyFontField(TDoc& doc, TCommandId command, const void* 
   format.Language = NotSet;
   TFormatFontParams font;
   font.Format = format;
+  font.Flags = flags;
   doc.ExecuteOperation(ocFormatFont, &font);
 }
 

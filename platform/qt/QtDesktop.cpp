@@ -44,6 +44,13 @@ bool TQtDesktopServices::WorkArea(TRect& area) {
   return true;
 }
 
+bool TQtDesktopServices::ScreenSize(TPoint& size) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return false;
+  size = TPoint{screen->size().width(), screen->size().height()};
+  return true;
+}
+
 bool TQtDesktopServices::SetClipboardText(const AnsiString& text) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return false;

@@ -17,6 +17,7 @@
 #include "foundation/FormatRecords.h"
 #include "foundation/KeyboardLayouts.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/ProcessRoot.h"
 #include "foundation/Startup.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
   TProcessSetup setup;
   setup.Fonts = &fonts;
   setup.Dialogs = &dialogs;
+  // The screen, the user and the data folders the defaults of the options depend on: the
+  // default folders lie in the documents data folder, never in the current folder.
+  setup.Environment = ProgramOptionsEnvironment();
   setup.FontManager.PortableMode = PortableMode();
   setup.FontManager.ProgramFolder = ProgramLocation().Folder;
   setup.KeyboardLayouts = true;

@@ -10,7 +10,11 @@
 #include "docfiles/DocLoad.h"
 #include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
+#include "document/Dispatcher.h"
+#include "document/DocView.h"
 #include "document/Document.h"
+#include "document/OperationBodies.h"
+#include "document/PostActions.h"
 #include "document/ShellServices.h"
 #include "foundation/Files.h"
 #include "foundation/Options.h"
@@ -40,6 +44,10 @@ constexpr TCommandId cmSaveAll = 220;
 constexpr TCommandId cmExit = 360;
 constexpr TCommandId cmZoomOut = 6195;
 constexpr TCommandId cmZoomIn = 6196;
+constexpr TCommandId cmSpecialSymbols = 6000;
+constexpr TCommandId cmMarginBorders = 6020;
+constexpr TCommandId cmDraftView = 8100;
+constexpr TCommandId cmPrintLayoutView = 8101;
 
 // Sound events: closing a document; sending mail.
 constexpr std::int32_t seCloseDoc = 2040;
@@ -53,7 +61,77 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
     case TBlock::Edit: RunEditCommand(command, manager); break;
     case TBlock::View: RunViewCommand(command, manager); break;
     case TBlock::Objects: RunObjectsCommand(command, manager); break;
+    case TBlock::Paragraph:
+      if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && RunParagraphCommand(command, *doc))
+        ShellServices().RequestUIUpdate();
+      break;
+    case TBlock::Font:
+      if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && RunFontCommand(command, *doc))
+        ShellServices().RequestUIUpdate();
+      break;
     default: break;
+  }
+}
+
+namespace {
+
+// The commands whose bodies are not built yet: the Tools dialogs and the mouse tools, the
+// template manager, the switches of the rulers and scroll bars, and the parts of the window
+// that do not exist (toolbars, status bar, document bar, control board, Clippy Bank window,
+// full screen).
+constexpr TCommandId NoBodyYet[] = {
+    600,  635,  640,  641,  643,  644,  650,  660,  700,  701,  702,  703,  704,  705,  706,
+    800,  816,  825,  828,  850,  860,  863,  864,  870,  875,  880,  890,  895,  896,  897,
+    898,  6040, 6041, 6042, 6060, 6065, 6080, 6081, 6100, 6140, 6220, 6250, 6270, 6280,
+    6400, 6500, 7000};
+
+// Commands whose body is one operation of the document model: without a registered body of
+// that operation the command has nothing to run.
+struct TCommandOperation {
+  TCommandId Command;
+  TOperationCode Operation;
+};
+constexpr TCommandOperation CommandOperations[] = {
+    {3570, ocInsertField},          {3571, ocInsertField},           {3630, ocInsertField},
+    {3940, ocConvertText},          {3960, ocConvertText},           {3980, ocConvertText},
+    {4000, ocConvertText},          {4020, ocConvertText},           {4025, ocConvertText},
+    {4030, ocConvertText},          {4560, ocDeactivateHyperlinks},  {4561, ocShowHyperlinkAddresses},
+    {4600, ocInsertTableOfContents}, {4620, ocInsertTableOfContents}, {4630, ocUpdateFields},
+    {4650, ocRemoveTableOfContents}, {4655, ocRemoveTableOfContents}, {4900, ocUpdateFields},
+    {4920, ocRemoveFields},         {4930, ocChangeFieldTypes},      {5000, ocUpdateFields},
+    {5050, ocInsertNote},           {5051, ocInsertNote},            {5052, ocInsertNote},
+    {5057, ocConvertNotes},         {5058, ocConvertNotes},          {5059, ocConvertNotes},
+};
+
+}  // namespace
+
+bool TProgramCommandBodies::HasBody(TCommandId command) {
+  switch (CommandBlock(command)) {
+    // The Font and Paragraph bodies are the ones built so far; the Objects block has only the
+    // header and footer commands, and those need a dialog (page numbers) or lie elsewhere.
+    case TCommandBlock::Paragraph:
+    case TCommandBlock::Font: return HasFormatCommandBody(command);
+    case TCommandBlock::Objects:
+    case TCommandBlock::Window:
+    case TCommandBlock::Help: return false;
+    default: break;
+  }
+  if (std::find(std::begin(NoBodyYet), std::end(NoBodyYet), command) != std::end(NoBodyYet)) return false;
+  if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
+  // Inserting a picture file needs the main window's picture dialog.
+  if (command == 3600 || command == 3605) return MainWindowServices().HasPictureDialog();
+  for (const TCommandOperation& row : CommandOperations)
+    if (row.Command == command) return FindOperationBody(row.Operation) != nullptr;
+  return true;
+}
+
+void RepaintOpenDocuments(bool relayout) {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (dispatcher == nullptr) return;
+  for (std::int32_t i = dispatcher->DocCount(); i-- > 0;) {
+    TDoc& open = *dispatcher->Doc(i);
+    if (relayout) DocWindowServices().Relayout(open);
+    ReformatServices().Redraw(open);
   }
 }
 
@@ -233,13 +311,27 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
 }
 
 void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& manager) {
-  if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && RunHeaderFooterCommand(*doc, command, manager)) return;
+  TDoc* doc = manager.GetTargetDoc();
+  if (doc != nullptr && RunHeaderFooterCommand(*doc, command, manager)) return;
+  TOptions* o = Options();
   switch (command) {
+    case cmDraftView:
+    case cmPrintLayoutView:
+      if (doc != nullptr) doc->SetViewMode(command == cmDraftView ? vmDraft : vmPrintLayout);
+      break;
+    // The formatting marks and the margin guides are painted from the view options.
+    case cmSpecialSymbols:
+      if (o != nullptr) o->View.SpecSymbols = !o->View.SpecSymbols;
+      RepaintOpenDocuments(false);
+      break;
+    case cmMarginBorders:
+      if (o != nullptr) o->View.MarginBorders = !o->View.MarginBorders;
+      RepaintOpenDocuments(false);
+      break;
     case cmZoomOut:
     case cmZoomIn: {
       // One step of 10 % around the centre of the view, as the magnifier steps with Ctrl held
       // (the zoom step clamps it and the magnifier plays its sound).
-      TDoc* doc = manager.GetTargetDoc();
       TDocForm* window = doc != nullptr ? TDocWindows::FormOf(*doc) : nullptr;
       if (window == nullptr) return;
       const std::uint32_t keys = platform::MK_LBUTTON | platform::MK_CONTROL;

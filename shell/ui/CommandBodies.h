@@ -57,6 +57,13 @@ bool RunBrowseCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
 bool RunBookmarkCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
 // The Hot Keys command (HotKeyCommands.cpp); false for any other command.
 bool RunHotKeyCommand(TCommandId command, TCommandManager& manager);
+// The Font and Paragraph commands built so far (FormatCommands.cpp): whether one has a body,
+// and running it; false when command is not one of them.
+bool HasFormatCommandBody(TCommandId command);
+bool RunFontCommand(TCommandId command, TDoc& doc);
+bool RunParagraphCommand(TCommandId command, TDoc& doc);
+// Every open document is painted again, the last first; laid out again first with relayout.
+void RepaintOpenDocuments(bool relayout);
 
 // The dialogs the File commands show; the plain ones are the main window's.
 class IFileCommandDialogs {
@@ -78,6 +85,9 @@ inline platform::TServiceSlot<IFileCommandDialogs> FileCommandDialogsSlot{"file 
 class TProgramCommandBodies : public ICommandBodies {
  public:
   void Run(TBlock block, TCommandId command, TCommandManager& manager) override;
+  // False for the commands whose body is not built yet, or whose body needs an operation that
+  // is not registered: those stay disabled.
+  bool HasBody(TCommandId command) override;
 
  private:
   void RunFileCommand(TCommandId command, TCommandManager& manager);

@@ -81,13 +81,7 @@ bool RunHeaderFooterCommand(TDoc& doc, TCommandId command, TCommandManager& mana
       TOptions* o = Options();
       if (o == nullptr) return true;
       o->View.HideWhiteSpace = !o->View.HideWhiteSpace;
-      // Every open document is laid out again, the last first.
-      if (TDocDispatcher* dispatcher = GetDocDispatcher())
-        for (std::int32_t i = dispatcher->DocCount(); i-- > 0;) {
-          TDoc& open = *dispatcher->Doc(i);
-          DocWindowServices().Relayout(open);
-          ReformatServices().Redraw(open);
-        }
+      RepaintOpenDocuments(true);
       return true;
     }
     default: return false;

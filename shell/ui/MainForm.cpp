@@ -231,7 +231,6 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   TheMainForm = this;
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(Q(ApplicationTitle()));
-  resize(592, 434);
   setMinimumSize(MainWindowMinSize, MainWindowMinSize);
   mdi_ = new QMdiArea(this);
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -450,6 +449,10 @@ void TMainForm::SetTimer11Needed(bool needed) {
 }
 
 bool TMainForm::IsMainWindowEnabled() { return isEnabled() && QApplication::activeModalWidget() == nullptr; }
+
+bool TMainForm::IsToolbarVisible(int index) {
+  return parts_.ToolbarManagerObject != nullptr && parts_.ToolbarManagerObject->IsToolbarShown(index);
+}
 
 void TMainForm::StampUserAction() { LastUserAction = app_.Ticks(); }
 
@@ -715,10 +718,44 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 
 bool TMainForm::QueryEndSession() {
   if (!QueryClose()) return false;
+  StorePlacement();
   (void)OptionsHolder().SaveOptions();
   CloseAllDocs();
   closeAllowed_ = true;
   return true;
+}
+
+void TMainForm::LoadPlacement() {
+  const TOptions* o = Options();
+  if (o == nullptr) return;
+  const TWindowSettings& w = o->Windows;
+  setWindowState(Qt::WindowNoState);
+  const int width = std::max(w.MainWnd_cx, MainWindowMinSize), height = std::max(w.MainWnd_cy, MainWindowMinSize);
+  if (w.MainWnd_x == OptNotSet || w.MainWnd_y == OptNotSet)
+    resize(width, height);
+  else
+    setGeometry(w.MainWnd_x, w.MainWnd_y, width, height);
+  std::int32_t state = w.MainWnd_State == 2 ? 2 : 0;
+  if (IsCommandLineSwitchSet(swRestored)) state = 0;
+  if (IsCommandLineSwitchSet(swMaximized)) state = 2;
+  loadedState_ = state;
+  if (state == 2) setWindowState(Qt::WindowMaximized);
+}
+
+void TMainForm::StorePlacement() {
+  TOptions* o = Options();
+  if (o == nullptr) return;
+  TWindowSettings& w = o->Windows;
+  // The bounds the window has when it is neither maximised nor minimised.
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  w.MainWnd_x = normal.x();
+  w.MainWnd_y = normal.y();
+  w.MainWnd_cx = normal.width();
+  w.MainWnd_cy = normal.height();
+  if (IsCommandLineSwitchSet(swPrintTo))
+    w.MainWnd_State = loadedState_;
+  else
+    w.MainWnd_State = isMinimized() ? 1 : isMaximized() ? 2 : 0;
 }
 
 void TMainForm::CloseAllDocs() {

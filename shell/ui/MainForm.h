@@ -213,6 +213,13 @@ class TMainForm final : public QMainWindow,
   // The end of the session: the close query, then the options saved and every document
   // closed; false when the session may not end.
   bool QueryEndSession();
+  // The window's place from the options (after they were loaded): made normal, given the
+  // stored bounds, then the stored state (a minimised one and the switch r give normal, the
+  // switch m maximised), which the next show takes.
+  void LoadPlacement();
+  // The window's normal bounds and its state into the options, before they are saved; with
+  // the switch pt the state loaded at the start goes back.
+  void StorePlacement();
 
   // ---- captions and documents
   void UpdateMainCaption();
@@ -232,6 +239,10 @@ class TMainForm final : public QMainWindow,
   std::uint8_t MouseMode() override { return MouseModeValue; }
   bool IsFullScreen() override { return FullScreen; }
   bool IsMainWindowEnabled() override;
+  // What the toolbar manager, the status bar and the document bar show.
+  bool IsToolbarVisible(int index) override;
+  bool IsStatusBarVisible() override { return statusBar_ && statusBar_->Shown(); }
+  bool IsDocBarVisible() override { return docBar_ && docBar_->Shown(); }
   void StampUserAction() override;
   AnsiString FirstHotKeyName(TCommandId command) override;
   std::int32_t OpenDocCount() override;
@@ -301,6 +312,7 @@ class TMainForm final : public QMainWindow,
   std::unique_ptr<ISidePanel> sidePanel_;
   std::vector<std::function<void()>> unregister_;
   bool closeAllowed_ = false;
+  std::int32_t loadedState_ = 0;  // the window state LoadPlacement applied
 };
 
 // The main window (nullptr before the start-up creates it and after the shut-down frees it).

@@ -146,6 +146,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
 
     // 20-21. Options, toolbars, caption.
     OptionsHolder().LoadOptions();
+    mainForm->LoadPlacement();
     trace("LoadOptions");
     // The main menu again, now from the user's customised block, upgraded once.
     mainForm->MainMenu()->BuildMainMenu(true);
@@ -202,6 +203,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
 
     // Shut-down.
     handOver.reset();
+    mainForm->StorePlacement();
     if (AnsiString error; !OptionsHolder().SaveOptions(&error)) trace("SaveOptionsFailed");
     trace("SaveOptions");
     dispatcher.reset();

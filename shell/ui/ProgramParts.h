@@ -42,6 +42,8 @@ class IFindReplaceForm : public TProgramPart {};
 
 class IToolbarManager : public TProgramPart {
  public:
+  // The toolbar (0 Standard, 1 Formatting, 2 Extended) is on the screen.
+  virtual bool IsToolbarShown(int /*index*/) { return false; }
   virtual void ArrangeToolbars() {}
   virtual void UpdateToolbars() {}
   virtual void CreatePopupMenus() {}
@@ -51,6 +53,8 @@ class IToolbarManager : public TProgramPart {
 
 class IStatusBar : public TProgramPart {
  public:
+  // The bar is on the screen.
+  virtual bool Shown() { return false; }
   virtual void RefreshPanels() {}
   virtual void SaveState() {}
   virtual void RestoreState() {}
@@ -62,6 +66,8 @@ class IStatusBar : public TProgramPart {
 
 class IDocBar : public TProgramPart {
  public:
+  // The bar is on the screen.
+  virtual bool Shown() { return false; }
   virtual void Refresh() {}
   virtual void Repaint() {}
   virtual void ReleaseHotButton() {}

@@ -15,55 +15,19 @@ if [ $# -ne 4 ]; then
   exit 64
 fi
 quorvell=$(realpath "$1") docconv=$(realpath "$2") document=$(realpath "$3") work=$(realpath -m "$4")
-here=$(cd "$(dirname "$0")" && pwd)
+. "$(dirname "$0")/e2e_common.sh"
 
 # Ctrl+S of a document in a temporary folder asks where to save it instead.
 case "$work/" in
   /tmp/* | /var/tmp/*) echo "WORKDIR must not lie in a temporary folder: $work" >&2; exit 64 ;;
 esac
 
-for tool in xvfb-run Xvfb xauth xdotool import convert identify; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (scripts/setup.sh --tests installs xvfb, xauth, xdotool and imagemagick)"
-    exit 77
-  fi
-done
-
-# The first call starts a virtual display of its own (a free display number) and runs the
-# rest of this script inside it.
-if [ -z "${QV_E2E_DISPLAY_STARTED:-}" ]; then
-  export QV_E2E_DISPLAY_STARTED=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-fi
-
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
-# Waits (at most $1 seconds, polling every 0.2 s) until the command after it succeeds.
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 5))
-  while ! "$@" 2>/dev/null; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || return 1
-    sleep 0.2
-  done
-}
+require_tools xvfb-run Xvfb xauth xdotool import convert identify
+run_in_virtual_display "$@"
 
 # A fresh private home: settings, data, runtime folder and temporary files all below it.
-rm -rf "$work"
-mkdir -p "$work"/home/{config,data,etc,runtime,tmp,docs}
-chmod 700 "$work"/home/runtime
-export HOME=$work/home
-export XDG_CONFIG_HOME=$HOME/config XDG_DATA_HOME=$HOME/data XDG_CONFIG_DIRS=$HOME/etc
-export XDG_RUNTIME_DIR=$HOME/runtime TMPDIR=$HOME/tmp XDG_DOCUMENTS_DIR=$HOME/docs
+fresh_home "$work"
 export QT_QPA_PLATFORM=xcb
-# Only the project's fonts, as in the other tests.
-export FONTCONFIG_FILE=$here/../fontconfig/fonts.conf
-unset QV_QUIT_AFTER_START SESSION_MANAGER
 doc=$work/doc.rtf
 cp "$document" "$doc"
 cd "$work"

@@ -1,12 +1,18 @@
 #include "foundation/Options.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 
+#include "foundation/DataFolders.h"
+#include "foundation/Files.h"
+#include "foundation/Folders.h"
 #include "foundation/Settings.h"
+#include "platform/Desktop.h"
 #include "platform/Registry.h"
 #include "tests/support/TestSupport.h"
 
@@ -355,3 +361,55 @@ TEST(OptionsInstance, CreateAndFree) {
 }
 
 }  // namespace
+
+// The program's environment on a fresh home: the screen from the desktop services, and the
+// default folders absolute paths in the documents data folder, whatever the current folder.
+struct TScreenDesktop : platform::IDesktopServices {
+  bool ScreenSize(TPoint& size) override {
+    size = {1600, 900};
+    return true;
+  }
+  bool WorkArea(TRect& area) override {
+    area = {0, 30, 1600, 900};
+    return true;
+  }
+};
+
+TEST(OptionsEnvironment, ProgramEnvironmentGivesAbsoluteDataFoldersAndTheScreen) {
+  testsupport::TempDir home, cwd;
+  for (const char* sub : {"data", "config", "docs"}) ASSERT_TRUE(CreateFolderPath(home.File(sub)));
+  setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", home.File("docs").c_str(), 1);
+  ResetDataFolders();
+  TScreenDesktop desktop;
+  platform::TScopedService<platform::IDesktopServices> desktopScope(platform::DesktopServicesSlot, desktop);
+  TOptionsEnvironment env;
+  {
+    TCurrentFolderScope inCwd;
+    ASSERT_EQ(::chdir(cwd.Path().c_str()), 0);
+    env = ProgramOptionsEnvironment();
+    TOptions o;
+    SetDefaultOptions(o, env);
+    const AnsiString data = home.File("docs") + "/Quorvell/";
+    EXPECT_EQ(env.DocumentsDataFolder, data);
+    EXPECT_EQ(env.CurrentFolder, cwd.Path() + "/");
+    for (const AnsiString& folder : {o.LoadSave.DocFolder, o.Settings.BackupFolder, o.Internal.FavoritesFolder,
+                                     o.Internal.Envelopes.AddressBooksFolder, o.ClipLib.ClipLibraryFolder})
+      EXPECT_EQ(folder.rfind(data, 0), 0u) << folder;
+    EXPECT_EQ(o.LoadSave.DocFolder, data + "Documents/");
+    EXPECT_EQ(o.Settings.BackupFolder, data + "Backup");
+    // The main window's first place: 1/6 in from the top left, 4/6 of the screen.
+    EXPECT_EQ(o.Windows.MainWnd_State, 2);
+    EXPECT_EQ(o.Windows.MainWnd_x, 1600 / 6);
+    EXPECT_EQ(o.Windows.MainWnd_y, 900 / 6);
+    EXPECT_EQ(o.Windows.MainWnd_cx, 1600 * 4 / 6);
+    EXPECT_EQ(o.Windows.MainWnd_cy, 900 * 4 / 6);
+  }
+  EXPECT_EQ(env.ScreenWidth, 1600);
+  EXPECT_EQ(env.ScreenHeight, 900);
+  EXPECT_EQ(env.WorkArea, (TRect{0, 30, 1600, 900}));
+  EXPECT_TRUE(IsFolderEmpty(cwd.Path()));
+  for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) unsetenv(v);
+  ResetDataFolders();
+}

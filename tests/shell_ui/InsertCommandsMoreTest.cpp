@@ -66,6 +66,7 @@ TEST_F(InsertCommandsMoreTest, DateAndTimeDialogChoosesLanguageAndFormat) {
 }
 
 struct TPictureDialogStandIn : IMainWindowServices {
+  bool HasPictureDialog() override { return true; }
   void InsertPictureFromDialog(TDoc&, const AnsiString* folder) override {
     folders.push_back(folder != nullptr ? *folder : AnsiString("<last>"));
   }

@@ -218,8 +218,9 @@ TEST_F(ListedObjectCommandsTest, UpdatesHandTheirOptionsRangesAndFieldTypesOver)
   TField* page = FieldOf(fkField, ftPage);
   form->HitLists.TocFields = {toc};
   form->HitLists.Fields = {page};
-  // Without the operation's body the dispatcher refuses it.
-  EXPECT_THROW(CommandManager().Execute(4620), EOperationNotBuilt);
+  // Without the operation's body the command is disabled and does nothing.
+  EXPECT_FALSE(CommandManager().IsEnabled(4620));
+  CommandManager().Execute(4620);
   EXPECT_EQ(Options()->Internal.TOC.UpdateExisting, 0);
 
   int tables = 0;

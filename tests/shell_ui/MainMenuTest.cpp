@@ -214,6 +214,7 @@ TEST_F(MainMenuTest, SharedPopupIsMadeOnceAndNeverChecksHideRuler) {
 class TMenuDocBar : public IDocBar {
  public:
   explicit TMenuDocBar(QMenu*& menu) : menu_(menu) {}
+  bool Shown() override { return true; }
   void SetPopupMenu(QMenu* menu) override { menu_ = menu; }
 
  private:
@@ -222,6 +223,7 @@ class TMenuDocBar : public IDocBar {
 class TMenuStatusBar : public IStatusBar {
  public:
   explicit TMenuStatusBar(QMenu*& menu) : menu_(menu) {}
+  bool Shown() override { return true; }
   void SetPopupMenu(QMenu* menu) override { menu_ = menu; }
 
  private:

@@ -115,6 +115,13 @@ TEST_F(NoteFieldCommandsTest, DialogCommandsAreDisabledUntilTheDialogsExist) {
   EXPECT_THROW(bodies.Run(ICommandBodies::TBlock::Edit, 5050, CommandManager()), EServiceNotSetUp);
   TDialogs dialogs;
   platform::TScopedService<IInsertDialogServices> scope(InsertDialogServicesSlot, dialogs);
+  // They need their operations too.
+  for (TCommandId command : {3630, 4600, 4930, 5050}) EXPECT_FALSE(CommandManager().IsEnabled(command)) << command;
+  std::vector<std::unique_ptr<TRecorder>> operations;
+  for (TOperationCode code : {ocInsertField, ocInsertTableOfContents, ocChangeFieldTypes, ocInsertNote}) {
+    operations.push_back(std::make_unique<TRecorder>(code));
+    operations.back()->On<TOpParams>([](TDoc&, const TOpParams&) {});
+  }
   for (TCommandId command : {3630, 4600, 4930, 5050}) EXPECT_TRUE(CommandManager().IsEnabled(command)) << command;
   // Inside a note a table of contents cannot go.
   std::vector<TDoc::TNoteTextExtent> notes;

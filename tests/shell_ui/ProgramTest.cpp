@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docmanager/DocDisp.h"
+#include "foundation/OptionsHolder.h"
 #include "platform/Sound.h"
 #include "shell/ui/DocWindows.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
@@ -139,6 +140,49 @@ TEST_F(ProgramTest, ExceptionDuringStartUpShowsItsMessageAndSkipsTheShutDown) {
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "SaveOptions"), 0);
   EXPECT_EQ(trace.back(), "AfterRun");
   EXPECT_EQ(GetMainForm(), nullptr);
+}
+
+// A first run opens the window maximised over the default bounds (a sixth in from the screen's
+// top left, four sixths of its size); the place the user leaves is the next run's, a -m start
+// is maximised over it, and -r restores it.
+TEST_F(ProgramTest, MainWindowPlaceAndStateAreKeptFromRunToRun) {
+  struct TSeen {
+    bool Maximised = false;
+    QRect Normal;
+  };
+  auto run = [&](const std::vector<AnsiString>& arguments, bool leaveNormal) {
+    TSeen seen;
+    setup.Arguments = arguments;
+    setup.OnStarted = [&] {
+      TMainForm* form = GetMainForm();
+      seen.Maximised = form->isMaximized();
+      seen.Normal = form->normalGeometry();
+      if (leaveNormal) {
+        form->showNormal();
+        form->setGeometry(60, 50, 500, 400);
+      }
+      form->close();
+    };
+    EXPECT_EQ(RunProgram(App(), setup), 0);
+    return seen;
+  };
+  const TOptionsEnvironment& env = OptionsHolder().Environment();
+  const int w = env.ScreenWidth, h = env.ScreenHeight;
+  const TSeen first = run({}, true);
+  EXPECT_TRUE(first.Maximised);
+  EXPECT_EQ(first.Normal, QRect(w / 6, h / 6, w * 4 / 6, h * 4 / 6));
+  EXPECT_EQ(Options()->Windows.MainWnd_State, 0);
+  const TSeen second = run({}, false);
+  EXPECT_FALSE(second.Maximised);
+  EXPECT_EQ(second.Normal, QRect(60, 50, 500, 400));
+  const TSeen maximised = run({"-m"}, false);
+  EXPECT_TRUE(maximised.Maximised);
+  EXPECT_EQ(maximised.Normal, QRect(60, 50, 500, 400));
+  EXPECT_EQ(Options()->Windows.MainWnd_State, 2);
+  const TSeen restored = run({"-r"}, false);
+  EXPECT_FALSE(restored.Maximised);
+  EXPECT_EQ(restored.Normal, QRect(60, 50, 500, 400));
+  EXPECT_TRUE(presenter.Texts.empty());
 }
 
 }  // namespace

@@ -118,10 +118,12 @@ class ProgramRunFixture : public testing::Test {
     safety.start(safetyMs);
     setup.ListenForHandOver = false;
   }
-  // From OnStarted: the main window at a fixed size, once it has painted; its active document.
+  // From OnStarted: the main window at a fixed size (not maximised as on a first run), once
+  // it has painted; its active document.
   static TDoc* ShownDoc() {
     TMainForm* form = GetMainForm();
     if (form == nullptr) return nullptr;
+    form->showNormal();
     form->resize(900, 700);
     RunLoopFor(50);
     return GetActiveDoc();
