@@ -543,7 +543,12 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
         LineLimit = RetryLine;
       }
     }
-    if (KeepChain != nullptr) ParLimit = KeepChain->Index() - 1;
+    // A chain moves whole: the column ends before it, and a line limit of a retry within the
+    // chain is no limit of the paragraph before it.
+    if (KeepChain != nullptr) {
+      ParLimit = KeepChain->Index() - 1;
+      LineLimit = NoLimit;
+    }
     // The note keeps its space before in the column built again. A column built again
     // without the note at its top could not use that: it is not asked for again, so that
     // rebuilding ends.
