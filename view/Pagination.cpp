@@ -659,7 +659,7 @@ void TPaginator::FinishPage() {
 
   const std::int32_t pages = PageCount();
   if (ShowProgress && pages - PageCountBefore > 10 && pages % 7 == 0) {
-    const std::string text = FormatMessageText("Creating pages: %d", {std::to_string(pages)});
+    const std::string text = FormatPatternText("Creating pages: %d", {std::to_string(pages)});
     PaginationShellSlot.Get().ShowProgressText(text.c_str());
   }
 }

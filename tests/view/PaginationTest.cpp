@@ -272,6 +272,19 @@ TEST_F(OnDemandTest, PageZeroBuildsOnePageAndCompletionSetsTheFlag) {
   EXPECT_EQ(Dump(), complete);
 }
 
+// A long run shows the page count on every seventh page past the tenth.
+TEST_F(OnDemandTest, ALongRunShowsThePageCountAsItGoes) {
+  struct TProgress : view::IPaginationShellServices {
+    std::vector<std::string> Texts;
+    void ShowProgressText(const char* text) override { Texts.emplace_back(text); }
+  } progress;
+  platform::TScopedService shell(view::PaginationShellSlot, progress);
+  Build(300);
+  view::CompletePagination(doc);
+  ASSERT_EQ(view::PageCount(doc), 30);
+  EXPECT_EQ(progress.Texts, (std::vector<std::string>{"Creating pages: 14", "Creating pages: 21", "Creating pages: 28"}));
+}
+
 TEST_F(OnDemandTest, LocatePositionBuildsPagesInDoublingStepsUpToThePosition) {
   Build(200);
   TDocPosition pos;
