@@ -463,8 +463,12 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
       auto canTakeBack = [&]() {
         if (prev == nullptr || KeepChain == nullptr) return false;
         if (!Columns.empty()) return columnIndex > 0 && prev->ColumnIndex == columnIndex - 1;
-        for (const TLine* l : prev->BodyLines)
-          if (Doc.SectionOf(l->Par->Index()) != Doc.SectionOf(KeepChain->Index())) return false;
+        // Note lines count by their reference: the endnotes that close the section before
+        // are a block of that section.
+        const TSection* chainSection = Doc.SectionOf(KeepChain->Index());
+        for (const auto* list : {&prev->BodyLines, &prev->FootnoteLines, &prev->EndnoteLines})
+          for (const TLine* l : *list)
+            if (SectionOfPar(l->Par->Index()) != chainSection) return false;
         return true;
       };
       if (res == ppNothing) {
@@ -578,6 +582,9 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
 
 void TPaginator::FinishPage() {
   CutPageBeforeChain = false;
+  // A limit of a column or page built again belongs to that page: the next page starts
+  // without one, as a run that begins there does.
+  ParLimit = LineLimit = NoLimit;
   if (Columns.empty()) return;
   if (Columns.size() > 1) {
     Columns.front()->PendingFootnotes = Columns.back()->PendingFootnotes;
