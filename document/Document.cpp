@@ -27,8 +27,10 @@ std::int32_t DocCounter = 0;
 // The new-document counter while no options record exists (tests, early start-up).
 std::int32_t FallbackNewDocIndex = 1;
 
-std::int32_t DefaultNoteReferencePar(TDoc& doc, std::int32_t /*notePar*/) {
-  return doc.StoryEnd(stMain);
+// A note paragraph belongs where its reference stands; without one, after the main text.
+std::int32_t DefaultNoteReferencePar(TDoc& doc, std::int32_t notePar) {
+  const std::int32_t par = doc.NoteReferenceParOf(notePar);
+  return par >= 0 ? par : doc.StoryEnd(stMain);
 }
 
 AnsiString DefaultFirstSentence(TDoc& doc, std::int32_t parIndex) {

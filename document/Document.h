@@ -543,6 +543,9 @@ class TDoc {
   // is not excluded; its range when range is given.
   TField* FindFieldAt(const TDocPosition& position, TDocRange* range, const TFieldTypeSet& excluded,
                       std::uint8_t fieldType, std::uint8_t kind);
+  // The main-text paragraph of the reference of the note text that holds a note paragraph;
+  // -1 when there is none (no note text there, or a damaged link).
+  std::int32_t NoteReferenceParOf(std::int32_t notePar);
   // A bookmark of that name (without regard to case) is in the document or in extra.
   bool BookmarkExists(const AnsiString& name, const std::vector<TField*>* extra);
   // Recomputes the results of the fields in the selection fragment or the range (one of them

@@ -175,6 +175,21 @@ TField* TDoc::FindFieldAt(const TDocPosition& position, TDocRange* range, const 
   return result;
 }
 
+std::int32_t TDoc::NoteReferenceParOf(std::int32_t notePar) {
+  TDocPosition at;
+  MakePosition(notePar, 0, at);
+  const TField* note = FindFieldAt(at, nullptr, TFieldTypeSet{}, ftAny, fkNoteText);
+  TField* ref = note != nullptr ? note->NoteReference : nullptr;
+  // A damaged link may name a field that is gone or no longer in the document: only a
+  // registered field that is found at its own start counts.
+  if (ref == nullptr || FieldHandles.HandleOf(ref) == 0) return -1;
+  TDocRange range;
+  GetFieldRange(*ref, range);
+  if (StoryOf(range.Start.Par) != stMain) return -1;
+  if (FindFieldAt(range.Start, nullptr, TFieldTypeSet{}, ftAny, fkNoteReference) != ref) return -1;
+  return range.Start.Par;
+}
+
 bool TDoc::BookmarkExists(const AnsiString& name, const std::vector<TField*>* extra) {
   for (const auto& f : Fields)
     if (f->Kind == fkBookmark && SameBookmarkName(f->Instruction, name)) return true;

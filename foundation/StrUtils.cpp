@@ -827,3 +827,22 @@ AnsiString FormatMessageText(std::string_view pattern, std::initializer_list<Ans
   }
   return out;
 }
+
+AnsiString FormatPatternText(std::string_view pattern, std::initializer_list<AnsiString> args) {
+  AnsiString out;
+  out.reserve(pattern.size());
+  auto arg = args.begin();
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+    if (pattern[i] == '%' && next == '%') {
+      out += '%';
+      ++i;
+    } else if (pattern[i] == '%' && (next == 's' || next == 'd') && arg != args.end()) {
+      out += *arg++;
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}

@@ -151,3 +151,6 @@ void NumberToOrdinalWords(int n, int primaryLanguage, AnsiString& text);
 // The pattern with each "%s" replaced by the next argument, in order, as text (a "%" in an
 // argument or elsewhere in the pattern stays as it is).
 AnsiString FormatMessageText(std::string_view pattern, std::initializer_list<AnsiString> args);
+// A printf-style pattern with each "%s" and "%d" replaced by the next argument, in order, as
+// text, and "%%" as one percent sign (a conversion without an argument is left as it is).
+AnsiString FormatPatternText(std::string_view pattern, std::initializer_list<AnsiString> args);

@@ -47,15 +47,8 @@ bool TPaginator::HasNotes() const {
 }
 
 std::int32_t TPaginator::ReferenceParOf(std::int32_t notePar) {
-  TDocPosition at;
-  MakePosition(notePar, 0, at);
-  TField* note = Doc.FindFieldAt(at, nullptr, TFieldTypeSet{}, ftAny, fkNoteText);
-  if (note != nullptr && Known(note->NoteReference)) {
-    TDocRange range;
-    Doc.GetFieldRange(*note->NoteReference, range);
-    if (Doc.StoryOf(range.Start.Par) == stMain) return range.Start.Par;
-  }
-  return MainEnd;
+  const std::int32_t par = Doc.NoteReferenceParOf(notePar);
+  return par >= 0 ? par : MainEnd;
 }
 
 bool TPaginator::QueueNote(TField* noteText, TPendingNotes& pending) {

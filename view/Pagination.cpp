@@ -463,8 +463,12 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
       auto canTakeBack = [&]() {
         if (prev == nullptr || KeepChain == nullptr) return false;
         if (!Columns.empty()) return columnIndex > 0 && prev->ColumnIndex == columnIndex - 1;
-        for (const TLine* l : prev->BodyLines)
-          if (Doc.SectionOf(l->Par->Index()) != Doc.SectionOf(KeepChain->Index())) return false;
+        // Note lines count by their reference: the endnotes that close the section before
+        // are a block of that section.
+        const TSection* chainSection = Doc.SectionOf(KeepChain->Index());
+        for (const auto* list : {&prev->BodyLines, &prev->FootnoteLines, &prev->EndnoteLines})
+          for (const TLine* l : *list)
+            if (SectionOfPar(l->Par->Index()) != chainSection) return false;
         return true;
       };
       if (res == ppNothing) {
@@ -543,7 +547,12 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
         LineLimit = RetryLine;
       }
     }
-    if (KeepChain != nullptr) ParLimit = KeepChain->Index() - 1;
+    // A chain moves whole: the column ends before it, and a line limit of a retry within the
+    // chain is no limit of the paragraph before it.
+    if (KeepChain != nullptr) {
+      ParLimit = KeepChain->Index() - 1;
+      LineLimit = NoLimit;
+    }
     // The note keeps its space before in the column built again. A column built again
     // without the note at its top could not use that: it is not asked for again, so that
     // rebuilding ends.
@@ -573,6 +582,9 @@ int TPaginator::FillColumn(std::int32_t columnIndex, std::int32_t width, std::in
 
 void TPaginator::FinishPage() {
   CutPageBeforeChain = false;
+  // A limit of a column or page built again belongs to that page: the next page starts
+  // without one, as a run that begins there does.
+  ParLimit = LineLimit = NoLimit;
   if (Columns.empty()) return;
   if (Columns.size() > 1) {
     Columns.front()->PendingFootnotes = Columns.back()->PendingFootnotes;
@@ -654,7 +666,7 @@ void TPaginator::FinishPage() {
 
   const std::int32_t pages = PageCount();
   if (ShowProgress && pages - PageCountBefore > 10 && pages % 7 == 0) {
-    const std::string text = FormatMessageText("Creating pages: %d", {std::to_string(pages)});
+    const std::string text = FormatPatternText("Creating pages: %d", {std::to_string(pages)});
     PaginationShellSlot.Get().ShowProgressText(text.c_str());
   }
 }

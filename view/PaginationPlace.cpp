@@ -123,7 +123,8 @@ int TPaginator::PlaceParagraph(TPage& rec, TPage* prev, std::int32_t width, std:
   for (std::int32_t i = startLine; i < lineCount; ++i) {
     TLine* line = LayoutLine(par.Line(i));
     if (line == nullptr) break;
-    if (index == ParLimit && LineLimit != NoLimit && i > LineLimit) break;
+    // A limit never keeps an empty record empty: it takes its first line.
+    if (index == ParLimit && LineLimit != NoLimit && i > LineLimit && (i > startLine || rec.HasAnyLines())) break;
     if (!rec.BodyLines.empty() && rec.BodyLines.back()->HasFittedPicture) break;
     if (i > startLine) {
       const TLine* above = LayoutLine(par.Line(i - 1));

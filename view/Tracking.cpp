@@ -274,11 +274,7 @@ std::string ResizeStatusText(const TDoc& doc, const TResizeState& state) {
   TrackTwips(doc, state, w, h);
   const std::int32_t ow = state.Object != nullptr ? state.Object->ObjWidth : 0;
   const std::int32_t oh = state.Object != nullptr ? state.Object->ObjHeight : 0;
-  // The message formatter fills "%s"; the pattern's numbers and percent signs become that.
-  std::string pattern(kPattern);
-  for (std::size_t at = pattern.find("%d"); at != std::string::npos; at = pattern.find("%d", at + 2)) pattern[at + 1] = 's';
-  for (std::size_t at = pattern.find("%%"); at != std::string::npos; at = pattern.find("%%", at + 1)) pattern.erase(at, 1);
-  return FormatMessageText(pattern, {std::to_string(PercentOf(w, ow)), std::to_string(PercentOf(h, oh))});
+  return FormatPatternText(kPattern, {std::to_string(PercentOf(w, ow)), std::to_string(PercentOf(h, oh))});
 }
 
 void ResizeScales(const TDoc& doc, const TResizeState& state, std::int32_t& scaleX, std::int32_t& scaleY) {

@@ -136,6 +136,21 @@ TEST(StrUtils, UpperCaseAndComparisonByLanguage) {
   EXPECT_EQ(AnsiString(folded), "AAA\xC4\xC7" "E\xCB\xD1O\xD6U\xDC");
 }
 
+TEST(StrUtils, PatternTextFillsConversionsInOrder) {
+  const struct {
+    const char* pattern;
+    std::initializer_list<AnsiString> args;
+    const char* text;
+  } cases[] = {
+      {"Creating pages: %d", {"14"}, "Creating pages: 14"},
+      {"Picture size: %d%% on width, %d%% on height", {"50", "75"}, "Picture size: 50% on width, 75% on height"},
+      {"%s of %d", {"a", "2"}, "a of 2"},
+      {"%d and %d", {"1"}, "1 and %d"},  // no argument left
+      {"100%", {}, "100%"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatPatternText(c.pattern, c.args), c.text) << c.pattern;
+}
+
 TEST(StrUtils, Hexadecimal) {
   AnsiString hex;
   WideStringToHex(u"\u00E9A\u20AC", hex);

@@ -151,6 +151,44 @@ TEST_F(NotesTest, DraftViewPutsAllNotesAfterTheTextWithOneSeparatorEach) {
   EXPECT_GT(page.EndnoteLines[0]->Top, page.FootnoteLines[1]->Top);
 }
 
+// A footnote that runs past the end of its section fills a page of its own before the next
+// section starts: that page and its note paragraphs belong to the reference's section, whose
+// page setup it has, not the last section's.
+TEST_F(NotesTest, APageOfContinuedNoteTextHasItsReferencesPageSetup) {
+  Pages(6);
+  Par("filler");
+  std::vector<std::string> note;
+  for (int i = 0; i < 12; ++i) note.push_back("note line " + std::to_string(i));
+  TField* ref = NotePar("ref", note);
+  TSection& second = SectionBreak(sbNewPage, "end of section 1");
+  Par("section 2");
+  Pages(6);
+  second.PageSetup.MarginLeft = second.PageSetup.MarginRight = 2880;
+  second.PageSetup.PageWidth = 15840;
+  TSection& first = *doc.Sections.front();
+  Paginate();
+  ExpectNotesPlacedOnce();
+  TDocRange text;
+  doc.GetFieldRange(*ref->NoteText, text);
+  EXPECT_EQ(doc.SectionOf(text.Start.Par), &first);
+  EXPECT_EQ(doc.SectionOf(text.End.Par), &first);
+  // Pages 1 and 2 hold only the rest of the note (the section's last paragraph waits for
+  // it); the last page holds the second section.
+  ASSERT_EQ(view::PageCount(doc), 5) << Dump();
+  for (std::int32_t p = 1; p <= 2; ++p) {
+    const TPage& notesOnly = *doc.Pages[static_cast<std::size_t>(p)];
+    ASSERT_TRUE(notesOnly.BodyLines.empty()) << Dump();
+    ASSERT_FALSE(notesOnly.FootnoteLines.empty()) << Dump();
+    EXPECT_EQ(doc.PageSetupSectionOfPage(p), &first) << p;
+    EXPECT_EQ(notesOnly.Width, first.PageSetup.PageWidth) << p;
+  }
+  EXPECT_EQ(doc.PageSetupSectionOfPage(4), &second);
+  // A note paragraph without a note text stays with the last section.
+  TPar* loose = doc.AppendNewPar(stFootnotes);
+  loose->SetContent(testsupport::ContentBuilder().Text("loose").ParEnd().bytes);
+  EXPECT_EQ(doc.SectionOf(loose->Index()), &second);
+}
+
 TEST_F(NotesTest, DamagedNoteLinksArePlacedAtMostOnceOrNotAtAll) {
   Pages(10);
   TField* ref = NotePar("one", {"note"});

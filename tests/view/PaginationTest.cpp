@@ -193,6 +193,43 @@ TEST_F(PlacementTest, BalancesColumnsBeforeAContinuousBreakAndContinuesBelow) {
   EXPECT_EQ(b.Top, doc.TwipsToScreenPixels(1440) + 5 * h);
 }
 
+// A page break inside a paragraph with space after, then a keep chain whose first paragraph
+// carries a long footnote and whose later ones have widow control: every page takes lines,
+// in both footnote positions, whether built at once or page by page.
+TEST_F(PlacementTest, AKeepChainAfterAPageBreakWithAFootnoteEndsOnFewPages) {
+  for (const std::uint8_t position : {npBeneathText, npBottomOfPage}) {
+    SCOPED_TRACE(position);
+    ClearDocument();
+    TPar& a = Par("");
+    a.SetContent(testsupport::ContentBuilder().Text(Lines(2)).Special(pcPageBreak).Text(Lines(2)).ParEnd().bytes);
+    a.Format.SpaceAfter = 240;
+    NotePar("x", {Lines(4)}, false, " more");
+    TPar& b = *doc.Par(doc.StoryEnd(stMain));
+    b.Format.KeepNext = 1;
+    Par("x more", [](TParFormat& f) { f.KeepNext = f.WidowControl = 1; });
+    Par(Lines(4), [](TParFormat& f) { f.KeepNext = f.WidowControl = 1; });
+    Pages(14);
+    doc.Sections.front()->Footnotes.Position = position;
+    view::PaginationTurnLimit = 20000;  // three pages need a few dozen turns
+    Paginate();
+    ASSERT_EQ(view::PaginationOverruns, 0);
+    ASSERT_TRUE(doc.Flag(view::dsPagesComplete));
+    ASSERT_EQ(view::CheckPaginationInvariants(doc), "") << Dump();
+    // The break ends page 0; the chain does not fit below the rest of the paragraph, so it
+    // starts page 2 with its footnote.
+    EXPECT_EQ(view::PageCount(doc), 3) << Dump();
+    EXPECT_EQ(view::LayoutLine(a.Line(2))->Page->Index, 1) << Dump();
+    EXPECT_EQ(view::LayoutLine(b.Line(0))->Page->Index, 2) << Dump();
+    const std::string complete = Dump(true);
+    view::ResetPages(doc);
+    for (std::int32_t wanted = 0; wanted < 4 && !doc.Flag(view::dsPagesComplete); ++wanted)
+      view::Paginate(doc, view::PageCount(doc), wanted, view::PageCount(doc));
+    view::CompletePagination(doc);
+    ASSERT_EQ(view::PaginationOverruns, 0);
+    EXPECT_EQ(Dump(true), complete);
+  }
+}
+
 TEST_F(PlacementTest, ALineTallerThanThePageStandsAloneAndEveryRunEnds) {
   Pages(1);
   SmallPages(200);  // less than a line
@@ -233,6 +270,19 @@ TEST_F(OnDemandTest, PageZeroBuildsOnePageAndCompletionSetsTheFlag) {
   // Rebuilding from a middle page gives the same pages.
   view::Paginate(doc, 4, view::AllPages, 10);
   EXPECT_EQ(Dump(), complete);
+}
+
+// A long run shows the page count on every seventh page past the tenth.
+TEST_F(OnDemandTest, ALongRunShowsThePageCountAsItGoes) {
+  struct TProgress : view::IPaginationShellServices {
+    std::vector<std::string> Texts;
+    void ShowProgressText(const char* text) override { Texts.emplace_back(text); }
+  } progress;
+  platform::TScopedService shell(view::PaginationShellSlot, progress);
+  Build(300);
+  view::CompletePagination(doc);
+  ASSERT_EQ(view::PageCount(doc), 30);
+  EXPECT_EQ(progress.Texts, (std::vector<std::string>{"Creating pages: 14", "Creating pages: 21", "Creating pages: 28"}));
 }
 
 TEST_F(OnDemandTest, LocatePositionBuildsPagesInDoublingStepsUpToThePosition) {

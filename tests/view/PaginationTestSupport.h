@@ -136,8 +136,9 @@ class PaginationFixture : public testing::Test {
     return container;
   }
   // A main paragraph with a note reference after its text; the note text has these
-  // paragraphs. Returns the reference.
-  TField* NotePar(const std::string& text, const std::vector<std::string>& note, bool endnote = false) {
+  // paragraphs, and after follows the reference. Returns the reference.
+  TField* NotePar(const std::string& text, const std::vector<std::string>& note, bool endnote = false,
+                  const std::string& after = "") {
     TField* ref = testsupport::AddTestField(doc, fkNoteReference);
     TField* noteText = testsupport::AddTestField(doc, fkNoteText);
     ref->NoteText = noteText;
@@ -148,7 +149,9 @@ class PaginationFixture : public testing::Test {
     firstUsed = true;
     testsupport::ContentBuilder b;
     const std::int32_t r = doc.FieldHandles.HandleOf(ref);
-    b.Text(text).Tag(tcExtentStart, r).Special(pcNoteNumber).Tag(tcExtentEnd, r).ParEnd();
+    b.Text(text).Tag(tcExtentStart, r).Special(pcNoteNumber).Tag(tcExtentEnd, r);
+    if (!after.empty()) b.Text(after);
+    b.ParEnd();
     par->SetContent(b.bytes);
     const int story = endnote ? stEndnotes : stFootnotes;
     const std::int32_t n = doc.FieldHandles.HandleOf(noteText);
