@@ -441,15 +441,21 @@ void TUnpackedZip::List() {
   const std::size_t size = data_.size();
   const std::uint8_t* d = data_.data();
   if (size < EndRecordSize || GetLE32(d) != LocalSignature) return;
-  // The end record: the last one whose comment reaches exactly to the end of the file.
+  // The end record: the last one whose comment reaches exactly to the end of the file, else
+  // the last one whose comment lies within it (bytes after the record, as other readers allow).
   std::size_t end = std::string::npos;
+  std::size_t within = std::string::npos;
   const std::size_t lowest = size > EndRecordSize + 0xFFFF ? size - EndRecordSize - 0xFFFF : 0;
   for (std::size_t at = size - EndRecordSize + 1; at-- > lowest;) {
-    if (GetLE32(d + at) == EndSignature && at + EndRecordSize + GetLE16(d + at + 20) == size) {
+    if (GetLE32(d + at) != EndSignature) continue;
+    const std::size_t recordEnd = at + EndRecordSize + GetLE16(d + at + 20);
+    if (recordEnd == size) {
       end = at;
       break;
     }
+    if (recordEnd < size && within == std::string::npos) within = at;
   }
+  if (end == std::string::npos) end = within;
   if (end == std::string::npos) return;
   const std::uint32_t total = GetLE16(d + end + 10);
   std::size_t at = GetLE32(d + end + 16);

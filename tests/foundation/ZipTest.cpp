@@ -221,6 +221,10 @@ TEST(ZipReader, ListsAndExtractsIgnoringCase) {
   commented[commented.size() - 2] = 5;
   commented += "hello";
   EXPECT_EQ(TUnpackedZip(Bytes(commented), "/").Count(), 2);
+
+  // Bytes after the end record (one stray byte, or after a comment) are tolerated.
+  EXPECT_EQ(TUnpackedZip(Bytes(zip + "x"), "/").Count(), 2);
+  EXPECT_EQ(TUnpackedZip(Bytes(commented + "xyz"), "/").Count(), 2);
 }
 
 TEST(ZipReader, StopsAtEncryptedOrUnknownMethod) {
