@@ -160,7 +160,7 @@ TEST_F(FontsTest, NotInstalledFacesAndShorterNames) {
   int other = m.FindOrAddFont("Arial Black", 238, false);
   EXPECT_NE(other, missing);
   EXPECT_EQ(m.Font(other).FontId, m.Font(missing).FontId);
-  EXPECT_EQ(m.IndexOfFont("arial black"), missing);
+  EXPECT_EQ(m.IndexOfFont("arial black"), bold);  // the first entry of that name
 }
 
 TEST_F(FontsTest, SharedFontWidthsAndMetricsComeFromTheDesignUnits) {
