@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "docfiles/RtfLists.h"
+#include "docfiles/SaveSelection.h"
 #include "document/Fields.h"
 #include "document/Lists.h"
 #include "document/Paragraph.h"
@@ -467,7 +468,7 @@ class TDocxWriter {
         if (picture == nullptr) continue;
         const std::int32_t pictureHandle = doc_.ObjectHandles.HandleOf(const_cast<TDocObject*>(picture));
         TSavedPicture info;
-        if (pictureHandle == 0 || !SaveServices().DescribePicture(doc_, pictureHandle, info)) continue;
+        if (pictureHandle == 0 || !SaveServices().DescribePicture(doc_, pictureHandle, info, 0)) continue;
         const int number = static_cast<int>(bullets.size());
         TXML* b = root->AddChild("w:numPicBullet");
         b->AddAttribute("w:numPicBulletId", Num(number));
@@ -1217,22 +1218,37 @@ class TDocxWriter {
 
   // ---- pictures -------------------------------------------------------------------------------
 
+  // The picture's own forms only: metafiles go into the package as they are.
   bool Describe(std::int32_t handle, bool object, TSavedPicture& out) {
-    if (!object) return SaveServices().DescribePicture(doc_, handle, out);
+    if (!object) return SaveServices().DescribePicture(doc_, handle, out, 0);
     TSavedObject info;
     if (!SaveServices().DescribeObject(doc_, handle, info)) return false;
-    if (info.Picture != 0) return SaveServices().DescribePicture(doc_, info.Picture, out);
+    if (info.Picture != 0) return SaveServices().DescribePicture(doc_, info.Picture, out, 0);
     out = info.Image;
     return true;
   }
 
-  // The picture as a part of its own; its relationship Id from the part being written.
+  // The picture as a part of its own, in the form it holds: JPEG, an enhanced or a Windows
+  // metafile as it is (as Word writes them), else PNG; its relationship Id from the part being
+  // written.
   AnsiString WriteDocxImageFile(const TSavedPicture& picture) {
-    const bool jpeg = !picture.Jpeg.empty();
-    if (!jpeg && picture.Png.empty()) return AnsiString();
-    DefaultType(jpeg ? "jpeg" : "png", jpeg ? "image/jpeg" : "image/png");
-    const AnsiString file = "image" + Num(++pictureCount_) + (jpeg ? ".jpeg" : ".png");
-    media_["word/media/" + file] = jpeg ? picture.Jpeg : picture.Png;
+    const char* extension = nullptr;
+    const char* type = nullptr;
+    AnsiString bytes;
+    if (!picture.Jpeg.empty()) {
+      extension = "jpeg", type = "image/jpeg", bytes = picture.Jpeg;
+    } else if (!picture.Emf.empty()) {
+      extension = "emf", type = "image/x-emf", bytes = picture.Emf;
+    } else if (!picture.Metafile.empty() && !(bytes = PlaceableWindowsMetafile(picture)).empty()) {
+      extension = "wmf", type = "image/x-wmf";
+    } else if (!picture.Png.empty()) {
+      extension = "png", type = "image/png", bytes = picture.Png;
+    } else {
+      return AnsiString();
+    }
+    DefaultType(extension, type);
+    const AnsiString file = "image" + Num(++pictureCount_) + "." + extension;
+    media_["word/media/" + file] = std::move(bytes);
     return Relationship(currentPart_->FileName, "image", "media/" + file, false);
   }
 

@@ -641,12 +641,22 @@ TEST_F(DocxWriterTest, CasesOfOtherProgramsKeepTheirTextListsAndFaces) {
       word.GetCharFormatAtOffset(*word.Par(0), 1, f);
       EXPECT_EQ(FontManager()->Font(f.Font).Name, "Arial Narrow");
       EXPECT_EQ(FontManager()->FaceName(f.Font), "Arial");  // drawn in the installed family
+    } else if (stem == "rtf-metafiles") {
+      // The enhanced and the Windows metafile go in as they are, the latter with its bounds.
+      ASSERT_EQ(doc.Pictures.size(), 2u);
+      EXPECT_EQ(back.Pictures.size(), 2u);
+      ASSERT_TRUE(parts.count("word/media/image1.emf") && parts.count("word/media/image2.wmf")) << body;
+      const std::string wmf = testsupport::ReadFile(QV_TEST_DATA_DIR "/pictures/metafile/shapes.wmf");
+      EXPECT_EQ(parts.at("word/media/image1.emf"), testsupport::ReadFile(QV_TEST_DATA_DIR "/pictures/metafile/shapes.emf"));
+      EXPECT_EQ(parts.at("word/media/image2.wmf"), wmf);
+      EXPECT_TRUE(Contains(parts.at("[Content_Types].xml"), "Extension=\"emf\" ContentType=\"image/x-emf\""));
+      EXPECT_TRUE(Contains(parts.at("[Content_Types].xml"), "Extension=\"wmf\" ContentType=\"image/x-wmf\""));
     }
     fs::copy_file(path, dir_.File(entry.path().filename().string()));
     names.insert(names.end(), {entry.path().filename().string(), stem + "-docx.docx", stem + "-rtf.rtf"});
     stems.push_back(stem);
   }
-  ASSERT_EQ(stems.size(), 5u);
+  ASSERT_EQ(stems.size(), 6u);
   EXPECT_TRUE(presenter_.Texts.empty());
   if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
   ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, names, "txt:Text (encoded):UTF8"));
@@ -656,4 +666,46 @@ TEST_F(DocxWriterTest, CasesOfOtherProgramsKeepTheirTextListsAndFaces) {
     EXPECT_EQ(testsupport::LibreOfficeText(dir_.File(stem + "-docx.txt")), theirs) << stem << " as DOCX";
     EXPECT_EQ(testsupport::LibreOfficeText(dir_.File(stem + "-rtf.txt")), theirs) << stem << " as RTF";
   }
+  // LibreOffice finds the two metafiles of our DOCX at their sizes.
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, {"rtf-metafiles.rtf", "rtf-metafiles-docx.docx"}, "fodt"));
+  const std::string pictures = testsupport::FodtDescription(dir_.File("rtf-metafiles.fodt"));
+  EXPECT_TRUE(Contains(pictures, "picture")) << pictures;
+  EXPECT_EQ(testsupport::FodtDescription(dir_.File("rtf-metafiles-docx.fodt")), pictures);
+}
+
+// Many small pictures of every kind: each goes into the package once, in its own form.
+TEST_F(DocxWriterTest, EveryPictureGoesIntoThePackageInItsOwnForm) {
+  auto hex = [](const std::string& bytes) {
+    static const char* const digits = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
+    return out;
+  };
+  const std::string emf = hex(testsupport::ReadFile(QV_TEST_DATA_DIR "/pictures/metafile/text.emf"));
+  const std::string wmf = hex(testsupport::ReadFile(QV_TEST_DATA_DIR "/pictures/metafile/text.wmf").substr(22));
+  const std::string png = hex(testsupport::ReadFile(QV_TEST_DATA_DIR "/word/pic-inline.png"));
+  std::string rtf = "{\\rtf1\\ansi ";
+  for (int i = 0; i < 61; ++i) {
+    rtf += "{\\pict";
+    rtf += i % 3 == 0 ? "\\emfblip\\picw2000\\pich1000 " + emf
+           : i % 3 == 1 ? "\\wmetafile8\\picw2000\\pich1000\\picwgoal1134\\pichgoal567 " + wmf
+                        : "\\pngblip " + png;
+    rtf += "}\\par ";
+  }
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtf(doc, rtf + "}"));
+  ASSERT_EQ(doc.Pictures.size(), 61u);
+  const auto parts = Save(doc);
+  int counts[3] = {};
+  for (const auto& [name, bytes] : parts) {
+    if (!name.starts_with("word/media/")) continue;
+    counts[name.ends_with(".emf") ? 0 : name.ends_with(".wmf") ? 1 : 2]++;
+    EXPECT_TRUE(name.ends_with(".emf") || name.ends_with(".wmf") || name.ends_with(".png")) << name;
+  }
+  EXPECT_EQ(counts[0], 21);
+  EXPECT_EQ(counts[1], 20);
+  EXPECT_EQ(counts[2], 20);
+  TDoc back(true);
+  ASSERT_TRUE(LoadFile(back, testsupport::PrivateCopy(dir_.File("out.docx"))));
+  EXPECT_EQ(back.Pictures.size(), 61u);
 }
