@@ -615,6 +615,8 @@ TEST_F(DocxWriterTest, CasesOfOtherProgramsKeepTheirTextListsAndFaces) {
       EXPECT_NE(doc.Par(0)->Format.List, 0);
       EXPECT_EQ(doc.Par(1)->Format.List, 0);  // numId 0 outweighs the style's list
       EXPECT_EQ(back.Par(1)->Format.List, 0);
+      EXPECT_TRUE(Contains(body, "<w:numId w:val=\"0\"/>")) << body;
+      EXPECT_TRUE(Contains(testsupport::ReadFile(dir_.File(stem + "-rtf.rtf")), "\\ls0"));  // no list, though the style has one
     } else if (stem == "rtf-list-field") {
       // Every fldChar stands in a run of its own.
       std::size_t fieldChars = 0;
