@@ -198,6 +198,9 @@ class TDocLoadContext {
   std::int32_t AutosavedFormat = NotSet;
   bool StylesAreDifferences = true;
   bool ListTableRead = false;
+  // The reader gave every paragraph its list already (its own, else its style's), so a
+  // paragraph's "no list" stands against a style that has one (DOCX numId 0).
+  bool ParagraphListsResolved = false;
 
   // The private safe-copy words may act (Options.TrustedSource or RestoringSafeCopy).
   bool AllowSafeCopyWords() const { return Options.TrustedSource || Options.RestoringSafeCopy; }

@@ -109,6 +109,14 @@ struct TSavedPicture {
   AnsiString Emf;       // the enhanced metafile of a picture kept as one
 };
 
+// The forms DescribePicture makes besides the picture's own (its JPEG, its PNG bytes, its own
+// enhanced or Windows metafile): a metafile drawn as PNG, and a bitmap or enhanced metafile
+// turned into a Windows metafile. A writer that holds metafiles as they are asks for neither
+// and spares the memory and time of drawing them.
+inline constexpr unsigned spPngRendering = 1;
+inline constexpr unsigned spWindowsMetafile = 2;
+inline constexpr unsigned spAllForms = spPngRendering | spWindowsMetafile;
+
 struct TSavedObject {
   int Kind = 0;  // 2 link, 3 automatic link, 4 HTML, 5 control, other embedded
   AnsiString ClassName;
@@ -167,8 +175,9 @@ class ISaveServices {
     return false;
   }
   // A picture or object of the document's picture list: its size and scale, and its image as
-  // JPEG (when it holds one), as PNG and as a Windows metafile that draws it.
-  virtual bool DescribePicture(const TDoc& doc, std::int32_t handle, TSavedPicture& out);
+  // JPEG (when it holds one), as PNG and as a Windows metafile that draws it (forms: which of
+  // the made forms besides its own).
+  virtual bool DescribePicture(const TDoc& doc, std::int32_t handle, TSavedPicture& out, unsigned forms = spAllForms);
   virtual bool DescribeObject(const TDoc& doc, std::int32_t handle, TSavedObject& out);
 };
 // The registered services, or the plain ones.

@@ -143,7 +143,7 @@ void FixStyles(TDocLoadContext& context) {
     TPar* par = doc.Par(p);
     if (!styles.ValidIndex(par->Format.ParStyle)) continue;
     const TStyle& s = styles[par->Format.ParStyle];
-    if (s.ParFormat.List != 0) {
+    if (s.ParFormat.List != 0 && !context.ParagraphListsResolved) {
       par->Format.List = s.ParFormat.List;
       par->Format.ListLevel = s.ParFormat.ListLevel;
     }

@@ -400,8 +400,9 @@ void TRtfWriter::WriteParFormatFields(const TParFormat& now, const TParFormat& b
         break;
       }
       case pfList: {
+        // \ls0: no list, though the paragraph's style has one.
         const std::int32_t n = v != 0 ? ctx_.ListNumber(v) : 0;
-        if (n != 0) WriteKeywordNumber(kw_ls, n);
+        if (n != 0 || (v == 0 && base.List != 0 && base.List != NotSet)) WriteKeywordNumber(kw_ls, n);
         break;
       }
       case pfListLevel: WriteKeywordNumber(kw_ilvl, v); break;

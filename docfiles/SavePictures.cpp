@@ -1,6 +1,8 @@
 // What the writers learn of the document's pictures and objects: size, scale and flags, and the
 // image in each form a writer may need (its JPEG, PNG bytes, a Windows metafile); and the
 // picture files of each type that saving pictures writes.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "docfiles/DocSave.h"
@@ -116,7 +118,7 @@ AnsiString PictureFileBytes(const TSavedPicture& picture, int type) {
   }
 }
 
-bool ISaveServices::DescribePicture(const TDoc& doc, std::int32_t handle, TSavedPicture& out) {
+bool ISaveServices::DescribePicture(const TDoc& doc, std::int32_t handle, TSavedPicture& out, unsigned forms) {
   TDocObject* object = doc.ObjectHandles.Resolve(handle);
   if (object == nullptr) return false;
   out = TSavedPicture{};
@@ -130,20 +132,44 @@ bool ISaveServices::DescribePicture(const TDoc& doc, std::int32_t handle, TSaved
   try {
     if (image.Jpeg && !image.Jpeg->Empty()) out.Jpeg = AsText(image.Jpeg->Data());
     if (image.ImageKind == ikMetafile) {
-      if (image.MakePngData()) out.Png = AsText(image.PngData);
+      if ((forms & spPngRendering) != 0 && image.MakePngData()) out.Png = AsText(image.PngData);
     } else if (!image.PackedData.empty()) {
       out.Png = AsText(image.PackedData);
     } else if (image.Bitmap) {
       out.Png = AsText(image.Bitmap->SaveToMemory());
     }
-    out.Metafile = WindowsMetafileOf(image);
-    if (image.ImageKind == ikMetafile && !image.IsWmf && image.Metafile && !image.Metafile->IsWmf())
+    const bool wmf = image.ImageKind == ikMetafile && image.IsWmf;
+    if (wmf || (forms & spWindowsMetafile) != 0) out.Metafile = WindowsMetafileOf(image);
+    if (image.ImageKind == ikMetafile && !image.IsWmf && image.SetPacked(false) && image.Metafile && !image.Metafile->IsWmf())
       out.Emf = AsText(image.Metafile->Bits());
     if (image.Jpeg) image.Jpeg->DropBitmap();
   } catch (const std::exception&) {
     // A picture that cannot be converted goes out in the forms that were made.
   }
-  return !out.Jpeg.empty() || !out.Png.empty() || !out.Metafile.empty();
+  return !out.Jpeg.empty() || !out.Png.empty() || !out.Metafile.empty() || !out.Emf.empty();
+}
+
+AnsiString PlaceableWindowsMetafile(const TSavedPicture& picture) {
+  const AnsiString& bits = picture.Metafile;
+  const auto wmf = platform::TMetafile::FromWmf(bits.data(), bits.size());
+  if (!wmf) return AnsiString();
+  // The bounds are the records' window; the units an inch makes them the picture's size.
+  const TRect bounds = wmf->Bounds();
+  const std::int64_t width = std::max(1, std::abs(bounds.Width()));
+  const std::int64_t inch =
+      picture.WidthTwips > 0 ? std::clamp<std::int64_t>(width * 1440 / picture.WidthTwips, 1, 0xFFFF) : 1440;
+  std::uint16_t header[11] = {0xCDD7, 0x9AC6, 0,
+                              static_cast<std::uint16_t>(bounds.left), static_cast<std::uint16_t>(bounds.top),
+                              static_cast<std::uint16_t>(bounds.right), static_cast<std::uint16_t>(bounds.bottom),
+                              static_cast<std::uint16_t>(inch), 0, 0, 0};
+  for (int i = 0; i < 10; ++i) header[10] ^= header[i];
+  AnsiString out;
+  out.reserve(22 + bits.size());
+  for (const std::uint16_t word : header) {
+    out += static_cast<char>(word & 0xFF);
+    out += static_cast<char>(word >> 8);
+  }
+  return out + bits;
 }
 
 bool ISaveServices::DescribeObject(const TDoc& doc, std::int32_t handle, TSavedObject& out) {

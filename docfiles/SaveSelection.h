@@ -78,6 +78,9 @@ bool WriteRangeToFile(TDoc& doc, const TDocRange& range, const AnsiString& fileN
 bool SavePictureToFile(TDoc& doc, const TSavedPicture& picture, const AnsiString& fileName, int type);
 // The bytes of the picture file of that type; empty when the picture cannot give it.
 AnsiString PictureFileBytes(const TSavedPicture& picture, int type);
+// The picture's Windows metafile as a file holds it: with the placeable header that gives its
+// bounds and size; empty when the picture has no Windows metafile.
+AnsiString PlaceableWindowsMetafile(const TSavedPicture& picture);
 
 // TDoc.SavePictureAs: suggests a numbered name in the picture dialog's folder, runs the dialog
 // when asked, learns the numbering from the chosen name and saves. Without asking, names of

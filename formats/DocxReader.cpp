@@ -113,6 +113,7 @@ class TDocxReader {
     footnotes_ = FindPart(DocxFootnotesType);
     endnotes_ = FindPart(DocxEndnotesType);
     current_ = main_;
+    ctx_.ParagraphListsResolved = true;
     ReadSettings();
     ReadProperties();
     ReadNumbering();
@@ -306,8 +307,8 @@ class TDocxReader {
         case deAutoHyphenation: doc_.AutoHyphenate = static_cast<std::uint8_t>(OnOff(e)); break;
         case deDefaultTabStop: doc_.DefaultTab = std::clamp(IntAttr(e, "w:val", 720), 15, 31680); break;
         case deDoNotHyphenateCaps: doc_.HyphenateCaps = OnOff(e) != 0 ? 0 : 1; break;
-        case deFootnotePr: ReadNoteProperties(footnoteOptions_, e); break;
-        case deEndnotePr: ReadNoteProperties(endnoteOptions_, e); break;
+        case deFootnotePr: ReadDocxNoteProperties(footnoteOptions_, e); break;
+        case deEndnotePr: ReadDocxNoteProperties(endnoteOptions_, e); break;
         case deEvenAndOddHeaders:
           if (first != nullptr) first->PageSetup.FacingPages = static_cast<std::uint8_t>(OnOff(e));
           break;
@@ -330,7 +331,7 @@ class TDocxReader {
     majorFont_ = TextAttr(fonts->FindChild("a:majorFont")->FindChild("a:latin"), "typeface");
   }
 
-  void ReadNoteProperties(TNoteOptions& options, const TXML* e) {
+  void ReadDocxNoteProperties(TNoteOptions& options, const TXML* e) {
     for (const auto& c : e->Items()) {
       const AnsiString v = Val(c.get());
       switch (FindDocxElement(c->Name)) {
@@ -426,12 +427,12 @@ class TDocxReader {
           const TXML* bullet = numbering_->FindChildByAttribute("w:numPicBullet", "w:numPicBulletId", Utf8ToWide(v));
           TXML* saved = current_;
           current_ = numbering_;
-          if (TDocObject* picture = ReadVmlPicture(bullet->FindChild("w:pict"))) level.Picture = picture;
+          if (TDocObject* picture = ReadDocxVmlPicture(bullet->FindChild("w:pict"))) level.Picture = picture;
           current_ = saved;
           break;
         }
-        case dePPr: ReadParagraphProperties(level.ParFormat, c.get()); break;
-        case deRPr: ReadRunProperties(level.CharFormat, c.get()); break;
+        case dePPr: ReadDocxParagraphProperties(level.ParFormat, c.get()); break;
+        case deRPr: ReadDocxRunProperties(level.CharFormat, c.get()); break;
         default: break;
       }
     }
@@ -496,8 +497,8 @@ class TDocxReader {
     for (const auto& c : styles->Items()) {
       const TXML* e = c.get();
       if (e->Name == "w:docDefaults") {
-        ReadParagraphProperties(defaultPar_, e->FindChild("w:pPrDefault")->FindChild("w:pPr"));
-        ReadRunProperties(defaultChar_, e->FindChild("w:rPrDefault")->FindChild("w:rPr"));
+        ReadDocxParagraphProperties(defaultPar_, e->FindChild("w:pPrDefault")->FindChild("w:pPr"));
+        ReadDocxRunProperties(defaultChar_, e->FindChild("w:rPrDefault")->FindChild("w:rPr"));
         doc_.DefaultLanguage = DocxIntOr(WideToUtf8(e->FindChild("qzw:defLang")->Text), 0);
         continue;
       }
@@ -522,9 +523,9 @@ class TDocxReader {
       style->Name = style->DisplayName = TextAttr(e->FindChild("w:name"), "w:val");
       ClearCharFormat(style->CharFormat);
       ClearParFormat(style->ParFormat);
-      ReadParagraphProperties(style->ParFormat, e->FindChild("w:pPr"));
+      ReadDocxParagraphProperties(style->ParFormat, e->FindChild("w:pPr"));
       toggles_ = true;
-      ReadRunProperties(style->CharFormat, e->FindChild("w:rPr"));
+      ReadDocxRunProperties(style->CharFormat, e->FindChild("w:rPr"));
       toggles_ = false;
       style->HotKey = DocxIntOr(WideToUtf8(e->FindChild("qzw:hotKey")->Text), 0);
       const AnsiString id = style->ImportId;
@@ -591,7 +592,7 @@ class TDocxReader {
 
   // ---- property readers -------------------------------------------------------------------
 
-  void ReadParagraphProperties(TParFormat& f, const TXML* pPr) {
+  void ReadDocxParagraphProperties(TParFormat& f, const TXML* pPr) {
     for (const auto& c : pPr->Items()) {
       const TXML* e = c.get();
       switch (FindDocxElement(e->Name)) {
@@ -706,7 +707,7 @@ class TDocxReader {
     return index;
   }
 
-  void ReadRunProperties(TCharFormat& f, const TXML* rPr) {
+  void ReadDocxRunProperties(TCharFormat& f, const TXML* rPr) {
     for (const auto& c : rPr->Items()) {
       const TXML* e = c.get();
       if (e->Name == "qzw:hilite") {
@@ -913,7 +914,7 @@ class TDocxReader {
       case deBookmarkStart: BookmarkStart(e); return;
       case deBookmarkEnd: BookmarkEnd(e); return;
       case deSectPr:
-        if (IsMainPart()) ReadSection(e);
+        if (IsMainPart()) ReadDocxSection(e);
         return;
       case dePPr:
       case deRPr:
@@ -930,7 +931,7 @@ class TDocxReader {
     const TXML* pPr = e->FindChild("w:pPr");
     TParFormat f;
     ClearParFormat(f);
-    ReadParagraphProperties(f, pPr);
+    ReadDocxParagraphProperties(f, pPr);
     if (const TListLevel* level = ResolveListLevel(doc_, f.List == NotSet ? 0 : f.List, f.ListLevel == NotSet ? 0 : f.ListLevel))
       CompleteParFormatMergingTabs(f, level->ParFormat);
     const std::int32_t style = f.ParStyle == NotSet ? 0 : std::max(0, f.ParStyle);
@@ -964,11 +965,11 @@ class TDocxReader {
     // The paragraph mark.
     ClearCharFormat(walker_.Run);
     const TXML* markProps = pPr->FindChild("w:rPr");
-    if (markProps->Count() > 0) ReadRunProperties(walker_.Run, markProps);
+    if (markProps->Count() > 0) ReadDocxRunProperties(walker_.Run, markProps);
     ApplyRunFormat();
     const TXML* sectPr = pPr->FindChild("w:sectPr");
     if (!sectPr->IsEmptyElement() && IsMainPart() && !doc_.Sections.empty()) {
-      ReadSection(sectPr);
+      ReadDocxSection(sectPr);
       TSection* last = doc_.Sections.back().get();
       AppendTag(Current()->Content, tcSectionBreak, doc_.SectionHandleOf(last));
       Current()->PlainText.AppendByte(pcSectionBreak);
@@ -1020,7 +1021,7 @@ class TDocxReader {
       switch (FindDocxElement(child->Name)) {
         case deRPr:
           ClearCharFormat(walker_.Run);
-          ReadRunProperties(walker_.Run, child);
+          ReadDocxRunProperties(walker_.Run, child);
           ApplyRunFormat();
           break;
         case deT: Text(child->Text); break;
@@ -1038,8 +1039,8 @@ class TDocxReader {
         case deSoftHyphen: Special(pcOptionalHyphen); break;
         case deFootnoteRef:
         case deEndnoteRef: Special(pcNoteNumber); break;
-        case deFootnoteReference: ReadNote(child, stFootnotes); break;
-        case deEndnoteReference: ReadNote(child, stEndnotes); break;
+        case deFootnoteReference: ReadDocxNote(child, stFootnotes); break;
+        case deEndnoteReference: ReadDocxNote(child, stEndnotes); break;
         case deFldChar: FieldChar(Utf8Attr(child, "w:fldCharType")); break;
         case deInstrText:
           for (auto it = walker_.Levels.rbegin(); it != walker_.Levels.rend(); ++it)
@@ -1059,14 +1060,25 @@ class TDocxReader {
           break;
         }
         case deSym: Symbol(child); break;
-        case deDrawing: Drawing(child); break;
+        case deDrawing: ReadDocxDrawing(child); break;
         case dePict:
         case deObject:
-          if (TDocObject* picture = ReadVmlPicture(child)) PictureTag(picture);
+          if (TDocObject* picture = ReadDocxVmlPicture(child)) PictureTag(picture);
           break;
-        default: break;
+        default:
+          if (child->Name == "w:ruby") ReadRubyBase(child);
+          break;
       }
     }
+  }
+
+  // Ruby keeps its base text, runs of their own; the ruby text above it has no place in the
+  // model and goes. The enclosing run's format holds again after it.
+  void ReadRubyBase(const TXML* ruby) {
+    const TCharFormat outer = walker_.Run;
+    WalkChildren(ruby->FindChild("w:rubyBase"));
+    walker_.Run = outer;
+    ApplyRunFormat();
   }
 
   void ClosePendingReference() {
@@ -1369,7 +1381,7 @@ class TDocxReader {
     return found == index.end() ? XmlEmptyElement() : found->second;
   }
 
-  void ReadNote(const TXML* e, int story) {
+  void ReadDocxNote(const TXML* e, int story) {
     if (!IsMainPart()) return;
     ClosePendingReference();
     TOwnedPtr<TField> reference = MakeField(fkNoteReference);
@@ -1405,7 +1417,7 @@ class TDocxReader {
     walker_.PendingReference = pending;
   }
 
-  void ReadHeaderFooter(int slot, const AnsiString& id) {
+  void ReadDocxHeaderFooter(int slot, const AnsiString& id) {
     TXML* part = FindRelatedPart(id);
     if (part->IsEmptyElement() || doc_.Sections.empty()) return;
     TOwnedPtr<TField> container = MakeField(fkHeaderFooter);
@@ -1436,7 +1448,7 @@ class TDocxReader {
 
   // ---- sections -----------------------------------------------------------------------------
 
-  void ReadSection(const TXML* sectPr) {
+  void ReadDocxSection(const TXML* sectPr) {
     TSection& s = *doc_.Sections.back();
     s.Footnotes = footnoteOptions_;
     s.Endnotes = endnoteOptions_;
@@ -1472,8 +1484,8 @@ class TDocxReader {
             }
           break;
         }
-        case deFootnotePr: ReadNoteProperties(s.Footnotes, e); break;
-        case deEndnotePr: ReadNoteProperties(s.Endnotes, e); break;
+        case deFootnotePr: ReadDocxNoteProperties(s.Footnotes, e); break;
+        case deEndnotePr: ReadDocxNoteProperties(s.Endnotes, e); break;
         case deHeaderReference:
         case deFooterReference: {
           if (!HasAttr(e, "w:type") || !HasAttr(e, "r:id")) break;
@@ -1518,7 +1530,7 @@ class TDocxReader {
     }
     if (s.Format.EqualColumns == 0 && (colsSeen || filled > 0)) s.Format.ColumnCount = std::max(1, filled);
     for (std::size_t slot = 0; slot < references.size(); ++slot)
-      if (!references[slot].empty()) ReadHeaderFooter(static_cast<int>(slot), references[slot]);
+      if (!references[slot].empty()) ReadDocxHeaderFooter(static_cast<int>(slot), references[slot]);
   }
 
   // ---- pictures -------------------------------------------------------------------------------
@@ -1534,13 +1546,13 @@ class TDocxReader {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(scale, 1, 1000));
   }
 
-  void Drawing(const TXML* e) {
+  void ReadDocxDrawing(const TXML* e) {
     const TXML* frame = e->FindChild("wp:inline");
     if (frame->IsEmptyElement()) frame = e->FindChild("wp:anchor");
     const TXML* extent = frame->FindChild("wp:extent");
     const std::int64_t cx = DocxIntOr(Utf8Attr(extent, "cx"), 0), cy = DocxIntOr(Utf8Attr(extent, "cy"), 0);
     const TXML* blip = frame->FindChild("a:graphic")->FindChild("a:graphicData")->FindChild("pic:pic")->FindChild("pic:blipFill")->FindChild("a:blip");
-    TDocObject* picture = ReadBlip(blip);
+    TDocObject* picture = ReadDocxBlip(blip);
     if (picture == nullptr) return;
     if (cx > 0) picture->ScaleX = ScaleOf(cx, picture->ObjWidth);
     if (cy > 0) picture->ScaleY = ScaleOf(cy, picture->ObjHeight);
@@ -1548,7 +1560,7 @@ class TDocxReader {
     PictureTag(picture);
   }
 
-  TDocObject* ReadBlip(const TXML* e) {
+  TDocObject* ReadDocxBlip(const TXML* e) {
     AnsiString id = Utf8Attr(e, e->Name == "v:imagedata" ? "r:id" : "r:embed");
     if (id.empty()) id = Utf8Attr(e, "r:link");
     const TXML* rel = Relationship(id);
@@ -1619,12 +1631,12 @@ class TDocxReader {
     }
   }
 
-  TDocObject* ReadVmlPicture(const TXML* e) {
+  TDocObject* ReadDocxVmlPicture(const TXML* e) {
     const TXML* shape = e->FindChild("v:shape");
     if (shape->IsEmptyElement()) shape = e->FindChild("v:rect");
     std::int64_t width = 0, height = 0;
     VmlExtent(Utf8Attr(shape, "style"), width, height);
-    TDocObject* picture = ReadBlip(shape->FindChild("v:imagedata"));
+    TDocObject* picture = ReadDocxBlip(shape->FindChild("v:imagedata"));
     if (picture == nullptr) return nullptr;
     if (width > 0) {
       picture->ScaleX = ScaleOf(width, picture->ObjWidth);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "docfiles/RtfLists.h"
+#include "docfiles/SaveSelection.h"
 #include "document/Fields.h"
 #include "document/Lists.h"
 #include "document/Paragraph.h"
@@ -400,8 +401,8 @@ class TDocxWriter {
     root->AddAttribute("xmlns:r", NsOfficeRels);
     root->AddAttribute("xmlns:w", NsWordMain);
     TXML* defaults = root->AddChild("w:docDefaults");
-    RunProperties(defaults->AddChild("w:rPrDefault"), defaultChar_);
-    ParagraphProperties(defaults->AddChild("w:pPrDefault"), defaultPar_, nullptr, true);
+    WriteDocxRunProperties(defaults->AddChild("w:rPrDefault"), defaultChar_);
+    WriteDocxParagraphProperties(defaults->AddChild("w:pPrDefault"), defaultPar_, nullptr, true);
     if (doc_.DefaultLanguage != 0) OwnItem(defaults, "qzw:defLang", Num(doc_.DefaultLanguage));
     styleMode_ = true;
     const TStyleList* styles = Styles();
@@ -428,9 +429,9 @@ class TDocxWriter {
         pars.List = NotSet;
       if (styles->ValidIndex(s.NextStyle) && s.NextStyle != i) Val(e, "w:next", StyleId(s.NextStyle));
       const TParFormat* basePar = hasBase ? &effPar_[static_cast<std::size_t>(s.BasedOn)] : nullptr;
-      ParagraphProperties(e, pars, basePar, true);
+      WriteDocxParagraphProperties(e, pars, basePar, true);
       chars.CharStyle = NotSet;
-      RunProperties(e, chars);
+      WriteDocxRunProperties(e, chars);
       if (s.HotKey != 0) OwnItem(e, "qzw:hotKey", Num(s.HotKey));
     }
     // The note-reference character styles of the package only.
@@ -442,7 +443,7 @@ class TDocxWriter {
       e->AddChild("w:name")->AddAttribute("w:val", kind == 0 ? "Footnote Reference" : "Endnote Reference");
       TCharFormat mark = kind == 0 ? doc_.FootnoteMarkFormat : doc_.EndnoteMarkFormat;
       mark.CharStyle = NotSet;
-      RunProperties(e, mark);
+      WriteDocxRunProperties(e, mark);
     }
     styleMode_ = false;
   }
@@ -467,11 +468,11 @@ class TDocxWriter {
         if (picture == nullptr) continue;
         const std::int32_t pictureHandle = doc_.ObjectHandles.HandleOf(const_cast<TDocObject*>(picture));
         TSavedPicture info;
-        if (pictureHandle == 0 || !SaveServices().DescribePicture(doc_, pictureHandle, info)) continue;
+        if (pictureHandle == 0 || !SaveServices().DescribePicture(doc_, pictureHandle, info, 0)) continue;
         const int number = static_cast<int>(bullets.size());
         TXML* b = root->AddChild("w:numPicBullet");
         b->AddAttribute("w:numPicBulletId", Num(number));
-        if (VmlPicture(b, info)) bullets[{handle, l}] = number;
+        if (WriteDocxVmlPicture(b, info)) bullets[{handle, l}] = number;
       }
     }
     for (std::int32_t handle : ctx_.UsedLists) {
@@ -511,11 +512,11 @@ class TDocxWriter {
         TParFormat pars = level.ParFormat;
         pars.ParStyle = pars.List = pars.ListLevel = NotSet;
         styleMode_ = true;
-        ParagraphProperties(e, pars, nullptr, true);
+        WriteDocxParagraphProperties(e, pars, nullptr, true);
         styleMode_ = false;
         TCharFormat chars = level.CharFormat;
         chars.CharStyle = NotSet;
-        RunProperties(e, chars);
+        WriteDocxRunProperties(e, chars);
       }
     }
     for (std::int32_t handle : ctx_.UsedLists) {
@@ -537,13 +538,13 @@ class TDocxWriter {
   }
 
   // Fields of format that are set; base (or nullptr) for the tab stops to clear.
-  void ParagraphProperties(TXML* parent, const TParFormat& f, const TParFormat* base, bool always) {
+  void WriteDocxParagraphProperties(TXML* parent, const TParFormat& f, const TParFormat* base, bool always) {
     if (IsParFormatUnset(f) && !always) return;
     TXML* pPr = parent->AddChild("w:pPr");
-    ParagraphPropertiesInto(pPr, f, base);
+    WriteDocxParagraphPropertiesInto(pPr, f, base);
   }
 
-  void ParagraphPropertiesInto(TXML* pPr, const TParFormat& f, const TParFormat* base) {
+  void WriteDocxParagraphPropertiesInto(TXML* pPr, const TParFormat& f, const TParFormat* base) {
     if (f.ParStyle != NotSet && !styleMode_ && f.ParStyle != 0) Val(pPr, "w:pStyle", StyleId(f.ParStyle));
     OnOff(pPr, "w:keepNext", f.KeepNext);
     OnOff(pPr, "w:keepLines", f.KeepIntact);
@@ -617,10 +618,10 @@ class TDocxWriter {
   AnsiString FontName(std::int32_t font) const {
     const TFontManager* fonts = FontManager();
     if (fonts == nullptr || font < 0 || font >= fonts->FontCount()) return AnsiString();
-    return fonts->FaceName(font);
+    return fonts->Font(font).Name;  // the name the document holds, not the face drawn for it
   }
 
-  void RunProperties(TXML* parent, const TCharFormat& f, const char* charStyle = nullptr) {
+  void WriteDocxRunProperties(TXML* parent, const TCharFormat& f, const char* charStyle = nullptr) {
     if (IsCharFormatUnset(f) && charStyle == nullptr) return;
     TXML* rPr = parent->AddChild("w:rPr");
     if (charStyle != nullptr) Val(rPr, "w:rStyle", charStyle);
@@ -679,6 +680,7 @@ class TDocxWriter {
     int CodePage = 1252;
     bool EndWritten = false;
     int Story = stMain;
+    WideChar HighSurrogate = 0;  // the first half of a pair whose second is still to come
   };
 
   // The character format a paragraph's runs are read against, as the reader completes it.
@@ -719,10 +721,10 @@ class TDocxWriter {
   void WriteBody(TXML* body) {
     body_ = body;
     const TDocRange& range = ctx_.Options.Range;
-    WriteRange(range, document_, body, stMain);
+    WriteDocxRange(range, document_, body, stMain);
     if (doc_.StoryOf(range.Start.Par) == stMain) {
       const std::int32_t last = std::clamp(range.End.Par, 0, std::max(0, doc_.ParCount() - 1));
-      if (TSection* section = doc_.SectionOf(last)) WriteSection(*section, body);
+      if (TSection* section = doc_.SectionOf(last)) WriteDocxSection(*section, body);
     }
     FlushBody(0);
   }
@@ -739,7 +741,7 @@ class TDocxWriter {
     if (static_cast<std::int32_t>(pools.Names.size()) > poolMark) pools.Names.resize(static_cast<std::size_t>(poolMark));
   }
 
-  void WriteRange(const TDocRange& range, TXML* part, TXML* container, int story) {
+  void WriteDocxRange(const TDocRange& range, TXML* part, TXML* container, int story) {
     TXML* savedPart = currentPart_;
     TXML* savedContainer = container_;
     currentPart_ = part;
@@ -754,7 +756,7 @@ class TDocxWriter {
       if (p == last && p != first && end == 0 && story != stMain) break;
       const std::int32_t poolMark = XmlAttributePools != nullptr ? static_cast<std::int32_t>(XmlAttributePools->Names.size()) : 0;
       foreignAttributes_ = false;
-      WriteParagraph(p, start, end, p == last, story);
+      WriteDocxParagraph(p, start, end, p == last, story);
       if (container == body_) FlushBody(poolMark);
       if (story == stMain) {
         ++ctx_.ProgressPosition;
@@ -798,13 +800,23 @@ class TDocxWriter {
     TCharFormat diff = state_.Format;
     for (int i = 0; i < CharFormatFieldCount; ++i)
       if (diff[i] == base[i] || i == cfCharStyle) diff[i] = NotSet;
-    RunProperties(state_.Run, diff, style);
+    WriteDocxRunProperties(state_.Run, diff, style);
     return state_.Run;
   }
 
   void AppendText(const WideString& text) {
     safeText_.clear();
-    AppendXmlSafe(text, safeText_);
+    // A character outside the Basic Multilingual Plane comes as two UTF-16 tags: the first
+    // half waits for the second.
+    const bool split = !text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF;
+    if (state_.HighSurrogate != 0 || split) {
+      WideString joined = state_.HighSurrogate != 0 ? WideString(1, state_.HighSurrogate) + text : text;
+      state_.HighSurrogate = split ? joined.back() : 0;
+      if (split) joined.pop_back();
+      AppendXmlSafe(joined, safeText_);
+    } else {
+      AppendXmlSafe(text, safeText_);
+    }
     if (safeText_.empty()) return;
     TXML* run = CurrentRun();
     TXML* t = run->Count() > 0 ? run->Item(run->Count() - 1) : nullptr;
@@ -814,7 +826,15 @@ class TDocxWriter {
 
   void CloseRun() { state_.Run = nullptr; }
 
-  void WriteParagraph(std::int32_t p, std::int32_t start, std::int32_t end, bool lastOfRange, int story) {
+  // A field character in a run of its own: peers that find text or another field character
+  // in the same run misread the paragraph (LibreOffice numbers the next one).
+  void FieldCharRun(const char* type) {
+    CloseRun();
+    CurrentRun()->AddChild("w:fldChar")->AddAttribute("w:fldCharType", type);
+    CloseRun();
+  }
+
+  void WriteDocxParagraph(std::int32_t p, std::int32_t start, std::int32_t end, bool lastOfRange, int story) {
     TPar* par = doc_.Par(p);
     par->NormalizeTags();
     state_ = TParagraphState();
@@ -844,7 +864,7 @@ class TDocxWriter {
     if (withoutStyle.ParStyle == 0) withoutStyle.ParStyle = NotSet;
     if (!IsParFormatUnset(withoutStyle)) {
       state_.PPr = state_.Paragraph->AddChild("w:pPr");
-      ParagraphPropertiesInto(state_.PPr, withoutStyle, &base);
+      WriteDocxParagraphPropertiesInto(state_.PPr, withoutStyle, &base);
     }
     state_.Base = CharBase(styleIndex);
     state_.Format = ::DefaultCharFormat;
@@ -908,10 +928,10 @@ class TDocxWriter {
         auto& items = const_cast<std::vector<std::unique_ptr<TXML>>&>(pPr->Items());
         std::unique_ptr<TXML> moved = std::move(items.back());
         items.pop_back();
-        RunProperties(pPr, mark);
+        WriteDocxRunProperties(pPr, mark);
         sect = pPr->AdoptChild(std::move(moved));
       } else {
-        RunProperties(pPr, mark);
+        WriteDocxRunProperties(pPr, mark);
       }
       (void)sect;
     }
@@ -962,10 +982,10 @@ class TDocxWriter {
       case tcWideChar: AppendText(WideString(1, static_cast<WideChar>(c.Value() & 0xFFFF))); return;
       case tcSectionBreak:
         state_.EndWritten = true;
-        if (TSection* section = doc_.ResolveSection(c.Value())) WriteSection(*section, PPr());
+        if (TSection* section = doc_.ResolveSection(c.Value())) WriteDocxSection(*section, PPr());
         return;
       case tcPicture:
-      case tcObject: Drawing(c.Value(), c.Code() == tcObject); return;
+      case tcObject: WriteDocxDrawing(c.Value(), c.Code() == tcObject); return;
       default: return;
     }
   }
@@ -986,13 +1006,11 @@ class TDocxWriter {
     TField* field = FieldOf(handle);
     if (field == nullptr) return;
     switch (field->Kind) {
-      case fkField: {
-        TXML* run = CurrentRun();
-        run->AddChild("w:fldChar")->AddAttribute("w:fldCharType", "begin");
-        run->AddChild("w:instrText")->Text = SafeAnsi(" " + field->Instruction + " ");
-        run->AddChild("w:fldChar")->AddAttribute("w:fldCharType", "separate");
+      case fkField:
+        FieldCharRun("begin");
+        CurrentRun()->AddChild("w:instrText")->Text = SafeAnsi(" " + field->Instruction + " ");
+        FieldCharRun("separate");
         break;
-      }
       case fkBookmark: {
         CloseRun();
         TXML* b = state_.Paragraph->AddChild("w:bookmarkStart");
@@ -1003,7 +1021,7 @@ class TDocxWriter {
       case fkNoteReference: {
         // The attribute tags right after the reference's start apply to its run.
         for (TContentCursor c(par->Content, offset); c.Next() && c.IsAttributeTag();) c.ApplyTo(state_.Format);
-        Note(*field);
+        WriteDocxNote(*field);
         break;
       }
       case fkNoteNumberMark:
@@ -1027,7 +1045,7 @@ class TDocxWriter {
     TField* field = FieldOf(handle);
     if (field == nullptr) return;
     switch (field->Kind) {
-      case fkField: CurrentRun()->AddChild("w:fldChar")->AddAttribute("w:fldCharType", "end"); break;
+      case fkField: FieldCharRun("end"); break;
       case fkBookmark: {
         CloseRun();
         const auto found = bookmarkIds_.find(field);
@@ -1045,7 +1063,7 @@ class TDocxWriter {
 
   // ---- notes, headers, footers ----------------------------------------------------------------
 
-  void Note(const TField& reference) {
+  void WriteDocxNote(const TField& reference) {
     foreignAttributes_ = true;
     const TField* text = reference.NoteText;
     const bool endnote = reference.IsEndnote != 0 || (text != nullptr && text->IsEndnote != 0);
@@ -1106,7 +1124,7 @@ class TDocxWriter {
     savedDeferred.swap(deferred_);
     const bool refs[2] = {insideRef_[0], insideRef_[1]};
     insideRef_[0] = insideRef_[1] = false;
-    WriteRange(range, part, container, story);
+    WriteDocxRange(range, part, container, story);
     foreignAttributes_ = true;
     openExtents_.swap(savedOpen);
     deferred_.swap(savedDeferred);
@@ -1115,7 +1133,7 @@ class TDocxWriter {
     state_ = saved;
   }
 
-  void HeaderFooter(const TSection& section, int slot, TXML* sectPr) {
+  void WriteDocxHeaderFooter(const TSection& section, int slot, TXML* sectPr) {
     foreignAttributes_ = true;
     TField* container = section.HeaderFooters[static_cast<std::size_t>(slot)];
     if (container == nullptr) return;
@@ -1142,7 +1160,7 @@ class TDocxWriter {
     if (root->Count() == 0) root->AddChild("w:p");
   }
 
-  void NoteProperties(TXML* parent, const char* name, const TNoteOptions& o) {
+  void WriteDocxNoteProperties(TXML* parent, const char* name, const TNoteOptions& o) {
     TXML* pr = parent->AddChild(name);
     static const char* const positions[] = {"sectEnd", "pageBottom", "beneathText", "docEnd"};
     Val(pr, "w:pos", positions[std::clamp(o.Position, 0, 3)]);
@@ -1153,11 +1171,11 @@ class TDocxWriter {
     Val(pr, "w:numRestart", o.Restart == nrEachPage ? "eachPage" : o.Restart == nrEachSection ? "eachSect" : "continuous");
   }
 
-  void WriteSection(const TSection& section, TXML* parent) {
+  void WriteDocxSection(const TSection& section, TXML* parent) {
     TXML* s = parent->AddChild("w:sectPr");
-    for (int slot : {hfEvenHeader, hfHeader, hfEvenFooter, hfFooter, hfFirstHeader, hfFirstFooter}) HeaderFooter(section, slot, s);
-    NoteProperties(s, "w:footnotePr", section.Footnotes);
-    NoteProperties(s, "w:endnotePr", section.Endnotes);
+    for (int slot : {hfEvenHeader, hfHeader, hfEvenFooter, hfFooter, hfFirstHeader, hfFirstFooter}) WriteDocxHeaderFooter(section, slot, s);
+    WriteDocxNoteProperties(s, "w:footnotePr", section.Footnotes);
+    WriteDocxNoteProperties(s, "w:endnotePr", section.Endnotes);
     const auto& sections = doc_.Sections;
     for (std::size_t i = 1; i < sections.size(); ++i) {
       if (sections[i].get() != &section) continue;
@@ -1200,31 +1218,46 @@ class TDocxWriter {
 
   // ---- pictures -------------------------------------------------------------------------------
 
+  // The picture's own forms only: metafiles go into the package as they are.
   bool Describe(std::int32_t handle, bool object, TSavedPicture& out) {
-    if (!object) return SaveServices().DescribePicture(doc_, handle, out);
+    if (!object) return SaveServices().DescribePicture(doc_, handle, out, 0);
     TSavedObject info;
     if (!SaveServices().DescribeObject(doc_, handle, info)) return false;
-    if (info.Picture != 0) return SaveServices().DescribePicture(doc_, info.Picture, out);
+    if (info.Picture != 0) return SaveServices().DescribePicture(doc_, info.Picture, out, 0);
     out = info.Image;
     return true;
   }
 
-  // The picture as a part of its own; its relationship Id from the part being written.
-  AnsiString ImageFile(const TSavedPicture& picture) {
-    const bool jpeg = !picture.Jpeg.empty();
-    if (!jpeg && picture.Png.empty()) return AnsiString();
-    DefaultType(jpeg ? "jpeg" : "png", jpeg ? "image/jpeg" : "image/png");
-    const AnsiString file = "image" + Num(++pictureCount_) + (jpeg ? ".jpeg" : ".png");
-    media_["word/media/" + file] = jpeg ? picture.Jpeg : picture.Png;
+  // The picture as a part of its own, in the form it holds: JPEG, an enhanced or a Windows
+  // metafile as it is (as Word writes them), else PNG; its relationship Id from the part being
+  // written.
+  AnsiString WriteDocxImageFile(const TSavedPicture& picture) {
+    const char* extension = nullptr;
+    const char* type = nullptr;
+    AnsiString bytes;
+    if (!picture.Jpeg.empty()) {
+      extension = "jpeg", type = "image/jpeg", bytes = picture.Jpeg;
+    } else if (!picture.Emf.empty()) {
+      extension = "emf", type = "image/x-emf", bytes = picture.Emf;
+    } else if (!picture.Metafile.empty() && !(bytes = PlaceableWindowsMetafile(picture)).empty()) {
+      extension = "wmf", type = "image/x-wmf";
+    } else if (!picture.Png.empty()) {
+      extension = "png", type = "image/png", bytes = picture.Png;
+    } else {
+      return AnsiString();
+    }
+    DefaultType(extension, type);
+    const AnsiString file = "image" + Num(++pictureCount_) + "." + extension;
+    media_["word/media/" + file] = std::move(bytes);
     return Relationship(currentPart_->FileName, "image", "media/" + file, false);
   }
 
-  void Drawing(std::int32_t handle, bool object) {
+  void WriteDocxDrawing(std::int32_t handle, bool object) {
     TSavedPicture picture;
     if (!Describe(handle, object, picture)) return;
     const std::int64_t cx = MulDiv64(MulDiv64(picture.WidthTwips, picture.ScaleX, 100), 12700, 20);
     const std::int64_t cy = MulDiv64(MulDiv64(picture.HeightTwips, picture.ScaleY, 100), 12700, 20);
-    const AnsiString id = ImageFile(picture);
+    const AnsiString id = WriteDocxImageFile(picture);
     if (id.empty()) return;
     TXML* inline_ = CurrentRun()->AddChild("w:drawing")->AddChild("wp:inline");
     TXML* extent = inline_->AddChild("wp:extent");
@@ -1265,9 +1298,9 @@ class TDocxWriter {
   }
 
   // Picture bullets; false when the picture has no image to write.
-  bool VmlPicture(TXML* parent, const TSavedPicture& picture) {
+  bool WriteDocxVmlPicture(TXML* parent, const TSavedPicture& picture) {
     foreignAttributes_ = true;
-    const AnsiString id = ImageFile(picture);
+    const AnsiString id = WriteDocxImageFile(picture);
     if (id.empty()) return false;
     TXML* shape = parent->AddChild("w:pict")->AddChild("v:shape");
     // Points with "." whatever the locale.

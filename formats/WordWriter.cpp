@@ -94,7 +94,7 @@ class TWordWriter {
     for (int i = 0; i < fm->FontCount(); ++i) {
       if (!ctx_.IsFontUsed(i) || fontNumbers_.count(i) != 0) continue;
       fontNumbers_[i] = static_cast<int>(fonts_.size());
-      const AnsiString face = fm->FaceName(i);
+      const AnsiString face = fm->Font(i).Name;
       TWordFont font;
       font.Name = Utf16Of(face);
       font.Charset = static_cast<std::uint8_t>(fm->Font(i).Charset);

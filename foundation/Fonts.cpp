@@ -240,9 +240,11 @@ std::int32_t TFontManager::FindOrAddFont(const AnsiString& name, std::int32_t ch
           return i;
       charset = SystemDefaultCharset();
     }
+    // A face found through its shortened name ("Arial Narrow" drawn as "Arial") keeps its own
+    // name: only entries of that name are the same face.
     for (int i = count; i-- > 0;) {
       const TRegFont& e = *FontTable[i];
-      if (!e.Installed || e.FamilyIndex != family) continue;
+      if (!e.Installed || e.FamilyIndex != family || !SameName(e.Name, name)) continue;
       if (e.Charset == charset) return i;
       fontId = e.FontId;
     }
@@ -263,9 +265,9 @@ std::int32_t TFontManager::FindOrAddFont(const AnsiString& name, std::int32_t ch
     // Symbol faces and other faces never share a character set.
     std::int32_t familyCharset = Families[family]->Charset;
     if (familyCharset == platform::SYMBOL_CHARSET && charset != platform::SYMBOL_CHARSET)
-      return FindOrAddFont(name, platform::SYMBOL_CHARSET, false);
+      return FindOrAddFont(name, platform::SYMBOL_CHARSET, tryShorterName);
     if (charset == platform::SYMBOL_CHARSET && familyCharset != platform::SYMBOL_CHARSET)
-      return FindOrAddFont(name, SystemDefaultCharset(), false);
+      return FindOrAddFont(name, SystemDefaultCharset(), tryShorterName);
   }
   auto entry = std::make_unique<TRegFont>();
   entry->FontId = fontId >= 0 ? fontId : NextFontId++;

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "foundation/MessageBox.h"
 #include "foundation/Folders.h"
@@ -113,6 +117,8 @@ class TZipFile::TSource {
   virtual std::uint32_t Attributes() const = 0;
   // Bytes read, 0 at the end, -1 on an error.
   virtual std::int64_t Read(std::uint8_t* buffer, std::size_t count) = 0;
+  // All the bytes at once, for a source held in memory; nullptr otherwise.
+  virtual const std::uint8_t* Whole() const { return nullptr; }
 };
 
 namespace {
@@ -149,6 +155,7 @@ class TBlockSource : public TZipFile::TSource {
     pos_ += n;
     return static_cast<std::int64_t>(n);
   }
+  const std::uint8_t* Whole() const override { return data_; }
 
  private:
   const std::uint8_t* data_;
@@ -175,6 +182,54 @@ class TArchiveSink : public TStream {
   int fd_;
   std::int64_t& position_;
 };
+
+// Large blocks are deflated in pieces on a few threads, as parallel gzip tools do: each piece
+// is a raw deflate of its own, primed with the 32 KB before it, and ends on a byte boundary (a
+// sync flush) but the last, which ends the stream; joined, the pieces are one deflate stream of
+// nearly the size one pass makes. False when zlib fails.
+constexpr std::size_t DeflatePieceSize = 1u << 20;
+constexpr std::size_t DeflateWindow = 32768;
+
+bool DeflateInPieces(const std::uint8_t* data, std::size_t size, int level, std::vector<std::vector<std::uint8_t>>& pieces) {
+  const std::size_t count = (size + DeflatePieceSize - 1) / DeflatePieceSize;
+  pieces.assign(count, {});
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (std::size_t i; !failed && (i = next++) < count;) {
+      const std::size_t start = i * DeflatePieceSize;
+      const std::size_t length = std::min(DeflatePieceSize, size - start);
+      z_stream z{};
+      if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        failed = true;
+        return;
+      }
+      bool ok = i == 0 || deflateSetDictionary(&z, data + start - DeflateWindow, DeflateWindow) == Z_OK;
+      std::vector<std::uint8_t>& out = pieces[i];
+      out.resize(deflateBound(&z, static_cast<uLong>(length)) + 64);
+      z.next_in = const_cast<Bytef*>(data + start);
+      z.avail_in = static_cast<uInt>(length);
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      const bool last = i + 1 == count;
+      const int result = ok ? deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
+      ok = ok && (last ? result == Z_STREAM_END : result == Z_OK) && z.avail_in == 0;
+      out.resize(out.size() - z.avail_out);
+      deflateEnd(&z);
+      if (!ok) failed = true;
+    }
+  };
+  const std::size_t threads = std::min<std::size_t>({4, count, std::max(1u, std::thread::hardware_concurrency())});
+  std::vector<std::thread> helpers;
+  try {
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads: the pieces are still all done below.
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+  return !failed;
+}
 
 }  // namespace
 
@@ -297,11 +352,26 @@ bool TZipFile::AddEntry(TSource& source, const AnsiString& entryName) {
     WriteBlock(local.data(), local.size());
 
     TArchiveSink sink(fd_, position_);
+    const std::uint8_t* whole = source.Whole();
+    const auto size = static_cast<std::size_t>(std::max<std::int64_t>(source.Size(), 0));
+    const bool pieced = !stored && whole != nullptr && size >= 4 * DeflatePieceSize;
     std::unique_ptr<TZCompressionStream> deflater;
-    if (!stored) deflater = std::make_unique<TZCompressionStream>(sink, CompressionLevel.load(), -15);
-    std::vector<std::uint8_t> block(ZipBlockSize);
+    if (!stored && !pieced) deflater = std::make_unique<TZCompressionStream>(sink, CompressionLevel.load(), -15);
+    std::vector<std::uint8_t> block(pieced ? 0 : ZipBlockSize);
     try {
-      for (;;) {
+      if (pieced) {
+        std::vector<std::vector<std::uint8_t>> pieces;
+        ok = DeflateInPieces(whole, size, CompressionLevel.load(), pieces);
+        crc = UpdateZipCrc(0, whole, size);
+        uncompressed = static_cast<std::int64_t>(size);
+        for (std::size_t i = 0; ok && i < pieces.size(); ++i) {
+          const auto length = static_cast<std::int32_t>(pieces[i].size());
+          if (sink.Write(pieces[i].data(), length) != length) ok = false;
+          std::vector<std::uint8_t>().swap(pieces[i]);
+        }
+        if (ZipShowProgress && Progress != nullptr) Progress->StepProgress(uncompressed);
+      }
+      for (; !pieced;) {
         const std::int64_t n = source.Read(block.data(), block.size());
         if (n < 0) {
           ok = false;
@@ -441,15 +511,21 @@ void TUnpackedZip::List() {
   const std::size_t size = data_.size();
   const std::uint8_t* d = data_.data();
   if (size < EndRecordSize || GetLE32(d) != LocalSignature) return;
-  // The end record: the last one whose comment reaches exactly to the end of the file.
+  // The end record: the last one whose comment reaches exactly to the end of the file, else
+  // the last one whose comment lies within it (bytes after the record, as other readers allow).
   std::size_t end = std::string::npos;
+  std::size_t within = std::string::npos;
   const std::size_t lowest = size > EndRecordSize + 0xFFFF ? size - EndRecordSize - 0xFFFF : 0;
   for (std::size_t at = size - EndRecordSize + 1; at-- > lowest;) {
-    if (GetLE32(d + at) == EndSignature && at + EndRecordSize + GetLE16(d + at + 20) == size) {
+    if (GetLE32(d + at) != EndSignature) continue;
+    const std::size_t recordEnd = at + EndRecordSize + GetLE16(d + at + 20);
+    if (recordEnd == size) {
       end = at;
       break;
     }
+    if (recordEnd < size && within == std::string::npos) within = at;
   }
+  if (end == std::string::npos) end = within;
   if (end == std::string::npos) return;
   const std::uint32_t total = GetLE16(d + end + 10);
   std::size_t at = GetLE32(d + end + 16);

@@ -36,7 +36,7 @@ const std::string TinyPng(
 // Pictures for the writer: handle 1 is TinyPng at 1440 x 720 twips.
 class PictureServices : public ISaveServices {
  public:
-  bool DescribePicture(const TDoc&, std::int32_t handle, TSavedPicture& out) override {
+  bool DescribePicture(const TDoc&, std::int32_t handle, TSavedPicture& out, unsigned) override {
     if (handle != 1) return false;
     out.Png = TinyPng;
     out.WidthTwips = 1440;

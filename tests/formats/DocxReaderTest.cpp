@@ -341,6 +341,19 @@ TEST_F(DocxReaderTest, TextKeepsCharactersNoSingleByteCodePageHolds) {
   TDoc doc(true);
   ASSERT_TRUE(Load(doc, {{"word/document.xml", Document(P(R("a\xE6\x97\xA5\xE6\x9C\xAC?\xC3\xA9\xC2\xA0" "b")))}}));
   EXPECT_EQ(PlainOf(*doc.Par(0)), "a<18><18>?\xE9<12>b\n");
+  // Ruby keeps its base text (in its own format) and drops the text above it; the run's own
+  // format holds again after it.
+  TDoc ruby(true);
+  ASSERT_TRUE(Load(ruby, {{"word/document.xml",
+                           Document(P("<w:r><w:rPr><w:i/></w:rPr><w:t>x</w:t><w:ruby><w:rubyPr/><w:rt>" + R("top") +
+                                      "</w:rt><w:rubyBase>" + R("base", "<w:b/>") + "</w:rubyBase></w:ruby><w:t>y</w:t></w:r>"))}}));
+  EXPECT_EQ(PlainOf(*ruby.Par(0)), "xbasey\n");
+  TCharFormat f;
+  ruby.GetCharFormatAtOffset(*ruby.Par(0), 2, f);
+  EXPECT_EQ(f.Bold, 1);
+  ruby.GetCharFormatAtOffset(*ruby.Par(0), 6, f);
+  EXPECT_EQ(f.Bold, 0);
+  EXPECT_EQ(f.Italic, 1);
 }
 
 TEST_F(DocxReaderTest, FieldsDeeperThanSixteenLevelsKeepTheirText) {

@@ -24,6 +24,7 @@
 #include "formats/DocxReader.h"
 #include "formats/DocxWriter.h"
 #include "formats/WordReader.h"
+#include "formats/WordWriter.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/Styles.h"
@@ -48,11 +49,13 @@ class DocxWriterTest : public ::testing::Test {
     RegisterDocxReader();
     RegisterDocxWriter();
     RegisterWordReader();
+    RegisterWordWriter();
   }
   ~DocxWriterTest() override {
     RegisterDocReader(dfWordDocx, nullptr);
     RegisterDocReader(dfWordDoc, nullptr);
     SetDocWriter(dwWordDocx, nullptr);
+    SetDocWriter(dwWordDoc, nullptr);
   }
 
   // The document saved as DOCX; the parts' texts by name.
@@ -585,4 +588,126 @@ TEST_F(DocxWriterTest, BookmarkEndingAfterAParagraphMarkEndsAtTheNextParagraphsS
   const std::string body = Save(doc)["word/document.xml"];
   EXPECT_TRUE(Contains(body, "<w:p><w:bookmarkEnd w:id=")) << body;
   EXPECT_LT(body.find("<w:bookmarkStart"), body.find("<w:t>one</w:t>"));
+}
+
+// Small files of other programs, one fault each: a package with a byte after its end record, a
+// paragraph that switches its style's list off, a field in a list item, characters outside the
+// Basic Multilingual Plane and a face found only through its shortened name. Each opens, keeps
+// what it holds through our DOCX, RTF and DOC, and LibreOffice reads our DOCX and RTF of it as
+// the file itself.
+TEST_F(DocxWriterTest, CasesOfOtherProgramsKeepTheirTextListsAndFaces) {
+  const std::string folder = QV_TEST_DATA_DIR "/interop";
+  std::vector<std::string> names, stems;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    const std::string stem = entry.path().stem().string();
+    TDoc doc(true);
+    ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(path))) << stem;
+    const auto parts = Save(doc, stem + "-docx.docx");
+    const std::string& body = parts.at("word/document.xml");
+    ASSERT_EQ(SaveDocumentToFile(doc, dir_.File(stem + "-rtf.rtf"), dfRtf), srSaved) << stem;
+    ASSERT_EQ(SaveDocumentToFile(doc, dir_.File(stem + "-doc.doc"), dfWordDoc), srSaved) << stem;
+    TDoc back(true);
+    ASSERT_TRUE(LoadFile(back, testsupport::PrivateCopy(dir_.File(stem + "-docx.docx")))) << stem;
+    EXPECT_EQ(Describe(back), Describe(doc)) << stem;
+    if (stem == "docx-numid0") {
+      ASSERT_GE(doc.ParCount(), 2);
+      EXPECT_NE(doc.Par(0)->Format.List, 0);
+      EXPECT_EQ(doc.Par(1)->Format.List, 0);  // numId 0 outweighs the style's list
+      EXPECT_EQ(back.Par(1)->Format.List, 0);
+      EXPECT_TRUE(Contains(body, "<w:numId w:val=\"0\"/>")) << body;
+      EXPECT_TRUE(Contains(testsupport::ReadFile(dir_.File(stem + "-rtf.rtf")), "\\ls0"));  // no list, though the style has one
+    } else if (stem == "rtf-list-field") {
+      // Every fldChar stands in a run of its own.
+      std::size_t fieldChars = 0;
+      for (std::size_t at = 0; (at = body.find("<w:r>", at)) != std::string::npos; ++at) {
+        const std::string run = body.substr(at, body.find("</w:r>", at) - at);
+        std::size_t n = 0;
+        for (std::size_t f = 0; (f = run.find("<w:fldChar ", f)) != std::string::npos; ++f) ++n;
+        fieldChars += n;
+        if (n > 0) {
+          EXPECT_EQ(n, 1u) << run;
+          EXPECT_FALSE(Contains(run, "<w:t") || Contains(run, "<w:instrText")) << run;
+        }
+      }
+      EXPECT_EQ(fieldChars, 3u);
+    } else if (stem == "rtf-nonbmp") {
+      EXPECT_TRUE(Contains(body, "P-value \xF0\x9D\x91\x83")) << body;  // U+1D443
+      EXPECT_TRUE(Contains(body, "\xF0\x9F\x98\x80")) << body;          // U+1F600
+    } else if (stem == "rtf-font-narrow") {
+      EXPECT_TRUE(Contains(body, "w:ascii=\"Arial Narrow\"")) << body;
+      EXPECT_TRUE(Contains(testsupport::ReadFile(dir_.File(stem + "-rtf.rtf")), " Arial Narrow;"));
+      TDoc word(true);
+      ASSERT_TRUE(LoadFile(word, testsupport::PrivateCopy(dir_.File(stem + "-doc.doc"))));
+      TCharFormat f;
+      word.GetCharFormatAtOffset(*word.Par(0), 1, f);
+      EXPECT_EQ(FontManager()->Font(f.Font).Name, "Arial Narrow");
+      EXPECT_EQ(FontManager()->FaceName(f.Font), "Arial");  // drawn in the installed family
+    } else if (stem == "rtf-metafiles") {
+      // The enhanced and the Windows metafile go in as they are, the latter with its bounds.
+      ASSERT_EQ(doc.Pictures.size(), 2u);
+      EXPECT_EQ(back.Pictures.size(), 2u);
+      ASSERT_TRUE(parts.count("word/media/image1.emf") && parts.count("word/media/image2.wmf")) << body;
+      const std::string wmf = testsupport::ReadFile(QV_TEST_DATA_DIR "/pictures/metafile/shapes.wmf");
+      EXPECT_EQ(parts.at("word/media/image1.emf"), testsupport::ReadFile(QV_TEST_DATA_DIR "/pictures/metafile/shapes.emf"));
+      EXPECT_EQ(parts.at("word/media/image2.wmf"), wmf);
+      EXPECT_TRUE(Contains(parts.at("[Content_Types].xml"), "Extension=\"emf\" ContentType=\"image/x-emf\""));
+      EXPECT_TRUE(Contains(parts.at("[Content_Types].xml"), "Extension=\"wmf\" ContentType=\"image/x-wmf\""));
+    }
+    fs::copy_file(path, dir_.File(entry.path().filename().string()));
+    names.insert(names.end(), {entry.path().filename().string(), stem + "-docx.docx", stem + "-rtf.rtf"});
+    stems.push_back(stem);
+  }
+  ASSERT_EQ(stems.size(), 6u);
+  EXPECT_TRUE(presenter_.Texts.empty());
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, names, "txt:Text (encoded):UTF8"));
+  for (const std::string& stem : stems) {
+    const std::string theirs = testsupport::LibreOfficeText(dir_.File(stem + ".txt"));
+    EXPECT_FALSE(theirs.empty()) << stem;
+    EXPECT_EQ(testsupport::LibreOfficeText(dir_.File(stem + "-docx.txt")), theirs) << stem << " as DOCX";
+    EXPECT_EQ(testsupport::LibreOfficeText(dir_.File(stem + "-rtf.txt")), theirs) << stem << " as RTF";
+  }
+  // LibreOffice finds the two metafiles of our DOCX at their sizes.
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, {"rtf-metafiles.rtf", "rtf-metafiles-docx.docx"}, "fodt"));
+  const std::string pictures = testsupport::FodtDescription(dir_.File("rtf-metafiles.fodt"));
+  EXPECT_TRUE(Contains(pictures, "picture")) << pictures;
+  EXPECT_EQ(testsupport::FodtDescription(dir_.File("rtf-metafiles-docx.fodt")), pictures);
+}
+
+// Many small pictures of every kind: each goes into the package once, in its own form.
+TEST_F(DocxWriterTest, EveryPictureGoesIntoThePackageInItsOwnForm) {
+  auto hex = [](const std::string& bytes) {
+    static const char* const digits = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
+    return out;
+  };
+  const std::string emf = hex(testsupport::ReadFile(QV_TEST_DATA_DIR "/pictures/metafile/text.emf"));
+  const std::string wmf = hex(testsupport::ReadFile(QV_TEST_DATA_DIR "/pictures/metafile/text.wmf").substr(22));
+  const std::string png = hex(testsupport::ReadFile(QV_TEST_DATA_DIR "/word/pic-inline.png"));
+  std::string rtf = "{\\rtf1\\ansi ";
+  for (int i = 0; i < 61; ++i) {
+    rtf += "{\\pict";
+    rtf += i % 3 == 0 ? "\\emfblip\\picw2000\\pich1000 " + emf
+           : i % 3 == 1 ? "\\wmetafile8\\picw2000\\pich1000\\picwgoal1134\\pichgoal567 " + wmf
+                        : "\\pngblip " + png;
+    rtf += "}\\par ";
+  }
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtf(doc, rtf + "}"));
+  ASSERT_EQ(doc.Pictures.size(), 61u);
+  const auto parts = Save(doc);
+  int counts[3] = {};
+  for (const auto& [name, bytes] : parts) {
+    if (!name.starts_with("word/media/")) continue;
+    counts[name.ends_with(".emf") ? 0 : name.ends_with(".wmf") ? 1 : 2]++;
+    EXPECT_TRUE(name.ends_with(".emf") || name.ends_with(".wmf") || name.ends_with(".png")) << name;
+  }
+  EXPECT_EQ(counts[0], 21);
+  EXPECT_EQ(counts[1], 20);
+  EXPECT_EQ(counts[2], 20);
+  TDoc back(true);
+  ASSERT_TRUE(LoadFile(back, testsupport::PrivateCopy(dir_.File("out.docx"))));
+  EXPECT_EQ(back.Pictures.size(), 61u);
 }

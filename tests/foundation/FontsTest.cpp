@@ -145,8 +145,14 @@ TEST_F(FontsTest, SymbolAndOtherCharsetsNeverMix) {
 
 TEST_F(FontsTest, NotInstalledFacesAndShorterNames) {
   TFontManager m;
-  int bold = m.FindOrAddFont("Arial Black", 0, true);  // "Arial" once the last word is gone
-  EXPECT_EQ(bold, m.DefaultFont);
+  // "Arial" once the last word is gone draws the face, which keeps its own name and entry.
+  int bold = m.FindOrAddFont("Arial Black", 0, true);
+  EXPECT_NE(bold, m.DefaultFont);
+  EXPECT_EQ(m.Font(bold).Name, "Arial Black");
+  EXPECT_EQ(m.Font(bold).FamilyIndex, m.Font(m.DefaultFont).FamilyIndex);
+  EXPECT_EQ(m.FindOrAddFont("arial black", 0, true), bold);
+  EXPECT_EQ(m.FindOrAddFont("Arial", 0, true), m.DefaultFont);
+  EXPECT_EQ(m.Font(m.FindOrAddFont("Arial Black", 238, true)).FontId, m.Font(bold).FontId);
   int missing = m.FindOrAddFont("Arial Black", 0, false);
   EXPECT_EQ(m.Font(missing).Installed, 0);
   EXPECT_EQ(m.Font(missing).FamilyIndex, -1);
@@ -154,7 +160,7 @@ TEST_F(FontsTest, NotInstalledFacesAndShorterNames) {
   int other = m.FindOrAddFont("Arial Black", 238, false);
   EXPECT_NE(other, missing);
   EXPECT_EQ(m.Font(other).FontId, m.Font(missing).FontId);
-  EXPECT_EQ(m.IndexOfFont("arial black"), missing);
+  EXPECT_EQ(m.IndexOfFont("arial black"), bold);  // the first entry of that name
 }
 
 TEST_F(FontsTest, SharedFontWidthsAndMetricsComeFromTheDesignUnits) {

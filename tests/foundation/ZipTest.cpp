@@ -4,6 +4,7 @@
 #include "foundation/Zip.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -186,6 +187,43 @@ TEST(ZipWriter, FailedEntriesLeaveNoArchive) {
   EXPECT_FALSE(fs::exists(dir.File("big.zip")));
 }
 
+// A block of several megabytes is deflated in pieces (on several threads) that join into one
+// stream: it reads back whole, unzip takes it, and it is hardly larger than one pass makes.
+TEST(ZipWriter, LargeBlocksDeflatedInPiecesFormOneStream) {
+  TempDir dir;
+  std::string text;
+  std::uint32_t seed = 1;
+  while (text.size() < (6u << 20) + 12345) {
+    seed = seed * 1103515245 + 12345;
+    text += "<w:p><w:r><w:t>paragraph " + std::to_string(seed % 5000) + " of the long document</w:t></w:r></w:p>";
+  }
+  const std::string path = dir.File("large.zip");
+  TZipFile zip;
+  ASSERT_TRUE(zip.Open(path));
+  ASSERT_TRUE(zip.AddBlock(text.data(), text.size(), "word/document.xml"));
+  ASSERT_TRUE(zip.Close());
+  const std::string archive = ReadFile(path);
+  const TUnpackedZip unpacked(std::vector<std::uint8_t>(archive.begin(), archive.end()), "");
+  std::vector<std::uint8_t> back;
+  ASSERT_TRUE(unpacked.ExtractToMemory("word/document.xml", back));
+  EXPECT_TRUE(std::string(back.begin(), back.end()) == text);
+  // One pass at the same level.
+  z_stream z{};
+  ASSERT_EQ(deflateInit2(&z, CompressionLevel.load(), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::vector<std::uint8_t> single(deflateBound(&z, static_cast<uLong>(text.size())));
+  z.next_in = reinterpret_cast<Bytef*>(text.data());
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = single.data();
+  z.avail_out = static_cast<uInt>(single.size());
+  ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  const std::size_t onePass = single.size() - z.avail_out;
+  deflateEnd(&z);
+  EXPECT_LT(static_cast<double>(archive.size()), onePass * 1.01 + 200);
+  if (std::system("command -v unzip >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(("unzip -tqq '" + path + "' >/dev/null").c_str()), 0);
+  }
+}
+
 TEST(ZipWriter, AtMost65535Entries) {
   TempDir dir;
   TZipFile zip;
@@ -221,6 +259,10 @@ TEST(ZipReader, ListsAndExtractsIgnoringCase) {
   commented[commented.size() - 2] = 5;
   commented += "hello";
   EXPECT_EQ(TUnpackedZip(Bytes(commented), "/").Count(), 2);
+
+  // Bytes after the end record (one stray byte, or after a comment) are tolerated.
+  EXPECT_EQ(TUnpackedZip(Bytes(zip + "x"), "/").Count(), 2);
+  EXPECT_EQ(TUnpackedZip(Bytes(commented + "xyz"), "/").Count(), 2);
 }
 
 TEST(ZipReader, StopsAtEncryptedOrUnknownMethod) {

@@ -158,3 +158,29 @@ TEST_F(HeaderFooterPages, TheEditedFooterShowsTheNumberOfItsPageAlsoAfterTyping)
 }
 
 }  // namespace
+
+// "Page X of Y": both numbers are the painted page's, the count among them, whatever the file
+// stored as their results.
+TEST_F(HeaderFooterPages, PageOfPagesShowsTheCountOnEveryPage) {
+  for (int i = 0; i < 25; ++i) Par("body " + std::to_string(i));
+  SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 10));
+  TField* container = testsupport::AddTestField(doc, fkHeaderFooter);
+  TField* page = testsupport::AddTestField(doc, fkField, 33, "PAGE");
+  TField* count = testsupport::AddTestField(doc, fkField, 26, "NUMPAGES");
+  const std::int32_t c = doc.FieldHandles.HandleOf(container);
+  const std::int32_t f = doc.FieldHandles.HandleOf(page);
+  const std::int32_t n = doc.FieldHandles.HandleOf(count);
+  doc.AppendNewPar(stHeadersFooters)
+      ->SetContent(testsupport::ContentBuilder().Tag(tcExtentStart, c).Text("Page ").Tag(tcExtentStart, f).Text("7")
+                       .Tag(tcExtentEnd, f).Text(" of ").Tag(tcExtentStart, n).Text("9").Tag(tcExtentEnd, n)
+                       .Tag(tcExtentEnd, c).ParEnd().bytes);
+  doc.Sections.front()->HeaderFooters[hfFooter] = container;
+  Paginate();
+  ASSERT_EQ(view::PageCount(doc), 3);
+  for (std::int32_t p = 0; p < 3; ++p) {
+    std::u16string shown;
+    for (const auto& run : Painted(p)) shown += run;
+    EXPECT_NE(shown.find(u"Page " + std::u16string(1, static_cast<char16_t>(u'1' + p)) + u" of 3"), std::u16string::npos)
+        << p << ": " << std::string(shown.begin(), shown.end());
+  }
+}
