@@ -27,7 +27,8 @@ struct TWordStyle {
   std::vector<std::uint8_t> ParUpx;   // istd and paragraph codes (paragraph styles)
   std::vector<std::uint8_t> CharUpx;  // character codes
 };
-// The style sheet: one entry per istd.
+// The style sheet: one entry per istd. A style whose name or properties run past it is an
+// empty slot; one that runs past the sheet ends the sheet.
 std::vector<TWordStyle> ParseStyleSheet(const std::vector<std::uint8_t>& table, bool word97);
 
 struct TWordSection {
