@@ -139,11 +139,20 @@ class TWordReader {
   }
 
   void ReadFonts() {
+    macintosh_ = !word97_ && file_.FibWord(Fib::Chse) == 256;
     TFontManager* manager = FontManager();
     for (const TWordFont& font : ParseFontTable(file_.ReadTable(Fib::SttbfFfn), word97_)) {
       AnsiString name = ToAnsi(font.Name);
       if (!font.AltName.empty() && manager != nullptr && manager->IndexOfFamily(name) == -1) name = ToAnsi(font.AltName);
-      fonts_.push_back(manager != nullptr && !name.empty() ? manager->FindOrAddFont(name, font.Charset, true) : 0);
+      std::int32_t model = manager != nullptr && !name.empty() ? manager->FindOrAddFont(name, font.Charset, true) : 0;
+      // Word 6 text is in the code page of its font's character set: the font keeps the set (a
+      // Macintosh file's text becomes Windows-1252).
+      const std::int32_t charset = macintosh_ || font.Charset == 77 ? 0 : font.Charset;
+      if (!word97_ && manager != nullptr && model >= 0 && model < manager->FontCount() && manager->Font(model).Charset != charset) {
+        const std::int32_t other = manager->FindFontOfCharset(manager->Font(model).FontId, charset);
+        if (other >= 0) model = other;
+      }
+      fonts_.push_back(model);
     }
   }
 
@@ -446,6 +455,16 @@ class TWordReader {
     if (run_.Format.Font < 0) run_.Format.Font = ctx_.DefaultCharFormat.Font;
     if (run_.FontHint == 1) ApplyFarEastHint();
     ApplyRunCharset();
+    if (!word97_) ApplyWord6Charset();
+  }
+
+  // Word 6 bytes above 127 of a font whose character set is not Windows-1252's go into the
+  // paragraph as they are.
+  void ApplyWord6Charset() {
+    const TFontManager* fm = FontManager();
+    const std::int32_t font = run_.Format.Font;
+    rawHighBytes_ = fm != nullptr && font >= 0 && font < fm->FontCount() &&
+                    (fm->Font(font).Charset == 2 || platform::CodePageOfCharset(fm->Font(font).Charset) != 1252);
   }
 
   static bool IsFarEastCharset(std::int32_t charset) { return charset == 128 || charset == 134 || charset == 136; }
@@ -630,10 +649,11 @@ class TWordReader {
     return i < seds_.size() && seds_[i].CpLimit == cp + 1;
   }
 
-  void SectionBreak(std::int32_t cp) {
+  // The break ends its paragraph as a paragraph mark does, without the mark.
+  void SectionBreak(std::int32_t cp, std::int32_t nextFc, const std::vector<std::uint8_t>& codes) {
     TSection* last = doc_.Sections.empty() ? nullptr : doc_.Sections.back().get();
     if (last == nullptr) {
-      NewParagraph(story_, true);
+      EndParagraph(cp, nextFc, codes);
       return;
     }
     AppendTag(Current()->Content, tcSectionBreak, doc_.SectionHandleOf(last));
@@ -654,7 +674,7 @@ class TWordReader {
     // the new one yet, as in the other readers.
     section->Format.BreakKind = sbNewPage;
     doc_.AddSection(std::move(section));
-    NewParagraph(story_, false);
+    EndParagraph(cp, nextFc, codes, false);
   }
 
   // Reads the CPs [from, to) of the story being read, piece by piece.
@@ -675,6 +695,8 @@ class TWordReader {
       throw EWordReadError("piece beyond the main stream");
     buffer_.resize(static_cast<std::size_t>(count * unit));
     file_.ReadMain(fc0, buffer_.data(), count * unit);
+    if (macintosh_ && piece.Compressed)
+      MacToAnsi(reinterpret_cast<const char*>(buffer_.data()), reinterpret_cast<char*>(buffer_.data()), static_cast<int>(count));
     // A UTF-16 piece of a Word 97 file becomes runs of one code page each, in fonts of the
     // matching character sets.
     codePageRuns_ = word97_ && !piece.Compressed && count > 0;
@@ -769,7 +791,7 @@ class TWordReader {
           if (story_ == stMain && EndsSection(cp)) {
             // Text inserted into a note or header brings no section: the break ends its paragraph.
             if (insertion_) EndParagraph(cp, fc + unit, codes);
-            else SectionBreak(cp);
+            else SectionBreak(cp, fc + unit, codes);
           } else if (!insertion_) {
             AppendSpecial(pcPageBreak);
           }
@@ -789,6 +811,8 @@ class TWordReader {
         default:
           if (c < 32) break;
           if (codePageRuns_) AppendRunChar(c, static_cast<std::size_t>(k));
+          else if (piece.Compressed && rawHighBytes_ && buffer_[static_cast<std::size_t>(k)] >= 0x80)
+            AppendPlain(reinterpret_cast<const char*>(&buffer_[static_cast<std::size_t>(k)]), 1);
           else AppendChar(c);
           break;
       }
@@ -886,9 +910,9 @@ class TWordReader {
     AppendWide(c);
   }
 
-  void EndParagraph(std::int32_t cp, std::int32_t nextFc, const std::vector<std::uint8_t>& codes) {
+  void EndParagraph(std::int32_t cp, std::int32_t nextFc, const std::vector<std::uint8_t>& codes, bool parEnd = true) {
     (void)cp;
-    NewParagraph(story_, true);
+    NewParagraph(story_, parEnd);
     if (nextFc >= 0 && (nextFc < papRun_.first || nextFc >= papRun_.second)) {
       ResetParagraph(nextFc, codes);
       Current()->Format = par_;
@@ -1257,6 +1281,12 @@ class TWordReader {
 
   // Six ranges per section; a range of a section that does not exist makes nothing, an empty
   // range leaves the slot empty. Bookmarks are not placed inside headers and footers.
+  bool EarlierSectionHas(std::size_t section, std::size_t slot) const {
+    for (std::size_t s = 0; s < section && s < doc_.Sections.size(); ++s)
+      if (doc_.Sections[s]->HeaderFooters[slot] != nullptr) return true;
+    return false;
+  }
+
   void ReadHeaderStory() {
     const std::int32_t count = file_.FibLong(Fib::CcpHdd);
     if (count <= 0) return;
@@ -1270,8 +1300,12 @@ class TWordReader {
       const std::size_t section = i / 6;
       if (section >= doc_.Sections.size()) break;
       const std::int32_t from = std::clamp(ranges[i].first, 0, count), to = std::clamp(ranges[i].second, 0, count);
-      // A range of a paragraph mark alone is an empty story.
+      // A range of a paragraph mark alone is an empty story; one of an empty paragraph and the
+      // closing mark an empty header or footer (one paragraph), kept where it takes the place
+      // of an earlier section's.
       if (to - from <= 1) continue;
+      const bool empty = to - from == 2 && file_.ReadText(pieces_, start + from, start + from + 1) == u"\r";
+      if (empty && !EarlierSectionHas(section, i % 6)) continue;
       ctx_.CurrentPar = doc_.AppendNewPar(stHeadersFooters);
       ForgetWrittenAttributes();
       TOwnedPtr<TField> container = MakeField(fkHeaderFooter);
@@ -1279,7 +1313,7 @@ class TWordReader {
       TField* raw = container.get();
       doc_.Fields.push_back(std::move(container));
       doc_.Sections[section]->HeaderFooters[i % 6] = raw;
-      ReadStory(start + from, start + to - 1);
+      if (!empty) ReadStory(start + from, start + to - 1);
       CloseOpenFields();
       AppendSpecial(pcParEnd);
       AppendTag(Current()->Content, tcExtentEnd, doc_.FieldHandles.HandleOf(raw));
@@ -1303,6 +1337,10 @@ class TWordReader {
   std::vector<std::uint8_t> buffer_;
   TWordCharProps run_;
   bool codePageRuns_ = false;
+  // Word 6: a Macintosh file (its text in Mac OS Roman); a run whose bytes above 127 are no
+  // Windows-1252 characters.
+  bool macintosh_ = false;
+  bool rawHighBytes_ = false;
   std::vector<WideChar> wide_;
   std::vector<char> runBytes_;
   std::vector<int> runEnds_, runCodePages_;

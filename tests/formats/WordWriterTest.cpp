@@ -607,3 +607,48 @@ TEST_F(WordWriterTest, OddModelsSaveAndReadBack) {
       if (c.IsExtentTag()) open += c.Code() == tcExtentStart ? 1 : -1;
   EXPECT_EQ(open, 0);
 }
+
+// The first paragraph of a later section keeps its own style and format; an empty header that
+// takes the place of the previous section's stays empty (a range of its paragraph mark), in our
+// reader and in LibreOffice's.
+TEST_F(WordWriterTest, SectionsKeepTheirFirstParagraphsAndEmptyHeaders) {
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s1\\qc\\li720\\sb240\\b\\fs36 heading 1;}}"
+      "{\\header \\pard\\plain Head one\\par}"
+      "\\pard\\plain First\\par\\pard\\plain\\s1\\qc\\li720\\sb240\\b\\fs36 Closing heading\\sect"
+      "\\sectd{\\header \\pard\\plain\\par}\\pard\\plain Plain start\\par last\\par}";
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, rtf));
+  ASSERT_EQ(doc.SectionCount(), 2);
+  ASSERT_NE(doc.Sections[1]->HeaderFooters[1], nullptr);
+  const std::vector<std::uint8_t> bytes = SaveDoc(doc);
+  TDoc back(true);
+  ASSERT_TRUE(LoadDoc(back, bytes));
+  ASSERT_EQ(back.SectionCount(), 2);
+  const auto parOf = [](TDoc& d, const char* start) -> TPar* {
+    for (std::int32_t p = 0; p < d.StoryCounts[stMain]; ++p) {
+      const TMemory& plain = d.Par(p)->PlainText;
+      if (std::string(plain.Data(), plain.Data() + plain.Size()).rfind(start, 0) == 0) return d.Par(p);
+    }
+    return nullptr;
+  };
+  for (const char* start : {"Closing heading", "Plain start"}) {
+    SCOPED_TRACE(start);
+    TPar* before = parOf(doc, start);
+    TPar* after = parOf(back, start);
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(StyleName(back, after->Format.ParStyle), StyleName(doc, before->Format.ParStyle));
+    for (int f : {pfAlignment, pfLeftIndent, pfSpaceBefore}) EXPECT_EQ(after->Format[f], before->Format[f]) << f;
+  }
+  ASSERT_NE(back.Sections[0]->HeaderFooters[1], nullptr);
+  ASSERT_NE(back.Sections[1]->HeaderFooters[1], nullptr);
+  EXPECT_TRUE(IsTextObjectEmpty(back, back.FieldHandles.HandleOf(back.Sections[1]->HeaderFooters[1])));
+
+  if (!testsupport::HaveLibreOffice()) return;
+  const std::string path = dir_.File("sections.doc");
+  testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, {"sections.doc"}, "fodt"));
+  const std::string description = testsupport::FodtDescription(dir_.File("sections.fodt"));
+  EXPECT_NE(description.find("Head one"), std::string::npos) << description;
+  EXPECT_EQ(description.find("Head one"), description.rfind("Head one")) << description;
+}

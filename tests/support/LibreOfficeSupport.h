@@ -47,13 +47,13 @@ inline std::string LibreOfficeText(const std::string& path) {
 
 // For each stem, LibreOffice's text of stem + ".txt" (from the file we read) and of
 // stem + "-ours.txt" (from the one we wrote) are the same. LibreOffice computes the page field of
-// "lo-stories" anew in one of the formats and keeps the stored result in the other: there the
-// texts are compared up to it.
+// "lo-stories" (and of its damaged copy "damaged-header-fall") anew in one of the formats and
+// keeps the stored result in the other: there the texts are compared up to it.
 inline void ExpectOurTextAsTheirs(const TempDir& dir, const std::vector<std::string>& stems) {
   for (const std::string& stem : stems) {
     std::string theirs = LibreOfficeText(dir.File(stem + ".txt"));
     std::string ours = LibreOfficeText(dir.File(stem + "-ours.txt"));
-    if (stem == "lo-stories") {
+    if (stem == "lo-stories" || stem == "damaged-header-fall") {
       theirs = theirs.substr(0, theirs.find("This is page"));
       ours = ours.substr(0, ours.find("This is page"));
     }
