@@ -57,9 +57,10 @@ class TWordReader {
     ReadSettings();
     if (propertiesOnly_) return;
     ReadFonts();
+    // The lists first: styles may number their paragraphs.
+    ReadLists();
     ReadStyles();
     ReadBookmarks();
-    ReadLists();
     pieces_ = file_.ReadPieceTable();
     seds_ = ReadSections(file_);
     codes_.Word97 = word97_;
@@ -78,9 +79,7 @@ class TWordReader {
       apply = found->second;
       return true;
     };
-    codes_.ListByLfo = [this](int lfo, TParFormat& state) {
-      if (TTabManager* tabs = TabManager()) ApplyListByLfo(lfo, lfoLists_, *tabs, state);
-    };
+    codes_.ListByLfo = [this](int lfo, TParFormat& state) { ListByLfo(lfo, state); };
     codes_.Word6List = [this](const TWordAnld& anld, int level, TParFormat& state) {
       AddWord6List(doc_, anld, level, state);
     };
@@ -138,6 +137,10 @@ class TWordReader {
       DocPropsFromSummary(summary, doc_.Props);
   }
 
+  void ListByLfo(int lfo, TParFormat& state) {
+    if (TTabManager* tabs = TabManager()) ApplyListByLfo(lfo, lfoLists_, *tabs, state);
+  }
+
   void ReadFonts() {
     macintosh_ = !word97_ && file_.FibWord(Fib::Chse) == 256;
     TFontManager* manager = FontManager();
@@ -173,6 +176,7 @@ class TWordReader {
     TWordCodeContext context;
     context.Word97 = word97_;
     context.InStyleSheet = true;
+    context.ListByLfo = [this](int lfo, TParFormat& state) { ListByLfo(lfo, state); };
     context.ModelFont = [this](int n) -> std::int32_t {
       return n >= 0 && static_cast<std::size_t>(n) < fonts_.size() ? fonts_[static_cast<std::size_t>(n)] : -1;
     };
