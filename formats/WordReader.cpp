@@ -156,7 +156,28 @@ class TWordReader {
         if (other >= 0) model = other;
       }
       fonts_.push_back(model);
+      const int codePage = platform::CodePageOfCharset(font.Charset);
+      if (codePage > 0 && std::find(fontCodePages_.begin(), fontCodePages_.end(), codePage) == fontCodePages_.end())
+        fontCodePages_.push_back(codePage);
     }
+  }
+
+  // A user style's name in the program's code page, or when it has characters that code page
+  // lacks, in the file's (its language's, else that of one of its fonts): names
+  // of Japanese styles in a Western code page would all be question marks, and styles of the
+  // same name are taken for one another.
+  AnsiString StyleName(const std::u16string& name) const {
+    AnsiString out;
+    bool lost = false;
+    if (platform::WideToMultiByte(DefaultCodePage, name, out, &lost) && !lost) return out;
+    std::vector<int> codePages{GetLanguageCodePage(NormalizeLanguageId(file_.FibWord(Fib::Lid)))};
+    codePages.insert(codePages.end(), fontCodePages_.begin(), fontCodePages_.end());
+    for (const int codePage : codePages) {
+      AnsiString converted;
+      lost = false;
+      if (codePage > 0 && platform::WideToMultiByte(codePage, name, converted, &lost) && !lost) return converted;
+    }
+    return ToAnsi(name);
   }
 
   void ReadStyles() {
@@ -192,7 +213,7 @@ class TWordReader {
         if (style.BuiltInIndex >= 0) {
           style.Name = WordBuiltInStyleName(style.BuiltInIndex);
         } else {
-          AnsiString name = ToAnsi(s.Name);
+          AnsiString name = StyleName(s.Name);
           const std::size_t comma = name.find(',');
           if (comma != AnsiString::npos) name.resize(comma);
           style.Name = name;
@@ -258,7 +279,7 @@ class TWordReader {
       auto style = std::make_unique<TStyle>(&chars);
       style->SourceNumber = static_cast<std::int32_t>(istd);
       style->BuiltInIndex = s.Sti < 91 ? s.Sti : -1;
-      style->Name = style->BuiltInIndex >= 0 ? WordBuiltInStyleName(style->BuiltInIndex) : ToAnsi(s.Name);
+      style->Name = style->BuiltInIndex >= 0 ? WordBuiltInStyleName(style->BuiltInIndex) : StyleName(s.Name);
       style->DisplayName = style->Name;
       style->CharFormat = effective;
       // The note-reference styles become the note mark formats, which the program applies to
@@ -1344,6 +1365,7 @@ class TWordReader {
   // Word 6: a Macintosh file (its text in Mac OS Roman); a run whose bytes above 127 are no
   // Windows-1252 characters.
   bool macintosh_ = false;
+  std::vector<int> fontCodePages_;  // of the file's fonts' character sets, each once
   bool rawHighBytes_ = false;
   std::vector<WideChar> wide_;
   std::vector<char> runBytes_;

@@ -6,6 +6,7 @@
 #                            style sheet
 #   damaged-style-props.doc  lo-sections-styles.doc with a style whose properties run past it
 #   damaged-header-fall.doc  lo-stories.doc whose header table's positions fall
+# and gives lo-japanese-styles.doc the language of the Japanese files it stands for.
 # fuzz/corpus/wordread/ gets a copy of each.
 import os
 import shutil
@@ -69,6 +70,16 @@ def header_fall(main, table):
     i = next(k for k in range(1, len(positions)) if positions[k] > positions[k - 1])
     struct.pack_into("<i", table, fc + 4 * i, positions[i - 1] - 1)
 
+
+# LibreOffice writes the language 0x409 into the FIB of lo-japanese-styles.doc (made by
+# make_word_samples.sh); Word writes the Japanese one, 0x411, which the sample takes.
+path = os.path.join(WORD, "lo-japanese-styles.doc")
+ole = olefile.OleFileIO(path, write_mode=True)
+main = bytearray(ole.openstream("WordDocument").read())
+struct.pack_into("<H", main, 0x06, 0x0411)
+ole.write_stream("WordDocument", bytes(main))
+ole.close()
+shutil.copy(path, os.path.join(SEEDS, "lo-japanese-styles.doc"))
 
 damage("lo-sections-styles.doc", "damaged-style-past.doc", style_past)
 damage("lo-sections-styles.doc", "damaged-style-props.doc", style_props)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "formats/WordReader.h"
 #include "formats/WordWriter.h"
 #include "foundation/Content.h"
+#include "foundation/Unicode.h"
 #include "platform/LittleEndian.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/ProcessTestSupport.h"
@@ -452,6 +454,45 @@ TEST_F(WordReaderTest, DamagedStylesAndHeaderTablesAreDropped) {
   EXPECT_GT(headers.StoryCounts[stMain], 3);
   for (const auto& section : headers.Sections)
     for (TField* slot : section->HeaderFooters) EXPECT_EQ(slot, nullptr);
+  EXPECT_TRUE(presenter_.Texts.empty());
+}
+
+// Styles whose names the program's code page lacks: the names are those of the file's code
+// page, so that the heading and the body style stay two styles in the files we write of it.
+TEST_F(WordReaderTest, StyleNamesOfAnotherCodePage) {
+  auto doc = std::make_unique<TDoc>(true);
+  ASSERT_TRUE(LoadFile(*doc, testsupport::PrivateCopy(SampleDir + "lo-japanese-styles.doc")));
+  const auto nameOf = [](const TDoc& d, std::int32_t p) {
+    WideString wide;
+    AnsiToWideInCodePage((*d.Styles)[d.Par(p)->Format.ParStyle].Name, 932, wide);
+    return std::u16string(wide.begin(), wide.end());
+  };
+  EXPECT_EQ(nameOf(*doc, 0), u"見出");
+  EXPECT_EQ(nameOf(*doc, 1), u"本文");
+  const auto sizes = [](TDoc& d) {
+    std::string out;
+    for (std::int32_t p = 0; p < d.StoryCounts[stMain]; ++p) {
+      TCharFormat format;
+      (*d.Styles)[d.Par(p)->Format.ParStyle].GetEffectiveFormats(&format, nullptr, 0);
+      out += std::to_string(format.FontSize) + (format.Bold == 1 ? "b " : " ");
+    }
+    return out;
+  };
+  EXPECT_EQ(sizes(*doc), "36b 21 21 ");
+  doc.reset();
+  for (const TDocFormat format : {dfRtf, dfWordDoc}) {
+    SCOPED_TRACE(format == dfRtf ? "RTF" : "DOC");
+    const std::string path = dir_.File(format == dfRtf ? "japanese.rtf" : "japanese.doc");
+    {
+      // The saved file is the document's while it is open.
+      TDoc saved(true);
+      ASSERT_TRUE(LoadFile(saved, testsupport::PrivateCopy(SampleDir + "lo-japanese-styles.doc")));
+      ASSERT_EQ(SaveDocumentToFile(saved, path, format), srSaved);
+    }
+    TDoc back(true);
+    ASSERT_TRUE(LoadFile(back, path, format));
+    EXPECT_EQ(sizes(back), "36b 21 21 ");
+  }
   EXPECT_TRUE(presenter_.Texts.empty());
 }
 
