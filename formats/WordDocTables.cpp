@@ -83,7 +83,7 @@ std::vector<TWordFont> ParseFontTable(const std::vector<std::uint8_t>& table, bo
   return fonts;
 }
 
-std::vector<TWordStyle> ParseStyleSheet(const std::vector<std::uint8_t>& table, bool word97) {
+std::vector<TWordStyle> ParseStyleSheet(const std::vector<std::uint8_t>& table, bool word97, int codePage) {
   std::vector<TWordStyle> styles;
   if (table.empty()) return styles;
   Need(table, 0, 2, "style sheet past its end");
@@ -125,7 +125,7 @@ std::vector<TWordStyle> ParseStyleSheet(const std::vector<std::uint8_t>& table, 
     } else {
       const std::size_t n = fits(std, p, 1) ? std[p] : 0;
       sound = fits(std, p, 1) && fits(std, p + 1, n);
-      if (sound) style.Name = NarrowUntilNul(std.data() + p + 1, n, 1252);
+      if (sound) style.Name = NarrowUntilNul(std.data() + p + 1, n, codePage);
       p += 1 + n + 1;
     }
     auto upx = [&](std::vector<std::uint8_t>& out) {

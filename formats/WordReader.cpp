@@ -162,6 +162,14 @@ class TWordReader {
     }
   }
 
+  // The code page of a Word 6 file's names: Mac OS Roman in a Macintosh file, else its
+  // language's.
+  int Word6CodePage() const {
+    if (macintosh_) return 10000;
+    const int language = GetLanguageCodePage(NormalizeLanguageId(file_.FibWord(Fib::Lid)));
+    return language > 0 ? language : 1252;
+  }
+
   // A user style's name in the program's code page, or when it has characters that code page
   // lacks, in the file's (its language's, else that of one of its fonts): names
   // of Japanese styles in a Western code page would all be question marks, and styles of the
@@ -184,7 +192,7 @@ class TWordReader {
     if (doc_.Styles == nullptr) doc_.Styles = MakeOwned(new TStyleList(&doc_));
     TStyleList& styles = *doc_.Styles;
     const std::vector<TWordStyle> sheet =
-        file_.TableLcb(Fib::Stsh) > 0 ? ParseStyleSheet(file_.ReadTable(Fib::Stsh), word97_) : std::vector<TWordStyle>();
+        file_.TableLcb(Fib::Stsh) > 0 ? ParseStyleSheet(file_.ReadTable(Fib::Stsh), word97_, Word6CodePage()) : std::vector<TWordStyle>();
     std::vector<std::int32_t> model(sheet.size(), -1);
     for (std::size_t istd = 0; istd < sheet.size(); ++istd) {
       const TWordStyle& s = sheet[istd];

@@ -497,7 +497,7 @@ TEST_F(WordReaderTest, StyleNamesOfAnotherCodePage) {
 }
 
 // Word 6 text in the code page of its font's character set, a Macintosh file's in Mac OS Roman;
-// the fonts keep their sets. Property runs that end with the text before a page of other data
+// the fonts keep their sets; style names in the code page of the file's language. Property runs that end with the text before a page of other data
 // are no reason to refuse two sections.
 TEST_F(WordReaderTest, Word6TextInItsFontsCodePage) {
   struct TCase {
@@ -513,6 +513,12 @@ TEST_F(WordReaderTest, Word6TextInItsFontsCodePage) {
     TDoc doc(true);
     ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(Word6Dir + c.file)));
     TPar* par = doc.Par(doc.StoryCounts[stMain] - 1);
+    if (c.charset >= 0) {
+      // The style's name is read in the file's code page too.
+      WideString name;
+      AnsiToWideInCodePage((*doc.Styles)[par->Format.ParStyle].Name, c.charset == 204 ? 1251 : 1252, name);
+      EXPECT_EQ(std::u16string(name.begin(), name.end()), c.charset == 204 ? u"Основной текст" : u"Texte général");
+    }
     const WideString& text = par->WideText();
     EXPECT_NE(std::u16string(text.begin(), text.end()).find(c.fragment), std::u16string::npos);
     if (c.charset < 0) continue;
