@@ -171,9 +171,9 @@ class TWordReader {
   }
 
   // A user style's name in the program's code page, or when it has characters that code page
-  // lacks, in the file's (its language's, else that of one of its fonts): names
-  // of Japanese styles in a Western code page would all be question marks, and styles of the
-  // same name are taken for one another.
+  // lacks, in the file's (its language's, else that of one of its fonts): names of Japanese
+  // styles in a Western code page would all be question marks, and styles of the same name are
+  // taken for one another.
   AnsiString StyleName(const std::u16string& name) const {
     AnsiString out;
     bool lost = false;
@@ -1312,14 +1312,14 @@ class TWordReader {
 
   // ---- headers and footers ----------------------------------------------------------------
 
-  // Six ranges per section; a range of a section that does not exist makes nothing, an empty
-  // range leaves the slot empty. Bookmarks are not placed inside headers and footers.
   bool EarlierSectionHas(std::size_t section, std::size_t slot) const {
     for (std::size_t s = 0; s < section && s < doc_.Sections.size(); ++s)
       if (doc_.Sections[s]->HeaderFooters[slot] != nullptr) return true;
     return false;
   }
 
+  // Six ranges per section; a range of a section that does not exist makes nothing, an empty
+  // range leaves the slot empty. Bookmarks are not placed inside headers and footers.
   void ReadHeaderStory() {
     const std::int32_t count = file_.FibLong(Fib::CcpHdd);
     if (count <= 0) return;
