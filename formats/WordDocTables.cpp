@@ -83,7 +83,7 @@ std::vector<TWordFont> ParseFontTable(const std::vector<std::uint8_t>& table, bo
   return fonts;
 }
 
-std::vector<TWordStyle> ParseStyleSheet(const std::vector<std::uint8_t>& table, bool word97) {
+std::vector<TWordStyle> ParseStyleSheet(const std::vector<std::uint8_t>& table, bool word97, int codePage) {
   std::vector<TWordStyle> styles;
   if (table.empty()) return styles;
   Need(table, 0, 2, "style sheet past its end");
@@ -94,43 +94,46 @@ std::vector<TWordStyle> ParseStyleSheet(const std::vector<std::uint8_t>& table, 
   // Every entry takes at least its size word.
   if (cstd > (table.size() - 2 - cbStshi) / 2) throw EWordReadError("more styles than the style sheet holds");
   std::size_t at = 2 + cbStshi;
+  auto fits = [](const std::vector<std::uint8_t>& in, std::size_t from, std::size_t n) {
+    return from <= in.size() && n <= in.size() - from;
+  };
+  // A style that runs past the sheet ends it; one whose parts run past the style is dropped
+  // (an empty slot: its paragraphs take Normal).
   for (std::size_t istd = 0; istd < cstd; ++istd) {
-    Need(table, at, 2, "style past the style sheet");
+    if (!fits(table, at, 2)) break;
     const std::size_t cbStd = GetLE16(table.data() + at);
-    Need(table, at + 2, cbStd, "style past the style sheet");
+    if (!fits(table, at + 2, cbStd)) break;
     const std::vector<std::uint8_t> std(table.begin() + static_cast<std::ptrdiff_t>(at + 2),
                                         table.begin() + static_cast<std::ptrdiff_t>(at + 2 + cbStd));
     at += 2 + cbStd;
     TWordStyle style;
-    if (cbStd == 0) {
+    if (cbStd < 8) {
       styles.push_back(style);
       continue;
     }
-    Need(std, 0, 8, "style too short");
-    style.Empty = false;
     style.Sti = GetLE16(std.data()) & 0x0FFF;
     style.Sgc = GetLE16(std.data() + 2) & 0x0F;
     style.BaseIstd = GetLE16(std.data() + 2) >> 4;
     style.NextIstd = GetLE16(std.data() + 4) >> 4;
     std::size_t p = base;
+    bool sound = true;
     if (word97) {
-      Need(std, p, 2, "style name past its style");
-      const std::size_t n = GetLE16(std.data() + p);
-      Need(std, p + 2, 2 * n, "style name past its style");
-      style.Name = WideUntilNul(std.data() + p + 2, n);
+      const std::size_t n = fits(std, p, 2) ? GetLE16(std.data() + p) : 0;
+      sound = fits(std, p, 2) && fits(std, p + 2, 2 * n);
+      if (sound) style.Name = WideUntilNul(std.data() + p + 2, n);
       p += 2 + 2 * n + 2;
     } else {
-      Need(std, p, 1, "style name past its style");
-      const std::size_t n = std[p];
-      Need(std, p + 1, n, "style name past its style");
-      style.Name = NarrowUntilNul(std.data() + p + 1, n, 1252);
+      const std::size_t n = fits(std, p, 1) ? std[p] : 0;
+      sound = fits(std, p, 1) && fits(std, p + 1, n);
+      if (sound) style.Name = NarrowUntilNul(std.data() + p + 1, n, codePage);
       p += 1 + n + 1;
     }
     auto upx = [&](std::vector<std::uint8_t>& out) {
+      if (!sound) return;
       p += p % 2;
-      Need(std, p, 2, "style properties past their style");
-      const std::size_t cb = GetLE16(std.data() + p);
-      Need(std, p + 2, cb, "style properties past their style");
+      const std::size_t cb = fits(std, p, 2) ? GetLE16(std.data() + p) : 0;
+      sound = fits(std, p, 2) && fits(std, p + 2, cb);
+      if (!sound) return;
       out.assign(std.begin() + static_cast<std::ptrdiff_t>(p + 2), std.begin() + static_cast<std::ptrdiff_t>(p + 2 + cb));
       p += 2 + cb;
     };
@@ -140,6 +143,8 @@ std::vector<TWordStyle> ParseStyleSheet(const std::vector<std::uint8_t>& table, 
     } else if (style.Sgc == 2) {
       upx(style.CharUpx);
     }
+    if (!sound) style = TWordStyle();
+    else style.Empty = false;
     styles.push_back(std::move(style));
   }
   return styles;

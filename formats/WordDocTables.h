@@ -27,8 +27,9 @@ struct TWordStyle {
   std::vector<std::uint8_t> ParUpx;   // istd and paragraph codes (paragraph styles)
   std::vector<std::uint8_t> CharUpx;  // character codes
 };
-// The style sheet: one entry per istd.
-std::vector<TWordStyle> ParseStyleSheet(const std::vector<std::uint8_t>& table, bool word97);
+// The style sheet: one entry per istd. A style whose name or properties run past it is an
+// empty slot; one that runs past the sheet ends the sheet. Word 6 names are in the code page.
+std::vector<TWordStyle> ParseStyleSheet(const std::vector<std::uint8_t>& table, bool word97, int codePage = 1252);
 
 struct TWordSection {
   std::int32_t CpLimit = 0;  // the section holds the CPs below this and from the one before

@@ -57,9 +57,10 @@ class TWordReader {
     ReadSettings();
     if (propertiesOnly_) return;
     ReadFonts();
+    // The lists first: styles may number their paragraphs.
+    ReadLists();
     ReadStyles();
     ReadBookmarks();
-    ReadLists();
     pieces_ = file_.ReadPieceTable();
     seds_ = ReadSections(file_);
     codes_.Word97 = word97_;
@@ -78,9 +79,7 @@ class TWordReader {
       apply = found->second;
       return true;
     };
-    codes_.ListByLfo = [this](int lfo, TParFormat& state) {
-      if (TTabManager* tabs = TabManager()) ApplyListByLfo(lfo, lfoLists_, *tabs, state);
-    };
+    codes_.ListByLfo = [this](int lfo, TParFormat& state) { ListByLfo(lfo, state); };
     codes_.Word6List = [this](const TWordAnld& anld, int level, TParFormat& state) {
       AddWord6List(doc_, anld, level, state);
     };
@@ -138,20 +137,62 @@ class TWordReader {
       DocPropsFromSummary(summary, doc_.Props);
   }
 
+  void ListByLfo(int lfo, TParFormat& state) {
+    if (TTabManager* tabs = TabManager()) ApplyListByLfo(lfo, lfoLists_, *tabs, state);
+  }
+
   void ReadFonts() {
+    macintosh_ = !word97_ && file_.FibWord(Fib::Chse) == 256;
     TFontManager* manager = FontManager();
     for (const TWordFont& font : ParseFontTable(file_.ReadTable(Fib::SttbfFfn), word97_)) {
       AnsiString name = ToAnsi(font.Name);
       if (!font.AltName.empty() && manager != nullptr && manager->IndexOfFamily(name) == -1) name = ToAnsi(font.AltName);
-      fonts_.push_back(manager != nullptr && !name.empty() ? manager->FindOrAddFont(name, font.Charset, true) : 0);
+      std::int32_t model = manager != nullptr && !name.empty() ? manager->FindOrAddFont(name, font.Charset, true) : 0;
+      // Word 6 text is in the code page of its font's character set: the font keeps the set (a
+      // Macintosh file's text becomes Windows-1252).
+      const std::int32_t charset = macintosh_ || font.Charset == 77 ? 0 : font.Charset;
+      if (!word97_ && manager != nullptr && model >= 0 && model < manager->FontCount() && manager->Font(model).Charset != charset) {
+        const std::int32_t other = manager->FindFontOfCharset(manager->Font(model).FontId, charset);
+        if (other >= 0) model = other;
+      }
+      fonts_.push_back(model);
+      const int codePage = platform::CodePageOfCharset(font.Charset);
+      if (codePage > 0 && std::find(fontCodePages_.begin(), fontCodePages_.end(), codePage) == fontCodePages_.end())
+        fontCodePages_.push_back(codePage);
     }
+  }
+
+  // The code page of a Word 6 file's names: Mac OS Roman in a Macintosh file, else its
+  // language's.
+  int Word6CodePage() const {
+    if (macintosh_) return 10000;
+    const int language = GetLanguageCodePage(NormalizeLanguageId(file_.FibWord(Fib::Lid)));
+    return language > 0 ? language : 1252;
+  }
+
+  // A user style's name in the program's code page, or when it has characters that code page
+  // lacks, in the file's (its language's, else that of one of its fonts): names of Japanese
+  // styles in a Western code page would all be question marks, and styles of the same name are
+  // taken for one another.
+  AnsiString StyleName(const std::u16string& name) const {
+    AnsiString out;
+    bool lost = false;
+    if (platform::WideToMultiByte(DefaultCodePage, name, out, &lost) && !lost) return out;
+    std::vector<int> codePages{GetLanguageCodePage(NormalizeLanguageId(file_.FibWord(Fib::Lid)))};
+    codePages.insert(codePages.end(), fontCodePages_.begin(), fontCodePages_.end());
+    for (const int codePage : codePages) {
+      AnsiString converted;
+      lost = false;
+      if (codePage > 0 && platform::WideToMultiByte(codePage, name, converted, &lost) && !lost) return converted;
+    }
+    return ToAnsi(name);
   }
 
   void ReadStyles() {
     if (doc_.Styles == nullptr) doc_.Styles = MakeOwned(new TStyleList(&doc_));
     TStyleList& styles = *doc_.Styles;
     const std::vector<TWordStyle> sheet =
-        file_.TableLcb(Fib::Stsh) > 0 ? ParseStyleSheet(file_.ReadTable(Fib::Stsh), word97_) : std::vector<TWordStyle>();
+        file_.TableLcb(Fib::Stsh) > 0 ? ParseStyleSheet(file_.ReadTable(Fib::Stsh), word97_, Word6CodePage()) : std::vector<TWordStyle>();
     std::vector<std::int32_t> model(sheet.size(), -1);
     for (std::size_t istd = 0; istd < sheet.size(); ++istd) {
       const TWordStyle& s = sheet[istd];
@@ -164,6 +205,7 @@ class TWordReader {
     TWordCodeContext context;
     context.Word97 = word97_;
     context.InStyleSheet = true;
+    context.ListByLfo = [this](int lfo, TParFormat& state) { ListByLfo(lfo, state); };
     context.ModelFont = [this](int n) -> std::int32_t {
       return n >= 0 && static_cast<std::size_t>(n) < fonts_.size() ? fonts_[static_cast<std::size_t>(n)] : -1;
     };
@@ -179,7 +221,7 @@ class TWordReader {
         if (style.BuiltInIndex >= 0) {
           style.Name = WordBuiltInStyleName(style.BuiltInIndex);
         } else {
-          AnsiString name = ToAnsi(s.Name);
+          AnsiString name = StyleName(s.Name);
           const std::size_t comma = name.find(',');
           if (comma != AnsiString::npos) name.resize(comma);
           style.Name = name;
@@ -245,7 +287,7 @@ class TWordReader {
       auto style = std::make_unique<TStyle>(&chars);
       style->SourceNumber = static_cast<std::int32_t>(istd);
       style->BuiltInIndex = s.Sti < 91 ? s.Sti : -1;
-      style->Name = style->BuiltInIndex >= 0 ? WordBuiltInStyleName(style->BuiltInIndex) : ToAnsi(s.Name);
+      style->Name = style->BuiltInIndex >= 0 ? WordBuiltInStyleName(style->BuiltInIndex) : StyleName(s.Name);
       style->DisplayName = style->Name;
       style->CharFormat = effective;
       // The note-reference styles become the note mark formats, which the program applies to
@@ -446,6 +488,16 @@ class TWordReader {
     if (run_.Format.Font < 0) run_.Format.Font = ctx_.DefaultCharFormat.Font;
     if (run_.FontHint == 1) ApplyFarEastHint();
     ApplyRunCharset();
+    if (!word97_) ApplyWord6Charset();
+  }
+
+  // Word 6 bytes above 127 of a font whose character set is not Windows-1252's go into the
+  // paragraph as they are.
+  void ApplyWord6Charset() {
+    const TFontManager* fm = FontManager();
+    const std::int32_t font = run_.Format.Font;
+    rawHighBytes_ = fm != nullptr && font >= 0 && font < fm->FontCount() &&
+                    (fm->Font(font).Charset == 2 || platform::CodePageOfCharset(fm->Font(font).Charset) != 1252);
   }
 
   static bool IsFarEastCharset(std::int32_t charset) { return charset == 128 || charset == 134 || charset == 136; }
@@ -630,10 +682,11 @@ class TWordReader {
     return i < seds_.size() && seds_[i].CpLimit == cp + 1;
   }
 
-  void SectionBreak(std::int32_t cp) {
+  // The break ends its paragraph as a paragraph mark does, without the mark.
+  void SectionBreak(std::int32_t cp, std::int32_t nextFc, const std::vector<std::uint8_t>& codes) {
     TSection* last = doc_.Sections.empty() ? nullptr : doc_.Sections.back().get();
     if (last == nullptr) {
-      NewParagraph(story_, true);
+      EndParagraph(cp, nextFc, codes);
       return;
     }
     AppendTag(Current()->Content, tcSectionBreak, doc_.SectionHandleOf(last));
@@ -654,7 +707,7 @@ class TWordReader {
     // the new one yet, as in the other readers.
     section->Format.BreakKind = sbNewPage;
     doc_.AddSection(std::move(section));
-    NewParagraph(story_, false);
+    EndParagraph(cp, nextFc, codes, false);
   }
 
   // Reads the CPs [from, to) of the story being read, piece by piece.
@@ -675,6 +728,8 @@ class TWordReader {
       throw EWordReadError("piece beyond the main stream");
     buffer_.resize(static_cast<std::size_t>(count * unit));
     file_.ReadMain(fc0, buffer_.data(), count * unit);
+    if (macintosh_ && piece.Compressed)
+      MacToAnsi(reinterpret_cast<const char*>(buffer_.data()), reinterpret_cast<char*>(buffer_.data()), static_cast<int>(count));
     // A UTF-16 piece of a Word 97 file becomes runs of one code page each, in fonts of the
     // matching character sets.
     codePageRuns_ = word97_ && !piece.Compressed && count > 0;
@@ -769,7 +824,7 @@ class TWordReader {
           if (story_ == stMain && EndsSection(cp)) {
             // Text inserted into a note or header brings no section: the break ends its paragraph.
             if (insertion_) EndParagraph(cp, fc + unit, codes);
-            else SectionBreak(cp);
+            else SectionBreak(cp, fc + unit, codes);
           } else if (!insertion_) {
             AppendSpecial(pcPageBreak);
           }
@@ -789,6 +844,8 @@ class TWordReader {
         default:
           if (c < 32) break;
           if (codePageRuns_) AppendRunChar(c, static_cast<std::size_t>(k));
+          else if (piece.Compressed && rawHighBytes_ && buffer_[static_cast<std::size_t>(k)] >= 0x80)
+            AppendPlain(reinterpret_cast<const char*>(&buffer_[static_cast<std::size_t>(k)]), 1);
           else AppendChar(c);
           break;
       }
@@ -886,9 +943,9 @@ class TWordReader {
     AppendWide(c);
   }
 
-  void EndParagraph(std::int32_t cp, std::int32_t nextFc, const std::vector<std::uint8_t>& codes) {
+  void EndParagraph(std::int32_t cp, std::int32_t nextFc, const std::vector<std::uint8_t>& codes, bool parEnd = true) {
     (void)cp;
-    NewParagraph(story_, true);
+    NewParagraph(story_, parEnd);
     if (nextFc >= 0 && (nextFc < papRun_.first || nextFc >= papRun_.second)) {
       ResetParagraph(nextFc, codes);
       Current()->Format = par_;
@@ -1255,6 +1312,12 @@ class TWordReader {
 
   // ---- headers and footers ----------------------------------------------------------------
 
+  bool EarlierSectionHas(std::size_t section, std::size_t slot) const {
+    for (std::size_t s = 0; s < section && s < doc_.Sections.size(); ++s)
+      if (doc_.Sections[s]->HeaderFooters[slot] != nullptr) return true;
+    return false;
+  }
+
   // Six ranges per section; a range of a section that does not exist makes nothing, an empty
   // range leaves the slot empty. Bookmarks are not placed inside headers and footers.
   void ReadHeaderStory() {
@@ -1270,8 +1333,12 @@ class TWordReader {
       const std::size_t section = i / 6;
       if (section >= doc_.Sections.size()) break;
       const std::int32_t from = std::clamp(ranges[i].first, 0, count), to = std::clamp(ranges[i].second, 0, count);
-      // A range of a paragraph mark alone is an empty story.
+      // A range of a paragraph mark alone is an empty story; one of an empty paragraph and the
+      // closing mark an empty header or footer (one paragraph), kept where it takes the place
+      // of an earlier section's.
       if (to - from <= 1) continue;
+      const bool empty = to - from == 2 && file_.ReadText(pieces_, start + from, start + from + 1) == u"\r";
+      if (empty && !EarlierSectionHas(section, i % 6)) continue;
       ctx_.CurrentPar = doc_.AppendNewPar(stHeadersFooters);
       ForgetWrittenAttributes();
       TOwnedPtr<TField> container = MakeField(fkHeaderFooter);
@@ -1279,7 +1346,7 @@ class TWordReader {
       TField* raw = container.get();
       doc_.Fields.push_back(std::move(container));
       doc_.Sections[section]->HeaderFooters[i % 6] = raw;
-      ReadStory(start + from, start + to - 1);
+      if (!empty) ReadStory(start + from, start + to - 1);
       CloseOpenFields();
       AppendSpecial(pcParEnd);
       AppendTag(Current()->Content, tcExtentEnd, doc_.FieldHandles.HandleOf(raw));
@@ -1303,6 +1370,11 @@ class TWordReader {
   std::vector<std::uint8_t> buffer_;
   TWordCharProps run_;
   bool codePageRuns_ = false;
+  // Word 6: a Macintosh file (its text in Mac OS Roman); a run whose bytes above 127 are no
+  // Windows-1252 characters.
+  bool macintosh_ = false;
+  std::vector<int> fontCodePages_;  // of the file's fonts' character sets, each once
+  bool rawHighBytes_ = false;
   std::vector<WideChar> wide_;
   std::vector<char> runBytes_;
   std::vector<int> runEnds_, runCodePages_;

@@ -41,8 +41,11 @@ std::vector<TWordNote> ReadNotes(const TWordFile& file, bool endnotes) {
 }
 
 std::vector<std::pair<std::int32_t, std::int32_t>> ReadHeaderRanges(const TWordFile& file) {
-  const TWordPlc plc = TWordPlc::Parse(file.ReadTable(Fib::PlcfHdd), 0);
   std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+  const std::vector<std::uint8_t> table = file.ReadTable(Fib::PlcfHdd);
+  for (std::size_t at = 4; at + 4 <= table.size(); at += 4)
+    if (GetI32(table.data() + at) < GetI32(table.data() + at - 4)) return ranges;
+  const TWordPlc plc = TWordPlc::Parse(table, 0);
   for (std::size_t i = 0; i < plc.Count(); ++i) ranges.emplace_back(plc.Positions[i], plc.Positions[i + 1]);
   return ranges;
 }

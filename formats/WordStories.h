@@ -32,7 +32,8 @@ struct TWordNote {
 std::vector<TWordNote> ReadNotes(const TWordFile& file, bool endnotes);
 
 // The ranges of PlcfHdd, relative to the header story: the six note separators, then six per
-// section (even header, header, even footer, footer, first header, first footer).
+// section (even header, header, even footer, footer, first header, first footer). None when
+// the table is damaged (its positions fall): the document has no headers then.
 std::vector<std::pair<std::int32_t, std::int32_t>> ReadHeaderRanges(const TWordFile& file);
 
 // Six ranges per section in both layouts (the note separators dropped). A Word 6 table lists

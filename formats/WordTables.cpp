@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
@@ -214,7 +215,31 @@ bool TWordPropertyPages::Find(std::int32_t fc, TFkpRun& run) {
   }
   if (lastPage_ < 0) return false;
   const std::int64_t last = lastPage_;
-  return FindIn(last, fc, run) || FindIn(last + 1, fc, run);
+  if (FindIn(last, fc, run) || (IsFkp(last + 1) && FindIn(last + 1, fc, run))) return true;
+  return LastRun(fc, run);
+}
+
+bool TWordPropertyPages::IsFkp(std::int64_t pn) {
+  if (pn < 0 || static_cast<std::uint64_t>(pn + 1) * FkpSize > file_.MainSize()) return false;
+  std::vector<std::uint8_t> page(FkpSize);
+  file_.ReadMain(pn * static_cast<std::int64_t>(FkpSize), page.data(), FkpSize);
+  const std::size_t crun = page[FkpSize - 1];
+  const std::size_t entrySize = paragraphs_ ? (file_.IsWord97() ? 13 : 7) : 1;
+  if (crun == 0 || 4 * (crun + 1) + crun * entrySize > FkpSize - 1) return false;
+  for (std::size_t i = 0; i < crun; ++i)
+    if (static_cast<std::int32_t>(GetLE32(page.data() + 4 * i)) >= static_cast<std::int32_t>(GetLE32(page.data() + 4 * (i + 1))))
+      return false;
+  return true;
+}
+
+bool TWordPropertyPages::LastRun(std::int32_t fc, TFkpRun& run) {
+  if (lastPage_ < 0 || cachedPage_ != lastPage_) return false;
+  const std::size_t crun = page_[FkpSize - 1];
+  if (crun == 0) return false;
+  const std::int32_t limit = static_cast<std::int32_t>(GetLE32(page_.data() + 4 * crun));
+  if (fc < limit || !FindIn(lastPage_, limit - 1, run)) return false;
+  run.FcLimit = std::numeric_limits<std::int32_t>::max();
+  return true;
 }
 
 }  // namespace WinWord

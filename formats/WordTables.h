@@ -48,7 +48,8 @@ struct TWordBinTable {
 // The character or paragraph properties of FCs of the main text: the page the bin table names
 // for an FC, the last page read kept. When the FC is not in that page, a file without fComplex
 // (a Word 6 file whose bin table is incomplete) switches to sequential pages for good: from
-// then on the page used last and, failing that, the page after it. In a complex file such a
+// then on the page used last and, failing that, the page after it when that page is one of
+// runs; a position past the last run found that way takes that run. In a complex file such a
 // lookup fails. Page numbers that a writer stored modulo 65536 (pages past 32 MB of the main
 // stream) are found in the later parts of the stream.
 class TWordPropertyPages {
@@ -60,6 +61,11 @@ class TWordPropertyPages {
 
  private:
   bool FindIn(std::int64_t pn, std::int32_t fc, TFkpRun& run);
+  // Whether page pn of the main stream holds runs in rising order (a page after the bin
+  // table's may hold anything).
+  bool IsFkp(std::int64_t pn);
+  // A position past the last run of the page used last takes that run (to the end of the text).
+  bool LastRun(std::int32_t fc, TFkpRun& run);
   const TWordFile& file_;
   TWordBinTable bins_;
   bool paragraphs_, complex_;

@@ -666,10 +666,14 @@ class TWordWriter {
   bool WriteHeaderStory(const TDocRange& range) {
     if (doc_.Flag(dsWritingSafeCopy) && doc_.EditedHeaderFooter != nullptr) return false;
     const std::vector<TSection*> sections = doc_.GetSectionsOf(range);
+    // An empty range takes the previous section's header: an empty header or footer that
+    // follows one written before is written too, as an empty paragraph and the closing mark.
+    std::vector<bool> written(HeaderFooterSlots, false);
     auto counts = [&](const TSection* s, int slot) {
       const TField* container = s->HeaderFooters[static_cast<std::size_t>(slot)];
       if (container == nullptr) return false;
-      return !IsTextObjectEmpty(doc_, doc_.FieldHandles.HandleOf(container)) || range.Start.Par < s->FirstPar;
+      return !IsTextObjectEmpty(doc_, doc_.FieldHandles.HandleOf(container)) || range.Start.Par < s->FirstPar ||
+             written[static_cast<std::size_t>(slot)];
     };
     bool any = false;
     for (const TSection* s : sections)
@@ -681,9 +685,13 @@ class TWordWriter {
     for (const TSection* s : sections) {
       for (int slot = 0; slot < HeaderFooterSlots; ++slot) {
         if (counts(s, slot)) {
+          written[static_cast<std::size_t>(slot)] = true;
           const TField* container = s->HeaderFooters[static_cast<std::size_t>(slot)];
           const std::int32_t at = StoryCp();
           WriteContainer(doc_.FieldHandles.HandleOf(container));
+          // A mark alone would be no header.
+          while (StoryCp() - at < 2 && IsTextObjectEmpty(doc_, doc_.FieldHandles.HandleOf(container)))
+            WriteExtraMark(std::max(range.Start.Par, 0));
           if (StoryCp() == at) WriteExtraMark(std::max(range.Start.Par, 0));
         }
         headerCps_.push_back(StoryCp());

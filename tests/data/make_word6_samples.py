@@ -7,6 +7,13 @@
 #   w6-bookmarks.doc 8-bit string table of bookmark names
 #   w6-headers.doc   a footnote separator and one header per section (the header table lists
 #                    only the stories that exist)
+#   w6-sections.doc  two sections with character and paragraph property pages whose runs end
+#                    with the text, followed by a page of other data
+#   w6-cyrillic.doc  Russian and Serbian text (language 0x419) in a font of character set 204
+#                    (Windows-1251, with letters where Windows-1252 has none), in a user style
+#                    of a Russian name
+#   w6-mac.doc       a file made on a Macintosh (chse 256, a font of character set 77): accented
+#                    letters in Mac OS Roman, in the text and a style's name
 import os
 import struct
 import subprocess
@@ -104,7 +111,103 @@ def headers():
     write("w6-headers.doc", bytes(s))
 
 
+def pad_to_page(s):
+    s.extend(bytes(-len(s) % 512))
+
+
+def chpx_page(first, limit, grpprl=b""):
+    # One run [first, limit); its CHPX (when there are codes) at the end of the page.
+    page = bytearray(512)
+    struct.pack_into("<ii", page, 0, first, limit)
+    if grpprl:
+        at = (511 - 1 - len(grpprl)) & ~1
+        page[at] = len(grpprl)
+        page[at + 1:at + 1 + len(grpprl)] = grpprl
+        page[8] = at // 2
+    page[511] = 1
+    return page
+
+
+def papx_page(first, limit, istd=0):
+    # One run of the style without codes (a BX of 7 bytes).
+    page = bytearray(512)
+    struct.pack_into("<ii", page, 0, first, limit)
+    at = 500
+    page[at:at + 3] = bytes([1, istd, 0])
+    page[8] = at // 2
+    page[511] = 1
+    return page
+
+
+def fonts6(entries):
+    body = b""
+    for name, chs in entries:
+        record = bytes([0, 0, 0, chs, 0]) + name.encode("cp1252") + b"\0"
+        body += bytes([len(record)]) + record
+    return struct.pack("<H", 2 + len(body)) + body
+
+
+def stsh6(names, codepage):
+    # Normal and paragraph styles based on it (user styles, sti 4094), 8-bit names.
+    body = b""
+    for istd, name in enumerate(names):
+        std = struct.pack("<HHHH", 0 if istd == 0 else 4094, 1 | (4095 if istd == 0 else 0) << 4, istd << 4, 0)
+        raw = name.encode(codepage)
+        std += bytes([len(raw)]) + raw + b"\0"
+        std += bytes(len(std) % 2) + struct.pack("<HH", 2, istd) + struct.pack("<H", 0)
+        body += struct.pack("<H", len(std)) + std
+    stshi = struct.pack("<HH", len(names), 8) + bytes(10)
+    return struct.pack("<H", len(stshi)) + stshi + body
+
+
+def with_pages(text, grpprl=b"", fonts=None, seds=0, chse=0, lid=0x0409, styles=None):
+    # The text, its CHPX and PAPX pages (one run each, ending with the text) and a page of
+    # other data after them, then the tables.
+    s = bytearray(fib(len(text)) + text)
+    struct.pack_into("<H", s, 0x06, lid)
+    struct.pack_into("<H", s, 0x14, chse)
+    end = FIB_SIZE + len(text)
+    pad_to_page(s)
+    chp = len(s) // 512
+    s.extend(chpx_page(FIB_SIZE, end, grpprl))
+    s.extend(papx_page(FIB_SIZE, end, len(styles) - 1 if styles else 0))
+    s.extend(b"\xee" * 512)
+    table(s, s, 0xB8, struct.pack("<iiH", FIB_SIZE, end, chp))
+    table(s, s, 0xC0, struct.pack("<iiH", FIB_SIZE, end, chp + 1))
+    if fonts:
+        table(s, s, 0xD0, fonts6(fonts))
+    if styles:
+        table(s, s, 0x60, stsh6(styles, "mac_roman" if chse == 256 else "cp1251" if lid == 0x0419 else "cp1252"))
+    if seds:
+        limits = [0] + [i + 1 for i, c in enumerate(text) if c == 0x0C] + [len(text)]
+        entries = b"".join(struct.pack("<hIhI", 0, 0xFFFFFFFF, 0, 0) for _ in range(len(limits) - 1))
+        table(s, s, 0x88, plc(limits, entries))
+    return s
+
+
+def sections():
+    write("w6-sections.doc", bytes(with_pages(b"First section.\x0cSecond section.\r", seds=2)))
+
+
+def cyrillic():
+    text = "Привет, мир. Съешь же ещё этих мягких булок. Ђурђевдан, Ќерка, Џеџе, Ѓорѓи.\r".encode("cp1251")
+    # Font 1 and language 0x419 (codes 93 and 97).
+    grpprl = b"\x5d\x01\x00\x61\x19\x04"
+    write("w6-cyrillic.doc", bytes(with_pages(text, grpprl, [("Times New Roman", 0), ("Times New Roman", 204)], lid=0x0419,
+                                              styles=["Normal", "Основной текст"])))
+
+
+def mac():
+    text = "Café crème, garçon, où est la fête?\r".encode("mac_roman")
+    # Font 0, of the Macintosh character set 77.
+    write("w6-mac.doc", bytes(with_pages(text, b"\x5d\x00\x00", [("Times", 77)], chse=256,
+                                         styles=["Normal", "Texte général"])))
+
+
 plain()
 complex_()
 bookmarks()
 headers()
+sections()
+cyrillic()
+mac()

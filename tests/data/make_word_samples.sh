@@ -30,6 +30,15 @@ for src in sources/*.html sources/*.txt sources/*.fodt; do
   lo "$out/lo-$name.doc" 'txt:Text (encoded):UTF8'
   mv "$tmp/lo-$name.txt" "$out/lo-$name.txt"
 done
+# Sources made only into Word documents: sources/word-only/japanese-styles.fodt has two
+# user styles with Japanese names of the same length, a heading and a body style.
+for src in sources/word-only/*.fodt; do
+  name=$(basename "${src%.*}")
+  lo "$src" 'doc:MS Word 97'
+  mv "$tmp/$name.doc" "$out/lo-$name.doc"
+  lo "$out/lo-$name.doc" 'txt:Text (encoded):UTF8'
+  mv "$tmp/lo-$name.txt" "$out/lo-$name.txt"
+done
 # The same sources as DOCX packages, each with the text LibreOffice exports from its .docx.
 for src in sources/*.html sources/*.txt sources/*.fodt; do
   name=$(basename "${src%.*}")

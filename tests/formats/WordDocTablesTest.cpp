@@ -110,8 +110,21 @@ TEST(WordDocTables, StyleSheets) {
   manyStyles[2] = 0xFF, manyStyles[3] = 0x7F;
   std::vector<std::uint8_t> longName = t;
   longName[20 + 2 + 10] = 0x7F;  // the first style's name length
-  std::vector<std::uint8_t> cut(t.begin(), t.end() - 2);
-  for (const auto& bad : {manyStyles, longName, cut}) EXPECT_THROW(ParseStyleSheet(bad, true), EWordReadError);
+  EXPECT_THROW(ParseStyleSheet(manyStyles, true), EWordReadError);
+  // A style whose name or properties run past it is dropped; one past the sheet ends it.
+  std::vector<std::uint8_t> longProperties = t;
+  longProperties[20 + 2 + 10 + 2 + 12 + 2] = 0x7F;  // the first style's paragraph UPX size
+  for (const auto& damaged : {longName, longProperties}) {
+    const auto kept = ParseStyleSheet(damaged, true);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_TRUE(kept[0].Empty);
+    EXPECT_TRUE(kept[0].Name.empty());
+    EXPECT_EQ(kept[2].Name, u"Strong");
+  }
+  const std::vector<std::uint8_t> cut(t.begin(), t.end() - 2);
+  const auto sheet = ParseStyleSheet(cut, true);
+  ASSERT_EQ(sheet.size(), 2u);
+  EXPECT_EQ(sheet[0].Name, u"Normal");
 }
 
 // The corpus's Word file: its fonts, styles, sections and DOP.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "formats/WordFile.h"
 #include "formats/WordTables.h"
 #include "formats/WordReader.h"
+#include "formats/WordWriter.h"
 #include "foundation/Content.h"
+#include "foundation/Unicode.h"
 #include "platform/LittleEndian.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/ProcessTestSupport.h"
@@ -37,8 +40,14 @@ const std::string Word6Dir = QV_TEST_DATA_DIR "/word6/";
 
 class WordReaderTest : public ::testing::Test {
  protected:
-  WordReaderTest() : root_(&presenter_) { RegisterWordReader(); }
-  ~WordReaderTest() override { RegisterDocReader(dfWordDoc, nullptr); }
+  WordReaderTest() : root_(&presenter_) {
+    RegisterWordReader();
+    RegisterWordWriter();
+  }
+  ~WordReaderTest() override {
+    SetDocWriter(dwWordDoc, nullptr);
+    RegisterDocReader(dfWordDoc, nullptr);
+  }
 
   testsupport::TRecordingPresenter presenter_;
   testsupport::ScopedProcessRoot root_;
@@ -156,29 +165,36 @@ std::vector<std::uint8_t> Sttb(const std::vector<std::u16string>& names) {
 
 }  // namespace
 
-TEST_F(WordReaderTest, SamplesGiveLibreOfficesTextThroughRtf) {
+// Our RTF and our Word file of each sample (each in a folder of its own, the names being the
+// same) give LibreOffice's text of the sample.
+TEST_F(WordReaderTest, SamplesGiveLibreOfficesTextThroughRtfAndDoc) {
   if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
   std::vector<std::string> files;
   for (const std::string& folder : {SampleDir, Word6Dir})
     for (const auto& entry : fs::directory_iterator(folder))
       if (entry.path().extension() == ".doc") files.push_back(entry.path().string());
   if (fs::exists(testsupport::CorpusWordPath())) files.push_back(testsupport::CorpusWordPath());
-  std::vector<std::string> names;
-  for (const std::string& path : files) {
-    const std::string stem = fs::path(path).stem().string();
-    TDoc doc(true);
-    ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(path))) << path;
-    EXPECT_EQ(doc.Format, dfWordDoc);
-    ASSERT_EQ(SaveDocumentToFile(doc, dir_.File(stem + "-ours.rtf"), dfRtf), srSaved) << path;
-    fs::copy_file(path, dir_.File(stem + ".doc"));
-    names.push_back(stem + "-ours.rtf");
-    names.push_back(stem + ".doc");
-  }
-  EXPECT_TRUE(presenter_.Texts.empty());
-  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, names, "txt:Text (encoded):UTF8"));
   std::vector<std::string> stems;
   for (const std::string& path : files) stems.push_back(fs::path(path).stem().string());
-  testsupport::ExpectOurTextAsTheirs(dir_, stems);
+  for (const TDocFormat format : {dfRtf, dfWordDoc}) {
+    SCOPED_TRACE(format == dfRtf ? "RTF" : "DOC");
+    const testsupport::TempDir dir;
+    std::vector<std::string> names;
+    for (const std::string& path : files) {
+      const std::string stem = fs::path(path).stem().string();
+      const std::string ours = stem + (format == dfRtf ? "-ours.rtf" : "-ours.doc");
+      TDoc doc(true);
+      ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(path))) << path;
+      EXPECT_EQ(doc.Format, dfWordDoc);
+      ASSERT_EQ(SaveDocumentToFile(doc, dir.File(ours), format), srSaved) << path;
+      fs::copy_file(path, dir.File(stem + ".doc"));
+      names.push_back(ours);
+      names.push_back(stem + ".doc");
+    }
+    EXPECT_TRUE(presenter_.Texts.empty());
+    ASSERT_TRUE(testsupport::LibreOfficeConvert(dir, names, "txt:Text (encoded):UTF8"));
+    testsupport::ExpectOurTextAsTheirs(dir, stems);
+  }
 }
 
 TEST_F(WordReaderTest, SamplesKeepStylesListsNotesAndHeaders) {
@@ -413,6 +429,107 @@ TEST_F(WordReaderTest, Word6FixturesKeepBookmarksAndHeadersInTheirSections) {
     }
     EXPECT_EQ(text.substr(0, 8), expected[s]);
   }
+}
+
+// A style that runs past its entry or past the style sheet is dropped (its paragraphs take
+// Normal); a header table whose positions fall drops the headers. The text stays.
+TEST_F(WordReaderTest, DamagedStylesAndHeaderTablesAreDropped) {
+  TDoc sound(true);
+  ASSERT_TRUE(LoadFile(sound, testsupport::PrivateCopy(SampleDir + "lo-sections-styles.doc")));
+  for (const char* name : {"damaged-style-past.doc", "damaged-style-props.doc"}) {
+    SCOPED_TRACE(name);
+    TDoc doc(true);
+    ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(SampleDir + name)));
+    EXPECT_EQ(MainText(doc), MainText(sound));
+    EXPECT_EQ(doc.Styles->Count(), sound.Styles->Count() - 1);
+    for (std::int32_t p = 0; p < doc.StoryCounts[stMain]; ++p) {
+      const std::int32_t style = doc.Par(p)->Format.ParStyle;
+      const AnsiString& was = (*sound.Styles)[sound.Par(p)->Format.ParStyle].Name;
+      if (doc.Styles->IndexOfName(was) < 0) EXPECT_EQ(style, 0) << p;
+      else EXPECT_EQ((*doc.Styles)[style].Name, was) << p;
+    }
+  }
+  TDoc headers(true);
+  ASSERT_TRUE(LoadFile(headers, testsupport::PrivateCopy(SampleDir + "damaged-header-fall.doc")));
+  EXPECT_GT(headers.StoryCounts[stMain], 3);
+  for (const auto& section : headers.Sections)
+    for (TField* slot : section->HeaderFooters) EXPECT_EQ(slot, nullptr);
+  EXPECT_TRUE(presenter_.Texts.empty());
+}
+
+// Styles whose names the program's code page lacks: the names are those of the file's code
+// page, so that the heading and the body style stay two styles in the files we write of it.
+TEST_F(WordReaderTest, StyleNamesOfAnotherCodePage) {
+  auto doc = std::make_unique<TDoc>(true);
+  ASSERT_TRUE(LoadFile(*doc, testsupport::PrivateCopy(SampleDir + "lo-japanese-styles.doc")));
+  const auto nameOf = [](const TDoc& d, std::int32_t p) {
+    WideString wide;
+    AnsiToWideInCodePage((*d.Styles)[d.Par(p)->Format.ParStyle].Name, 932, wide);
+    return std::u16string(wide.begin(), wide.end());
+  };
+  EXPECT_EQ(nameOf(*doc, 0), u"見出");
+  EXPECT_EQ(nameOf(*doc, 1), u"本文");
+  const auto sizes = [](TDoc& d) {
+    std::string out;
+    for (std::int32_t p = 0; p < d.StoryCounts[stMain]; ++p) {
+      TCharFormat format;
+      (*d.Styles)[d.Par(p)->Format.ParStyle].GetEffectiveFormats(&format, nullptr, 0);
+      out += std::to_string(format.FontSize) + (format.Bold == 1 ? "b " : " ");
+    }
+    return out;
+  };
+  EXPECT_EQ(sizes(*doc), "36b 21 21 ");
+  doc.reset();
+  for (const TDocFormat format : {dfRtf, dfWordDoc}) {
+    SCOPED_TRACE(format == dfRtf ? "RTF" : "DOC");
+    const std::string path = dir_.File(format == dfRtf ? "japanese.rtf" : "japanese.doc");
+    {
+      // The saved file is the document's while it is open.
+      TDoc saved(true);
+      ASSERT_TRUE(LoadFile(saved, testsupport::PrivateCopy(SampleDir + "lo-japanese-styles.doc")));
+      ASSERT_EQ(SaveDocumentToFile(saved, path, format), srSaved);
+    }
+    TDoc back(true);
+    ASSERT_TRUE(LoadFile(back, path, format));
+    EXPECT_EQ(sizes(back), "36b 21 21 ");
+  }
+  EXPECT_TRUE(presenter_.Texts.empty());
+}
+
+// Word 6 text in the code page of its font's character set, a Macintosh file's in Mac OS Roman;
+// the fonts keep their sets; style names in the code page of the file's language. Property runs that end with the text before a page of other data
+// are no reason to refuse two sections.
+TEST_F(WordReaderTest, Word6TextInItsFontsCodePage) {
+  struct TCase {
+    const char* file;
+    std::u16string fragment;
+    std::int32_t charset;  // of the last font named; -1 when none is
+  };
+  const TCase cases[] = {{"w6-cyrillic.doc", u"Ђурђевдан, Ќерка, Џеџе, Ѓорѓи.", 204},
+                         {"w6-mac.doc", u"Café crème, garçon, où est la fête?", 0},
+                         {"w6-sections.doc", u"Second section.", -1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    TDoc doc(true);
+    ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(Word6Dir + c.file)));
+    TPar* par = doc.Par(doc.StoryCounts[stMain] - 1);
+    if (c.charset >= 0) {
+      // The style's name is read in the file's code page too.
+      WideString name;
+      AnsiToWideInCodePage((*doc.Styles)[par->Format.ParStyle].Name, c.charset == 204 ? 1251 : 1252, name);
+      EXPECT_EQ(std::u16string(name.begin(), name.end()), c.charset == 204 ? u"Основной текст" : u"Texte général");
+    }
+    const WideString& text = par->WideText();
+    EXPECT_NE(std::u16string(text.begin(), text.end()).find(c.fragment), std::u16string::npos);
+    if (c.charset < 0) continue;
+    std::int32_t font = -1;
+    for (TContentCursor cursor(par->Content); !cursor.AtEnd(); cursor.Next())
+      if (cursor.IsAttributeTag() && cursor.Code() == cfFont) font = cursor.Value();
+    ASSERT_NE(FontManager(), nullptr);
+    ASSERT_GE(font, 0);
+    EXPECT_EQ(FontManager()->Font(font).Charset, c.charset);
+  }
+  EXPECT_TRUE(presenter_.Texts.empty());
 }
 
 TEST_F(WordReaderTest, FieldResultsAndSymbols) {

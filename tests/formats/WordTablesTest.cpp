@@ -165,8 +165,8 @@ TEST(WordTables, CorpusPropertiesAreFound) {
 namespace {
 
 // A Word 6 file: two CHPX pages (3 and 4) with runs from 1536 and 1556, and a bin table that
-// names only the first.
-std::unique_ptr<platform::TCompoundFile> Word6WithIncompleteBins(std::uint16_t flags) {
+// names only the first; or page 4 of other bytes.
+std::unique_ptr<platform::TCompoundFile> Word6WithIncompleteBins(std::uint16_t flags, bool secondPageOfRuns = true) {
   std::vector<std::uint8_t> main(FibSize, 0);
   platform::SetLE32(main, 0, Word6Ident | 101u << 16);
   main[0x0A] = static_cast<std::uint8_t>(flags);
@@ -174,6 +174,7 @@ std::unique_ptr<platform::TCompoundFile> Word6WithIncompleteBins(std::uint16_t f
     std::vector<std::uint8_t> page(FkpSize, 0);
     for (std::size_t i = 0; i <= 2; ++i) platform::SetLE32(page, 4 * i, static_cast<std::uint32_t>(first + 10 * static_cast<std::int32_t>(i)));
     page[FkpSize - 1] = 2;
+    if (first == 1556 && !secondPageOfRuns) std::fill(page.begin(), page.end(), 0xFF);
     main.insert(main.end(), page.begin(), page.end());
   }
   std::vector<std::uint8_t> bins;
@@ -202,7 +203,19 @@ TEST(WordTables, SequentialPagesWhenTheBinTableIsIncomplete) {
   EXPECT_EQ(run.FcStart, 1556);
   ASSERT_TRUE(pages.Find(1570, run));
   EXPECT_EQ(run.FcStart, 1566);
-  EXPECT_FALSE(pages.Find(9999, run));  // the page after the last lies past the stream
+  // The page after the last lies past the stream: a position past the last run takes it.
+  ASSERT_TRUE(pages.Find(9999, run));
+  EXPECT_EQ(run.FcStart, 1566);
+
+  // A page after the bin table's that holds no runs is not read as one: positions past the
+  // last run take the last run.
+  const auto other = Word6WithIncompleteBins(0, false);
+  const TWordFile otherFile(*other);
+  TWordPropertyPages within(otherFile, false);
+  ASSERT_TRUE(within.Find(1560, run));
+  EXPECT_EQ(run.FcStart, 1546);
+  ASSERT_TRUE(within.Find(1540, run));
+  EXPECT_EQ(run.FcStart, 1536);
 
   // A complex file does not look further.
   const auto complex = Word6WithIncompleteBins(FibComplex);

@@ -23,6 +23,7 @@
 #include "formats/WordDocTables.h"
 #include "formats/WordFile.h"
 #include "formats/WordReader.h"
+#include "formats/WordTables.h"
 #include "formats/WordWriteTables.h"
 #include "formats/WordCodes.h"
 #include "formats/WordWriter.h"
@@ -606,4 +607,135 @@ TEST_F(WordWriterTest, OddModelsSaveAndReadBack) {
     for (TContentCursor c(back.Par(p)->Content); !c.AtEnd(); c.Next())
       if (c.IsExtentTag()) open += c.Code() == tcExtentStart ? 1 : -1;
   EXPECT_EQ(open, 0);
+}
+
+// The first paragraph of a later section keeps its own style and format; an empty header that
+// takes the place of the previous section's stays empty (a range of its paragraph mark), in our
+// reader and in LibreOffice's.
+TEST_F(WordWriterTest, SectionsKeepTheirFirstParagraphsAndEmptyHeaders) {
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s1\\qc\\li720\\sb240\\b\\fs36 heading 1;}}"
+      "{\\header \\pard\\plain Head one\\par}"
+      "\\pard\\plain First\\par\\pard\\plain\\s1\\qc\\li720\\sb240\\b\\fs36 Closing heading\\sect"
+      "\\sectd{\\header \\pard\\plain\\par}\\pard\\plain Plain start\\par last\\par}";
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, rtf));
+  ASSERT_EQ(doc.SectionCount(), 2);
+  ASSERT_NE(doc.Sections[1]->HeaderFooters[1], nullptr);
+  const std::vector<std::uint8_t> bytes = SaveDoc(doc);
+  TDoc back(true);
+  ASSERT_TRUE(LoadDoc(back, bytes));
+  ASSERT_EQ(back.SectionCount(), 2);
+  const auto parOf = [](TDoc& d, const char* start) -> TPar* {
+    for (std::int32_t p = 0; p < d.StoryCounts[stMain]; ++p) {
+      const TMemory& plain = d.Par(p)->PlainText;
+      if (std::string(plain.Data(), plain.Data() + plain.Size()).rfind(start, 0) == 0) return d.Par(p);
+    }
+    return nullptr;
+  };
+  for (const char* start : {"Closing heading", "Plain start"}) {
+    SCOPED_TRACE(start);
+    TPar* before = parOf(doc, start);
+    TPar* after = parOf(back, start);
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(StyleName(back, after->Format.ParStyle), StyleName(doc, before->Format.ParStyle));
+    for (int f : {pfAlignment, pfLeftIndent, pfSpaceBefore}) EXPECT_EQ(after->Format[f], before->Format[f]) << f;
+  }
+  ASSERT_NE(back.Sections[0]->HeaderFooters[1], nullptr);
+  ASSERT_NE(back.Sections[1]->HeaderFooters[1], nullptr);
+  EXPECT_TRUE(IsTextObjectEmpty(back, back.FieldHandles.HandleOf(back.Sections[1]->HeaderFooters[1])));
+
+  if (!testsupport::HaveLibreOffice()) return;
+  const std::string path = dir_.File("sections.doc");
+  testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, {"sections.doc"}, "fodt"));
+  const std::string description = testsupport::FodtDescription(dir_.File("sections.fodt"));
+  EXPECT_NE(description.find("Head one"), std::string::npos) << description;
+  EXPECT_EQ(description.find("Head one"), description.rfind("Head one")) << description;
+}
+
+// The file with the paragraphs' own list codes made codes of no effect (the right indent 0 and
+// a code of no meaning), so that only the styles name the lists, as Word's numbered headings do.
+std::vector<std::uint8_t> WithListsOfStylesOnly(const std::vector<std::uint8_t>& bytes) {
+  const auto storage = platform::TCompoundFile::OpenMemory(bytes);
+  const TWordFile file(*storage);
+  std::vector<std::uint8_t> main;
+  EXPECT_TRUE(storage->ReadStream(MainStreamName, main));
+  const TWordBinTable bins = TWordBinTable::Parse(file.ReadTable(Fib::PlcfBtePapx), true);
+  for (std::size_t i = 0; i < bins.Plc.Count(); ++i) {
+    std::uint8_t* page = main.data() + platform::GetLE32(bins.Plc.Entry(i)) * FkpSize;
+    const std::size_t crun = page[FkpSize - 1];
+    for (std::size_t r = 0; r < crun; ++r) {
+      const std::size_t at = 2u * page[4 * (crun + 1) + 13 * r];
+      if (at == 0) continue;
+      const std::size_t cw = page[at] != 0 ? page[at] : page[at + 1], data = page[at] != 0 ? at + 1 : at + 2;
+      WalkCodes(page + data + 2, 2 * cw - 2, true, [&](const TWordCode& code) {
+        std::uint8_t* op = const_cast<std::uint8_t*>(code.Operand) - 2;
+        if (code.Opcode == 0x460B) op[0] = 0x0E, op[1] = 0x84, op[2] = 0, op[3] = 0;
+        if (code.Opcode == 0x260A) op[0] = 0x00, op[1] = 0x24, op[2] = 0;
+      });
+    }
+  }
+  platform::TCompoundFileWriter writer;
+  for (const platform::TCompoundFile::TEntry& entry : storage->Entries()) {
+    if (entry.IsStorage) continue;
+    std::vector<std::uint8_t> stream;
+    EXPECT_TRUE(storage->ReadStream(entry.Path, stream));
+    if (entry.Path == MainStreamName) stream = main;
+    writer.CreateStream(entry.Path)->Write(stream.data(), stream.size());
+  }
+  std::vector<std::uint8_t> out;
+  EXPECT_TRUE(writer.Finish(out));
+  return out;
+}
+
+// Lists that paragraphs take from their styles: the styles keep their lists in our file, and
+// the numbered headings come back numbered, also from a file where only the styles name them,
+// in our reader and in LibreOffice's.
+TEST_F(WordWriterTest, ListsOfParagraphStylesComeBack) {
+  const std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}{\\*\\listtable{\\list\\listtemplateid1"
+      "{\\listlevel\\levelnfc0\\levelstartat1\\levelfollow1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li360}"
+      "{\\listlevel\\levelnfc0\\levelstartat1\\levelfollow1{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}"
+      "\\fi-360\\li720}\\listid100}}{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}}"
+      "{\\stylesheet{\\s0 Normal;}{\\s1\\ls1\\ilvl0\\b\\fs32 heading 1;}{\\s2\\ls1\\ilvl1\\b\\fs26 heading 2;}}"
+      "\\pard\\plain\\s1\\b\\fs32 Introduction\\par\\pard\\plain The first chapter's text.\\par"
+      "\\pard\\plain\\s2\\b\\fs26 Context\\par\\pard\\plain The section's text.\\par"
+      "\\pard\\plain\\s1\\b\\fs32 Ref\\par\\pard\\plain The last text.\\par}";
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, rtf));
+  const auto levels = [](TDoc& d) {
+    std::string out;
+    for (std::int32_t p = 0; p < d.StoryCounts[stMain]; ++p) {
+      const TParFormat& f = d.Par(p)->Format;
+      out += f.List != 0 && f.List != NotSet ? std::to_string(f.ListLevel) : "-";
+    }
+    return out;
+  };
+  EXPECT_EQ(levels(doc), "0-1-0-");
+  const std::vector<std::uint8_t> bytes = SaveDoc(doc);
+  TDoc back(true);
+  ASSERT_TRUE(LoadDoc(back, bytes));
+  EXPECT_EQ(levels(back), "0-1-0-");
+  for (const char* name : {"heading 1", "heading 2"}) {
+    const std::int32_t style = back.Styles->IndexOfName(name);
+    ASSERT_GE(style, 0) << name;
+    EXPECT_NE((*back.Styles)[style].ParFormat.List, 0) << name;
+  }
+  TDoc styled(true);
+  const std::vector<std::uint8_t> stylesOnly = WithListsOfStylesOnly(bytes);
+  ASSERT_TRUE(LoadDoc(styled, stylesOnly));
+  EXPECT_EQ(levels(styled), "0-1-0-");
+
+  if (!testsupport::HaveLibreOffice()) return;
+  testsupport::WriteFile(dir_.File("style-lists.rtf"), rtf);
+  testsupport::WriteFile(dir_.File("style-lists-ours.doc"), std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, {"style-lists.rtf", "style-lists-ours.doc"}, "txt:Text (encoded):UTF8"));
+  testsupport::ExpectOurTextAsTheirs(dir_, {"style-lists"});
+  // LibreOffice numbers the headings of the file where only the styles name the lists.
+  const testsupport::TempDir other;
+  testsupport::WriteFile(other.File("style-lists-ours.doc"), std::string(stylesOnly.begin(), stylesOnly.end()));
+  fs::copy_file(dir_.File("style-lists.rtf"), other.File("style-lists.rtf"));
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(other, {"style-lists.rtf", "style-lists-ours.doc"}, "txt:Text (encoded):UTF8"));
+  testsupport::ExpectOurTextAsTheirs(other, {"style-lists"});
 }
