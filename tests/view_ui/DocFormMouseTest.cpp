@@ -112,6 +112,11 @@ class DocFormMouseTest : public viewuitest::DocWindowFixture {
     doc.Anchor = anchor;
     return at;
   }
+  // The first word of the text, and the client point inside it after its first character.
+  static QPoint InFirstWord(TDocForm& form, TDocSpan& word) {
+    form.Doc->GetWordAt(TDocPosition{0, 1, 0, 0}, word);
+    return PointAt(form, 0, word.Start.Offset + 1);
+  }
   // The n-th line (from 0) of the main story.
   static const ::TLine* NthLine(TDoc& doc, int n) {
     for (std::int32_t par = 0; par < doc.ParCount(); ++par)
@@ -227,11 +232,9 @@ TEST_F(DocFormMouseTest, DoubleClickSelectsAWordAndCtrlClickASentence) {
   TDoc& doc = *form.Doc;
   std::uint32_t now = 5000;
   form.Clock = [&] { return now; };
-  // The first word of the text.
   TDocSpan word;
-  doc.GetWordAt(TDocPosition{0, 1, 0, 0}, word);
+  const QPoint inWord = InFirstWord(form, word);
   ASSERT_GT(word.Length, 1);
-  const QPoint inWord = PointAt(form, 0, word.Start.Offset + 1);
   // What the desktop sends: press, release, double click, release.
   QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, inWord);
   QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, inWord);
@@ -271,9 +274,8 @@ TEST_F(DocFormMouseTest, SelectionChangesAndScrollsShowAtOnce) {
   std::uint32_t now = 5000;
   form.Clock = [&] { return now; };
   TDocSpan word;
-  doc.GetWordAt(TDocPosition{0, 1, 0, 0}, word);
+  const QPoint inWord = InFirstWord(form, word);
   ASSERT_GT(word.Length, 1);
-  const QPoint inWord = PointAt(form, 0, word.Start.Offset + 1);
   const QPoint wordStart = PointAt(form, 0, word.Start.Offset);
   const QPoint wordEnd = PointAt(form, 0, word.Start.Offset + word.Length - 1);
   // The band of the word on the surface, a pixel inside its ends.
