@@ -133,6 +133,16 @@ TDocFormat OpenFilterIndexToFormat(int filterIndex) {
 // ---------------------------------------------------------------------------------------------
 // The services the dispatcher registers
 
+namespace {
+
+// The view options of the document's mode (the preview has a set of its own) become current.
+void ApplyViewModeSetOf(const TDoc& doc) {
+  TOptionsHolder& holder = OptionsHolder();
+  holder.ApplyViewModeSet(doc.PreviewMode != 0 ? holder.PreviewViewSet : holder.NormalViewSet);
+}
+
+}  // namespace
+
 class TDocDispatcher::TModelServices : public IDocManagerServices {
  public:
   explicit TModelServices(TDocDispatcher& d) : d_(d) {}
@@ -152,6 +162,10 @@ class TDocDispatcher::TModelServices : public IDocManagerServices {
       if (*p == doc) *p = nullptr;
   }
   bool IsDispatcherDoc(TDoc* doc) override { return d_.IsOpenDoc(doc); }
+  // Painting and the preview switch: the document's set, the command target left as it is.
+  void ApplyViewOptions(TDoc* doc) override {
+    if (doc != nullptr) ApplyViewModeSetOf(*doc);
+  }
   TDoc* FindDoc(const AnsiString& fileName, bool expand) override { return d_.FindDoc(fileName, expand); }
   void ActivateDocWindow(TDoc* doc) override {
     if (doc != nullptr) doc->ActivateWindow();
@@ -716,8 +730,7 @@ void TDocDispatcher::RelayoutAllDocs() {
 void TDocDispatcher::ApplyViewOptions(TDoc& doc) {
   IDocDispatcherHost& host = DocDispatcherHost();
   host.SetCommandTarget(&doc);
-  TOptionsHolder& holder = OptionsHolder();
-  holder.ApplyViewModeSet(doc.PreviewMode != 0 ? holder.PreviewViewSet : holder.NormalViewSet);
+  ApplyViewModeSetOf(doc);
   host.SetCommandTarget(nullptr);
 }
 

@@ -419,6 +419,8 @@ void TDoc::ExecuteOperation(std::uint8_t opcode, const TOpParams* params) {
   RunAfterEffects(*this, opcode, params, result, bookmarks);
   if (Flag(dsMessageShown)) DocWindowServices().RecreateCaret(*this);
   OperationServices().CloseToolbarDropDowns();
+  // What the operation repainted while it held painting shows now.
+  if (OperationNesting.empty()) DocWindowServices().UpdateWindow(*this);
 }
 
 void TDoc::GoToLastEdit() {

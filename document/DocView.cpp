@@ -294,6 +294,17 @@ void TDoc::SetViewMode(std::uint8_t mode) {
   ShellServices().UpdateUI();
 }
 
+namespace {
+
+// The view options of the document's mode (the preview has a set of its own) are current: the
+// window arranges its controls (rulers, scroll bars) by them.
+void ApplyOwnViewOptions(TDoc& doc) {
+  IDocManagerServices& manager = DocManagerServices();
+  if (manager.IsDispatcherDoc(&doc)) manager.ApplyViewOptions(&doc);
+}
+
+}  // namespace
+
 void TDoc::SetPreviewMode(bool on) {
   if ((PreviewMode != 0) == on) return;
   IDocWindowServices& w = DocWindowServices();
@@ -306,12 +317,14 @@ void TDoc::SetPreviewMode(bool on) {
       SavedScroll = TPoint{ScrollOrigin.X, ScrollOrigin.Y};
       ApplyPreviewViewSettings();
       PreviewMode = 1;
+      ApplyOwnViewOptions(*this);
       if (ViewMode == vmDraft || HideWhiteSpace()) {
         ViewMode = vmPrintLayout;
         w.Relayout(*this);
       }
     } else {
       PreviewMode = 0;
+      ApplyOwnViewOptions(*this);
       RestoreViewSettings();
       if (SavedViewMode != ViewMode || HideWhiteSpace()) {
         ViewMode = SavedViewMode;

@@ -118,6 +118,9 @@ class IDocWindowServices {
   virtual void ScrollContents(TDoc& /*doc*/, std::int32_t /*dx*/, std::int32_t /*dy*/) {}
   // Repaints the whole view (TDoc.Redraw).
   virtual void Redraw(TDoc& /*doc*/) {}
+  // Paints at once what is invalid in the window (an edit, a selection change, a scroll), so
+  // the window shows the document as it now is; nothing while painting is held.
+  virtual void UpdateWindow(TDoc& /*doc*/) {}
   // The scroll bars take the scroll origin (without scrolling again) and the view updates.
   virtual void UpdateScrollBars(TDoc& /*doc*/) {}
 

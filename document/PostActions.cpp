@@ -337,4 +337,7 @@ void TDoc::ApplyPostActions() {
     PanelStyle = nullptr;
     PanelSection = nullptr;
   }
+  // The lines and pages drawn above show at once (an operation, which holds painting, shows
+  // them when it ends).
+  DocWindowServices().UpdateWindow(*this);
 }

@@ -62,6 +62,26 @@ void TWindowSurface::UpdateRect(const TRect& rect) {
   if (!r.IsEmpty()) update(QRectOfRect(r));
 }
 
+void TWindowSurface::KeepInvalid(const TRect& rect) { invalid_ = Unite(invalid_, Intersect(rect, ClientRect())); }
+
+TRect TWindowSurface::PaintInvalid() {
+  const TRect invalid = invalid_;
+  if (invalid.IsEmpty() || !handler_ || painting_) return TRect{};
+  invalid_ = TRect{};
+  painting_ = true;
+  if (bracket_) bracket_(true);
+  handler_(Canvas(), invalid);
+  if (bracket_) bracket_(false);
+  painting_ = false;
+  return invalid;
+}
+
+void TWindowSurface::UpdateWindow() {
+  // The painted pixels reach the screen with the next copy.
+  const TRect painted = PaintInvalid();
+  if (!painted.IsEmpty()) update(QRectOfRect(painted));
+}
+
 void TWindowSurface::ScrollWindowEx(int dx, int dy, const TRect* scroll, const TRect* clip, TRect* updated) {
   if (updated != nullptr) *updated = TRect{};
   TRect area = scroll != nullptr ? Intersect(*scroll, ClientRect()) : ClientRect();
@@ -98,13 +118,7 @@ void TWindowSurface::ScrollWindowEx(int dx, int dy, const TRect* scroll, const T
 }
 
 void TWindowSurface::paintEvent(QPaintEvent* event) {
-  const TRect invalid = invalid_;
-  invalid_ = TRect{};
-  if (!invalid.IsEmpty() && handler_) {
-    if (bracket_) bracket_(true);
-    handler_(Canvas(), invalid);
-    if (bracket_) bracket_(false);
-  }
+  PaintInvalid();
   const QImage& img = Image();
   const QRect r = event->rect().intersected(img.rect());
   if (r.isEmpty()) return;

@@ -9,6 +9,8 @@
 // - UpdateRect: the image there was changed already (a caret, a drop mark drawn by XOR); it is
 //   only copied to the screen.
 // ScrollWindowEx moves the image's contents and invalidates the strip that was uncovered.
+// UpdateWindow paints what is invalid at once, as a window system's UpdateWindow does, instead
+// of leaving it to the next paint event.
 #pragma once
 
 #include <QImage>
@@ -47,6 +49,12 @@ class TWindowSurface : public QWidget {
 
   void InvalidateRect(const TRect& rect);
   void UpdateRect(const TRect& rect);
+  // The invalid part is painted by the paint handler now and copied to the screen; nothing
+  // while nothing is invalid or a paint is already running.
+  void UpdateWindow();
+  // Keeps a part invalid without asking for a paint event: a paint handler that could not
+  // paint leaves it for the next UpdateWindow.
+  void KeepInvalid(const TRect& rect);
   // What is invalid and not yet painted again (empty: nothing).
   TRect InvalidRect() const { return invalid_; }
   // Moves the contents of scroll (the whole client area when nullptr) by dx, dy, limited to
@@ -63,6 +71,8 @@ class TWindowSurface : public QWidget {
 
  private:
   TRect ClientRect() const;
+  // Runs the paint handler over the invalid part (which it empties); what it painted.
+  TRect PaintInvalid();
   QImage image_;
   std::unique_ptr<TQtCanvas> canvas_;
   TPaintHandler handler_;
@@ -70,6 +80,7 @@ class TWindowSurface : public QWidget {
   TRect invalid_;
   TRect lastCopied_;
   int paintCount_ = 0;
+  bool painting_ = false;
 };
 
 }  // namespace platform

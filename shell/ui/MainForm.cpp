@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -100,6 +103,36 @@ const char ProjectFilter[] = "Quorvell Document Project (*.qrvp)|*.qrvp";
 const char* const SavePictureExtensions[] = {"bmp", "emf", "wmf", "jpg", "gif", "png", "tif"};
 
 QString Q(const AnsiString& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+
+// The file name's completer lists its matches in a window of its own, which is no part of the
+// dialog: it goes when the dialog closes, and a completion that the folder listing finishes
+// later (the list was empty while the folder was being read) completes for no field, so the
+// list never stays over the document. The field takes its completer back when the dialog
+// shows again.
+class TNameCompleterGuard : public QObject {
+ public:
+  explicit TNameCompleterGuard(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) { dialog.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched != &dialog_ || (e->type() != QEvent::Show && e->type() != QEvent::Hide)) return false;
+    for (QLineEdit* edit : dialog_.findChildren<QLineEdit*>()) {
+      QCompleter* completer = edit->completer();
+      if (completer == nullptr) continue;
+      if (e->type() == QEvent::Show) {
+        completer->setWidget(edit);
+      } else {
+        if (QAbstractItemView* list = completer->popup()) list->hide();
+        completer->setWidget(nullptr);
+      }
+    }
+    return false;
+  }
+
+ private:
+  QFileDialog& dialog_;
+};
 
 }  // namespace
 
@@ -408,6 +441,7 @@ QFileDialog& TMainForm::Dialog(TMainDialog kind) {
   dialog->setObjectName(QString::fromLatin1(info.Name));
   // Qt's own dialog: the save dialog's type change needs its filterSelected signal.
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  new TNameCompleterGuard(*dialog);
   if (info.Title[0] != 0) dialog->setWindowTitle(QString::fromLatin1(info.Title));
   dialog->setDefaultSuffix(QString::fromLatin1(info.DefaultExt));
   if (info.Open) {

@@ -16,9 +16,7 @@
 #include "document/Document.h"
 #include "document/Dispatcher.h"
 #include "foundation/Styles.h"
-#include "platform/BitmapCanvas.h"
 #include "platform/Sound.h"
-#include "platform/qt/QtCanvas.h"
 #include "platform/qt/WindowSurface.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/DocWindows.h"
@@ -122,24 +120,11 @@ class TypingEndToEndTest : public shelluitest::ProgramRunFixture {
   explicit TypingEndToEndTest(const std::string& sample = "lo-formatting.rtf") : file(home.Copy(sample, "typed.rtf")) {
     setup.Arguments = {file};
     saveDialog.target = home.Dir().File("saved.rtf");
-    // Paragraphs paint through the Qt memory canvases, as in the program.
-    canvasBackend = platform::CanvasBackendSlot.Register(nullptr);
-    platform::InstallQtCanvasBackend();
-  }
-  ~TypingEndToEndTest() override {
-    platform::CanvasBackendSlot.Register(canvasBackend);
-    platform::SetBitmapCanvasBridge(nullptr);
   }
 
-  // After a key: the window shows what a full repaint of it shows.
-  static bool PictureIsFresh(TDoc& doc) {
-    platform::TWindowSurface& surface = doc.Window->Surface();
-    QApplication::processEvents();
-    const QImage shown = surface.Image().copy();
-    surface.InvalidateRect(TRect{0, 0, surface.width(), surface.height()});
-    QApplication::processEvents();
-    return shown == surface.Image();
-  }
+  // Once a key has been handled, before anything else runs: the window shows what a full
+  // repaint of it shows.
+  static testing::AssertionResult PictureIsFresh(TDoc& doc) { return testsupport::ShowsFreshPicture(doc.Window->Surface()); }
 
   // Ctrl+S in the document's window saves where the accepting dialog says; then the program
   // closes.
@@ -159,7 +144,7 @@ class TypingEndToEndTest : public shelluitest::ProgramRunFixture {
   const std::string file;
   TEditingBodiesScope editingBodies;  // typing runs as undoable operations, as in the program
   shelluitest::TAcceptingSaveDialog saveDialog;
-  platform::TCanvasBackend* canvasBackend = nullptr;
+  testsupport::TQtCanvasBackendScope qtCanvases;  // paragraphs paint through Qt canvases, as in the program
 };
 
 TEST_F(TypingEndToEndTest, TypedTextIsSavedWithCtrlS) {

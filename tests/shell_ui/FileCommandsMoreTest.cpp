@@ -22,6 +22,8 @@
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
+#include "tests/support/QtTestSupport.h"
+#include "view/ui/DocForm.h"
 
 namespace {
 
@@ -213,12 +215,26 @@ TEST_F(FileCommandsMoreTest, ViewBackupsMakesTheFolderAndOpensIt) {
   EXPECT_EQ(desktop.opened, std::vector<AnsiString>{folder});
 }
 
-TEST_F(FileCommandsMoreTest, PreviewTogglesBothWays) {
+// The preview shows at once as it opens, and closing it leaves the window as it found it.
+TEST_F(FileCommandsMoreTest, PreviewTogglesBothWaysAndLeavesThePictureItFound) {
   ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc->Window, nullptr);
+  testsupport::TQtCanvasBackendScope qtCanvases;
+  platform::TWindowSurface& surface = doc->Window->Surface();
+  doc->Window->Redraw();
+  ASSERT_TRUE(testsupport::ShowsFreshPicture(surface));
+  const QImage before = surface.Image().copy();
+  const TRect viewRect = doc->Window->ViewRect;
   CommandManager().Execute(290);
   EXPECT_NE(doc->PreviewMode, 0);
+  EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "in preview";
+  EXPECT_NE(surface.Image(), before);
   CommandManager().Execute(290);
   EXPECT_EQ(doc->PreviewMode, 0);
+  EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "after preview";
+  // The scroll bars and rulers are those of the view again.
+  EXPECT_EQ(doc->Window->ViewRect, viewRect);
+  EXPECT_EQ(surface.Image(), before);
 }
 
 TEST_F(FileCommandsMoreTest, ResettingEditingTimesForOneOrAllDocuments) {

@@ -2,10 +2,16 @@
 // of the event loop, the emergency close, the dialogs and the size limit.
 #include "shell/ui/MainForm.h"
 
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -223,6 +229,41 @@ TEST_F(MainFormTest, DialogsCarryTheirTitlesAndFilters) {
   EXPECT_EQ(pictures[11], "All Files (*.*)");
   EXPECT_EQ(form->Dialog(TMainDialog::OpenDoc).fileMode(), QFileDialog::ExistingFiles);
   EXPECT_EQ(form->Dialog(TMainDialog::SavePict).nameFilters().size(), 7);
+}
+
+// The file name's completer shows its list of matches in a window of its own: the list goes
+// with its dialog and does not stay over the document; shown again, the dialog completes again.
+TEST_F(MainFormTest, TheNameCompleterListGoesWithItsDialog) {
+  const std::string folder = home.Dir().File("names");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  for (const char* name : {"alpha.rtf", "alps.rtf"}) testsupport::WriteFile(folder + "/" + name, "{\\rtf1 x}");
+  QFileDialog& dialog = form->Dialog(TMainDialog::OpenDoc);
+  dialog.setDirectory(QString::fromStdString(folder));
+  auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(edit->completer(), nullptr);
+  QAbstractItemView* list = edit->completer()->popup();
+  auto typeUntilListed = [&] {
+    dialog.show();
+    edit->setFocus();
+    edit->clear();
+    // The folder is read in the background: the list shows once its names are there.
+    return QTest::qWaitFor(
+        [&] {
+          if (!list->isVisible()) {
+            edit->clear();
+            QTest::keyClicks(edit, "al");
+          }
+          return list->isVisible();
+        },
+        20000);
+  };
+  ASSERT_TRUE(typeUntilListed());
+  dialog.reject();
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_TRUE(typeUntilListed()) << "shown again";
+  dialog.reject();
+  EXPECT_FALSE(list->isVisible());
 }
 
 TEST(MainFormFilters, TypeChangeReplacesTheExtensionAndDropsTheFolder) {

@@ -112,6 +112,11 @@ class DocFormMouseTest : public viewuitest::DocWindowFixture {
     doc.Anchor = anchor;
     return at;
   }
+  // The first word of the text, and the client point inside it after its first character.
+  static QPoint InFirstWord(TDocForm& form, TDocSpan& word) {
+    form.Doc->GetWordAt(TDocPosition{0, 1, 0, 0}, word);
+    return PointAt(form, 0, word.Start.Offset + 1);
+  }
   // The n-th line (from 0) of the main story.
   static const ::TLine* NthLine(TDoc& doc, int n) {
     for (std::int32_t par = 0; par < doc.ParCount(); ++par)
@@ -227,11 +232,9 @@ TEST_F(DocFormMouseTest, DoubleClickSelectsAWordAndCtrlClickASentence) {
   TDoc& doc = *form.Doc;
   std::uint32_t now = 5000;
   form.Clock = [&] { return now; };
-  // The first word of the text.
   TDocSpan word;
-  doc.GetWordAt(TDocPosition{0, 1, 0, 0}, word);
+  const QPoint inWord = InFirstWord(form, word);
   ASSERT_GT(word.Length, 1);
-  const QPoint inWord = PointAt(form, 0, word.Start.Offset + 1);
   // What the desktop sends: press, release, double click, release.
   QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, inWord);
   QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, inWord);
@@ -257,6 +260,87 @@ TEST_F(DocFormMouseTest, DoubleClickSelectsAWordAndCtrlClickASentence) {
   doc.GetSentenceAt(TDocPosition{0, 1, 0, 0}, sentence);
   QTest::mouseClick(&form, Qt::LeftButton, Qt::ControlModifier, PointAt(form, 0, 1));
   ExpectSelection(doc, sentence.Start, sentence.End, "ctrl click");
+}
+
+// What the mouse selects shows as soon as the event is handled: a double click highlights the
+// word, every step of a drag its range, a click takes the old highlight away; each scroll
+// leaves the picture a full repaint gives.
+TEST_F(DocFormMouseTest, SelectionChangesAndScrollsShowAtOnce) {
+  testsupport::TQtCanvasBackendScope qtCanvases;
+  TDocForm& form = OpenLoFormatting();
+  TDoc& doc = *form.Doc;
+  platform::TWindowSurface& surface = form.Surface();
+  Options()->Edit.SelWholeWords = false;
+  std::uint32_t now = 5000;
+  form.Clock = [&] { return now; };
+  TDocSpan word;
+  const QPoint inWord = InFirstWord(form, word);
+  ASSERT_GT(word.Length, 1);
+  const QPoint wordStart = PointAt(form, 0, word.Start.Offset);
+  const QPoint wordEnd = PointAt(form, 0, word.Start.Offset + word.Length - 1);
+  // The band of the word on the surface, a pixel inside its ends.
+  const QPoint origin = surface.mapFrom(&form, QPoint(0, 0));
+  const QRect band = QRect(wordStart + origin + QPoint(1, -2), wordEnd + origin + QPoint(-1, 2)).normalized();
+  ASSERT_FALSE(band.isEmpty());
+  auto bandOf = [&] { return surface.Image().copy(band); };
+  // The word's band without a selection and with the caret on another line.
+  const ::TLine* third = NthLine(doc, 2);
+  ASSERT_NE(third, nullptr);
+  const QPoint elsewhere = PointAt(form, third->Par->Index(), third->FirstChar + 1);
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, elsewhere);
+  ASSERT_TRUE(testsupport::ShowsFreshPicture(surface));
+  const QImage plain = bandOf();
+  now += 100000;
+
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, inWord);
+  QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, inWord);
+  ASSERT_TRUE(doc.HasSelection());
+  EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "double click";
+  EXPECT_NE(bandOf(), plain) << "the selected word is highlighted";
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, inWord);
+  EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "release";
+
+  // A click elsewhere later: the highlight goes.
+  now += 100000;
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, elsewhere);
+  ASSERT_FALSE(doc.HasSelection());
+  EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "click";
+  EXPECT_EQ(bandOf(), plain) << "the old highlight is gone";
+
+  // Each step of a drag, and the click that ends the selection.
+  now += 100000;
+  QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, wordStart);
+  for (const QPoint to : {inWord, wordEnd, elsewhere, inWord}) {
+    QTest::mouseMove(&form, to);
+    EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "drag to " << to.x() << ", " << to.y();
+  }
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, inWord);
+  ASSERT_TRUE(doc.HasSelection());
+  EXPECT_NE(bandOf(), plain);
+  now += 100000;
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, elsewhere);
+  EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "click after the drag";
+
+  // Scrolling by small steps down and back, with a selection shown.
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, inWord);
+  QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, inWord);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, inWord);
+  form.parentWidget()->resize(700, 260);
+  QApplication::processEvents();
+  ASSERT_TRUE(testsupport::ShowsFreshPicture(surface));
+  for (const int zoom : {100, 230}) {
+    doc.SetZoom(zoom);
+    ASSERT_TRUE(testsupport::ShowsFreshPicture(surface)) << "zoom " << zoom;
+    ASSERT_GT(doc.DocExtent.bottom - form.ViewHeight, 60);
+    for (const TPoint to : {TPoint{0, 7}, TPoint{0, 19}, TPoint{0, 20}, TPoint{0, 53}, TPoint{0, 41}, TPoint{13, 41},
+                            TPoint{0, 41}, TPoint{0, 3}, TPoint{0, 0}}) {
+      doc.ScrollTo(to);
+      EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "scrolled to " << to.x << ", " << to.y << " at " << zoom << " %";
+    }
+  }
+  SendWheel(form, -120, Qt::NoModifier);
+  EXPECT_GT(doc.ScrollOrigin.Y, 0);
+  EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "wheel";
 }
 
 TEST_F(DocFormMouseTest, CtrlWheelZoomsOneStepAMessageAndThePlainWheelScrolls) {

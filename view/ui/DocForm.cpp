@@ -398,6 +398,7 @@ void TDocForm::UpdateScrollBars() {
 void TDocForm::Redraw() {
   if (Doc == nullptr || !Doc->Flag(dsDisplayEnabled)) return;
   surface_->InvalidateRect(TRect{0, 0, ViewWidth, ViewHeight});
+  UpdateWindow();
 }
 
 void TDocForm::ScrollContents(int dx, int dy) {
@@ -405,6 +406,21 @@ void TDocForm::ScrollContents(int dx, int dy) {
   caret_->BeginSurfacePaint();
   surface_->ScrollWindowEx(-dx, -dy, nullptr, nullptr, nullptr);
   caret_->EndSurfacePaint();
+  UpdateWindow();
+}
+
+void TDocForm::UpdateWindow() {
+  if (!CanHandleInput() || !Doc->Flag(dsDisplayEnabled) || PaintingHeld() || !Doc->OperationNesting.empty()) return;
+  surface_->UpdateWindow();
+}
+
+void TDocForm::InvalidateLine(const view::TLine& line) {
+  if (Doc == nullptr || line.Page == nullptr) return;
+  const TDoc& doc = *Doc;
+  const TRect& page = line.Page->Rect;
+  const std::int32_t top = page.top - doc.ScrollOrigin.Y + doc.ScaleByZoomY(line.Top);
+  const std::int32_t height = doc.ScaleByZoomY(line.Height + line.Height * 15 / 100) + 1;
+  surface_->InvalidateRect(TRect{page.left - doc.ScrollOrigin.X, top, page.right - doc.ScrollOrigin.X, top + height});
 }
 
 void TDocForm::resizeEvent(QResizeEvent* e) {
@@ -454,8 +470,10 @@ void TDocForm::Paint(TCanvas& canvas, const TRect& invalid) {
   TDoc& doc = *Doc;
   if (PaintingHeld()) {
     // While pages are being printed, or while an operation holds painting, the window keeps
-    // the picture it has; it is painted again once that is over.
+    // the picture it has; the part stays invalid and is painted once that is over (at the
+    // operation's end, or by the check after a print job).
     if (doc.Flag(dsPaintingHeld)) doc.SetFlag(dsRepaintRequested, true);
+    surface_->KeepInvalid(invalid);
     heldPaint_.start();
     return;
   }
@@ -1485,6 +1503,7 @@ void TDocForm::CheckTypedWord(char32_t c, bool recorded, const TDoc::TPendingSpe
       pendingBefore.Start > 0 && pendingBefore.Start <= line->FirstChar) {
     bool hidden = false;
     CaretServices().DrawLine(doc, TDocPosition{doc.Caret.Par, 0, 0, std::max(0, line->Index - 1)}, hidden);
+    UpdateWindow();
   }
 }
 

@@ -33,6 +33,9 @@ class TScrollBar95;
 namespace platform {
 class TWindowSurface;
 }
+namespace view {
+class TLine;
+}
 
 // The window state set.
 inline constexpr std::uint32_t dwsEmbeddedPreview = 0x1;
@@ -93,8 +96,16 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   // Page rectangles, the document's extent and the scroll bars.
   void ArrangePages();
   void UpdateScrollBars();
+  // The whole view painted again at once.
   void Redraw();
+  // Moves the view's pixels and paints the uncovered strip at once.
   void ScrollContents(int dx, int dy);
+  // Paints what is invalid now, unless the display is off, painting is held or an operation
+  // is open (the end of the operation paints it then).
+  void UpdateWindow();
+  // Invalidates a laid-out line's band across its page, with 15 % of its height more below for
+  // the descenders of a last line.
+  void InvalidateLine(const view::TLine& line);
 
   // Caret.
   bool CaretMayShow() const;

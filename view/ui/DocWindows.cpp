@@ -71,16 +71,23 @@ std::int32_t TDocReformatServices::LastVisiblePage(TDoc& doc) {
   return doc.Window != nullptr ? doc.Window->Arrangement.GetLastVisiblePage(doc) : IReformatServices::LastVisiblePage(doc);
 }
 
-void TDocReformatServices::DrawLine(TDoc& doc, std::int32_t par, std::int32_t line) {
-  TDocForm* form = doc.Window;
+namespace {
+
+// The line's band in its window, painted with the window's next update.
+void InvalidateLine(TDoc& doc, std::int32_t par, std::int32_t line) {
   const TPar* p = doc.Par(par);
   const view::TLine* l = p != nullptr ? view::LayoutLine(p->Line(line)) : nullptr;
-  if (form == nullptr || l == nullptr || l->Page == nullptr) return;
-  // The line's band across its page, with 15 % more below for descenders of a last line.
-  const TRect& page = l->Page->Rect;
-  const std::int32_t top = page.top - doc.ScrollOrigin.Y + doc.ScaleByZoomY(l->Top);
-  const std::int32_t height = doc.ScaleByZoomY(l->Height + l->Height * 15 / 100) + 1;
-  form->Surface().InvalidateRect(TRect{page.left - doc.ScrollOrigin.X, top, page.right - doc.ScrollOrigin.X, top + height});
+  if (doc.Window != nullptr && l != nullptr) doc.Window->InvalidateLine(*l);
+}
+
+}  // namespace
+
+void TDocReformatServices::DrawLine(TDoc& doc, std::int32_t par, std::int32_t line) { InvalidateLine(doc, par, line); }
+
+void TDocReformatServices::RepaintRange(TDoc& doc, const TDocRange& range) { doc.RepaintRange(range); }
+
+void TDocReformatServices::RepaintSelectionChange(TDoc& doc, const TDocRange& range) {
+  doc.RepaintSelectionChange(range);
 }
 
 void TDocReformatServices::DrawPage(TDoc& doc, std::int32_t page, std::int32_t fromPar) {
@@ -283,6 +290,26 @@ void TDocWindows::ScrollContents(TDoc& doc, std::int32_t dx, std::int32_t dy) {
 void TDocWindows::Redraw(TDoc& doc) {
   if (TDocForm* f = doc.Window) f->Redraw();
 }
+
+void TDocWindows::UpdateWindow(TDoc& doc) {
+  if (TDocForm* f = doc.Window) f->UpdateWindow();
+}
+
+std::int32_t TDocWindows::FirstVisiblePage(TDoc& doc) {
+  return doc.Window != nullptr ? doc.Window->Arrangement.GetFirstVisiblePage(doc) : ICaretServices::FirstVisiblePage(doc);
+}
+
+std::int32_t TDocWindows::LastVisiblePage(TDoc& doc) {
+  return doc.Window != nullptr ? doc.Window->Arrangement.GetLastVisiblePage(doc) : ICaretServices::LastVisiblePage(doc);
+}
+
+void TDocWindows::DrawLine(TDoc& doc, const TDocPosition& line, bool& caretHidden) {
+  // The caret comes off the pixels around the paint and goes back on: it stays shown.
+  caretHidden = false;
+  InvalidateLine(doc, line.Par, line.Line);
+}
+
+void TDocWindows::EndPaint(TDoc& doc) { UpdateWindow(doc); }
 
 void TDocWindows::Relayout(TDoc& doc) {
   if (TDocForm* f = doc.Window) f->CancelMode();

@@ -23,6 +23,8 @@ class TDocReformatServices : public view::TPageReformatServices {
   std::int32_t FirstVisiblePage(TDoc& doc) override;
   std::int32_t LastVisiblePage(TDoc& doc) override;
   void DrawLine(TDoc& doc, std::int32_t par, std::int32_t line) override;
+  void RepaintRange(TDoc& doc, const TDocRange& range) override;
+  void RepaintSelectionChange(TDoc& doc, const TDocRange& range) override;
   void DrawPage(TDoc& doc, std::int32_t page, std::int32_t fromPar) override;
   void Redraw(TDoc& doc) override;
 };
@@ -66,6 +68,7 @@ class TDocWindows : public IDocWindowServices, public ICaretServices {
   TRect GetCaretArea(TDoc& doc) override;
   void ScrollContents(TDoc& doc, std::int32_t dx, std::int32_t dy) override;
   void Redraw(TDoc& doc) override;
+  void UpdateWindow(TDoc& doc) override;
   // Mouse modes end, then the document is laid out again around the caret.
   void Relayout(TDoc& doc) override;
   void UpdateScrollBars(TDoc& doc) override;
@@ -79,6 +82,12 @@ class TDocWindows : public IDocWindowServices, public ICaretServices {
   void ScrollCaretIntoView(TDoc& doc, int mode) override;
   void CompletePagination(TDoc& doc) override;
   bool IsRangeVisible(TDoc& doc, const TDocRange& range) override;
+  std::int32_t FirstVisiblePage(TDoc& doc) override;
+  std::int32_t LastVisiblePage(TDoc& doc) override;
+  // A line of a range being repainted is invalidated; the end of the repaint paints them all
+  // at once.
+  void DrawLine(TDoc& doc, const TDocPosition& line, bool& caretHidden) override;
+  void EndPaint(TDoc& doc) override;
   platform::ISystemCaret* SystemCaret(TDoc& doc) override;
   bool RequestCaretShow(TDoc& doc) override;
   bool IsNavigationKeyHandled(TDoc& doc) override;
