@@ -17,11 +17,6 @@ fi
 quorvell=$(realpath "$1") docconv=$(realpath "$2") document=$(realpath "$3") work=$(realpath -m "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 
-# Ctrl+S of a document in a temporary folder asks where to save it instead.
-case "$work/" in
-  /tmp/* | /var/tmp/*) echo "WORKDIR must not lie in a temporary folder: $work" >&2; exit 64 ;;
-esac
-
 for tool in xvfb-run Xvfb xauth xdotool import convert identify; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed (scripts/setup.sh --tests installs xvfb, xauth, xdotool and imagemagick)"
@@ -29,15 +24,36 @@ for tool in xvfb-run Xvfb xauth xdotool import convert identify; do
   fi
 done
 
+# Ctrl+S of a document in a temporary folder asks where to save it instead: when WORKDIR lies
+# in one (a build below /tmp), the run works in a folder below the account's home instead,
+# removed when the run passes.
+in_temporary_folder() {
+  local folder
+  for folder in /tmp /var/tmp "${TMPDIR:-/tmp}" "${XDG_CACHE_HOME:-$HOME/.cache}"; do
+    case "$1/" in "$(realpath -m "$folder")"/*) return 0 ;; esac
+  done
+  return 1
+}
+if in_temporary_folder "$work"; then
+  account_home=$(getent passwd "$(id -u)" | cut -d: -f6)
+  if [ -z "$account_home" ] || in_temporary_folder "$(realpath -m "$account_home")"; then
+    echo "skipped: WORKDIR $work and the home folder lie in temporary folders"
+    exit 77
+  fi
+  work=$(mktemp -d "$account_home/qvtest-e2e-XXXXXX")
+  export QV_E2E_REMOVE_WORKDIR=1
+fi
+
 # The first call starts a virtual display of its own (a free display number) and runs the
 # rest of this script inside it.
 if [ -z "${QV_E2E_DISPLAY_STARTED:-}" ]; then
   export QV_E2E_DISPLAY_STARTED=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$1" "$2" "$3" "$work"
 fi
 
 fail() {
   echo "FAILED: $*" >&2
+  [ -z "${QV_E2E_REMOVE_WORKDIR:-}" ] || echo "(the run's files are kept in $work)" >&2
   exit 1
 }
 
@@ -120,3 +136,8 @@ save_and_expect "Hello" "Chapter One"
 kill -0 "$pid" 2>/dev/null || fail "Quorvell ended: $(cat "$work/quorvell.log")"
 import -silent -window "$wid" "$work/shot-typed.png"
 echo "passed: typed, undone and saved in the running program"
+if [ -n "${QV_E2E_REMOVE_WORKDIR:-}" ]; then
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  rm -rf "$work"
+fi

@@ -12,7 +12,7 @@ void PinEnvironment();
 class TempDir {
  public:
   TempDir();
-  // Below another folder (outside the temporary folders, e.g. ProgramFolder()).
+  // Below another folder (e.g. OrdinaryFolder()).
   explicit TempDir(const std::string& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
@@ -24,8 +24,10 @@ class TempDir {
   std::string path_;
 };
 
-// The folder of the running test program.
-std::string ProgramFolder();
+// A folder outside every temporary folder (a save offers a file that lies in one elsewhere):
+// the folder of the running test program, or, when that lies in a temporary folder (a build
+// below /tmp), a folder of this run below the user's home, removed at the end of the run.
+std::string OrdinaryFolder();
 
 std::string ReadFile(const std::string& path);
 
