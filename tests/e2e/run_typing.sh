@@ -57,6 +57,10 @@ fail() {
   exit 1
 }
 
+# The cap on every wait for an event (the window, its first paint, a save): only a guard
+# against a hang, far beyond what a loaded machine under the sanitizers needs.
+cap=240
+
 # Waits (at most $1 seconds, polling every 0.2 s) until the command after it succeeds.
 wait_for() {
   local seconds=$1
@@ -90,12 +94,12 @@ trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
 
 # The main window (its X class is the program's name); without a window manager it is
 # given its size and the keyboard focus by hand.
-wid=$(timeout 30 xdotool search --sync --onlyvisible --class '^Quorvell$' | head -n 1) ||
-  fail "no Quorvell window appeared within 30 s; $(cat "$work/quorvell.log")"
+wid=$(timeout $cap xdotool search --sync --onlyvisible --class '^Quorvell$' | head -n 1) ||
+  fail "no Quorvell window appeared within $cap s; $(cat "$work/quorvell.log")"
 [ -n "$wid" ] || fail "no Quorvell window"
 kill -0 "$pid" 2>/dev/null || fail "Quorvell ended early: $(cat "$work/quorvell.log")"
 xdotool windowsize --sync "$wid" 1000 800 || true
-timeout 10 xdotool windowfocus --sync "$wid" || fail "the Quorvell window did not take the keyboard focus"
+timeout $cap xdotool windowfocus --sync "$wid" || fail "the Quorvell window did not take the keyboard focus"
 
 # The window once it shows a page and its picture stops changing: the document is loaded,
 # paginated and painted. The page is white paper; the text on it is dark (the grey around the
@@ -110,7 +114,7 @@ painted() {
   mv "$work/shot-new.png" "$work/shot.png"
   [ "$paper" -gt 100000 ] && [ "$text" -gt 2000 ] && [ $same = 1 ]
 }
-wait_for 20 painted || fail "no painted page with text within 20 s: $paper paper and $text text pixels (see $work/shot.png)"
+wait_for $cap painted || fail "no painted page with text within $cap s: $paper paper and $text text pixels (see $work/shot.png)"
 echo "window $wid: $(identify -format '%wx%h' "$work/shot.png"), $paper paper pixels, $text text pixels"
 
 # Saves with Ctrl+S and waits until the saved file, as text, starts with the lines expected.
@@ -123,7 +127,7 @@ text_is() {
 }
 save_and_expect() {
   xdotool key --clearmodifiers ctrl+s
-  wait_for 20 text_is "$@" ||
+  wait_for $cap text_is "$@" ||
     fail "after Ctrl+S the file begins with: $(printf '%q' "$saved_text"); expected: $(printf '%q ' "$@")"
 }
 

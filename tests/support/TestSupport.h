@@ -5,6 +5,11 @@
 
 namespace testsupport {
 
+// The cap on a test's wait for an event (a process's answer or end, a paint, a timer's turn):
+// only a guard against a hang, far beyond what a loaded machine under the sanitizers needs.
+// Tests wait for the event itself, never for a fixed time.
+inline constexpr int EventWaitCapMs = 240000;
+
 // Fixes what would otherwise come from the machine (user language, time zone).
 void PinEnvironment();
 
