@@ -4,6 +4,7 @@
 // pictures have the pixels ImageMagick decodes from the source images, the JPEG its bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -245,8 +246,10 @@ namespace {
 std::string WrittenPictureDocument(TDocObject& picture) {
   const std::string text = std::string("A \x01 picture\r");
   const auto count = static_cast<std::int32_t>(text.size());
-  std::vector<std::uint8_t> main(FibSize, 0), table;
-  main.insert(main.end(), text.begin(), text.end());
+  // The FIB's room, then the text (sized at once: an insert behind the room made GCC 12 at -O2
+  // warn of its reallocation path).
+  std::vector<std::uint8_t> main(FibSize + text.size(), 0), table;
+  std::copy(text.begin(), text.end(), main.begin() + FibSize);
   TWordFibWriter fib;
   auto addTable = [&](const TFibField& field, const std::vector<std::uint8_t>& bytes) {
     fib.SetTable(field, static_cast<std::uint32_t>(table.size()), static_cast<std::uint32_t>(bytes.size()));
