@@ -20,6 +20,7 @@
 #include "formats/WordWriteTables.h"
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
+#include "tests/formats/WordTestFiles.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/PictureSamples.h"
@@ -246,10 +247,7 @@ namespace {
 std::string WrittenPictureDocument(TDocObject& picture) {
   const std::string text = std::string("A \x01 picture\r");
   const auto count = static_cast<std::int32_t>(text.size());
-  // The FIB's room, then the text (sized at once: an insert behind the room made GCC 12 at -O2
-  // warn of its reallocation path).
-  std::vector<std::uint8_t> main(FibSize + text.size(), 0), table;
-  std::copy(text.begin(), text.end(), main.begin() + FibSize);
+  std::vector<std::uint8_t> main = wordtest::FibRoomAndText(text), table;
   TWordFibWriter fib;
   auto addTable = [&](const TFibField& field, const std::vector<std::uint8_t>& bytes) {
     fib.SetTable(field, static_cast<std::uint32_t>(table.size()), static_cast<std::uint32_t>(bytes.size()));
