@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then builds and runs every test: a plain debug build, the same
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets over
-# their seed corpora. Exits non-zero when anything fails.
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, an optimised build of it all
+# (built only), and the fuzz targets over their seed corpora. Exits non-zero when anything
+# fails.
 #   ./test.sh              everything
 #   ./test.sh --quick      the plain build only
 #   QV_JOBS=N ./test.sh    build and test with N jobs (default: all cores)
@@ -32,6 +33,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # debug build's size on disk.
 build_and_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BENCH=OFF \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+
+echo "== optimised build with the tests (built, not run: GCC warns of more at -O2)"
+cmake -S . -B build/relwithdebinfo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BENCH=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
+cmake --build build/relwithdebinfo -j "$jobs"
 
 echo "== release build of the programs"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=OFF >/dev/null

@@ -30,12 +30,14 @@ void* operator new(std::size_t size) {
   LiveHeap += static_cast<std::int64_t>(malloc_usable_size(p));
   return p;
 }
-void operator delete(void* p) noexcept {
+// Kept out of line: inlined into a container's deallocation, GCC 12 at -O2 takes the free of
+// a block from the operator new above for a mismatched pair.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   if (p == nullptr) return;
   LiveHeap -= static_cast<std::int64_t>(malloc_usable_size(p));
   std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 

@@ -170,9 +170,8 @@ AnsiString ChangeFileExtension(const AnsiString& fileName, const AnsiString& ext
 
 bool IsInTemporaryFolder(const AnsiString& fileName) {
   if (fileName.empty()) return false;
-  std::vector<AnsiString> folders = {GetTempFolder(), "/tmp", "/var/tmp", platform::UserCacheHome()};
-  if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && tmp[0] == PathDelim)
-    folders.emplace_back(tmp);
+  std::vector<AnsiString> folders = platform::SystemTemporaryFolders();
+  folders.push_back(GetTempFolder());
   for (const AnsiString& folder : folders)
     if (LiesUnder(fileName, folder)) return true;
   return false;

@@ -695,6 +695,10 @@ class TDoc {
   // The character formats laid-out lines start with, and the hyphenation inquiry.
   TFormatPool FormatPool;
   THyphenationInquiry HyphenationInquiry;
+  // A line's starting format: its index in the pool (appended when no equal record is there),
+  // and a copy of a pooled record at the document's scale (TFormatPool::GetPooled).
+  std::int32_t InternCharFormat(const TCharFormat& format) { return FormatPool.Intern(format); }
+  void GetPooledCharFormat(std::int32_t index, TCharFormat& format) const { FormatPool.GetPooled(index, format); }
 
   // Handles that content tags and streams hold (never reused while the document lives).
   THandleRegistry<TSection> SectionHandles;  // tag 25

@@ -1,21 +1,29 @@
 // Format detection on any bytes as a file: the answer is one of the formats the loader knows
 // (or the file is not opened), and it is the one the signature tests give on exactly those
-// bytes, which lie in a buffer of their own size so that a read past them is caught.
+// bytes, which lie in a buffer of their own size so that a read past them is caught; a foreign
+// format is answered only for its container (a ZIP package for DOCX and ODT, an OLE compound
+// file for Word), which detection checks itself when no format test is registered.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "docfiles/DocLoad.h"
-#include "docfiles/ForeignFormats.h"
 #include "docfiles/FormatDetect.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
-bool ForeignTestsRegistered() {
-  return FindDocFormatTest(dfWordDoc) != nullptr || FindDocFormatTest(dfWordDocx) != nullptr ||
-         FindDocFormatTest(dfOdt) != nullptr;
+bool StartsWith(const std::uint8_t* bytes, std::size_t size, std::string_view signature) {
+  return size >= signature.size() && std::equal(signature.begin(), signature.end(), bytes,
+                                                [](char s, std::uint8_t b) { return static_cast<std::uint8_t>(s) == b; });
+}
+
+bool HasContainerOf(TDocFormat format, const std::uint8_t* bytes, std::size_t size) {
+  using namespace std::string_view_literals;
+  if (format == dfWordDoc) return StartsWith(bytes, size, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv);
+  return StartsWith(bytes, size, "PK\x03\x04"sv);
 }
 
 }  // namespace
@@ -51,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (format != dfNotOpened) {
     const bool foreign = format == dfWordDoc || format == dfWordDocx || format == dfOdt;
     if (foreign)
-      fuzz::Check(ForeignTestsRegistered() && expected != dfWrite && expected != dfEncrypted);
+      fuzz::Check(HasContainerOf(format, bytes.get(), size) && expected != dfWrite && expected != dfEncrypted);
     else
       fuzz::Check(format == expected);
   }

@@ -4,10 +4,15 @@
 #include <cstdint>
 
 #include "platform/CanvasRecorder.h"
+#include "platform/FakeFonts.h"
 #include "platform/Metafile.h"
 #include "platform/MetafileWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Text records select fonts and measure their strings.
+  static platform::TFakeFontBackend fonts;
+  static const bool registered = (platform::FontBackendSlot.Register(&fonts), true);
+  (void)registered;
   std::unique_ptr<platform::TMetafile> metafile = platform::TMetafile::FromBytes(data, size);
   if (!metafile) return 0;
   platform::TRecordingCanvas canvas(24, 24);

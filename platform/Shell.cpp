@@ -96,6 +96,12 @@ AnsiString UserDataHome() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); 
 AnsiString UserConfigHome() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
 AnsiString UserCacheHome() { return XdgFolder("XDG_CACHE_HOME", "/.cache"); }
 
+std::vector<AnsiString> SystemTemporaryFolders() {
+  std::vector<AnsiString> folders = {"/tmp", "/var/tmp", UserCacheHome()};
+  if (const AnsiString tmp = Env("TMPDIR"); !tmp.empty() && tmp[0] == PathDelim) folders.push_back(tmp);
+  return folders;
+}
+
 AnsiString UserDirectory(const char* kind, const char* fallback) {
   const std::string variable = std::string("XDG_") + kind + "_DIR";
   AnsiString value = Env(variable.c_str());

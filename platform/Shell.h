@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
@@ -26,6 +27,10 @@ AnsiString UserCacheHome();
 AnsiString UserDocumentsFolder();
 AnsiString UserDesktopFolder();
 AnsiString UserHomeFolder();
+
+// The folders where the system and the user's programs keep passing files: /tmp, /var/tmp,
+// $TMPDIR when it is an absolute path, and the user's cache folder.
+std::vector<AnsiString> SystemTemporaryFolders();
 
 // The login name of the user the process runs as; empty when unknown.
 AnsiString UserName();

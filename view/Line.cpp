@@ -151,7 +151,7 @@ class TLineBuilder {
   void AddOptionalHyphenIfDue();
   void EndLine(std::int32_t contentEnd, bool optionalHyphen = true);
   void Finalize(bool optionalHyphen);
-  bool TryHyphenate();
+  bool HyphenateOverflowWord();
   void RecordSplit(bool rewinding);
   bool WordPositionIsPoint(std::int32_t charIndex) const;
   bool ZoneAllows() const;
@@ -164,8 +164,8 @@ void TLineBuilder::Run() {
   const THyphenationInquiry& q = doc.HyphenationInquiry;
   inquiryLine = doc.StateFlags[dsHyphenationInquiry] != 0 && q.Par == par.Index() && q.Line == L.Index;
   if (!IsZoomedPass(doc)) {
-    L.StartFormatIndex = doc.FormatPool.Intern(m.Format);
-    doc.FormatPool.GetPooled(L.StartFormatIndex, L.StartFormat);
+    L.StartFormatIndex = doc.InternCharFormat(m.Format);
+    doc.GetPooledCharFormat(L.StartFormatIndex, L.StartFormat);
   }
   StartLine();
   pos = L.ContentOffset;
@@ -668,7 +668,7 @@ TLineBuilder::TAdd TLineBuilder::Add(std::uint8_t code, std::int32_t width, std:
       refuse = TAdd::EndBefore;
     }
     if (refuse == TAdd::EndBefore) {
-      if (!hasBreak && !fittedAlone && TryHyphenate()) {
+      if (!hasBreak && !fittedAlone && HyphenateOverflowWord()) {
         L.CharCount = 0;
         L.XPositions.resize(1);
         L.LastFootnoteRef = L.LastEndnoteRef = nullptr;
@@ -683,7 +683,7 @@ TLineBuilder::TAdd TLineBuilder::Add(std::uint8_t code, std::int32_t width, std:
       return TAdd::EndBefore;
     }
     if (refuse == TAdd::Rewound) {
-      const bool hyphenated = TryHyphenate();
+      const bool hyphenated = HyphenateOverflowWord();
       if (!hyphenated && inquiryLine) RecordSplit(true);
       L.CharCount = brCount;
       L.XPositions.resize(static_cast<std::size_t>(brCount) + 1);
@@ -781,7 +781,7 @@ void TLineBuilder::RecordSplit(bool rewinding) {
   q.SplitPosition = onLine - optional;
 }
 
-bool TLineBuilder::TryHyphenate() {
+bool TLineBuilder::HyphenateOverflowWord() {
   const TParFormat& pf = par.Format;
   if (IsSet(pf.NoHyphenate) || (doc.AutoHyphenate == 0 && !inquiryLine) || hyphenating) {
     hyphenating = false;

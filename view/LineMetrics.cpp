@@ -235,7 +235,7 @@ void TLine::ComputeZoomedWidths() {
     TZoomedFlag zoomedModel(doc);
     TFlagScope zoomed(doc, dsZoomedMeasuring, true);
     TCharFormat f;
-    doc.FormatPool.GetPooled(StartFormatIndex, f);
+    doc.GetPooledCharFormat(StartFormatIndex, f);
     SetMeasuringFormat(doc, f);
     if (TTabManager* tabs = TabManager()) tabs->PrepareParagraphTabs(Par->Format.TabTable, Par->Format.RightIndent, doc.DefaultTab);
     TLayoutState state;

@@ -630,7 +630,7 @@ void TLinePainter::BuildSelection() {
 void TLinePainter::Background() {
   platform::TCanvas& dc = *s.Dc;
   TCharFormat start;
-  doc.FormatPool.GetPooled(L.StartFormatIndex, start);
+  doc.GetPooledCharFormat(L.StartFormatIndex, start);
   s.Format = start;
   if (s.Screen) {
     dc.FillSolidRect({0, 0, s.BandWidth, s.BandHeight}, PaletteColor(csPageBackground));
@@ -739,7 +739,7 @@ void TLinePainter::ListLabel() {
 void TLinePainter::Text() {
   if (s.TextHidden) return;
   TCharFormat start;
-  doc.FormatPool.GetPooled(L.StartFormatIndex, start);
+  doc.GetPooledCharFormat(L.StartFormatIndex, start);
   s.Format = start;
   s.FontDue = true;
   s.TextColor = s.RunColor();

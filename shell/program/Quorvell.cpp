@@ -22,10 +22,7 @@
 #include "foundation/ProcessRoot.h"
 #include "foundation/Startup.h"
 #include "foundation/SystemHelpers.h"
-#include "formats/WordReader.h"
-#include "formats/WordWriter.h"
-#include "formats/DocxReader.h"
-#include "formats/DocxWriter.h"
+#include "formats/Formats.h"
 #include "foundation/Unicode.h"
 #include "language/AutocorrectOptions.h"
 #include "language/LanguageToolServices.h"
@@ -89,12 +86,8 @@ int main(int argc, char** argv) {
   // Pages are built by the view's pagination; a reformatted paragraph repaginates from its
   // page and its window repaints.
   root.Register(ReformatServicesSlot, reformat);
-  // Word 97-2003 and Word 6/95 documents open through the Word reader.
-  RegisterWordReader();
-  RegisterWordWriter();
-  // DOCX packages open through the DOCX reader and save through the DOCX writer.
-  RegisterDocxReader();
-  RegisterDocxWriter();
+  // Word 97-2003, Word 6/95 and DOCX documents open and save through the formats' code.
+  RegisterFormats();
   // Typing, deleting, formatting and the paragraph operations run as undoable operations.
   TEditingBodiesScope editingBodies;
   // The language tools answer the model's questions (spellchecker generation, rejected words);

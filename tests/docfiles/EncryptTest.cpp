@@ -19,6 +19,7 @@
 #include "foundation/Options.h"
 #include "platform/Dialogs.h"
 #include "tests/support/DocTestSupport.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -253,11 +254,10 @@ TEST_F(EncryptTest, DamagedContainersInMemory) {
 TEST_F(EncryptTest, IndependentDecoderOpensOurFile) {
   if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
   SaveEncrypted("a.cod", "geheim");
-  const std::string out = dir.File("a.rtf");
-  const std::string command = "python3 " QV_SOURCE_DIR "/tests/docfiles/decode_encrypted.py '" + dir.File("a.cod") +
-                              "' geheim > '" + out + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(testsupport::ReadFile(out).rfind("{\\rtf1", 0), 0u);
+  std::string decoded;
+  ASSERT_TRUE(testsupport::RunPeer(
+      {"python3", QV_SOURCE_DIR "/tests/docfiles/decode_encrypted.py", dir.File("a.cod"), "geheim"}, decoded));
+  EXPECT_EQ(decoded.rfind("{\\rtf1", 0), 0u);
 }
 
 TEST_F(EncryptTest, OpensAContainerMadeElsewhere) {

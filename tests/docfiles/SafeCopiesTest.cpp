@@ -39,7 +39,7 @@ ino_t Inode(const std::string& path) {
 class SafeCopiesTest : public ::testing::Test {
  protected:
   TOptions& options = testsupport::FullSaveOptions();
-  testsupport::TempDir dir{testsupport::ProgramFolder()};
+  testsupport::TempDir dir{testsupport::OrdinaryFolder()};
   testsupport::TempDir temp;  // the program's temporary folder goes below it
   testsupport::RecordingPresenter presenter;
   platform::TScopedService<platform::IMessageDialogPresenter> presenterScope{

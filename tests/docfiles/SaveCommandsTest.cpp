@@ -53,7 +53,7 @@ bool LockedByTheDocument(const std::string& path) { return testsupport::LockedAg
 class SaveCommandsTest : public ::testing::Test, protected testsupport::SaveCommandScopes {
  protected:
   TOptions& options = testsupport::FullSaveOptions();
-  testsupport::TempDir dir{testsupport::ProgramFolder()};  // outside the temporary folders
+  testsupport::TempDir dir{testsupport::OrdinaryFolder()};  // outside the temporary folders
   testsupport::RecordingSaveServices saves;
   platform::TScopedService<ISaveServices> saveScope{SaveServicesSlot, saves};
   std::unique_ptr<TDoc> doc = std::make_unique<TDoc>(true);

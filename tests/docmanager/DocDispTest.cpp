@@ -109,7 +109,7 @@ class DocDispatcherTest : public testing::Test {
 
   TempDir dir;
   // Outside the temporary folders, whose files a save would rather put elsewhere.
-  TempDir templates{testsupport::ProgramFolder()};
+  TempDir templates{testsupport::OrdinaryFolder()};
   testsupport::RecordingPresenter presenter;
   platform::TScopedService<platform::IMessageDialogPresenter> presenterScope{platform::MessageDialogPresenterSlot,
                                                                             presenter};

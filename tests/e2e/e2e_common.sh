@@ -4,7 +4,34 @@ e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 fail() {
   echo "FAILED: $*" >&2
+  [ -z "${QV_E2E_REMOVE_WORKDIR:-}" ] || echo "(the run's files are kept in $work)" >&2
   exit 1
+}
+
+# The cap on every wait for an event (the window, its first paint, a save): only a guard
+# against a hang, far beyond what a loaded machine under the sanitizers needs.
+cap=240
+
+# When $work lies in a temporary folder (a build below /tmp), the run works in a folder below
+# the account's home instead, which the calling script removes when the run passes
+# (QV_E2E_REMOVE_WORKDIR); skips the test when the home folder is temporary too.
+in_temporary_folder() {
+  local folder
+  for folder in /tmp /var/tmp "${TMPDIR:-/tmp}" "${XDG_CACHE_HOME:-$HOME/.cache}"; do
+    case "$1/" in "$(realpath -m "$folder")"/*) return 0 ;; esac
+  done
+  return 1
+}
+work_outside_temporary_folders() {
+  in_temporary_folder "$work" || return 0
+  local account_home
+  account_home=$(getent passwd "$(id -u)" | cut -d: -f6)
+  if [ -z "$account_home" ] || in_temporary_folder "$(realpath -m "$account_home")"; then
+    echo "skipped: WORKDIR $work and the home folder lie in temporary folders"
+    exit 77
+  fi
+  work=$(mktemp -d "$account_home/qvtest-e2e-XXXXXX")
+  export QV_E2E_REMOVE_WORKDIR=1
 }
 
 # Waits (at most $1 seconds, polling every 0.2 s) until the command after it succeeds.
@@ -31,7 +58,7 @@ require_tools() {
 }
 
 # The first call starts a virtual display of its own (a free display number, 1280 x 1024) and
-# runs the calling script again inside it, with the same arguments.
+# runs the calling script again inside it, with the arguments given.
 run_in_virtual_display() {
   if [ -z "${QV_E2E_DISPLAY_STARTED:-}" ]; then
     export QV_E2E_DISPLAY_STARTED=1

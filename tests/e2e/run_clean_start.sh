@@ -19,7 +19,7 @@ mkdir "$work/cwd"
 export QT_QPA_PLATFORM=offscreen QV_QUIT_AFTER_START=1
 cd "$work/cwd"
 
-timeout 60 "$quorvell" >"$work/quorvell.log" 2>&1 || fail "the start ended with $?: $(cat "$work/quorvell.log")"
+timeout $cap "$quorvell" >"$work/quorvell.log" 2>&1 || fail "the start ended with $?: $(cat "$work/quorvell.log")"
 left=$(ls -A "$work/cwd")
 [ -z "$left" ] || fail "the start wrote into the current folder: $left"
 [ -s "$XDG_CONFIG_HOME/Quorvell/registry-current-user.dat" ] || fail "no settings were saved"

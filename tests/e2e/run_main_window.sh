@@ -20,12 +20,10 @@ fi
 quorvell=$(realpath "$1") document=$(realpath "$2") work=$(realpath -m "$3")
 . "$(dirname "$0")/e2e_common.sh"
 
-# Ctrl+S of a document in a temporary folder asks where to save it instead.
-case "$work/" in
-  /tmp/* | /var/tmp/*) echo "WORKDIR must not lie in a temporary folder: $work" >&2; exit 64 ;;
-esac
 require_tools xvfb-run Xvfb xauth xdotool
-run_in_virtual_display "$@"
+# Ctrl+S of a document in a temporary folder asks where to save it instead.
+work_outside_temporary_folders
+run_in_virtual_display "$1" "$2" "$work"
 
 fresh_home "$work"
 mkdir "$work/cwd"
@@ -42,7 +40,7 @@ placement() {
 }
 
 # 1. The first start, ended as soon as it is complete.
-QV_QUIT_AFTER_START=1 timeout 60 "$quorvell" >"$work/first.log" 2>&1 || fail "the first start failed: $(cat "$work/first.log")"
+QV_QUIT_AFTER_START=1 timeout $cap "$quorvell" >"$work/first.log" 2>&1 || fail "the first start failed: $(cat "$work/first.log")"
 [ "$(placement)" = "2 213 170 853 682" ] || fail "the first start stored the place $(placement)"
 
 # 2. The user's place, as a later run would have stored it.
@@ -53,15 +51,15 @@ mv "$settings.new" "$settings"
 "$quorvell" "$doc" >"$work/second.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-wid=$(timeout 30 xdotool search --sync --onlyvisible --class '^Quorvell$' | head -n 1) ||
-  fail "no Quorvell window appeared within 30 s; $(cat "$work/second.log")"
+wid=$(timeout $cap xdotool search --sync --onlyvisible --class '^Quorvell$' | head -n 1) ||
+  fail "no Quorvell window appeared within $cap s; $(cat "$work/second.log")"
 geometry=""
 placed() {
   geometry=$(xdotool getwindowgeometry "$wid" | awk '/Position/ { p = $2 } /Geometry/ { g = $2 } END { print p, g }')
   [ "$geometry" = "100,80 700x500" ]
 }
-wait_for 10 placed || fail "the window is at $geometry, not where the user left it (100,80 700x500)"
-timeout 10 xdotool windowfocus --sync "$wid" || fail "the Quorvell window did not take the keyboard focus"
+wait_for $cap placed || fail "the window is at $geometry, not where the user left it (100,80 700x500)"
+timeout $cap xdotool windowfocus --sync "$wid" || fail "the Quorvell window did not take the keyboard focus"
 
 # 3. Bold and centred by the keys; Change Case has no body yet and shows nothing. The document
 # opened before the window took events, so the keys reach it.
@@ -69,7 +67,7 @@ windows() { xdotool search --onlyvisible --class '^Quorvell$' | wc -l; }
 saved_rtf() { grep -q '\\b[^a-z]' "$doc" && grep -q '\\qc' "$doc"; }
 xdotool key --clearmodifiers ctrl+a ctrl+b ctrl+e shift+F3
 xdotool key --clearmodifiers ctrl+s
-wait_for 20 saved_rtf || fail "after Ctrl+A, Ctrl+B, Ctrl+E and Ctrl+S the file is not bold and centred"
+wait_for $cap saved_rtf || fail "after Ctrl+A, Ctrl+B, Ctrl+E and Ctrl+S the file is not bold and centred"
 [ "$(windows)" = 1 ] || fail "a box opened: $(windows) windows"
 kill -0 "$pid" 2>/dev/null || fail "Quorvell ended: $(cat "$work/second.log")"
 
@@ -77,3 +75,8 @@ kill -0 "$pid" 2>/dev/null || fail "Quorvell ended: $(cat "$work/second.log")"
 left=$(ls -A "$work/cwd")
 [ -z "$left" ] || fail "the program wrote into the current folder: $left"
 echo "passed: the window's place kept, the format keys applied, no box, nothing in the current folder"
+if [ -n "${QV_E2E_REMOVE_WORKDIR:-}" ]; then
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  rm -rf "$work"
+fi

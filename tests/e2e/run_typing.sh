@@ -17,13 +17,10 @@ fi
 quorvell=$(realpath "$1") docconv=$(realpath "$2") document=$(realpath "$3") work=$(realpath -m "$4")
 . "$(dirname "$0")/e2e_common.sh"
 
-# Ctrl+S of a document in a temporary folder asks where to save it instead.
-case "$work/" in
-  /tmp/* | /var/tmp/*) echo "WORKDIR must not lie in a temporary folder: $work" >&2; exit 64 ;;
-esac
-
 require_tools xvfb-run Xvfb xauth xdotool import convert identify
-run_in_virtual_display "$@"
+# Ctrl+S of a document in a temporary folder asks where to save it instead.
+work_outside_temporary_folders
+run_in_virtual_display "$1" "$2" "$3" "$work"
 
 # A fresh private home: settings, data, runtime folder and temporary files all below it.
 fresh_home "$work"
@@ -38,12 +35,12 @@ trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
 
 # The main window (its X class is the program's name); without a window manager it is
 # given its size and the keyboard focus by hand.
-wid=$(timeout 30 xdotool search --sync --onlyvisible --class '^Quorvell$' | head -n 1) ||
-  fail "no Quorvell window appeared within 30 s; $(cat "$work/quorvell.log")"
+wid=$(timeout $cap xdotool search --sync --onlyvisible --class '^Quorvell$' | head -n 1) ||
+  fail "no Quorvell window appeared within $cap s; $(cat "$work/quorvell.log")"
 [ -n "$wid" ] || fail "no Quorvell window"
 kill -0 "$pid" 2>/dev/null || fail "Quorvell ended early: $(cat "$work/quorvell.log")"
 xdotool windowsize --sync "$wid" 1000 800 || true
-timeout 10 xdotool windowfocus --sync "$wid" || fail "the Quorvell window did not take the keyboard focus"
+timeout $cap xdotool windowfocus --sync "$wid" || fail "the Quorvell window did not take the keyboard focus"
 
 # The window once it shows a page and its picture stops changing: the document is loaded,
 # paginated and painted. The page is white paper; the text on it is dark (the grey around the
@@ -58,7 +55,7 @@ painted() {
   mv "$work/shot-new.png" "$work/shot.png"
   [ "$paper" -gt 100000 ] && [ "$text" -gt 2000 ] && [ $same = 1 ]
 }
-wait_for 20 painted || fail "no painted page with text within 20 s: $paper paper and $text text pixels (see $work/shot.png)"
+wait_for $cap painted || fail "no painted page with text within $cap s: $paper paper and $text text pixels (see $work/shot.png)"
 echo "window $wid: $(identify -format '%wx%h' "$work/shot.png"), $paper paper pixels, $text text pixels"
 
 # Saves with Ctrl+S and waits until the saved file, as text, starts with the lines expected.
@@ -71,7 +68,7 @@ text_is() {
 }
 save_and_expect() {
   xdotool key --clearmodifiers ctrl+s
-  wait_for 20 text_is "$@" ||
+  wait_for $cap text_is "$@" ||
     fail "after Ctrl+S the file begins with: $(printf '%q' "$saved_text"); expected: $(printf '%q ' "$@")"
 }
 
@@ -84,3 +81,8 @@ save_and_expect "Hello" "Chapter One"
 kill -0 "$pid" 2>/dev/null || fail "Quorvell ended: $(cat "$work/quorvell.log")"
 import -silent -window "$wid" "$work/shot-typed.png"
 echo "passed: typed, undone and saved in the running program"
+if [ -n "${QV_E2E_REMOVE_WORKDIR:-}" ]; then
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  rm -rf "$work"
+fi

@@ -85,7 +85,7 @@ int CountFields(const TDoc& doc, std::uint8_t kind) {
 std::vector<std::uint8_t> BuildWordFile(const std::string& text, const std::vector<std::uint8_t>& special,
                                         std::vector<std::pair<TFibField, std::vector<std::uint8_t>>> tables = {},
                                         std::uint16_t extraFlags = 0, std::vector<std::int32_t> counts = {}) {
-  std::vector<std::uint8_t> main(FibSize, 0), table;
+  std::vector<std::uint8_t> main = wordtest::FibRoomAndText(text), table;
   platform::SetLE32(main, 0, Word97Ident | 193u << 16);
   platform::SetLE16(main, Fib::Flags.Word97, static_cast<std::uint16_t>(FibWhichTblStm | FibComplex | extraFlags));
   platform::SetLE32(main, Fib::FcMin.Word97, FibSize);
@@ -94,7 +94,6 @@ std::vector<std::uint8_t> BuildWordFile(const std::string& text, const std::vect
   for (std::size_t i = 0; i < counts.size() && i < 5; ++i)
     platform::SetLE32(main, static_cast<std::size_t>(fields[i].Word97), static_cast<std::uint32_t>(counts[i]));
   const std::uint32_t textFc = FibSize;
-  main.insert(main.end(), text.begin(), text.end());
   while (main.size() % FkpSize != 0) main.push_back(0);
 
   // Runs of equal marking, 80 to a page.

@@ -4,6 +4,7 @@
 // pictures have the pixels ImageMagick decodes from the source images, the JPEG its bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "formats/WordWriteTables.h"
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
+#include "tests/formats/WordTestFiles.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/PictureSamples.h"
@@ -245,8 +247,7 @@ namespace {
 std::string WrittenPictureDocument(TDocObject& picture) {
   const std::string text = std::string("A \x01 picture\r");
   const auto count = static_cast<std::int32_t>(text.size());
-  std::vector<std::uint8_t> main(FibSize, 0), table;
-  main.insert(main.end(), text.begin(), text.end());
+  std::vector<std::uint8_t> main = wordtest::FibRoomAndText(text), table;
   TWordFibWriter fib;
   auto addTable = [&](const TFibField& field, const std::vector<std::uint8_t>& bytes) {
     fib.SetTable(field, static_cast<std::uint32_t>(table.size()), static_cast<std::uint32_t>(bytes.size()));

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +26,14 @@ inline void AddTables(std::vector<std::uint8_t>& main, std::vector<std::uint8_t>
     platform::SetLE32(main, static_cast<std::size_t>(field.Word97) + 4, static_cast<std::uint32_t>(bytes.size()));
     table.insert(table.end(), bytes.begin(), bytes.end());
   }
+}
+
+// The main stream's start: room for the FIB (zeros), then the text. Sized at once: an insert of
+// the text behind the room made GCC 12 at -O2 warn of the insert's reallocation path.
+inline std::vector<std::uint8_t> FibRoomAndText(const std::string& text) {
+  std::vector<std::uint8_t> main(WinWord::FibSize + text.size(), 0);
+  std::copy(text.begin(), text.end(), main.begin() + static_cast<std::ptrdiff_t>(WinWord::FibSize));
+  return main;
 }
 
 // The compound file of a Word 97 document of these streams ("WordDocument", "1Table" and

@@ -14,8 +14,7 @@ using namespace WinWord;
 
 TEST(WordWriteTables, AWrittenFileReadsBack) {
   const std::string text = "Hello written world\r";
-  std::vector<std::uint8_t> main(FibSize, 0), table;
-  main.insert(main.end(), text.begin(), text.end());
+  std::vector<std::uint8_t> main = wordtest::FibRoomAndText(text), table;
   TWordFibWriter fib;
   fib.SetLong(Fib::CcpText, static_cast<std::int32_t>(text.size()));
   fib.SetHasPicture();

@@ -502,9 +502,8 @@ TEST_F(WordWriterTest, FieldTypesComeFromTheFieldTable) {
 
 // A run hinted as far-east text takes the file's far-east font when its own font is none.
 TEST_F(WordWriterTest, FarEastHintPicksAFarEastFont) {
-  std::vector<std::uint8_t> main(FibSize, 0), table;
   const std::string text = "ab\r";
-  main.insert(main.end(), text.begin(), text.end());
+  std::vector<std::uint8_t> main = wordtest::FibRoomAndText(text), table;
   TFkpWriter chpx(false);
   std::vector<std::uint8_t> hint;
   PutCode(hint, 0x286F, 1, 1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace langtest {
@@ -18,10 +19,10 @@ inline void WriteText(const std::string& path, const std::string& text) {
 // Runs the converter: mode "lexicon" (words) or "tails" (lines "wrong->right, right2").
 inline void RunLexconv(const std::string& mode, int locale, const std::string& out,
                        const std::vector<std::string>& inputs) {
-  std::string cmd = std::string(QV_LEXCONV) + " " + mode + " " + std::to_string(locale) + " '" + out + "'";
-  for (const std::string& in : inputs) cmd += " '" + in + "'";
-  cmd += " > /dev/null";
-  if (std::system(cmd.c_str()) != 0) throw std::runtime_error("lexconv failed: " + cmd);
+  std::vector<std::string> args = {QV_LEXCONV, mode, std::to_string(locale), out};
+  args.insert(args.end(), inputs.begin(), inputs.end());
+  std::string output;
+  if (!testsupport::RunPeer(args, output, testsupport::EventWaitCapMs / 1000)) throw std::runtime_error("lexconv failed: " + out);
 }
 
 // A packed lexicon of the words (UTF-8) in folder/name.

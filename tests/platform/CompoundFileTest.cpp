@@ -104,7 +104,8 @@ const char* OlefileScript =
 void ExpectSameAsOlefile(const std::string& path) {
   testsupport::TempDir dir;
   testsupport::WriteFile(dir.File("list.py"), OlefileScript);
-  ASSERT_EQ(std::system(("timeout 60 /usr/bin/python3 " + dir.File("list.py") + " " + path + " " + dir.Path()).c_str()), 0);
+  std::string output;
+  ASSERT_TRUE(testsupport::RunPeer({"/usr/bin/python3", dir.File("list.py"), path, dir.Path()}, output));
   const std::string theirs = testsupport::ReadFile(dir.File("list"));
 
   const std::string bytes = testsupport::ReadFile(path);
@@ -210,7 +211,8 @@ TEST(CompoundFile, OlefileReadsWhatWeWrite) {
   ExpectSameAsOlefile(dir.File("ours.cfb"));
   // olefile shows the code page as the signed 16-bit value it is stored as: 65001 is -535.
   testsupport::WriteFile(dir.File("list.py"), OlefileScript);
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + dir.File("list.py") + " " + dir.File("ours.cfb") + " " + dir.Path()).c_str()), 0);
+  std::string output;
+  ASSERT_TRUE(testsupport::RunPeer({"/usr/bin/python3", dir.File("list.py"), dir.File("ours.cfb"), dir.Path()}, output));
   const std::string list = testsupport::ReadFile(dir.File("list"));
   EXPECT_NE(list.find("codepage -535 title b'Caf\\xc3\\xa9 \\xe2\\x82\\xac' author b'Ann \\xc3\\x85ngstr\\xc3\\xb6m'"),
             std::string::npos)

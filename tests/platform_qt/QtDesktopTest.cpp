@@ -111,7 +111,7 @@ TEST_F(QtDesktopTest, StartsAProgramWithItsArgumentList) {
   ASSERT_TRUE(platform::DesktopServices().StartDetached(
       "/bin/sh", {"-c", "printf '%s\\n' \"$@\" > \"$0\"", out, "a b", "\"; touch evil"}, dir.Path()));
   std::string written;
-  for (int i = 0; i < 200 && written.find("evil\n") == std::string::npos; ++i) {
+  for (int waited = 0; waited < testsupport::EventWaitCapMs && written.find("evil\n") == std::string::npos; waited += 10) {
     QThread::msleep(10);
     written = testsupport::ReadFile(out);
   }

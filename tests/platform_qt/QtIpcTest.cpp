@@ -41,7 +41,7 @@ QCoreApplication& App() {
 }
 
 // Runs the event loop until Done or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000) {
+bool PumpUntil(const std::function<bool()>& done, int ms = testsupport::EventWaitCapMs) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {
@@ -167,7 +167,7 @@ TEST_F(HandOverE2ETest, BadPeersAreDroppedWithoutHoldingUpOthers) {
   EXPECT_EQ(RunSender({"/docs/a.rtf"}), 0);
   EXPECT_THAT(handler_.Seen, ElementsAre("1", "4", "0", "2 /docs/a.rtf"));
   for (std::size_t i = 0; i < fds.size(); ++i) {
-    EXPECT_TRUE(PumpUntil([&] { return ClosedByServer(fds[i]); }, 5000)) << cases[i].what;
+    EXPECT_TRUE(PumpUntil([&] { return ClosedByServer(fds[i]); })) << cases[i].what;
     ::close(fds[i]);
   }
   EXPECT_EQ(handler_.Seen.size(), 4u);

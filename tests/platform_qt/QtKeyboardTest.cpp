@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "tests/support/TestSupport.h"
+
 namespace {
 
 // A private X server for the length of a test; skipped where Xvfb is not installed.
@@ -18,9 +20,9 @@ class XvfbServer {
   XvfbServer() {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return;
     process_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x200x24"});
-    if (!process_.waitForStarted(5000)) return;
+    if (!process_.waitForStarted(testsupport::EventWaitCapMs)) return;
     // The server writes its display number when it is ready.
-    while (process_.waitForReadyRead(10000)) {
+    while (process_.waitForReadyRead(testsupport::EventWaitCapMs)) {
       display_ += process_.readAllStandardOutput().toStdString();
       if (display_.find('\n') != std::string::npos) break;
     }

@@ -29,6 +29,7 @@ namespace {
 
 using shelluitest::App;
 using shelluitest::RunLoopFor;
+using shelluitest::RunLoopUntil;
 
 // The paragraph and offset of a text in the main story.
 bool Find(TDoc& doc, const std::string& text, TDocPosition& at) {
@@ -46,7 +47,7 @@ bool Find(TDoc& doc, const std::string& text, TDocPosition& at) {
 
 class ClipboardCommandsTest : public shelluitest::ProgramRunFixture {
  protected:
-  ClipboardCommandsTest() : ProgramRunFixture(30000) {
+  ClipboardCommandsTest() {
     setup.Arguments = {file};
     setup.Parts.ClipboardManager = MakeProgramClipboardManager;
   }
@@ -136,8 +137,7 @@ TEST_F(ClipboardCommandsTest, PasteBetweenWindowsAndFromLibreOffice) {
     auto activate = [form](TDoc* doc) {
       for (QMdiSubWindow* sub : form->MdiArea()->subWindowList())
         if (sub->widget() == static_cast<QWidget*>(doc->Window)) form->MdiArea()->setActiveSubWindow(sub);
-      RunLoopFor(20);
-      return GetActiveDoc() == doc;
+      return RunLoopUntil([doc] { return GetActiveDoc() == doc; });
     };
     ASSERT_TRUE(activate(source));
     TDocPosition bold;

@@ -10,14 +10,16 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <functional>
 #include <string>
 
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  for (int waited = 0; waited < ms; waited += 50) {
+// Polls until done() holds; false when the cap ran out.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int waited = 0; waited < testsupport::EventWaitCapMs; waited += 50) {
     if (done()) return true;
     QThread::msleep(50);
   }
@@ -43,21 +45,22 @@ TEST(HandOverProcess, SecondStartHandsItsDocumentToTheFirst) {
   QProcess running;
   running.setProcessEnvironment(env);
   running.start(QV_QUORVELL, {QString::fromStdString(first)});
-  ASSERT_TRUE(running.waitForStarted(10000));
+  ASSERT_TRUE(running.waitForStarted(testsupport::EventWaitCapMs));
   const QString recent = QString::fromStdString(home.File("data/recently-used.xbel"));
   auto recentHolds = [&recent](const std::string& file) {
     QFile f(recent);
     return f.open(QIODevice::ReadOnly) && f.readAll().contains(QByteArray::fromStdString(file));
   };
   // The first instance listens once it has opened its document.
-  ASSERT_TRUE(WaitFor([&] { return recentHolds(first); }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return recentHolds(first); }));
 
   QProcess secondStart;
   secondStart.setProcessEnvironment(env);
   secondStart.start(QV_QUORVELL, {QString::fromStdString(second)});
-  ASSERT_TRUE(secondStart.waitForFinished(20000));
+  // Its end: the first instance has answered the hand-over.
+  ASSERT_TRUE(secondStart.waitForFinished(testsupport::EventWaitCapMs)) << secondStart.readAllStandardError().toStdString();
   EXPECT_EQ(secondStart.exitCode(), 0);
-  EXPECT_TRUE(WaitFor([&] { return recentHolds(second); }, 20000));
+  EXPECT_TRUE(WaitFor([&] { return recentHolds(second); }));
 
   running.kill();
   running.waitForFinished(5000);

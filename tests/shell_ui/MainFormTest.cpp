@@ -31,6 +31,7 @@ namespace {
 
 using shelluitest::App;
 using shelluitest::RunLoopFor;
+using shelluitest::RunLoopUntil;
 
 class MainFormTest : public shelluitest::MainFormFixture {};
 
@@ -47,8 +48,7 @@ TEST_F(MainFormTest, DocumentsBecomeMdiChildrenWithTheirNamesAsCaptions) {
   EXPECT_EQ(dispatcher->GetActiveDoc(), a);
   // A closed document's window goes.
   dispatcher->CloseDoc(a, true);
-  RunLoopFor(10);
-  EXPECT_EQ(form->MdiArea()->subWindowList().size(), 1);
+  EXPECT_TRUE(RunLoopUntil([&] { return form->MdiArea()->subWindowList().size() == 1; }));
   EXPECT_EQ(form->SubWindowOf(a), nullptr);
 }
 
@@ -107,7 +107,7 @@ TEST_F(MainFormTest, DamagedMessagesOnTheSocketOpenNothing) {
   for (const AnsiString& bytes : {whole.substr(0, whole.size() - 3), platform::EncodeHandOverMessage(7, file)}) {
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(address));
-    ASSERT_TRUE(socket.waitForConnected(1000));
+    ASSERT_TRUE(socket.waitForConnected(testsupport::EventWaitCapMs));
     socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
     socket.flush();
     RunLoopFor(400);
@@ -115,10 +115,10 @@ TEST_F(MainFormTest, DamagedMessagesOnTheSocketOpenNothing) {
   }
   QLocalSocket socket;
   socket.connectToServer(QString::fromStdString(address));
-  ASSERT_TRUE(socket.waitForConnected(1000));
+  ASSERT_TRUE(socket.waitForConnected(testsupport::EventWaitCapMs));
   socket.write(whole.data(), static_cast<qint64>(whole.size()));
   socket.flush();
-  for (int i = 0; i < 50 && socket.bytesAvailable() < 4; ++i) RunLoopFor(20);
+  ASSERT_TRUE(RunLoopUntil([&] { return socket.bytesAvailable() >= 4; }));
   std::int32_t answer = -1;
   ASSERT_TRUE(platform::DecodeHandOverAnswer(socket.readAll().toStdString(), answer));
   EXPECT_EQ(answer, 1);
@@ -145,9 +145,7 @@ TEST_F(MainFormTest, NoIdleWorkOrTimersBeforeTheStartUpIsComplete) {
   EXPECT_EQ(ticks, 0);
   EXPECT_TRUE(form->UIUpdateRequested);
   SetStartUpInProgress(false);
-  RunLoopFor(400);
-  EXPECT_GT(ticks, 0);
-  EXPECT_FALSE(form->UIUpdateRequested);
+  EXPECT_TRUE(RunLoopUntil([&] { return ticks > 0 && !form->UIUpdateRequested; }));
 }
 
 TEST_F(MainFormTest, ExceptionInATimerOrASlotShowsItsMessageAndTheLoopGoesOn) {
@@ -156,8 +154,8 @@ TEST_F(MainFormTest, ExceptionInATimerOrASlotShowsItsMessageAndTheLoopGoesOn) {
     if (++ticks == 1) throw std::runtime_error("timer failed");
   };
   QTimer::singleShot(10, form.get(), [] { throw std::runtime_error("slot failed"); });
-  RunLoopFor(600);
-  EXPECT_GE(ticks, 2);  // timer 12 kept running
+  // Timer 12 keeps running.
+  EXPECT_TRUE(RunLoopUntil([&] { return ticks >= 2 && presenter.Texts.size() >= 2; }));
   ASSERT_EQ(presenter.Texts.size(), 2u);
   EXPECT_EQ(presenter.Texts[0], "Exception:\rslot failed");
   EXPECT_EQ(presenter.Texts[1], "Exception:\rtimer failed");
@@ -174,8 +172,7 @@ TEST_F(MainFormTest, ExceptionInASensitiveOperationClosesItsDocument) {
   EXPECT_EQ(presenter.Texts[0], "Exception with message\r\"broken\"\rraised while executing sensitive operation. "
                                 "Document \"" + name + "\" will be closed.");
   EXPECT_EQ(dispatcher->DocCount(), 0);
-  RunLoopFor(10);
-  EXPECT_EQ(form->MdiArea()->subWindowList().size(), 0);
+  EXPECT_TRUE(RunLoopUntil([&] { return form->MdiArea()->subWindowList().empty(); }));
   EXPECT_EQ(form->DispatcherLockCount, 0);
   EXPECT_FALSE(InEmergencyClose());
   // The next exception is an ordinary one.
@@ -284,9 +281,7 @@ TEST_F(MainFormTest, ClipboardChangeIsTakenAtTheNextQuietIdlePass) {
   QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
   EXPECT_TRUE(form->ClipboardChanged);
   EXPECT_NE(CommandManager().Flags & cfClipboardChanged, 0u);
-  RunLoopFor(200);
-  EXPECT_FALSE(form->ClipboardChanged);
-  EXPECT_GT(form->UpdateCount, before);
+  EXPECT_TRUE(RunLoopUntil([&] { return !form->ClipboardChanged && form->UpdateCount > before; }));
 }
 
 TEST(MainFormScreens, FullScreenPlaceKeepsOnlyWhatTheSetKeeps) {
@@ -338,8 +333,7 @@ TEST_F(MainFormTest, StartUpCompleteEndsTheStartUp) {
   };
   form->PostStartUpComplete();
   EXPECT_TRUE(StartUpInProgress());
-  RunLoopFor(20);
-  EXPECT_FALSE(StartUpInProgress());
+  EXPECT_TRUE(RunLoopUntil([&] { return started && !StartUpInProgress() && !form->TipsPending; }));
   EXPECT_TRUE(started);
   EXPECT_TRUE(tips);  // no documents on the command line
   EXPECT_FALSE(form->TipsPending);  // the idle pass showed them

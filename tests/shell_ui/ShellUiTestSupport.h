@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +58,17 @@ inline void RunLoopFor(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+// Runs the event loop (idle passes included) until done() holds; false when the cap ran out.
+inline bool RunLoopUntil(const std::function<bool()>& done, int capMs = testsupport::EventWaitCapMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > capMs) return false;
+    RunLoopFor(10);
+  }
+  return true;
 }
 
 class THome {
@@ -112,7 +125,7 @@ struct TRecordingSounds : platform::ISoundEventPlayer {
 // itself ended after a while (the test then fails).
 class ProgramRunFixture : public testing::Test {
  protected:
-  explicit ProgramRunFixture(int safetyMs = 20000) {
+  explicit ProgramRunFixture(int safetyMs = testsupport::EventWaitCapMs) {
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [] { platform::Application::Quit(3); });
     safety.start(safetyMs);

@@ -2,6 +2,10 @@
 
 #include "platform/Locale.h"
 #include "platform/Registry.h"
+#include "platform/Shell.h"
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -48,7 +52,33 @@ TempDir::TempDir(const std::string& base) {
   path_ = tmpl;
 }
 
-std::string ProgramFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
+namespace {
+
+bool LiesInATemporaryFolder(const std::filesystem::path& path) {
+  const std::string full = std::filesystem::weakly_canonical(path).string() + "/";
+  for (const AnsiString& folder : platform::SystemTemporaryFolders()) {
+    if (folder.empty()) continue;
+    const std::string prefix = std::filesystem::weakly_canonical(folder).string() + "/";
+    if (full.compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string OrdinaryFolder() {
+  static const std::string folder = [] {
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    if (!LiesInATemporaryFolder(program)) return program.string();
+    // The account's home, not $HOME: tests move HOME into temporary folders of their own.
+    const passwd* pw = ::getpwuid(::geteuid());
+    if (pw == nullptr || pw->pw_dir == nullptr || LiesInATemporaryFolder(pw->pw_dir))
+      throw std::runtime_error("no folder outside the temporary folders for the test's files");
+    static TempDir inHome{pw->pw_dir};
+    return inHome.Path();
+  }();
+  return folder;
+}
 
 TempDir::~TempDir() {
   std::error_code ec;

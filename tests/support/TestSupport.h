@@ -5,6 +5,11 @@
 
 namespace testsupport {
 
+// The cap on a test's wait for an event (a process's answer or end, a paint, a timer's turn):
+// only a guard against a hang, far beyond what a loaded machine under the sanitizers needs.
+// Tests wait for the event itself, never for a fixed time.
+inline constexpr int EventWaitCapMs = 240000;
+
 // Fixes what would otherwise come from the machine (user language, time zone).
 void PinEnvironment();
 
@@ -12,7 +17,7 @@ void PinEnvironment();
 class TempDir {
  public:
   TempDir();
-  // Below another folder (outside the temporary folders, e.g. ProgramFolder()).
+  // Below another folder (e.g. OrdinaryFolder()).
   explicit TempDir(const std::string& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
@@ -24,8 +29,10 @@ class TempDir {
   std::string path_;
 };
 
-// The folder of the running test program.
-std::string ProgramFolder();
+// A folder outside every temporary folder (a save offers a file that lies in one elsewhere):
+// the folder of the running test program, or, when that lies in a temporary folder (a build
+// below /tmp), a folder of this run below the user's home, removed at the end of the run.
+std::string OrdinaryFolder();
 
 std::string ReadFile(const std::string& path);
 

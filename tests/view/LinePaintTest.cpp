@@ -483,7 +483,7 @@ TEST_F(LinePaintObjects, AFontWithoutAHyphenStillEndsAHyphenatedLine) {
   view::TLine& line = LineOf(Lay(c, 100 * CharWidth()), 0);
   line.Hyphenated = true;
   TCharFormat f;
-  doc.FormatPool.GetPooled(line.StartFormatIndex, f);
+  doc.GetPooledCharFormat(line.StartFormatIndex, f);
   FontManager()->SelectFont(f, doc.FontSizeToZoomedHeight(24), nullptr, false, false)->Widths['-'] = 0;
   const Calls calls = Render(line);
   const auto texts = Texts(calls);

@@ -90,7 +90,7 @@ TEST_F(MarksTest, AFontWithoutAWidthForTheLeaderDrawsNoLeader) {
   view::TLine& line = TabLine(1);
   // The font painting selects reports no width for the dot.
   TCharFormat f;
-  doc.FormatPool.GetPooled(line.StartFormatIndex, f);
+  doc.GetPooledCharFormat(line.StartFormatIndex, f);
   f.Underline = f.Strike = f.DoubleStrike = 0;
   TSharedFont* font = FontManager()->SelectFont(f, doc.FontSizeToZoomedHeight(24), nullptr, false, false);
   ASSERT_NE(font, nullptr);

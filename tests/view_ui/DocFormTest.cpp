@@ -949,8 +949,8 @@ TEST_F(DocFormTest, HeldPaintingAndPrintJobsKeepThePictureUntilTheyEnd) {
     const bool kept = form.Surface().Image().pixelColor(5, 5) == QColor(255, 0, 0);
     release();
     // Painted again once the hold is over.
-    QTest::qWait(250);
-    const bool repainted = form.Surface().Image().pixelColor(5, 5) != QColor(255, 0, 0);
+    const bool repainted = QTest::qWaitFor(
+        [&] { return form.Surface().Image().pixelColor(5, 5) != QColor(255, 0, 0); }, testsupport::EventWaitCapMs);
     return kept && repainted;
   };
   EXPECT_TRUE(markStays([&] { doc.SetFlag(dsPaintingHeld, true); }, [&] { doc.SetFlag(dsPaintingHeld, false); }));

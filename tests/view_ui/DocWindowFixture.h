@@ -88,7 +88,7 @@ class DocWindowFixture : public testing::Test {
   platform::TScopedService<IOperationServices> viewFields{OperationServicesSlot, view::ViewFieldServicesInstance()};
   TEditingBodiesScope bodies;
   testsupport::TempDir dir;
-  testsupport::TempDir templates{testsupport::ProgramFolder()};
+  testsupport::TempDir templates{testsupport::OrdinaryFolder()};
   QMdiArea area;
   TDocWindows windows{area};
   WindowHost host;

@@ -23,10 +23,7 @@
 
 #include "docfiles/DocSave.h"
 #include "docfiles/HtmlWriter.h"
-#include "formats/WordReader.h"
-#include "formats/WordWriter.h"
-#include "formats/DocxReader.h"
-#include "formats/DocxWriter.h"
+#include "formats/Formats.h"
 
 namespace {
 
@@ -123,10 +120,7 @@ int main(int argc, char** argv) {
   // the tool free of a display and of the machine's fonts.
   platform::TFakeFontBackend fonts;
   TProcessRoot root(fonts, &presenter);
-  RegisterWordReader();
-  RegisterWordWriter();
-  RegisterDocxReader();
-  RegisterDocxWriter();
+  RegisterFormats();
 
   TDoc doc(true);
   TDocOpeningOptions options;

@@ -17,6 +17,7 @@
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
 #include "document/Fields.h"
+#include "formats/Formats.h"
 #include "foundation/ProcessRoot.h"
 #include "platform/FakeFonts.h"
 #include "platform/qt/QtFonts.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
   }
   TProcessRoot root(*fonts);
   root.Register(LayoutServicesSlot, view::LayoutServicesInstance());
+  // Every format the program opens.
+  RegisterFormats();
   TFieldServicesScope fields;
   TDoc doc(true);
   if (!LoadFile(doc, input, dfDetect, true)) {
