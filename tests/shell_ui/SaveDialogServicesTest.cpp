@@ -136,7 +136,7 @@ TEST_F(SaveDialogServicesTest, SaveAsToDocxRenamesTheWindowAndCtrlSSavesThereSil
   TDocForm* window = TDocWindows::FormOf(*doc);
   ASSERT_NE(window, nullptr);
   // An ordinary folder: a file in a temporary folder is saved through the dialog each time.
-  const testsupport::TempDir folder(testsupport::ProgramFolder());
+  const testsupport::TempDir folder(testsupport::OrdinaryFolder());
   const std::string path = folder.File("letter.docx");
   // The second save makes a backup of the first: in the same folder.
   Options()->Settings.BackupFolder = folder.File("Backup");
