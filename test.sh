@@ -29,6 +29,8 @@ build_and_test build/test -DCMAKE_BUILD_TYPE=Debug -DQV_BENCH=ON
 echo "== tests under sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks of system libraries (the D-Bus connection of Qt's X11 platform) are not ours.
+export LSAN_OPTIONS="suppressions=\"$PWD/tests/lsan-suppressions.txt\""
 # Line tables are enough for the sanitizers' stack traces and keep this build a fraction of the
 # debug build's size on disk.
 build_and_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BENCH=OFF \
