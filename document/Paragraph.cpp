@@ -276,6 +276,14 @@ std::int32_t TPar::WalkToChar(std::int32_t pos, std::int32_t needed, TCharFormat
   return pos;
 }
 
+void TPar::AppendCheckpointsAfter(TOffsetCheckpoint at) const {
+  for (std::int32_t c = at.Char + CheckpointSpacing; c < CharCount(); c += CheckpointSpacing) {
+    at.Offset = WalkToChar(at.Offset, CheckpointSpacing, &at.Format);
+    at.Char = c;
+    checkpoints_.push_back(at);
+  }
+}
+
 const TPar::TOffsetCheckpoint* TPar::CheckpointBefore(std::int32_t charIndex) const {
   if (Content.Size() < CheckpointMinContent) {
     checkpoints_.clear();
@@ -286,11 +294,7 @@ const TPar::TOffsetCheckpoint* TPar::CheckpointBefore(std::int32_t charIndex) co
     TOffsetCheckpoint at{0, 0, DefaultCharFormat};
     at.Offset = WalkToChar(0, 0, &at.Format);
     checkpoints_.push_back(at);
-    for (std::int32_t c = CheckpointSpacing; c < CharCount(); c += CheckpointSpacing) {
-      at.Offset = WalkToChar(at.Offset, CheckpointSpacing, &at.Format);
-      at.Char = c;
-      checkpoints_.push_back(at);
-    }
+    AppendCheckpointsAfter(at);
     checkpointContentSize_ = Content.Size();
     checkpointPlainSize_ = PlainText.Size();
   }
@@ -424,12 +428,7 @@ bool TPar::NormalizeJoint(std::int32_t headChars, std::int32_t groupStart, const
   // The checkpoints in front of the joint stand as they were; the rest follow from the last.
   if (!kept.empty() && Content.Size() >= CheckpointMinContent) {
     checkpoints_ = std::move(kept);
-    TOffsetCheckpoint at = checkpoints_.back();
-    for (std::int32_t next = at.Char + CheckpointSpacing; next < CharCount(); next += CheckpointSpacing) {
-      at.Offset = WalkToChar(at.Offset, CheckpointSpacing, &at.Format);
-      at.Char = next;
-      checkpoints_.push_back(at);
-    }
+    AppendCheckpointsAfter(checkpoints_.back());
     checkpointContentSize_ = Content.Size();
     checkpointPlainSize_ = PlainText.Size();
   }

@@ -222,6 +222,8 @@ class TPar {
   // paragraph is too short to keep any.
   const TOffsetCheckpoint* CheckpointBefore(std::int32_t charIndex) const;
   void DropCheckpoints() const { checkpoints_.clear(); }
+  // Checkpoints every CheckpointSpacing characters after the given one, to the end.
+  void AppendCheckpointsAfter(TOffsetCheckpoint at) const;
   // The UTF-16 cache and the word list go; the normal form stays, and so do the lines, marked
   // as kept for the reformat that follows (DropKeptLines).
   void MarkTextChanged();
