@@ -133,24 +133,48 @@ void BM_Move1000ParagraphsInThousandPages(benchmark::State& state) {
 BENCHMARK(BM_Move1000ParagraphsInThousandPages)->Unit(benchmark::kMillisecond);
 
 
-// A column block of that many rows pasted at the start of the thousand-page document (no lines:
-// each row goes to offset 0 of the next paragraph); linear: compare the counts.
-void BM_ColumnPasteRows(benchmark::State& state) {
-  TClipboardScope scope;
-  std::string rows;
-  for (std::int64_t i = 0; i < state.range(0); ++i) rows += "row " + std::to_string(i) + "\r\n";
-  scope.clipboard.SetForeignContent({{"text/plain", rows}, {"application/x-quorvell-column-block", "1"}});
-  auto doc = bench::ThousandPages(false);
+// A column block of that many rows pasted at the start of a document; Complexity reports the
+// growth. Into the thousand-page document (no lines: each row goes to offset 0 of the next of
+// its 30,000 paragraphs), and into an empty document, where every row after the first gets a
+// new paragraph at the end of the text.
+void PasteRows(benchmark::State& state, TDoc& doc) {
   for (auto _ : state) {
-    doc->PlaceCaret(TDocPosition{0, 0, 0, 0}, 4);
-    PasteClipboard(*doc, false, 0);
+    doc.PlaceCaret(TDocPosition{0, 0, 0, 0}, 4);
+    PasteClipboard(doc, false, 0);
     state.PauseTiming();
-    doc->Undo(true);
+    doc.Undo(true);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ColumnPasteRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void OfferRows(TClipboardScope& scope, std::int64_t count) {
+  std::string rows;
+  for (std::int64_t i = 0; i < count; ++i) rows += "row " + std::to_string(i) + "\r\n";
+  scope.clipboard.SetForeignContent({{"text/plain", rows}, {"application/x-quorvell-column-block", "1"}});
+}
+
+void BM_ColumnPasteRows(benchmark::State& state) {
+  TClipboardScope scope;
+  OfferRows(scope, state.range(0));
+  auto doc = bench::ThousandPages(false);
+  PasteRows(state, *doc);
+}
+BENCHMARK(BM_ColumnPasteRows)
+    ->Arg(3000)->Arg(10000)->Arg(30000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity(benchmark::oN);
+
+void BM_ColumnPasteNewRows(benchmark::State& state) {
+  TClipboardScope scope;
+  OfferRows(scope, state.range(0));
+  bench::ProcessRoot();
+  auto doc = std::make_unique<TDoc>(false);
+  PasteRows(state, *doc);
+}
+BENCHMARK(BM_ColumnPasteNewRows)
+    ->Arg(10000)->Arg(30000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity(benchmark::oN);
 
 // Text pasted over that many selected ranges (one in each of as many paragraphs); linear.
 void BM_PasteIntoRanges(benchmark::State& state) {

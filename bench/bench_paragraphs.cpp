@@ -1,8 +1,8 @@
 // Smart spacing and the paragraph operations at size: the context at a million offsets; one
-// join of many paragraphs (linear: compare the counts); sorting 100,000 paragraphs through
-// opcode 21; moving a paragraph in about a thousand pages; splitting a paragraph of 1,000 to
-// 100,000 lines (linear: compare the counts); joining the lines of a paragraph of up to 200,000
-// line breaks.
+// join of many paragraphs; sorting 100,000 paragraphs through opcode 21; moving a paragraph in
+// about a thousand pages; splitting a paragraph of 1,000 to 100,000 lines; joining the lines of
+// a paragraph of up to 200,000 line breaks. The join and the split report their growth
+// (Complexity: the big-O fit and its RMS).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -70,8 +70,11 @@ void BM_JoinParagraphs(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
+  state.SetComplexityN(count);
 }
-BENCHMARK(BM_JoinParagraphs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JoinParagraphs)
+    ->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_Sort100000Paragraphs(benchmark::State& state) {
   TEditingBodiesScope bodies;
@@ -132,8 +135,11 @@ void BM_SplitParagraphOf1000Lines(benchmark::State& state) {
     doc.reset();
     state.ResumeTiming();
   }
+  state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SplitParagraphOf1000Lines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitParagraphOf1000Lines)
+    ->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // One paragraph of lone line breaks selected and joined: every joint decided in one pass, the
 // paragraph replaced once, so this grows with the count (200,000 breaks: a megabyte).

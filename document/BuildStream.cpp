@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ void AppendPlainText(const TPar& par, TMemory& out) {
 class THandover {
  public:
   THandover(TDoc& target, TDoc& source) : target_(target), source_(source) {}
+  ~THandover() { CloseFieldSlots(); }
+  THandover(const THandover&) = delete;
+  THandover& operator=(const THandover&) = delete;
 
   void TakePictures() {
     for (auto& object : source_.Pictures) {
@@ -111,6 +115,7 @@ class THandover {
 
   // The fields still in the source are not taken over.
   void ForgetRest() {
+    CloseFieldSlots();
     for (auto& field : source_.Fields) source_.FieldHandles.UnregisterObject(field.get());
     source_.Fields.clear();
   }
@@ -137,21 +142,39 @@ class THandover {
     if (auto it = fields_.find(handle); it != fields_.end()) return it->second;
     TField* field = source_.FieldHandles.Resolve(handle);
     std::int32_t fresh = 0;
-    for (auto it = source_.Fields.begin(); field != nullptr && it != source_.Fields.end(); ++it) {
-      if (it->get() != field) continue;
-      source_.FieldHandles.Unregister(handle);
-      fresh = target_.FieldHandles.Register(field);
-      out.push_back(std::move(*it));
-      source_.Fields.erase(it);
-      break;
+    if (field != nullptr) {
+      // Where each field of the source stands, found once; a field taken leaves its slot
+      // empty until the handover ends, so that taking one moves no other.
+      if (!fieldSlotsBuilt_) {
+        for (std::size_t i = 0; i < source_.Fields.size(); ++i) fieldSlots_[source_.Fields[i].get()] = i;
+        fieldSlotsBuilt_ = true;
+      }
+      if (auto slot = fieldSlots_.find(field); slot != fieldSlots_.end()) {
+        source_.FieldHandles.Unregister(handle);
+        fresh = target_.FieldHandles.Register(field);
+        out.push_back(std::move(source_.Fields[slot->second]));
+        fieldSlots_.erase(slot);
+      }
     }
     fields_[handle] = fresh;
     return fresh;
   }
 
+  // The slots of the fields taken go.
+  void CloseFieldSlots() {
+    if (!fieldSlotsBuilt_) return;
+    auto& fields = source_.Fields;
+    fields.erase(std::remove_if(fields.begin(), fields.end(), [](const auto& f) { return f.get() == nullptr; }),
+                 fields.end());
+    fieldSlots_.clear();
+    fieldSlotsBuilt_ = false;
+  }
+
   TDoc& target_;
   TDoc& source_;
   std::map<std::int32_t, std::int32_t> objects_, sections_, fields_, lists_;
+  std::unordered_map<const TField*, std::size_t> fieldSlots_;
+  bool fieldSlotsBuilt_ = false;
 };
 
 // Each source style's index in the target's style list: the same stored name, else the same

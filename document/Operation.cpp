@@ -303,21 +303,51 @@ void CopyTypingFields(Op& op, Ins& ins, Record& record, bool toRecord) {
 
 }  // namespace
 
-void TUndoHistory::Compact(std::size_t index) {
-  TEntry& e = entries_[index];
-  TOperation* op = e.Operation;
+namespace {
+
+// The insertion of an operation that a record can stand for: one sub-operation, no field
+// texts, header or footer, link, activation or selection; nullptr for any other.
+TInsDelOperation* CompactableInsertion(TOperation* op) {
   if (op == nullptr || op->SubOperations.size() != 1 || op->FieldTextsBefore != nullptr ||
       op->FieldTextsAfter != nullptr || op->HeaderFooterBefore != nullptr || op->HeaderFooterAfter != nullptr ||
       op->Linked != nullptr || op->ActivateAfterUndo != nullptr || op->ActivateAfterRedo != nullptr ||
       !IsClearedFragment(op->SelectionBefore) || !IsClearedFragment(op->SelectionAfter))
-    return;
+    return nullptr;
   TSubOperation& sub = *op->SubOperations.front();
-  if (typeid(sub) != typeid(TInsDelOperation)) return;
-  auto& ins = static_cast<TInsDelOperation&>(sub);
-  if (!ins.IsPlainInsertion()) return;
+  if (typeid(sub) != typeid(TInsDelOperation)) return nullptr;
+  return &static_cast<TInsDelOperation&>(sub);
+}
+
+}  // namespace
+
+void TUndoHistory::Compact(std::size_t index) {
+  TEntry& e = entries_[index];
+  TOperation* op = e.Operation;
+  TInsDelOperation* ins = CompactableInsertion(op);
+  if (ins == nullptr || !ins->IsPlainInsertion()) return;
   e.Record.Serial = op->Serial;
   e.Record.UndoName = op->UndoName;
-  CopyTypingFields(*op, ins, e.Record, true);
+  e.Record.Undone = 0;
+  e.Record.UndoneSize = 0;
+  CopyTypingFields(*op, *ins, e.Record, true);
+  delete e.Operation;
+  e.Operation = nullptr;
+}
+
+void TUndoHistory::CompactUndone(std::size_t index) {
+  if (index >= entries_.size()) return;
+  TEntry& e = entries_[index];
+  TOperation* op = e.Operation;
+  TInsDelOperation* ins = CompactableInsertion(op);
+  if (ins == nullptr || !ins->IsUndonePlainInsertion() || ins->Stream.Size() <= 0 ||
+      ins->Stream.Size() > static_cast<std::int32_t>(sizeof(e.Record.UndoneBytes)))
+    return;
+  e.Record.Serial = op->Serial;
+  e.Record.UndoName = op->UndoName;
+  e.Record.Undone = 1;
+  e.Record.UndoneSize = static_cast<std::uint8_t>(ins->Stream.Size());
+  std::memcpy(e.Record.UndoneBytes, ins->Stream.Data(), static_cast<std::size_t>(ins->Stream.Size()));
+  CopyTypingFields(*op, *ins, e.Record, true);
   delete e.Operation;
   e.Operation = nullptr;
 }
@@ -326,10 +356,11 @@ TOperation* TUndoHistory::At(std::size_t index) const {
   TEntry& e = entries_[index];
   if (e.Operation != nullptr) return e.Operation;
   auto op = std::unique_ptr<TOperation>(new TOperation(*doc_, e.Record.UndoName, e.Record.Serial));
-  auto ins = std::make_unique<TInsDelOperation>(*doc_, 1);
+  auto ins = std::make_unique<TInsDelOperation>(*doc_, e.Record.Undone != 0 ? 0 : 1);
   CopyTypingFields(*op, *ins, e.Record, false);
   ins->EndPar = ins->StartPar;
   ins->BreakCount = 0;
+  if (e.Record.Undone != 0) ins->Stream.AssignBlock(e.Record.UndoneBytes, e.Record.UndoneSize);
   op->SubOperations.push_back(std::move(ins));
   e.Operation = op.release();
   return e.Operation;
@@ -371,6 +402,8 @@ void TDoc::Undo(bool reformat) {
     TOperation* o = HistoryOperation(UndoIndex);
     o->Undo();
     --UndoIndex;
+    // The operation undone before this one goes back to its record; this one is still looked at.
+    if (last != nullptr) UndoHistory.CompactUndone(static_cast<std::size_t>(UndoIndex + 2));
     ++undone;
     if (o->TypedBlank != 0) ++blanks;
     last = o;
@@ -404,6 +437,8 @@ void TDoc::Redo() {
     TOperation* o = HistoryOperation(UndoIndex + 1);
     o->Redo();
     ++UndoIndex;
+    // As in Undo: the operation redone before this one goes back to its record.
+    if (last != nullptr) UndoHistory.Compact(static_cast<std::size_t>(UndoIndex - 1));
     ++redone;
     if (o->TypedBlank != 0) ++blanks;
     last = o;

@@ -91,16 +91,23 @@ void TPar::RebuildPlainText() {
   MarkChanged();
 }
 
-void TPar::NormalizeTags() {
-  if ((flags_ & pflNormalForm) != 0) return;
-  ClearFlagBits(pflIndividualChars | pflWideTextValid | pflWordListValid | pflVertOffset);
-  TDoc* doc = Doc;
+namespace {
+
+TNormalizeContext NormalizeContextOf(TDoc* doc) {
   TNormalizeContext context;
   context.FieldKind = [doc](std::int32_t field) { return EditServices().FieldKind(doc, field); };
   context.IsSymbolFont = [](std::int32_t font) { return IsSymbolFont(font); };
   context.IsSymbolField = [doc](std::int32_t field) { return EditServices().IsSymbolField(doc, field); };
+  return context;
+}
+
+}  // namespace
+
+void TPar::NormalizeTags() {
+  if ((flags_ & pflNormalForm) != 0) return;
+  ClearFlagBits(pflIndividualChars | pflWideTextValid | pflWordListValid | pflVertOffset);
   DropCheckpoints();
-  const TNormalizeResult result = NormalizeContent(Content, context);
+  const TNormalizeResult result = NormalizeContent(Content, NormalizeContextOf(Doc));
   if (result.IndividualChars) SetFlagBits(pflIndividualChars);
   if (result.VertOffset) SetFlagBits(pflVertOffset);
   noExtents_ = true;
@@ -269,6 +276,14 @@ std::int32_t TPar::WalkToChar(std::int32_t pos, std::int32_t needed, TCharFormat
   return pos;
 }
 
+void TPar::AppendCheckpointsAfter(TOffsetCheckpoint at) const {
+  for (std::int32_t c = at.Char + CheckpointSpacing; c < CharCount(); c += CheckpointSpacing) {
+    at.Offset = WalkToChar(at.Offset, CheckpointSpacing, &at.Format);
+    at.Char = c;
+    checkpoints_.push_back(at);
+  }
+}
+
 const TPar::TOffsetCheckpoint* TPar::CheckpointBefore(std::int32_t charIndex) const {
   if (Content.Size() < CheckpointMinContent) {
     checkpoints_.clear();
@@ -279,11 +294,7 @@ const TPar::TOffsetCheckpoint* TPar::CheckpointBefore(std::int32_t charIndex) co
     TOffsetCheckpoint at{0, 0, DefaultCharFormat};
     at.Offset = WalkToChar(0, 0, &at.Format);
     checkpoints_.push_back(at);
-    for (std::int32_t c = CheckpointSpacing; c < CharCount(); c += CheckpointSpacing) {
-      at.Offset = WalkToChar(at.Offset, CheckpointSpacing, &at.Format);
-      at.Char = c;
-      checkpoints_.push_back(at);
-    }
+    AppendCheckpointsAfter(at);
     checkpointContentSize_ = Content.Size();
     checkpointPlainSize_ = PlainText.Size();
   }
@@ -363,6 +374,65 @@ void TPar::TextDeletedInRun(std::int32_t charIndex, std::int32_t count) {
   }
   MarkTextChanged();
   if (keepNoteMark) noteMarkPlainSize_ = PlainText.Size();
+}
+
+bool TPar::NormalizeJoint(std::int32_t headChars, std::int32_t groupStart, const TCharFormat& headFormat,
+                          const TCharFormat& tailFormat, std::int32_t oldContentSize, std::int32_t oldPlainSize) {
+  std::vector<TOffsetCheckpoint> kept;
+  if (!checkpoints_.empty() && checkpointContentSize_ == oldContentSize && checkpointPlainSize_ == oldPlainSize) {
+    kept.swap(checkpoints_);
+    kept.erase(std::lower_bound(kept.begin(), kept.end(), headChars,
+                                [](const TOffsetCheckpoint& cp, std::int32_t c) { return cp.Char < c; }),
+               kept.end());
+  }
+  MarkChanged();
+  if (headChars <= 0 || headChars >= CharCount()) return false;
+
+  // The joint's tags up to the first character of the tail; the tail ends in a character.
+  TContentCursor c(Content, groupStart);
+  for (; !c.AtEnd() && !c.IsCharacter(); c.Next())
+    if (!c.IsAttributeTag()) return false;
+  if (c.AtEnd()) return false;
+  const std::int32_t groupEnd = c.Offset();
+  TContentCursor last(Content, Content.Size());
+  if (!last.Prev() || !last.IsCharacter()) return false;
+
+  if (groupEnd > groupStart) {
+    // Normalised on its own between two characters, with the head's format in effect in front
+    // of it: the tags before the first character state that format.
+    TMemory joint;
+    for (int k = 0; k < CharFormatFieldCount; ++k)
+      if (headFormat[k] != DefaultCharFormat[k]) AppendTag(joint, static_cast<std::uint8_t>(k), headFormat[k]);
+    const std::int32_t prefix = joint.Size();
+    joint.AppendByte('x');
+    joint.AppendBlock(Content.Data() + groupStart, groupEnd - groupStart);
+    joint.AppendByte('x');
+    const TNormalizeResult result = NormalizeContent(joint, NormalizeContextOf(Doc));
+    if (result.Malformed || result.VertOffset || joint.Size() < prefix + 2 || joint.Data()[prefix] != 'x' ||
+        joint.Data()[joint.Size() - 1] != 'x')
+      return false;
+    // The tail's tags must meet its first character with the format it had there.
+    TCharFormat format = headFormat;
+    for (TContentCursor g(joint.Data(), joint.Size() - 1, prefix + 1); !g.AtEnd(); g.Next()) g.ApplyTo(format);
+    if (!(format == tailFormat)) return false;
+    const std::int32_t normalized = joint.Size() - 1 - (prefix + 1);
+    Content.DeleteBlock(groupStart, groupEnd - groupStart);
+    Content.InsertBlock(joint.Data() + prefix + 1, groupStart, normalized);
+  } else if (!(headFormat == tailFormat)) {
+    return false;
+  }
+
+  ClearFlagBits(pflIndividualChars | pflWideTextValid | pflWordListValid | pflVertOffset);
+  noExtents_ = true;
+  SetFlagBits(pflNormalForm);
+  // The checkpoints in front of the joint stand as they were; the rest follow from the last.
+  if (!kept.empty() && Content.Size() >= CheckpointMinContent) {
+    checkpoints_ = std::move(kept);
+    AppendCheckpointsAfter(checkpoints_.back());
+    checkpointContentSize_ = Content.Size();
+    checkpointPlainSize_ = PlainText.Size();
+  }
+  return true;
 }
 
 void TPar::GetStartCharFormat(TCharFormat& format) const {

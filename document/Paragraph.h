@@ -145,6 +145,20 @@ class TPar {
   // Content and PlainText already.
   void TextInsertedInRun(std::int32_t charIndex, std::int32_t count);
   void TextDeletedInRun(std::int32_t charIndex, std::int32_t count);
+  // A join: Content and PlainText are now the first headChars characters of this paragraph (in
+  // normal form before, with no extent tag, no individual character and no vertical offset),
+  // the attribute tags from groupStart on up to the next character, and the content of another
+  // paragraph of that kind. headFormat is the format in effect at character headChars - 1 and
+  // tailFormat the one at the other paragraph's first character. Marks the change and, when
+  // the tags at the joint alone need normalising, brings them into normal form and keeps the
+  // checkpoints in front of the joint (valid for the sizes given); false when the whole
+  // paragraph must be normalised again.
+  bool NormalizeJoint(std::int32_t headChars, std::int32_t groupStart, const TCharFormat& headFormat,
+                      const TCharFormat& tailFormat, std::int32_t oldContentSize, std::int32_t oldPlainSize);
+  // In normal form with no extent tag, no individual character and no vertical offset.
+  bool IsPlainNormalForm() const {
+    return (flags_ & pflNormalForm) != 0 && noExtents_ && (flags_ & (pflIndividualChars | pflVertOffset)) == 0;
+  }
   // DefaultCharFormat with the attribute tags before the first character applied.
   void GetStartCharFormat(TCharFormat& format) const;
   // The character format in effect at the character (attribute tags before it applied).
@@ -208,6 +222,8 @@ class TPar {
   // paragraph is too short to keep any.
   const TOffsetCheckpoint* CheckpointBefore(std::int32_t charIndex) const;
   void DropCheckpoints() const { checkpoints_.clear(); }
+  // Checkpoints every CheckpointSpacing characters after the given one, to the end.
+  void AppendCheckpointsAfter(TOffsetCheckpoint at) const;
   // The UTF-16 cache and the word list go; the normal form stays, and so do the lines, marked
   // as kept for the reformat that follows (DropKeptLines).
   void MarkTextChanged();

@@ -650,6 +650,13 @@ void TInsDelOperation::DeleteAcrossParagraphs() {
     const std::int32_t end = std::clamp(EndOffset, 0, last->CharCount());
     SaveRangeEdgeFormats(*first, start, *last, end);
     CharCount = first->CharCount() - start;
+    // Two paragraphs of text and attribute tags joined end to start: only the tags at the
+    // joint need normalising.
+    const bool plainJoin = end == 0 && start > 0 && first->IsPlainNormalForm() && last->IsPlainNormalForm();
+    TCharFormat headFormat;
+    if (plainJoin) first->GetCharFormatAt(start - 1, headFormat);
+    const std::int32_t firstContentSize = first->Content.Size();
+    const std::int32_t firstPlainSize = first->PlainText.Size();
 
     std::int32_t copyStart = 0;
     std::int32_t cut = CharOffset(*first, start);
@@ -683,14 +690,15 @@ void TInsDelOperation::DeleteAcrossParagraphs() {
       last->Content.DeleteBlock(0, drop);
     }
     first->Content.AppendMemory(last->Content);
-    TMemory plain;
-    plain.AppendBlock(first->PlainText.Data(), start);
-    plain.AppendBlock(last->PlainText.Data() + end, last->PlainText.Size() - end);
-    first->PlainText.AssignBlock(plain.Data(), plain.Size());
+    first->PlainText.SetSize(start);
+    first->PlainText.AppendBlock(last->PlainText.Data() + end, last->PlainText.Size() - end);
     first->Format = last->Format;
 
     doc.ErasePars(StartPar + 1, BreakCount);
-    first->MarkChanged();
+    if (plainJoin)
+      first->NormalizeJoint(start, copyStart, headFormat, EdgeFormatEnd, firstContentSize, firstPlainSize);
+    else
+      first->MarkChanged();
     ResetParagraphSpellState(*first);
   }
 

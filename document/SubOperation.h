@@ -83,6 +83,12 @@ class TInsDelOperation : public TSubOperation {
            heldSections_.empty() && heldFields_.empty() && joinMarks_ < 0;
   }
 
+  // Such an insertion undone: its text, taken out again, is the stream.
+  bool IsUndonePlainInsertion() const {
+    return ContentPresent == 0 && BreakCount == 0 && EndPar == StartPar && heldSections_.empty() &&
+           heldFields_.empty() && joinMarks_ < 0;
+  }
+
   // After an insertion (ContentPresent 1): End, where the caret goes; otherwise Start.
   void GetContentEnd(std::int32_t& par, std::int32_t& offset) const;
 

@@ -1,9 +1,10 @@
 // The document's undo history: its operations in the order they were committed. A typed
 // character (an operation whose one sub-operation put a single stretch of text into one
 // paragraph, with no selection before or after it) is kept as a compact record once the next
-// operation comes in; reaching it as an operation (TDoc::HistoryOperation) builds the operation
-// again in its place. A pointer to an operation of the history therefore holds until the next
-// commit.
+// operation comes in, and again, undone or redone, once an undo or redo walks on to the next;
+// reaching it as an operation (TDoc::HistoryOperation) builds the operation again in its place.
+// A pointer to an operation of the history therefore holds until the next commit, undo or
+// redo.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,10 @@ struct TCompactTyping {
   // The insertion.
   std::uint8_t Story = 0;
   std::uint8_t OwnsObjects = 1;
+  // Undone: the text was taken out again and its bytes wait here for Redo.
+  std::uint8_t Undone = 0;
+  std::uint8_t UndoneSize = 0;
+  std::uint8_t UndoneBytes[6] = {};
   std::int32_t KeptMarks = 0;
   std::int32_t StartPar = 0;
   std::int32_t StartOffset = 0;
@@ -57,6 +62,8 @@ class TUndoHistory {
   void Erase(std::size_t from, std::size_t to);
   // Keeps the operation at index as a record when it is a typed character's.
   void Compact(std::size_t index);
+  // The same for such an operation once undone, while its text is no longer than a record holds.
+  void CompactUndone(std::size_t index);
 
  private:
   struct TEntry {

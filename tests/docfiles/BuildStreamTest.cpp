@@ -9,6 +9,7 @@
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/Fields.h"
 #include "document/Operation.h"
 #include "foundation/Content.h"
 #include "foundation/Styles.h"
@@ -124,6 +125,49 @@ TEST(BuildStream, NoteBlockFirstParagraphKeepsItsOwnFormat) {
   doc->Undo(true);
   EXPECT_EQ(testsupport::StoryTexts(*doc, stFootnotes), (std::vector<std::string>{"old\x02"}));
   EXPECT_EQ(testsupport::StoryTexts(*doc, stMain), (std::vector<std::string>{"ab\x02"}));
+}
+
+// The fields go over in the order the text names them, whatever order the source holds them
+// in, each under one new handle for its start and end marks.
+TEST(BuildStream, FieldsGoOverInTextOrderUnderNewHandles) {
+  TDoc source(true);
+  source.InitAsNewDocument();
+  source.Format = dfRtf;
+  TField* a = testsupport::AddTestField(source, fkField, 0, "A");
+  TField* b = testsupport::AddTestField(source, fkField, 0, "B");
+  TField* c = testsupport::AddTestField(source, fkField, 0, "C");
+  testsupport::AddTestField(source, fkField, 0, "unused");
+  auto marked = [&](TField* f, const std::string& text, testsupport::ContentBuilder& out) {
+    const std::int32_t h = source.FieldHandles.HandleOf(f);
+    out.Tag(tcExtentStart, h).Text(text).Tag(tcExtentEnd, h);
+  };
+  testsupport::SetMainParagraphs(source, {"", ""});
+  testsupport::ContentBuilder first, second;
+  marked(c, "c", first);
+  marked(a, "a", first.Text(" "));
+  first.ParEnd();
+  marked(b, "b", second);
+  second.ParEnd();
+  source.Par(0)->SetContent(first.bytes);
+  source.Par(1)->SetContent(second.bytes);
+
+  auto doc = Target({"x"});
+  TMemory stream;
+  doc->BuildStreamFromDocument(source, 1, stream);
+  std::vector<std::string> taken, named;
+  for (const auto& f : doc->PendingStreamFields) {
+    taken.push_back(f->Instruction);
+    EXPECT_NE(doc->FieldHandles.HandleOf(f.get()), 0) << f->Instruction;
+  }
+  EXPECT_EQ(taken, (std::vector<std::string>{"C", "A", "B"}));
+  // The marks of the first paragraph (the cursor stops at the stream's paragraph break).
+  for (TContentCursor cur(stream); !cur.AtEnd(); cur.Next()) {
+    if (!cur.IsTag() || (cur.Code() != tcExtentStart && cur.Code() != tcExtentEnd)) continue;
+    const TField* f = doc->FieldHandles.Resolve(cur.Value());
+    named.push_back(f == nullptr ? "?" : f->Instruction);
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"C", "C", "A", "A"}));
+  EXPECT_TRUE(source.Fields.empty());
 }
 
 }  // namespace

@@ -111,6 +111,82 @@ TEST_F(ParagraphOperations, JoinOfOneParagraphJoinsItsLines) {
   EXPECT_FALSE(plain->CanUndo());
 }
 
+// Formatted paragraphs joined: the joined paragraph is in normal form with every character in
+// the format it had (long ones keep their checkpoints across the joint), and Undo and Redo
+// give back each state byte for byte.
+TEST_F(ParagraphOperations, JoinedFormattedParagraphsKeepTheirFormatsInNormalForm) {
+  using testsupport::ContentBuilder;
+  auto P = [](ContentBuilder& b) { return testsupport::Bytes(b.ParEnd().bytes); };
+  auto longText = [&](std::uint8_t code) {
+    ContentBuilder b;
+    for (int k = 0; k < 120; ++k) b.Tag(code, k % 3).Text("run of words " + std::to_string(k) + " in a long paragraph ");
+    return P(b);
+  };
+  struct Case {
+    const char* what;
+    Strings pars;
+  } cases[] = {
+      {"no tags", {P(ContentBuilder().Text("one")), P(ContentBuilder().Text("two"))}},
+      {"a space put in at the joint", {P(ContentBuilder().Tag(cfBold, 1).Text("x")), P(ContentBuilder().Tag(cfBold, 1).Text("y"))}},
+      {"bold head", {P(ContentBuilder().Tag(cfBold, 1).Text("bold ")), P(ContentBuilder().Text("plain"))}},
+      {"bold tail start",
+       {P(ContentBuilder().Text("plain ")), P(ContentBuilder().Tag(cfBold, 1).Text("b").Tag(cfBold, 0).Text("c"))}},
+      {"bold on both sides", {P(ContentBuilder().Tag(cfBold, 1).Text("x ")), P(ContentBuilder().Tag(cfBold, 1).Text("y"))}},
+      {"mark formatted apart", {P(ContentBuilder().Text("a ").Tag(cfItalic, 1)), P(ContentBuilder().Text("b"))}},
+      {"fonts and sizes",
+       {P(ContentBuilder().Tag(cfFont, 3).Tag(cfFontSize, 24).Text("big ")),
+        P(ContentBuilder().Tag(cfItalic, 1).Tag(cfFont, 3).Tag(cfFontSize, 20).Text("small"))}},
+      {"raised text", {P(ContentBuilder().Tag(cfVertOffset, 3).Text("up ")), P(ContentBuilder().Text("level"))}},
+      {"long paragraphs", {longText(cfBold), longText(cfItalic), longText(cfUnderline)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = NewDoc();
+    std::vector<std::vector<TCharFormat>> formats;
+    for (std::size_t i = 0; i < c.pars.size(); ++i) {
+      TPar* par = i == 0 ? doc->Par(0) : doc->AppendNewPar(stMain);
+      par->SetContent(Memory(c.pars[i]));
+      par->NormalizeTags();
+      formats.emplace_back(static_cast<std::size_t>(par->CharCount()));
+      for (std::int32_t k = 0; k < par->CharCount(); ++k) par->GetCharFormatAt(k, formats.back()[static_cast<std::size_t>(k)]);
+    }
+    const auto before = Snapshot(*doc);
+    Join(*doc, 0, static_cast<std::int32_t>(c.pars.size()) - 1);
+    ASSERT_EQ(doc->ParCount(), 1);
+    TPar& joined = *doc->Par(0);
+    joined.NormalizeTags();
+    TMemory renormalized;
+    renormalized.Assign(joined.Content);
+    NormalizeContent(renormalized, TNormalizeContext{});
+    EXPECT_EQ(testsupport::Bytes(renormalized), testsupport::Bytes(joined.Content));
+    TPar fresh(doc.get());
+    fresh.SetContent(joined.Content);
+    const std::int32_t count = joined.CharCount();
+    const auto& head = formats.front();
+    const auto& tail = formats.back();
+    for (std::int32_t k = 0; k < count; ++k) {
+      TCharFormat got, expected;
+      joined.GetCharFormatAt(k, got);
+      fresh.GetCharFormatAt(k, expected);
+      ASSERT_EQ(got, expected) << "character " << k;
+      const auto fromEnd = static_cast<std::size_t>(count - k);
+      if (static_cast<std::size_t>(k) + 1 < head.size()) {
+        EXPECT_EQ(got, head[static_cast<std::size_t>(k)]) << "character " << k;
+      }
+      if (fromEnd <= tail.size()) {
+        EXPECT_EQ(got, tail[tail.size() - fromEnd]) << "character " << k;
+      }
+    }
+    const auto after = Snapshot(*doc);
+    const std::string bytes = testsupport::Bytes(joined.Content);
+    doc->Undo(true);
+    EXPECT_EQ(Snapshot(*doc), before);
+    doc->Redo();
+    EXPECT_EQ(Snapshot(*doc), after);
+    EXPECT_EQ(testsupport::Bytes(doc->Par(0)->Content), bytes);
+  }
+}
+
 // The join decides every joint in one pass over the paragraph; the result is what deleting each
 // lone break from the end with smart spacing gives, and one Undo restores the paragraph.
 TEST_F(ParagraphOperations, JoiningLinesMatchesDeletingEachBreakWithSmartSpacing) {

@@ -10,6 +10,7 @@
 #include "foundation/Content.h"
 #include "foundation/Options.h"
 #include "foundation/WideStringList.h"
+#include "tests/support/DocTestSupport.h"
 
 namespace {
 
@@ -28,24 +29,26 @@ std::unique_ptr<TDoc> NewDoc() {
   return doc;
 }
 
-// Types one character at the caret as an operation with the typing flags the editor sets.
-void Type(TDoc& doc, char ch) {
+// Types text at the caret as one operation with the typing flags the editor sets (a lone
+// character typed).
+void Type(TDoc& doc, const std::string& text) {
   auto operation = std::make_unique<TOperation>(doc, 15);
   doc.BeginOperation(operation.get());
   auto ins = std::make_unique<TInsDelOperation>(doc, 0);
   ins->StartPar = doc.Caret.Par;
   ins->StartOffset = doc.Caret.Offset;
-  ins->Stream.AppendByte(static_cast<std::uint8_t>(ch));
+  ins->Stream.AppendBlock(text.data(), static_cast<std::int32_t>(text.size()));
   ins->Redo();
   ins->GetContentEnd(doc.Caret.Par, doc.Caret.Offset);
   doc.AddSubOperation(std::move(ins));
   doc.EndOperation();
-  if (ch == ' ')
+  if (text == " ")
     operation->TypedBlank = 1;
   else
     operation->TypedChar = 1;
   doc.CommitOperation(std::move(operation));
 }
+void Type(TDoc& doc, char ch) { Type(doc, std::string(1, ch)); }
 
 // Backspace of the character before the caret.
 void Backspace(TDoc& doc) {
@@ -361,6 +364,44 @@ TEST(Undo, TypedCharactersKeptAsRecordsComeBackAsTheyWere) {
   EXPECT_EQ(Text(*doc), "");
   doc->RedoAll();
   EXPECT_EQ(Text(*doc), "abcd");
+}
+
+// Undone typed characters go back to records too; reached again, each is the undone operation
+// it was (its text waiting in the stream), and redo and undo give the same bytes each time.
+TEST(Undo, UndoneTypingKeptAsRecordsRedoesAsBefore) {
+  GroupUndoSetting group(true);
+  auto doc = NewDoc();
+  Type(*doc, "longer!");  // more than a record holds: kept whole
+  for (char c : std::string("abc")) Type(*doc, c);
+  const std::string typed = testsupport::Bytes(doc->Par(0)->Content);
+  doc->Undo(true);  // one typing run
+  EXPECT_EQ(Text(*doc), "");
+  EXPECT_EQ(doc->UndoIndex, -1);
+  const std::string empty = testsupport::Bytes(doc->Par(0)->Content);
+  const char* const streams[] = {"longer!", "a", "b", "c"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    TOperation* op = doc->HistoryOperation(static_cast<std::int32_t>(i));
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->TypedChar, 1) << i;
+    ASSERT_EQ(op->SubOperations.size(), 1u);
+    const auto& ins = static_cast<const TInsDelOperation&>(*op->SubOperations.front());
+    EXPECT_EQ(ins.ContentPresent, 0) << i;
+    EXPECT_EQ(testsupport::Bytes(ins.Stream), streams[i]) << i;
+  }
+  for (int round = 0; round < 2; ++round) {
+    doc->RedoAll();
+    EXPECT_EQ(testsupport::Bytes(doc->Par(0)->Content), typed) << round;
+    EXPECT_EQ(doc->Caret.Offset, 10) << round;
+    doc->UndoAll();
+    EXPECT_EQ(testsupport::Bytes(doc->Par(0)->Content), empty) << round;
+    EXPECT_EQ(doc->Caret.Offset, 0) << round;
+  }
+  // Typing anew drops the undone records.
+  Type(*doc, 'z');
+  EXPECT_EQ(doc->UndoHistory.size(), 1u);
+  doc->Undo(true);
+  doc->Redo();
+  EXPECT_EQ(Text(*doc), "z");
 }
 
 }  // namespace
