@@ -13,6 +13,10 @@
 #include <functional>
 #include <string>
 
+#include "foundation/HandOver.h"
+#include "platform/Ipc.h"
+#include "platform/Shell.h"
+#include "platform/qt/QtIpc.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -53,6 +57,22 @@ TEST(HandOverProcess, SecondStartHandsItsDocumentToTheFirst) {
   };
   // The first instance listens once it has opened its document.
   ASSERT_TRUE(WaitFor([&] { return recentHolds(first); }));
+  // A second start takes an instance that does not answer its question within the hand-over's
+  // time-out for gone and opens the document itself; on a loaded machine the first instance is
+  // busy for a while after opening, so the second start waits until it answers promptly.
+  platform::TLocalSocketChannel channel(home.File("runtime") + "/" + platform::ProgramFolderName);
+  auto answersPromptly = [&channel] {
+    for (int k = 0; k < 3; ++k) {
+      const std::vector<AnsiString> instances = channel.ListInstances();
+      std::int32_t answer = 0;
+      if (instances.size() != 1 ||
+          channel.Send(instances[0], platform::hocCanTakeDocuments, AnsiString(), HandOverQueryTimeoutMs / 3,
+                       answer) != platform::TSendOutcome::Answered)
+        return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(WaitFor(answersPromptly));
 
   QProcess secondStart;
   secondStart.setProcessEnvironment(env);
