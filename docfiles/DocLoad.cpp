@@ -19,6 +19,7 @@
 #include "docfiles/PostLoad.h"
 #include "document/DocManagerServices.h"
 #include "document/DocView.h"
+#include "document/Lists.h"
 #include "foundation/Content.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
@@ -342,6 +343,8 @@ void PlaceLoadedCaret(TDocLoadContext& ctx) {
   ctx.CaretChar = chr;
 
   if (doc.IsHidden()) {
+    // Laid out too when printed or converted: its list paragraphs need their labels.
+    LoadServices().UpdateListNumbers(doc);
     DocWindowServices().ResetPages(doc);
     doc.SetFlag(dsNoWindowUpdates, true);
     doc.SetZoom(doc.Zoom);
@@ -483,6 +486,7 @@ const char* DocFormatName(TDocFormat format) {
 }
 
 void ILoadServices::RunFixups(TDocLoadContext& context) { RunPostLoadFixups(context); }
+void ILoadServices::UpdateListNumbers(TDoc& doc) { ::UpdateListNumbers(doc); }
 
 TDocLoadContext::TDocLoadContext(TDoc& doc, TDocOpeningOptions& options)
     : Options(options), Doc(doc), DefaultCharFormat(::DefaultCharFormat), DefaultParFormat(::DefaultParFormat) {}

@@ -123,8 +123,9 @@ class ILoadServices {
   // The post-load fix-ups (styles, lists, the caret bookmark, note styles) in their order; the
   // default runs RunPostLoadFixups (docfiles/PostLoad.h).
   virtual void RunFixups(TDocLoadContext& context);
-  // Recomputes list numbers (a document with a window after the load).
-  virtual void UpdateListNumbers(TDoc& /*doc*/) {}
+  // Numbers the paragraphs of lists and builds their labels after the load; the default runs
+  // UpdateListNumbers (document/Lists.h).
+  virtual void UpdateListNumbers(TDoc& doc);
 };
 // The registered services, or the plain ones.
 inline platform::TServiceSlot<ILoadServices> LoadServicesSlot{

@@ -335,12 +335,19 @@ void TRtfReader::ReadStyleEntry(int entryDepth) {
   bool discard = false;
   bool named = false;
   AnsiString name;
+  bool lost = false;  // characters of the name that the program's code page lacks became '?'
+  auto loses = [&](const WideString& text) {
+    for (const WideChar c : text)
+      if (c != '?' && RtfAnsiByteOf(c) == '?') lost = true;
+  };
 
   auto readName = [&](const char* start, int count) {
     name.clear();
     for (int i = 0; i < count; ++i) name.push_back(start[i]);
     AnsiString rest;
-    ReadGroupText(&rest, nullptr);  // up to and with the entry's closing brace
+    WideString wideRest;
+    ReadGroupText(&rest, &wideRest);  // up to and with the entry's closing brace
+    loses(wideRest);
     name += rest;
     named = true;
   };
@@ -353,7 +360,9 @@ void TRtfReader::ReadStyleEntry(int entryDepth) {
         if (!t.Ignorable) {
           // A nested group starts the name.
           AnsiString first;
-          ReadGroupText(&first, nullptr);
+          WideString wideFirst;
+          ReadGroupText(&first, &wideFirst);
+          loses(wideFirst);
           readName(first.data(), static_cast<int>(first.size()));
           done = true;
           break;
@@ -409,6 +418,7 @@ void TRtfReader::ReadStyleEntry(int entryDepth) {
         break;
       case rtkUnicode: {
         const char b = RtfAnsiByteOf(t.Unicode);
+        loses(WideString(1, t.Unicode));
         readName(&b, 1);
         done = true;
         break;
@@ -436,7 +446,7 @@ void TRtfReader::ReadStyleEntry(int entryDepth) {
   if (style->CharStyleNumber != -1) {
     TStyleList& chars = *ctx_.CharStyles;
     style->List = &chars;
-    style->Name = style->DisplayName = name;
+    style->Name = style->DisplayName = lost ? chars.UniqueName(name) : name;
     ctx_.PendingTabs.Clear();
     chars.Add(std::move(style));
     return;
@@ -452,6 +462,9 @@ void TRtfReader::ReadStyleEntry(int entryDepth) {
     ApplyPendingTabs(normal.ParFormat);
     return;
   }
+  // A second entry of a name is dropped, unless the name only came to equal another's by
+  // losing characters in conversion.
+  if (named && lost) name = list.UniqueName(name);
   if (named && (style->ParFormat.ParStyle == NotSet || list.IndexOfName(name) >= 0)) {
     ctx_.PendingTabs.Clear();
     return;

@@ -57,6 +57,16 @@ AnsiString TextAttr(const TXML* e, std::string_view name) {
   const WideString* value = e->FindAttribute(name);
   return value == nullptr ? AnsiString() : WideToAnsi(*value);
 }
+// A style's name; one whose characters the model's code page lacks is made unique in the
+// list, so that styles of names that came to be equal question marks stay apart.
+AnsiString StyleName(const TXML* name, const TStyleList& list) {
+  const WideString* value = name->FindAttribute("w:val");
+  if (value == nullptr) return AnsiString();
+  AnsiString result;
+  bool lost = false;
+  if (!platform::WideToMultiByte(DefaultCodePage, *value, result, &lost)) return WideToAnsi(*value);
+  return lost ? list.UniqueName(result) : result;
+}
 AnsiString Val(const TXML* e) { return Utf8Attr(e, "w:val"); }
 
 int CountElements(const TXML* e) {
@@ -520,7 +530,7 @@ class TDocxReader {
       }
       auto style = std::make_unique<TStyle>(list);
       style->ImportId = Utf8Attr(e, "w:styleId");
-      style->Name = style->DisplayName = TextAttr(e->FindChild("w:name"), "w:val");
+      style->Name = style->DisplayName = StyleName(e->FindChild("w:name"), *list);
       ClearCharFormat(style->CharFormat);
       ClearParFormat(style->ParFormat);
       ReadDocxParagraphProperties(style->ParFormat, e->FindChild("w:pPr"));

@@ -173,8 +173,9 @@ class TWordReader {
   // A user style's name in the program's code page, or when it has characters that code page
   // lacks, in the file's (its language's, else that of one of its fonts): names of Japanese
   // styles in a Western code page would all be question marks, and styles of the same name are
-  // taken for one another.
-  AnsiString StyleName(const std::u16string& name) const {
+  // taken for one another. A name no code page holds whole is made unique in the list, except
+  // for the style at index self.
+  AnsiString StyleName(const std::u16string& name, const TStyleList& list, std::int32_t self) const {
     AnsiString out;
     bool lost = false;
     if (platform::WideToMultiByte(DefaultCodePage, name, out, &lost) && !lost) return out;
@@ -185,7 +186,10 @@ class TWordReader {
       lost = false;
       if (codePage > 0 && platform::WideToMultiByte(codePage, name, converted, &lost) && !lost) return converted;
     }
-    return ToAnsi(name);
+    AnsiString lossy = ToAnsi(name);
+    const std::size_t comma = lossy.find(',');
+    if (comma != AnsiString::npos) lossy.resize(comma);
+    return list.UniqueName(lossy, self);
   }
 
   void ReadStyles() {
@@ -221,7 +225,7 @@ class TWordReader {
         if (style.BuiltInIndex >= 0) {
           style.Name = WordBuiltInStyleName(style.BuiltInIndex);
         } else {
-          AnsiString name = StyleName(s.Name);
+          AnsiString name = StyleName(s.Name, styles, model[istd]);
           const std::size_t comma = name.find(',');
           if (comma != AnsiString::npos) name.resize(comma);
           style.Name = name;
@@ -287,7 +291,7 @@ class TWordReader {
       auto style = std::make_unique<TStyle>(&chars);
       style->SourceNumber = static_cast<std::int32_t>(istd);
       style->BuiltInIndex = s.Sti < 91 ? s.Sti : -1;
-      style->Name = style->BuiltInIndex >= 0 ? WordBuiltInStyleName(style->BuiltInIndex) : StyleName(s.Name);
+      style->Name = style->BuiltInIndex >= 0 ? WordBuiltInStyleName(style->BuiltInIndex) : StyleName(s.Name, chars, -1);
       style->DisplayName = style->Name;
       style->CharFormat = effective;
       // The note-reference styles become the note mark formats, which the program applies to

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string>
 
 #include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
@@ -227,6 +228,19 @@ std::int32_t TStyleList::IndexOfName(const AnsiString& name) const {
   for (std::int32_t i = Count() - 1; i >= 0; --i)
     if (SameName(Items[i]->Name, name)) return i;
   return -1;
+}
+
+AnsiString TStyleList::UniqueName(const AnsiString& name, std::int32_t except) const {
+  auto taken = [&](const AnsiString& candidate) {
+    for (std::int32_t i = 0; i < Count(); ++i)
+      if (i != except && SameName(Items[i]->Name, candidate)) return true;
+    return false;
+  };
+  if (!taken(name)) return name;
+  for (int n = 2;; ++n) {
+    AnsiString candidate = name + " " + std::to_string(n);
+    if (!taken(candidate)) return candidate;
+  }
 }
 
 std::int32_t TStyleList::IndexOfDisplayName(const AnsiString& name) const {

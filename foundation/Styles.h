@@ -127,6 +127,10 @@ class TStyleList {
   // Index or -1. Names are compared without regard to case, from the last style back.
   std::int32_t IndexOfName(const AnsiString& name) const;
   std::int32_t IndexOfDisplayName(const AnsiString& name) const;
+  // The name, or when a style other than except has it, the name followed by the first of
+  // " 2", " 3", ... that no style has. For names that lost characters in conversion (to
+  // question marks): styles of such equal names would be taken for one another.
+  AnsiString UniqueName(const AnsiString& name, std::int32_t except = -1) const;
   std::int32_t IndexOfBuiltIn(std::int32_t builtInIndex) const;
   std::int32_t IndexOfHotKey(std::int32_t hotKey) const;
   // The first style whose paragraph format has that list and list level.

@@ -433,6 +433,11 @@ TEST_F(HtmlWriterTest, SampleDocumentsReadBack) {
     testsupport::WriteFile(dir.File(std::string(name) + ".u16"),
                            std::string(reinterpret_cast<const char*>(plain.Data()), static_cast<std::size_t>(plain.Size())));
     ASSERT_EQ(SaveAsWebPage(doc, dir.File(std::string(name) + ".html")), srSaved) << name;
+    // The page has the list labels in front of their paragraphs, which the text leaves out.
+    std::string labels;
+    for (std::int32_t p = 0; p < doc.ParCount(); ++p)
+      if (TPar* label = doc.Par(p)->ListLabel.get()) labels += WideToUtf8(label->WideText()) + "\n";
+    testsupport::WriteFile(dir.File(std::string(name) + ".labels"), labels);
     names.push_back(name);
   }
   const std::string script = dir.File("corpus.py");
@@ -466,6 +471,12 @@ TEST_F(HtmlWriterTest, SampleDocumentsReadBack) {
       "    if e.tag == 'hr': state['notes'] = True\n"
       "    return state['notes'] or (e.tag == 'a' and re.match(r'#_(foot|end)note\\d', e.get('href') or ''))\n"
       "  main = norm(txt(body, skip))\n"
+      "  at = 0\n"
+      "  for label in open(os.path.join(folder, name + '.labels'), encoding='utf-8').read().split('\\n'):\n"
+      "    label = norm(label)\n"
+      "    found = main.find(label, at) if label else -1\n"
+      "    if found >= 0: main, at = main[:found] + main[found + len(label):], found\n"
+      "  main = norm(main)\n"
       "  want = norm(open(os.path.join(folder, name + '.u16'), 'rb').read().decode('utf-16-le'))\n"
       "  if main != want: bad.append('text %r != %r' % (main, want))\n"
       "  open(os.path.join(folder, name + '.h5'), 'w', encoding='utf-8').write(norm(txt(body, lambda e: False)))\n"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "docfiles/DocLoad.h"
+#include "docfiles/DocSave.h"
 #include "docfiles/RtfReader.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
@@ -220,6 +221,40 @@ TEST_F(RtfReaderTest, UnicodeCharacters) {
   // Spaces without a code page become the space characters.
   doc = Load("{\\rtf1 \\u8194?\\u8195?\\u8197?}");
   EXPECT_EQ(Plain(doc->Par(0)), "<19><20><21>");
+}
+
+// Styles of names that both become question marks in the program's code page stay two
+// styles, also in the RTF we write of them (the body paragraph took the heading's bold 18
+// points); a second entry of a name that converts whole still merges with the first.
+TEST_F(RtfReaderTest, StylesOfNamesTheCodePageLacksStayApart) {
+  auto doc = Load(
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}"
+      "{\\s1\\b\\fs36 \\u34920?\\u38988?;}{\\s2\\i\\fs22 \\u26412?\\u25991?;}{\\s3 Plain;}{\\s4\\b Plain;}}"
+      "\\pard\\plain\\s1 Heading\\par\\pard\\plain\\s2 Body\\par}",
+      true);
+  testsupport::TempDir dir;
+  const std::string saved = dir.File("styles.rtf");
+  ASSERT_EQ(SaveDocumentToFile(*doc, saved, dfRtf), srSaved);
+  TDoc back(true);
+  ASSERT_TRUE(LoadFile(back, saved, dfRtf));
+  for (TDoc* d : {doc.get(), &back}) {
+    SCOPED_TRACE(d == &back ? "saved" : "loaded");
+    const TStyleList& s = *d->Styles;
+    const std::int32_t heading = d->Par(0)->Format.ParStyle;
+    const std::int32_t body = d->Par(1)->Format.ParStyle;
+    ASSERT_TRUE(s.ValidIndex(heading));
+    ASSERT_TRUE(s.ValidIndex(body));
+    EXPECT_NE(heading, body);
+    EXPECT_EQ(s[heading].Name, "??");
+    EXPECT_EQ(s[body].Name, "?? 2");
+    EXPECT_EQ(s[heading].CharFormat.Bold, 1);
+    EXPECT_NE(s[body].CharFormat.Bold, 1);
+    EXPECT_EQ(s[body].CharFormat.FontSize, 22);
+  }
+  const std::int32_t plain = doc->Styles->IndexOfName("Plain");
+  ASSERT_GE(plain, 0);
+  EXPECT_NE((*doc->Styles)[plain].CharFormat.Bold, 1);
+  EXPECT_LT(doc->Styles->IndexOfName("Plain 2"), 0);
 }
 
 TEST_F(RtfReaderTest, UnicodeOfAnotherCodePageSwitchesTheFont) {

@@ -261,6 +261,37 @@ TEST_F(DocxReaderTest, StylesResolveTogglesMissingIdsAndLoops) {
   EXPECT_EQ(TabPosition((*tabs)[0]), 2880);
 }
 
+// Two styles whose names the model's code page cannot hold (both would be question marks)
+// stay two styles: the body paragraph took the heading's bold 18 points in what we wrote.
+TEST_F(DocxReaderTest, StylesOfNamesTheCodePageLacksStayApart) {
+  const std::string styles =
+      std::string("<w:styles") + Namespaces + ">"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"a1\"><w:name w:val=\"\xe8\xa1\xa8\xe9\xa1\x8c\"/>"
+      "<w:rPr><w:b/><w:sz w:val=\"36\"/></w:rPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"a2\"><w:name w:val=\"\xe6\x9c\xac\xe6\x96\x87\"/>"
+      "<w:rPr><w:i/><w:sz w:val=\"22\"/></w:rPr></w:style>"
+      "</w:styles>";
+  TDoc doc(true);
+  ASSERT_TRUE(Load(doc,
+                   {{"word/document.xml", Document(P(R("Heading"), "<w:pStyle w:val=\"a1\"/>") + P(R("Body"), "<w:pStyle w:val=\"a2\"/>"))},
+                    {"word/styles.xml", styles}},
+                   Override("word/styles.xml", "wordprocessingml.styles+xml")));
+  ASSERT_GE(doc.ParCount(), 2);
+  const TStyleList& s = *doc.Styles;
+  const std::int32_t heading = doc.Par(0)->Format.ParStyle;
+  const std::int32_t body = doc.Par(1)->Format.ParStyle;
+  ASSERT_TRUE(s.ValidIndex(heading));
+  ASSERT_TRUE(s.ValidIndex(body));
+  EXPECT_NE(heading, body);
+  EXPECT_NE(s[heading].Name, s[body].Name);
+  EXPECT_EQ(s.IndexOfName(s[body].Name), body);
+  EXPECT_EQ(s[heading].CharFormat.Bold, 1);
+  EXPECT_NE(s[body].CharFormat.Bold, 1);
+  EXPECT_EQ(s[body].CharFormat.FontSize, 22);
+  EXPECT_NE(LastAttribute(*doc.Par(1), cfBold), 1);
+}
+
 TEST_F(DocxReaderTest, NumberingLevelsAndLimits) {
   std::string numbering = std::string("<w:numbering") + Namespaces + ">"
       "<w:abstractNum w:abstractNumId=\"7\"><w:lvl w:ilvl=\"1\"><w:start w:val=\"3\"/><w:numFmt w:val=\"lowerRoman\"/>"
