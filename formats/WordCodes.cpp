@@ -339,26 +339,30 @@ void AddWord6List(TDoc& doc, const TWordAnld& anld, int level, TParFormat& state
   state.List = AddList(doc, std::move(list));
 }
 
+void ApplyListLevel(const TWordLfoList& entry, TTabManager& tabs, TParFormat& state) {
+  const int level = state.ListLevel >= 0 && state.ListLevel <= 8 ? state.ListLevel : 0;
+  const TParFormat& format = entry.List->Level(level).ParFormat;
+  for (int f = 0; f < ParFormatFieldCount; ++f) {
+    if (f == pfListLevel || f == pfInTable || format[f] == NotSet) continue;
+    if (f == pfTabTable) {
+      const TTabTable* own = tabs.Table(state.TabTable);
+      const TTabTable* added = tabs.Table(format[f]);
+      TTabTable merged = own ? *own : TTabTable();
+      if (added)
+        for (TTabStop t : added->Tabs) merged.AddTab(t);
+      merged.Sort();
+      state.TabTable = tabs.AddTable(merged);
+      continue;
+    }
+    state[f] = format[f];
+  }
+  state.List = entry.Handle;
+}
+
 bool ApplyListByLfo(int lfo, const std::vector<TWordLfoList>& lists, TTabManager& tabs, TParFormat& state) {
   for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
     if (it->List == nullptr || std::find(it->Lfos.begin(), it->Lfos.end(), lfo - 1) == it->Lfos.end()) continue;
-    const int level = state.ListLevel >= 0 && state.ListLevel <= 8 ? state.ListLevel : 0;
-    const TParFormat& format = it->List->Level(level).ParFormat;
-    for (int f = 0; f < ParFormatFieldCount; ++f) {
-      if (f == pfListLevel || f == pfInTable || format[f] == NotSet) continue;
-      if (f == pfTabTable) {
-        const TTabTable* own = tabs.Table(state.TabTable);
-        const TTabTable* added = tabs.Table(format[f]);
-        TTabTable merged = own ? *own : TTabTable();
-        if (added)
-          for (TTabStop t : added->Tabs) merged.AddTab(t);
-        merged.Sort();
-        state.TabTable = tabs.AddTable(merged);
-        continue;
-      }
-      state[f] = format[f];
-    }
-    state.List = it->Handle;
+    ApplyListLevel(*it, tabs, state);
     return true;
   }
   return false;

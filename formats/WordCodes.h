@@ -134,6 +134,8 @@ struct TWordLfoList {
 // level's set paragraph fields (not 17 and 18; its tabs are added to the paragraph's) and
 // field 16. False when no list knows the number.
 bool ApplyListByLfo(int lfo, const std::vector<TWordLfoList>& lists, TTabManager& tabs, TParFormat& state);
+// The same for the list entry found (its List set).
+void ApplyListLevel(const TWordLfoList& entry, TTabManager& tabs, TParFormat& state);
 
 // A Word 6 list (code 12) made into a new list of the document at the level (single-level
 // for level 0): number format, alignment, the texts around the number, the previous-level

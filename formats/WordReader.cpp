@@ -40,7 +40,6 @@ using namespace WinWord;
 
 // Open fields deeper than this are counted but make no field; their text stays.
 constexpr int MaxFieldLevels = 16;
-constexpr std::size_t MaxListOverrides = 2047;
 
 AnsiString ToAnsi(const std::u16string& text) {
   WideString wide(text.begin(), text.end());
@@ -138,7 +137,10 @@ class TWordReader {
   }
 
   void ListByLfo(int lfo, TParFormat& state) {
-    if (TTabManager* tabs = TabManager()) ApplyListByLfo(lfo, lfoLists_, *tabs, state);
+    TTabManager* tabs = TabManager();
+    if (tabs == nullptr || lfo < 1 || static_cast<std::size_t>(lfo) > lfoIndex_.size()) return;
+    const std::int32_t entry = lfoIndex_[static_cast<std::size_t>(lfo - 1)];
+    if (entry >= 0) ApplyListLevel(lfoLists_[static_cast<std::size_t>(entry)], *tabs, state);
   }
 
   void ReadFonts() {
@@ -361,29 +363,34 @@ class TWordReader {
     const std::vector<TWordList> lists = WinWord::ReadLists(file_);
     const std::vector<TWordLfo> lfos = ParseLfos(file_.ReadTable(Fib::PlfLfo));
     std::vector<TOwnedPtr<TAutoList>> temporary;
+    // The lists by identifier; where several share one, the last one counts.
+    std::unordered_map<std::int32_t, const TAutoList*> temporaryById;
+    std::unordered_map<std::int32_t, TAutoList*> documentById;
+    for (const auto& list : doc_.Lists)
+      if (list != nullptr) documentById[list->ListId] = list.get();
     for (const TWordList& l : lists) {
       TOwnedPtr<TAutoList> list = NewAutoList();
       list->ListId = l.Lsid;
       list->Simple = l.Simple;
       for (std::size_t i = 0; i < l.Levels.size() && i < ListLevelCount; ++i)
         LevelOf(l.Levels[i], list->Levels[i], true, true);
+      temporaryById[l.Lsid] = list.get();
       temporary.push_back(std::move(list));
     }
-    // Word numbers at most 2047 overrides; the numbers beyond refer to nothing, so a table that
-    // claims more cannot make a list for each.
-    for (std::size_t j = 0; j < lfos.size() && j < MaxListOverrides; ++j) {
+    for (std::size_t j = 0; j < lfos.size(); ++j) {
       const TWordLfo& lfo = lfos[j];
-      const TAutoList* source = nullptr;
-      for (auto it = temporary.rbegin(); it != temporary.rend(); ++it)
-        if ((*it)->ListId == lfo.Lsid) {
-          source = it->get();
-          break;
-        }
-      if (source == nullptr) continue;
+      const auto source = temporaryById.find(lfo.Lsid);
+      if (source == temporaryById.end()) continue;
       const bool overrides = !lfo.Overrides.empty();
-      if (!overrides && AddWordLfoToList(doc_, lfo.Lsid, static_cast<std::int32_t>(j)) != nullptr) continue;
+      if (!overrides) {
+        const auto known = documentById.find(lfo.Lsid);
+        if (known != documentById.end()) {
+          known->second->WordLfoNumbers.push_back(static_cast<std::int32_t>(j));
+          continue;
+        }
+      }
       TOwnedPtr<TAutoList> list = NewAutoList();
-      list->CopyInto(*source, doc_);
+      list->CopyInto(*source->second, doc_);
       list->ListId = lfo.Lsid;
       list->WordLfoNumbers.push_back(static_cast<std::int32_t>(j));
       for (const TWordLfoLevel& o : lfo.Overrides) {
@@ -394,6 +401,7 @@ class TWordReader {
         else if (o.HasStartAt)
           level.Start = o.StartAt;
       }
+      documentById[lfo.Lsid] = list.get();
       AddList(doc_, std::move(list));
     }
     for (const auto& list : doc_.Lists) {
@@ -402,6 +410,12 @@ class TWordReader {
       entry.Lfos.assign(list->WordLfoNumbers.begin(), list->WordLfoNumbers.end());
       entry.List = list.get();
       entry.Handle = doc_.ListHandles.HandleOf(list.get());
+      // The last list that holds a number answers for it.
+      for (int n : entry.Lfos) {
+        if (n < 0) continue;
+        if (static_cast<std::size_t>(n) >= lfoIndex_.size()) lfoIndex_.resize(static_cast<std::size_t>(n) + 1, -1);
+        lfoIndex_[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(lfoLists_.size());
+      }
       lfoLists_.push_back(std::move(entry));
     }
   }
@@ -1371,6 +1385,7 @@ class TWordReader {
   std::vector<TWordFieldMark> fieldMarks_;
   std::vector<std::int32_t> fonts_;
   std::vector<TWordLfoList> lfoLists_;
+  std::vector<std::int32_t> lfoIndex_;  // LFO number (0-based) -> the entry of lfoLists_; -1 none
   std::vector<std::uint8_t> buffer_;
   TWordCharProps run_;
   bool codePageRuns_ = false;

@@ -303,13 +303,18 @@ std::vector<std::uint8_t> MakeListTable(const std::vector<TWordList>& lists) {
 }
 
 std::vector<std::uint8_t> MakeLfoTable(const std::vector<TWordList>& lists) {
-  std::vector<std::uint8_t> out;
-  PutLE32(out, static_cast<std::uint32_t>(lists.size()));
+  std::vector<std::int32_t> lsids;
   for (const TWordList& list : lists) {
-    PutLE32(out, static_cast<std::uint32_t>(list.Lsid));
+    if (lsids.size() + 1 == static_cast<std::size_t>(ReservedLfoNumber)) lsids.push_back(lsids.back());
+    lsids.push_back(list.Lsid);
+  }
+  std::vector<std::uint8_t> out;
+  PutLE32(out, static_cast<std::uint32_t>(lsids.size()));
+  for (std::int32_t lsid : lsids) {
+    PutLE32(out, static_cast<std::uint32_t>(lsid));
     out.resize(out.size() + 12, 0);
   }
-  for (std::size_t i = 0; i < lists.size(); ++i) PutLE32(out, 0xFFFFFFFF);
+  for (std::size_t i = 0; i < lsids.size(); ++i) PutLE32(out, 0xFFFFFFFF);
   return out;
 }
 

@@ -89,6 +89,14 @@ std::vector<std::uint8_t> MakeSectionTable(const std::vector<TWordSection>& sect
 
 // PlcfLst (with the LVLs behind the LSTFs; every LSTF's istds 4095) and PlfLfo with one LFO per list and no overrides.
 std::vector<std::uint8_t> MakeListTable(const std::vector<TWordList>& lists);
+// The LFO holds the lists in order and skips the number 2047, which paragraphs cannot name (it
+// stands for the old numbering); a placeholder LFO of the list before fills that place.
 std::vector<std::uint8_t> MakeLfoTable(const std::vector<TWordList>& lists);
+
+// A paragraph's 1-based LFO number for list number n (1, 2, ...); 0 for 0.
+inline constexpr std::int32_t ReservedLfoNumber = 2047;
+inline constexpr std::int32_t LfoNumberOfList(std::int32_t n) { return n < ReservedLfoNumber ? n : n + 1; }
+// The most lists a file can hold: the paragraphs' LFO numbers are signed 16-bit values.
+inline constexpr std::int32_t MaxWordLists = 0x7FFF - 1;
 
 }  // namespace WinWord

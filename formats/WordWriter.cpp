@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "docfiles/DocLoad.h"
 #include "docfiles/RtfLists.h"  // the levels of the used lists
 #include "document/FieldInstr.h"
 #include "document/Fields.h"
@@ -22,6 +23,7 @@
 #include "formats/WordWriteTables.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
+#include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
@@ -163,7 +165,7 @@ class TWordWriter {
     wc_.IsHeadingStyle = [this](std::int32_t style) {
       return doc_.Styles && doc_.Styles->ValidIndex(style) && (*doc_.Styles)[style].IsHeading();
     };
-    wc_.LfoNumber = [this](std::int32_t list) { return ctx_.ListNumber(list); };
+    wc_.LfoNumber = [this](std::int32_t list) { return LfoNumberOfList(ctx_.ListNumber(list)); };
     wc_.TabTable = [](std::int32_t table) -> const TTabTable* {
       const TTabManager* tm = TabManager();
       return tm != nullptr && table >= 0 ? tm->Table(table) : nullptr;
@@ -1007,6 +1009,11 @@ bool BuildWordDocument(TSaveContext& context, std::vector<std::uint8_t>& out) {
 }
 
 int WriteWordDocument(TSaveContext& context) {
+  if (context.ListCount > MaxWordLists) {
+    ShowError(FormatDocMessage("Document \"%s\" has more lists than a Word 97-2003 document can hold. It was not saved.",
+                               context.Doc.FileName));
+    return srNotSaved;
+  }
   std::vector<std::uint8_t> bytes;
   if (!BuildWordDocument(context, bytes)) return srNotSaved;
   try {

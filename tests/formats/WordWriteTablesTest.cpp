@@ -198,3 +198,23 @@ TEST(WordWriteTables, StoryTablesReadBack) {
   EXPECT_EQ(sections[1].CpLimit, 100);
   EXPECT_EQ(sections[1].Sepx, (std::vector<std::uint8_t>{0x0A, 0x30, 1}));
 }
+
+// Paragraphs name the lists by LFO numbers that skip 2047: a placeholder of the list before
+// stands there, and the numbers after it are one higher.
+TEST(WordWriteTables, ListOverridesSkipTheReservedNumber) {
+  EXPECT_EQ(LfoNumberOfList(0), 0);
+  EXPECT_EQ(LfoNumberOfList(2046), 2046);
+  EXPECT_EQ(LfoNumberOfList(2047), 2048);
+  EXPECT_EQ(LfoNumberOfList(MaxWordLists), 0x7FFF);
+  for (const std::size_t count : {std::size_t{2046}, std::size_t{2047}, std::size_t{2100}}) {
+    std::vector<TWordList> lists(count);
+    for (std::size_t i = 0; i < count; ++i) lists[i].Lsid = static_cast<std::int32_t>(i + 1 + 65535);
+    const std::vector<TWordLfo> lfos = ParseLfos(MakeLfoTable(lists));
+    ASSERT_EQ(lfos.size(), count < 2047 ? count : count + 1) << count;
+    for (std::size_t n = 1; n <= count; ++n)
+      EXPECT_EQ(lfos[static_cast<std::size_t>(LfoNumberOfList(static_cast<std::int32_t>(n))) - 1].Lsid, lists[n - 1].Lsid);
+    if (count >= 2047) {
+      EXPECT_EQ(lfos[2046].Lsid, lists[2045].Lsid);
+    }
+  }
+}

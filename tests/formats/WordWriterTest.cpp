@@ -738,3 +738,93 @@ TEST_F(WordWriterTest, ListsOfParagraphStylesComeBack) {
   ASSERT_TRUE(testsupport::LibreOfficeConvert(other, {"style-lists.rtf", "style-lists-ours.doc"}, "txt:Text (encoded):UTF8"));
   testsupport::ExpectOurTextAsTheirs(other, {"style-lists"});
 }
+
+namespace {
+
+// count small lists, alternately bulleted and numbered, of one or two paragraphs.
+std::string ManyListsRtf(int count) {
+  std::string lists, overrides, text;
+  for (int k = 1; k <= count; ++k) {
+    const std::string id = std::to_string(k);
+    const bool bullet = k % 2 == 1;
+    lists += "{\\list\\listsimple1\\listtemplateid" + id + "{\\listlevel\\levelstartat1\\levelfollow0" +
+             (bullet ? "\\levelnfc23{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}"
+                     : "\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}") +
+             "\\fi-360\\li360}\\listid" + id + "}";
+    overrides += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
+    for (int p = 0; p < 1 + k % 3 % 2; ++p) text += "\\pard\\ls" + id + "\\ilvl0\\fi-360\\li360 Item " + id + "\\par";
+  }
+  return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}{\\*\\listtable" + lists + "}{\\*\\listoverridetable" +
+         overrides + "}" + text + "\\pard Done.\\par}";
+}
+
+// Per main-text paragraph its list label (empty outside lists); different lists in a row show
+// as "|" between the paragraphs.
+std::string ListLabels(TDoc& doc) {
+  UpdateListNumbers(doc);
+  std::string out;
+  std::int32_t last = 0;
+  for (std::int32_t p = 0; p < doc.StoryCounts[stMain]; ++p) {
+    const TPar* par = doc.Par(p);
+    if (par->Format.List != last && p > 0) out += "|";
+    last = par->Format.List;
+    if (par->ListLabel != nullptr)
+      for (WideChar w : par->ListLabel->WideText()) out += w < 128 ? std::string(1, static_cast<char>(w)) : "<u" + std::to_string(w) + ">";
+    out += "\n";
+  }
+  return out;
+}
+
+// The first line where two long texts differ, with its number; empty when they are the same.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string l, r;
+  for (int line = 1;; ++line) {
+    const bool more = static_cast<bool>(std::getline(x, l)), other = static_cast<bool>(std::getline(y, r));
+    if (!more && !other) return {};
+    if (more != other || l != r) return "line " + std::to_string(line) + ": '" + l + "' against '" + r + "'";
+  }
+}
+
+}  // namespace
+
+// Thousands of lists keep every label through our file, in our reader and LibreOffice's, and
+// our reader keeps the lists of LibreOffice's file past its 2,047th.
+TEST_F(WordWriterTest, ThousandsOfListsKeepTheirLabels) {
+  const std::string rtf = ManyListsRtf(3000);
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, rtf));
+  const std::string labels = ListLabels(doc);
+  ASSERT_EQ(std::count(labels.begin(), labels.end(), '|'), 3000);
+  ASSERT_NE(labels.find("|1.\t\n2.\t\n|<u8226>\t\n"), std::string::npos) << labels.substr(0, 300);  // the labels and restarts
+  const std::vector<std::uint8_t> bytes = SaveDoc(doc);
+  TDoc back(true);
+  ASSERT_TRUE(LoadDoc(back, bytes));
+  EXPECT_EQ(FirstDifference(ListLabels(back), labels), "");
+
+  if (!testsupport::HaveLibreOffice()) return;
+  testsupport::WriteFile(dir_.File("lists.rtf"), rtf);
+  testsupport::WriteFile(dir_.File("lists-ours.doc"), std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, {"lists.rtf", "lists-ours.doc"}, "txt:Text (encoded):UTF8"));
+  testsupport::ExpectOurTextAsTheirs(dir_, {"lists"});
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, {"lists.rtf"}, "doc:MS Word 97"));
+  const std::string theirs = testsupport::ReadFile(dir_.File("lists.doc"));
+  TDoc fromTheirs(true);
+  ASSERT_TRUE(LoadDoc(fromTheirs, std::vector<std::uint8_t>(theirs.begin(), theirs.end())));
+  // LibreOffice writes the bullet as the Symbol font's.
+  std::string bullets = ListLabels(fromTheirs);
+  for (std::size_t at = 0; (at = bullets.find("<u183>", at)) != std::string::npos;) bullets.replace(at, 6, "<u8226>");
+  EXPECT_EQ(FirstDifference(bullets, labels), "");
+}
+
+// A document with more lists than paragraphs can name is refused with a message.
+TEST_F(WordWriterTest, MoreListsThanTheFormatNumbersAreRefused) {
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, ManyListsRtf(1)));
+  doc.SetFlag(dsWriteAllLists, true);
+  for (std::int32_t k = 0; k < MaxWordLists; ++k) AddList(doc, NewAutoList());
+  TMemory memory;
+  EXPECT_EQ(SaveDocumentToMemory(doc, memory, dfWordDoc), srNotSaved);
+  ASSERT_FALSE(presenter_.Texts.empty());
+  EXPECT_NE(presenter_.Texts.back().find("more lists than a Word 97-2003 document can hold"), std::string::npos);
+}
