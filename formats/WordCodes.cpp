@@ -773,7 +773,9 @@ std::vector<std::uint8_t> MakeParCodes(const TParFormat& f, const TWordWriteCont
       out.insert(out.end(), operand.begin(), operand.end());
     }
   }
-  if (set(f.InTable)) PutCode(out, 0x2416, f.InTable, 1);
+  // A paragraph outside a table says nothing about tables: peers take every in-table code, even
+  // 0, as the start of a table search.
+  if (set(f.InTable) && (forStyle || f.InTable != 0)) PutCode(out, 0x2416, f.InTable, 1);
   return out;
 }
 

@@ -202,6 +202,19 @@ TEST(WordCodes, ParagraphFormatsReadBackAsWritten) {
   ApplyParCodes(list.data(), list.size(), c, back);
   EXPECT_EQ(back, f);
 
+  // Paragraphs outside tables carry no in-table code; those in tables and styles do.
+  const auto inTable = [&](std::int32_t value, bool forStyle) {
+    TParFormat t;
+    ClearParFormat(t);
+    t.InTable = value;
+    const std::vector<std::uint8_t> codes = MakeParCodes(t, w, nullptr, forStyle);
+    const std::vector<std::uint8_t> code = {0x16, 0x24, static_cast<std::uint8_t>(value)};
+    return std::search(codes.begin(), codes.end(), code.begin(), code.end()) != codes.end();
+  };
+  EXPECT_FALSE(inTable(0, false));
+  EXPECT_TRUE(inTable(1, false));
+  EXPECT_TRUE(inTable(0, true));
+
   // Automatic spacing is written as 280 and read back as -20.
   const std::vector<std::uint8_t> automatic = {0x13, 0xA4, 0x18, 0x01, 0x5B, 0x24, 0x01};
   EXPECT_NE(std::search(papx.begin(), papx.end(), automatic.begin(), automatic.end()), papx.end());
