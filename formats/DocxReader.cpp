@@ -504,6 +504,7 @@ class TDocxReader {
     TStyleList numberingStyles(&doc_);
     TStyleIndex numberingIndex;
     std::vector<std::pair<AnsiString, AnsiString>> links;  // based-on and next ids of paragraph styles
+    const std::int32_t firstRead = parStyles.Count();        // the style links[0] belongs to
     for (const auto& c : styles->Items()) {
       const TXML* e = c.get();
       if (e->Name == "w:docDefaults") {
@@ -545,11 +546,13 @@ class TDocxReader {
       index->ById[id] = at;
     }
     // Paragraph formats read before the styles named styles by id: resolved now.
-    for (int i = parStyles.Count() - 1; i >= 0; --i) {
+    // Styles the document held before (a package without a style part) keep their links.
+    for (int i = parStyles.Count() - 1; i >= firstRead; --i) {
       TStyle& s = parStyles[i];
-      const std::int32_t base = parIndex_.Find(links[static_cast<std::size_t>(i)].first);
+      const auto& link = links[static_cast<std::size_t>(i - firstRead)];
+      const std::int32_t base = parIndex_.Find(link.first);
       s.BasedOn = base == i ? -1 : base;
-      const std::int32_t next = parIndex_.Find(links[static_cast<std::size_t>(i)].second);
+      const std::int32_t next = parIndex_.Find(link.second);
       s.NextStyle = next < 0 ? i : next;
       s.SourceNumber = i;
       s.ParFormat.ParStyle = i;
