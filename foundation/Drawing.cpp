@@ -51,10 +51,11 @@ void PatternRun(int start, int end, int period, int lo, int hi, const TColorRef*
 
 constexpr TColorRef kSkip = 0xFFFFFFFF;
 
-// What of a canvas can be painted; a canvas that knows no size gets the whole plane.
+// What of a canvas can be painted; a canvas that knows no size gets the whole plane. A canvas
+// of a size whose clip leaves nothing paints nothing (it got the whole plane: a line far off the
+// canvas cost a pixel call for each of its pixels).
 TRect PaintableBox(const TCanvas& dc) {
-  const TRect visible = dc.ClipBox();
-  if (!visible.IsEmpty()) return visible;
+  if (dc.Width() > 0 || dc.Height() > 0) return dc.ClipBox();
   return {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
           std::numeric_limits<int>::max()};
 }

@@ -89,6 +89,12 @@ TEST(Drawing, PixelPatternsFarLongerThanTheCanvasPaintOnlyItsPixels) {
   DrawDotPatternLineV(rec, 3, -2000000000, 2000000000, 0);
   DrawSparseDottedLineH(rec, 0, 2000000000, 20, 0);  // a row the canvas does not show
   EXPECT_LE(rec.Calls.size(), 40u);
+  // A clip that leaves nothing of the canvas paints nothing, however long the line.
+  rec.Calls.clear();
+  rec.IntersectClipRect({60, 0, 70, 10});
+  DrawTwoColorPatternLineH(rec, -2000000000, 2000000000, 5, 0, RGB(255, 0, 0));
+  DrawDotPatternLineV(rec, 65, -2000000000, 2000000000, 0);
+  EXPECT_EQ(rec.Calls.size(), 0u);
 }
 
 TEST(Drawing, WaveUnderlinePointsAndClip) {
