@@ -78,12 +78,10 @@ namespace {
 // The commands whose bodies are not built yet: the Tools dialogs and the mouse tools, the
 // template manager, the switches of the rulers and scroll bars, and the parts of the window
 // that do not exist (toolbars, status bar, document bar, control board, Clippy Bank window,
-// full screen).
-constexpr TCommandId NoBodyYet[] = {
-    600,  635,  640,  641,  643,  644,  650,  660,  700,  701,  702,  703,  704,  705,  706,
-    800,  816,  825,  828,  850,  860,  863,  864,  870,  875,  880,  890,  895,  896,  897,
-    898,  6040, 6041, 6042, 6060, 6065, 6080, 6081, 6100, 6140, 6220, 6250, 6270, 6280,
-    6400, 6500, 7000};
+// full screen). The spelling and language tools (800-899) are a range of their own below.
+constexpr TCommandId NoBodyYet[] = {600,  635,  640,  641,  643,  644,  650,  660,  700,  701,  702,  703,
+                                    704,  705,  706,  6040, 6041, 6042, 6060, 6065, 6080, 6081, 6100, 6140,
+                                    6220, 6250, 6270, 6280, 6400, 6500, 7000};
 
 // Commands whose body is one operation of the document model: without a registered body of
 // that operation the command has nothing to run.
