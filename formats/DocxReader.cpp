@@ -35,6 +35,8 @@ constexpr int MaxFieldLevels = 16;
 // More list instances than this in one package refer to nothing (each copies nine levels).
 constexpr std::size_t MaxDocxLists = 16384;
 constexpr int TabClear = 5;
+// The main part's body is parsed in pieces of whole items of about this many bytes.
+constexpr std::size_t BodyPieceSize = 256u << 10;
 
 // The budget of a load: bytes taken out of the package and elements walked.
 struct TBudget {
@@ -857,31 +859,33 @@ class TDocxReader {
       ReadElement(child.get());
       child.reset();
     }
-    // The body kept as text: parsed and read about a megabyte of whole items at a time.
+    // The body kept as text: parsed in pieces of whole items on helper threads while the
+    // pieces parsed before are read.
     const std::string_view text(reinterpret_cast<const char*>(mainBytes_.data()), mainBytes_.size());
     const std::string_view content = bodyTo_ > bodyFrom_ ? text.substr(bodyFrom_, bodyTo_ - bodyFrom_) : std::string_view();
     const bool progress = !content.empty() && !LoadServices().ProgressSuppressed();
     if (progress) LoadServices().BeginProgress(AnsiString(), static_cast<std::int64_t>(content.size()));
-    std::size_t at = 0;
-    std::string piece;  // one buffer for all pieces
-    while (at < content.size()) {
-      if (progress) LoadServices().StepProgress(static_cast<std::int64_t>(at));
+    std::size_t at = 0;  // taken by the source only
+    TXmlParseAhead pieces([content, &at](std::string& piece, std::int64_t& position) {
+      if (at >= content.size()) return false;
+      position = static_cast<std::int64_t>(at);
       piece.assign("<w:body>");
-      while (at < content.size() && piece.size() < (2u << 20)) {
+      while (at < content.size() && piece.size() < BodyPieceSize) {
         const std::size_t end = std::max(ItemEnd(content, at), at + 1);
         if (content.compare(at, 2, "</") != 0) piece.append(content.substr(at, end - at));  // stray end tags go
         at = end;
       }
       piece += "</w:body>";
-      const std::size_t poolsBefore = XmlAttributePools != nullptr ? XmlAttributePools->Names.size() : 0;
-      std::unique_ptr<TXML> part = ParseXml(piece);
-      if (!part) continue;
-      const std::size_t poolsAfter = XmlAttributePools != nullptr ? XmlAttributePools->Names.size() : 0;
-      for (const auto& child : part->Items()) ReadElement(child.get());
-      part.reset();
-      // The piece's attributes go with it unless a part read meanwhile put its own after them.
-      if (XmlAttributePools != nullptr && XmlAttributePools->Names.size() == poolsAfter) XmlAttributePools->Truncate(poolsBefore);
+      return true;
+    });
+    std::unique_ptr<TXML> part;
+    std::int64_t position = 0;
+    while (pieces.Next(part, position)) {
+      if (progress) LoadServices().StepProgress(position);
+      if (part)
+        for (const auto& child : part->Items()) ReadElement(child.get());
     }
+    pieces.Free(std::move(part));
     if (progress) LoadServices().EndProgress(true);
     mainBytes_.clear();
     mainBytes_.shrink_to_fit();

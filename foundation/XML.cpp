@@ -1,9 +1,16 @@
 #include "foundation/XML.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
@@ -154,12 +161,37 @@ TXML* TXML::FindChildByAttribute(std::string_view name, std::string_view attribu
   return XmlEmptyElement();
 }
 
+namespace {
+
+// The pools that hold the element's attributes and their numbers there (first > last when it
+// has none that can be found).
+const TXmlAttributePools* AttributesOf(const TXML& e, std::int32_t& first, std::int32_t& last) {
+  first = 0;
+  last = -1;
+  const TXmlAttributePools* pools = XmlAttributePools;
+  if (e.FirstAttribute < 0 || pools == nullptr) return nullptr;
+  first = e.FirstAttribute;
+  last = e.LastAttribute;
+  if (first >= XmlPieceAttributeBase) {
+    pools = pools->Piece;
+    if (pools == nullptr) {
+      last = -1;
+      return nullptr;
+    }
+    first -= XmlPieceAttributeBase;
+    last -= XmlPieceAttributeBase;
+  }
+  last = std::min<std::int32_t>(last, static_cast<std::int32_t>(pools->Names.size()) - 1);
+  return pools;
+}
+
+}  // namespace
+
 const WideString* TXML::FindAttribute(std::string_view name) const {
-  if (FirstAttribute < 0 || !XmlAttributePools) return nullptr;
-  const auto& names = XmlAttributePools->Names;
-  const std::int32_t last = std::min<std::int32_t>(LastAttribute, static_cast<std::int32_t>(names.size()) - 1);
-  for (std::int32_t i = FirstAttribute; i <= last; ++i)
-    if (names[static_cast<std::size_t>(i)] == name) return &XmlAttributePools->Values.GetString(i);
+  std::int32_t first = 0, last = -1;
+  const TXmlAttributePools* pools = AttributesOf(*this, first, last);
+  for (std::int32_t i = first; i <= last; ++i)
+    if (pools->Names[static_cast<std::size_t>(i)] == name) return &pools->Values.GetString(i);
   return nullptr;
 }
 
@@ -197,12 +229,13 @@ TXML* TXML::AdoptChild(std::unique_ptr<TXML> child) {
 
 namespace {
 
-// Appends (name, value) to the pools in effect as the element's last attribute.
-void AppendAttribute(TXML& element, std::string_view name, WideString&& value) {
-  if (!XmlAttributePools) throw std::logic_error("XML attribute pools are not set up");
-  XmlAttributePools->Names.emplace_back(name);
-  XmlAttributePools->Values.Add(std::move(value));
-  element.LastAttribute = static_cast<std::int32_t>(XmlAttributePools->Names.size()) - 1;
+// Appends (name, value) to the pools as the element's last attribute.
+// The attribute's number is its place in the pools plus base.
+void AppendAttribute(TXmlAttributePools& pools, TXML& element, std::string_view name, WideString&& value,
+                     std::int32_t base = 0) {
+  pools.Names.emplace_back(name);
+  pools.Values.Add(std::move(value));
+  element.LastAttribute = static_cast<std::int32_t>(pools.Names.size()) - 1 + base;
   if (element.FirstAttribute == -1) element.FirstAttribute = element.LastAttribute;
 }
 
@@ -210,7 +243,8 @@ void AppendAttribute(TXML& element, std::string_view name, WideString&& value) {
 
 void TXML::AddAttributeW(AnsiString name, WideString value) {
   if (IsEmptyElement()) return;
-  AppendAttribute(*this, name, std::move(value));
+  if (!XmlAttributePools) throw std::logic_error("XML attribute pools are not set up");
+  AppendAttribute(*XmlAttributePools, *this, name, std::move(value));
 }
 
 void TXML::AddAttribute(const AnsiString& name, const AnsiString& value) {
@@ -308,15 +342,13 @@ void TXML::WriteElement(AnsiString& out) const {
   }
   out += '<';
   out += Name;
-  if (FirstAttribute >= 0 && XmlAttributePools) {
-    const auto& names = XmlAttributePools->Names;
-    const std::int32_t last =
-        std::min<std::int32_t>(LastAttribute, static_cast<std::int32_t>(names.size()) - 1);
-    for (std::int32_t i = FirstAttribute; i <= last; ++i) {
+  std::int32_t first = 0, last = -1;
+  if (const TXmlAttributePools* pools = AttributesOf(*this, first, last)) {
+    for (std::int32_t i = first; i <= last; ++i) {
       out += ' ';
-      out += names[static_cast<std::size_t>(i)];
+      out += pools->Names[static_cast<std::size_t>(i)];
       out += "=\"";
-      XmlWriteEscaped(XmlAttributePools->Values.GetString(i), true, out);
+      XmlWriteEscaped(pools->Values.GetString(i), true, out);
       out += '"';
     }
   }
@@ -373,8 +405,11 @@ constexpr TPlainBytes PlainBytes;
 
 class TXmlParser {
  public:
-  TXmlParser(const char* data, std::size_t size)
-      : p_(reinterpret_cast<const unsigned char*>(data)), end_(p_ + size) {}
+  // Attributes go to pools (none are read when null), numbered from base.
+  TXmlParser(const char* data, std::size_t size, TXmlAttributePools* pools, bool odfSpaceRules, bool textNodes,
+             std::int32_t base = 0)
+      : p_(reinterpret_cast<const unsigned char*>(data)), end_(p_ + size), pools_(pools), base_(base),
+        odfSpaceRules_(odfSpaceRules), textNodes_(textNodes) {}
 
   std::unique_ptr<TXML> ParseElement(TXML* parent, int depth);
 
@@ -392,11 +427,15 @@ class TXmlParser {
   void ReadText(WideString& target, unsigned char terminator);
   void ReadReference(WideString& target, unsigned char terminator);
   void ReadUtf8(WideString& target, unsigned char terminator);
-  static bool KeepsSpaces(const TXML& element);
+  bool KeepsSpaces(const TXML& element) const;
   static void TrimSpaces(WideString& text);
 
   const unsigned char* p_;
   const unsigned char* end_;
+  TXmlAttributePools* pools_;
+  std::int32_t base_;
+  bool odfSpaceRules_;
+  bool textNodes_;
 };
 
 // After "<!" or "<?": to the ">" that closes it, nested "<" and ">" counted so that an internal
@@ -550,8 +589,8 @@ void TXmlParser::ReadText(WideString& target, unsigned char terminator) {
   }
 }
 
-bool TXmlParser::KeepsSpaces(const TXML& element) {
-  if (!XmlOdfSpaceRules) return element.PreserveSpace;
+bool TXmlParser::KeepsSpaces(const TXML& element) const {
+  if (!odfSpaceRules_) return element.PreserveSpace;
   const AnsiString& n = element.Name;
   if (n == "text:p" || n == "text:h" || n == "text:a" || n == "text:span" || n == "text:bookmark")
     return true;
@@ -640,9 +679,9 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
       WideString value;
       ReadText(value, '"');
       if (p_ < end_) ++p_;
-      if (attrName.empty() || !XmlAttributePools) continue;
-      if (!XmlOdfSpaceRules && attrName == "xml:space") element->PreserveSpace = value != u"default";
-      AppendAttribute(*element, attrName, std::move(value));
+      if (attrName.empty() || pools_ == nullptr) continue;
+      if (!odfSpaceRules_ && attrName == "xml:space") element->PreserveSpace = value != u"default";
+      AppendAttribute(*pools_, *element, attrName, std::move(value), base_);
     }
     if (!content) return element;
 
@@ -658,7 +697,7 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
         if (child) element->AdoptChild(std::move(child));
         continue;
       }
-      if (XmlTextNodes) {
+      if (textNodes_) {
         WideString segment;
         ReadText(segment, '<');
         if (!keep) TrimSpaces(segment);
@@ -675,8 +714,185 @@ std::unique_ptr<TXML> TXmlParser::ParseElement(TXML* parent, int depth) {
 }  // namespace
 
 std::unique_ptr<TXML> ParseXml(std::string_view data) {
-  TXmlParser parser(data.data(), data.size());
+  TXmlParser parser(data.data(), data.size(), XmlAttributePools, XmlOdfSpaceRules, XmlTextNodes);
   return parser.ParseElement(nullptr, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parsing ahead on helper threads.
+
+namespace {
+
+// Texts parsed ahead of the caller; each parsed piece is a tree of some ten times its text.
+constexpr std::size_t ParseAheadTexts = 4;
+constexpr std::size_t ParseAheadThreads = 3;
+
+struct TParsed {
+  std::unique_ptr<TXML> Tree;
+  TXmlAttributePools Pools;  // the tree's attributes, numbered from 0
+  std::int64_t Position = 0;
+  std::exception_ptr Error;
+};
+
+}  // namespace
+
+struct TXmlParseAhead::TState {
+  TSource Source;
+  bool Attributes = false;  // pools were in effect: attributes are read
+  bool OdfSpaceRules = false;
+  bool TextNodes = false;
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::map<std::uint64_t, std::unique_ptr<TParsed>> Done;  // by number of text
+  std::deque<std::unique_ptr<TParsed>> ToFree;
+  std::unique_ptr<TParsed> Current;          // handed out last (its tree is the caller's)
+  TXmlAttributePools* CurrentPools = nullptr;  // whose Piece it is
+  std::uint64_t Taken = 0;     // texts taken from the source
+  std::uint64_t Returned = 0;  // trees handed out by Next
+  bool SourceEnded = false;
+  bool Stopping = false;
+  std::exception_ptr Failure;  // a helper could not go on
+  std::vector<std::thread> Threads;
+
+  // Takes the next text and parses it into its own pools; false at the end of the source.
+  // Called with the lock held, which is let go for the parsing.
+  bool ParseNext(std::unique_lock<std::mutex>& held, std::uint64_t& number, std::unique_ptr<TParsed>& result) {
+    result = std::make_unique<TParsed>();
+    std::string text;
+    number = Taken++;
+    try {
+      if (!Source(text, result->Position)) {
+        SourceEnded = true;
+        --Taken;
+        return false;
+      }
+    } catch (...) {
+      SourceEnded = true;
+      result->Error = std::current_exception();
+      return true;
+    }
+    held.unlock();
+    try {
+      TXmlParser parser(text.data(), text.size(), Attributes ? &result->Pools : nullptr, OdfSpaceRules, TextNodes,
+                        XmlPieceAttributeBase);
+      result->Tree = parser.ParseElement(nullptr, 1);
+    } catch (...) {
+      result->Error = std::current_exception();
+    }
+    held.lock();
+    return true;
+  }
+
+  void Work() {
+    std::unique_lock<std::mutex> held(Lock);
+    for (;;) {
+      Changed.wait(held, [this] {
+        return Stopping || !ToFree.empty() || (!SourceEnded && Taken - Returned < ParseAheadTexts);
+      });
+      if (!ToFree.empty()) {
+        std::unique_ptr<TParsed> done = std::move(ToFree.front());
+        ToFree.pop_front();
+        held.unlock();
+        done.reset();
+        held.lock();
+        continue;
+      }
+      if (Stopping) break;
+      try {
+        std::uint64_t number = 0;
+        std::unique_ptr<TParsed> result;
+        if (ParseNext(held, number, result)) Done[number] = std::move(result);
+      } catch (...) {
+        if (!held.owns_lock()) held.lock();
+        Failure = std::current_exception();
+        SourceEnded = true;
+      }
+      Changed.notify_all();
+    }
+    held.unlock();
+    ReleaseFreeElements();
+  }
+};
+
+TXmlParseAhead::TXmlParseAhead(TSource source) : state_(std::make_unique<TState>()) {
+  state_->Source = std::move(source);
+  state_->Attributes = XmlAttributePools != nullptr;
+  state_->OdfSpaceRules = XmlOdfSpaceRules;  // the switches in effect now hold for every text
+  state_->TextNodes = XmlTextNodes;
+  const unsigned cores = std::thread::hardware_concurrency();
+  const std::size_t threads = cores <= 1 ? 0 : std::min<std::size_t>(ParseAheadThreads, cores - 1);
+  try {
+    for (std::size_t t = 0; t < threads; ++t) state_->Threads.emplace_back([state = state_.get()] { state->Work(); });
+  } catch (const std::system_error&) {
+    // Fewer helpers, or none: Next parses what is left to do.
+  }
+}
+
+TXmlParseAhead::~TXmlParseAhead() {
+  Free(nullptr);
+  {
+    std::lock_guard<std::mutex> held(state_->Lock);
+    state_->Stopping = true;
+  }
+  state_->Changed.notify_all();
+  for (std::thread& t : state_->Threads) t.join();
+}
+
+bool TXmlParseAhead::Next(std::unique_ptr<TXML>& tree, std::int64_t& position) {
+  Free(std::move(tree));
+  TState& s = *state_;
+  std::unique_ptr<TParsed> parsed;
+  {
+    std::unique_lock<std::mutex> held(s.Lock);
+    const std::uint64_t wanted = s.Returned;
+    // While the tree wanted is not ready, the next text no helper has taken yet is parsed
+    // here (all of them when there are no helpers, or none gets the processor), up to twice
+    // as far ahead as the helpers go.
+    while (s.Done.count(wanted) == 0 && !(s.SourceEnded && s.Taken == wanted) && !s.Failure) {
+      std::uint64_t number = 0;
+      if (!s.SourceEnded && s.Taken - s.Returned < 2 * ParseAheadTexts) {
+        if (s.ParseNext(held, number, parsed)) s.Done[number] = std::move(parsed);
+        continue;
+      }
+      s.Changed.wait(held);
+    }
+    const auto found = s.Done.find(wanted);
+    if (found == s.Done.end()) {
+      if (s.Failure) std::rethrow_exception(s.Failure);
+      return false;
+    }
+    parsed = std::move(found->second);
+    s.Done.erase(found);
+    ++s.Returned;
+  }
+  s.Changed.notify_all();
+  if (parsed->Error) std::rethrow_exception(parsed->Error);
+  position = parsed->Position;
+  tree = std::move(parsed->Tree);
+  s.Current = std::move(parsed);
+  s.CurrentPools = XmlAttributePools;
+  if (s.CurrentPools != nullptr) s.CurrentPools->Piece = &s.Current->Pools;
+  return true;
+}
+
+void TXmlParseAhead::Free(std::unique_ptr<TXML> tree) {
+  TState& s = *state_;
+  if (s.CurrentPools != nullptr && s.CurrentPools->Piece == &s.Current->Pools) s.CurrentPools->Piece = nullptr;
+  s.CurrentPools = nullptr;
+  if (!s.Current) return;
+  s.Current->Tree = std::move(tree);
+  if (s.Threads.empty()) return s.Current.reset();
+  std::unique_ptr<TParsed> oldest;
+  {
+    std::lock_guard<std::mutex> held(s.Lock);
+    s.ToFree.push_back(std::move(s.Current));
+    // Helpers that get no processor leave the freeing here.
+    if (s.ToFree.size() > 2) {
+      oldest = std::move(s.ToFree.front());
+      s.ToFree.pop_front();
+    }
+  }
+  s.Changed.notify_all();
 }
 
 TXML* LoadXMLFile(const AnsiString& fileName, TXmlOwnerList* owner) {

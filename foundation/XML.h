@@ -14,7 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +29,16 @@ inline constexpr int XmlMaxDepth = 512;
 // The name of the text nodes that the parser makes while XmlTextNodes is on.
 inline constexpr const char* XmlTextNodeName = "content:qzw";
 
+// Attribute numbers from this one on are those of the piece being read (TXmlParseAhead), in
+// the pools' Piece.
+inline constexpr std::int32_t XmlPieceAttributeBase = 1 << 30;
+
 struct TXmlAttributePools {
   std::vector<AnsiString> Names;
   TWideStringList Values;  // always as long as Names
+  // The attributes of the tree TXmlParseAhead handed out last, numbered from 0 here and from
+  // XmlPieceAttributeBase in the tree; null when none is being read.
+  const TXmlAttributePools* Piece = nullptr;
 
   // Drops the attributes from index count on: those of trees already freed, when no tree that
   // is still in use received attributes after them.
@@ -162,6 +171,35 @@ using TXmlOwnerList = std::vector<std::unique_ptr<TXML>>;
 
 // Parses the first element of the bytes; null when they hold none.
 std::unique_ptr<TXML> ParseXml(std::string_view data);
+
+// Parses a series of texts on helper threads while the caller works on the trees made before
+// (a large part read a piece at a time). The source hands out the texts in order (called on
+// one thread at a time, never at once on two), each with a position of the caller's choosing;
+// Next returns the trees in the same order. A tree's attributes stay in pools of its own,
+// which are the Piece of the pools in effect from Next to Free (or the next Next): they never
+// enter the shared pools. A few texts are parsed ahead and no more; without helper threads
+// the texts are parsed by Next itself.
+class TXmlParseAhead {
+ public:
+  using TSource = std::function<bool(std::string& text, std::int64_t& position)>;  // false: no more
+
+  explicit TXmlParseAhead(TSource source);
+  ~TXmlParseAhead();
+  TXmlParseAhead(const TXmlParseAhead&) = delete;
+  TXmlParseAhead& operator=(const TXmlParseAhead&) = delete;
+
+  // The tree of the next text (null when it held no element) and the text's position; false
+  // after the last. The tree handed out before is freed. What the source or the parser threw
+  // is thrown here.
+  bool Next(std::unique_ptr<TXML>& tree, std::int64_t& position);
+  // The tree handed out last, done with: freed with its attributes by a helper thread.
+  void Free(std::unique_ptr<TXML> tree);
+
+  struct TState;
+
+ private:
+  std::unique_ptr<TState> state_;
+};
 
 // The root element of the file, its FileName set, added to owner (when given, which then owns
 // it; otherwise the caller does). XmlEmptyElement when the file does not exist or holds no

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "foundation/Unicode.h"
@@ -240,6 +241,56 @@ TEST_F(XmlTest, MissingOrEmptyFileGivesTheEmptyElement) {
   testsupport::WriteFile(dir.File("empty.xml"), "");
   EXPECT_EQ(LoadXMLFile(dir.File("empty.xml"), nullptr), XmlEmptyElement());
   EXPECT_THROW(LoadXMLFile(dir.Path(), nullptr), EXmlFileError);  // a folder cannot be read
+}
+
+// Many small texts through the helpers, so that they are parsed ahead and out of turn: the
+// trees come in the source's order with their own attributes, which never enter the shared
+// pools and cannot be found once the tree is freed; the switches of the caller hold.
+TEST_F(XmlTest, ParsingAheadKeepsOrderAndAttributes) {
+  XmlOdfSpaceRules = true;
+  const std::size_t shared = XmlAttributePools->Names.size();
+  int next = 0;
+  TXmlParseAhead ahead([&next](std::string& text, std::int64_t& position) {
+    if (next == 200) return false;
+    position = next * 10;
+    text = "<p n=\"" + std::to_string(next) + "\"><text:span> x </text:span><q a=\"1\" b=\"v" + std::to_string(next) +
+           "\"/></p>";
+    ++next;
+    return true;
+  });
+  std::unique_ptr<TXML> tree;
+  std::int64_t position = -1;
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(ahead.Next(tree, position)) << i;
+    ASSERT_TRUE(tree) << i;
+    EXPECT_EQ(position, i * 10);
+    EXPECT_EQ(Attr(tree.get(), "n"), std::to_string(i));
+    EXPECT_EQ(Attr(tree->FindChild("q"), "b"), "v" + std::to_string(i));
+    EXPECT_EQ(Attr(tree->FindChild("q"), "n"), "<none>");
+    EXPECT_EQ(Utf8(tree->FindChild("text:span")->Text), " x ");
+    EXPECT_EQ(Written(*tree->FindChild("q")), "<q a=\"1\" b=\"v" + std::to_string(i) + "\"/>");
+    EXPECT_EQ(XmlAttributePools->Names.size(), shared);
+  }
+  // A tree kept past the next Next finds no attributes: they went with the tree's turn.
+  std::unique_ptr<TXML> kept = std::move(tree);
+  EXPECT_FALSE(ahead.Next(tree, position));
+  EXPECT_FALSE(tree);
+  EXPECT_EQ(Attr(kept.get(), "n"), "<none>");
+  XmlOdfSpaceRules = false;
+}
+
+TEST_F(XmlTest, ParsingAheadHandsOnWhatTheSourceThrows) {
+  int next = 0;
+  TXmlParseAhead ahead([&next](std::string& text, std::int64_t&) {
+    if (next == 3) throw std::runtime_error("broken source");
+    text = "<a/>";
+    ++next;
+    return true;
+  });
+  std::unique_ptr<TXML> tree;
+  std::int64_t position = 0;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(ahead.Next(tree, position));
+  EXPECT_THROW(ahead.Next(tree, position), std::runtime_error);
 }
 
 TEST(XmlScopeTest, PoolsAndSwitchesAreRestored) {
