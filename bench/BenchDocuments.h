@@ -53,13 +53,15 @@ inline std::unique_ptr<TDoc> ThousandPages(bool hidden) {
 }
 
 // Times loading the file into a fresh document, each document freed outside the timing; reports
-// the bytes read, the paragraphs loaded and the peak resident memory (peak_rss_MB). Failing that
+// the bytes read, the paragraphs loaded and the peak resident memory of the process while
+// loading (peak_rss_MB). Failing that
 // (`missing` when there is no file), the benchmark is skipped.
 inline void TimeLoads(benchmark::State& state, const std::string& path, TDocFormat format, const char* missing) {
   ProcessRoot();
   if (path.empty()) return state.SkipWithError(missing);
   const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
   std::int32_t paragraphs = 0;
+  ResetPeakRss();
   for (auto _ : state) {
     auto doc = std::make_unique<TDoc>(true);
     if (!LoadFile(*doc, path, format, true)) return state.SkipWithError("load failed");
@@ -74,13 +76,17 @@ inline void TimeLoads(benchmark::State& state, const std::string& path, TDocForm
 }
 
 // Times saving the benchmark document of state.range(0) megabytes into memory in that format;
-// reports the bytes written and returns the size of one save (0 when skipped).
+// reports the bytes written, the peak resident memory of the process while saving (the
+// document included: peak_rss_MB) and the memory resident before (loaded_rss_MB), and returns
+// the size of one save (0 when skipped).
 inline std::int64_t TimeSavesToMemory(benchmark::State& state, TDocFormat format) {
   TDoc* doc = LoadedBigRtf(static_cast<int>(state.range(0)));
   if (doc == nullptr) {
     state.SkipWithError("cannot load the benchmark document (python3 bench/make_big_rtf.py)");
     return 0;
   }
+  ResetPeakRss();
+  state.counters["loaded_rss_MB"] = PeakRssMegabytes();
   std::int64_t written = 0;
   for (auto _ : state) {
     TMemory target;
@@ -92,6 +98,7 @@ inline std::int64_t TimeSavesToMemory(benchmark::State& state, TDocFormat format
     benchmark::DoNotOptimize(target.Data());
   }
   state.SetBytesProcessed(state.iterations() * written);
+  state.counters["peak_rss_MB"] = PeakRssMegabytes();
   return written;
 }
 

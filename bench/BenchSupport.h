@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -60,11 +61,28 @@ inline std::string BigConvertedFile(int megabytes, const std::string& extension,
   return converted.string();
 }
 
-// The process's peak resident memory so far.
+// The process's peak resident memory so far, or since ResetPeakRss.
 inline double PeakRssMegabytes() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    long kilobytes = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+      if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1) break;
+    std::fclose(status);
+    if (kilobytes >= 0) return static_cast<double>(kilobytes) / 1024.0;
+  }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// Starts PeakRssMegabytes afresh from the memory resident now, where the system allows it
+// (Linux: the peak of /proc/self/status).
+inline void ResetPeakRss() {
+  if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
 }
 
 }  // namespace bench
