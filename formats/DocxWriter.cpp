@@ -33,6 +33,9 @@
 
 namespace {
 
+// zlib's default level: the parts are XML text, for which the top level costs twice the time
+// for a few per cent of size.
+constexpr int DocxCompressionLevel = 6;
 constexpr const char* XmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r";
 
 AnsiString Num(std::int64_t v) {
@@ -203,15 +206,13 @@ class TDocxWriter {
       text += "\n";
       root->WriteElement(text);
       if (root.get() == document_) {
-        // The body went out paragraph by paragraph: the rest of the part goes around it.
+        // The body went out paragraph by paragraph, deflated as it went: the rest of the part
+        // follows it.
         const std::size_t at = text.find("<w:body/>");
-        if (at == AnsiString::npos) throw EDocxWrite("no body");
-        AnsiString whole = std::move(bodyText_);
-        bodyText_ = AnsiString();
-        whole.insert(0, text.substr(0, at) + "<w:body>");
-        whole += "</w:body>";
-        whole.append(text, at + 9);
-        text = std::move(whole);
+        if (at == AnsiString::npos || !bodyDeflater_ || text.compare(0, at, bodyPrefix_) != 0) throw EDocxWrite("no body");
+        const AnsiString rest = "</w:body>" + text.substr(at + 9);
+        bodyDeflater_->Append(rest.data(), rest.size());
+        text.clear();  // a place in the order of the entries
       }
       entries[name] = std::move(text);
     }
@@ -230,16 +231,17 @@ class TDocxWriter {
     if (guard.Folder.empty()) throw EDocxWrite("no temporary folder");
     const AnsiString archive = guard.Folder + "/package.docx";
     {
-      // zlib's default level: the parts are XML text, for which the top level costs twice the
-      // time for a few per cent of size.
       struct TLevel {
-        std::int32_t Saved = CompressionLevel.exchange(6);
+        std::int32_t Saved = CompressionLevel.exchange(DocxCompressionLevel);
         ~TLevel() { CompressionLevel.store(Saved); }
       } level;
       TZipFile zip;
       if (!zip.Open(archive)) throw EDocxWrite("cannot create the package");
-      for (const auto& [name, bytes] : entries)
-        if (!zip.AddBlock(bytes.data(), bytes.size(), name)) throw EDocxWrite("cannot add a part");
+      for (const auto& [name, bytes] : entries) {
+        const bool added = name == document_->FileName ? zip.AddDeflated(*bodyDeflater_, name)
+                                                         : zip.AddBlock(bytes.data(), bytes.size(), name);
+        if (!added) throw EDocxWrite("cannot add a part");
+      }
       if (!zip.Close()) throw EDocxWrite("cannot finish the package");
     }
     std::string bytes;
@@ -720,6 +722,16 @@ class TDocxWriter {
 
   void WriteBody(TXML* body) {
     body_ = body;
+    // The part up to the body goes to the deflater first; Package checks that it stayed so.
+    AnsiString text = XmlDeclaration;
+    text += "\n";
+    document_->WriteElement(text);
+    const std::size_t at = text.find("<w:body/>");
+    if (at == AnsiString::npos) throw EDocxWrite("no body");
+    bodyPrefix_ = text.substr(0, at);
+    bodyDeflater_ = std::make_unique<TZipDeflater>(DocxCompressionLevel);
+    text = bodyPrefix_ + "<w:body>";
+    bodyDeflater_->Append(text.data(), text.size());
     const TDocRange& range = ctx_.Options.Range;
     WriteDocxRange(range, document_, body, stMain);
     if (doc_.StoryOf(range.Start.Par) == stMain) {
@@ -735,6 +747,8 @@ class TDocxWriter {
     auto& items = const_cast<std::vector<std::unique_ptr<TXML>>&>(body_->Items());
     for (auto& item : items) item->WriteElement(bodyText_);
     items.clear();
+    if (bodyDeflater_) bodyDeflater_->Append(bodyText_.data(), bodyText_.size());
+    bodyText_.clear();
     if (poolMark <= 0 || foreignAttributes_ || XmlAttributePools == nullptr) return;
     TXmlAttributePools& pools = *XmlAttributePools;
     while (pools.Values.Count() > poolMark) pools.Values.Delete(pools.Values.Count() - 1);
@@ -1332,7 +1346,9 @@ class TDocxWriter {
   TXML* types_ = nullptr;
   TXML* document_ = nullptr;
   TXML* body_ = nullptr;
-  AnsiString bodyText_;
+  AnsiString bodyText_;  // the body's paragraphs not yet handed to the deflater
+  AnsiString bodyPrefix_;
+  std::unique_ptr<TZipDeflater> bodyDeflater_;
   // Scratch text of the paragraph being written, kept to spare allocations.
   AnsiString runBytes_;
   WideString runText_;

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include "foundation/MessageBox.h"
@@ -119,6 +122,10 @@ class TZipFile::TSource {
   virtual std::int64_t Read(std::uint8_t* buffer, std::size_t count) = 0;
   // All the bytes at once, for a source held in memory; nullptr otherwise.
   virtual const std::uint8_t* Whole() const { return nullptr; }
+  // A source deflated in pieces already (TZipDeflater) writes them to the sink with WritePieces
+  // and gives the CRC and the size of the bytes; false when that fails.
+  virtual bool Pieced() const { return false; }
+  virtual bool WritePieces(TStream& /*sink*/, std::uint32_t& /*crc*/, std::int64_t& /*size*/) { return false; }
 };
 
 namespace {
@@ -190,6 +197,26 @@ class TArchiveSink : public TStream {
 constexpr std::size_t DeflatePieceSize = 1u << 20;
 constexpr std::size_t DeflateWindow = 32768;
 
+// One piece: its raw deflate primed with the dictionary (the bytes before it), ending on a byte
+// boundary unless it is the last. False when zlib fails.
+bool DeflatePiece(const std::uint8_t* dictionary, std::size_t dictionarySize, const std::uint8_t* data,
+                  std::size_t length, bool last, int level, std::vector<std::uint8_t>& out) {
+  z_stream z{};
+  if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  bool ok = dictionarySize == 0 ||
+            deflateSetDictionary(&z, dictionary, static_cast<uInt>(dictionarySize)) == Z_OK;
+  out.resize(deflateBound(&z, static_cast<uLong>(length)) + 64);
+  z.next_in = const_cast<Bytef*>(data);
+  z.avail_in = static_cast<uInt>(length);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int result = ok ? deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
+  ok = ok && (last ? result == Z_STREAM_END : result == Z_OK) && z.avail_in == 0;
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return ok;
+}
+
 bool DeflateInPieces(const std::uint8_t* data, std::size_t size, int level, std::vector<std::vector<std::uint8_t>>& pieces) {
   const std::size_t count = (size + DeflatePieceSize - 1) / DeflatePieceSize;
   pieces.assign(count, {});
@@ -199,24 +226,9 @@ bool DeflateInPieces(const std::uint8_t* data, std::size_t size, int level, std:
     for (std::size_t i; !failed && (i = next++) < count;) {
       const std::size_t start = i * DeflatePieceSize;
       const std::size_t length = std::min(DeflatePieceSize, size - start);
-      z_stream z{};
-      if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      const std::size_t window = i == 0 ? 0 : DeflateWindow;
+      if (!DeflatePiece(data + start - window, window, data + start, length, i + 1 == count, level, pieces[i]))
         failed = true;
-        return;
-      }
-      bool ok = i == 0 || deflateSetDictionary(&z, data + start - DeflateWindow, DeflateWindow) == Z_OK;
-      std::vector<std::uint8_t>& out = pieces[i];
-      out.resize(deflateBound(&z, static_cast<uLong>(length)) + 64);
-      z.next_in = const_cast<Bytef*>(data + start);
-      z.avail_in = static_cast<uInt>(length);
-      z.next_out = out.data();
-      z.avail_out = static_cast<uInt>(out.size());
-      const bool last = i + 1 == count;
-      const int result = ok ? deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
-      ok = ok && (last ? result == Z_STREAM_END : result == Z_OK) && z.avail_in == 0;
-      out.resize(out.size() - z.avail_out);
-      deflateEnd(&z);
-      if (!ok) failed = true;
     }
   };
   const std::size_t threads = std::min<std::size_t>({4, count, std::max(1u, std::thread::hardware_concurrency())});
@@ -296,6 +308,173 @@ bool TZipFile::AddBlock(const void* data, std::size_t size, const AnsiString& en
   return AddEntry(source, entryName);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Deflating an entry while it is made
+
+namespace {
+
+// Pieces handed to the helpers and not yet begun: past this many the caller deflates one
+// itself, so that helpers that get no processor hold up nothing and the bytes waiting stay few.
+constexpr std::size_t DeflaterWaitingPieces = 4;
+constexpr std::size_t DeflaterThreads = 3;
+
+struct TDeflaterPiece {
+  std::vector<std::uint8_t> Dictionary;  // the 32 KB before the piece
+  std::vector<std::uint8_t> Input;       // freed once deflated
+  std::vector<std::uint8_t> Output;
+  std::size_t Length = 0;
+  std::uint32_t Crc = 0;
+  bool Last = false;
+  bool Done = false;
+  bool Ok = false;
+};
+
+}  // namespace
+
+struct TZipDeflater::TState {
+  int Level = 6;
+  bool Pieced = false;  // the entry is large enough for pieces: Pending holds the bytes after them
+  std::vector<std::uint8_t> Pending;
+  std::vector<std::uint8_t> Tail;  // the last 32 KB handed to a piece
+  std::deque<TDeflaterPiece> Pieces;  // references stay valid as pieces are added
+  std::size_t NextPiece = 0;          // the first one nobody has begun
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::vector<std::thread> Threads;
+  bool Stopping = false;
+
+  static void Deflate(TDeflaterPiece& piece, int level) {
+    piece.Ok = DeflatePiece(piece.Dictionary.data(), piece.Dictionary.size(), piece.Input.data(), piece.Input.size(),
+                            piece.Last, level, piece.Output);
+    piece.Crc = UpdateZipCrc(0, piece.Input.data(), piece.Input.size());
+    piece.Length = piece.Input.size();
+    std::vector<std::uint8_t>().swap(piece.Input);
+    std::vector<std::uint8_t>().swap(piece.Dictionary);
+  }
+
+  // Deflates the next piece nobody has begun, here; false when there is none. Lock held.
+  bool DeflateOne(std::unique_lock<std::mutex>& held) {
+    if (NextPiece >= Pieces.size()) return false;
+    TDeflaterPiece& piece = Pieces[NextPiece++];
+    held.unlock();
+    Deflate(piece, Level);
+    held.lock();
+    piece.Done = true;
+    Changed.notify_all();
+    return true;
+  }
+
+  void Work() {
+    std::unique_lock<std::mutex> held(Lock);
+    for (;;) {
+      Changed.wait(held, [this] { return Stopping || NextPiece < Pieces.size(); });
+      if (!DeflateOne(held) && Stopping) return;
+    }
+  }
+
+  // The first length bytes of Pending become the next piece.
+  void Cut(std::size_t length, bool last) {
+    TDeflaterPiece piece;
+    piece.Dictionary = Pieces.empty() ? std::vector<std::uint8_t>() : Tail;
+    piece.Input.assign(Pending.begin(), Pending.begin() + static_cast<std::ptrdiff_t>(length));
+    piece.Last = last;
+    if (length >= DeflateWindow) Tail.assign(piece.Input.end() - DeflateWindow, piece.Input.end());
+    Pending.erase(Pending.begin(), Pending.begin() + static_cast<std::ptrdiff_t>(length));
+    std::unique_lock<std::mutex> held(Lock);
+    Pieces.push_back(std::move(piece));
+    if (Threads.empty()) {
+      const unsigned cores = std::thread::hardware_concurrency();
+      const std::size_t threads = cores <= 1 ? 0 : std::min<std::size_t>(DeflaterThreads, cores - 1);
+      try {
+        for (std::size_t t = 0; t < threads; ++t) Threads.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        // Fewer helpers or none: the caller deflates what is left.
+      }
+    }
+    Changed.notify_all();
+    while (Pieces.size() - NextPiece > (Threads.empty() ? 0 : DeflaterWaitingPieces) && DeflateOne(held)) {
+    }
+  }
+
+  // Cuts the last piece and writes all of them to the sink in order once deflated.
+  bool Finish(TStream& sink, std::uint32_t& crc, std::int64_t& size) {
+    if (!Pending.empty() || Pieces.empty()) Cut(Pending.size(), true);
+    std::unique_lock<std::mutex> held(Lock);
+    while (DeflateOne(held)) {
+    }
+    bool ok = true;
+    crc = 0;
+    size = 0;
+    for (TDeflaterPiece& piece : Pieces) {
+      Changed.wait(held, [&piece] { return piece.Done; });
+      const auto length = static_cast<std::int32_t>(piece.Output.size());
+      ok = ok && piece.Ok && sink.Write(piece.Output.data(), length) == length;
+      crc = static_cast<std::uint32_t>(crc32_combine(crc, piece.Crc, static_cast<z_off_t>(piece.Length)));
+      size += static_cast<std::int64_t>(piece.Length);
+      std::vector<std::uint8_t>().swap(piece.Output);
+    }
+    return ok;
+  }
+};
+
+TZipDeflater::TZipDeflater(int level) : state_(std::make_unique<TState>()) { state_->Level = level; }
+
+TZipDeflater::~TZipDeflater() {
+  {
+    std::lock_guard<std::mutex> held(state_->Lock);
+    state_->Stopping = true;
+  }
+  state_->Changed.notify_all();
+  for (std::thread& t : state_->Threads) t.join();
+}
+
+void TZipDeflater::Append(const void* data, std::size_t size) {
+  TState& s = *state_;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  s.Pending.insert(s.Pending.end(), bytes, bytes + size);
+  size_ += static_cast<std::int64_t>(size);
+  // AddBlock deflates an entry of four pieces or more in pieces: until then every byte is kept.
+  if (!s.Pieced && size_ < static_cast<std::int64_t>(4 * DeflatePieceSize)) return;
+  s.Pieced = true;
+  // A piece that more bytes follow is not the last.
+  while (s.Pending.size() > DeflatePieceSize) s.Cut(DeflatePieceSize, false);
+}
+
+namespace {
+
+class TDeflaterSource : public TZipFile::TSource {
+ public:
+  explicit TDeflaterSource(TZipDeflater::TState& state, std::int64_t size) : state_(state), size_(size) {}
+  std::int64_t Size() const override { return size_; }
+  std::uint32_t DosTime() const override { return DosDateTime(std::time(nullptr)); }
+  std::uint32_t Attributes() const override { return 0x20; }
+  std::int64_t Read(std::uint8_t* buffer, std::size_t count) override {
+    const std::size_t n = std::min(count, state_.Pending.size() - pos_);
+    if (n > 0) std::memcpy(buffer, state_.Pending.data() + pos_, n);
+    pos_ += n;
+    return static_cast<std::int64_t>(n);
+  }
+  const std::uint8_t* Whole() const override { return state_.Pieced ? nullptr : state_.Pending.data(); }
+  bool Pieced() const override { return state_.Pieced; }
+  bool WritePieces(TStream& sink, std::uint32_t& crc, std::int64_t& size) override { return state_.Finish(sink, crc, size); }
+
+ private:
+  TZipDeflater::TState& state_;
+  std::int64_t size_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+bool TZipFile::AddDeflated(TZipDeflater& entry, const AnsiString& entryName) {
+  if (Stored && entry.state_->Pieced) {
+    Failed = true;
+    return false;
+  }
+  TDeflaterSource source(*entry.state_, entry.size_);
+  return AddEntry(source, entryName);
+}
+
 bool TZipFile::AddEntry(TSource& source, const AnsiString& entryName) {
   // Counts are 16-bit and sizes and offsets 32-bit: what would not fit is refused.
   if (fd_ < 0 || EntryCount >= ZipMaxEntries || source.Size() >= 0xFFFFFFFFLL || position_ >= 0xFFFFFFFFLL ||
@@ -354,12 +533,14 @@ bool TZipFile::AddEntry(TSource& source, const AnsiString& entryName) {
     TArchiveSink sink(fd_, position_);
     const std::uint8_t* whole = source.Whole();
     const auto size = static_cast<std::size_t>(std::max<std::int64_t>(source.Size(), 0));
-    const bool pieced = !stored && whole != nullptr && size >= 4 * DeflatePieceSize;
+    const bool pieced = !stored && ((whole != nullptr && size >= 4 * DeflatePieceSize) || source.Pieced());
     std::unique_ptr<TZCompressionStream> deflater;
     if (!stored && !pieced) deflater = std::make_unique<TZCompressionStream>(sink, CompressionLevel.load(), -15);
     std::vector<std::uint8_t> block(pieced ? 0 : ZipBlockSize);
     try {
-      if (pieced) {
+      if (pieced && source.Pieced()) {
+        ok = source.WritePieces(sink, crc, uncompressed);
+      } else if (pieced) {
         std::vector<std::vector<std::uint8_t>> pieces;
         ok = DeflateInPieces(whole, size, CompressionLevel.load(), pieces);
         crc = UpdateZipCrc(0, whole, size);

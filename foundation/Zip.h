@@ -43,6 +43,8 @@ inline constexpr std::int32_t ZipBlockSize = 16384;
 // The largest entry the reader extracts.
 inline constexpr std::int64_t ZipMaxExtractSize = 1024LL * 1024 * 1024;
 
+class TZipDeflater;
+
 class TZipFile {
  public:
   TZipFile() = default;
@@ -58,6 +60,9 @@ class TZipFile {
   bool AddFile(const AnsiString& sourceFileName, const AnsiString& entryName);
   // Adds a block of bytes (time stamp: now).
   bool AddBlock(const void* data, std::size_t size, const AnsiString& entryName);
+  // Adds the bytes appended to the deflater, byte for byte as AddBlock would have added them
+  // (not while Stored is set); the deflater is used up.
+  bool AddDeflated(TZipDeflater& entry, const AnsiString& entryName);
   // Writes the central directory and the end record. A failed archive is wiped and deleted.
   bool Close();
 
@@ -80,6 +85,28 @@ class TZipFile {
   std::int64_t position_ = 0;
   std::vector<std::uint8_t> centralDirectory_;
   std::set<AnsiString> usedNames_;  // Names in lower case
+};
+
+// The bytes of a large entry deflated while they are still being made: once the entry is
+// large enough for AddBlock to deflate it in pieces, every piece that more bytes follow is
+// deflated on a helper thread while the caller goes on, and only the bytes not yet deflated are
+// kept. TZipFile::AddDeflated writes the entry.
+class TZipDeflater {
+ public:
+  explicit TZipDeflater(int level);
+  ~TZipDeflater();
+  TZipDeflater(const TZipDeflater&) = delete;
+  TZipDeflater& operator=(const TZipDeflater&) = delete;
+
+  void Append(const void* data, std::size_t size);
+  std::int64_t Size() const { return size_; }
+
+  struct TState;
+
+ private:
+  friend class TZipFile;
+  std::int64_t size_ = 0;
+  std::unique_ptr<TState> state_;
 };
 
 // Zips every file of the folder's tree under its relative path, sorted; with ZipMimeType set,

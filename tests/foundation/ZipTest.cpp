@@ -224,6 +224,45 @@ TEST(ZipWriter, LargeBlocksDeflatedInPiecesFormOneStream) {
   }
 }
 
+// Bytes deflated while they are made give the entry AddBlock makes of them, byte for byte:
+// below the size deflated in pieces, exactly at it, one byte past it and with a last piece of
+// its own, appended in uneven blocks.
+TEST(ZipWriter, DeflatingWhileMadeGivesTheBlocksEntry) {
+  TempDir dir;
+  std::string text;
+  std::uint32_t seed = 7;
+  while (text.size() < (6u << 20) + 777) {
+    seed = seed * 1103515245 + 12345;
+    text += "<w:p><w:r><w:t>line " + std::to_string(seed % 7919) + " of the text made as it goes</w:t></w:r></w:p>";
+  }
+  for (const std::size_t size : {std::size_t{100000}, std::size_t{4u << 20}, (std::size_t{4u} << 20) + 1, text.size()}) {
+    const std::string blockPath = dir.File("block.zip"), madePath = dir.File("made.zip");
+    TZipFile block, made;
+    ASSERT_TRUE(block.Open(blockPath));
+    ASSERT_TRUE(block.AddBlock(text.data(), size, "word/document.xml"));
+    ASSERT_TRUE(block.Close());
+    TZipDeflater deflater(CompressionLevel.load());
+    for (std::size_t at = 0, step = 1; at < size; at += step, step = step * 3 % 200003 + 1)
+      deflater.Append(text.data() + at, std::min(step, size - at));
+    EXPECT_EQ(deflater.Size(), static_cast<std::int64_t>(size));
+    ASSERT_TRUE(made.Open(madePath));
+    ASSERT_TRUE(made.AddDeflated(deflater, "word/document.xml"));
+    ASSERT_TRUE(made.Close());
+    const std::string a = ReadFile(blockPath), b = ReadFile(madePath);
+    ASSERT_EQ(a.size(), b.size()) << size;
+    // All but the time stamps (local header bytes 10-13, central record bytes 12-15).
+    std::string c = b;
+    for (int k = 0; k < 4; ++k) c[10 + k] = a[10 + k];
+    const std::size_t central = a.size() - 22 - (46 + 17);
+    for (int k = 0; k < 4; ++k) c[central + 12 + k] = a[central + 12 + k];
+    EXPECT_TRUE(a == c) << size;
+    const TUnpackedZip unpacked(std::vector<std::uint8_t>(b.begin(), b.end()), "");
+    std::vector<std::uint8_t> back;
+    ASSERT_TRUE(unpacked.ExtractToMemory("word/document.xml", back)) << size;
+    EXPECT_TRUE(std::string(back.begin(), back.end()) == text.substr(0, size)) << size;
+  }
+}
+
 TEST(ZipWriter, AtMost65535Entries) {
   TempDir dir;
   TZipFile zip;
