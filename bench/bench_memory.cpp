@@ -109,16 +109,6 @@ double ContentMegabytes(const std::string& path) {
   return unpacked > 0 ? unpacked / Megabyte : FileMegabytes(path);
 }
 
-bool LoadLikeDocconv(TDoc& doc, const std::string& path) {
-  TDocOpeningOptions options;
-  options.Source = dsFile;
-  options.FileName = path;
-  options.Format = dfDetect;
-  options.WholeDocument = true;
-  options.NoCopyQuestion = true;
-  return Load(doc, options);
-}
-
 void BM_PaginatedMemory(benchmark::State& state) {
   const int megabytes = static_cast<int>(state.range(0));
   const std::string path = bench::BigRtfFile(megabytes);
@@ -159,7 +149,7 @@ void ConvertCase(benchmark::State& state, const std::string& in, TDocFormat form
           bench::ProcessRoot();
           RegisterFormats();
           auto* doc = new TDoc(true);  // kept to the child's end
-          if (!LoadLikeDocconv(*doc, in)) return false;
+          if (!LoadFile(*doc, in, dfDetect, true)) return false;
           paragraphs = doc->ParCount();
           return SaveDocumentToFile(*doc, out, format) == srSaved;
         },
