@@ -122,14 +122,18 @@ std::vector<std::uint8_t> MakeClx(std::int32_t count, std::uint32_t fc, bool eig
 }
 
 void TFkpWriter::AddRun(std::int32_t fcStart, std::int32_t fcLimit, const std::vector<std::uint8_t>& grpprl) {
-  runs_.push_back({fcStart, fcLimit, grpprl});
+  std::string bytes(grpprl.begin(), grpprl.end());
+  const auto [at, added] = propertyIndex_.try_emplace(bytes, static_cast<std::uint32_t>(properties_.size()));
+  if (added) properties_.push_back(std::move(bytes));
+  runs_.push_back({fcStart, fcLimit, at->second});
 }
 
 std::vector<std::uint8_t> TFkpWriter::Finish(std::vector<std::uint8_t>& main, std::int32_t& pageCount) {
   main.resize((main.size() + FkpSize - 1) / FkpSize * FkpSize, 0);
   const std::size_t entry = paragraphs_ ? 13 : 1;
   std::vector<std::int32_t> limits;
-  std::vector<std::uint8_t> pages;
+  // The pages go straight into the main stream, each as it is made.
+  const std::uint32_t firstPage = static_cast<std::uint32_t>(main.size() / FkpSize);
   pageCount = 0;
   limits.push_back(runs_.empty() ? 0 : runs_.front().Start);
   for (std::size_t i = 0; i < runs_.size();) {
@@ -139,11 +143,11 @@ std::vector<std::uint8_t> TFkpWriter::Finish(std::vector<std::uint8_t>& main, st
     // Runs fit while their FCs, entries and properties stay apart.
     std::vector<std::size_t> offsets, stored;  // stored: the run's properties are written at its offset
     while (i + n < runs_.size()) {
-      const std::vector<std::uint8_t>& g = runs_[i + n].Grpprl;
+      const std::string& g = properties_[runs_[i + n].Properties];
       // A run whose properties equal those of a run already in the page shares them.
       std::size_t shared = 0;
       for (std::size_t k = 0; k < n && !g.empty() && shared == 0; ++k)
-        if (offsets[k] != 0 && runs_[i + k].Grpprl == g) shared = offsets[k];
+        if (offsets[k] != 0 && runs_[i + k].Properties == runs_[i + n].Properties) shared = offsets[k];
       std::size_t size = 0;
       if (!g.empty() && shared == 0) size = paragraphs_ ? 2 + g.size() + g.size() % 2 : 1 + g.size();
       std::size_t place = top;
@@ -158,29 +162,28 @@ std::vector<std::uint8_t> TFkpWriter::Finish(std::vector<std::uint8_t>& main, st
     if (n == 0) throw std::length_error("property run larger than a page");
     for (std::size_t k = 0; k < n; ++k) {
       const TRun& r = runs_[i + k];
+      const std::string& grpprl = properties_[r.Properties];
       platform::SetLE32(page, 4 * k, static_cast<std::uint32_t>(r.Start));
       if (k + 1 == n) platform::SetLE32(page, 4 * n, static_cast<std::uint32_t>(r.Limit));
       const std::size_t at = offsets[k];
       page[4 * (n + 1) + entry * k] = static_cast<std::uint8_t>(at / 2);
       if (at == 0 || stored[k] == 0) continue;
       if (paragraphs_) {
-        const std::size_t cw = (r.Grpprl.size() + 1) / 2;
+        const std::size_t cw = (grpprl.size() + 1) / 2;
         page[at] = 0;
         page[at + 1] = static_cast<std::uint8_t>(cw);
-        std::copy(r.Grpprl.begin(), r.Grpprl.end(), page.begin() + static_cast<std::ptrdiff_t>(at + 2));
+        std::copy(grpprl.begin(), grpprl.end(), page.begin() + static_cast<std::ptrdiff_t>(at + 2));
       } else {
-        page[at] = static_cast<std::uint8_t>(r.Grpprl.size());
-        std::copy(r.Grpprl.begin(), r.Grpprl.end(), page.begin() + static_cast<std::ptrdiff_t>(at + 1));
+        page[at] = static_cast<std::uint8_t>(grpprl.size());
+        std::copy(grpprl.begin(), grpprl.end(), page.begin() + static_cast<std::ptrdiff_t>(at + 1));
       }
     }
     page[FkpSize - 1] = static_cast<std::uint8_t>(n);
     limits.push_back(runs_[i + n - 1].Limit);
-    pages.insert(pages.end(), page.begin(), page.end());
+    main.insert(main.end(), page.begin(), page.end());
     ++pageCount;
     i += n;
   }
-  const std::uint32_t firstPage = static_cast<std::uint32_t>(main.size() / FkpSize);
-  main.insert(main.end(), pages.begin(), pages.end());
   std::vector<std::uint8_t> entries;
   for (std::int32_t p = 0; p < pageCount; ++p) PutLE32(entries, firstPage + static_cast<std::uint32_t>(p));
   return MakePlc(limits, entries);

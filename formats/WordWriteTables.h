@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/WordDocTables.h"
@@ -56,9 +57,12 @@ class TFkpWriter {
  private:
   struct TRun {
     std::int32_t Start, Limit;
-    std::vector<std::uint8_t> Grpprl;
+    std::uint32_t Properties;  // in properties_
   };
   std::vector<TRun> runs_;
+  // Each distinct property list once: a document's many runs repeat a few of them.
+  std::vector<std::string> properties_;
+  std::unordered_map<std::string, std::uint32_t> propertyIndex_;
   bool paragraphs_;
 };
 

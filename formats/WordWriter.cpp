@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -51,6 +52,18 @@ class TWordWriter {
   explicit TWordWriter(TSaveContext& ctx) : ctx_(ctx), doc_(ctx.Doc), chpx_(false), papx_(true) {}
 
   void Write(std::vector<std::uint8_t>& out) {
+    Build();
+    if (!storage_.Finish(out)) throw std::length_error("document too large");
+  }
+  // The file handed to the sink in pieces, never whole in memory.
+  void Write(const std::function<void(const std::uint8_t*, std::size_t)>& sink) {
+    Build();
+    if (!storage_.Finish(sink)) throw std::length_error("document too large");
+  }
+
+ private:
+  // The streams, handed to the compound file (the main stream without a copy).
+  void Build() {
     PrepareFonts();
     PrepareStyles();
     PrepareContext();
@@ -68,13 +81,11 @@ class TWordWriter {
     WriteProperties();
     fib_.SetLong(Fib::CbMac, static_cast<std::int32_t>(main_.size()));
     std::copy(fib_.Image().begin(), fib_.Image().end(), main_.begin());
-    storage_.CreateStream(MainStreamName)->Write(main_.data(), main_.size());
-    storage_.CreateStream(Table1StreamName)->Write(table_.data(), table_.size());
-    if (!data_.empty()) storage_.CreateStream(DataStreamName)->Write(data_.data(), data_.size());
-    if (!storage_.Finish(out)) throw std::length_error("document too large");
+    storage_.CreateStream(MainStreamName)->Take(std::move(main_));
+    storage_.CreateStream(Table1StreamName)->Take(std::move(table_));
+    if (!data_.empty()) storage_.CreateStream(DataStreamName)->Take(std::move(data_));
   }
 
- private:
   // ---- preparation ----------------------------------------------------------------------
 
   void PrepareFonts() {
@@ -995,13 +1006,19 @@ std::u16string CaretBookmarkName(TSaveContext& ctx) {
   return std::u16string(name.begin(), name.end());
 }
 
+// Writes the document into out: a vector of bytes or a sink of pieces.
+template <typename TOut>
+void WriteWith(TSaveContext& context, TOut& out) {
+  TWordWriter writer(context);
+  writer.caretBookmark_ = CaretBookmarkName(context);
+  writer.Write(out);
+}
+
 }  // namespace
 
 bool BuildWordDocument(TSaveContext& context, std::vector<std::uint8_t>& out) {
   try {
-    TWordWriter writer(context);
-    writer.caretBookmark_ = CaretBookmarkName(context);
-    writer.Write(out);
+    WriteWith(context, out);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -1014,14 +1031,16 @@ int WriteWordDocument(TSaveContext& context) {
                                context.Doc.FileName));
     return srNotSaved;
   }
-  std::vector<std::uint8_t> bytes;
-  if (!BuildWordDocument(context, bytes)) return srNotSaved;
   try {
-    for (std::size_t at = 0; at < bytes.size();) {
-      const std::size_t n = std::min<std::size_t>(bytes.size() - at, 1 << 20);
-      context.WriteOutputBlock(bytes.data() + at, static_cast<std::int32_t>(n));
-      at += n;
-    }
+    const std::function<void(const std::uint8_t*, std::size_t)> sink = [&context](const std::uint8_t* data,
+                                                                                  std::size_t count) {
+      for (std::size_t at = 0; at < count;) {
+        const std::size_t n = std::min<std::size_t>(count - at, 1 << 20);
+        context.WriteOutputBlock(data + at, static_cast<std::int32_t>(n));
+        at += n;
+      }
+    };
+    WriteWith(context, sink);
     if (context.ToFile()) context.FlushOutput();
   } catch (...) {
     return srNotSaved;

@@ -507,6 +507,12 @@ std::vector<std::uint8_t> MakeSummaryInformation(const std::map<std::uint32_t, s
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+void TCompoundWriteStream::Take(std::vector<std::uint8_t>&& bytes) {
+  bytes_ = std::move(bytes);
+  bytes.clear();
+  position_ = bytes_.size();
+}
+
 void TCompoundWriteStream::Write(const void* data, std::size_t count) {
   if (count == 0) return;
   const std::uint64_t end = position_ + count;
@@ -560,6 +566,21 @@ void TCompoundFileWriter::SetSummaryInformation(const std::map<std::uint32_t, st
 
 bool TCompoundFileWriter::Finish(std::vector<std::uint8_t>& out) const {
   out.clear();
+  return Finish(
+      [&out](const std::uint8_t* data, std::size_t count) { out.insert(out.end(), data, data + count); });
+}
+
+bool TCompoundFileWriter::Finish(const std::function<void(const std::uint8_t*, std::size_t)>& sink) const {
+  // The file goes to the sink in pieces: what is built here collects in out, and the streams'
+  // bytes are handed over as they are.
+  std::vector<std::uint8_t> out;
+  std::uint64_t flushed = 0;
+  auto flush = [&] {
+    if (!out.empty()) sink(out.data(), out.size());
+    flushed += out.size();
+    out.clear();
+  };
+  auto position = [&] { return flushed + out.size(); };
   constexpr std::uint32_t SectorSize = 512, PerSector = SectorSize / 4;
   constexpr std::uint64_t MiniCutoff = 4096;
   // The entries in directory order: the root, then each storage's children after it.
@@ -617,7 +638,7 @@ bool TCompoundFileWriter::Finish(std::vector<std::uint8_t>& out) const {
   fat.resize(fatSectors * PerSector, FreeSector);
 
   const std::uint64_t totalSectors = dataSectors + fatSectors + difatSectors;
-  out.reserve(static_cast<std::size_t>((totalSectors + 1) * SectorSize));
+  (void)totalSectors;
   // Header.
   out.insert(out.end(), CompoundFileSignature, CompoundFileSignature + 8);
   out.insert(out.end(), 16, 0);
@@ -638,16 +659,20 @@ bool TCompoundFileWriter::Finish(std::vector<std::uint8_t>& out) const {
   PutLE32(out, static_cast<std::uint32_t>(difatSectors));
   for (std::uint64_t k = 0; k < 109; ++k) PutLE32(out, k < fatSectors ? static_cast<std::uint32_t>(fatStart + k) : FreeSector);
 
-  auto pad = [&] { out.resize((out.size() + SectorSize - 1) / SectorSize * SectorSize, 0); };
+  auto pad = [&] {
+    out.resize(out.size() + static_cast<std::size_t>((SectorSize - position() % SectorSize) % SectorSize), 0);
+  };
   for (TNode* n : nodes)
     if (!n->IsStorage && n->Stream.Size() >= MiniCutoff) {
-      out.insert(out.end(), n->Stream.Bytes().begin(), n->Stream.Bytes().end());
+      flush();
+      sink(n->Stream.Bytes().data(), n->Stream.Bytes().size());
+      flushed += n->Stream.Bytes().size();
       pad();
     }
   out.insert(out.end(), miniStream.begin(), miniStream.end());
   pad();
   for (std::uint32_t v : miniFat) PutLE32(out, v);
-  while (out.size() % SectorSize != 0) PutLE32(out, FreeSector);
+  while (position() % SectorSize != 0) PutLE32(out, FreeSector);
 
   // Directory: each storage's children as a balanced binary tree in name order, all black.
   std::vector<std::uint32_t> left(nodes.size(), NoStream), right(nodes.size(), NoStream), child(nodes.size(), NoStream);
@@ -690,7 +715,7 @@ bool TCompoundFileWriter::Finish(std::vector<std::uint8_t>& out) const {
     std::copy(fields.begin(), fields.end(), e + 116);
   }
   // Unused entries of the last directory sector.
-  while (out.size() % SectorSize != 0) {
+  while (position() % SectorSize != 0) {
     const std::size_t at = out.size();
     out.resize(at + DirEntrySize, 0);
     std::memset(out.data() + at + 68, 0xFF, 12);
@@ -703,6 +728,7 @@ bool TCompoundFileWriter::Finish(std::vector<std::uint8_t>& out) const {
       PutLE32(out, listed < fatSectors ? static_cast<std::uint32_t>(fatStart + listed) : FreeSector);
     PutLE32(out, k + 1 < difatSectors ? static_cast<std::uint32_t>(difatStart + k + 1) : EndOfChain);
   }
+  flush();
   return true;
 }
 

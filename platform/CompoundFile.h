@@ -131,6 +131,8 @@ class TCompoundWriteStream {
   std::uint64_t Position() const { return position_; }
   void Seek(std::uint64_t offset) { position_ = offset; }
   void Write(const void* data, std::size_t count);
+  // The stream becomes these bytes, without a copy (the position at their end).
+  void Take(std::vector<std::uint8_t>&& bytes);
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
  private:
@@ -151,6 +153,9 @@ class TCompoundFileWriter {
   void SetSummaryInformation(const std::map<std::uint32_t, std::u16string>& strings);
   // The bytes of the file; false when a stream is too large for the format (4 GB - 1 each).
   bool Finish(std::vector<std::uint8_t>& out) const;
+  // The same bytes handed to the sink in order, in pieces (the streams' bytes as they are), so
+  // that the file is never whole in memory; false, with nothing handed over, as above.
+  bool Finish(const std::function<void(const std::uint8_t*, std::size_t)>& sink) const;
 
  private:
   struct TNode;

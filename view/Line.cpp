@@ -569,8 +569,7 @@ void TLineBuilder::ResolvePendingTab() {
   if (kind == tkCenter && w < 2 * d) widen = (2 * d - w) / 2;
   if (kind == tkRight && w < d) widen = d - w;
   if (widen <= 0) return;
-  for (std::size_t i = static_cast<std::size_t>(tab.CharIndex) + 1; i < L.XPositions.size(); ++i)
-    L.XPositions[i] = Clamp32(L.XPositions[i] + widen);
+  L.XPositions.ShiftFrom(static_cast<std::size_t>(tab.CharIndex) + 1, widen);
 }
 
 TObjectMetrics IObjectMetricsServices::Metrics(TDoc& doc, std::uint8_t /*code*/, std::int32_t handle) {
@@ -709,7 +708,7 @@ TLineBuilder::TAdd TLineBuilder::Add(std::uint8_t code, std::int32_t width, std:
     emptyDescent = descent;
     ascent = baseAscent = descent = 0;
   }
-  L.XPositions.back() = Clamp32(static_cast<std::int64_t>(LastX()) + kern);
+  L.XPositions.SetBack(Clamp32(static_cast<std::int64_t>(LastX()) + kern));
   if (width < 0 || code == pcOptionalHyphen) width = 0;
   L.XPositions.push_back(Clamp32(static_cast<std::int64_t>(LastX()) + width));
   if (!HasExactSpacing(par.Format) && IsSet(m.Format.VertOffset)) {
@@ -746,7 +745,8 @@ TLineBuilder::TAdd TLineBuilder::Add(std::uint8_t code, std::int32_t width, std:
 void TLineBuilder::AddOptionalHyphenIfDue() {
   if (L.CharCount == 0) return;
   const bool optional = L.CharAt(L.CharCount - 1) == pcOptionalHyphen && !inquiryLine;
-  if (L.Hyphenated || optional) L.XPositions.back() = Clamp32(static_cast<std::int64_t>(LastX()) + HyphenWidth());
+  if (L.Hyphenated || optional)
+    L.XPositions.SetBack(Clamp32(static_cast<std::int64_t>(LastX()) + HyphenWidth()));
 }
 
 void TLineBuilder::EndLine(std::int32_t contentEnd, bool optionalHyphen) {

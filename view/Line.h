@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "document/LayoutServices.h"
@@ -25,6 +26,46 @@ struct TPendingTab {
   std::int32_t StopX = 0;
   std::int32_t Distance = 0;
   int Kind = 0;
+};
+
+// A line's character boundaries. While the line is built they are a plain vector; a finished
+// line keeps them as 16-bit offsets from the smallest when they all fit (nearly every line: a
+// page is far narrower than 65,536 layout units), two to an entry of the vector, else as they
+// are, the vector's spare capacity returned. A change to the compact form widens it again.
+class TLinePositions {
+ public:
+  std::size_t size() const {
+    return narrowCount_ >= 0 ? static_cast<std::size_t>(narrowCount_) : data_.size();
+  }
+  bool empty() const { return size() == 0; }
+  std::int32_t operator[](std::size_t i) const {
+    if (narrowCount_ < 0) return data_[i];
+    std::uint16_t offset = 0;
+    std::memcpy(&offset, reinterpret_cast<const unsigned char*>(data_.data()) + i * sizeof offset,
+                sizeof offset);
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(base_) + offset);
+  }
+  std::int32_t front() const { return (*this)[0]; }
+  std::int32_t back() const { return (*this)[size() - 1]; }
+
+  void assign(std::size_t count, std::int32_t value);
+  void resize(std::size_t count);
+  void push_back(std::int32_t value);
+  void Set(std::size_t i, std::int32_t value);
+  void SetBack(std::int32_t value) { Set(size() - 1, value); }
+  // Adds delta to every boundary from the first one on, each clamped to 32 bits.
+  void ShiftFrom(std::size_t first, std::int64_t delta);
+  // Into the compact form (the line is finished).
+  void Compact();
+  std::vector<std::int32_t> Values() const;
+  bool operator==(const TLinePositions& other) const { return Values() == other.Values(); }
+
+ private:
+  void Widen();
+
+  std::vector<std::int32_t> data_;
+  std::int32_t base_ = 0;
+  std::int32_t narrowCount_ = -1;  // entries in the compact form; -1 while plain
 };
 
 class TLine : public ::TLine {
@@ -57,7 +98,7 @@ class TLine : public ::TLine {
   bool HasFittedPicture = false;
   // CharCount + 1 boundaries in layout units: entry 0 the start x, entry i the end of
   // character i.
-  std::vector<std::int32_t> XPositions;
+  TLinePositions XPositions;
 
   void Build(TLayoutState& state) override;
   // Alignment, then the metrics in screen pixels and the box height.

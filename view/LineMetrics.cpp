@@ -102,7 +102,7 @@ struct TMeasuringGuard {
 struct TLineGuard {
   TLine& line;
   TSavedLine saved;
-  std::vector<std::int32_t>& scratch;
+  TLinePositions& scratch;
   explicit TLineGuard(TLine& l) : line(l), saved(l), scratch(Measuring().Scratch) { std::swap(line.XPositions, scratch); }
   ~TLineGuard() {
     std::swap(line.XPositions, scratch);
@@ -133,6 +133,66 @@ std::int32_t NearestBoundary(const TLine& line, std::int32_t x, std::int32_t max
 
 }  // namespace
 
+void TLinePositions::Widen() {
+  if (narrowCount_ < 0) return;
+  data_ = Values();
+  narrowCount_ = -1;
+}
+
+void TLinePositions::assign(std::size_t count, std::int32_t value) {
+  narrowCount_ = -1;
+  data_.assign(count, value);
+}
+
+void TLinePositions::resize(std::size_t count) {
+  Widen();
+  data_.resize(count);
+}
+
+void TLinePositions::push_back(std::int32_t value) {
+  Widen();
+  data_.push_back(value);
+}
+
+void TLinePositions::Set(std::size_t i, std::int32_t value) {
+  Widen();
+  data_[i] = value;
+}
+
+void TLinePositions::ShiftFrom(std::size_t first, std::int64_t delta) {
+  Widen();
+  for (std::size_t i = first; i < data_.size(); ++i) data_[i] = Clamp32(data_[i] + delta);
+}
+
+std::vector<std::int32_t> TLinePositions::Values() const {
+  if (narrowCount_ < 0) return data_;
+  std::vector<std::int32_t> values(static_cast<std::size_t>(narrowCount_));
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = (*this)[i];
+  return values;
+}
+
+void TLinePositions::Compact() {
+  if (narrowCount_ >= 0) return;
+  if (data_.empty()) {
+    data_ = {};
+    return;
+  }
+  const auto [low, high] = std::minmax_element(data_.begin(), data_.end());
+  if (static_cast<std::int64_t>(*high) - *low > 0xFFFF) {
+    data_.shrink_to_fit();
+    return;
+  }
+  base_ = *low;
+  std::vector<std::int32_t> packed((data_.size() + 1) / 2, 0);
+  auto* out = reinterpret_cast<unsigned char*>(packed.data());
+  for (std::size_t i = 0; i < data_.size(); ++i) {
+    const auto offset = static_cast<std::uint16_t>(static_cast<std::int64_t>(data_[i]) - base_);
+    std::memcpy(out + i * sizeof offset, &offset, sizeof offset);
+  }
+  narrowCount_ = static_cast<std::int32_t>(data_.size());
+  data_ = std::move(packed);
+}
+
 void TLine::Align() {
   if (XPositions.empty()) return;
   TDoc& doc = Doc();
@@ -150,7 +210,7 @@ void TLine::Align() {
   const std::int32_t alignment = Par->Format.Alignment;
   if (alignment == 1 || alignment == 2) {
     const std::int64_t shift = alignment == 1 ? slack / 2 : slack;
-    for (auto& x : XPositions) x = Clamp32(x + shift);
+    XPositions.ShiftFrom(0, shift);
     return;
   }
   if (alignment != 3 || IsLastLine()) return;
@@ -172,11 +232,12 @@ void TLine::Align() {
       ++k;
       shift = static_cast<std::int64_t>(std::nearbyint(k * per));  // ties to even
     }
-    XPositions[static_cast<std::size_t>(b)] = Clamp32(XPositions[static_cast<std::size_t>(b)] + shift);
+    XPositions.Set(static_cast<std::size_t>(b), Clamp32(XPositions[static_cast<std::size_t>(b)] + shift));
   }
   if (CharCount >= 1)
-    XPositions[static_cast<std::size_t>(CharCount)] =
-        Clamp32(static_cast<std::int64_t>(XPositions[static_cast<std::size_t>(CharCount - 1)]) + lastWidth);
+    XPositions.Set(
+        static_cast<std::size_t>(CharCount),
+        Clamp32(static_cast<std::int64_t>(XPositions[static_cast<std::size_t>(CharCount - 1)]) + lastWidth));
 }
 
 void TLine::Finish() {
@@ -217,6 +278,7 @@ void TLine::Finish() {
   if (last && Par->Format.SpaceAfter != 0 && Par->Format.SpaceAfter != NotSet) Overhangs = true;
   Height = Clamp32(static_cast<std::int64_t>(Height) + GetSpaceAbove());
   if (last) Height = Clamp32(static_cast<std::int64_t>(Height) + doc.TwipsToScreenPixels(Par->SpaceAfterInEffect));
+  XPositions.Compact();
 }
 
 void TLine::ComputeZoomedWidths() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/FormatRecords.h"
+#include "view/Line.h"
 
 class TDoc;
 class TSharedFont;
@@ -95,7 +96,7 @@ struct TMeasuringState {
   // Hyphenation of the current word.
   std::vector<int> HyphenationPoints;
   std::vector<std::int32_t> OptionalHyphens;  // plain-text offsets
-  std::vector<std::int32_t> Scratch;          // x positions of the zoomed pass
+  TLinePositions Scratch;                     // x positions of the zoomed pass
   std::vector<std::int32_t> ZoomWidths;       // scratch of ComputeZoomedWidths
   std::vector<std::int32_t> BaseWidths;
 };

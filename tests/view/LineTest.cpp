@@ -2,6 +2,7 @@
 // is equally wide, so that breaks and positions can be worked out by hand.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "document/Fields.h"
@@ -56,6 +57,42 @@ TEST(FormatPoolTest, InternsEqualRecordsOnceAndGivesThemBackAtHalfPoints) {
   EXPECT_EQ(pool.Intern(a), 0);
   pool.Clear();
   EXPECT_EQ(pool.Intern(b), 0);
+}
+
+// A finished line's boundaries are kept compact when they span at most 65,535 units, in any
+// range of values; whatever the form, they read back the same, and a change widens them first.
+TEST(LinePositionsTest, CompactFormReadsBackAndWidensOnChange) {
+  const std::vector<std::vector<std::int32_t>> cases = {
+      {},
+      {0},
+      {-300, -12, 0, 65000, 65235},                   // a span of exactly 65,535
+      {INT32_MAX - 3, INT32_MAX},                     // near the top
+      {INT32_MIN, INT32_MIN + 1, INT32_MIN + 70000},  // too wide: kept as it is
+      {7, 9, 11, 13, 15},                             // an odd count
+  };
+  for (const auto& values : cases) {
+    view::TLinePositions x;
+    for (std::int32_t v : values) x.push_back(v);
+    x.Compact();
+    ASSERT_EQ(x.size(), values.size());
+    EXPECT_EQ(x.Values(), values);
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(x[i], values[i]) << i;
+    if (values.empty()) continue;
+    x.SetBack(values.back() - 1);
+    x.push_back(values.front());
+    std::vector<std::int32_t> changed = values;
+    changed.back() -= 1;
+    changed.push_back(values.front());
+    EXPECT_EQ(x.Values(), changed);
+    x.Compact();
+    x.ShiftFrom(1, -1);
+    for (std::size_t i = 1; i < changed.size(); ++i)
+      changed[i] = changed[i] == INT32_MIN ? INT32_MIN : changed[i] - 1;
+    EXPECT_EQ(x.Values(), changed);
+    x.Compact();
+    x.resize(1);
+    EXPECT_EQ(x.Values(), std::vector<std::int32_t>{changed.front()});
+  }
 }
 
 TEST_F(LineTest, SelectFontKeepsFullSizeMetricsForScriptsAndShrinksSmallCapitals) {
@@ -379,7 +416,7 @@ TEST_F(LineTest, ZoomedWidthsSumToTheLayoutAtEveryZoom) {
   content.Text("The quick brown fox").Special(pcTab).Text("jumps over the lazy dog").ParEnd();
   TPar& par = Lay(content, 100000);
   view::TLine& line = LineOf(par, 0);
-  const std::vector<std::int32_t> laid = line.XPositions;
+  const std::vector<std::int32_t> laid = line.XPositions.Values();
   for (int zoom : {50, 100, 150, 500}) {
     doc.SetZoom(zoom);
     doc.Zoom = doc.ZoomY = zoom;
@@ -389,7 +426,7 @@ TEST_F(LineTest, ZoomedWidthsSumToTheLayoutAtEveryZoom) {
     const std::int64_t end = static_cast<std::int64_t>(laid.back()) * zoom / 800;
     EXPECT_NEAR(static_cast<double>(line.ZoomedLeft * 0 + laid.front() * zoom / 800 + sum), static_cast<double>(end), 1.0)
         << zoom;
-    EXPECT_EQ(line.XPositions, laid) << "the line is restored";
+    EXPECT_EQ(line.XPositions.Values(), laid) << "the line is restored";
     EXPECT_EQ(doc.StateFlags[view::dsZoomedMeasuring], 0);
     EXPECT_EQ(doc.StateFlags[view::dsNoWrapping], 0);
   }
@@ -446,10 +483,10 @@ TEST_F(LineTest, StartFormatOfEachLineIsPooledAndRebuildsLaterLines) {
   EXPECT_EQ(LineOf(par, 1).ContentOffset, 3);
   EXPECT_EQ(LineOf(par, 2).StartFormat.Bold, 1);
   EXPECT_EQ(LineOf(par, 1).StartFormat.FontSize, DefaultCharFormat.FontSize);
-  const auto before = LineOf(par, 2).XPositions;
+  const auto before = LineOf(par, 2).XPositions.Values();
   par.FormatLines(1, 3 * w);
   ExpectInvariants(par);
-  EXPECT_EQ(LineOf(par, 2).XPositions, before);
+  EXPECT_EQ(LineOf(par, 2).XPositions.Values(), before);
 }
 
 TEST_F(LineTest, BadValuesGiveLines) {

@@ -69,7 +69,8 @@ TEST_F(QtLayoutTest, AvatarInLiberationSansWithAndWithoutKerning) {
     par->SetContent(content.bytes);
     par->FormatLines(0, 100000);
     const view::TLine& line = LineOf(*par, 0);
-    const std::vector<std::int32_t> x(line.XPositions.begin(), line.XPositions.begin() + 7);
+    const std::vector<std::int32_t> all = line.XPositions.Values();
+    const std::vector<std::int32_t> x(all.begin(), all.begin() + 7);
     // 12 pt at 8 x 96 dpi is 128 pixels per em; advances A 1366, V 1366, T 1251, R 1479 of
     // 2048 units give 85, 85, 78, 92; the pairs AV, VA, AT, TA are -152 units, -9.5 -> -10.
     if (kerning)
@@ -148,7 +149,7 @@ std::string DumpLines(TDoc& doc) {
       const view::TLine& line = LineOf(par, l);
       out << i << ' ' << l << " first " << line.FirstChar << " count " << line.CharCount << " content "
           << line.ContentOffset << '+' << line.ContentLength << " x";
-      for (std::int32_t x : line.XPositions) out << ' ' << x;
+      for (std::int32_t x : line.XPositions.Values()) out << ' ' << x;
       out << " ascent " << line.Ascent << " descent " << line.Descent << " height " << line.Height << '\n';
     }
   }
