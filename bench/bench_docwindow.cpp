@@ -61,7 +61,7 @@ struct TWindowBench {
     }
     dispatcher->OpenDoc(file.string(), 7, 0);
     doc = dispatcher->Doc(0);
-    form = doc->Window;
+    form = DocFormOf(*doc);
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     sub->show();
     sub->resize(900, 700);

@@ -39,7 +39,7 @@ TDoc& ThousandPages() {
     view::CompletePagination(*d);
     // One page a row, 10 pixels apart: the rectangles the pages keep.
     const TPageSetup& s = d->Sections.front()->PageSetup;
-    for (auto& page : d->Pages) {
+    for (auto& page : view::Pages(*d)) {
       const std::int32_t top = 10 + page->Index * (s.ZoomedPageHeight + 10);
       page->Rect = TRect{10, top, 10 + s.ZoomedPageWidth, top + s.ZoomedPageHeight};
     }

@@ -100,7 +100,7 @@ void BM_PaintPaginatedPage(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) PageOfText(doc);
   view::Paginate(doc, 0, view::AllPages, 0);
   platform::TQtCanvas surface(900, 1200);
-  TPage& page = *doc.Pages.front();
+  TPage& page = *view::Pages(doc).front();
   for (auto _ : state) {
     view::DrawPage(page, surface, 40, NotSet, 20);
     benchmark::DoNotOptimize(surface.Image().constBits());
@@ -118,7 +118,7 @@ void BM_ArrangeFiveThousandPages(benchmark::State& state) {
     TOwnedPtr<TPage> page = view::MakePage(doc, i);
     page->Width = 11906;
     page->Height = 16838;
-    doc.Pages.push_back(std::move(page));
+    view::Pages(doc).push_back(std::move(page));
   }
   doc.SetFlag(view::dsPagesComplete, true);
   view::TPageArrangement arrangement;

@@ -65,7 +65,14 @@ inline std::int32_t DivRoundUpHalf(std::int64_t n, std::int64_t d) {
 }
 
 class TDoc;
-class TDocForm;
+
+// A document's window as the document holds it: the window services create it for a document
+// that is not hidden and release it with the document; what the document asks of its window
+// goes through those services. The document window derives from it.
+class TDocWindowLink {
+ public:
+  virtual ~TDocWindowLink() = default;
+};
 
 // What the document's view state asks of the document window and of page arrangement. The
 // window code registers its implementation at start-up; until then (and for documents
@@ -76,18 +83,18 @@ class IDocWindowServices {
   virtual ~IDocWindowServices() = default;
 
   // Creates the document window of a document that is not hidden; nullptr: none.
-  virtual TDocForm* CreateWindow(TDoc& /*doc*/) { return nullptr; }
+  virtual TDocWindowLink* CreateWindow(TDoc& /*doc*/) { return nullptr; }
   // The document is freed: with destroy, the window goes with it (it is being destroyed, or
   // the application terminates); otherwise its document reference is cleared and it closes.
-  virtual void ReleaseWindow(TDoc& /*doc*/, TDocForm* /*window*/, bool /*destroy*/) {}
+  virtual void ReleaseWindow(TDoc& /*doc*/, TDocWindowLink* /*window*/, bool /*destroy*/) {}
 
   // The view area of the window (client area less rulers and scroll bars), pixels.
   virtual std::int32_t ViewWidth(const TDoc& /*doc*/) { return 0; }
   virtual std::int32_t ViewHeight(const TDoc& /*doc*/) { return 0; }
   // The window rearranges its controls and recomputes its view area for its client area
-  // (TDocForm.ArrangeControls and TDocForm.SetViewArea).
+  // (the window's ArrangeControls and SetViewArea).
   virtual void ArrangeControls(TDoc& /*doc*/) {}
-  // TDocForm.RefreshLayout: controls, view area, zoom again, caret.
+  // The window's RefreshLayout: controls, view area, zoom again, caret.
   virtual void RefreshLayout(TDoc& /*doc*/) {}
   virtual void HideSystemCaret(TDoc& /*doc*/) {}
   virtual void RecreateCaret(TDoc& /*doc*/) {}

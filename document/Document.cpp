@@ -184,7 +184,7 @@ TDoc::~TDoc() {
 
   if (!Flag(dsHidden) && Window != nullptr) {
     const bool destroy = Flag(dsWindowGoesWithDoc) || ShellServices().IsTerminating();
-    TDocForm* window = Window;
+    TDocWindowLink* window = Window;
     Window = nullptr;
     DocWindowServices().ReleaseWindow(*this, window, destroy);
   }
@@ -208,7 +208,7 @@ void TDoc::FreeContents() {
   RepaintLines.Clear();
   UpdateRegion = TRect{};
   Styles.reset();
-  Pages.clear();
+  Layout.reset();
   Pictures.clear();
   BookmarkNames.clear();
   LinkHistory.clear();

@@ -10,7 +10,7 @@
 // functions accept empty stories.
 //
 // Ownership: the document owns what its lists hold. Objects of the subsystems whose types are
-// not known here (fields, lists, pictures, operations, pages, the style sheet) are held as
+// not known here (fields, lists, pictures, operations, the layout, the style sheet) are held as
 // TOwnedPtr, whose deleter the creating code supplies (MakeOwned), so that this header needs
 // only their declarations. Content tags refer to sections, pictures and objects, fields and
 // lists by 32-bit handles of the document's registries (document/Handles.h).
@@ -46,11 +46,10 @@ class TSubOperation;
 struct TOpParams;
 struct TSpacingOptions;
 struct TSmartSpacingResult;
-class TPage;
+class TDocLayout;
 class TStyleList;
 struct TFormatStyleListInfo;
 struct TGenerateTOC_Options;
-class TDocForm;
 struct TDocOpeningOptions;
 struct TDocSavingOptions;
 
@@ -619,7 +618,9 @@ class TDoc {
   // picture in the picture list; nullptr on failure, with an error box unless flags bit 0.
   TDocPicture* InsertPictureFile(const AnsiString& fileName, std::uint8_t type, std::uint32_t flags);
   std::array<std::int32_t, StoryCount> StoryCounts{};
-  std::vector<TOwnedPtr<TPage>> Pages;
+  // What layout keeps of the document beyond the lines of its paragraphs (the pages built so
+  // far); layout creates it on first use (view::Pages), and it goes with the contents.
+  TOwnedPtr<TDocLayout> Layout;
   std::uint8_t ViewMode = vmPrintLayout;
   std::uint8_t PreviewMode = 0;
   std::uint8_t SavedViewMode = vmPrintLayout;
@@ -629,7 +630,7 @@ class TDoc {
   AnsiString Password;
   int FileHandle = -1;
   std::int32_t Format = 0;  // TDocFormat
-  TDocForm* Window = nullptr;
+  TDocWindowLink* Window = nullptr;  // the document window; nullptr for hidden documents
   TDocProps Props;
   TOwnedPtr<TStyleList> Styles;
   std::int32_t ZoomY = 100;

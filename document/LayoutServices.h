@@ -13,13 +13,28 @@
 
 class TDoc;
 class TPar;
-class TPage;
 class TLine;
+
+// A page of the document's layout as the model sees it: pagination derives its page type
+// from it, and a laid-out line's placement names the page it is on.
+class TLayoutPage {
+ protected:
+  TLayoutPage() = default;
+  ~TLayoutPage() = default;
+};
+
+// What layout keeps of a document beyond the lines of its paragraphs (its pages). Layout
+// derives its own type and creates it for a document on first use; the document owns it and
+// frees it with its contents (after the paragraphs, whose lines leave their pages first).
+class TDocLayout {
+ public:
+  virtual ~TDocLayout() = default;
+};
 
 // Where a laid-out line sits on its page. Pagination fills it; a paragraph that is laid out
 // again with the same line breaks copies the saved placement into its new lines.
 struct TLineOnPageInfo {
-  TPage* Page = nullptr;  // nullptr: not placed on a page
+  TLayoutPage* Page = nullptr;  // nullptr: not placed on a page
   std::int32_t Column = 0;
   std::int32_t Top = 0;     // placement values kept by pagination
   std::int32_t Bottom = 0;

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   doc.SetFlag(dsHidden, true);
   const std::int32_t pages = std::min<std::int32_t>(view::PageCount(doc), 20);
   for (std::int32_t p = 0; p < pages; ++p) {
-    TPage& page = *doc.Pages[static_cast<std::size_t>(p)];
+    TPage& page = *view::Pages(doc)[static_cast<std::size_t>(p)];
     platform::TRecordingCanvas window(900, 700);
     {
       TFlagScope rendering(doc, dsRendering, true);

@@ -382,7 +382,7 @@ void TPaginator::NumberLineNotes(TPar& par, std::int32_t startLine, TPage& rec, 
     if (search(rec, found, where)) distance = 0;
     for (auto it = Columns.rbegin(); distance < 0 && it != Columns.rend(); ++it)
       if (search(**it, found, where)) distance = 1;
-    for (auto it = Doc.Pages.rbegin(); distance < 0 && it != Doc.Pages.rend(); ++it)
+    for (auto it = view::Pages(Doc).rbegin(); distance < 0 && it != view::Pages(Doc).rend(); ++it)
       if (search(**it, found, where)) distance = 2;
     if (distance < 0 || !Known(found)) return options.StartAt;
     if (!PrintLayout) return found->Number + 1;

@@ -108,6 +108,25 @@ TLineOnPageInfo::TLineOnPageInfo(const TLine& line)
 
 TOwnedPtr<TPage> MakePage(TDoc& doc, std::int32_t index) { return MakeOwned(new TPage(doc, index)); }
 
+namespace {
+
+// The layout's part of a document: its pages.
+struct TPageLayout final : TDocLayout {
+  TPageList Pages;
+};
+
+}  // namespace
+
+TPageList& Pages(TDoc& doc) {
+  if (doc.Layout == nullptr) doc.Layout = MakeOwned<TDocLayout>(new TPageLayout);
+  return static_cast<TPageLayout&>(*doc.Layout).Pages;
+}
+
+const TPageList& Pages(const TDoc& doc) {
+  static const TPageList none;
+  return doc.Layout != nullptr ? static_cast<const TPageLayout&>(*doc.Layout).Pages : none;
+}
+
 std::vector<TLine*> LayOutHeaderFooterLines(TDoc& doc, const TPageSetup& setup, TField* container, bool isHeader,
                                             std::int32_t* contentHeight) {
   std::vector<TLine*> lines;

@@ -6,13 +6,15 @@
 //
 // Pages do not own their lines (paragraphs do). A line knows its page (TLine::Page); a line
 // that is freed while on a page leaves the page's lists (its slot in Lines becomes nullptr),
-// and a page that is freed clears the page link of every line still on it.
+// and a page that is freed clears the page link of every line still on it. The pages built so
+// far are the document's page list (view::Pages), which the document owns as its layout.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "document/Document.h"
+#include "document/LayoutServices.h"
 #include "platform/Core.h"
 #include "view/Line.h"
 
@@ -32,7 +34,7 @@ using TPendingNotes = std::vector<TPendingNote>;
 
 }  // namespace view
 
-class TPage {
+class TPage : public TLayoutPage {
  public:
   TPage(TDoc& doc, std::int32_t index);
   ~TPage();
@@ -101,6 +103,15 @@ class TLineOnPageInfo {
 
 // The page's owning pointer for the document's page list.
 TOwnedPtr<TPage> MakePage(TDoc& doc, std::int32_t index);
+
+using TPageList = std::vector<TOwnedPtr<TPage>>;
+// The document's pages built so far, in order. The list is made on first use; the const form
+// gives an empty list for a document that has none yet.
+TPageList& Pages(TDoc& doc);
+const TPageList& Pages(const TDoc& doc);
+
+// The page a laid-out line of the document model is placed on; nullptr when it is on none.
+inline TPage* PlacedPage(const ::TLine& line) { return static_cast<TPage*>(line.Placement.Page); }
 
 // Header and footer lines laid out for a page: the container's paragraphs at the page setup's
 // text width, with the effective spacing of a header (isHeader) or a footer, lines past 80 %

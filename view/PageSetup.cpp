@@ -110,7 +110,7 @@ std::int32_t PageNumberOfPage(TDoc& doc, std::int32_t pageIndex, const TSection*
 
 void IPageFieldServices::UpdatePageFields(TDoc& doc, const TDocRange& range) {
   doc.UpdateFieldPositions();
-  const std::int32_t pages = static_cast<std::int32_t>(doc.Pages.size());
+  const std::int32_t pages = static_cast<std::int32_t>(view::Pages(doc).size());
   std::vector<std::pair<TField*, AnsiString>> changes;
   std::int32_t first = 0;
   std::int32_t last = -1;
@@ -162,7 +162,7 @@ void TPaginator::PrepareHeaderFooter() {
   std::int32_t reference = std::min(NextPar, std::max(MainEnd, 0));
   const TPage* last = LastPage();
   if (last != nullptr && !last->PendingEndnotes.empty()) {
-    for (auto it = Doc.Pages.rbegin(); it != Doc.Pages.rend(); ++it)
+    for (auto it = view::Pages(Doc).rbegin(); it != view::Pages(Doc).rend(); ++it)
       if (!(*it)->BodyLines.empty()) {
         reference = (*it)->BodyLines.back()->Par->Index();
         break;

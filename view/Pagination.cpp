@@ -67,8 +67,8 @@ std::size_t LineTotal(const TPage& p) { return p.BodyLines.size() + p.FootnoteLi
 
 // The page-setup section of a page from the pages themselves.
 TSection* SetupSectionOfPage(TDoc& doc, std::int32_t index) {
-  for (std::int32_t i = std::min<std::int32_t>(index, static_cast<std::int32_t>(doc.Pages.size()) - 1); i >= 0; --i) {
-    const TPage& page = *doc.Pages[static_cast<std::size_t>(i)];
+  for (std::int32_t i = std::min<std::int32_t>(index, static_cast<std::int32_t>(view::Pages(doc).size()) - 1); i >= 0; --i) {
+    const TPage& page = *view::Pages(doc)[static_cast<std::size_t>(i)];
     for (const TLine* line : page.Lines)
       if (line != nullptr && line->Par != nullptr && doc.StoryOf(line->Par->Index()) != stHeadersFooters)
         return doc.PageSetupSectionOf(line->Par->Index());
@@ -89,7 +89,7 @@ void TPaginator::CountTurn() {
   if (PaginationTurnLimit > 0 && turns > PaginationTurnLimit) throw TTurnLimitReached();
 }
 
-TPage* TPaginator::LastPage() const { return Doc.Pages.empty() ? nullptr : Doc.Pages.back().get(); }
+TPage* TPaginator::LastPage() const { return view::Pages(Doc).empty() ? nullptr : view::Pages(Doc).back().get(); }
 
 TPage* TPaginator::PrevRecord() const { return !Columns.empty() ? Columns.back().get() : LastPage(); }
 
@@ -148,16 +148,16 @@ void TPaginator::Run(std::int32_t firstPage, std::int32_t wantedPage, std::int32
   const std::int32_t count = PageCount();
   std::int32_t i = std::clamp(firstPage, 0, count);
   while (i > 0 && i < count) {
-    const TPage& p = *Doc.Pages[static_cast<std::size_t>(i)];
+    const TPage& p = *view::Pages(Doc)[static_cast<std::size_t>(i)];
     if (p.FootnoteLines.empty() && p.EndnoteLines.empty()) break;
     --i;
   }
-  while (PageCount() > i) Doc.Pages.pop_back();
+  while (PageCount() > i) view::Pages(Doc).pop_back();
   if (i == 0) Doc.UpdatePixelMetrics();
 
   NextPar = 0;
   for (std::int32_t p = i - 1; p >= 0; --p) {
-    const TPage& page = *Doc.Pages[static_cast<std::size_t>(p)];
+    const TPage& page = *view::Pages(Doc)[static_cast<std::size_t>(p)];
     if (page.BodyLines.empty()) continue;
     const TLine& last = *page.BodyLines.back();
     NextPar = last.Index >= last.Par->LineCount() - 1 ? last.Par->Index() + 1 : last.Par->Index();
@@ -316,10 +316,10 @@ int TPaginator::FillColumns(std::int32_t available) {
           Columns.pop_back();
           continue;
         }
-        if (Doc.Pages.empty()) return fcTakeBack;
+        if (view::Pages(Doc).empty()) return fcTakeBack;
         const TSection* current = SectionOfPar(std::min(NextPar, std::max(MainEnd, 0)));
-        const TSection* began = Doc.Pages.back()->GetSection();
-        Doc.Pages.pop_back();
+        const TSection* began = view::Pages(Doc).back()->GetSection();
+        view::Pages(Doc).pop_back();
         if (began == current) continue;
         return fcTakeBack;
       }
@@ -367,10 +367,10 @@ int TPaginator::FillColumns(std::int32_t available) {
         continue;
       }
       // The chain began on the page before: that page is built again.
-      if (Doc.Pages.empty()) return fcTakeBack;
+      if (view::Pages(Doc).empty()) return fcTakeBack;
       const TSection* current = SectionOfPar(std::min(NextPar, std::max(MainEnd, 0)));
-      const TSection* began = Doc.Pages.back()->GetSection();
-      Doc.Pages.pop_back();
+      const TSection* began = view::Pages(Doc).back()->GetSection();
+      view::Pages(Doc).pop_back();
       CutPageBeforeChain = true;
       i = 0;
       if (began == current) continue;
@@ -628,7 +628,7 @@ void TPaginator::FinishPage() {
   Columns.clear();
   TPage& p = *page;
   p.Index = PageCount();
-  Doc.Pages.push_back(MakeOwned(page.release()));
+  view::Pages(Doc).push_back(MakeOwned(page.release()));
 
   if (!p.Lines.empty()) {
     p.HeaderExtra = HeaderExtra;
@@ -675,11 +675,11 @@ void TPaginator::FinishPage() {
 // Entry points
 
 TPage* PageAt(const TDoc& doc, std::int32_t index) {
-  if (index < 0 || index >= static_cast<std::int32_t>(doc.Pages.size())) return nullptr;
-  return doc.Pages[static_cast<std::size_t>(index)].get();
+  if (index < 0 || index >= static_cast<std::int32_t>(view::Pages(doc).size())) return nullptr;
+  return view::Pages(doc)[static_cast<std::size_t>(index)].get();
 }
 
-std::int32_t PageCount(const TDoc& doc) { return static_cast<std::int32_t>(doc.Pages.size()); }
+std::int32_t PageCount(const TDoc& doc) { return static_cast<std::int32_t>(view::Pages(doc).size()); }
 
 std::int32_t PageIndexOf(const TDoc& doc, const TPage* page) {
   if (page == nullptr || PageAt(doc, page->Index) != page) return -1;
@@ -763,7 +763,7 @@ void UpdateMaxPageExtent(TDoc& doc) { doc.ComputeMaxPageExtent(); }
 void ResetPages(TDoc& doc) {
   doc.UpdatePixelMetrics();
   UpdateMaxPageExtent(doc);
-  doc.Pages.clear();
+  view::Pages(doc).clear();
   doc.SetFlag(dsPagesComplete, false);
 }
 
@@ -775,15 +775,15 @@ void DiscardLayout(TDoc& doc) {
     }
   }
   try {
-    doc.Pages.clear();
+    view::Pages(doc).clear();
   } catch (...) {
   }
   doc.SetFlag(dsPagesComplete, false);
 }
 
 bool IsPaginationComplete(TDoc& doc) {
-  if (doc.Pages.empty()) return false;
-  if (doc.Pages.back()->HasPendingNotes()) return false;
+  if (view::Pages(doc).empty()) return false;
+  if (view::Pages(doc).back()->HasPendingNotes()) return false;
   const std::int32_t last = doc.StoryEnd(stMain);
   const TPar* par = doc.Par(last);
   return par != nullptr && par->IsLaidOutOnPages();

@@ -15,7 +15,7 @@ std::string CheckPaginationInvariants(TDoc& doc) {
     return std::string(what) + " (paragraph " + std::to_string(par) + ", line " + std::to_string(line) + ")";
   };
   std::unordered_map<const TLine*, int> placed;
-  for (const auto& p : doc.Pages) {
+  for (const auto& p : view::Pages(doc)) {
     std::unordered_map<std::int32_t, std::int32_t> lastTop;
     for (const TLine* l : p->BodyLines) {
       ++placed[l];

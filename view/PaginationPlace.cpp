@@ -24,7 +24,7 @@ const TLine* LastLineBefore(const TPaginator& run) {
   };
   for (auto it = run.Columns.rbegin(); it != run.Columns.rend(); ++it)
     if (const TLine* l = lastOf(**it)) return l;
-  for (auto it = run.Doc.Pages.rbegin(); it != run.Doc.Pages.rend(); ++it)
+  for (auto it = view::Pages(run.Doc).rbegin(); it != view::Pages(run.Doc).rend(); ++it)
     if (const TLine* l = lastOf(**it)) return l;
   return nullptr;
 }
@@ -33,7 +33,7 @@ const TLine* LastLineBefore(const TPaginator& run) {
 const TPage* LastBodyRecord(const TPaginator& run) {
   for (auto it = run.Columns.rbegin(); it != run.Columns.rend(); ++it)
     if (!(*it)->BodyLines.empty()) return it->get();
-  for (auto it = run.Doc.Pages.rbegin(); it != run.Doc.Pages.rend(); ++it)
+  for (auto it = view::Pages(run.Doc).rbegin(); it != view::Pages(run.Doc).rend(); ++it)
     if (!(*it)->BodyLines.empty()) return it->get();
   return nullptr;
 }

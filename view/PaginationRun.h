@@ -81,7 +81,7 @@ class TPaginator {
   int FillColumns(std::int32_t available);
   int FillColumn(std::int32_t columnIndex, std::int32_t width, std::int32_t available);
   void FinishPage();
-  std::int32_t PageCount() const { return static_cast<std::int32_t>(Doc.Pages.size()); }
+  std::int32_t PageCount() const { return static_cast<std::int32_t>(view::Pages(Doc).size()); }
   TPage* LastPage() const;
   // The last column record, else the last page, else nullptr.
   TPage* PrevRecord() const;

@@ -34,13 +34,13 @@ void TPageArrangement::Arrange(TDoc& doc, std::int32_t viewWidth, std::int32_t v
   const bool draft = doc.ViewMode == vmDraft;
   const TOptions* o = Options();
   const bool hideWhite = !draft && o != nullptr && o->View.HideWhiteSpace && doc.PreviewMode == 0;
-  const std::int32_t pages = static_cast<std::int32_t>(doc.Pages.size());
+  const std::int32_t pages = static_cast<std::int32_t>(view::Pages(doc).size());
   const bool complete = doc.Flag(dsPagesComplete);
 
   TMaxPageExtent extent;
   doc.GetMaxPageExtent(extent);
   std::int32_t maxW = doc.TwipsToPixelsX(extent.WidthTwips);
-  for (const auto& p : doc.Pages) maxW = std::max(maxW, doc.TwipsToPixelsX(p->Width));
+  for (const auto& p : view::Pages(doc)) maxW = std::max(maxW, doc.TwipsToPixelsX(p->Width));
   maxW = std::max(maxW, 1);
 
   columns_ = 1;
@@ -61,7 +61,7 @@ void TPageArrangement::Arrange(TDoc& doc, std::int32_t viewWidth, std::int32_t v
       const TSection* first = doc.Sections.empty() ? nullptr : doc.Sections.front().get();
       return ZoomedY(doc, first != nullptr ? first->PageSetup.PageHeight : TPageSetup{}.PageHeight);
     }
-    const TPage& q = *doc.Pages[static_cast<std::size_t>(std::clamp(p, 0, pages - 1))];
+    const TPage& q = *view::Pages(doc)[static_cast<std::size_t>(std::clamp(p, 0, pages - 1))];
     const std::int64_t full = ZoomedY(doc, q.Height);
     if (draft) {
       for (auto it = q.Lines.rbegin(); it != q.Lines.rend(); ++it)
@@ -108,7 +108,7 @@ void TPageArrangement::Arrange(TDoc& doc, std::int32_t viewWidth, std::int32_t v
     }
     if (p >= 0) {
       if (p < pages) {
-        TPage& page = *doc.Pages[static_cast<std::size_t>(p)];
+        TPage& page = *view::Pages(doc)[static_cast<std::size_t>(p)];
         const std::int64_t w = doc.TwipsToPixelsX(page.Width);
         std::int64_t left = x;
         if (!draft && columns_ == 1 && w < maxW && w < viewWidth_ - 20) left = (viewWidth_ - 20 - w) / 2;
@@ -137,8 +137,8 @@ void TPageArrangement::Arrange(TDoc& doc, std::int32_t viewWidth, std::int32_t v
 }
 
 TRect TPageArrangement::GetPageRect(const TDoc& doc, std::int32_t pageIndex) const {
-  if (pageIndex >= 0 && pageIndex < static_cast<std::int32_t>(doc.Pages.size()))
-    return doc.Pages[static_cast<std::size_t>(pageIndex)]->Rect;
+  if (pageIndex >= 0 && pageIndex < static_cast<std::int32_t>(view::Pages(doc).size()))
+    return view::Pages(doc)[static_cast<std::size_t>(pageIndex)]->Rect;
   if (placeholders_.empty()) return TRect{};
   const std::int64_t slot = std::clamp<std::int64_t>(static_cast<std::int64_t>(pageIndex) + (twoPage_ ? 1 : 0), 0,
                                                      static_cast<std::int64_t>(placeholders_.size()) - 1);

@@ -6,7 +6,7 @@
 #include "view/ui/DocForm.h"
 
 QWidget* IDocWindowWidgets::WidgetOf(TDoc& doc) {
-  if (doc.Window != nullptr) return doc.Window;
+  if (doc.Window != nullptr) return DocFormOf(doc);
   // A document without a window of its own (no window services registered): an empty one.
   auto* widget = new QWidget();
   widget->setObjectName(QStringLiteral("DocWindow"));
@@ -14,4 +14,4 @@ QWidget* IDocWindowWidgets::WidgetOf(TDoc& doc) {
   return widget;
 }
 
-bool IDocWindowWidgets::CloseQuery(TDoc& doc) { return doc.Window == nullptr || doc.Window->FormCloseQuery(); }
+bool IDocWindowWidgets::CloseQuery(TDoc& doc) { return doc.Window == nullptr || DocFormOf(doc)->FormCloseQuery(); }

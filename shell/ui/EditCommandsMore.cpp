@@ -54,8 +54,9 @@ void SelectCurrentPage(TDoc& doc) {
   TPar* par = doc.Par(position.Par);
   if (par == nullptr) return;
   const ::TLine* line = par->Line(par->LineOfOffset(position.Offset, kLastLineHint, false));
-  if (line == nullptr || line->Placement.Page == nullptr) return;
-  const TPage& page = *line->Placement.Page;
+  const TPage* placed = line != nullptr ? view::PlacedPage(*line) : nullptr;
+  if (placed == nullptr) return;
+  const TPage& page = *placed;
   if (page.BodyLines.empty() || page.BodyLines.front() == nullptr || page.BodyLines.back() == nullptr) return;
   const view::TLine& first = *page.BodyLines.front();
   const view::TLine& last = *page.BodyLines.back();

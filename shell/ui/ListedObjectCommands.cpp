@@ -44,7 +44,7 @@ bool IsLiveField(TDoc& doc, TField* field) {
 std::vector<TField*> Listed(TDoc& doc, TListMember list) {
   std::vector<TField*> live;
   if (doc.Window == nullptr) return live;
-  for (TField* f : doc.Window->HitLists.*list)
+  for (TField* f : DocFormOf(doc)->HitLists.*list)
     if (IsLiveField(doc, f)) live.push_back(f);
   return live;
 }

@@ -507,7 +507,7 @@ std::uint8_t TMainForm::DocWindowState(TDoc* doc) {
 }
 
 std::int32_t TMainForm::HyperlinksAtCaret(TDoc* doc) {
-  return doc != nullptr && doc->Window != nullptr ? static_cast<std::int32_t>(doc->Window->HitLists.Hyperlinks.size()) : 0;
+  return doc != nullptr && doc->Window != nullptr ? static_cast<std::int32_t>(DocFormOf(*doc)->HitLists.Hyperlinks.size()) : 0;
 }
 
 bool TMainForm::IsTerminating() { return app_.Terminating(); }

@@ -27,7 +27,7 @@ constexpr std::uint8_t unInsertField = 49;
 IInsertDialogServices& Dialogs() { return InsertDialogServicesSlot.Get(); }
 
 // The objects of the document window's hit lists (those under the last context menu).
-const view::THitLists* HitListsOf(const TDoc& doc) { return doc.Window != nullptr ? &doc.Window->HitLists : nullptr; }
+const view::THitLists* HitListsOf(const TDoc& doc) { return doc.Window != nullptr ? &DocFormOf(doc)->HitLists : nullptr; }
 
 // Every operation recorded after undoBefore is an "insert field" that undoes with the one
 // before it: one step.

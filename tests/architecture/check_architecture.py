@@ -7,7 +7,10 @@ The table names each library, its folder and what it may use. From it this scrip
 - Qt headers (<Q...>) appear only in libraries that may use Qt (a row that names Qt, or one that
   may use a library whose row does);
 - each qv_library() of the CMake files depends only on libraries its row allows, and asks for Qt
-  (the QT flag, a Qt6:: target) only where its row allows Qt.
+  (the QT flag, a Qt6:: target) only where its row allows Qt;
+- a library below the view (one that may not use `view`, nor Qt) declares no class of the view or
+  of a window library (`view`, a library that may use it, or one that may use Qt) ahead of its
+  definition: such a declaration names a type the library may not know.
 Prints one line per violation and exits 1 when there is any.
 """
 import os
@@ -23,15 +26,20 @@ def self_test():
 
     files = {
         "docs/architecture.md": "| `base` | `base/` | x | zlib |\n| `ui` | `ui/` | x | `base`, Qt 6 |\n"
-        "| `model` | `model/` | x | `base` |\n| `top` | `top/` | x | `model` |\n",
-        "base/A.h": "#include <vector>\n",
+        "| `model` | `model/` | x | `base` |\n| `view` | `view/` | x | `model` |\n| `top` | `top/` | x | `model` |\n",
+        "base/A.h": "#include <vector>\nstruct TBase {};\n",
         "ui/W.cpp": '#include <QWidget>\n#include "base/A.h"\n',
-        "model/M.h": '#include "base/A.h"\n#include <QString>\n',
+        "model/M.h": '#include "base/A.h"\n#include <QString>\nstruct TBase;\nclass TPage;\nclass TForm;\n'
+        "class TModel {\n  friend class TPage;\n};\n",
+        "view/P.h": "class TPage : public TModelPage {};\n",
+        "ui/W.h": "class TForm final : public QWidget {};\n",
         "top/T.cpp": '#include "base/A.h"\n#include "ui/W.h"\n#include "model/sub/X.h"\n',
         "top/CMakeLists.txt": "qv_library(top QT DEPS model ui)\n",
     }
     expected = [
         "model/M.h:2: model includes the Qt header <QString>",
+        "model/M.h:4: model declares TPage of view, a view or window type",
+        "model/M.h:5: model declares TForm of ui, a view or window type",
         "top/T.cpp:2: top includes ui/W.h of ui, which it may not use",
         "top/CMakeLists.txt: top is built with Qt, which it may not use",
         "top/CMakeLists.txt: top links ui, which it may not use",
@@ -108,16 +116,33 @@ def library_of_header(include):
     return None
 
 
-include_re = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
-for folder, name in sorted(folders.items()):
+def sources(folder):
+    """The library's own files (its folder, not its sub-folders) with their text, by name."""
     path = os.path.join(root, folder)
     if not os.path.isdir(path):
+        return []
+    return [(entry, read(os.path.join(path, entry))) for entry in sorted(os.listdir(path))
+            if entry.endswith((".h", ".cpp"))]
+
+
+# The view and the window libraries: `view`, what may use it, and what may use Qt. A library
+# below them may not name their classes, not even in a declaration ahead of the definition.
+VIEW = "view"
+upper = {name for name in rows if VIEW in allowed[name] or name in may_use_qt}
+definition_re = re.compile(r"^\s*(?:template\s*<[^;{]*>\s*)?(?:class|struct)\s+([A-Za-z_]\w*)(?:\s+final)?\s*[:{]", re.M)
+declaration_re = re.compile(r"^\s*(?:class|struct)\s+([A-Za-z_]\w*)\s*;", re.M)
+defined_in = {}
+for folder, name in folders.items():
+    for entry, text in sources(folder):
+        for m in definition_re.finditer(text):
+            defined_in.setdefault(m.group(1), set()).add(name)
+
+include_re = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+for folder, name in sorted(folders.items()):
+    if not os.path.isdir(os.path.join(root, folder)):
         problems.append(f"docs/architecture.md: the folder {folder}/ of {name} does not exist")
         continue
-    for entry in sorted(os.listdir(path)):
-        if not entry.endswith((".h", ".cpp")):
-            continue
-        text = read(os.path.join(path, entry))
+    for entry, text in sources(folder):
         for m in include_re.finditer(text):
             line = text.count("\n", 0, m.start()) + 1
             where = f"{folder}/{entry}:{line}"
@@ -129,6 +154,14 @@ for folder, name in sorted(folders.items()):
             used = library_of_header(include)
             if used is not None and used not in allowed[name]:
                 problems.append(f"{where}: {name} includes {include} of {used}, which it may not use")
+        if name in upper:
+            continue
+        for m in declaration_re.finditer(text):
+            owners = defined_in.get(m.group(1), set())
+            if owners and not owners & allowed[name] and owners & upper:
+                line = text.count("\n", 0, m.start()) + 1
+                problems.append(f"{folder}/{entry}:{line}: {name} declares {m.group(1)} of "
+                                f"{', '.join(sorted(owners & upper))}, a view or window type")
 
 # The CMake side: qv_library(NAME [QT] [DEPS ...]).
 lib_re = re.compile(r"qv_library\(\s*([A-Za-z0-9_]+)((?:\s+[^)\s]+)*)\s*\)")

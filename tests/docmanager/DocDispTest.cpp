@@ -64,14 +64,14 @@ struct FakeWindows : IDocDispatcherHost, ISaveCommandServices, IDocWindowService
   }
 
   // IDocWindowServices
-  // A window the model only passes back here (never reached through).
-  TDocForm* CreateWindow(TDoc&) override {
+  // A window the model only passes back here.
+  TDocWindowLink Link;
+  TDocWindowLink* CreateWindow(TDoc&) override {
     Events.push_back("create");
-    static char window;
-    return reinterpret_cast<TDocForm*>(&window);
+    return &Link;
   }
   void Relayout(TDoc& doc) override { Relaid.push_back(&doc); }
-  void ReleaseWindow(TDoc& doc, TDocForm*, bool) override {
+  void ReleaseWindow(TDoc& doc, TDocWindowLink*, bool) override {
     Events.push_back("close");
     States.erase(&doc);
     if (Dispatcher->GetActiveDoc() == nullptr && Dispatcher->DocCount() > 0)

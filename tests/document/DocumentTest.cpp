@@ -129,12 +129,13 @@ TEST(DocumentTest, CreateGivesTheDefaults) {
 struct FakeWindowServices : IDocWindowServices {
   int Created = 0;
   std::vector<bool> Released;
-  TDocForm* CreateWindow(TDoc&) override {
+  TDocWindowLink Link;
+  TDocWindowLink* CreateWindow(TDoc&) override {
     ++Created;
-    return reinterpret_cast<TDocForm*>(this);
+    return &Link;
   }
-  void ReleaseWindow(TDoc&, TDocForm* w, bool destroy) override {
-    EXPECT_EQ(w, reinterpret_cast<TDocForm*>(this));
+  void ReleaseWindow(TDoc&, TDocWindowLink* w, bool destroy) override {
+    EXPECT_EQ(w, &Link);
     Released.push_back(destroy);
   }
 };

@@ -207,7 +207,7 @@ TEST(ParagraphTest, PlainServicesMakeOneLineAndStuckBuildersStop) {
   EXPECT_EQ(par->Line(0)->CharCount, 5);
   EXPECT_FALSE(par->IsLaidOutOnPages());
   TLineOnPageInfo placed;
-  TPage* page = reinterpret_cast<TPage*>(par.get());  // any non-null address stands for a page
+  TLayoutPage* page = reinterpret_cast<TLayoutPage*>(par.get());  // any non-null address stands for a page
   placed.Page = page;
   placed.Column = 2;
   placed.ApplyTo(*par->Line(0));

@@ -389,7 +389,7 @@ TEST_F(StructSubOperationsTest, BreakKindChangesRelayOutFromTheBreakOrItsSection
     TPar& par = *Doc().Par(p);
     par.Reformat(true, 8640);
     TLineOnPageInfo placed;
-    placed.Page = reinterpret_cast<TPage*>(&par);  // any non-null address stands for a page
+    placed.Page = reinterpret_cast<TLayoutPage*>(&par);  // any non-null address stands for a page
     placed.ApplyTo(*par.Line(0));
   }
   struct Case {

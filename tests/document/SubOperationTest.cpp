@@ -240,7 +240,7 @@ TEST(InsDel, DeletingABreakOrInANoteParagraphAsksForLayoutFromItsPage) {
     TPar* par = doc->Par(0);
     par->Reformat(true, 8640);
     TLineOnPageInfo placed;
-    placed.Page = reinterpret_cast<TPage*>(par);  // any non-null address stands for a page
+    placed.Page = reinterpret_cast<TLayoutPage*>(par);  // any non-null address stands for a page
     placed.ApplyTo(*par->Line(0));
     ASSERT_TRUE(par->IsLaidOutOnPages());
     auto op = Deletion(*doc, 0, 1, 0, 3);

@@ -23,7 +23,9 @@ struct FakeWindow : IDocWindowServices {
   int Relayouts = 0;
   int ControlArranges = 0;
 
-  TDocForm* CreateWindow(TDoc&) override { return reinterpret_cast<TDocForm*>(this); }
+  TDocWindowLink Link;
+
+  TDocWindowLink* CreateWindow(TDoc&) override { return &Link; }
   std::int32_t ViewWidth(const TDoc&) override { return Width; }
   std::int32_t ViewHeight(const TDoc&) override { return Height; }
   void ArrangeControls(TDoc&) override { ++ControlArranges; }

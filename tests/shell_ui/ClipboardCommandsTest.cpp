@@ -62,7 +62,7 @@ TEST_F(ClipboardCommandsTest, CopyPasteAndCutPasteInTheDocumentWindow) {
     TDoc* doc = ShownDoc();
     ASSERT_NE(doc, nullptr);
     TMainForm* form = GetMainForm();
-    QWidget* window = static_cast<QWidget*>(doc->Window);
+    QWidget* window = static_cast<QWidget*>(DocFormOf(*doc));
     ASSERT_NE(window, nullptr);
     const std::vector<std::string> loaded = testsupport::StoryTexts(*doc, stMain);
 
@@ -136,18 +136,18 @@ TEST_F(ClipboardCommandsTest, PasteBetweenWindowsAndFromLibreOffice) {
     // The commands work on the active MDI child.
     auto activate = [form](TDoc* doc) {
       for (QMdiSubWindow* sub : form->MdiArea()->subWindowList())
-        if (sub->widget() == static_cast<QWidget*>(doc->Window)) form->MdiArea()->setActiveSubWindow(sub);
+        if (sub->widget() == static_cast<QWidget*>(DocFormOf(*doc))) form->MdiArea()->setActiveSubWindow(sub);
       return RunLoopUntil([doc] { return GetActiveDoc() == doc; });
     };
     ASSERT_TRUE(activate(source));
     TDocPosition bold;
     ASSERT_TRUE(Find(*source, "bold words", bold));
     source->SetSelection(bold.Par, bold.Offset, bold.Par, bold.Offset + 10, 2);
-    QTest::keyClick(static_cast<QWidget*>(source->Window), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(static_cast<QWidget*>(DocFormOf(*source)), Qt::Key_C, Qt::ControlModifier);
 
     ASSERT_TRUE(activate(target));
     target->PlaceCaret(TDocPosition{0, 0}, 4);
-    QTest::keyClick(static_cast<QWidget*>(target->Window), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(static_cast<QWidget*>(DocFormOf(*target)), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(testsupport::Bytes(target->Par(0)->PlainText).substr(0, 10), "bold words");
     TCharFormat f;
     target->GetCharFormatAt(TDocPosition{0, 2}, f);
@@ -161,7 +161,7 @@ TEST_F(ClipboardCommandsTest, PasteBetweenWindowsAndFromLibreOffice) {
     QGuiApplication::clipboard()->setMimeData(data);
     CommandManager().Flags |= cfClipboardChanged;
     target->PlaceCaret(TDocPosition{0, 0}, 4);
-    QTest::keyClick(static_cast<QWidget*>(target->Window), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(static_cast<QWidget*>(DocFormOf(*target)), Qt::Key_V, Qt::ControlModifier);
     TDocPosition pasted;
     ASSERT_TRUE(Find(*target, "The first paragraph has bold words", pasted));
     target->GetCharFormatAt(TDocPosition{pasted.Par, pasted.Offset + 25}, f);

@@ -37,19 +37,19 @@ class DocMouseServicesTest : public shelluitest::MainFormFixture {
   TDocForm& Shown(TDoc& doc) {
     form->resize(900, 700);
     form->show();
-    QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(doc.Window->parentWidget());
+    QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(DocFormOf(doc)->parentWidget());
     if (sub != nullptr) {
       sub->showNormal();
       sub->resize(700, 500);
     }
-    doc.Window->RefreshLayout();
+    DocFormOf(doc)->RefreshLayout();
     QApplication::processEvents();
-    return *doc.Window;
+    return *DocFormOf(doc);
   }
   QPoint InText(TDocForm& w) {
     TDoc& doc = *w.Doc;
-    return QPoint(doc.Pages.front()->Rect.left - doc.ScrollOrigin.X + w.ViewRect.left + 120,
-                  doc.Pages.front()->Rect.top - doc.ScrollOrigin.Y + w.ViewRect.top + 110);
+    return QPoint(view::Pages(doc).front()->Rect.left - doc.ScrollOrigin.X + w.ViewRect.left + 120,
+                  view::Pages(doc).front()->Rect.top - doc.ScrollOrigin.Y + w.ViewRect.top + 110);
   }
 };
 
@@ -58,13 +58,13 @@ TEST_F(DocMouseServicesTest, CtrlWheelAndTheMagnifierZoomThroughTheCommands) {
   ASSERT_NE(doc, nullptr);
   TDocForm& w = Shown(*doc);
   ASSERT_EQ(doc->Zoom, 100);
-  const std::int32_t width = doc->Pages.front()->Rect.Width();
+  const std::int32_t width = view::Pages(*doc).front()->Rect.Width();
   const QPointF at(w.ViewRect.left + 50, w.ViewRect.top + 50);
   QWheelEvent away(at, w.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
                    Qt::NoScrollPhase, false);
   QApplication::sendEvent(&w, &away);
   EXPECT_EQ(doc->Zoom, 110);
-  EXPECT_NEAR(doc->Pages.front()->Rect.Width(), width * 110 / 100, width / 100 + 1);
+  EXPECT_NEAR(view::Pages(*doc).front()->Rect.Width(), width * 110 / 100, width / 100 + 1);
 
   // The magnifier zooms in by 25 (Ctrl: 10) at the click, through the zoom step command.
   form->MouseModeValue = view::kMouseMagnifier;

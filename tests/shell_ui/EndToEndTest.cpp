@@ -63,7 +63,7 @@ TEST_F(EndToEndTest, StartedWithADocumentZoomsInAndClosesIt) {
     QMdiSubWindow* window = form->MdiArea()->activeSubWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_NE(doc->Window, nullptr);
-    EXPECT_EQ(window->widget(), static_cast<QWidget*>(doc->Window));
+    EXPECT_EQ(window->widget(), static_cast<QWidget*>(DocFormOf(*doc)));
     EXPECT_TRUE(window->widget()->isVisible());
     EXPECT_GT(ColourCount(*window->widget()), 2);
 
@@ -124,13 +124,13 @@ class TypingEndToEndTest : public shelluitest::ProgramRunFixture {
 
   // Once a key has been handled, before anything else runs: the window shows what a full
   // repaint of it shows.
-  static testing::AssertionResult PictureIsFresh(TDoc& doc) { return testsupport::ShowsFreshPicture(doc.Window->Surface()); }
+  static testing::AssertionResult PictureIsFresh(TDoc& doc) { return testsupport::ShowsFreshPicture(DocFormOf(doc)->Surface()); }
 
   // Ctrl+S in the document's window saves where the accepting dialog says; then the program
   // closes.
   void SaveWithCtrlSAndClose(TDoc& doc) {
     platform::TScopedService<ISaveCommandServices> saveScope(SaveCommandServicesSlot, saveDialog);
-    QTest::keyClick(static_cast<QWidget*>(doc.Window), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(static_cast<QWidget*>(DocFormOf(doc)), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(doc.NeedsSaving());
     GetMainForm()->close();
   }
@@ -152,7 +152,7 @@ TEST_F(TypingEndToEndTest, TypedTextIsSavedWithCtrlS) {
   setup.OnStarted = [&] {
     TDoc* doc = ShownDoc();
     ASSERT_NE(doc, nullptr);
-    auto* window = static_cast<QWidget*>(doc->Window);
+    auto* window = static_cast<QWidget*>(DocFormOf(*doc));
     ASSERT_NE(window, nullptr);
     testsupport::ExpectLooksLike(window->grab().toImage(), QStringLiteral(QV_TEST_DATA_DIR "/ui/document-window-lo-formatting.png"));
     loaded = testsupport::StoryTexts(*doc, stMain);
@@ -220,7 +220,7 @@ TEST_F(ParagraphKeysEndToEndTest, KeysEditParagraphsUndoEachStepAndSave) {
   setup.OnStarted = [&] {
     TDoc* doc = ShownDoc();
     ASSERT_NE(doc, nullptr);
-    auto* window = static_cast<QWidget*>(doc->Window);
+    auto* window = static_cast<QWidget*>(DocFormOf(*doc));
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(Texts(*doc), loaded);
 
@@ -299,7 +299,7 @@ TEST_F(StyleUpdateEndToEndTest, UpdatingNormalFromA14PointParagraphLaysOutEveryN
   setup.OnStarted = [&] {
     TDoc* doc = ShownDoc();
     ASSERT_NE(doc, nullptr);
-    auto* window = static_cast<QWidget*>(doc->Window);
+    auto* window = static_cast<QWidget*>(DocFormOf(*doc));
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(doc->ParCount(), 3);
     const TStyle& normal = (*doc->Styles)[0];

@@ -220,11 +220,11 @@ TEST_F(FileCommandsMoreTest, PreviewTogglesBothWaysAndLeavesThePictureItFound) {
   ASSERT_NE(doc, nullptr);
   ASSERT_NE(doc->Window, nullptr);
   testsupport::TQtCanvasBackendScope qtCanvases;
-  platform::TWindowSurface& surface = doc->Window->Surface();
-  doc->Window->Redraw();
+  platform::TWindowSurface& surface = DocFormOf(*doc)->Surface();
+  DocFormOf(*doc)->Redraw();
   ASSERT_TRUE(testsupport::ShowsFreshPicture(surface));
   const QImage before = surface.Image().copy();
-  const TRect viewRect = doc->Window->ViewRect;
+  const TRect viewRect = DocFormOf(*doc)->ViewRect;
   CommandManager().Execute(290);
   EXPECT_NE(doc->PreviewMode, 0);
   EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "in preview";
@@ -233,7 +233,7 @@ TEST_F(FileCommandsMoreTest, PreviewTogglesBothWaysAndLeavesThePictureItFound) {
   EXPECT_EQ(doc->PreviewMode, 0);
   EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "after preview";
   // The scroll bars and rulers are those of the view again.
-  EXPECT_EQ(doc->Window->ViewRect, viewRect);
+  EXPECT_EQ(DocFormOf(*doc)->ViewRect, viewRect);
   EXPECT_EQ(surface.Image(), before);
 }
 

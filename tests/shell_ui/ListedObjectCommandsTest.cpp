@@ -44,7 +44,7 @@ class ListedObjectCommandsTest : public shelluitest::MainFormFixture {
     const std::string path = home.Dir().File("listed.rtf");
     testsupport::WriteFile(path, kListedObjects);
     if (dispatcher->OpenFile(path)) doc = dispatcher->GetActiveDoc();
-    if (doc != nullptr) form = doc->Window;
+    if (doc != nullptr) form = DocFormOf(*doc);
   }
 
   // The field of that kind (and type), nullptr when none.

@@ -186,7 +186,7 @@ TEST_F(NoteFieldCommandsTest, ModifyPropertiesEditsEveryListedField) {
     for (std::int32_t i = 0; i < p.Arguments->Count(); ++i) changedInstructions.push_back(WideToAnsi(p.Arguments->GetString(i)));
   });
   // Nothing listed: no dialog.
-  doc->Window->HitLists.Clear();
+  DocFormOf(*doc)->HitLists.Clear();
   dialogs.shownType = 0;
   CommandManager().Execute(4930);
   EXPECT_EQ(dialogs.shownType, 0);
@@ -196,7 +196,7 @@ TEST_F(NoteFieldCommandsTest, ModifyPropertiesEditsEveryListedField) {
   TOwnedPtr<TField> pages = MakeField(fkField);
   pages->FieldType = 26;
   pages->Instruction = "NUMPAGES";
-  doc->Window->HitLists.Fields = {page.get(), pages.get()};
+  DocFormOf(*doc)->HitLists.Fields = {page.get(), pages.get()};
   dialogs.chosenType = 26;
   dialogs.chosenInstruction = "NUMPAGES \\* Arabic";
   const std::int32_t undoBefore = doc->UndoIndex;
@@ -208,7 +208,7 @@ TEST_F(NoteFieldCommandsTest, ModifyPropertiesEditsEveryListedField) {
   EXPECT_EQ(changedInstructions, (std::vector<AnsiString>{"NUMPAGES \\* Arabic", "NUMPAGES \\* Arabic"}));
   ASSERT_EQ(doc->UndoIndex, undoBefore + 1);
   EXPECT_STREQ(UndoNameText(doc->HistoryOperation(doc->UndoIndex)->UndoName), "insert field");
-  doc->Window->HitLists.Clear();
+  DocFormOf(*doc)->HitLists.Clear();
 }
 
 TEST_F(NoteFieldCommandsTest, UpdateFieldsCoversTheSelectionOrTheTextAndNotes) {
@@ -250,7 +250,7 @@ TEST_F(NoteFieldCommandsTest, TableOfContentsFromAContextMenuStartsFromThatTable
   TOwnedPtr<TField> table = MakeField(fkField);
   table->FieldType = ftTableOfContents;
   table->Instruction = "TOC \\o \"1-2\" \\n";
-  doc->Window->HitLists.TocFields = {table.get()};
+  DocFormOf(*doc)->HitLists.TocFields = {table.get()};
 
   CommandManager().MenuItemClick(4600, true);
   EXPECT_EQ(dialogs.shownLevels, 2);
@@ -272,7 +272,7 @@ TEST_F(NoteFieldCommandsTest, TableOfContentsFromAContextMenuStartsFromThatTable
   CommandManager().MenuItemClick(4600, true);
   EXPECT_EQ(ran.size(), 2u);
   EXPECT_EQ(options.Levels, 4);
-  doc->Window->HitLists.Clear();
+  DocFormOf(*doc)->HitLists.Clear();
 }
 
 TEST_F(NoteFieldCommandsTest, FootnoteDialogAppliesSettingsAndInsertsTheNoteAsOneStep) {

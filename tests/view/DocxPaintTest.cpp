@@ -85,7 +85,7 @@ class DocxPaintTest : public PaginationFixture {
   Calls Painted(std::size_t page) {
     platform::TRecordingCanvas target(900, 2000);
     TFlagScope rendering(doc, dsRendering, true);
-    view::DrawPage(*doc.Pages[page], target, 0, NotSet, 0);
+    view::DrawPage(*view::Pages(doc)[page], target, 0, NotSet, 0);
     return target.Calls;
   }
 
@@ -111,7 +111,7 @@ TEST_F(DocxPaintTest, VmlPicturesArePainted) {
     Load("<w:p><w:r><w:t>Logo</w:t></w:r><w:r><w:pict><v:shape style=\"width:15pt;height:11.25pt\">"
          "<v:imagedata r:id=\"rId7\"/></v:shape></w:pict></w:r></w:p>",
          {{"rId7", "image", "media/logo." + extension}}, {{"word/media/logo." + extension, bytes}});
-    ASSERT_FALSE(doc.Pages.empty());
+    ASSERT_FALSE(view::Pages(doc).empty());
     int pictures = 0;
     for (std::int32_t p = 0; p < doc.ParCount(); ++p)
       for (TContentCursor c(doc.Par(p)->Content); !c.AtEnd(); c.Next()) pictures += c.IsTag() && c.Code() == tcPicture;
@@ -147,7 +147,7 @@ TEST_F(DocxPaintTest, ListLabelsOfTheParagraphStyleArePainted) {
        {{"word/numbering.xml", numbering}, {"word/styles.xml", styles}});
   const std::string docx = dir.File("p" + std::to_string(count) + ".docx");
   auto expectLabels = [&] {
-    ASSERT_FALSE(doc.Pages.empty());
+    ASSERT_FALSE(view::Pages(doc).empty());
     const std::string shown = Narrow(AllText(Painted(0)));
     for (const char* label : {"1.", "2.", "3."}) EXPECT_NE(shown.find(label), std::string::npos) << label << " in " << shown;
   };
@@ -177,7 +177,7 @@ TEST_F(DocxPaintTest, PageOfPagesOfComplexFieldsCountsThePages) {
   }
   body += "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId3\"/></w:sectPr>";
   Load(body, {{"rId3", "footer", "footer1.xml"}}, {{"word/footer1.xml", footer}});
-  ASSERT_EQ(doc.Pages.size(), 3u);
+  ASSERT_EQ(view::Pages(doc).size(), 3u);
   for (std::size_t p = 0; p < 3; ++p) {
     const std::string shown = Narrow(AllText(Painted(p)));
     EXPECT_NE(shown.find("Page " + std::to_string(p + 1) + " of 3"), std::string::npos) << p << ": " << shown;

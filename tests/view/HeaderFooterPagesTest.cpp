@@ -36,7 +36,7 @@ class HeaderFooterPages : public PaginationFixture {
   std::vector<std::u16string> Painted(std::int32_t page) {
     platform::TRecordingCanvas target(900, 2000);
     TFlagScope rendering(doc, dsRendering, true);
-    view::DrawPage(*doc.Pages[static_cast<std::size_t>(page)], target, 0, NotSet, 0);
+    view::DrawPage(*view::Pages(doc)[static_cast<std::size_t>(page)], target, 0, NotSet, 0);
     std::vector<std::u16string> out;
     for (const auto* t : Texts(target.Calls)) out.push_back(t->Text);
     return out;
@@ -83,7 +83,7 @@ TEST_F(HeaderFooterPages, EveryFooterShowsItsPageAndOneUndoTakesThemAway) {
   }
   EXPECT_EQ(recorder.Shown, (std::vector<std::string>{"1", "2", "3"}));
   for (std::int32_t p = 0; p < 3; ++p) {
-    EXPECT_EQ(doc.Pages[static_cast<std::size_t>(p)]->FooterContainer, recorder.Footer) << p;
+    EXPECT_EQ(view::Pages(doc)[static_cast<std::size_t>(p)]->FooterContainer, recorder.Footer) << p;
     const auto runs = Painted(p);
     ASSERT_FALSE(runs.empty()) << p;
     EXPECT_EQ(runs.back().size(), 1u) << p;  // the number, as last laid out

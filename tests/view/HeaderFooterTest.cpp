@@ -31,14 +31,14 @@ TEST_F(HeaderFooterTest, PagesShowTheFirstOddAndEvenSlots) {
   s.PageSetup.FacingPages = 1;
   Paginate();
   ASSERT_EQ(view::PageCount(doc), 4) << Dump();
-  EXPECT_EQ(doc.Pages[0]->HeaderContainer, first);
-  EXPECT_EQ(doc.Pages[1]->HeaderContainer, even);  // page number 2
-  EXPECT_EQ(doc.Pages[2]->HeaderContainer, odd);
-  EXPECT_EQ(doc.Pages[3]->HeaderContainer, even);
+  EXPECT_EQ(view::Pages(doc)[0]->HeaderContainer, first);
+  EXPECT_EQ(view::Pages(doc)[1]->HeaderContainer, even);  // page number 2
+  EXPECT_EQ(view::Pages(doc)[2]->HeaderContainer, odd);
+  EXPECT_EQ(view::Pages(doc)[3]->HeaderContainer, even);
   // Slot 5 and slot 2 are empty and the first section inherits nothing.
-  EXPECT_EQ(doc.Pages[0]->FooterContainer, nullptr);
-  EXPECT_EQ(doc.Pages[1]->FooterContainer, nullptr);
-  EXPECT_EQ(doc.Pages[2]->FooterContainer, footer);
+  EXPECT_EQ(view::Pages(doc)[0]->FooterContainer, nullptr);
+  EXPECT_EQ(view::Pages(doc)[1]->FooterContainer, nullptr);
+  EXPECT_EQ(view::Pages(doc)[2]->FooterContainer, footer);
 }
 
 TEST_F(HeaderFooterTest, ASectionWithoutItsOwnFooterInheritsTheEarlierOne) {
@@ -48,7 +48,7 @@ TEST_F(HeaderFooterTest, ASectionWithoutItsOwnFooterInheritsTheEarlierOne) {
   Par("second section");
   Paginate();
   ASSERT_EQ(view::PageCount(doc), 2) << Dump();
-  EXPECT_EQ(doc.Pages[1]->FooterContainer, footer);
+  EXPECT_EQ(view::Pages(doc)[1]->FooterContainer, footer);
 }
 
 TEST_F(HeaderFooterTest, ATallHeaderPushesTheBodyDownAndIsCappedAtEightyPercent) {
@@ -56,7 +56,7 @@ TEST_F(HeaderFooterTest, ATallHeaderPushesTheBodyDownAndIsCappedAtEightyPercent)
   // 0.5 inch distance plus one line stays above the 1 inch margin.
   HeaderFooter(*doc.Sections.front(), hfHeader, {"one line"});
   Paginate();
-  EXPECT_EQ(doc.Pages[0]->HeaderExtra, 0);
+  EXPECT_EQ(view::Pages(doc)[0]->HeaderExtra, 0);
   EXPECT_EQ(view::PageCount(doc), 2);
 
   Reset();
@@ -65,9 +65,9 @@ TEST_F(HeaderFooterTest, ATallHeaderPushesTheBodyDownAndIsCappedAtEightyPercent)
   Paginate();
   const std::int32_t extra = doc.TwipsToScreenPixels(720) + 4 * h - doc.TwipsToScreenPixels(1440);
   ASSERT_GT(extra, 0);
-  EXPECT_EQ(doc.Pages[0]->HeaderExtra, extra) << Dump();
-  EXPECT_EQ(doc.Pages[0]->BodyLines.front()->Top, doc.TwipsToScreenPixels(1440) + extra);
-  EXPECT_LT(doc.Pages[0]->BodyLines.size(), 10u);
+  EXPECT_EQ(view::Pages(doc)[0]->HeaderExtra, extra) << Dump();
+  EXPECT_EQ(view::Pages(doc)[0]->BodyLines.front()->Top, doc.TwipsToScreenPixels(1440) + extra);
+  EXPECT_LT(view::Pages(doc)[0]->BodyLines.size(), 10u);
 
   // A header longer than the page: what passes 80 % of the page height has height 0 and
   // the body still gets one line a page.
@@ -77,7 +77,7 @@ TEST_F(HeaderFooterTest, ATallHeaderPushesTheBodyDownAndIsCappedAtEightyPercent)
   TField* tall = HeaderFooter(*doc.Sections.front(), hfHeader, many);
   Paginate();
   EXPECT_EQ(view::PageCount(doc), 3) << Dump();
-  TPage& page = *doc.Pages[0];
+  TPage& page = *view::Pages(doc)[0];
   page.LayOutHeaderFooter(tall);
   const std::int32_t cap = doc.TwipsToScreenPixels(FirstSetup().PageHeight) * 80 / 100;
   std::int32_t shown = 0;
@@ -94,7 +94,7 @@ TEST_F(HeaderFooterTest, AFooterLaidOutOnItsPageEndsAtTheFooterDistance) {
   Body(5);
   TField* footer = HeaderFooter(*doc.Sections.front(), hfFooter, {"left", "right"});
   Paginate();
-  TPage& page = *doc.Pages[0];
+  TPage& page = *view::Pages(doc)[0];
   ASSERT_EQ(page.FooterContainer, footer);
   const std::size_t body = page.Lines.size();
   page.LayOutHeaderFooter(footer);
@@ -117,7 +117,7 @@ TEST_F(HeaderFooterTest, AnInPlaceEditIsSuspendedWhilePagesAreBuiltAndRestoredAf
   Paginate();
   doc.EditedHeaderFooter = header;
   doc.EditedPage = 0;
-  TPage& page = *doc.Pages[0];
+  TPage& page = *view::Pages(doc)[0];
   page.LayOutHeaderFooter(header);
   const std::string before = testsupport::Bytes(doc.Par(doc.StoryStart(stHeadersFooters))->Content);
   view::Paginate(doc, 1, view::AllPages, 3);

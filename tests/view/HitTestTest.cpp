@@ -157,7 +157,7 @@ TEST_F(HitTestTest, HeaderAndFooterZonesAndADragOverThem) {
   HeaderFooter(s0, hfFooter, {"foot"});
   Paginate();
   const TPageSetup& s = FirstSetup();
-  const TPage& page = *doc.Pages[0];
+  const TPage& page = *view::Pages(doc)[0];
   ASSERT_NE(page.HeaderContainer, nullptr);
   ASSERT_NE(page.FooterContainer, nullptr);
   const std::int32_t hd = doc.TwipsToPixelsY(s.HeaderDistance);
@@ -171,13 +171,13 @@ TEST_F(HitTestTest, HeaderAndFooterZonesAndADragOverThem) {
   // The header being edited on this page: its zone hits its lines.
   doc.EditedHeaderFooter = page.HeaderContainer;
   doc.EditedPage = 0;
-  doc.Pages[0]->LayOutHeaderFooter(page.HeaderContainer);
+  view::Pages(doc)[0]->LayOutHeaderFooter(page.HeaderContainer);
   const view::TDocHitInfo edited = Hit(OnPage(0, s.ZoomedMarginLeft + 2, hd + 2));
   EXPECT_TRUE(view::IsTextHitArea(edited.Area));
   EXPECT_EQ(doc.StoryOf(edited.Pos.Par), stHeadersFooters);
   EXPECT_EQ(Hit(OnPage(0, 200, s.ZoomedPageHeight - fd - 3)).Area, view::haFooter) << "the footer is not edited";
   EXPECT_EQ(doc.StoryOf(Hit(OnPage(0, 200, s.ZoomedMarginTop + 3)).Pos.Par), stMain);
-  doc.Pages[0]->RemoveEditedHeaderFooterLines();
+  view::Pages(doc)[0]->RemoveEditedHeaderFooterLines();
   doc.EditedHeaderFooter = nullptr;
   // Dragging from body text over the footer never reaches a footer line.
   doc.SetSelection(0, 1, 0, 1, 2);
@@ -204,7 +204,7 @@ TEST_F(HitTestTest, TheNoteSeparatorAndTheGapAboveIt) {
   Par("body first");
   NotePar("body with note", {"the note text"});
   Paginate();
-  const TPage& page = *doc.Pages[0];
+  const TPage& page = *view::Pages(doc)[0];
   ASSERT_FALSE(page.FootnoteLines.empty()) << Dump();
   view::TLine& note = *page.FootnoteLines.front();
   ASSERT_GT(note.TopGap, 0);
@@ -265,7 +265,7 @@ TEST_F(HitTestTest, RectanglesKeptInThePagesAreFoundByTheirTops) {
   for (int i = 0; i < 60; ++i) Par("stored " + std::to_string(i));
   Paginate();
   ASSERT_GT(view::PageCount(doc), 10);
-  for (auto& p : doc.Pages) p->Rect = pages.PageRect(doc, p->Index);
+  for (auto& p : view::Pages(doc)) p->Rect = pages.PageRect(doc, p->Index);
   const view::IPageArrangement& stored = view::StoredPageArrangement();
   const std::int32_t bottom = pages.PageRect(doc, view::PageCount(doc) - 1).bottom;
   for (std::int32_t y = -20; y < bottom + 30; y += 7) {
@@ -397,10 +397,10 @@ TEST_F(HitObjectTest, RandomPointsInEveryModeStayInBounds) {
           doc.EditedHeaderFooter = nullptr;
           Paginate();
           // Sometimes the header of the first page is being edited in place.
-          if (zoom == 233 && mode == vmPrintLayout && doc.Pages[0]->HeaderContainer == header) {
+          if (zoom == 233 && mode == vmPrintLayout && view::Pages(doc)[0]->HeaderContainer == header) {
             doc.EditedHeaderFooter = header;
             doc.EditedPage = 0;
-            doc.Pages[0]->LayOutHeaderFooter(header);
+            view::Pages(doc)[0]->LayOutHeaderFooter(header);
           }
           for (int k = 0; k < 150; ++k) {
             const bool wide = k % 3 == 0;
@@ -425,7 +425,7 @@ TEST_F(HitObjectTest, RandomPointsInEveryModeStayInBounds) {
   }
   EXPECT_GT(checked, 1000);
   doc.PreviewMode = 0;
-  if (doc.EditedHeaderFooter != nullptr) doc.Pages[0]->RemoveEditedHeaderFooterLines();
+  if (doc.EditedHeaderFooter != nullptr) view::Pages(doc)[0]->RemoveEditedHeaderFooterLines();
   doc.EditedHeaderFooter = nullptr;
 }
 

@@ -23,7 +23,7 @@ class NotesTest : public PaginationFixture {
   // Every note line is on exactly one page.
   void ExpectNotesPlacedOnce() {
     std::map<const view::TLine*, int> seen;
-    for (const auto& p : doc.Pages) {
+    for (const auto& p : view::Pages(doc)) {
       for (const view::TLine* l : p->FootnoteLines) ++seen[l];
       for (const view::TLine* l : p->EndnoteLines) ++seen[l];
     }
@@ -41,7 +41,7 @@ TEST_F(NotesTest, AFootnoteSitsAtTheBottomOfItsReferencesPage) {
   Par("after");
   Paginate();
   ASSERT_EQ(view::PageCount(doc), 1) << Dump();
-  const TPage& page = *doc.Pages[0];
+  const TPage& page = *view::Pages(doc)[0];
   ASSERT_EQ(page.FootnoteLines.size(), 1u);
   EXPECT_EQ(PageOfNote(ref), &page);
   const view::TLine& note = *page.FootnoteLines.front();
@@ -53,8 +53,8 @@ TEST_F(NotesTest, AFootnoteSitsAtTheBottomOfItsReferencesPage) {
   // Beneath the text: right after the last body line.
   doc.Sections.front()->Footnotes.Position = npBeneathText;
   Paginate();
-  const view::TLine& below = *doc.Pages[0]->FootnoteLines.front();
-  const view::TLine& lastBody = *doc.Pages[0]->BodyLines.back();
+  const view::TLine& below = *view::Pages(doc)[0]->FootnoteLines.front();
+  const view::TLine& lastBody = *view::Pages(doc)[0]->BodyLines.back();
   EXPECT_EQ(below.NoteGap, 0);
   EXPECT_EQ(below.Top, lastBody.Top + lastBody.Height);
 }
@@ -67,9 +67,9 @@ TEST_F(NotesTest, ALongFootnoteContinuesOnTheNextPageBeforeNewOnes) {
   TField* second = NotePar("second ref", {"second note"});
   Paginate();
   ExpectNotesPlacedOnce();
-  EXPECT_EQ(PageOfNote(first), doc.Pages[0].get()) << Dump();
+  EXPECT_EQ(PageOfNote(first), view::Pages(doc)[0].get()) << Dump();
   ASSERT_GE(view::PageCount(doc), 2);
-  const TPage& next = *doc.Pages[1];
+  const TPage& next = *view::Pages(doc)[1];
   ASSERT_FALSE(next.FootnoteLines.empty()) << Dump();
   // The continuation comes first on the next page, then the new note.
   TDocRange range;
@@ -140,7 +140,7 @@ TEST_F(NotesTest, DraftViewPutsAllNotesAfterTheTextWithOneSeparatorEach) {
   Paginate();
   ExpectNotesPlacedOnce();
   ASSERT_EQ(view::PageCount(doc), 1) << Dump();
-  const TPage& page = *doc.Pages[0];
+  const TPage& page = *view::Pages(doc)[0];
   ASSERT_EQ(page.FootnoteLines.size(), 2u);
   ASSERT_EQ(page.EndnoteLines.size(), 1u);
   EXPECT_EQ(page.FootnoteLines[0]->TopGap, view::NoteSeparatorGap);
@@ -176,7 +176,7 @@ TEST_F(NotesTest, APageOfContinuedNoteTextHasItsReferencesPageSetup) {
   // it); the last page holds the second section.
   ASSERT_EQ(view::PageCount(doc), 5) << Dump();
   for (std::int32_t p = 1; p <= 2; ++p) {
-    const TPage& notesOnly = *doc.Pages[static_cast<std::size_t>(p)];
+    const TPage& notesOnly = *view::Pages(doc)[static_cast<std::size_t>(p)];
     ASSERT_TRUE(notesOnly.BodyLines.empty()) << Dump();
     ASSERT_FALSE(notesOnly.FootnoteLines.empty()) << Dump();
     EXPECT_EQ(doc.PageSetupSectionOfPage(p), &first) << p;

@@ -89,7 +89,7 @@ TEST_F(PlacementTest, KeepWithNextChainStartsTheNextPage) {
   EXPECT_EQ(view::LayoutLine(a.Line(0))->Page->Index, 1) << Dump();
   EXPECT_EQ(view::LayoutLine(b.Line(0))->Page->Index, 1);
   EXPECT_EQ(view::LayoutLine(c.Line(0))->Page->Index, 1);
-  EXPECT_EQ(doc.Pages[0]->BodyLines.size(), 8u);
+  EXPECT_EQ(view::Pages(doc)[0]->BodyLines.size(), 8u);
 }
 
 TEST_F(PlacementTest, ASplitKeepWithNextParagraphIsTakenBackToItsNextParagraphsPage) {
@@ -102,7 +102,7 @@ TEST_F(PlacementTest, ASplitKeepWithNextParagraphIsTakenBackToItsNextParagraphsP
   // Its first two lines would fit on page 0; the page is built again and ends before it.
   EXPECT_EQ(view::LayoutLine(split.Line(0))->Page->Index, 1) << Dump();
   EXPECT_EQ(view::LayoutLine(next.Line(0))->Page->Index, 1);
-  EXPECT_EQ(doc.Pages[0]->BodyLines.size(), 8u);
+  EXPECT_EQ(view::Pages(doc)[0]->BodyLines.size(), 8u);
   EXPECT_EQ(view::CheckPaginationInvariants(doc), "");
 
   // In columns the earlier column is built again.
@@ -145,7 +145,7 @@ TEST_F(PlacementTest, EvenAndOddPageSectionsLeaveABlankPageWhenTheParityRequires
     Paginate();
     EXPECT_EQ(view::PageCount(doc), c.pages) << Dump();
     EXPECT_EQ(view::LayoutLine(after.Line(0))->Page->Index, c.pages - 1);
-    const TPage& blank = *doc.Pages[static_cast<std::size_t>(c.pages - 2)];
+    const TPage& blank = *view::Pages(doc)[static_cast<std::size_t>(c.pages - 2)];
     if (c.pages - c.fillers == 2) {
       EXPECT_TRUE(blank.Lines.empty());
       EXPECT_EQ(blank.Height, FirstSetup().PageHeight);
@@ -166,7 +166,7 @@ TEST_F(PlacementTest, SpaceBeforeVanishesAtPageTopsAndSpacingsOverlap) {
   // 240 after and 120 before are 240 apart (16 pixels), not 360.
   EXPECT_EQ(second.SpacingOverlap, doc.TwipsToScreenPixels(120));
   EXPECT_EQ(second.Top - first.Top, first.Height - second.SpacingOverlap);
-  const TPage& page1 = *doc.Pages[1];
+  const TPage& page1 = *view::Pages(doc)[1];
   ASSERT_FALSE(page1.BodyLines.empty());
   const view::TLine& top = *page1.BodyLines.front();
   EXPECT_EQ(top.SpacingOverlap, top.GetSpaceAbove()) << Dump();
@@ -184,7 +184,7 @@ TEST_F(PlacementTest, BalancesColumnsBeforeAContinuousBreakAndContinuesBelow) {
   Paginate();
   ASSERT_EQ(view::PageCount(doc), 1) << Dump();
   std::int32_t left = 0, right = 0;
-  for (const view::TLine* l : doc.Pages[0]->BodyLines)
+  for (const view::TLine* l : view::Pages(doc)[0]->BodyLines)
     if (l->Par != &below) (l->Column == 0 ? left : right) += 1;
   EXPECT_EQ(left, 5) << Dump();
   EXPECT_EQ(right, 5);
@@ -321,9 +321,9 @@ TEST_F(OnDemandTest, DraftViewHasOneLongPageRunWithoutBreaksBefore) {
   view::CompletePagination(doc);
   // Draft pages still cut the text by height, but a page break before does not start one.
   EXPECT_EQ(view::PageCount(doc), 3) << Dump();
-  for (const auto& p : doc.Pages)
+  for (const auto& p : view::Pages(doc))
     for (const view::TLine* l : p->BodyLines) EXPECT_EQ(l->Column, -1);
-  EXPECT_EQ(doc.Pages[0]->BodyLines.front()->Top, 0);
+  EXPECT_EQ(view::Pages(doc)[0]->BodyLines.front()->Top, 0);
 }
 
 // A window of a given view width.
@@ -343,11 +343,11 @@ TEST_F(OnDemandTest, DraftViewWrapsToTheWindowWhenAsked) {
   // Without a window: the page's width.
   view::ResetPages(doc);
   view::CompletePagination(doc);
-  EXPECT_EQ(doc.Pages[0]->Width, FirstSetup().PageWidth);
+  EXPECT_EQ(view::Pages(doc)[0]->Width, FirstSetup().PageWidth);
   window.Width = 256;  // 200 pixels of text after the two 28-pixel margins
   view::ResetPages(doc);
   view::CompletePagination(doc);
-  EXPECT_EQ(doc.Pages[0]->Width, doc.ScreenPixelsToTwips(200) + 2880);
+  EXPECT_EQ(view::Pages(doc)[0]->Width, doc.ScreenPixelsToTwips(200) + 2880);
   const view::TLine& line = *view::LayoutLine(doc.Par(0)->Line(0));
   EXPECT_EQ(line.Width, LayoutServices().TwipsToLineUnits(&doc, doc.ScreenPixelsToTwips(200)));
   EXPECT_GT(doc.Par(0)->LineCount(), 4);
@@ -365,7 +365,7 @@ TEST_F(OnDemandTest, DiscardLayoutFreesLinesAndPagesAndResetClearsTheFlag) {
   EXPECT_EQ(view::PageCount(doc), 3);
   // Freeing a paragraph's lines takes them off their page.
   doc.Par(3)->Reformat(false, 0);
-  for (const view::TLine* l : doc.Pages[0]->BodyLines) EXPECT_NE(l->Par, doc.Par(3));
+  for (const view::TLine* l : view::Pages(doc)[0]->BodyLines) EXPECT_NE(l->Par, doc.Par(3));
   view::ResetPages(doc);
   EXPECT_FALSE(doc.Flag(view::dsPagesComplete));
   EXPECT_EQ(view::PageCount(doc), 0);
@@ -430,7 +430,7 @@ TEST_F(BadInputTest, HiddenWhiteSpaceShiftsLinesByTheTopOffset) {
   SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 10));
   root.Options().View.HideWhiteSpace = true;
   Paginate();
-  const TPage& page = *doc.Pages[0];
+  const TPage& page = *view::Pages(doc)[0];
   EXPECT_EQ(page.TopOffset, doc.TwipsToScreenPixels(1440) - 5);
   EXPECT_EQ(page.Lines.front()->Top, 5);
   EXPECT_EQ(page.ContentHeight, 3 * LineHeight());
@@ -453,7 +453,7 @@ TEST_F(LineOnPageTest, BoxHeightsColumnOffsetsAndTheLastColumnLine) {
   doc.SetZoom(200);
   Paginate();
   ASSERT_EQ(view::PageCount(doc), 1) << Dump();
-  const TPage& page = *doc.Pages[0];
+  const TPage& page = *view::Pages(doc)[0];
   const view::TLine& first = *page.BodyLines[0];
   const view::TLine& second = *page.BodyLines[1];
   EXPECT_EQ(first.GetBoxHeight(), doc.ScaleByZoom(second.Top) - doc.ScaleByZoom(first.Top));

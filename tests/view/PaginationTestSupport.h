@@ -180,7 +180,7 @@ class PaginationFixture : public testing::Test {
   // Paragraph indices of the first and last body line of each page.
   std::vector<std::pair<std::int32_t, std::int32_t>> PageSpans() {
     std::vector<std::pair<std::int32_t, std::int32_t>> out;
-    for (const auto& p : doc.Pages) {
+    for (const auto& p : view::Pages(doc)) {
       if (p->BodyLines.empty()) {
         out.emplace_back(-1, -1);
         continue;

@@ -20,17 +20,17 @@ class PaintArrangementTest : public PaginationFixture {
   // Pages of letter size (816 x 1056 at 96 dpi); landscape ones the other way round.
   void Pages(int count, int landscape = -1) {
     view::ResetPages(doc);
-    doc.Pages.clear();
+    view::Pages(doc).clear();
     for (int i = 0; i < count; ++i) {
       TOwnedPtr<TPage> page = view::MakePage(doc, i);
       page->Width = i == landscape ? 15840 : 12240;
       page->Height = i == landscape ? 12240 : 15840;
-      doc.Pages.push_back(std::move(page));
+      view::Pages(doc).push_back(std::move(page));
     }
     doc.SetFlag(view::dsPagesComplete, true);
     doc.DocExtent = TRect{};
   }
-  TRect Rect(int i) { return doc.Pages[static_cast<std::size_t>(i)]->Rect; }
+  TRect Rect(int i) { return view::Pages(doc)[static_cast<std::size_t>(i)]->Rect; }
 };
 
 TEST_F(PaintArrangementTest, TwoPageModeLeavesTheFirstSlotEmpty) {
@@ -69,7 +69,7 @@ TEST_F(PaintArrangementTest, WhilePaginationIsIncompleteTheExtentNeverShrinks) {
   arrangement.Arrange(doc, 900, 700);
   const std::int32_t full = doc.DocExtent.bottom;
   doc.SetFlag(view::dsPagesComplete, false);
-  doc.Pages.pop_back();
+  view::Pages(doc).pop_back();
   arrangement.Arrange(doc, 900, 700);
   EXPECT_EQ(doc.DocExtent.bottom, full);
   // The slot of the page not built yet has a placeholder where it will stand.
@@ -84,7 +84,7 @@ TEST_F(PaintArrangementTest, HiddenWhiteSpaceStacksPagesTwoPixelsApart) {
   // Pages with content 100 pixels high (the line is only counted, not placed).
   TPar& par = Par("x");
   par.Reformat(true, 9360);
-  for (auto& page : doc.Pages) {
+  for (auto& page : view::Pages(doc)) {
     page->ContentHeight = 100;
     page->BodyLines.push_back(dynamic_cast<view::TLine*>(par.Line(0)));
   }
@@ -93,7 +93,7 @@ TEST_F(PaintArrangementTest, HiddenWhiteSpaceStacksPagesTwoPixelsApart) {
   EXPECT_EQ(Rect(0).top, 5);
   EXPECT_EQ(Rect(0).Height(), 110);  // the content with 5 pixels above and below
   EXPECT_EQ(Rect(1).top, Rect(0).bottom + 2);
-  for (auto& page : doc.Pages) page->BodyLines.clear();
+  for (auto& page : view::Pages(doc)) page->BodyLines.clear();
 }
 
 TEST_F(PaintArrangementTest, MirroredMarginsSwapOnEvenPages) {

@@ -49,7 +49,7 @@ TEST_F(PaintPageTest, EveryPagePaintsItsHeaderBodyAndFooterAndKeepsOnlyItsOwnLin
   Paginate();
   ASSERT_GE(view::PageCount(doc), 2);
   for (std::int32_t p = 0; p < 2; ++p) {
-    TPage& page = *doc.Pages[static_cast<std::size_t>(p)];
+    TPage& page = *view::Pages(doc)[static_cast<std::size_t>(p)];
     const std::size_t before = page.Lines.size();
     const auto runs = Runs(Rendered(page));
     ASSERT_GE(runs.size(), 3u) << p;
@@ -75,7 +75,7 @@ TEST_F(PaintPageTest, AHeaderPaintedOnAPageShowsThatPagesNumber) {
   Paginate();
   ASSERT_EQ(view::PageCount(doc), 3);
   for (const std::int32_t p : {2, 0, 1}) {
-    const auto runs = Runs(Rendered(*doc.Pages[static_cast<std::size_t>(p)]));
+    const auto runs = Runs(Rendered(*view::Pages(doc)[static_cast<std::size_t>(p)]));
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs.front().first, u"Page " + std::u16string(1, static_cast<char16_t>(u'1' + p))) << p;
   }
@@ -86,7 +86,7 @@ TEST_F(PaintPageTest, AHeaderPaintedOnAPageShowsThatPagesNumber) {
 TEST_F(PaintPageTest, RepaintingFromAParagraphStartsOneLineBefore) {
   Body(8);
   Paginate();
-  TPage& page = *doc.Pages.front();
+  TPage& page = *view::Pages(doc).front();
   const auto runs = Runs(Rendered(page, 4));
   ASSERT_FALSE(runs.empty());
   EXPECT_EQ(runs.front().first, u"body 3");
@@ -97,7 +97,7 @@ TEST_F(PaintPageTest, AreasAreFilledAroundTheLinesWithTheGuides) {
   root.Options().View.MarginBorders = true;
   Body(3);
   Paginate();
-  TPage& page = *doc.Pages.front();
+  TPage& page = *view::Pages(doc).front();
   TRecordingCanvas window(900, 1200);
   view::DrawPage(page, window, 20, NotSet, 10);
   const TColorRef background = view::PaletteColor(csPageBackground);
@@ -145,7 +145,7 @@ TEST_F(PaintPageTest, LabelsNameTheSlotAndSameAsPrevious) {
     Paginate();
     ASSERT_GT(view::PageCount(doc), k.page);
     bool same = true;
-    EXPECT_EQ(view::HeaderFooterLabel(*doc.Pages[static_cast<std::size_t>(k.page)], true, same), k.label) << k.page;
+    EXPECT_EQ(view::HeaderFooterLabel(*view::Pages(doc)[static_cast<std::size_t>(k.page)], true, same), k.label) << k.page;
     EXPECT_FALSE(same);
   }
   // A later section inherits the footer: its label says so.
@@ -154,7 +154,7 @@ TEST_F(PaintPageTest, LabelsNameTheSlotAndSameAsPrevious) {
   Par("second section");
   view::ResetPages(doc);
   Paginate();
-  TPage& last = *doc.Pages.back();
+  TPage& last = *view::Pages(doc).back();
   ASSERT_EQ(last.FooterContainer, footer);
   bool same = false;
   EXPECT_EQ(view::HeaderFooterLabel(last, false, same), "Section 2 Footer");
@@ -165,7 +165,7 @@ TEST_F(PaintPageTest, WhileAHeaderIsEditedItsLabelAndFrameArePainted) {
   Body(5);
   TField* header = HeaderFooter(*doc.Sections.front(), hfHeader, {"head"});
   Paginate();
-  TPage& page = *doc.Pages.front();
+  TPage& page = *view::Pages(doc).front();
   doc.EditedHeaderFooter = header;
   doc.EditedPage = 0;
   page.LayOutHeaderFooter(header);
@@ -188,7 +188,7 @@ TEST_F(PaintPageTest, PaintingAnotherPageKeepsTheLinesOfTheHeaderBeingEdited) {
   TField* header = HeaderFooter(*doc.Sections.front(), hfHeader, {"head"});
   Paginate();
   ASSERT_GE(view::PageCount(doc), 2);
-  TPage& first = *doc.Pages[0];
+  TPage& first = *view::Pages(doc)[0];
   doc.EditedHeaderFooter = header;
   doc.EditedPage = 0;
   first.LayOutHeaderFooter(header);
@@ -197,7 +197,7 @@ TEST_F(PaintPageTest, PaintingAnotherPageKeepsTheLinesOfTheHeaderBeingEdited) {
     if (line != nullptr && doc.StoryOf(line->Par->Index()) == stHeadersFooters) edited.push_back(line);
   ASSERT_FALSE(edited.empty());
   // The second page lays the same header out for itself and paints it.
-  const auto runs = Runs(Rendered(*doc.Pages[1]));
+  const auto runs = Runs(Rendered(*view::Pages(doc)[1]));
   ASSERT_FALSE(runs.empty());
   EXPECT_EQ(runs.front().first, u"head");
   // The first page still holds the edited header's own lines.
@@ -221,7 +221,7 @@ TEST_F(PaintPageTest, EveryPageOfTheTestDocumentsPaintsAndThePagesStayWhole) {
       d.ViewMode = mode;
       view::ResetPages(d);
       view::CompletePagination(d);
-      for (const auto& page : d.Pages) {
+      for (const auto& page : view::Pages(d)) {
         TRecordingCanvas window(900, 700);
         {
           TFlagScope rendering(d, dsRendering, true);
@@ -243,7 +243,7 @@ TEST_F(PaintPageTest, ColumnLinesStandInTheirColumnsWithTheLineBetween) {
   FitColumnWidths(s.Format, s.PageSetup);
   view::ResetPages(doc);
   Paginate();
-  TPage& page = *doc.Pages.front();
+  TPage& page = *view::Pages(doc).front();
   TRecordingCanvas window(900, 1200);
   view::DrawPage(page, window, 0, NotSet, 0);
   TColumnExtent e;

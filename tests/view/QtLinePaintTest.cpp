@@ -144,7 +144,7 @@ TEST_F(QtLinePaintTest, FormattingSampleMatchesItsDumpAndReferenceImage) {
   root.Options().View.MarginBorders = true;
   view::Paginate(doc, 0, view::AllPages, 0);
   ASSERT_GE(view::PageCount(doc), 1);
-  TPage& page = *doc.Pages.front();
+  TPage& page = *view::Pages(doc).front();
   platform::TRecordingCanvas recording(900, 1200);
   {
     TFlagScope rendering(doc, dsRendering, true);
@@ -183,7 +183,7 @@ TEST_F(QtLinePaintTest, RepaintingAPageFromAParagraphGivesTheWholePagesPixels) {
   root.Options().View.MarginBorders = true;
   root.Options().View.SpecSymbols = true;
   view::Paginate(doc, 0, view::AllPages, 0);
-  TPage& page = *doc.Pages.front();
+  TPage& page = *view::Pages(doc).front();
   platform::TQtCanvas whole(900, 1200);
   view::DrawPage(page, whole, 20, NotSet, 20);
   const QImage expected = whole.Image().copy();

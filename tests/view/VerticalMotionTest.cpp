@@ -51,7 +51,7 @@ TEST_F(VerticalMotionTest, TwoColumnsGoToTheNextPageWhenTheRightColumnLacksTheGo
   ASSERT_GE(view::PageCount(doc), 2) << Dump();
   // The left column's last line on the first page.
   view::TLine* bottomLeft = nullptr;
-  for (view::TLine* l : doc.Pages[0]->BodyLines)
+  for (view::TLine* l : view::Pages(doc)[0]->BodyLines)
     if (l->Column == 0) bottomLeft = l;
   ASSERT_NE(bottomLeft, nullptr) << Dump();
   const view::TGoalX goal = GoalAt(bottomLeft->Par->Index(), 1);
@@ -62,7 +62,7 @@ TEST_F(VerticalMotionTest, TwoColumnsGoToTheNextPageWhenTheRightColumnLacksTheGo
   // From the top of the right column, Up finds the line of the left column nearest in x:
   // none holds the goal, so the nearest column's last qualifying line.
   view::TLine* topRight = nullptr;
-  for (view::TLine* l : doc.Pages[0]->BodyLines)
+  for (view::TLine* l : view::Pages(doc)[0]->BodyLines)
     if (l->Column == 1 && topRight == nullptr) topRight = l;
   ASSERT_NE(topRight, nullptr);
   const view::TGoalX rightGoal = GoalAt(topRight->Par->Index(), 1);

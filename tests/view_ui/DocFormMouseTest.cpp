@@ -353,10 +353,10 @@ TEST_F(DocFormMouseTest, CtrlWheelZoomsOneStepAMessageAndThePlainWheelScrolls) {
     f.Doc->SetZoom(f.Doc->Zoom + (command == view::kCmdZoomIn ? 10 : -10));
   };
   ASSERT_EQ(doc.Zoom, 100);
-  const std::int32_t width = doc.Pages.front()->Rect.Width();
+  const std::int32_t width = view::Pages(doc).front()->Rect.Width();
   SendWheel(form, 120, Qt::ControlModifier);
   EXPECT_EQ(doc.Zoom, 110);
-  EXPECT_NEAR(doc.Pages.front()->Rect.Width(), width * 110 / 100, width / 100 + 1);
+  EXPECT_NEAR(view::Pages(doc).front()->Rect.Width(), width * 110 / 100, width / 100 + 1);
   // Three notches at once are still one step; towards the user zooms out.
   SendWheel(form, 360, Qt::ControlModifier);
   SendWheel(form, -40, Qt::ControlModifier);
@@ -405,7 +405,7 @@ TEST_F(DocFormMouseTest, SelectionBarColumnsAndPointerShapes) {
       {"selection bar", bar, platform::crSelLine},
       // The gap offers hiding the white space (a double click there).
       {"over the gap above the first page",
-       QPoint(lineStart.x() + 40, doc.Pages.front()->Rect.top - doc.ScrollOrigin.Y + form.ViewRect.top - 2),
+       QPoint(lineStart.x() + 40, view::Pages(doc).front()->Rect.top - doc.ScrollOrigin.Y + form.ViewRect.top - 2),
        platform::crHideWhiteSpace},
   };
   for (const ShapeCase& c : shapes) {
@@ -665,7 +665,7 @@ TEST_F(DocFormMouseTest, TheMagnifierAndTheMarkingToolsAct) {
   EXPECT_EQ(mouse.Zooms[2].Step, 100);
   EXPECT_FALSE(mouse.Zooms[3].In);
   // The point is kept on its page.
-  const TRect page = doc.Pages.front()->Rect;
+  const TRect page = view::Pages(doc).front()->Rect;
   EXPECT_EQ(mouse.Zooms[0].Anchor.Page, 0);
   EXPECT_EQ(mouse.Zooms[0].Anchor.DocX, at.x() - form.ViewRect.left + doc.ScrollOrigin.X - page.left);
   EXPECT_EQ(mouse.Zooms[0].Anchor.WindowY, at.y() - form.ViewRect.top);
@@ -927,7 +927,7 @@ TEST_F(DocFormMouseTest, ADoubleClickedSymbolOpensTheSymbolDialogOnItsCharacter)
 TEST_F(DocFormMouseTest, ADoubleClickOffTheTextRunsThePageCommands) {
   TDocForm& form = OpenLoFormatting();
   TDoc& doc = *form.Doc;
-  const TRect page = doc.Pages.front()->Rect;
+  const TRect page = view::Pages(doc).front()->Rect;
   std::vector<int> ran;
   TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
   // The gap above the first page offers hiding the white space; beside the page, Page Settings.
@@ -955,7 +955,7 @@ TEST_F(DocFormMouseTest, ADoubleClickedFooterIsEditedOnItsPageAndABodyDoubleClic
   view::CompletePagination(doc);
   ASSERT_GE(view::PageCount(doc), 3);
   // Entering the editing paginates again, so page 2 is looked up each time it is used.
-  auto page = [&]() -> TPage& { return *doc.Pages.at(1); };
+  auto page = [&]() -> TPage& { return *view::Pages(doc).at(1); };
   ASSERT_NE(page().HeaderContainer, nullptr);
   ASSERT_NE(page().FooterContainer, nullptr);
   const std::int32_t bodyPars = doc.StoryStart(stHeadersFooters);

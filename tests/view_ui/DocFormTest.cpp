@@ -67,11 +67,11 @@ constexpr char kThreePars[] =
 TEST_F(DocFormTest, LoFormattingTypingAndCtrlEnd) {
   TDocForm& form = Open(CopyData("lo-formatting.rtf"));
   TDoc& doc = *form.Doc;
-  ASSERT_FALSE(doc.Pages.empty());
+  ASSERT_FALSE(view::Pages(doc).empty());
   // The view and the scroll range follow the arranged pages.
   EXPECT_EQ(form.ViewWidth, form.Surface().width());
   EXPECT_EQ(form.VerScrlBar95().maximum(), std::max(0, doc.DocExtent.bottom - form.ViewHeight));
-  EXPECT_GE(doc.DocExtent.bottom, doc.Pages.back()->Rect.bottom);
+  EXPECT_GE(doc.DocExtent.bottom, view::Pages(doc).back()->Rect.bottom);
 
   const std::int32_t par = doc.Caret.Par;
   const std::int32_t x0 = doc.CaretX;
@@ -94,7 +94,7 @@ TEST_F(DocFormTest, LoFormattingTypingAndCtrlEnd) {
     for (int x = 0; x < std::min(shot.width(), doc.CaretX - doc.ScrollOrigin.X); ++x)
       changed += shot.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
   EXPECT_GT(changed, 50);
-  const TRect page = doc.Pages.front()->Rect;
+  const TRect page = view::Pages(doc).front()->Rect;
   const int fx = std::max(0, page.left - doc.ScrollOrigin.X) + 20;
   const int fy = page.top - doc.ScrollOrigin.Y;
   ASSERT_GE(fy, 2);
@@ -296,7 +296,7 @@ TEST_F(DocFormTest, WindowRulesScrollBarsAndThePageHint) {
   form.VerScrlBar95().setValue(300);
   EXPECT_EQ(doc.ScrollOrigin.Y, 300);
   // The thumb dragged to the second page's centre shows its number.
-  const TRect second = doc.Pages[1]->Rect;
+  const TRect second = view::Pages(doc)[1]->Rect;
   form.VerScrlBar95TrackBarDrag((second.top + second.bottom) / 2 - form.ViewHeight / 2);
   EXPECT_TRUE(form.State & dwsPageHint);
   EXPECT_EQ(form.PageHintText(), QStringLiteral("Page 2"));
@@ -322,7 +322,7 @@ TEST_F(DocFormTest, PageHintListsTheHeadingsInForce) {
   form.ArrangePages();
   ASSERT_GE(view::PageCount(doc), 3);
   auto hintAt = [&](int page) {
-    const TRect r = doc.Pages[static_cast<std::size_t>(page)]->Rect;
+    const TRect r = view::Pages(doc)[static_cast<std::size_t>(page)]->Rect;
     form.VerScrlBar95TrackBarDrag((r.top + r.bottom) / 2 - form.ViewHeight / 2);
     return form.PageHintText();
   };
@@ -567,8 +567,8 @@ TEST_F(DocFormTest, UpAndDownLeaveTheEditedHeaderOrFooterForTheNeighbouringOne) 
   TDoc& doc = *form.Doc;
   view::CompletePagination(doc);
   ASSERT_GE(view::PageCount(doc), 3);
-  ASSERT_NE(doc.Pages[0]->HeaderContainer, nullptr);
-  ASSERT_NE(doc.Pages[0]->FooterContainer, nullptr);
+  ASSERT_NE(view::Pages(doc)[0]->HeaderContainer, nullptr);
+  ASSERT_NE(view::Pages(doc)[0]->FooterContainer, nullptr);
   auto edit = [&](std::int32_t page, bool header) {
     view::EditHeaderFooterOn(doc, view::HeaderFooterOf(doc, page, header));
     TDocRange range;
@@ -605,7 +605,7 @@ TEST_F(DocFormTest, UpAndDownLeaveTheEditedHeaderOrFooterForTheNeighbouringOne) 
   }
   // The lines of the edited one are on its page only.
   std::int32_t onPages = 0;
-  for (const auto& page : doc.Pages)
+  for (const auto& page : view::Pages(doc))
     for (view::TLine* line : page->Lines)
       if (line != nullptr && doc.StoryOf(line->Par->Index()) == stHeadersFooters) ++onPages;
   EXPECT_EQ(onPages, doc.Par(doc.Caret.Par)->LineCount());
@@ -640,7 +640,7 @@ TEST_F(DocFormTest, PageMovesInTheWholePageZoomsGoByTheBrowseCommands) {
     browse.push_back(Options()->Internal.NavObjType);
     const std::int32_t next = pageOfCaret() + (command == 4226 ? 1 : -1);
     if (next < 0 || next >= view::PageCount(doc)) return;
-    view::TLine* first = doc.Pages[static_cast<std::size_t>(next)]->BodyLines.front();
+    view::TLine* first = view::Pages(doc)[static_cast<std::size_t>(next)]->BodyLines.front();
     doc.MoveCaretTo(TDocPosition{first->Par->Index(), first->FirstChar, 0, first->Index}, true, 34);
   };
   Options()->Internal.NavObjType = 2;

@@ -61,7 +61,7 @@ class DocWindowFixture : public testing::Test {
   TDocForm& Open(const std::string& path) {
     EXPECT_TRUE(dispatcher->OpenDoc(path, 7, 0));
     TDoc* doc = dispatcher->Doc(dispatcher->DocCount() - 1);
-    TDocForm* form = doc->Window;
+    TDocForm* form = DocFormOf(*doc);
     QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     sub->show();
     sub->resize(700, 500);

@@ -132,7 +132,7 @@ TEST_F(RulerTest, MirroredMarginsShowTheOutsideMarginAtTheLeftOfEvenPages) {
   const view::TRulerSnapshot odd = view::TakeRulerSnapshot(doc, form.ViewRect);
   EXPECT_EQ(odd.PageSetup.MarginLeft, 1000);
   // The first line of the second page (page number 2).
-  view::TLine* line = doc.Pages[1]->BodyLines.front();
+  view::TLine* line = view::Pages(doc)[1]->BodyLines.front();
   doc.MoveCaretTo(TDocPosition{line->Par->Index(), line->FirstChar, 0, line->Index}, true, 34);
   const view::TRulerSnapshot even = view::TakeRulerSnapshot(doc, form.ViewRect);
   EXPECT_EQ(even.CaretPage, 1);

@@ -521,7 +521,7 @@ QString TDocForm::PageHintText() const {
 }
 
 void TDocForm::VerScrlBar95TrackBarDrag(int position) {
-  if (!CanHandleInput() || Doc->Pages.size() < 2) return;
+  if (!CanHandleInput() || view::Pages(*Doc).size() < 2) return;
   if (!(State & dwsPageHint)) {
     State |= dwsPageHint;
     PageHintIndex = NotSet;
@@ -538,8 +538,8 @@ void TDocForm::VerScrlBar95TrackBarDrag(int position) {
   const std::int64_t centre = static_cast<std::int64_t>(position) + ViewHeight / 2;
   std::int32_t index = 0;
   std::int64_t best = INT64_MAX;
-  for (std::size_t i = 0; i < Doc->Pages.size(); ++i) {
-    const TRect& r = Doc->Pages[i]->Rect;
+  for (std::size_t i = 0; i < view::Pages(*Doc).size(); ++i) {
+    const TRect& r = view::Pages(*Doc)[i]->Rect;
     const std::int64_t d = std::llabs((static_cast<std::int64_t>(r.top) + r.bottom) / 2 - centre);
     if (d >= best) break;
     best = d;
@@ -1300,7 +1300,7 @@ void TDocForm::PageMove(bool down) {
   view::TLine* best = nullptr;
   const bool editingHeaderFooter = doc.EditedHeaderFooter != nullptr;
   view::THeaderFooterOnPage switchTo;
-  for (const auto& page : doc.Pages) {
+  for (const auto& page : view::Pages(doc)) {
     if (centre.y < page->Rect.top - kPageGap || centre.y >= page->Rect.bottom + kPageGap) continue;
     if (editingHeaderFooter) {
       // The header of the page hit when its middle lies in the lower half of the view after

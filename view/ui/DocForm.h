@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "document/DocView.h"
+#include "document/Document.h"
 #include "foundation/ui/Forms.h"
 #include "platform/KeyMap.h"
 #include "platform/qt/QtCaret.h"
@@ -59,7 +61,7 @@ inline constexpr std::uint32_t dwsPanning = 0x20000;
 inline constexpr std::uint32_t dwsWheelScrolling = 0x80000;
 inline constexpr std::uint32_t dwsLinkPressPending = 0x100000;
 
-class TDocForm : public TCommandForm, private platform::ICaretSurface {
+class TDocForm : public TCommandForm, public TDocWindowLink, private platform::ICaretSurface {
   Q_OBJECT
  public:
   explicit TDocForm(TDoc& doc, QWidget* parent = nullptr);
@@ -344,3 +346,6 @@ class TDocForm : public TCommandForm, private platform::ICaretSurface {
   bool destroying_ = false;
   std::int32_t wrapWidth_ = -1;  // the view width lines were last wrapped to in draft view
 };
+
+// The document window of a document; nullptr when it has none.
+inline TDocForm* DocFormOf(const TDoc& doc) { return static_cast<TDocForm*>(doc.Window); }

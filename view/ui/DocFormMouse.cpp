@@ -1075,7 +1075,7 @@ void TDocForm::MagnifierClick(TPoint client, bool zoomIn, std::uint32_t keys) {
   anchor.WindowX = client.x - ViewRect.left;
   anchor.WindowY = client.y - ViewRect.top;
   anchor.Page = NotSet;
-  if (hit.Area != view::haNone && hit.Pos.Page >= 0 && hit.Pos.Page < static_cast<std::int32_t>(doc.Pages.size())) {
+  if (hit.Area != view::haNone && hit.Pos.Page >= 0 && hit.Pos.Page < static_cast<std::int32_t>(view::Pages(doc).size())) {
     const TRect page = view::StoredPageArrangement().PageRect(doc, hit.Pos.Page);
     const TPoint at = ViewToDoc(client);
     anchor.Page = hit.Pos.Page;

@@ -56,7 +56,7 @@ void TDocReformatServices::ReformatParagraph(TDoc& doc, std::int32_t par, std::i
       low = mid + 1;
   }
   view::Paginate(doc, page, page, view::PageCount(doc));
-  if (doc.Window != nullptr) doc.Window->ArrangePages();
+  if (doc.Window != nullptr) DocFormOf(doc)->ArrangePages();
   // An edit that dropped the paragraph's lines before it came here asked for no repagination
   // (it was on no page then): asked now that it is on its page again, the post actions
   // repaint from it.
@@ -64,11 +64,11 @@ void TDocReformatServices::ReformatParagraph(TDoc& doc, std::int32_t par, std::i
 }
 
 std::int32_t TDocReformatServices::FirstVisiblePage(TDoc& doc) {
-  return doc.Window != nullptr ? doc.Window->Arrangement.GetFirstVisiblePage(doc) : IReformatServices::FirstVisiblePage(doc);
+  return doc.Window != nullptr ? DocFormOf(doc)->Arrangement.GetFirstVisiblePage(doc) : IReformatServices::FirstVisiblePage(doc);
 }
 
 std::int32_t TDocReformatServices::LastVisiblePage(TDoc& doc) {
-  return doc.Window != nullptr ? doc.Window->Arrangement.GetLastVisiblePage(doc) : IReformatServices::LastVisiblePage(doc);
+  return doc.Window != nullptr ? DocFormOf(doc)->Arrangement.GetLastVisiblePage(doc) : IReformatServices::LastVisiblePage(doc);
 }
 
 namespace {
@@ -77,7 +77,7 @@ namespace {
 void InvalidateLine(TDoc& doc, std::int32_t par, std::int32_t line) {
   const TPar* p = doc.Par(par);
   const view::TLine* l = p != nullptr ? view::LayoutLine(p->Line(line)) : nullptr;
-  if (doc.Window != nullptr && l != nullptr) doc.Window->InvalidateLine(*l);
+  if (doc.Window != nullptr && l != nullptr) DocFormOf(doc)->InvalidateLine(*l);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void TDocReformatServices::RepaintSelectionChange(TDoc& doc, const TDocRange& ra
 }
 
 void TDocReformatServices::DrawPage(TDoc& doc, std::int32_t page, std::int32_t fromPar) {
-  TDocForm* form = doc.Window;
+  TDocForm* form = DocFormOf(doc);
   const TPage* p = page >= 0 && page < view::PageCount(doc) ? view::PageAt(doc, page) : nullptr;
   if (form == nullptr || p == nullptr) return;
   // The page from the top of the paragraph's first line on it (the lines above it keep their
@@ -111,7 +111,7 @@ void TDocReformatServices::Redraw(TDoc& doc) {
   // The post actions ask for this while they hold the display off (as for DrawLine and
   // DrawPage): the whole view is invalidated all the same and painted once they are over
   // (TDocForm::Redraw keeps still while the display is off).
-  if (TDocForm* f = doc.Window) f->Surface().InvalidateRect(TRect{0, 0, f->ViewWidth, f->ViewHeight});
+  if (TDocForm* f = DocFormOf(doc)) f->Surface().InvalidateRect(TRect{0, 0, f->ViewWidth, f->ViewHeight});
 }
 
 TDocWindows::TDocWindows(QMdiArea& area)
@@ -123,7 +123,7 @@ TDocWindows::TDocWindows(QMdiArea& area)
     TDoc* active = nullptr;
     for (std::int32_t i = dispatcher->DocCount() - 1; i >= 0 && sub != nullptr; --i) {
       TDoc* doc = dispatcher->Doc(i);
-      if (doc->Window != nullptr && doc->Window->parentWidget() == sub) {
+      if (doc->Window != nullptr && DocFormOf(*doc)->parentWidget() == sub) {
         active = doc;
         break;
       }
@@ -139,7 +139,7 @@ TDocWindows::TDocWindows(QMdiArea& area)
         o->Windows.Preview_ZoomKind = active->ZoomMode;
       }
     }
-    active->Window->setFocus();
+    DocFormOf(*active)->setFocus();
     ShellServices().RequestUIUpdate();
   });
 }
@@ -157,12 +157,12 @@ TPoint TDocWindows::NextWindowPosition(bool onlyWindow, int areaWidth, int areaH
   return p;
 }
 
-TDocForm* TDocWindows::FormOf(const TDoc& doc) { return doc.Window; }
+TDocForm* TDocWindows::FormOf(const TDoc& doc) { return DocFormOf(doc); }
 
 namespace {
 
 QMdiSubWindow* FrameOf(const TDoc& doc) {
-  return doc.Window != nullptr ? qobject_cast<QMdiSubWindow*>(doc.Window->parentWidget()) : nullptr;
+  return doc.Window != nullptr ? qobject_cast<QMdiSubWindow*>(DocFormOf(doc)->parentWidget()) : nullptr;
 }
 
 }  // namespace
@@ -170,7 +170,7 @@ QMdiSubWindow* FrameOf(const TDoc& doc) {
 void TDocWindows::ShowWindow(TDoc& doc, bool maximise) {
   QMdiSubWindow* frame = FrameOf(doc);
   if (frame == nullptr) return;
-  doc.Window->UpdateIcon();
+  DocFormOf(doc)->UpdateIcon();
   if (maximise)
     frame->showMaximized();
   else
@@ -201,10 +201,10 @@ void TDocWindows::BringToFront(TDoc& doc) {
   if (frame == nullptr) return;
   if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
   frame->raise();
-  doc.Window->setFocus();
+  DocFormOf(doc)->setFocus();
 }
 
-TDocForm* TDocWindows::CreateWindow(TDoc& doc) {
+TDocWindowLink* TDocWindows::CreateWindow(TDoc& doc) {
   auto* form = new TDocForm(doc);
   QMdiSubWindow* sub = area_.addSubWindow(form);
   sub->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -216,7 +216,8 @@ TDocForm* TDocWindows::CreateWindow(TDoc& doc) {
   return form;
 }
 
-void TDocWindows::ReleaseWindow(TDoc& /*doc*/, TDocForm* window, bool /*destroy*/) {
+void TDocWindows::ReleaseWindow(TDoc& /*doc*/, TDocWindowLink* link, bool /*destroy*/) {
+  auto* window = static_cast<TDocForm*>(link);
   if (window == nullptr) return;
   window->Doc = nullptr;
   QWidget* frame = window->parentWidget() != nullptr ? window->parentWidget() : window;
@@ -224,41 +225,41 @@ void TDocWindows::ReleaseWindow(TDoc& /*doc*/, TDocForm* window, bool /*destroy*
   frame->deleteLater();
 }
 
-std::int32_t TDocWindows::ViewWidth(const TDoc& doc) { return doc.Window != nullptr ? doc.Window->ViewWidth : 0; }
-std::int32_t TDocWindows::ViewHeight(const TDoc& doc) { return doc.Window != nullptr ? doc.Window->ViewHeight : 0; }
+std::int32_t TDocWindows::ViewWidth(const TDoc& doc) { return doc.Window != nullptr ? DocFormOf(doc)->ViewWidth : 0; }
+std::int32_t TDocWindows::ViewHeight(const TDoc& doc) { return doc.Window != nullptr ? DocFormOf(doc)->ViewHeight : 0; }
 
 void TDocWindows::ArrangeControls(TDoc& doc) {
-  if (TDocForm* f = doc.Window) {
+  if (TDocForm* f = DocFormOf(doc)) {
     f->ArrangeControls();
     f->SetViewArea();
   }
 }
 
 void TDocWindows::RefreshLayout(TDoc& doc) {
-  if (TDocForm* f = doc.Window) f->RefreshLayout();
+  if (TDocForm* f = DocFormOf(doc)) f->RefreshLayout();
 }
 
 void TDocWindows::HideSystemCaret(TDoc& doc) {
-  if (TDocForm* f = doc.Window) f->HideSystemCaret();
+  if (TDocForm* f = DocFormOf(doc)) f->HideSystemCaret();
 }
 
 void TDocWindows::RecreateCaret(TDoc& doc) {
-  if (TDocForm* f = doc.Window) f->RecreateCaret();
+  if (TDocForm* f = DocFormOf(doc)) f->RecreateCaret();
 }
 
 void TDocWindows::ArrangePages(TDoc& doc) {
-  if (TDocForm* f = doc.Window) {
+  if (TDocForm* f = DocFormOf(doc)) {
     f->ArrangePages();
     f->UpdateScrollBars();
   }
 }
 
 std::int32_t TDocWindows::GetBestVisiblePage(TDoc& doc) {
-  return doc.Window != nullptr ? std::max(0, doc.Window->Arrangement.GetMostVisiblePage(doc)) : 0;
+  return doc.Window != nullptr ? std::max(0, DocFormOf(doc)->Arrangement.GetMostVisiblePage(doc)) : 0;
 }
 
 TRect TDocWindows::GetPageRect(TDoc& doc, std::int32_t page) {
-  if (doc.Window != nullptr) return doc.Window->Arrangement.GetPageRect(doc, page);
+  if (doc.Window != nullptr) return DocFormOf(doc)->Arrangement.GetPageRect(doc, page);
   const TPage* p = view::PageAt(doc, page);
   return p != nullptr ? p->Rect : TRect{};
 }
@@ -276,31 +277,31 @@ std::int32_t TDocWindows::PageTextLeft(TDoc& doc, std::int32_t page) {
 
 TPoint TDocWindows::GetScrollToShow(TDoc& doc, const TRect& target) {
   if (doc.Window == nullptr) return IDocWindowServices::GetScrollToShow(doc, target);
-  return view::ScrollToShow(doc, target, view::scJustVisible, doc.Window->Viewport());
+  return view::ScrollToShow(doc, target, view::scJustVisible, DocFormOf(doc)->Viewport());
 }
 
 TRect TDocWindows::GetCaretArea(TDoc& doc) {
-  return doc.Window != nullptr ? view::CaretArea(doc, doc.Window->CaretShape) : TRect{};
+  return doc.Window != nullptr ? view::CaretArea(doc, DocFormOf(doc)->CaretShape) : TRect{};
 }
 
 void TDocWindows::ScrollContents(TDoc& doc, std::int32_t dx, std::int32_t dy) {
-  if (TDocForm* f = doc.Window) f->ScrollContents(dx, dy);
+  if (TDocForm* f = DocFormOf(doc)) f->ScrollContents(dx, dy);
 }
 
 void TDocWindows::Redraw(TDoc& doc) {
-  if (TDocForm* f = doc.Window) f->Redraw();
+  if (TDocForm* f = DocFormOf(doc)) f->Redraw();
 }
 
 void TDocWindows::UpdateWindow(TDoc& doc) {
-  if (TDocForm* f = doc.Window) f->UpdateWindow();
+  if (TDocForm* f = DocFormOf(doc)) f->UpdateWindow();
 }
 
 std::int32_t TDocWindows::FirstVisiblePage(TDoc& doc) {
-  return doc.Window != nullptr ? doc.Window->Arrangement.GetFirstVisiblePage(doc) : ICaretServices::FirstVisiblePage(doc);
+  return doc.Window != nullptr ? DocFormOf(doc)->Arrangement.GetFirstVisiblePage(doc) : ICaretServices::FirstVisiblePage(doc);
 }
 
 std::int32_t TDocWindows::LastVisiblePage(TDoc& doc) {
-  return doc.Window != nullptr ? doc.Window->Arrangement.GetLastVisiblePage(doc) : ICaretServices::LastVisiblePage(doc);
+  return doc.Window != nullptr ? DocFormOf(doc)->Arrangement.GetLastVisiblePage(doc) : ICaretServices::LastVisiblePage(doc);
 }
 
 void TDocWindows::DrawLine(TDoc& doc, const TDocPosition& line, bool& caretHidden) {
@@ -312,12 +313,12 @@ void TDocWindows::DrawLine(TDoc& doc, const TDocPosition& line, bool& caretHidde
 void TDocWindows::EndPaint(TDoc& doc) { UpdateWindow(doc); }
 
 void TDocWindows::Relayout(TDoc& doc) {
-  if (TDocForm* f = doc.Window) f->CancelMode();
+  if (TDocForm* f = DocFormOf(doc)) f->CancelMode();
   view::Relayout(doc);
 }
 
 void TDocWindows::UpdateScrollBars(TDoc& doc) {
-  if (TDocForm* f = doc.Window) f->UpdateScrollBars();
+  if (TDocForm* f = DocFormOf(doc)) f->UpdateScrollBars();
 }
 
 void TDocWindows::LocatePosition(TDoc& doc, TDocPosition& position, bool preferPreviousLine) {
@@ -325,19 +326,19 @@ void TDocWindows::LocatePosition(TDoc& doc, TDocPosition& position, bool preferP
 }
 
 void TDocWindows::UpdateCaretPosition(TDoc& doc) {
-  if (TDocForm* f = doc.Window) f->UpdateCaretPosition();
+  if (TDocForm* f = DocFormOf(doc)) f->UpdateCaretPosition();
 }
 
 bool TDocWindows::IsCaretInView(TDoc& doc) {
-  return doc.Window == nullptr || view::IsCaretInView(doc, doc.Window->CaretShape, doc.Window->Viewport());
+  return doc.Window == nullptr || view::IsCaretInView(doc, DocFormOf(doc)->CaretShape, DocFormOf(doc)->Viewport());
 }
 
 void TDocWindows::UpdateCaretShape(TDoc& doc) {
-  if (TDocForm* f = doc.Window) f->UpdateCaretShape();
+  if (TDocForm* f = DocFormOf(doc)) f->UpdateCaretShape();
 }
 
 void TDocWindows::GetCaretShape(TDoc& doc, int& width, int& height, int& slant) {
-  if (TDocForm* f = doc.Window) {
+  if (TDocForm* f = DocFormOf(doc)) {
     width = f->CaretShape.Width;
     height = f->CaretShape.Height;
     slant = f->CaretShape.Italic ? f->CaretShape.Slant : 0;
@@ -347,7 +348,7 @@ void TDocWindows::GetCaretShape(TDoc& doc, int& width, int& height, int& slant) 
 }
 
 void TDocWindows::ScrollCaretIntoView(TDoc& doc, int mode) {
-  if (TDocForm* f = doc.Window) f->ScrollCaretIntoView(mode);
+  if (TDocForm* f = DocFormOf(doc)) f->ScrollCaretIntoView(mode);
 }
 
 void TDocWindows::CompletePagination(TDoc& doc) {
@@ -356,15 +357,15 @@ void TDocWindows::CompletePagination(TDoc& doc) {
 }
 
 bool TDocWindows::IsRangeVisible(TDoc& doc, const TDocRange& range) {
-  return doc.Window == nullptr || doc.Window->IsRangeVisible(range);
+  return doc.Window == nullptr || DocFormOf(doc)->IsRangeVisible(range);
 }
 
 platform::ISystemCaret* TDocWindows::SystemCaret(TDoc& doc) {
-  return doc.Window != nullptr ? &doc.Window->Caret() : nullptr;
+  return doc.Window != nullptr ? &DocFormOf(doc)->Caret() : nullptr;
 }
 
 bool TDocWindows::RequestCaretShow(TDoc& doc) {
-  TDocForm* f = doc.Window;
+  TDocForm* f = DocFormOf(doc);
   if (f == nullptr) return false;
   if (!f->RequestCaretShow()) return false;
   f->ShowSystemCaret();
@@ -378,7 +379,7 @@ void TDocWindows::CheckPendingSpellcheckWord(TDoc& doc, bool repaint) {
 }
 
 bool TDocWindows::IsNavigationKeyHandled(TDoc& doc) {
-  return doc.Window != nullptr && view::IsNavigationKey(doc.Window->LastKeyCode);
+  return doc.Window != nullptr && view::IsNavigationKey(DocFormOf(doc)->LastKeyCode);
 }
 
-std::uint32_t TDocWindows::TrackingState(TDoc& doc) { return doc.Window != nullptr ? doc.Window->State : 0; }
+std::uint32_t TDocWindows::TrackingState(TDoc& doc) { return doc.Window != nullptr ? DocFormOf(doc)->State : 0; }

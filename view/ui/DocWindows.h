@@ -51,8 +51,8 @@ class TDocWindows : public IDocWindowServices, public ICaretServices {
   TPoint NextWindowPosition(bool onlyWindow, int areaWidth, int areaHeight, int step);
 
   // IDocWindowServices
-  TDocForm* CreateWindow(TDoc& doc) override;
-  void ReleaseWindow(TDoc& doc, TDocForm* window, bool destroy) override;
+  TDocWindowLink* CreateWindow(TDoc& doc) override;
+  void ReleaseWindow(TDoc& doc, TDocWindowLink* link, bool destroy) override;
   std::int32_t ViewWidth(const TDoc& doc) override;
   std::int32_t ViewHeight(const TDoc& doc) override;
   void ArrangeControls(TDoc& doc) override;

@@ -78,7 +78,7 @@ void TRuler::resizeEvent(QResizeEvent* e) {
 void RepaintAllRulers() {
   if (TDocDispatcher* dispatcher = GetDocDispatcher())
     for (std::int32_t i = 0; i < dispatcher->DocCount(); ++i)
-      if (TDocForm* form = dispatcher->Doc(i)->Window; form != nullptr && form->Ruler().Painted)
+      if (TDocForm* form = DocFormOf(*dispatcher->Doc(i)); form != nullptr && form->Ruler().Painted)
         form->Ruler().PaintSnapshot(form->Ruler().Snapshot);
   constexpr int kTabSwitchSound = 11000;
   platform::PlaySoundEvent(kTabSwitchSound);
