@@ -385,7 +385,6 @@ void TDoc::ExecuteOperation(std::uint8_t opcode, const TOpParams* params) {
       if (!scrollToCaret) PopFlag();
       SetFlag(dsOperationCommitted, true);
       SetFlag(dsCaretUnplaced, false);
-      SetFlag(dsFieldPositionsStale, true);
       RunFollowUps(*this, opcode, params, result, savedSelFormat);
       SetFlag(dsOperationCommitted, true);
     }

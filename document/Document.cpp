@@ -196,6 +196,9 @@ void TDoc::FreeContents() {
   Pars.Clear();
   sectionEnds_.clear();
   pendingSectionEnds_.clear();
+  pendingFieldPars_.clear();
+  bookmarkOrder_.clear();
+  fieldEndsUpTo_.clear();
   StoryCounts = {};
   PostActionStack.clear();
   SparePostActions[0].reset();
@@ -294,6 +297,7 @@ void TDoc::ExchangePars(std::int32_t a, std::int32_t b) {
   if (a == b || a < 0 || b < 0 || a >= ParCount() || b >= ParCount()) return;
   Pars.Swap(a, b);
   RenumberPars(std::min(a, b));
+  ShiftFieldPositions({{a, a + 1, b - a}, {b, b + 1, a - b}});
   const bool endsA = Pars.At(a)->endsSection_;
   if (endsA != Pars.At(b)->endsSection_) {
     // The section-break index held the position the ending paragraph came from.
@@ -315,6 +319,10 @@ void TDoc::MoveParBlock(std::int32_t first, std::int32_t count, std::int32_t tar
   // The paragraphs keep their bookkeeping: only their places change.
   std::vector<std::unique_ptr<TPar>> block = Pars.Remove(first, count);
   Pars.Insert(target < first ? target : target - count, std::move(block));
+  if (target < first)
+    ShiftFieldPositions({{first, first + count, target - first}, {target, first, count}});
+  else
+    ShiftFieldPositions({{first, first + count, target - count - first}, {first + count, target, -count}});
   const std::int32_t lo = std::min(first, target);
   const std::int32_t hi = std::max(first + count, target);
   // The section-break index over the stretch that changed order is taken from the paragraphs.
@@ -361,8 +369,13 @@ void TDoc::InsertParsAt(std::int32_t index, std::vector<std::unique_ptr<TPar>> p
     par.endsSection_ = par.EndsInSectionBreak();
     if (par.endsSection_) ends.push_back(index + i);
   }
+  std::vector<TPar*> inserted;
+  inserted.reserve(pars.size());
+  for (const auto& par : pars) inserted.push_back(par.get());
   Pars.Insert(index, std::move(pars));
   RenumberPars(index);
+  ShiftFieldPositions({{index, INT32_MAX, count}});
+  for (TPar* par : inserted) par->NoteExtentChange();
   auto at = std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), index);
   for (auto it = at; it != sectionEnds_.end(); ++it) *it += count;
   sectionEnds_.insert(at, ends.begin(), ends.end());
@@ -379,11 +392,16 @@ std::vector<std::unique_ptr<TPar>> TDoc::DetachPars(std::int32_t index, std::int
     if (par->sectionPending_)
       pendingSectionEnds_.erase(std::remove(pendingSectionEnds_.begin(), pendingSectionEnds_.end(), par.get()),
                                 pendingSectionEnds_.end());
+    if (par->fieldsPending_)
+      pendingFieldPars_.erase(std::remove(pendingFieldPars_.begin(), pendingFieldPars_.end(), par.get()),
+                              pendingFieldPars_.end());
     par->inList_ = false;
     par->sectionPending_ = false;
     par->endsSection_ = false;
+    par->fieldsPending_ = false;
   }
   RenumberPars(index);
+  ShiftFieldPositions({{index + count, INT32_MAX, -count}}, index, index + count);
   auto from = std::lower_bound(sectionEnds_.begin(), sectionEnds_.end(), index);
   auto to = std::lower_bound(from, sectionEnds_.end(), index + count);
   for (auto it = to; it != sectionEnds_.end(); ++it) *it -= count;

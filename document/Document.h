@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -530,9 +531,19 @@ class TDoc {
   // ==== end of editing primitives ====
 
   // ==== fields and bookmarks (Fields.cpp; types in Fields.h) ====
-  // With flag 83: the start and end of every field from its tags (a full rescan, or the
-  // paragraphs RescanFirst..RescanLast when RescanFirst is set), then flag 83 cleared.
+  // Field positions follow the edits: paragraphs that come, go or change places move the
+  // positions of the tags after them, and a paragraph whose content changed (TPar reports it)
+  // is rescanned alone at the next update, which also keeps Fields in the order of the starts
+  // and the bookmark names. Flag 83 asks for a full rescan (a new or loaded document, or a
+  // caller that cannot tell what changed); while it is set nothing is kept.
   TDoc& UpdateFieldPositions();
+  // A paragraph of the list may hold its extent tags elsewhere now.
+  void NoteFieldParChange(TPar& par);
+  // A field's name changed without a change of content.
+  void NoteFieldChange() { fieldsChanged_ = true; }
+  // The fields, in the order of their starts, that may overlap the range: Start <= range.End
+  // and range.Start < End; positions brought up to date first.
+  void GetFieldsOverlapping(const TDocRange& range, std::vector<TField*>& out);
   // Positions brought up to date, then the field's start and end (after its end tag).
   void GetFieldRange(const TField& field, TDocRange& range);
   // Indexes into the sorted Fields of the fields that may overlap the range (-1, -1: none).
@@ -550,8 +561,6 @@ class TDoc {
   // Recomputes the results of the fields in the selection fragment or the range (one of them
   // given), pagination completed first for the page numbers: one undoable operation.
   void RefreshFields(const TCompoundFragment* fragment, const TDocRange* range);
-  std::int32_t RescanFirst = NotSet;
-  std::int32_t RescanLast = NotSet;
   // ==== end of fields ====
 
   // ==== text of a range, words, links and sentences (RangeText.cpp, RangeText.h) ====
@@ -715,6 +724,22 @@ class TDoc {
   // Brings sectionEnds_ up to date: the pending paragraphs, or a scan when it is not exact.
   void ResolveSectionEnds();
   std::vector<std::int32_t> ScanSectionEnds() const;
+  // Field positions (Fields.cpp). Positions of paragraphs [From, To) move by Delta.
+  struct TParShift {
+    std::int32_t From;
+    std::int32_t To;
+    std::int32_t Delta;
+  };
+  // The positions of every registered field move; starts in paragraphs [goneFrom, goneTo) are
+  // gone with them.
+  void ShiftFieldPositions(std::initializer_list<TParShift> shifts, std::int32_t goneFrom = 0,
+                           std::int32_t goneTo = 0);
+  // The positions and nesting of the tags of one paragraph.
+  void ScanFieldTags(std::int32_t parIndex);
+  // Fields in the order of their starts (flag 84 cleared).
+  void SortFields();
+  // BookmarkNames again when the bookmarks, their order, their names or the sort order changed.
+  void UpdateBookmarkNames(bool rebuild);
 
   TParList Pars;  // paragraphs of all stories
   mutable std::int32_t indexWatermark_ = 0;
@@ -723,6 +748,14 @@ class TDoc {
   std::vector<std::int32_t> sectionEnds_;
   bool sectionEndsExact_ = false;
   std::vector<TPar*> pendingSectionEnds_;
+  // The paragraphs the field positions rescan at their next update; a shift or a renamed field
+  // since then; the bookmarks BookmarkNames was made from, in document order, with their names
+  // and the sort order; the latest end of the fields up to each one of Fields (empty: not made).
+  std::vector<TPar*> pendingFieldPars_;
+  bool fieldsChanged_ = false;
+  std::vector<std::pair<AnsiString, TField*>> bookmarkOrder_;
+  bool bookmarksByName_ = false;
+  std::vector<std::int64_t> fieldEndsUpTo_;
   // A selection change with flag 8 left SelParFormat and SelCharFormat as they were.
   bool selectionFormatsStale_ = false;
 };

@@ -42,60 +42,154 @@ bool SortBookmarksByName() {
 // Positions
 
 TDoc& TDoc::UpdateFieldPositions() {
-  if (!Flag(dsFieldPositionsStale)) return *this;
-  const bool full = RescanFirst == NotSet;
-  std::int32_t first = 0;
-  std::int32_t last = ParCount() - 1;
+  const bool full = Flag(dsFieldPositionsStale);
+  if (!full && pendingFieldPars_.empty() && !fieldsChanged_) return *this;
   if (full) {
-    BookmarkNames.clear();
-  } else {
-    first = std::max<std::int32_t>(0, RescanFirst);
-    last = std::min(last, RescanLast == NotSet ? RescanFirst : RescanLast);
+    for (const auto& f : Fields) f->StartTag = -1;
+    if (FieldHandles.Count() > 0)
+      for (std::int32_t p = 0; p < ParCount(); ++p) ScanFieldTags(p);
+  } else if (!pendingFieldPars_.empty()) {
+    // The starts that stood in a changed paragraph are found there again, or are gone.
+    std::vector<std::int32_t> changed;
+    changed.reserve(pendingFieldPars_.size());
+    for (const TPar* par : pendingFieldPars_) changed.push_back(IndexOfPar(*par));
+    std::sort(changed.begin(), changed.end());
+    for (const auto& f : Fields)
+      if (std::binary_search(changed.begin(), changed.end(), f->Start.Par)) f->StartTag = -1;
+    for (std::int32_t p : changed) ScanFieldTags(p);
   }
-  if (!Fields.empty()) {
-    for (std::int32_t p = first; p <= last; ++p) {
-      TPar& par = *Pars.At(p);
-      par.NormalizeTags();
-      std::int32_t counter = 0;
-      std::int32_t open = 0;
-      for (TContentCursor c(par.Content); !c.AtEnd(); c.Next()) {
-        if (c.IsText()) {
-          counter += c.RunLength();
-          continue;
-        }
-        if (c.IsCharacterTag()) {
-          ++counter;
-          continue;
-        }
-        if (!c.IsExtentTag()) continue;
-        TField* field = FieldHandles.Resolve(c.Value());
-        if (field == nullptr) continue;
-        if (c.Code() == tcExtentStart) {
-          MakePosition(p, counter, field->Start);
-          if (full) {
-            field->StartsNested = open > 0 ? 1 : 0;
-            ++open;
-            if (field->Kind == fkBookmark) BookmarkNames.emplace_back(field->Instruction, field);
-          }
-        } else {
-          MakePosition(p, counter, field->End);
-          if (full) {
-            --open;
-            field->EndsNested = open > 0 ? 1 : 0;
-          }
-        }
+  for (TPar* par : pendingFieldPars_) par->fieldsPending_ = false;
+  pendingFieldPars_.clear();
+  fieldsChanged_ = false;
+  SetFlag(dsFieldPositionsStale, false);
+  fieldEndsUpTo_.clear();
+  SetFlag(dsFieldsUnsorted, true);
+  SortFields();
+  UpdateBookmarkNames(full);
+  return *this;
+}
+
+void TDoc::NoteFieldParChange(TPar& par) {
+  if (par.fieldsPending_ || !par.inList_ || Flag(dsFieldPositionsStale) || FieldHandles.Count() == 0) return;
+  par.fieldsPending_ = true;
+  pendingFieldPars_.push_back(&par);
+}
+
+void TDoc::ShiftFieldPositions(std::initializer_list<TParShift> shifts, std::int32_t goneFrom, std::int32_t goneTo) {
+  if (Flag(dsFieldPositionsStale) || FieldHandles.Count() == 0) return;
+  fieldsChanged_ = true;
+  auto move = [&](TDocPosition& at) {
+    for (const TParShift& shift : shifts) {
+      if (at.Par >= shift.From && at.Par < shift.To) {
+        at.Par += shift.Delta;
+        return;
       }
     }
+  };
+  // Fields held out of the document move too: the tags of theirs that stayed keep their places.
+  FieldHandles.ForEach([&](TField* f) {
+    if (f->Start.Par >= goneFrom && f->Start.Par < goneTo) f->StartTag = -1;
+    move(f->Start);
+    move(f->End);
+  });
+}
+
+void TDoc::ScanFieldTags(std::int32_t parIndex) {
+  TPar& par = *Pars.At(parIndex);
+  par.NormalizeTags();
+  if (!par.MayHoldExtents()) return;
+  std::int32_t counter = 0;
+  std::int32_t open = 0;
+  std::int32_t tag = 0;
+  for (TContentCursor c(par.Content); !c.AtEnd(); c.Next()) {
+    if (c.IsText()) {
+      counter += c.RunLength();
+      continue;
+    }
+    if (c.IsCharacterTag()) {
+      ++counter;
+      continue;
+    }
+    if (!c.IsExtentTag()) continue;
+    ++tag;
+    TField* field = FieldHandles.Resolve(c.Value());
+    if (field == nullptr) continue;
+    if (c.Code() == tcExtentStart) {
+      MakePosition(parIndex, counter, field->Start);
+      field->StartTag = tag - 1;
+      field->StartsNested = open > 0 ? 1 : 0;
+      ++open;
+    } else {
+      MakePosition(parIndex, counter, field->End);
+      --open;
+      field->EndsNested = open > 0 ? 1 : 0;
+    }
   }
-  if (full) {
-    if (SortBookmarksByName())
-      std::stable_sort(BookmarkNames.begin(), BookmarkNames.end(), [](const auto& a, const auto& b) {
-        return platform::CompareWide(AnsiToWide(a.first), AnsiToWide(b.first), true) < 0;
-      });
-    SetFlag(dsFieldsUnsorted, true);
+}
+
+void TDoc::SortFields() {
+  if (!Flag(dsFieldsUnsorted)) return;
+  SetFlag(dsFieldsUnsorted, false);
+  // Fields that start together stand in the order of their tags.
+  auto before = [](const TOwnedPtr<TField>& a, const TOwnedPtr<TField>& b) {
+    if (a->Start.Par != b->Start.Par) return a->Start.Par < b->Start.Par;
+    if (a->Start.Offset != b->Start.Offset) return a->Start.Offset < b->Start.Offset;
+    return a->StartTag < b->StartTag;
+  };
+  if (std::is_sorted(Fields.begin(), Fields.end(), before)) return;
+  std::stable_sort(Fields.begin(), Fields.end(), before);
+  fieldEndsUpTo_.clear();
+}
+
+void TDoc::UpdateBookmarkNames(bool rebuild) {
+  const bool byName = SortBookmarksByName();
+  bool same = !rebuild && byName == bookmarksByName_;
+  std::size_t n = 0;
+  for (const auto& f : Fields) {
+    if (!same) break;
+    if (f->Kind != fkBookmark || f->StartTag < 0) continue;
+    same = n < bookmarkOrder_.size() && bookmarkOrder_[n].second == f.get() && bookmarkOrder_[n].first == f->Instruction;
+    ++n;
   }
-  SetFlag(dsFieldPositionsStale, false);
-  return *this;
+  if (same && n == bookmarkOrder_.size()) return;
+  bookmarkOrder_.clear();
+  for (const auto& f : Fields)
+    if (f->Kind == fkBookmark && f->StartTag >= 0) bookmarkOrder_.emplace_back(f->Instruction, f.get());
+  BookmarkNames = bookmarkOrder_;
+  bookmarksByName_ = byName;
+  if (byName)
+    std::stable_sort(BookmarkNames.begin(), BookmarkNames.end(), [](const auto& a, const auto& b) {
+      return platform::CompareWide(AnsiToWide(a.first), AnsiToWide(b.first), true) < 0;
+    });
+}
+
+namespace {
+// Positions as one number in their order.
+std::int64_t PositionKey(const TDocPosition& at) {
+  return static_cast<std::int64_t>(at.Par) * 0x100000000LL + static_cast<std::uint32_t>(at.Offset);
+}
+}  // namespace
+
+void TDoc::GetFieldsOverlapping(const TDocRange& range, std::vector<TField*>& out) {
+  out.clear();
+  if (Fields.empty()) return;
+  UpdateFieldPositions();
+  SortFields();
+  if (fieldEndsUpTo_.size() != Fields.size()) {
+    fieldEndsUpTo_.resize(Fields.size());
+    std::int64_t latest = INT64_MIN;
+    for (std::size_t i = 0; i < Fields.size(); ++i) fieldEndsUpTo_[i] = latest = std::max(latest, PositionKey(Fields[i]->End));
+  }
+  const std::int64_t from = PositionKey(range.Start);
+  const std::int64_t to = PositionKey(range.End);
+  // Fields before the first whose end or an earlier one's passes the start end before it.
+  const auto first = static_cast<std::size_t>(
+      std::upper_bound(fieldEndsUpTo_.begin(), fieldEndsUpTo_.end(), from) - fieldEndsUpTo_.begin());
+  for (std::size_t i = first; i < Fields.size(); ++i) {
+    const TField& f = *Fields[i];
+    if (PositionKey(f.Start) > to) break;
+    if (PositionKey(f.End) > from) out.push_back(Fields[i].get());
+  }
 }
 
 void TDoc::GetFieldRange(const TField& field, TDocRange& range) {
@@ -111,12 +205,7 @@ void TDoc::FindFieldSpan(const TDocRange& range, std::int32_t& first, std::int32
   first = last = -1;
   if (Fields.empty()) return;
   UpdateFieldPositions();
-  if (Flag(dsFieldsUnsorted)) {
-    std::stable_sort(Fields.begin(), Fields.end(), [](const TOwnedPtr<TField>& a, const TOwnedPtr<TField>& b) {
-      return PositionBefore(a->Start, b->Start);
-    });
-    SetFlag(dsFieldsUnsorted, false);
-  }
+  SortFields();
   const auto count = static_cast<std::int32_t>(Fields.size());
   auto at = [&](std::int32_t i) -> const TField& { return *Fields[static_cast<std::size_t>(i)]; };
   auto overlaps = [&](const TField& f) {
@@ -216,18 +305,6 @@ bool TField::SetNoteNumber(const TSection& section, std::int32_t number) {
 // Services
 
 void TFieldOperationServices::UpdateFieldPositions(TDoc& doc) { doc.UpdateFieldPositions(); }
-
-void TFieldOperationServices::RescanFieldPositionsOf(TDoc& doc, std::int32_t par) {
-  // A full rescan that was due stays due: only this paragraph is brought up to date.
-  const bool stale = doc.Flag(dsFieldPositionsStale);
-  doc.RescanFirst = par;
-  doc.RescanLast = par;
-  doc.SetFlag(dsFieldPositionsStale, true);
-  doc.UpdateFieldPositions();
-  doc.RescanFirst = NotSet;
-  doc.RescanLast = NotSet;
-  if (stale) doc.SetFlag(dsFieldPositionsStale, true);
-}
 
 TField* TFieldOperationServices::FindFieldAt(TDoc& doc, const TDocPosition& position, TDocRange* range,
                                              std::uint8_t fieldType, std::uint8_t kind) {

@@ -2,10 +2,10 @@
 // marks and header/footer containers. Each is a TField held by the document's Fields and named
 // by its handle in a start tag (30) and an end tag (31) of the content stream.
 //
-// Field positions are a cache of where the tags stand: any change that adds or removes a tag
-// sets document flag 83, and TDoc::UpdateFieldPositions rescans. A full rescan rebuilds the
-// bookmark names and the nested flags and marks the list unsorted (flag 84); lookups sort it
-// once and then search it with a widening binary search.
+// Field positions are kept where the tags stand as the document changes (TDoc keeps them:
+// paragraphs that come and go shift them, changed paragraphs are rescanned); flag 83 asks for
+// a full rescan. An update keeps Fields in the order of the starts, which lookups search with a
+// widening binary search, and rebuilds the bookmark names when the bookmarks changed.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +68,8 @@ class TField {
   std::uint8_t Kind = fkField;  // TFieldKind
   TDocPosition Start;           // of the start tag, kept by TDoc::UpdateFieldPositions
   TDocPosition End;             // of the end tag
+  std::int32_t StartTag = -1;    // the start tag's place among the paragraph's extent tags;
+                                // -1 while it stands in no paragraph
   std::uint8_t StartsNested = 0;
   std::uint8_t EndsNested = 0;
   WideString Result;            // the result as last computed
@@ -97,7 +99,6 @@ TOwnedPtr<TField> MakeField(std::uint8_t kind);
 class TFieldOperationServices : public IOperationServices {
  public:
   void UpdateFieldPositions(TDoc& doc) override;
-  void RescanFieldPositionsOf(TDoc& doc, std::int32_t par) override;
   TField* FindFieldAt(TDoc& doc, const TDocPosition& position, TDocRange* range, std::uint8_t fieldType,
                       std::uint8_t kind) override;
   bool GetFieldRange(TDoc& doc, TField* field, TDocRange& range) override;

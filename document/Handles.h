@@ -61,6 +61,12 @@ class THandleRegistry {
 
   std::int32_t Count() const { return static_cast<std::int32_t>(byHandle_.size()); }
 
+  // Calls fn(object) for every registered object, in no particular order.
+  template <typename Fn>
+  void ForEach(Fn fn) const {
+    for (const auto& entry : byHandle_) fn(entry.second);
+  }
+
   // Forgets every handle; numbering continues after the last handle given out.
   void Clear() {
     byHandle_.clear();

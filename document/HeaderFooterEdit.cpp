@@ -58,18 +58,6 @@ bool ContainerRange(TDoc& doc, TField* container, TDocRange& range) {
   return doc.Par(range.Start.Par) != nullptr && range.Start.Par <= range.End.Par;
 }
 
-// Field positions after changes to the header/footer story only: when they were current
-// before, that story is rescanned (the stories before it keep their paragraph indexes), else
-// every paragraph.
-void UpdatePositionsAfterHeaderChanges(TDoc& doc, bool currentBefore) {
-  if (currentBefore && doc.Flag(dsFieldPositionsStale)) {
-    doc.RescanFirst = doc.StoryStart(stHeadersFooters);
-    doc.RescanLast = std::max(doc.StoryEnd(stHeadersFooters), doc.RescanFirst);
-  }
-  doc.UpdateFieldPositions();
-  doc.RescanFirst = doc.RescanLast = NotSet;
-}
-
 // The first section's missing containers, each a paragraph of the headers and footers in its
 // style.
 bool CreateMissingContainers(TDoc& doc) {
@@ -77,7 +65,6 @@ bool CreateMissingContainers(TDoc& doc) {
   TSection& first = *doc.Sections.front();
   if (std::all_of(first.HeaderFooters.begin(), first.HeaderFooters.end(), [](TField* f) { return f != nullptr; }))
     return false;
-  const bool current = !doc.Flag(dsFieldPositionsStale);
   const bool committed = RunRecorded(doc, UndoHeaderAndFooter, [&] {
     doc.EnsureHeaderFooterStyles();
     std::array<TField*, HeaderFooterSlots> slots = first.HeaderFooters;
@@ -102,7 +89,7 @@ bool CreateMissingContainers(TDoc& doc) {
       }
       slots[static_cast<std::size_t>(slot)] = raw;
     }
-    UpdatePositionsAfterHeaderChanges(doc, current);
+    doc.UpdateFieldPositions();
     for (int slot = 0; slot < HeaderFooterSlots; ++slot) {
       if (first.HeaderFooters[static_cast<std::size_t>(slot)] != nullptr) continue;
       const std::int32_t style =
@@ -115,7 +102,7 @@ bool CreateMissingContainers(TDoc& doc) {
     }
     ChangeSectionHeaders(doc, first, slots);
   });
-  UpdatePositionsAfterHeaderChanges(doc, current);
+  doc.UpdateFieldPositions();
   return committed;
 }
 

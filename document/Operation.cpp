@@ -189,7 +189,6 @@ void TDoc::CommitOperation(std::unique_ptr<TOperation> operation) {
   UndoHistory.Push(operation.release());
   ++UndoIndex;
   SetFlag(dsSafeCopyStale, true);
-  SetFlag(dsFieldPositionsStale, true);
   SetFlag(dsCaretUnplaced, false);
   ShellServices().RequestUIUpdate();
 }
@@ -376,7 +375,6 @@ void FinishStep(TDoc& doc, bool setModified, bool updateUI) {
   if (setModified) doc.SetModified(doc.UndoIndex != doc.SavedMarker);
   if (updateUI && !doc.Flag(dsLinkedStepRunning)) ShellServices().UpdateUI();
   doc.SetFlag(dsSafeCopyStale, doc.UndoIndex != doc.SafeCopyMarker);
-  doc.SetFlag(dsFieldPositionsStale, true);
   doc.SetFlag(dsCaretUnplaced, false);
   OperationServices().RestartBackgroundSpellcheck(doc);
 }

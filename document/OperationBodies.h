@@ -52,10 +52,8 @@ class IOperationServices {
   virtual ~IOperationServices() = default;
 
   // ---- fields
-  // Brings the field positions up to date (with flag 83).
+  // Brings the field positions up to date.
   virtual void UpdateFieldPositions(TDoc& /*doc*/) {}
-  // Rescans the field positions of one paragraph only.
-  virtual void RescanFieldPositionsOf(TDoc& /*doc*/, std::int32_t /*par*/) {}
   // The innermost field of the type (255 any) and kind (255: all but 1, 2 and 5) holding the
   // position; its range when range is given.
   virtual TField* FindFieldAt(TDoc& /*doc*/, const TDocPosition& /*position*/, TDocRange* /*range*/,

@@ -81,6 +81,10 @@ void TPar::NoteEndMarkChange() {
     Doc->NoteSectionEndChange(*this);
 }
 
+void TPar::NoteExtentChange() {
+  if (inList_ && !fieldsPending_ && Doc != nullptr && MayHoldExtents()) Doc->NoteFieldParChange(*this);
+}
+
 void TPar::SetContent(const std::uint8_t* data, std::int32_t size) {
   Content.AssignBlock(data, size);
   RebuildPlainText();
@@ -169,9 +173,11 @@ void TPar::Reformat(bool layOut, std::int32_t availableWidth) {
   NoteEndMarkChange();
   if (!layOut) {
     ClearFlagBits(pflLinesValid | pflNormalForm);
+    NoteExtentChange();
     return;
   }
   NormalizeTags();
+  NoteExtentChange();
   const std::int64_t width = static_cast<std::int64_t>(availableWidth) - Format.RightIndent;
   const auto twips = static_cast<std::int32_t>(std::clamp<std::int64_t>(width, INT32_MIN, INT32_MAX));
   FormatLines(0, LayoutServices().TwipsToLineUnits(Doc, twips));
@@ -314,6 +320,7 @@ std::int32_t TPar::ContentOffsetOf(std::int32_t charIndex) const {
 
 void TPar::MarkTextChanged() {
   noteMarkPlainSize_ = -1;
+  NoteExtentChange();
   ClearFlagBits(pflWideTextValid | pflWordListValid);
   if ((flags_ & pflLinesValid) != 0 && !lines_.empty())
     SetFlagBits(pflLinesKept);
@@ -543,6 +550,7 @@ void TPar::RestoreState(TParSnapshot& snapshot) {
   DropCheckpoints();
   noteMarkPlainSize_ = -1;
   NoteEndMarkChange();
+  NoteExtentChange();
   // The word list is not part of the snapshot: it is rebuilt for the restored text.
   ClearFlagBits(pflWordListValid);
 }

@@ -208,6 +208,9 @@ class TPar {
   // Tells the document when the paragraph, in its list, came to end or stopped ending in a
   // section break since the document last looked.
   void NoteEndMarkChange();
+  // Tells the document that the extent tags of the paragraph, in its list, may stand elsewhere
+  // now: the field positions rescan it at their next update.
+  void NoteExtentChange();
 
   struct TOffsetCheckpoint {
     std::int32_t Char;
@@ -238,11 +241,12 @@ class TPar {
   std::uint8_t flags_ = 0;
   // The document's bookkeeping: the index as last numbered, whether the paragraph stands in
   // the document's list, whether the section-break index holds it, and whether it waits for
-  // that index to look at it again.
+  // that index (or the field positions) to look at it again.
   mutable std::int32_t index_ = 0;
   bool inList_ = false;
   bool endsSection_ = false;
   bool sectionPending_ = false;
+  bool fieldsPending_ = false;  // waits for the field positions to rescan it
   TLineList lines_;
   WideString wideText_;
   std::vector<TSpellMark> spellMarks_;

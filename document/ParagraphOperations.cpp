@@ -106,10 +106,6 @@ class TReplaceParContentOperation : public TSubOperation {
     par->SetContent(content_);
     content_ = std::move(old);
     ResetParagraphSpellState(*par);
-    if (!doc.Flag(dsFieldPositionsStale)) {
-      doc.SetFlag(dsFieldPositionsStale, true);
-      OperationServices().RescanFieldPositionsOf(doc, par_);
-    }
     ReformatServices().ReformatParagraph(doc, par_, NotSet);
     OperationServices().RestartBackgroundSpellcheck(doc);
   }
@@ -460,7 +456,6 @@ class TSplitParOperation : public TSubOperation {
       held_ = doc.RemovePars(par_ + 1, count_);
     }
     doc.RenumberPars(par_);
-    doc.SetFlag(dsFieldPositionsStale, true);
     doc.SetFlag(dsDocMapStale, true);
     if (par->Format.List != 0) OperationServices().UpdateListNumbers(doc);
     OperationServices().RestartBackgroundSpellcheck(doc);

@@ -18,7 +18,6 @@ void AfterParagraphOrderChange(TDoc& doc) {
   OperationServices().UpdateListNumbers(doc);
   doc.SetFlag(dsDocMapStale, true);
   doc.SetFlag(dsSectionIndexStale, true);
-  doc.SetFlag(dsFieldPositionsStale, true);
 }
 
 void ReformatAllLater(TDoc& doc) {
@@ -520,12 +519,13 @@ void TInsDelFieldOperation::Undo() {
   const std::int32_t last = end ? EndPar : StartPar;
   for (std::int32_t p = first; p <= last; ++p) doc.Par(p)->SpellStamp = 0;
   OperationServices().RestartBackgroundSpellcheck(doc);
-  doc.SetFlag(dsFieldPositionsStale, true);
 }
 
 void TEditFieldOperation::Undo() {
   QV_ASSERT(Field != nullptr);
-  if (Field != nullptr) std::swap(Field->Instruction, Instruction);
+  if (Field == nullptr) return;
+  std::swap(Field->Instruction, Instruction);
+  Doc->NoteFieldChange();
 }
 
 void TChangeFieldPropsOperation::Undo() {
@@ -533,4 +533,5 @@ void TChangeFieldPropsOperation::Undo() {
   if (Field == nullptr) return;
   std::swap(Field->FieldType, FieldType);
   std::swap(Field->Instruction, Instruction);
+  Doc->NoteFieldChange();
 }

@@ -316,7 +316,6 @@ void TInsDelOperation::SaveRangeEdgeFormats(const TPar& first, std::int32_t star
 
 void TInsDelOperation::Undo() {
   TDoc& doc = *Doc;
-  const std::size_t fieldsBefore = doc.Fields.size();
   if (ContentPresent == 1) {
     if (BreakCount > 0)
       DeleteAcrossParagraphs();
@@ -329,11 +328,6 @@ void TInsDelOperation::Undo() {
       InsertInParagraph();
   }
   ContentPresent = ContentPresent == 1 ? 0 : 1;
-  if (!doc.Flag(dsFieldPositionsStale)) {
-    doc.SetFlag(dsFieldPositionsStale, true);
-    if (BreakCount == 0 && doc.Fields.size() == fieldsBefore)
-      OperationServices().RescanFieldPositionsOf(doc, StartPar);
-  }
   OperationServices().RestartBackgroundSpellcheck(doc);
 }
 

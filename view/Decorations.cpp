@@ -2,6 +2,7 @@
 // outline, emboss and engrave passes, strike-through, the underline kinds, bar tabs and the
 // zigzags under misspelt words. Sizes follow the metrics of the font selected for the run.
 #include <algorithm>
+#include <vector>
 
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -110,9 +111,12 @@ void PaintFieldShading(TPaintState& s) {
   if (s.Rendering && !s.Doc->Flag(dsShadeInRendering)) return;
   const TLine& L = *s.Line;
   const std::int32_t p = s.Par->Index();
-  s.Doc->UpdateFieldPositions();
-  for (const auto& field : s.Doc->Fields) {
-    if (field == nullptr || field->Kind != fkField || field->FieldType == ftSymbol || field->FieldType == ftHyperlinkField) continue;
+  TDocRange lineRange;
+  MakeRange(p, L.FirstChar, p, L.FirstChar + L.CharCount, lineRange);
+  std::vector<TField*> fields;
+  s.Doc->GetFieldsOverlapping(lineRange, fields);
+  for (const TField* field : fields) {
+    if (field->Kind != fkField || field->FieldType == ftSymbol || field->FieldType == ftHyperlinkField) continue;
     if (field->Start.Par > p || field->End.Par < p) continue;
     const std::int32_t a = field->Start.Par < p ? 0 : std::max(0, field->Start.Offset - L.FirstChar);
     const std::int32_t b = field->End.Par > p ? L.CharCount : std::min(L.CharCount, field->End.Offset - L.FirstChar);

@@ -80,7 +80,6 @@ bool SetFieldText(TDoc& doc, TField& field, const AnsiString& text) {
   content.AppendBlock(par->Content.Data() + end, par->Content.Size() - end);
   par->SetContent(content);
   field.Result = AnsiToWide(text);
-  doc.SetFlag(dsFieldPositionsStale, true);
   return true;
 }
 
@@ -130,14 +129,9 @@ void IPageFieldServices::UpdatePageFields(TDoc& doc, const TDocRange& range) {
     changes.emplace_back(f.get(), text);
   }
   // Each change moves the tags after it in its paragraph: that paragraph's positions are
-  // brought up to date between changes (never the whole document).
-  for (auto& [field, text] : changes) {
-    const std::int32_t par = field->Start.Par;
-    if (!SetFieldText(doc, *field, text)) continue;
-    doc.RescanFirst = doc.RescanLast = par;
-    doc.UpdateFieldPositions();
-    doc.RescanFirst = doc.RescanLast = NotSet;
-  }
+  // brought up to date between changes.
+  for (auto& [field, text] : changes)
+    if (SetFieldText(doc, *field, text)) doc.UpdateFieldPositions();
 }
 
 void TPaginator::SelectPageSetup() {
@@ -192,16 +186,10 @@ void UpdateHeaderFooterFieldsForPage(TDoc& doc, const TDocRange& range, std::int
   doc.PageFieldNumber = pageIndex + 1;
   doc.PageFieldSection = section;
   const TDocPosition caret = doc.Caret;
-  const bool positionsStaleBefore = doc.Flag(dsFieldPositionsStale);
   doc.BeginOperation(nullptr);
   doc.PushPostActions();
   PageFieldServicesSlot.Get().UpdatePageFields(doc, range);
-  if (!positionsStaleBefore && doc.Flag(dsFieldPositionsStale)) {
-    doc.RescanFirst = std::max(range.Start.Par, 0);
-    doc.RescanLast = range.End.Par;
-    doc.UpdateFieldPositions();
-    doc.RescanFirst = doc.RescanLast = NotSet;
-  }
+  doc.UpdateFieldPositions();
   doc.PopPostActions();
   doc.EndOperation();
   doc.PageFieldSection = nullptr;

@@ -215,11 +215,7 @@ void TPaginator::Run(std::int32_t firstPage, std::int32_t wantedPage, std::int32
     for (std::int32_t p = suspendedRange.Start.Par, k = 0; p <= suspendedRange.End.Par; ++p, ++k)
       Doc.Par(p)->RestoreState(snapshots[static_cast<std::size_t>(k)]);
     Doc.EditedHeaderFooter = suspended;
-    Doc.RescanFirst = suspendedRange.Start.Par;
-    Doc.RescanLast = suspendedRange.End.Par;
-    Doc.SetFlag(dsFieldPositionsStale, true);
     Doc.UpdateFieldPositions();
-    Doc.RescanFirst = Doc.RescanLast = NotSet;
   }
 
   const bool complete = IsPaginationComplete(Doc);

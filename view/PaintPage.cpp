@@ -179,7 +179,6 @@ TPagePainter::TStrip TPagePainter::Container(TField* container, bool header) {
     P.CompactLines();
     for (auto& [p, snapshot] : saved)
       if (TPar* par = doc.Par(p)) par->RestoreState(*snapshot);
-    if (!saved.empty()) doc.SetFlag(dsFieldPositionsStale, true);
   }
   return strip;
 }

@@ -52,8 +52,7 @@ void SetBookmarkSortOrder(std::uint8_t order) {
   if (TDocDispatcher* dispatcher = GetDocDispatcher()) {
     for (std::int32_t i = 0; i < dispatcher->DocCount(); ++i) {
       TDoc& doc = *dispatcher->Doc(i);
-      doc.RescanFirst = NotSet;  // a full rescan rebuilds the sorted names
-      doc.SetFlag(dsFieldPositionsStale, true);
+      doc.NoteFieldChange();  // the next update sorts the names again
       InvalidatePanelPosition(doc);
     }
   }

@@ -53,7 +53,7 @@ TEST_F(FieldsTest, RescanFindsPositionsNestingAndBookmarks) {
   TDocRange r;
   Doc.GetFieldRange(*inner, r);
   EXPECT_FALSE(Doc.Flag(dsFieldPositionsStale));
-  EXPECT_TRUE(Doc.Flag(dsFieldsUnsorted));
+  EXPECT_FALSE(Doc.Flag(dsFieldsUnsorted));
   EXPECT_EQ(r.Start.Offset, 3);
   EXPECT_EQ(r.End.Offset, 5);  // the tab counts one character, the bold tag none
   EXPECT_EQ(outer->Start.Offset, 2);
@@ -87,17 +87,13 @@ TEST_F(FieldsTest, RescanFindsPositionsNestingAndBookmarks) {
   std::vector<TField*> list{&extra};
   EXPECT_TRUE(Doc.BookmarkExists("there", &list));
 
-  // One paragraph rescanned alone: a full rescan that was due stays due.
+  // A paragraph whose content changed while the positions were current is rescanned alone.
   ContentBuilder p1b;
-  p1b.Text("f").Tag(tcExtentEnd, H(across)).Text("g");
-  Set(1, p1b);
-  Doc.SetFlag(dsFieldPositionsStale, false);
-  FieldOperationServices().RescanFieldPositionsOf(Doc, 1);
-  EXPECT_EQ(across->End.Offset, 1);
+  p1b.Text("f").Tag(tcExtentEnd, H(across)).Text("g").ParEnd();
+  Doc.Par(1)->SetContent(p1b.bytes);
   EXPECT_FALSE(Doc.Flag(dsFieldPositionsStale));
-  Doc.SetFlag(dsFieldPositionsStale, true);
-  FieldOperationServices().RescanFieldPositionsOf(Doc, 1);
-  EXPECT_TRUE(Doc.Flag(dsFieldPositionsStale));
+  Doc.UpdateFieldPositions();
+  EXPECT_EQ(across->End.Offset, 1);
 
   // Sorting by name when the option asks for it.
   Options()->Internal.BkmkSort = 0;

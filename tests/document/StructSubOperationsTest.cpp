@@ -46,7 +46,6 @@ TEST_F(StructSubOperationsTest, SortAscendingUndoAndReplay) {
   EXPECT_EQ(sort->MovedFrom, 6);
   EXPECT_EQ(Doc().PostActions.ReformatAll, 1);
   EXPECT_TRUE(Doc().Flag(dsSectionIndexStale));
-  EXPECT_TRUE(Doc().Flag(dsFieldPositionsStale));
   for (std::int32_t p = 6; p <= 8; ++p) EXPECT_EQ(Doc().Par(p)->Index(), p);
   const std::size_t exchanges = sort->Exchanges.size();
   const auto after = Snapshot(Doc());
