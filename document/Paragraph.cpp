@@ -149,6 +149,7 @@ const WideString& TPar::WideText() {
 void TPar::FreeLines() {
   while (!lines_.empty()) lines_.pop_back();  // last first
   ClearFlagBits(pflLinesKept);
+  keptEditKnown_ = false;
 }
 
 void TPar::DropKeptLines() {
@@ -178,13 +179,19 @@ void TPar::Reformat(bool layOut, std::int32_t availableWidth) {
   }
   NormalizeTags();
   NoteExtentChange();
-  const std::int64_t width = static_cast<std::int64_t>(availableWidth) - Format.RightIndent;
-  const auto twips = static_cast<std::int32_t>(std::clamp<std::int64_t>(width, INT32_MIN, INT32_MAX));
-  FormatLines(0, LayoutServices().TwipsToLineUnits(Doc, twips));
+  FormatLines(0, LineWidthFor(availableWidth));
   SetFlagBits(pflLinesValid);
 }
 
-void TPar::FormatLines(std::int32_t firstLine, std::int32_t lineWidth) {
+std::int32_t TPar::LineWidthFor(std::int32_t availableWidth) const {
+  const std::int64_t width = static_cast<std::int64_t>(availableWidth) - Format.RightIndent;
+  const auto twips = static_cast<std::int32_t>(std::clamp<std::int64_t>(width, INT32_MIN, INT32_MAX));
+  return LayoutServices().TwipsToLineUnits(Doc, twips);
+}
+
+void TPar::FormatLines(std::int32_t firstLine, std::int32_t lineWidth) { RebuildLinesFrom(firstLine, lineWidth, nullptr); }
+
+TLineList TPar::RebuildLinesFrom(std::int32_t firstLine, std::int32_t lineWidth, const TRejoinTest& rejoin) {
   ILayoutServices& layout = LayoutServices();
   TLayoutState state;
   state.Par = this;
@@ -198,9 +205,16 @@ void TPar::FormatLines(std::int32_t firstLine, std::int32_t lineWidth) {
     state.CharIndex = from.FirstChar;
   }
   layout.PrepareParagraph(*this, state);
-  while (LineCount() > firstLine) lines_.pop_back();
+  TLineList old;
+  if (rejoin) {
+    old.assign(std::make_move_iterator(lines_.begin() + firstLine), std::make_move_iterator(lines_.end()));
+    lines_.resize(static_cast<std::size_t>(firstLine));
+  } else {
+    while (LineCount() > firstLine) lines_.pop_back();
+  }
 
   // Every paragraph has at least one line, even one without content.
+  std::int32_t builtEnd = -1;
   while (state.ContentOffset < Content.Size() || LineCount() == 0) {
     std::unique_ptr<TLine> line = layout.CreateLine(*this, lineWidth, LineCount());
     if (line == nullptr) break;
@@ -210,9 +224,28 @@ void TPar::FormatLines(std::int32_t firstLine, std::int32_t lineWidth) {
     const std::int32_t before = state.ContentOffset;
     line->Build(state);
     lines_.push_back(std::move(line));
+    const std::int32_t at = rejoin ? rejoin(*lines_.back(), old) : -1;
+    if (at >= 0 && at < static_cast<std::int32_t>(old.size())) {
+      const TLine& built = *lines_.back();
+      const std::int32_t chars = built.FirstChar - old[static_cast<std::size_t>(at)]->FirstChar;
+      const std::int32_t offset = built.ContentOffset - old[static_cast<std::size_t>(at)]->ContentOffset;
+      lines_.pop_back();
+      builtEnd = LineCount();
+      for (std::size_t i = static_cast<std::size_t>(at); i < old.size(); ++i) {
+        TLine& kept = *old[i];
+        kept.FirstChar += chars;
+        kept.ContentOffset += offset;
+        kept.Index = LineCount();
+        lines_.push_back(std::move(old[i]));
+      }
+      old.resize(static_cast<std::size_t>(at));
+      break;
+    }
     if (state.ContentOffset <= before) break;  // a builder that consumes nothing would loop
   }
-  for (std::int32_t i = LineCount() - 1; i >= firstLine; --i) lines_[static_cast<std::size_t>(i)]->Finish();
+  if (builtEnd < 0) builtEnd = LineCount();
+  for (std::int32_t i = builtEnd - 1; i >= firstLine; --i) lines_[static_cast<std::size_t>(i)]->Finish();
+  return old;
 }
 
 std::int32_t TPar::LineOfOffset(std::int32_t offset, std::int32_t lineHint, bool preferPrevious) const {
@@ -328,6 +361,13 @@ void TPar::MarkTextChanged() {
     FreeLines();
 }
 
+void TPar::MarkRunEdited(const TKeptEdit& edit) {
+  const bool first = (flags_ & pflLinesKept) == 0;
+  MarkTextChanged();
+  keptEdit_ = edit;
+  keptEditKnown_ = first && (flags_ & pflLinesKept) != 0;
+}
+
 void TPar::TextInsertedInRun(std::int32_t charIndex, std::int32_t count) {
   const bool keepNoteMark =
       noteMarkPlainSize_ + count == PlainText.Size() &&
@@ -356,7 +396,7 @@ void TPar::TextInsertedInRun(std::int32_t charIndex, std::int32_t count) {
   } else {
     checkpoints_.clear();
   }
-  MarkTextChanged();
+  MarkRunEdited(TKeptEdit{charIndex, 0, count});
   if (keepNoteMark) noteMarkPlainSize_ = PlainText.Size();
 }
 
@@ -379,7 +419,7 @@ void TPar::TextDeletedInRun(std::int32_t charIndex, std::int32_t count) {
   } else {
     checkpoints_.clear();
   }
-  MarkTextChanged();
+  MarkRunEdited(TKeptEdit{charIndex, count, 0});
   if (keepNoteMark) noteMarkPlainSize_ = PlainText.Size();
 }
 

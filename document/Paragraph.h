@@ -7,10 +7,12 @@
 // deleted from inside a text run (TextInsertedInRun, TextDeletedInRun) keeps the old lines
 // (flag 0x04) for the reformat that follows the edit at once: it compares them with the new
 // ones and patches the new lines into the old places on the pages; DropKeptLines discards
-// what it did not take over.
+// what it did not take over. The paragraph remembers that one edit (KeptEdit), so that the
+// reformat can break the lines again from the edit on and take the old lines after it over.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +45,18 @@ struct TSpellMark {
 };
 
 using TLineList = std::vector<std::unique_ptr<TLine>>;
+
+// The edit kept lines do not show yet: removed characters from Char on replaced by inserted
+// ones (one of the two is 0).
+struct TKeptEdit {
+  std::int32_t Char = 0;
+  std::int32_t Removed = 0;
+  std::int32_t Inserted = 0;
+};
+
+// Asked after each line built by TPar::RebuildLinesFrom: the index in old of the old line the
+// built line can be replaced with, together with every old line after it, or -1.
+using TRejoinTest = std::function<std::int32_t(const TLine& built, const TLineList& old)>;
 
 // What SaveState hands out and RestoreState takes back.
 struct TParSnapshot {
@@ -117,6 +131,20 @@ class TPar {
   void Reformat(bool layOut, std::int32_t availableWidth);
   // Builds lines from firstLine on (line width in 1/8 screen pixels).
   void FormatLines(std::int32_t firstLine, std::int32_t lineWidth);
+  // The line width (1/8 screen pixels) Reformat lays out at for the available width in twips.
+  std::int32_t LineWidthFor(std::int32_t availableWidth) const;
+  // Builds lines from firstLine on as FormatLines does, the old lines held aside. Once rejoin
+  // names an old line for a built one, the built line goes and that old line and all after it
+  // follow the built lines, their offsets moved by the distance between the two lines' starts
+  // and their indices renumbered; they were finished before and are not finished again.
+  // Answers the old lines not taken over, in order, still placed where they were (the caller
+  // frees them). Without rejoin every old line is answered.
+  TLineList RebuildLinesFrom(std::int32_t firstLine, std::int32_t lineWidth, const TRejoinTest& rejoin);
+  // The edit the kept lines do not show; nullptr when the lines are not kept or more than one
+  // edit went by since they were laid out.
+  const TKeptEdit* KeptEdit() const {
+    return (flags_ & pflLinesKept) != 0 && keptEditKnown_ ? &keptEdit_ : nullptr;
+  }
   std::int32_t LineCount() const { return static_cast<std::int32_t>(lines_.size()); }
   TLine* Line(std::int32_t index) const;  // nullptr out of range
   const TLineList& Lines() const { return lines_; }
@@ -230,6 +258,9 @@ class TPar {
   // The UTF-16 cache and the word list go; the normal form stays, and so do the lines, marked
   // as kept for the reformat that follows (DropKeptLines).
   void MarkTextChanged();
+  // MarkTextChanged for an edit inside a text run, remembered while it is the only one the
+  // kept lines miss.
+  void MarkRunEdited(const TKeptEdit& edit);
 
   mutable std::vector<TOffsetCheckpoint> checkpoints_;
   mutable std::int32_t checkpointContentSize_ = -1;
@@ -248,6 +279,8 @@ class TPar {
   bool sectionPending_ = false;
   bool fieldsPending_ = false;  // waits for the field positions to rescan it
   TLineList lines_;
+  TKeptEdit keptEdit_;
+  bool keptEditKnown_ = false;
   WideString wideText_;
   std::vector<TSpellMark> spellMarks_;
 };

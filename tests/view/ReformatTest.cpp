@@ -1,7 +1,11 @@
 // Reformatting a paragraph after an edit: in place on its pages when it keeps its lines, with
 // only the changed lines queued for redrawing; otherwise left to pagination from its page.
+#include <memory>
+#include <sstream>
+
 #include "document/Dispatcher.h"
 #include "document/Editing.h"
+#include "document/SubOperation.h"
 #include "tests/view/PaginationTestSupport.h"
 #include "view/PageServices.h"
 #include "view/Reformat.h"
@@ -209,6 +213,148 @@ TEST_F(ReformatTest, ThePlainServicesDropTheKeptLines) {
   EXPECT_EQ(doc.Par(5)->LineCount(), 0);
   EXPECT_EQ(doc.Par(5)->Flags() & (pflLinesValid | pflLinesKept), 0);
   EXPECT_FALSE(doc.Par(5)->IsLaidOutOnPages());
+}
+
+// What a line shows and how it is measured, for comparing a line kept or broken again after
+// an edit with a fresh layout of the paragraph.
+std::string Describe(const view::TLine& l) {
+  std::ostringstream out;
+  out << "index " << l.Index << " first " << l.FirstChar << " count " << l.CharCount << " content " << l.ContentOffset
+      << "+" << l.ContentLength << " format " << l.StartFormatIndex << " width " << l.Width << " height " << l.Height
+      << " ascent " << l.Ascent << "/" << l.BaseAscent << "/" << l.LayoutAscent << " descent " << l.Descent
+      << (l.Hyphenated ? " hyphenated" : "") << (l.Overhangs ? " overhangs" : "") << " x";
+  for (const std::int32_t x : l.XPositions) out << ' ' << x;
+  return out.str();
+}
+
+// The paragraph's lines are those a fresh layout at their width gives (the lines and their
+// places are put back afterwards).
+void ExpectFreshLayout(TPar& par) {
+  ASSERT_GT(par.LineCount(), 0);
+  const std::int32_t width = par.Line(0)->Width;
+  TParSnapshot kept;
+  par.SaveState(kept);
+  par.FormatLines(0, width);
+  std::size_t differing = 0;
+  const std::size_t lines = std::max(kept.Lines.size(), static_cast<std::size_t>(par.LineCount()));
+  for (std::size_t i = 0; i < lines && differing < 3; ++i) {
+    const std::string fresh = i < static_cast<std::size_t>(par.LineCount()) ? Describe(*view::LayoutLine(par.Line(static_cast<std::int32_t>(i)))) : "none";
+    const std::string had = i < kept.Lines.size() ? Describe(*view::LayoutLine(kept.Lines[i].get())) : "none";
+    if (fresh == had) continue;
+    ++differing;
+    ADD_FAILURE() << "line " << i << "\n kept:  " << had << "\n fresh: " << fresh;
+  }
+  par.RestoreState(kept);
+}
+
+// Typing and deleting in paragraphs of 10, 10,000 and 1,000,000 characters (words with a bold
+// stretch and a tab) at the start, in the middle, right before the tab and in the last line:
+// the lines broken again from the line before the edit, with the old lines after it kept once
+// a new line starts where an old one did, are the lines of a fresh layout and sit on their
+// pages; in a long paragraph the lines far after a typed or deleted character are the old
+// ones.
+TEST_F(ReformatTest, AnEditBreaksItsParagraphAgainOnlyAroundItAsAFreshLayoutWould) {
+  enum Edit { Typed, Deleted, DeletedAcrossLineStart };
+  enum Where { Start, Middle, BeforeTab, LastLine };
+  struct Case {
+    std::int32_t size;
+    std::vector<std::pair<Where, Edit>> edits;
+  };
+  const std::vector<std::pair<Where, Edit>> all = {
+      {Start, Typed},     {Start, Deleted},     {Start, DeletedAcrossLineStart},
+      {Middle, Typed},    {Middle, Deleted},    {Middle, DeletedAcrossLineStart},
+      {BeforeTab, Typed}, {BeforeTab, Deleted}, {BeforeTab, DeletedAcrossLineStart},
+      {LastLine, Typed},  {LastLine, Deleted},  {LastLine, DeletedAcrossLineStart}};
+  const Case cases[] = {
+      {10, all},
+      {10000, all},
+      // A handful: each check lays the whole paragraph out once more.
+      {1000000, {{Middle, Typed}, {BeforeTab, Deleted}, {Middle, DeletedAcrossLineStart}, {LastLine, Typed}}},
+  };
+  const char* whereNames[] = {"start", "middle", "before the tab", "last line"};
+  const char* editNames[] = {"typed", "deleted", "deleted across a line start"};
+  for (const Case& c : cases) {
+    Reset();
+    Par(words);
+    // The paragraph: words, a bold stretch a third in, a tab two thirds in.
+    testsupport::ContentBuilder b;
+    std::int32_t tab = 0;
+    if (c.size == 10) {
+      b.Text("ab ").Tag(2, 1).Text("c").Tag(2, 0).Text("de f").Special(pcTab).Text("g");
+      tab = 8;
+    } else {
+      // Words in an order that does not repeat: a text that repeats itself could keep every
+      // line break after the edit out of step with the old ones to the end.
+      std::vector<std::string> list;
+      for (std::istringstream in(words); in >> list.emplace_back();) {}
+      list.pop_back();
+      std::string text;
+      for (std::uint32_t seed = 1; static_cast<std::int32_t>(text.size()) < c.size;) {
+        seed = seed * 1103515245u + 12345u;
+        text += list[(seed >> 16) % list.size()] + " ";
+      }
+      text.resize(static_cast<std::size_t>(c.size));
+      const std::size_t third = text.find(' ', text.size() / 3) + 1;
+      const std::size_t bold = text.find(' ', third + 40);
+      tab = static_cast<std::int32_t>(text.find(' ', 2 * text.size() / 3) + 1);
+      b.Text(text.substr(0, third)).Tag(2, 1).Text(text.substr(third, bold - third)).Tag(2, 0);
+      b.Text(text.substr(bold, static_cast<std::size_t>(tab) - bold)).Special(pcTab).Text(text.substr(static_cast<std::size_t>(tab) + 1));
+    }
+    TPar& par = *doc.AppendNewPar(stMain);
+    par.SetContent(b.ParEnd().bytes);
+    Par(words);
+    SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 40));
+    view::ResetPages(doc);
+    view::CompletePagination(doc);
+    ASSERT_TRUE(par.IsLaidOutOnPages());
+    doc.SetFlag(dsHidden, false);  // a shown document applies its post actions
+    for (const auto& [where, edit] : c.edits) {
+      SCOPED_TRACE(std::to_string(c.size) + " characters, " + whereNames[where] + ", " + editNames[edit]);
+      const std::int32_t last = par.LineCount() - 1;
+      std::int32_t at = 1;
+      if (where == Middle) at = par.CharCount() / 2;
+      if (where == BeforeTab) at = tab;
+      if (where == LastLine) at = (par.Line(last)->FirstChar + par.CharCount()) / 2;
+      // Typed before the character, deleted with the key Delete (with Backspace before the tab).
+      std::int32_t from = at;
+      std::int32_t to = at;
+      if (edit == Deleted) {
+        from = where == BeforeTab ? at - 1 : at;
+        to = from + 1;
+      }
+      if (edit == DeletedAcrossLineStart) {
+        const std::int32_t line = par.LineOfOffset(at, 0, false);
+        if (line == 0 && last == 0) continue;  // a paragraph of one line
+        const std::int32_t lineStart = par.Line(std::min(line + 1, last))->FirstChar;
+        from = lineStart - 3;
+        to = lineStart + 3;
+      }
+      const view::TLine* lastLine = view::LayoutLine(par.Line(last));
+      std::unique_ptr<TInsDelOperation> op;
+      if (edit == Typed) {
+        op = std::make_unique<TInsDelOperation>(doc, 0);
+        op->Stream.AppendByte('x');
+      } else {
+        op = std::make_unique<TInsDelOperation>(doc, 1);
+        op->EndPar = 1;
+        op->EndOffset = to;
+      }
+      op->StartPar = 1;
+      op->StartOffset = from;
+      counting.Runs = 0;
+      op->Redo();
+      doc.ApplyPostActions();
+      // Six characters taken out across a line start may leave the breaks after them out of
+      // step with the old ones to the end (each break follows from where its line starts).
+      if (c.size > 10 && where != LastLine && edit != DeletedAcrossLineStart) {
+        EXPECT_EQ(view::LayoutLine(par.Line(par.LineCount() - 1)), lastLine) << "the old last line is kept";
+        EXPECT_EQ(counting.Runs, 0) << "no pagination run";
+      }
+      view::CompletePagination(doc);
+      ExpectFreshLayout(par);
+      ExpectPlaced(1);
+    }
+  }
 }
 
 TEST_F(ReformatTest, AParagraphNotOnAPageIsOnlyMarkedForLayout) {
