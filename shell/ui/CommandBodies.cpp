@@ -49,10 +49,6 @@ constexpr TCommandId cmMarginBorders = 6020;
 constexpr TCommandId cmDraftView = 8100;
 constexpr TCommandId cmPrintLayoutView = 8101;
 
-// Sound events: closing a document; sending mail.
-constexpr std::int32_t seCloseDoc = 2040;
-constexpr std::int32_t seSendMail = 2120;
-
 }  // namespace
 
 void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManager& manager) {
@@ -139,7 +135,7 @@ void NewDocument(TDocDispatcher& dispatcher, std::int32_t format, TCommandManage
   const TOptions* o = Options();
   if (format < 0 && o != nullptr && o->General.AlwaysShowTemplWnd) return manager.Execute(cmNewFromTemplate);
   if (format < 0) format = o != nullptr ? o->General.DefDocTemplates.DefDocFmt : 0;
-  if (dispatcher.NewDoc(AnsiString(), static_cast<TDocFormat>(format), false)) platform::PlaySoundEvent(seNewDoc);
+  if (dispatcher.NewDoc(AnsiString(), static_cast<TDocFormat>(format), false)) platform::PlaySoundEvent(seNewDocument);
 }
 
 void OpenDocuments(TDocDispatcher& dispatcher) {
@@ -151,7 +147,7 @@ void OpenDocuments(TDocDispatcher& dispatcher) {
     if (readOnly) dispatcher.Flags |= ddfReadOnly;
     for (const AnsiString& file : files) {
       if (!dispatcher.CanOpenMoreDocs()) break;
-      if (dispatcher.OpenDoc(file, static_cast<TDocFormat>(filterIndex - 1), 0)) platform::PlaySoundEvent(seOpenDoc);
+      if (dispatcher.OpenDoc(file, static_cast<TDocFormat>(filterIndex - 1), 0)) platform::PlaySoundEvent(seOpenDocument);
     }
     dispatcher.Flags &= static_cast<std::uint16_t>(~ddfReadOnly);
   }
@@ -170,7 +166,7 @@ void CloseAllDocuments(TDocDispatcher& dispatcher, TCommandManager& manager) {
     if (!DocWindowWidgets().CloseQuery(*doc)) return;
   for (auto it = closing.rbegin(); it != closing.rend(); ++it)
     if (dispatcher.IsOpenDoc(*it)) dispatcher.CloseDoc(*it, true);
-  platform::PlaySoundEvent(seCloseDoc);
+  platform::PlaySoundEvent(seCloseDocument);
   ShellServices().UpdateUI();
   OfferProjectClose(dispatcher, manager);
 }
@@ -208,7 +204,7 @@ void SaveAllDocuments(TDocDispatcher& dispatcher) {
   bool saved = false;
   for (std::int32_t i = 0; i < dispatcher.DocCount(); ++i)
     if (TDoc* doc = dispatcher.Doc(i); doc->NeedsSaving() && doc->Save() == 0) saved = true;
-  if (saved) platform::PlaySoundEvent(seSaveDoc);
+  if (saved) platform::PlaySoundEvent(seSaveDocument);
   SaveOpenProject(dispatcher);
 }
 
@@ -258,16 +254,16 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
       // The window asks about saving first; a refusal keeps the document open.
       if (!DocWindowWidgets().CloseQuery(*doc)) return;
       dispatcher->CloseDoc(doc, false);
-      platform::PlaySoundEvent(seCloseDoc);
+      platform::PlaySoundEvent(seCloseDocument);
       OfferProjectClose(*dispatcher, manager);
       break;
     }
     case cmCloseAll: CloseAllDocuments(*dispatcher, manager); break;
     case cmSave:
-      if (doc != nullptr && doc->Save() == 0) platform::PlaySoundEvent(seSaveDoc);
+      if (doc != nullptr && doc->Save() == 0) platform::PlaySoundEvent(seSaveDocument);
       break;
     case cmSaveAs:
-      if (doc != nullptr && doc->SaveAs(doc->FileName, true, nullptr) == 0) platform::PlaySoundEvent(seSaveDoc);
+      if (doc != nullptr && doc->SaveAs(doc->FileName, true, nullptr) == 0) platform::PlaySoundEvent(seSaveDocument);
       break;
     case cmSaveAll: SaveAllDocuments(*dispatcher); break;
     case 300:

@@ -41,14 +41,6 @@ constexpr std::uint16_t dfBackward = 0x200;
 constexpr std::int32_t kLastLineHint = 0x7fffffff;
 constexpr std::int32_t kClipboardWaitMs = 10000;
 
-// Sound events.
-constexpr std::int32_t seDelete = 2300;
-constexpr std::int32_t seCopy = 2320;
-constexpr std::int32_t seCutEmpty = 2360;
-constexpr std::int32_t seOverwrite = 2520;
-constexpr std::int32_t seUndo = 2540;
-constexpr std::int32_t seRedo = 2560;
-
 // Undo names.
 constexpr std::uint8_t unJoinParagraphs = 25;
 constexpr std::uint8_t unSplitParagraphs = 26;
@@ -317,7 +309,7 @@ void RunClipboardCommand(TDoc& doc, TCommandId command, TCommandManager& manager
       // The selection is deleted only once it has reached the clipboard.
       if (!CopyToClipboard(doc, manager)) return;
       DeleteSelection(doc, manager);
-      if (!doc.HasSelection()) platform::PlaySoundEvent(seCutEmpty);
+      if (!doc.HasSelection()) platform::PlaySoundEvent(seCut);
       break;
     default: break;
   }

@@ -22,11 +22,6 @@ namespace {
 
 constexpr TCommandId cmDelete = 3200;
 
-constexpr std::int32_t seAppendToClippyBank = 2380;
-constexpr std::int32_t seCutToClippyBankEmpty = 2385;
-constexpr std::int32_t seEmptyClippyBank = 2400;
-constexpr std::int32_t sePasteClippyBank = 2420;
-
 constexpr std::int32_t kLastLineHint = 0x7fffffff;
 
 ISoundManager* Sounds() {
@@ -44,7 +39,7 @@ void AppendToClippyBank(TDoc& doc, TCommandManager& manager, bool cut) {
     TMutedSounds muted;
     manager.Execute(cmDelete);
   }
-  if (!doc.HasSelection()) platform::PlaySoundEvent(seCutToClippyBankEmpty);
+  if (!doc.HasSelection()) platform::PlaySoundEvent(seCutToClippyBank);
 }
 
 // 3805: from the first character of the page's first line to the end of its last line, the

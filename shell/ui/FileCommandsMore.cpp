@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t sePrintDoc = 2080;
-
 // OpenDoc's format "detect" and its flag that keeps the file out of the recent lists.
 constexpr TDocFormat dfDetectFormat = static_cast<TDocFormat>(7);
 constexpr std::uint8_t odfNotRecent = 4;
@@ -34,7 +32,7 @@ void NewFromTemplate(TDocDispatcher& dispatcher) {
   AnsiString name;
   if (FileServicesSlot.Get().ChooseTemplateFile("Create Document From Template", name) &&
       dispatcher.NewDoc(name, dfDetectFormat, true))
-    platform::PlaySoundEvent(seNewDoc);
+    platform::PlaySoundEvent(seNewDocument);
   EndPasswordReuse(dispatcher);
 }
 
@@ -42,7 +40,7 @@ void OpenTemplate(TDocDispatcher& dispatcher) {
   AnsiString name;
   if (FileServicesSlot.Get().ChooseTemplateFile("Choose Document Template", name) &&
       dispatcher.OpenDoc(dispatcher.GetTemplatesFolder() + name, dfDetectFormat, odfNotRecent))
-    platform::PlaySoundEvent(seOpenDoc);
+    platform::PlaySoundEvent(seOpenDocument);
   EndPasswordReuse(dispatcher);
 }
 
@@ -168,10 +166,10 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
     case 202:
     case 225: SaveAsZip(dispatcher, *doc, command == 225); return true;
     case 203:
-      if (doc->SaveCopyAsCommand() == scSaved) platform::PlaySoundEvent(seSaveDoc);
+      if (doc->SaveCopyAsCommand() == scSaved) platform::PlaySoundEvent(seSaveDocument);
       return true;
     case 205:
-      if (doc->SaveAsTemplate() == scSaved) platform::PlaySoundEvent(seSaveDoc);
+      if (doc->SaveAsTemplate() == scSaved) platform::PlaySoundEvent(seSaveDocument);
       return true;
     case 230: files.SaveAsWebPage(*doc); return true;
     case 231: files.SaveAsEbook(*doc); return true;
@@ -180,7 +178,7 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
     case 260: EditPageSettings(*doc); return true;
     case 265: ChangePageOrientation(*doc); return true;
     case 280:
-      platform::PlaySoundEvent(sePrintDoc);
+      platform::PlaySoundEvent(sePrintDocument);
       files.PrintDocument(*doc);
       return true;
     case 290: TogglePreview(*doc, manager); return true;

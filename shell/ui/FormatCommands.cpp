@@ -26,8 +26,8 @@ struct TToggle {
   std::int32_t Sound;           // 0: none
 };
 constexpr std::array<TToggle, 7> Toggles = {{
-    {12120, cfBold, {-1, -1}, 4200},
-    {12140, cfItalic, {-1, -1}, 4220},
+    {12120, cfBold, {-1, -1}, seBold},
+    {12140, cfItalic, {-1, -1}, seItalic},
     {12170, cfStrike, {cfDoubleStrike, -1}, 0},
     {12171, cfDoubleStrike, {cfStrike, -1}, 0},
     {12210, cfSmallCaps, {cfAllCaps, -1}, 0},
@@ -51,9 +51,6 @@ constexpr std::array<TStep, 8> Steps = {{
     {12380, cfVertOffset, 1},
     {12400, cfVertOffset, -1},
 }};
-
-constexpr std::int32_t seUnderline = 4240;
-constexpr std::int32_t seLeftAlign = 4000;
 
 const TToggle* FindToggle(TCommandId command) {
   for (const TToggle& t : Toggles)

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr std::int32_t seBreak = 12400;
 constexpr std::uint8_t ftNumPages = 26;
 
 // The characters of 3000-3027: Windows-1252 bytes, the last three UTF-16.
@@ -196,7 +195,6 @@ void InsertDateTimeField(TDoc& doc, const AnsiString& format, bool isDate, std::
 // The current date or time in format index of the language, as a DATE or TIME field when dates
 // update themselves, else as text whose spaces are nonbreaking.
 void InsertDateTime(TDoc& doc, std::int32_t language, std::int32_t index) {
-  constexpr std::int32_t seDateTime = 2460;
   const TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(language);
   const TOptions* o = Options();
   const std::int32_t letterCase = o != nullptr ? o->LastUsedDateTimeCaseFormat : 0;

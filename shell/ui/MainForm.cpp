@@ -376,7 +376,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
     TDocDispatcher* d = GetDocDispatcher();
     AnsiString target;
     ResolveShortcut(FavoritesFolder() + link, target);
-    if (d != nullptr && !target.empty() && d->OpenFile(target)) platform::PlaySoundEvent(seOpenRecentDoc);
+    if (d != nullptr && !target.empty() && d->OpenFile(target)) platform::PlaySoundEvent(seOpenDocument);
   };
   sources.OpenRecentDoc = [](int index) {
     TDocDispatcher* d = GetDocDispatcher();
@@ -384,7 +384,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
     const std::vector<AnsiString> names = d->RecentDocFiles().Items;
     if (index >= 0 && static_cast<std::size_t>(index) < names.size() &&
         d->OpenDoc(names[static_cast<std::size_t>(index)], dfDetect, 0))
-      platform::PlaySoundEvent(seOpenRecentDoc);
+      platform::PlaySoundEvent(seOpenDocument);
   };
   sources.BarMenusMade = [this](QMenu* docBarMenu, QMenu* statusBarMenu) {
     if (docBar_) docBar_->SetPopupMenu(docBarMenu);

@@ -27,9 +27,6 @@ namespace {
 // The class library's abort: ends the guarded part of the start-up without a message.
 struct TSilentAbort {};
 
-// The sound events of the start and the end.
-constexpr std::int32_t seStartUp = 200;
-constexpr std::int32_t seExit = 220;
 // Command 7000 toggles full-screen mode.
 constexpr TCommandId cmFullScreen = 7000;
 
@@ -124,7 +121,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     // ... and writes them when the options are saved.
     platform::TScopedService<IHotKeySettings> hotKeySettings(HotKeySettingsSlot, HotKeyManager());
     trace("HotKeys");
-    platform::PlaySoundEvent(seStartUp);
+    platform::PlaySoundEvent(seProgramStart);
     trace("Sound200");
 
     // 13-15. The shared formatting registries live in the process root; the toolbar manager
@@ -215,7 +212,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     toolbars.Free();
     parts.ToolbarManagerObject = nullptr;
     sounds.Get()->SetAsynchronous(false);
-    platform::PlaySoundEvent(seExit);
+    platform::PlaySoundEvent(seProgramExit);
     sounds.Get()->SetAsynchronous(true);
     trace("Sound220");
     autocorrect.Free();

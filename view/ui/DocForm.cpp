@@ -67,20 +67,14 @@ constexpr int dsTypingWord = 65;
 constexpr int cmdEscPointer = 700;
 constexpr int cmdFullScreen = 7000;
 constexpr int cmdTogglePreview = 290;
-constexpr int kCapsNumLockWarning = 12470;
-constexpr int kEndOfLineWarning = 12500;
 constexpr int kCursorDragMove = 8;
 constexpr int kCursorDragCopy = 12;
 constexpr int kCmdPromoteListItem = 9340;
 constexpr int kCmdDemoteListItem = 9341;
-constexpr int kAutoCorrectSound = 2200;
 constexpr int kCmdDraftView = 8100;
 constexpr int kCmdPrintLayoutView = 8101;
 constexpr int kCmdBrowseObject = 4227;
 constexpr std::uint8_t kUndoNameHeaderFooter = 53;
-constexpr int kPanningReleaseSound = 10060;
-constexpr int kMisspellingSound = 2180;
-constexpr int kWordCompletionSound = 2190;
 
 std::int32_t Clamp32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -859,7 +853,7 @@ void TDocForm::EndTracking() {
 
 void TDocForm::CancelMode() {
   const bool hidden = (State & CaretHidingTrackingModes) != 0;
-  if (State & dwsPanning) platform::PlaySoundEvent(kPanningReleaseSound);
+  if (State & dwsPanning) platform::PlaySoundEvent(sePanningRelease);
   EndTracking();
   autoScroll_.stop();
   State &= ~(dwsAutoScrolling | dwsSelectionDragMayStart | dwsDragCopies | dwsForeignDragOver | dwsMouseSelecting |
@@ -1464,14 +1458,14 @@ void TDocForm::CheckTypedWord(char32_t c, bool recorded, const TDoc::TPendingSpe
       const std::int32_t serial = doc.GetLastOperationSerial();
       doc.ExecuteOperation(ocAutoCorrectTyped, &params);
       if (!CanHandleInput()) return;
-      if (doc.GetLastOperationSerial() != serial) platform::PlaySoundEvent(kAutoCorrectSound);
+      if (doc.GetLastOperationSerial() != serial) platform::PlaySoundEvent(seAutoCorrect);
     }
     // A misspelling mark ending just before the delimiter.
     if (TPar* par = doc.Par(doc.Caret.Par); par != nullptr && par->IsSpellChecked(0, doc.Caret.Offset)) {
       for (std::int32_t i = 0; i < par->SpellMarkCount(); ++i) {
         const TSpellMark& mark = par->SpellMark(i);
         if (mark.End == doc.Caret.Offset - 1 && mark.Color == SpellColorMisspelled) {
-          platform::PlaySoundEvent(kMisspellingSound);
+          platform::PlaySoundEvent(seMisspelling);
           break;
         }
       }
@@ -1513,7 +1507,7 @@ void TDocForm::CnChar(char32_t c) {
   // After Caps Lock any character, after Num Lock a digit, plays the warning.
   TDoc& doc = *Doc;
   if (TypingSoundsOn && ((State & view::kStateCapsLockPressed) || ((State & view::kStateNumLockPressed) && c >= '0' && c <= '9'))) {
-    platform::PlaySoundEvent(kCapsNumLockWarning);
+    platform::PlaySoundEvent(seCapsNumLockWarning);
   } else if (TypingSoundsOn && !doc.HasSelection()) {
     // Near the end of a left-aligned or justified line: the typewriter's bell.
     const TPar* par = doc.Par(doc.Caret.Par);
@@ -1522,7 +1516,7 @@ void TDocForm::CnChar(char32_t c) {
         !line->XPositions.empty()) {
       const std::size_t at = static_cast<std::size_t>(std::clamp<std::int32_t>(
           doc.Caret.Offset - line->FirstChar, 0, static_cast<std::int32_t>(line->XPositions.size()) - 1));
-      if (static_cast<std::int64_t>(line->XPositions[at]) + 200 >= line->Width) platform::PlaySoundEvent(kEndOfLineWarning);
+      if (static_cast<std::int64_t>(line->XPositions[at]) + 200 >= line->Width) platform::PlaySoundEvent(seEndOfLineWarning);
     }
   }
   State &= ~(view::kStateCapsLockPressed | view::kStateNumLockPressed);
@@ -1675,7 +1669,7 @@ void TDocForm::ShowWordCompletion() {
   PlacePopup(*wordList_, true, wasHidden);
   rememberedWord_ = wordList_->Current();
   if (wasHidden) {
-    platform::PlaySoundEvent(kWordCompletionSound);
+    platform::PlaySoundEvent(seWordCompletion);
     wordList_->show();
   }
 }
@@ -1807,7 +1801,7 @@ bool TDocForm::AcceptPopup() {
       break;
     }
   }
-  platform::PlaySoundEvent(kAutoCorrectSound);
+  platform::PlaySoundEvent(seAutoCorrect);
   UpdateCaretPosition();
   ScrollCaretIntoView(view::scJustVisible);
   RecreateCaret();

@@ -76,16 +76,6 @@ constexpr int cmApplyFormatBrush = 15550;
 constexpr int cmApplyHighlight = 12500;
 constexpr int cmApplyFontColor = 12520;
 
-// Sound events.
-constexpr std::int32_t seClick = 13000;
-constexpr std::int32_t seDoubleClick = 13100;
-constexpr std::int32_t seFollowUrl = 10140;
-constexpr std::int32_t seMagnifyIn = 10120;
-constexpr std::int32_t seMagnifyOut = 10100;
-constexpr std::int32_t sePanning = 10040;
-constexpr std::int32_t seDragStart = 10000;
-constexpr std::int32_t seDrop = 10020;
-
 // Undo names the tools and the drag give the next operation.
 constexpr std::uint8_t unHighlight = 11;
 constexpr std::uint8_t unFontColor = 12;
