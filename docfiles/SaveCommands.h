@@ -28,9 +28,6 @@ inline constexpr int dsWritingCopy = 49;
 inline constexpr int dsSaveAsPreset = 53;     // the Save As dialog preset to the default format
 inline constexpr int dsBackupRequested = 71;  // the Create Backup command
 
-// The command that opens the backup options.
-inline constexpr int cmBackupOptions = 123;
-
 // The save file dialog: what it shows first, and what the user chose.
 struct TSaveDialog {
   AnsiString Title;

@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/KeyMap.h"
 #include "platform/SoundEvents.h"
+#include "resources/CommandIds.h"
 
 namespace view {
 
@@ -238,7 +239,7 @@ TNavStep NavigationStep(int vk, std::uint8_t modifiers, bool hasSelection, bool 
     case VK_NEXT:
       if (ctrl) {
         step.Extend = false;
-        step.Command = vk == VK_PRIOR ? kCmdBrowsePrevious : kCmdBrowseNext;
+        step.Command = vk == VK_PRIOR ? cmBrowsePrevious : cmBrowseNext;
         return move(TNavMove::Command);
       }
       return move(vk == VK_PRIOR ? TNavMove::PageUp : TNavMove::PageDown);

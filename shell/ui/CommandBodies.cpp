@@ -23,6 +23,7 @@
 #include "platform/Pointer.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
 #include "shell/ui/DocWindows.h"
@@ -30,26 +31,6 @@
 #include "shell/ui/MainForm.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
-
-namespace {
-
-constexpr TCommandId cmNew = 100;
-constexpr TCommandId cmNewFromTemplate = 105;
-constexpr TCommandId cmOpen = 120;
-constexpr TCommandId cmClose = 140;
-constexpr TCommandId cmCloseAll = 160;
-constexpr TCommandId cmSave = 180;
-constexpr TCommandId cmSaveAs = 200;
-constexpr TCommandId cmSaveAll = 220;
-constexpr TCommandId cmExit = 360;
-constexpr TCommandId cmZoomOut = 6195;
-constexpr TCommandId cmZoomIn = 6196;
-constexpr TCommandId cmSpecialSymbols = 6000;
-constexpr TCommandId cmMarginBorders = 6020;
-constexpr TCommandId cmDraftView = 8100;
-constexpr TCommandId cmPrintLayoutView = 8101;
-
-}  // namespace
 
 void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManager& manager) {
   switch (block) {
@@ -113,7 +94,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
   if (std::find(std::begin(NoBodyYet), std::end(NoBodyYet), command) != std::end(NoBodyYet)) return false;
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.
-  if (command == 3600 || command == 3605) return MainWindowServices().HasPictureDialog();
+  if (command == cmInsertPicture || command == cmInspicClipartGallery) return MainWindowServices().HasPictureDialog();
   for (const TCommandOperation& row : CommandOperations)
     if (row.Command == command) return FindOperationBody(row.Operation) != nullptr;
   return true;
@@ -133,7 +114,7 @@ namespace {
 
 void NewDocument(TDocDispatcher& dispatcher, std::int32_t format, TCommandManager& manager) {
   const TOptions* o = Options();
-  if (format < 0 && o != nullptr && o->General.AlwaysShowTemplWnd) return manager.Execute(cmNewFromTemplate);
+  if (format < 0 && o != nullptr && o->General.AlwaysShowTemplWnd) return manager.Execute(cmNewDocumentFromTemplate);
   if (format < 0) format = o != nullptr ? o->General.DefDocTemplates.DefDocFmt : 0;
   if (dispatcher.NewDoc(AnsiString(), static_cast<TDocFormat>(format), false)) platform::PlaySoundEvent(seNewDocument);
 }
@@ -247,8 +228,8 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
     return;
   }
   switch (command) {
-    case cmNew: NewDocument(*dispatcher, -1, manager); break;
-    case cmOpen: OpenDocuments(*dispatcher); break;
+    case cmNewDocument: NewDocument(*dispatcher, -1, manager); break;
+    case cmOpenDocument: OpenDocuments(*dispatcher); break;
     case cmClose: {
       if (doc == nullptr) return;
       // The window asks about saving first; a refusal keeps the document open.
@@ -259,35 +240,35 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
       break;
     }
     case cmCloseAll: CloseAllDocuments(*dispatcher, manager); break;
-    case cmSave:
+    case cmSaveDocument:
       if (doc != nullptr && doc->Save() == 0) platform::PlaySoundEvent(seSaveDocument);
       break;
-    case cmSaveAs:
+    case cmSaveDocumentAs:
       if (doc != nullptr && doc->SaveAs(doc->FileName, true, nullptr) == 0) platform::PlaySoundEvent(seSaveDocument);
       break;
-    case cmSaveAll: SaveAllDocuments(*dispatcher); break;
-    case 300:
-    case 320: {
+    case cmSaveAllDocuments: SaveAllDocuments(*dispatcher); break;
+    case cmSendDocumentByEmail:
+    case cmSendAllDocumentsByEmail: {
       platform::PlaySoundEvent(seSendMail);
       std::vector<TDoc*> docs;
       for (std::int32_t i = 0; i < dispatcher->DocCount(); ++i)
-        if (command == 320 || dispatcher->Doc(i) == doc) docs.push_back(dispatcher->Doc(i));
+        if (command == cmSendAllDocumentsByEmail || dispatcher->Doc(i) == doc) docs.push_back(dispatcher->Doc(i));
       MailServicesSlot.Get().SendDocuments(docs);
       break;
     }
-    case 305:
-    case 325:
+    case cmSendDocumentByEmailZipped:
+    case cmSendAllDocumentsByEmailZipped:
       platform::PlaySoundEvent(seSendMail);
-      SendZipped(*dispatcher, doc, command == 325);
+      SendZipped(*dispatcher, doc, command == cmSendAllDocumentsByEmailZipped);
       break;
-    case 340: dispatcher->RecentDocFiles().RemoveMissing(); manager.Flags |= cfRecentDocsChanged; break;
-    case 343: dispatcher->RecentDocFiles().TrimToCount(0); manager.Flags |= cfRecentDocsChanged; break;
-    case 345: dispatcher->InsertDocFiles().RemoveMissing(); break;
-    case 346: dispatcher->InsertDocFiles().TrimToCount(0); break;
-    case 349: dispatcher->PictureFiles().RemoveMissing(); break;
-    case 350: dispatcher->PictureFiles().TrimToCount(0); break;
-    case 351: dispatcher->OpenDocFolders().RemoveMissing(); break;
-    case 352: dispatcher->OpenDocFolders().TrimToCount(0); break;
+    case cmRemoveObsoleteRecent: dispatcher->RecentDocFiles().RemoveMissing(); manager.Flags |= cfRecentDocsChanged; break;
+    case cmRemoveAllRecent: dispatcher->RecentDocFiles().TrimToCount(0); manager.Flags |= cfRecentDocsChanged; break;
+    case cmInsfileRemoveObsolete: dispatcher->InsertDocFiles().RemoveMissing(); break;
+    case cmInsfileRemoveAll: dispatcher->InsertDocFiles().TrimToCount(0); break;
+    case cmInspicRemoveObsolete: dispatcher->PictureFiles().RemoveMissing(); break;
+    case cmInspicRemoveAll: dispatcher->PictureFiles().TrimToCount(0); break;
+    case cmOpenFoldersRemoveObsolete: dispatcher->OpenDocFolders().RemoveMissing(); break;
+    case cmOpenFoldersRemoveAll: dispatcher->OpenDocFolders().TrimToCount(0); break;
     case cmExit:
       if (TMainForm* form = GetMainForm()) form->close();
       break;
@@ -314,11 +295,11 @@ void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& 
       if (doc != nullptr) doc->SetViewMode(command == cmDraftView ? vmDraft : vmPrintLayout);
       break;
     // The formatting marks and the margin guides are painted from the view options.
-    case cmSpecialSymbols:
+    case cmShowSpecialSymbols:
       if (o != nullptr) o->View.SpecSymbols = !o->View.SpecSymbols;
       RepaintOpenDocuments(false);
       break;
-    case cmMarginBorders:
+    case cmPageMarginBorders:
       if (o != nullptr) o->View.MarginBorders = !o->View.MarginBorders;
       RepaintOpenDocuments(false);
       break;

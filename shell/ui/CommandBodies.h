@@ -15,10 +15,6 @@
 class TDoc;
 class TDocDispatcher;
 
-// Commands that several bodies run.
-inline constexpr TCommandId cmCopy = 3340;
-inline constexpr TCommandId cmHeaderFooter = 7200;
-
 // Forgets the password typed for the last encrypted file opened, so that an unrelated open
 // later does not reuse it.
 void EndPasswordReuse(TDocDispatcher& dispatcher);

@@ -16,6 +16,7 @@
 #include "platform/Sound.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/QtIpc.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
 #include "shell/ui/CommandBodies.h"
@@ -26,9 +27,6 @@ namespace {
 
 // The class library's abort: ends the guarded part of the start-up without a message.
 struct TSilentAbort {};
-
-// Command 7000 toggles full-screen mode.
-constexpr TCommandId cmFullScreen = 7000;
 
 // A stand-in object made by its factory, reported to the trace as it comes and goes.
 template <class T>

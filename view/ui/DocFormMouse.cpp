@@ -43,6 +43,7 @@
 #include "platform/Sound.h"
 #include "platform/qt/QtCursors.h"
 #include "platform/qt/WindowSurface.h"
+#include "resources/CommandIds.h"
 #include "view/CaretGeometry.h"
 #include "view/HitTest.h"
 #include "view/Line.h"
@@ -63,18 +64,6 @@ using platform::MK_SHIFT;
 
 constexpr std::uint32_t kShiftClick = MK_LBUTTON | MK_SHIFT;
 constexpr std::uint32_t kCtrlClick = MK_LBUTTON | MK_CONTROL;
-
-// Commands the mouse runs.
-constexpr int cmUndo = 3840;
-constexpr int cmDelete = 3200;
-constexpr int cmPageSettings = 260;
-constexpr int cmFootnote = 5050;
-constexpr int cmWhiteSpace = 8110;
-constexpr int cmFormatPicture = 15000;
-constexpr int cmPointerToolOff = 700;
-constexpr int cmApplyFormatBrush = 15550;
-constexpr int cmApplyHighlight = 12500;
-constexpr int cmApplyFontColor = 12520;
 
 // Undo names the tools and the drag give the next operation.
 constexpr std::uint8_t unHighlight = 11;
@@ -980,7 +969,7 @@ void TDocForm::LeftDoubleClick(TPoint client, std::uint32_t keys) {
       doc.PlaceCaret(Located(doc, hit.SeparatorLine->Par->Index(), hit.SeparatorLine->FirstChar), 4);
       RunCommand(cmFootnote);
     } else {
-      RunCommand(hit.OnPageGap ? cmWhiteSpace : cmPageSettings);
+      RunCommand(hit.OnPageGap ? cmHideShowWhiteSpace : cmPageSettings);
     }
     return;
   }
