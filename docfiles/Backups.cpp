@@ -22,6 +22,7 @@
 #include "foundation/Options.h"
 #include "platform/FileWrite.h"
 #include "platform/Shell.h"
+#include "resources/CommandIds.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "document/Document.h"
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
+#include "platform/SoundEvents.h"
 
 // Command results.
 inline constexpr int scSaved = 0;
@@ -26,12 +27,6 @@ inline constexpr int scCannotCreate = 2;
 inline constexpr int dsWritingCopy = 49;
 inline constexpr int dsSaveAsPreset = 53;     // the Save As dialog preset to the default format
 inline constexpr int dsBackupRequested = 71;  // the Create Backup command
-
-// The command that opens the backup options.
-inline constexpr int cmBackupOptions = 123;
-// Sound events.
-inline constexpr std::int32_t seSafeCopyWritten = 2065;
-inline constexpr std::int32_t seDocumentActivated = 4400;
 
 // The save file dialog: what it shows first, and what the user chose.
 struct TSaveDialog {

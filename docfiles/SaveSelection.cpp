@@ -351,7 +351,7 @@ void SaveSelectionAs(TDoc& doc) {
     }
     if (ui.OfferDocumentProperties(doc) && WriteRangeToFile(doc, doc.Selection.First(), dialog.FileName, format)) {
       options.Internal.SaveSelAs_DefDocFmt = format;
-      ui.PlaySoundEvent(2060);
+      ui.PlaySoundEvent(seSaveDocument);
     }
     break;
   }
@@ -416,7 +416,7 @@ void AddTextToClipLibrary(TDoc& doc) {
     TExtractPassword password(doc);
     if (format == dfEncrypted && !password.Ask()) break;
     if (WriteRangeToFile(doc, doc.Selection.First(), dialog.FileName, format)) {
-      ui.PlaySoundEvent(2060);
+      ui.PlaySoundEvent(seSaveDocument);
       RememberClip(dialog.FileName, recent);
     }
     break;

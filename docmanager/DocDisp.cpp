@@ -26,6 +26,7 @@
 #include "foundation/OptionsHolder.h"
 #include "foundation/Resources.h"
 #include "foundation/StrUtils.h"
+#include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
 
 namespace {
@@ -69,7 +70,6 @@ bool NeedsFolding(const AnsiString& name) {
     return true;
   return name.ends_with("/.") || name.ends_with("/..");
 }
-
 
 TFileList& HolderList(TRecentListIndex index) {
   std::vector<TFileList>& lists = OptionsHolder().RecentLists;
@@ -324,7 +324,7 @@ bool TDocDispatcher::OpenPictureFile(const AnsiString& fileName) {
   TDoc* d = doc.get();
   AddToDocs(std::move(doc), previous);
   host.ExecuteCommand(*d, cmCenteredAlign);
-  host.ExecuteCommand(*d, cmCenterDocHorizontally);
+  host.ExecuteCommand(*d, cmCenterDocumentHorizontally);
   // Named after the picture, in the document's own folder with the document's extension,
   // unless an open document has that name already.
   const AnsiString named = ExtractFilePath(d->FileName) + RemoveFileExt(ExtractFileName(fileName)) + "." +

@@ -145,10 +145,6 @@ inline constexpr int MaxOpenDocs = 100;
 // The name by which the Zivire Reza is opened: a NUL followed by "clippybank".
 inline const AnsiString ClippyBankMarker("\0clippybank", 11);
 
-// Commands run on a document made from a picture file.
-inline constexpr int cmCenteredAlign = 9081;
-inline constexpr int cmCenterDocHorizontally = 4220;
-
 // ---------------------------------------------------------------------------------------------
 // File names, templates and filters
 

@@ -19,14 +19,13 @@
 #include "docmanager/ClipboardManager.h"
 #include "document/Positions.h"
 #include "platform/ServiceSlot.h"
+#include "platform/SoundEvents.h"
 
 class TDoc;
 class TCompoundFragment;
 
 // The information box when a paste would take the last paragraph mark of a note.
 extern const char* const NoteEndMarkPasteText;
-// Sound event of a paste.
-inline constexpr std::int32_t sePaste = 2340;
 // Undo names.
 inline constexpr std::uint8_t unPaste = 13;
 

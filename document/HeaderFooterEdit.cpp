@@ -20,6 +20,7 @@
 #include "foundation/Content.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Styles.h"
+#include "resources/CommandIds.h"
 
 const char* const NonEmptyHeadersMessage =
     "This document contains one or more nonempty headers or footers. Page numbers cannot be inserted "
@@ -227,9 +228,9 @@ bool ToggleHeaderFooterEditing(TDoc& doc, TField* container, std::int32_t page, 
       doc.SetCaret(first.Par, first.Offset, first.Line, 0);
     }
   }
-  services.RunCommand(doc, cmLeavePrintPreview);
+  services.RunCommand(doc, cmPrintPreview);
   if (doc.ViewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
-  if (services.WhiteSpaceHidden(doc)) services.RunCommand(doc, cmShowWhiteSpace);
+  if (services.WhiteSpaceHidden(doc)) services.RunCommand(doc, cmHideShowWhiteSpace);
   const bool committed = CreateMissingContainers(doc);
   EditHeaderFooterOfPage(doc, container, page);
   return committed;

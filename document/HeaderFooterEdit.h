@@ -14,10 +14,6 @@ class TField;
 
 extern const char* const NonEmptyHeadersMessage;
 
-// Program commands header/footer editing runs.
-inline constexpr int cmLeavePrintPreview = 290;
-inline constexpr int cmShowWhiteSpace = 8110;
-
 // What header/footer editing asks of the shell, the dialogs and the page layout. The plain
 // services run no command, show no dialog (page numbers are cancelled) and answer the page
 // questions from the sections.

@@ -215,7 +215,7 @@ AnsiString StatisticsText(TDoc& doc, const TDocStatistics& s) {
 void ShowStatistics(TDoc& doc) {
   TDocStatistics stats;
   ComputeStatistics(doc, stats);
-  platform::PlaySoundEvent(2160);
+  platform::PlaySoundEvent(seStatistics);
   MessageBoxCaption = StatisticsTitle(doc);
   ShowMessageBox(StatisticsText(doc, stats), mkCustom, mbsOK);
 }

@@ -18,11 +18,6 @@ inline constexpr int kMaxMenuDepth = 32;
 inline constexpr std::uint8_t kMenuSubMenuStart = 0xFE;
 inline constexpr std::uint8_t kMenuSubMenuEnd = 0xFF;
 
-// Commands with a meaning of their own when a menu is built.
-inline constexpr TCommandId cmDocumentProject = 1310;
-inline constexpr TCommandId cmToolbars = 6030;
-inline constexpr TCommandId cmEmptyPlaceholder = 1000002000;
-
 struct TMenuEntry {
   AnsiString Caption;
   TCommandId Command = 0;

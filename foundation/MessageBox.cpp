@@ -339,7 +339,7 @@ TModalResult ShowMessageBox(const AnsiString& text, TMessageKind kind, TMessageB
   const bool terminating = MessageBoxHost().ApplicationTerminating();
   if (willShow && !terminating) MessageBoxHost().BringLastActivePopupToFront();
   const bool appWindowVisible = MessageBoxHost().ApplicationWindowVisible();
-  if (willShow && kind < mkCustom) PlaySoundEvent(seMessageBoxBase + kind);
+  if (willShow && kind < mkCustom) PlaySoundEvent(seMessageBox + kind);
 
   TModalResult result = mrCancel;
   if (terminating) {

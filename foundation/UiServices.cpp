@@ -1,16 +1,17 @@
 #include "foundation/UiServices.h"
 
 #include "foundation/ShortCuts.h"
+#include "resources/CommandIds.h"
 
 bool IUiServices::IsPlaceholderCommand(TCommandId command) {
   switch (command) {
     case 660:
-    case 90400:
-    case 1300:
-    case 1310:
-    case 1250:
-    case 6030:
-    case 90300: return true;
+    case cmViewSideBySideWith:
+    case cmRecentDocsList:
+    case cmDocumentProject:
+    case cmFavoritesList:
+    case cmToolbarOptions:
+    case cmWindowList: return true;
     default: return false;
   }
 }

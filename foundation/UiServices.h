@@ -10,6 +10,7 @@
 #include "platform/Canvas.h"
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
+#include "platform/SoundEvents.h"
 
 using TCommandId = std::int32_t;
 // Modifiers in byte 0 (bit 0 Shift, bit 1 Alt, bit 2 Ctrl), the key in byte 1, a second
@@ -69,6 +70,3 @@ class IUiServices {
 inline platform::TServiceSlot<IUiServices> UiServicesSlot{"controls' shell services",
                                                          platform::PlainService};
 inline IUiServices& UiServices() { return UiServicesSlot.Get(); }
-
-// Sound events of the controls.
-inline constexpr std::int32_t seComboBoxDropDown = 410;

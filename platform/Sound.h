@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/ServiceSlot.h"
+#include "platform/SoundEvents.h"
 
 namespace platform {
 

@@ -7,6 +7,7 @@
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandServices.h"
 
 namespace {
@@ -67,7 +68,7 @@ TCommandBlock CommandBlock(TCommandId command) {
     if (InCommandRange(command, 212000, 214999)) return TCommandBlock::ParamFont;
     return TCommandBlock::None;
   }
-  if (command == 50) return TCommandBlock::Escape;
+  if (command == cmEscapeHotKey) return TCommandBlock::Escape;
   if (InCommandRange(command, 100, 2999)) return TCommandBlock::File;
   if (InCommandRange(command, 3000, 5999)) return TCommandBlock::Edit;
   if (InCommandRange(command, 6000, 8999)) return TCommandBlock::View;
@@ -174,10 +175,10 @@ void TCommandManager::MenuItemClick(TCommandId tag, bool fromPopupMenu) {
 
 bool TCommandManager::HandleClipboardMessage(TClipboardMessage message) {
   switch (message) {
-    case TClipboardMessage::Cut: Execute(3420); break;
-    case TClipboardMessage::Copy: Execute(3340); break;
-    case TClipboardMessage::Paste: Execute(3360); break;
-    case TClipboardMessage::Clear: Execute(3200); break;
+    case TClipboardMessage::Cut: Execute(cmCut); break;
+    case TClipboardMessage::Copy: Execute(cmCopy); break;
+    case TClipboardMessage::Paste: Execute(cmPaste); break;
+    case TClipboardMessage::Clear: Execute(cmDelete); break;
   }
   return true;
 }

@@ -15,6 +15,7 @@
 #include "foundation/UiServices.h"
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
+#include "resources/CommandIds.h"
 
 class TDoc;
 struct TDocRange;
@@ -181,8 +182,8 @@ inline platform::TServiceSlot<IEditDialogServices> EditDialogServicesSlot{"editi
                                                                          platform::PlainService};
 // The Edit commands that need the editing dialogs.
 inline bool NeedsEditDialogs(TCommandId command) {
-  return (command >= 3640 && command <= 3649) || command == 4500 || command == 3580 || command == 4540 ||
-         command == 4541 || command == 3400 || command == 3520;
+  return (command >= 3640 && command <= 3649) || command == cmGoTo || command == cmInsertSymbol || command == cmInsertHyperlink ||
+         command == cmHlinkEdit || command == cmPasteSpecial || command == cmDateAndTime;
 }
 
 // The File commands' services of later parts of the program: templates, the backup options,
@@ -225,19 +226,19 @@ inline platform::TServiceSlot<IFileServices> FileServicesSlot{"file services", p
 // The File commands that need the file services.
 inline bool NeedsFileServices(TCommandId command) {
   switch (command) {
-    case 105:
-    case 123:
-    case 125:
-    case 202:
-    case 225:
-    case 230:
-    case 231:
-    case 233:
-    case 240:
-    case 260:
-    case 280:
-    case 1200:
-    case 1270: return true;
+    case cmNewDocumentFromTemplate:
+    case cmBackupOptions:
+    case cmDocumentTemplates:
+    case cmSaveDocumentAsZip:
+    case cmSaveAllDocumentsAsZip:
+    case cmSaveAsWebPage:
+    case cmSaveAsEBook:
+    case cmBatchConversion:
+    case cmDocumentProperties:
+    case cmPageSettings:
+    case cmPrintDocument:
+    case cmEnvelopes:
+    case cmOrganizeFavorites: return true;
     default: return false;
   }
 }

@@ -12,6 +12,7 @@
 #include "foundation/Content.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Options.h"
+#include "resources/CommandIds.h"
 #include "shell/BrowseServices.h"
 #include "shell/ClipLibraryServices.h"
 #include "shell/ClippyBankServices.h"
@@ -153,11 +154,11 @@ bool TCommandManager::IsEnabled(TCommandId command) {
     case TCommandBlock::Font: return IsFontEnabled(command, doc);
     case TCommandBlock::Objects: return IsObjectsEnabled(command, doc);
     case TCommandBlock::Window: return IsWindowEnabled(command, doc);
-    case TCommandBlock::Help: return command != 101210 || PanelServices().InternetAvailable();
+    case TCommandBlock::Help: return command != cmCheckForUpdates || PanelServices().InternetAvailable();
     default: break;
   }
   if (command >= 200000) {
-    if (command == 203500) return IsEnabled(3360);
+    if (command == cmPasteFormat) return IsEnabled(cmPaste);
     if (In(command, 203000, 217999)) return doc != nullptr;
   }
   return true;  // no block
@@ -169,43 +170,43 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
       1245, 1250, 1260, 1270, 1310};
   if (NeedsFileServices(command) && !FileServicesSlot.IsRegistered()) return false;
   // New Document is the template chooser while the template window is always shown.
-  if (command == 100 && Opts().General.AlwaysShowTemplWnd && !FileServicesSlot.IsRegistered()) return false;
-  if (command == 642 && !HotKeysDialogServicesSlot.IsRegistered()) return false;
+  if (command == cmNewDocument && Opts().General.AlwaysShowTemplWnd && !FileServicesSlot.IsRegistered()) return false;
+  if (command == cmHotKeys && !HotKeysDialogServicesSlot.IsRegistered()) return false;
   if (OneOf(command, always) || In(command, 640, 644) || In(command, 1000, 1099) ||
-      command == 1311 || command == 1312)
+      command == cmNewDocumentProject || command == cmOpenDocumentProject)
     return true;
   const std::uint16_t spelling = Opts().Flags2;
   IPanelServices& panels = PanelServices();
   switch (command) {
-    case 180: return doc != nullptr && doc->NeedsSaving();
-    case 220: return MainWindowServices().AnyOpenDocNeedsSaving();
-    case 360: return MainWindowServices().IsMainWindowEnabled();
-    case 706: return !FormatBrushActive();
-    case 750: return doc != nullptr && InPreview(*doc);
-    case 810:
-    case 811: return false;
-    case 816:
+    case cmSaveDocument: return doc != nullptr && doc->NeedsSaving();
+    case cmSaveAllDocuments: return MainWindowServices().AnyOpenDocNeedsSaving();
+    case cmExit: return MainWindowServices().IsMainWindowEnabled();
+    case cmPickNewFormatFromDocument: return !FormatBrushActive();
+    case cmMagnifyingGlassVaraDire: return doc != nullptr && InPreview(*doc);
+    case cmNoSpellingSuggestions:
+    case cmNoSpellchecker: return false;
+    case cmAddToDictionary:
       if (doc == nullptr) return false;
       if (doc->HasSelection())
         return (spelling & scCheckAsYouType) != 0 && (spelling & scUnderlineMisspellings) != 0 &&
                panels.SelectionIsOneMisspeltWord(*doc);
       return panels.MisspeltWordAtCaret(*doc);
-    case 828: return (spelling & scCheckAsYouType) != 0;
-    case 300:
-    case 305:
-    case 320:
-    case 325: return doc != nullptr && MailServicesSlot.IsRegistered();
-    case 845: return doc != nullptr && !InPreview(*doc);
-    case 864: return doc != nullptr && doc->HasSelection() && doc->SelCharFormat.Language != NotSet;
-    case 880:
+    case cmUnderlineMisspellings: return (spelling & scCheckAsYouType) != 0;
+    case cmSendDocumentByEmail:
+    case cmSendDocumentByEmailZipped:
+    case cmSendAllDocumentsByEmail:
+    case cmSendAllDocumentsByEmailZipped: return doc != nullptr && MailServicesSlot.IsRegistered();
+    case cmShowNextMisspelling: return doc != nullptr && !InPreview(*doc);
+    case cmAddToRazarEdov: return doc != nullptr && doc->HasSelection() && doc->SelCharFormat.Language != NotSet;
+    case cmThesaurus:
       return doc != nullptr && doc->SelCharFormat.Language != NotSet &&
              (doc->SelCharFormat.Language & 0x3FF) == 9 && panels.ThesaurusAvailable();
-    case 1313:
-    case 1314:
-    case 1315: return HasDocProject();
-    case 355: return ClipHistoryServicesSlot.IsRegistered();
-    case 1400: return doc != nullptr && doc->EditingTime != 0;
-    case 1401: {
+    case cmSaveDocumentProject:
+    case cmSaveDocumentProjectAs:
+    case cmCloseDocumentProject: return HasDocProject();
+    case cmClearClipboardHistory: return ClipHistoryServicesSlot.IsRegistered();
+    case cmResetWritingData: return doc != nullptr && doc->EditingTime != 0;
+    case cmResetAllWritingData: {
       if (panels.HasStoredEditingTimes()) return true;
       const TDoc* bank = ClipboardServices().ClippyBankDoc();
       return (doc != nullptr && doc->EditingTime != 0) || (bank != nullptr && bank->EditingTime != 0);
@@ -218,14 +219,14 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
   IClipboardServices& clipboard = ClipboardServices();
   // Rows without a document.
   switch (command) {
-    case 3485: return ClippyBankServicesSlot.IsRegistered();
-    case 3486: return true;
-    case 5105: return AddressBookServicesSlot.IsRegistered();
-    case 5215: return ClipLibraryServicesSlot.IsRegistered();
-    case 5205:
-    case 5210:  // picture clips open in place on every system this runs on
-    case 5212:
-    case 5213:
+    case cmZivireRezaCollectsClipboardData: return ClippyBankServicesSlot.IsRegistered();
+    case cmCollectPlainText: return true;
+    case cmAddressBooks: return AddressBookServicesSlot.IsRegistered();
+    case cmClipLibraryOptions: return ClipLibraryServicesSlot.IsRegistered();
+    case cmDeleteClip:
+    case cmEditClip:  // picture clips open in place on every system this runs on
+    case cmRenameClip:
+    case cmCopyToClipboard:
       return Opts().View.ControlBoard && Opts().View.ControlBoardTab == 6 && ClipLibraryServicesSlot.IsRegistered() &&
              !ClipLibraryServices().SelectedFolderClips().empty();
     default: break;
@@ -238,46 +239,46 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
   if (OneOf(command, outsideHeadersAndNotes) || In(command, 3080, 3083))
     return !EditsHeaderFooter(*doc) && !doc->IsSelectionInNotes();
   switch (command) {
-    case 5200: return ClipLibraryServicesSlot.IsRegistered() && !ClipLibraryServices().CurrentClip().empty();
-    case 5100: return AddressBookServicesSlot.IsRegistered();
-    case 4120: return CalculatorServicesSlot.IsRegistered();
-    case 3340:
-    case 3345:
-    case 3420: return doc->HasSelection() && ClipboardServicesSlot.IsRegistered();
-    case 5250: return doc->HasSelection();
-    case 3360:
-    case 3380:
-    case 3400: return IsPasteEnabled();
-    case 3440:
-    case 3445: return doc->HasSelection() && doc != clipboard.ClippyBankDoc() && ClippyBankServicesSlot.IsRegistered();
-    case 3460: return clipboard.ClippyBankHoldsSomething() && ClippyBankServicesSlot.IsRegistered();
-    case 3480: return clipboard.ClippyBankHoldsSomething() && doc != clipboard.ClippyBankDoc();
-    case 3511: return IsEnabled(9040) && IsEnabled(12040);
-    case 3680: return !EditsHeaderFooter(*doc) && doc->HasSelection();
-    case 3700: return SelectionHoldsObject(*doc);
-    case 3840:
-    case 3880: return doc->CanUndo();
-    case 3860:
-    case 3900: return doc->CanRedo();
-    case 4225:
-    case 4226: return BrowseKindEnabled(*doc, Opts().Internal.NavObjType);
-    case 4510:
-    case 4511: return !EditsHeaderFooter(*doc) && HasBookmarks(*doc);
-    case 4530:
-    case 4532:
-    case 4533:
-    case 4536: return BookmarkPanelServicesSlot.IsRegistered() && HasBookmarks(*doc);
-    case 4534:
-    case 4535: return HasBookmarks(*doc);
-    case 4531:
-    case 5050: return !EditsHeaderFooter(*doc);
-    case 4541: return MainWindowServices().HyperlinksAtCaret(doc) == 1;
-    case 4545: return MainWindowServices().HyperlinksAtCaret(doc) == 1 && HyperlinkServicesSlot.IsRegistered();
-    case 4546: return LinkHistoryHas(*doc, true) && HyperlinkServicesSlot.IsRegistered();
-    case 4547: return LinkHistoryHas(*doc, false) && HyperlinkServicesSlot.IsRegistered();
-    case 4561: return MainWindowServices().HyperlinkTextDiffersAtCaret(doc);
-    case 5051:
-    case 5052: return doc->GetSelectionStory() != stHeadersFooters;
+    case cmInsertClip: return ClipLibraryServicesSlot.IsRegistered() && !ClipLibraryServices().CurrentClip().empty();
+    case cmAddresses: return AddressBookServicesSlot.IsRegistered();
+    case cmCalculate: return CalculatorServicesSlot.IsRegistered();
+    case cmCopy:
+    case cmCopyAsHTML:
+    case cmCut: return doc->HasSelection() && ClipboardServicesSlot.IsRegistered();
+    case cmAddToClipLibrary: return doc->HasSelection();
+    case cmPaste:
+    case cmPasteAsEnvironment:
+    case cmPasteSpecial: return IsPasteEnabled();
+    case cmAppendToZivireReza:
+    case cmCutToZivireReza: return doc->HasSelection() && doc != clipboard.ClippyBankDoc() && ClippyBankServicesSlot.IsRegistered();
+    case cmEmptyZivireReza: return clipboard.ClippyBankHoldsSomething() && ClippyBankServicesSlot.IsRegistered();
+    case cmPasteFromZivireReza: return clipboard.ClippyBankHoldsSomething() && doc != clipboard.ClippyBankDoc();
+    case cmPasteAllFormatting: return IsEnabled(cmPasteParagraphFormat) && IsEnabled(cmPasteFontFormat);
+    case cmSaveSelectionAs: return !EditsHeaderFooter(*doc) && doc->HasSelection();
+    case cmSavePictureAs: return SelectionHoldsObject(*doc);
+    case cmUndo:
+    case cmUndoAll: return doc->CanUndo();
+    case cmRedo:
+    case cmRedoAll: return doc->CanRedo();
+    case cmBrowsePrevious:
+    case cmBrowseNext: return BrowseKindEnabled(*doc, Opts().Internal.NavObjType);
+    case cmPreviousBookmark:
+    case cmNextBookmark: return !EditsHeaderFooter(*doc) && HasBookmarks(*doc);
+    case cmGoToBookmark:
+    case cmRenameBookmark:
+    case cmDeleteBookmark:
+    case cmLinkToBookmark: return BookmarkPanelServicesSlot.IsRegistered() && HasBookmarks(*doc);
+    case cmSortBookmarksByName:
+    case cmSortBookmarksByLocation: return HasBookmarks(*doc);
+    case cmNewBookmark:
+    case cmFootnote: return !EditsHeaderFooter(*doc);
+    case cmHlinkEdit: return MainWindowServices().HyperlinksAtCaret(doc) == 1;
+    case cmHlinkOpen: return MainWindowServices().HyperlinksAtCaret(doc) == 1 && HyperlinkServicesSlot.IsRegistered();
+    case cmBack: return LinkHistoryHas(*doc, true) && HyperlinkServicesSlot.IsRegistered();
+    case cmForward: return LinkHistoryHas(*doc, false) && HyperlinkServicesSlot.IsRegistered();
+    case cmHlinkConvertToURL: return MainWindowServices().HyperlinkTextDiffersAtCaret(doc);
+    case cmInsertFootnoteWithAutomaticReferenceMark:
+    case cmInsertEndnoteWithAutomaticReferenceMark: return doc->GetSelectionStory() != stHeadersFooters;
     default: return true;
   }
 }
@@ -301,55 +302,55 @@ bool TCommandManager::IsViewEnabled(TCommandId command, TDoc* doc) {
   IPanelServices& panels = PanelServices();
   const TViewOptions& view = Opts().View;
   switch (command) {
-    case 6030:
-    case 6400:
-    case 7000: return true;
-    case 6040:
-    case 6041:
-    case 6042:
-    case 6220:
-    case 6263: {
+    case cmToolbarOptions:
+    case cmClippyBank:
+    case cmFullScreen: return true;
+    case cmTlbarStandard:
+    case cmTlbarFormatting:
+    case cmTlbarExtended:
+    case cmCustomizeToolbars:
+    case cmSwitchToolbars: {
       const TDoc* active = DocManagerServices().GetActiveDoc();
       return ShownInFullScreen(0x2) && !(active != nullptr && InPreview(*active));
     }
-    case 6250:
-    case 6270:
-    case 6280: return ShownInFullScreen(0x2);
-    case 6570:
-    case 6571:
-    case 6575:
-    case 6580:
-    case 6581: return panels.DocMapShown() && panels.DocMapHeadingCount() > 0;
-    case 6582:
-    case 6583:
+    case cmTlbarLargeButtons:
+    case cmTlbarDropDownMenus:
+    case cmTlbarComboBoxHints: return ShownInFullScreen(0x2);
+    case cmDeleteHeading:
+    case cmDeleteHeadingWithBody:
+    case cmConvertHeadingToBodyText:
+    case cmSelectHeadingInTheDocumentWindow:
+    case cmSelectHeadingWithBody: return panels.DocMapShown() && panels.DocMapHeadingCount() > 0;
+    case cmPromoteHeading:
+    case cmDemoteHeading:
       return panels.DocMapShown() && panels.DocMapHeadingCount() > 0 &&
-             panels.DocMapCanShiftHighlighted(command == 6582 ? -1 : 1);
+             panels.DocMapCanShiftHighlighted(command == cmPromoteHeading ? -1 : 1);
     default: break;
   }
   if (doc == nullptr) return false;
   switch (command) {
-    case 6000:
-    case 8100:
-    case 8101:
-    case 8110: return !InPreview(*doc);
-    case 6020: return InPrintLayout(*doc) && !InPreview(*doc);
-    case 6060: return ShownInFullScreen(0x4);
-    case 6065: return ShownInFullScreen(0x4) && InPrintLayout(*doc);
-    case 6080:
+    case cmShowSpecialSymbols:
+    case cmDraftView:
+    case cmPrintLayoutView:
+    case cmHideShowWhiteSpace: return !InPreview(*doc);
+    case cmPageMarginBorders: return InPrintLayout(*doc) && !InPreview(*doc);
+    case cmHorizontalRuler: return ShownInFullScreen(0x4);
+    case cmVerticalRuler: return ShownInFullScreen(0x4) && InPrintLayout(*doc);
+    case cmHorizontalScrollbar:
       return ShownInFullScreen(0x8) && doc->ZoomMode != zmPageWidth && doc->ZoomMode != zmTextWidth &&
              !DraftWrapsToWindow(*doc) && (doc->ZoomMode != zmNone || PagesWiderThanView(*doc));
-    case 6081: return ShownInFullScreen(0x8);
-    case 6100: return ShownInFullScreen(0x20);
-    case 6140: return ShownInFullScreen(0x40);
-    case 6170:
-    case 6172:
-    case 6173: return InPrintLayout(*doc);
-    case 6171: return !DraftWrapsToWindow(*doc);
-    case 6500: return !InPreview(*doc) && ShownInFullScreen(0x10);
-    case 6550:
-    case 6551: return panels.DocMapHeadingCount() > 0 && view.DocMap_Lvls > 0;
-    case 7340: return EditsHeaderFooter(*doc) && EditedPageSectionIsNotFirst(*doc);
-    case 8050: return doc->HasSelection() && main.SelectionOutOfView(doc);
+    case cmVerticalScrollbar: return ShownInFullScreen(0x8);
+    case cmDocumentBar: return ShownInFullScreen(0x20);
+    case cmStatusBar: return ShownInFullScreen(0x40);
+    case cmZoomPageWidth:
+    case cmZoomWholePage:
+    case cmZoomTwoPages: return InPrintLayout(*doc);
+    case cmZoomTextWidth: return !DraftWrapsToWindow(*doc);
+    case cmControlBoard: return !InPreview(*doc) && ShownInFullScreen(0x10);
+    case cmDocmapExpandAll:
+    case cmDocmapCollapseAll: return panels.DocMapHeadingCount() > 0 && view.DocMap_Lvls > 0;
+    case cmSameAsPrevious: return EditsHeaderFooter(*doc) && EditedPageSectionIsNotFirst(*doc);
+    case cmShowMoreSelections: return doc->HasSelection() && main.SelectionOutOfView(doc);
     default: break;
   }
   if (In(command, 7300, 8000)) return EditsHeaderFooter(*doc);
@@ -364,59 +365,59 @@ bool TCommandManager::IsParagraphEnabled(TCommandId command, TDoc* doc) {
       9100, 9120, 9140, 9160, 9240, 9243, 9246, 9260, 9300, 9310, 9315, 9320, 9321, 9322};
   if (OneOf(command, notWithFormatBrush)) return !FormatBrushActive();
   switch (command) {
-    case 9040: return ParFormatClipboard().HasData;
-    case 9330:
-    case 9334:
-    case 9335: return panels.HighlightedList() != 0;
-    case 9331: return panels.HighlightedList() != 0 && panels.HighlightedList() != doc->SelParFormat.List;
-    case 9332: return panels.ListsPageExists();
-    case 9333: return panels.HighlightedList() != 0 && !panels.HighlightedListInsideSelection(*doc);
-    case 9340:
-    case 9341: return !doc->Lists.empty() && panels.CanShiftListLevel(*doc, command == 9340 ? -1 : 1);
-    case 9350: return panels.CanStartNewList(*doc);
-    case 9351: return panels.CanResumeList(*doc);
-    case 9360:
-    case 9380: return ListSet(doc->SelParFormat);
-    case 9361: {
+    case cmPasteParagraphFormat: return ParFormatClipboard().HasData;
+    case cmSelectListInDocument:
+    case cmEditHighlightedListFormat:
+    case cmRemoveHighlightedListFormat: return panels.HighlightedList() != 0;
+    case cmAddSelectionToList: return panels.HighlightedList() != 0 && panels.HighlightedList() != doc->SelParFormat.List;
+    case cmNewListForSelection: return panels.ListsPageExists();
+    case cmApplyListTemplate: return panels.HighlightedList() != 0 && !panels.HighlightedListInsideSelection(*doc);
+    case cmPromoteListItem:
+    case cmDemoteListItem: return !doc->Lists.empty() && panels.CanShiftListLevel(*doc, command == cmPromoteListItem ? -1 : 1);
+    case cmStartNewList: return panels.CanStartNewList(*doc);
+    case cmResumePreviousList: return panels.CanResumeList(*doc);
+    case cmListSelectWholeList:
+    case cmListConvertToManualList: return ListSet(doc->SelParFormat);
+    case cmSelectListLevel: {
       const TAutoList* list = SelectionList(*doc);
       return list != nullptr && !list->Simple && doc->SelParFormat.ListLevel != NotSet;
     }
-    case 9370:
-    case 9371: return panels.CanResizeListNumbers(*doc, command == 9370 ? -1 : 1);
-    case 9530:
-    case 9531: return main.InBulletSelection(doc) && main.BulletSelectionIsOneBulletLevel(doc);
-    case 9532:
+    case cmDecreaseBulletNumberSize:
+    case cmIncreaseBulletNumberSize: return panels.CanResizeListNumbers(*doc, command == cmDecreaseBulletNumberSize ? -1 : 1);
+    case cmChooseBulletSymbol:
+    case cmChooseBulletPicture: return main.InBulletSelection(doc) && main.BulletSelectionIsOneBulletLevel(doc);
+    case cmSendBulletPictureToClipboard:
       return main.InBulletSelection(doc) && main.BulletSelectionIsOneBulletLevel(doc) &&
              main.BulletSelectionHasPicture(doc);
-    case 9534:
-    case 9535: return main.InBulletSelection(doc);
-    case 9601:
-    case 9609:
-    case 9610:
-    case 9615:
-    case 9620: return panels.StyleHighlighted();
+    case cmEditListFormat:
+    case cmRemoveBulletsNumbers: return main.InBulletSelection(doc);
+    case cmModifyStyle:
+    case cmUpdateStyleFromSelection:
+    case cmDeleteStyle:
+    case cmApplyStyleToDocumentSelection:
+    case cmSelectStyleParagraphs: return panels.StyleHighlighted();
     default: return true;
   }
 }
 
 bool TCommandManager::IsFontEnabled(TCommandId command, TDoc* doc) {
-  if (command == 12600) return true;
+  if (command == cmLnghistClearLanguageHistory) return true;
   if (doc == nullptr) return false;
   static constexpr std::array<TCommandId, 11> notWithFormatBrush = {
       12150, 12220, 12240, 12260, 12280, 12300, 12320, 12340, 12360, 12380, 12400};
   if (OneOf(command, notWithFormatBrush)) return !FormatBrushActive();
-  if (command == 12040) return CharFormatClipboard().HasData;
-  if (command == 12310) return InPrintLayout(*doc) && !EditsHeaderFooter(*doc);
+  if (command == cmPasteFontFormat) return CharFormatClipboard().HasData;
+  if (command == cmShrinkPageCount) return InPrintLayout(*doc) && !EditsHeaderFooter(*doc);
   return true;
 }
 
 bool TCommandManager::IsObjectsEnabled(TCommandId command, TDoc* doc) {
   IPanelServices& panels = PanelServices();
   switch (command) {
-    case 15800: return !FormatBrushActive();
-    case 15810:
-    case 15820: return !FormatBrushActive() && panels.FormatPaletteCount() > 0;
-    case 15825: return !FormatBrushActive() && panels.FormatPaletteModified();
+    case cmAddNewFormat: return !FormatBrushActive();
+    case cmEditPropertiesOfHighlightedFormat:
+    case cmDeleteFormatHighlightedAbove: return !FormatBrushActive() && panels.FormatPaletteCount() > 0;
+    case cmRestoreDefaultFormatPalette: return !FormatBrushActive() && panels.FormatPaletteModified();
     case 15830: return panels.FormatPaletteCount() > 0;
     default: break;
   }
@@ -426,16 +427,16 @@ bool TCommandManager::IsObjectsEnabled(TCommandId command, TDoc* doc) {
   if (In(command, 15650, 15653)) return !EditsHeaderFooter(*doc) && CaretAtSectionBreak(*doc);
   const std::int32_t section = panels.HighlightedSection();
   switch (command) {
-    case 15000: return SelectionHoldsObject(*doc);
-    case 15500:
-    case 15600:
-    case 15670: return !EditsHeaderFooter(*doc);
-    case 15660:
-    case 15661:
-    case 15675: return section >= 0;
-    case 15662: return section > 0;
-    case 15663: return section >= 0 && section < doc->SectionCount() - 1;
-    case 15664: return doc->SectionCount() > 1 && section >= 0;
+    case cmFormatPicture: return SelectionHoldsObject(*doc);
+    case cmApplyDocumentTemplate:
+    case cmColumns:
+    case cmInsertSectionBreak: return !EditsHeaderFooter(*doc);
+    case cmGoToPanelSection:
+    case cmSelectSectionInTheDocumentWindow:
+    case cmGoToPanelSectionStart: return section >= 0;
+    case cmMergeHighlightedAndPreviousSection: return section > 0;
+    case cmMergeHighlightedAndNextSection: return section >= 0 && section < doc->SectionCount() - 1;
+    case cmDeleteSection: return doc->SectionCount() > 1 && section >= 0;
     default: return true;
   }
 }
@@ -443,10 +444,10 @@ bool TCommandManager::IsObjectsEnabled(TCommandId command, TDoc* doc) {
 bool TCommandManager::IsWindowEnabled(TCommandId command, TDoc* doc) {
   IMainWindowServices& main = MainWindowServices();
   if (In(command, 90105, 90113)) return main.OpenDocCount() > command - 90105;
-  if (command == 90400) return main.OpenDocCount() > 1;
+  if (command == cmViewSideBySideWith) return main.OpenDocCount() > 1;
   if (doc == nullptr) return false;
-  if (command == 90060) return main.AnyDocWindowNotMinimized();
-  if (command == 90080) return main.AnyDocWindowMinimizedByMinimizeAll();
+  if (command == cmMinimizeAll) return main.AnyDocWindowNotMinimized();
+  if (command == cmUndoMinimizeAll) return main.AnyDocWindowMinimizedByMinimizeAll();
   if (In(command, 90160, 90162)) return main.DocWindowState(doc) != command - 90160;
   return true;
 }
@@ -470,75 +471,75 @@ std::uint8_t TCommandManager::GetCheckState(TCommandId command) {
     return State(doc->ZoomMode == mode && (mode != zmNone || doc->Zoom == zoom));
   }
   switch (command) {
-    case 290: return State(doc != nullptr && InPreview(*doc));
-    case 825: return State((o.Flags2 & scCheckAsYouType) != 0);
-    case 828: return State((o.Flags2 & scUnderlineMisspellings) != 0);
-    case 875: return State(doc != nullptr && doc->AutoHyphenate != 0);
-    case 3485: return State(clipboard.ClippyBankCollects());
-    case 3486: return State(o.Edit.ClippyBankCollectsPlainText);
-    case 4534:
-    case 4535: return State(o.Internal.BkmkSort == command - 4534);
-    case 6000: return State(o.View.SpecSymbols);
-    case 6020: return State(o.View.MarginBorders);
-    case 6060: return State(o.View.Ruler);
-    case 6065: return State(o.View.VerRuler);
-    case 6080: return State(o.View.ScrollBars == 1 || o.View.ScrollBars == 3);
-    case 6081: return State(o.View.ScrollBars == 2 || o.View.ScrollBars == 3);
-    case 6100: return State(o.View.DocBar && main.IsDocBarVisible());
-    case 6130: return State(o.View.FlatDocBar);
-    case 6131: return State(o.View.DocBarFileExts);
-    case 6140: return State(o.View.StatusBar && main.IsStatusBarVisible());
-    case 6250: return State(main.ToolbarOption(TToolbarOption::LargeButtons));
-    case 6270: return State(main.ToolbarOption(TToolbarOption::DropDownMenus));
-    case 6280: return State(main.ToolbarOption(TToolbarOption::ComboBoxHints));
-    case 6400: return State(clipboard.ClippyBankDoc() != nullptr && clipboard.ClippyBankWindowVisible());
-    case 6500: return State(o.View.ControlBoard);
-    case 7000: return State(main.IsFullScreen());
-    case 7200: return State(doc != nullptr && EditsHeaderFooter(*doc));
-    case 7300: return State(doc != nullptr && EditsHeaderFooter(*doc) && main.BodyTextHidden(doc));
-    case 7340: return State(doc != nullptr && EditsHeaderFooter(*doc) && EditedHeaderFooterInherited(*doc));
-    case 8100: return State(doc != nullptr && doc->ViewMode == vmDraft);
-    case 8101: return State(doc != nullptr && InPrintLayout(*doc));
-    case 8110: return State(o.View.HideWhiteSpace);
+    case cmPrintPreview: return State(doc != nullptr && InPreview(*doc));
+    case cmSpellcheckAsYouType: return State((o.Flags2 & scCheckAsYouType) != 0);
+    case cmUnderlineMisspellings: return State((o.Flags2 & scUnderlineMisspellings) != 0);
+    case cmAutomaticHyphenation: return State(doc != nullptr && doc->AutoHyphenate != 0);
+    case cmZivireRezaCollectsClipboardData: return State(clipboard.ClippyBankCollects());
+    case cmCollectPlainText: return State(o.Edit.ClippyBankCollectsPlainText);
+    case cmSortBookmarksByName:
+    case cmSortBookmarksByLocation: return State(o.Internal.BkmkSort == command - 4534);
+    case cmShowSpecialSymbols: return State(o.View.SpecSymbols);
+    case cmPageMarginBorders: return State(o.View.MarginBorders);
+    case cmHorizontalRuler: return State(o.View.Ruler);
+    case cmVerticalRuler: return State(o.View.VerRuler);
+    case cmHorizontalScrollbar: return State(o.View.ScrollBars == 1 || o.View.ScrollBars == 3);
+    case cmVerticalScrollbar: return State(o.View.ScrollBars == 2 || o.View.ScrollBars == 3);
+    case cmDocumentBar: return State(o.View.DocBar && main.IsDocBarVisible());
+    case cmDocbarFlatButtons: return State(o.View.FlatDocBar);
+    case cmDocbarFileExtensions: return State(o.View.DocBarFileExts);
+    case cmStatusBar: return State(o.View.StatusBar && main.IsStatusBarVisible());
+    case cmTlbarLargeButtons: return State(main.ToolbarOption(TToolbarOption::LargeButtons));
+    case cmTlbarDropDownMenus: return State(main.ToolbarOption(TToolbarOption::DropDownMenus));
+    case cmTlbarComboBoxHints: return State(main.ToolbarOption(TToolbarOption::ComboBoxHints));
+    case cmClippyBank: return State(clipboard.ClippyBankDoc() != nullptr && clipboard.ClippyBankWindowVisible());
+    case cmControlBoard: return State(o.View.ControlBoard);
+    case cmFullScreen: return State(main.IsFullScreen());
+    case cmHeaderAndFooter: return State(doc != nullptr && EditsHeaderFooter(*doc));
+    case cmShowHideDocumentText: return State(doc != nullptr && EditsHeaderFooter(*doc) && main.BodyTextHidden(doc));
+    case cmSameAsPrevious: return State(doc != nullptr && EditsHeaderFooter(*doc) && EditedHeaderFooterInherited(*doc));
+    case cmDraftView: return State(doc != nullptr && doc->ViewMode == vmDraft);
+    case cmPrintLayoutView: return State(doc != nullptr && InPrintLayout(*doc));
+    case cmHideShowWhiteSpace: return State(o.View.HideWhiteSpace);
     case 15830: return State(FormatBrushActive());
-    case 90401: return State(o.Internal.SideBySide_SyncScroll);
-    case 90402:
-    case 90403: return State(static_cast<int>(o.Internal.SideBySide_Orientation) == command - 90402);
+    case cmSynchronizedScrolling: return State(o.Internal.SideBySide_SyncScroll);
+    case cmTileHorizontally:
+    case cmTileVertically: return State(static_cast<int>(o.Internal.SideBySide_Orientation) == command - 90402);
     default: break;
   }
 
   // Rules that read the current formats: the format clipboard's for a format command under
   // the Format Brush, else the selection's.
-  const bool formatRule = In(command, 9080, 9083) || command == 9180 || command == 9200 ||
-                          command == 9220 || In(command, 9270, 9273) || In(command, 9320, 9322) ||
-                          In(command, 12160, 12169) || command == 12120 || command == 12140 ||
-                          command == 12170 || command == 12171 || command == 12210 ||
-                          command == 12215 || command == 12285 || command == 12180 || command == 12200;
+  const bool formatRule = In(command, 9080, 9083) || command == cmSingleLineSpacing || command == cm15LineSpacing ||
+                          command == cmDoubleLineSpacing || In(command, 9270, 9273) || In(command, 9320, 9322) ||
+                          In(command, 12160, 12169) || command == cmBold || command == cmItalic ||
+                          command == cmStrikeout || command == cmDoubleStrikeout || command == cmSmallCaps ||
+                          command == cmAllCaps || command == cmTextShadow || command == cmSuperscript || command == cmSubscript;
   if (!formatRule || doc == nullptr) return Unchecked;
   const bool fromBrush = FormatBrushActive() && IsFormatBrushCommand(command);
   const TCharFormat& cf = fromBrush ? CharFormatClipboard().CharFormat : doc->SelCharFormat;
   const TParFormat& pf = fromBrush ? ParFormatClipboard().ParFormat : doc->SelParFormat;
 
   if (In(command, 9080, 9083)) return EqualsState(pf.Alignment, command - 9080);
-  if (command == 9180 || command == 9200 || command == 9220) {
+  if (command == cmSingleLineSpacing || command == cm15LineSpacing || command == cmDoubleLineSpacing) {
     if (pf.LineRule == NotSet || pf.LineSpacing == NotSet) return Mixed;
-    const std::int32_t spacing = command == 9180 ? 240 : command == 9200 ? 360 : 480;
+    const std::int32_t spacing = command == cmSingleLineSpacing ? 240 : command == cm15LineSpacing ? 360 : 480;
     return State(pf.LineRule == 1 && pf.LineSpacing == spacing);
   }
   switch (command) {
-    case 9270: return FieldState(pf.KeepNext);
-    case 9271: return FieldState(pf.KeepIntact);
-    case 9272: return FieldState(pf.PageBreakBefore);
-    case 9273: return FieldState(pf.WidowControl);
-    case 12120: return FieldState(cf.Bold);
-    case 12140: return FieldState(cf.Italic);
-    case 12170: return FieldState(cf.Strike);
-    case 12171: return FieldState(cf.DoubleStrike);
-    case 12210: return FieldState(cf.SmallCaps);
-    case 12215: return FieldState(cf.AllCaps);
-    case 12285: return FieldState(cf.Shadow);
-    case 12180: return EqualsState(cf.SuperSub, 1);
-    case 12200: return EqualsState(cf.SuperSub, 2);
+    case cmKeepWithNextParagraph: return FieldState(pf.KeepNext);
+    case cmKeepParagraphLinesTogether: return FieldState(pf.KeepIntact);
+    case cmPageBreakBeforeParagraph: return FieldState(pf.PageBreakBefore);
+    case cmWidowOrphanControl: return FieldState(pf.WidowControl);
+    case cmBold: return FieldState(cf.Bold);
+    case cmItalic: return FieldState(cf.Italic);
+    case cmStrikeout: return FieldState(cf.Strike);
+    case cmDoubleStrikeout: return FieldState(cf.DoubleStrike);
+    case cmSmallCaps: return FieldState(cf.SmallCaps);
+    case cmAllCaps: return FieldState(cf.AllCaps);
+    case cmTextShadow: return FieldState(cf.Shadow);
+    case cmSuperscript: return EqualsState(cf.SuperSub, 1);
+    case cmSubscript: return EqualsState(cf.SuperSub, 2);
     default: break;
   }
   if (In(command, 12160, 12169))
@@ -547,11 +548,11 @@ std::uint8_t TCommandManager::GetCheckState(TCommandId command) {
   // 9320-9322: the selection's list.
   if (pf.List == NotSet) return Mixed;
   const TAutoList* list = ResolveList(*doc, pf.List);
-  if (command == 9322) return State(list != nullptr && !list->Simple);
+  if (command == cmOutlineList) return State(list != nullptr && !list->Simple);
   if (list == nullptr) return Unchecked;
   if (pf.ListLevel == NotSet) return Mixed;
   if (pf.ListLevel < 0 || pf.ListLevel >= ListLevelCount) return Unchecked;
   const std::int32_t format = list->Level(pf.ListLevel).NumberFormat;
-  if (command == 9320) return State(format == nfBullet);
+  if (command == cmBullets) return State(format == nfBullet);
   return State(format != nfBullet && format != nfNone);
 }

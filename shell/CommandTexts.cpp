@@ -8,6 +8,7 @@
 #include "foundation/DataFolders.h"
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
 
@@ -73,10 +74,10 @@ constexpr std::array<const char*, 12> NextObjectHints = {
 // The command whose hot key a parametrised toolbar-box command shows.
 TCommandId HotKeyCommandOf(TCommandId command) {
   switch (command) {
-    case 206100: return 6160;
-    case 209050: return 9060;
-    case 212100: return 12060;
-    case 212200: return 12080;
+    case cmSetZoom: return 6160;
+    case cmSetStyle: return 9060;
+    case cmSetFont: return 12060;
+    case cmSetFontSize: return 12080;
     default: return command;
   }
 }
@@ -114,12 +115,12 @@ AnsiString TCommandManager::BaseHint(TCommandId command) {
   switch (command) {
     case 660:
       return PortableMode() ? "Install to PC" : "Install to removable drive";
-    case 4225:
-    case 4226: {
+    case cmBrowsePrevious:
+    case cmBrowseNext: {
       const TOptions* o = Options();
       const std::size_t kind = o != nullptr ? o->Internal.NavObjType : 4;
       if (kind >= NextObjectHints.size()) return {};
-      return command == 4225 ? PreviousObjectHints[kind] : NextObjectHints[kind];
+      return command == cmBrowsePrevious ? PreviousObjectHints[kind] : NextObjectHints[kind];
     }
     default:
       return FindKeyedString(hintTexts_, command);
@@ -138,7 +139,7 @@ AnsiString TCommandManager::GetHint(TCommandId command, bool withHotKey, bool si
   LoadTexts();
   AnsiString hint = BaseHint(command);
   if (hint.empty()) return silent ? AnsiString() : AnsiString("Unknown command");
-  if (command == 6263) {
+  if (command == cmSwitchToolbars) {
     const bool pressCtrl =
         withHotKey && MainWindowServices().ToolbarOption(TToolbarOption::DblCtrl);
     hint = FormatMessageText(hint, {pressCtrl ? AnsiString(" (press Ctrl twice)") : AnsiString()});
@@ -157,7 +158,7 @@ AnsiString TCommandManager::GetCaption(TCommandId command, bool keepAmpersands) 
   LoadTexts();
   AnsiString caption;
   // The computed texts come before the table.
-  if (command != 15830 && command != 660 && command != 4225 && command != 4226)
+  if (command != 15830 && command != 660 && command != cmBrowsePrevious && command != cmBrowseNext)
     caption = FindKeyedString(menuTexts_, command);
   if (caption.empty()) return GetHint(command, false, true, false);
   if (!keepAmpersands) {

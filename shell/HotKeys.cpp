@@ -13,6 +13,7 @@
 #include "foundation/ShortCuts.h"
 #include "foundation/StrUtils.h"
 #include "foundation/Styles.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
 #include "shell/FormatPaletteServices.h"
@@ -478,7 +479,7 @@ int THotKeyManager::HandleKey(std::uint8_t shift, int key, bool rightAltDown) {
 int THotKeyManager::CnKeyDown(std::uint8_t shift, int key) {
   UiServices().AddEntropy(static_cast<std::uint32_t>(key));
   if (key == vkEscape && !EscapeRegistered && MainWindowServices().IsFullScreen()) {
-    manager_.Execute(7000);
+    manager_.Execute(cmFullScreen);
     return 1;
   }
   return HandleKey(shift, key);
@@ -540,8 +541,8 @@ bool THotKeyManager::RunComplexKey(THotKeyCode key) {
   if (FindComplexCommand(key, list, param) < 0) return false;
   switch (list) {
     // The commands take the name and the size themselves.
-    case 0: manager_.ExecuteWithParam(212100, &param.Text); break;
-    case 1: manager_.ExecuteWithParam(212200, &param.Value); break;
+    case 0: manager_.ExecuteWithParam(cmSetFont, &param.Text); break;
+    case 1: manager_.ExecuteWithParam(cmSetFontSize, &param.Value); break;
     default: {
       // The colour becomes the current one; the pointer tool is turned on, or with it on and a
       // selection the colour is applied.

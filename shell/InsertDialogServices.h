@@ -8,6 +8,7 @@
 #include "document/Section.h"
 #include "foundation/OptionsState.h"
 #include "platform/ServiceSlot.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandServices.h"
 
 class TDoc;
@@ -44,5 +45,5 @@ inline platform::TServiceSlot<IInsertDialogServices> InsertDialogServicesSlot{"i
                                                                              platform::PlainService};
 // The Insert commands that need these dialogs.
 inline bool NeedsInsertDialogs(TCommandId command) {
-  return command == 3630 || command == 4600 || command == 4930 || command == 5050;
+  return command == cmInsertField || command == cmTableOfContents || command == cmFieldModifyProperties || command == cmFootnote;
 }

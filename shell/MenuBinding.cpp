@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "foundation/StrUtils.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ AnsiString DoubleAmpersands(const AnsiString& text) {
   return result;
 }
 
-
 // The items whose state or caption follows the target document, its selection or what lies
 // under the popup position.
 template <typename TSetCaption>
@@ -46,34 +46,34 @@ void RefreshDocumentItem(TCommandId command, bool mainMenu, const TMenuQueries& 
   };
   const std::int32_t refs = q.FootnoteRefs + q.EndnoteRefs, notes = q.Footnotes + q.Endnotes;
   switch (command) {
-    case 349: case 350: case 150315: case 150320: state.Visible = q.HasRecentPictures; break;
-    case 811: setCaption(FormatMessageText("< no spellchecker for %s >", {q.CaretLanguage}), false); break;
-    case 814: state.Visible = q.HasIgnoredWords; break;
-    case 150330: state.Visible = q.IsEnabled && q.IsEnabled(880); break;
-    case 4510: case 4511: if (q.HasDocument) state.Visible = q.HasBookmarks; break;
-    case 4900: state.Visible = q.Fields > 0 && q.FieldUpdatable; break;
-    case 4930: state.Visible = q.Fields > 0 && q.FieldInDialog; break;
-    case 5055: state.Visible = refs == 1 && q.FootnoteRefs == 1; break;
-    case 5056: state.Visible = refs == 1 && q.EndnoteRefs == 1; break;
-    case 5057:
+    case cmInspicRemoveObsolete: case cmInspicRemoveAll: case 150315: case 150320: state.Visible = q.HasRecentPictures; break;
+    case cmNoSpellchecker: setCaption(FormatMessageText("< no spellchecker for %s >", {q.CaretLanguage}), false); break;
+    case cmClearIgnoredWords: state.Visible = q.HasIgnoredWords; break;
+    case 150330: state.Visible = q.IsEnabled && q.IsEnabled(cmThesaurus); break;
+    case cmPreviousBookmark: case cmNextBookmark: if (q.HasDocument) state.Visible = q.HasBookmarks; break;
+    case cmFieldUpdate: state.Visible = q.Fields > 0 && q.FieldUpdatable; break;
+    case cmFieldModifyProperties: state.Visible = q.Fields > 0 && q.FieldInDialog; break;
+    case cmNoterefGoToFootnote: state.Visible = refs == 1 && q.FootnoteRefs == 1; break;
+    case cmNoterefGoToEndnote: state.Visible = refs == 1 && q.EndnoteRefs == 1; break;
+    case cmConvertToFootnotes:
       state.Visible = q.Endnotes > 0 && q.Footnotes == 0;
       if (state.Visible) setCaption(notes == 1 ? "&Convert to Footnote" : "&Convert to Footnotes", false);
       break;
-    case 5058:
+    case cmConvertToEndnotes:
       state.Visible = q.Footnotes > 0 && q.Endnotes == 0;
       if (state.Visible) setCaption(notes == 1 ? "Co&nvert to Endnote" : "Co&nvert to Endnotes", false);
       break;
-    case 5059: state.Visible = q.Footnotes > 0 && q.Endnotes > 0; break;
-    case 5060: state.Visible = notes == 1 && q.Footnotes == 1; break;
-    case 5061: state.Visible = notes == 1 && q.Endnotes == 1; break;
-    case 6220: case 150325: state.Visible = !q.FixedToolbarMenu; break;
-    case 9361:
+    case cmNoteSwapFootnotesAndEndnotes: state.Visible = q.Footnotes > 0 && q.Endnotes > 0; break;
+    case cmNoteGoToFootnoteReference: state.Visible = notes == 1 && q.Footnotes == 1; break;
+    case cmNoteGoToEndnoteReference: state.Visible = notes == 1 && q.Endnotes == 1; break;
+    case cmCustomizeToolbars: case 150325: state.Visible = !q.FixedToolbarMenu; break;
+    case cmSelectListLevel:
       state.Visible = state.Enabled;
       if (state.Enabled) setCaption(FormatMessageText("Select List Le&vel %s", {std::to_string(q.ListLevel + 1)}), false);
       break;
-    case 15000: state.Default = !mainMenu && state.Enabled && q.SingleObjectSelected; break;
+    case cmFormatPicture: state.Default = !mainMenu && state.Enabled && q.SingleObjectSelected; break;
     case 150200: setCaption(counted("Pic&ture", "Pic&tures (%s)", q.SelectedObjects), false); break;
-    case 150205: state.Visible = q.IsEnabled && q.IsEnabled(15050); break;
+    case cmObjReduceQuality: state.Visible = q.IsEnabled && q.IsEnabled(cmObj2Colors); break;
     case 150210:
       if (q.ListKind >= 0)
         setCaption(q.ListKind == 0   ? "Simple bulleted List"
@@ -81,7 +81,7 @@ void RefreshDocumentItem(TCommandId command, bool mainMenu, const TMenuQueries& 
                                      : "Outline List",
                    false);
       break;
-    case 150215: state.Visible = q.IsEnabled && (q.IsEnabled(9340) || q.IsEnabled(9341)); break;
+    case 150215: state.Visible = q.IsEnabled && (q.IsEnabled(cmPromoteListItem) || q.IsEnabled(cmDemoteListItem)); break;
     case 150220:
       if (q.Fields == 1)
         setCaption(FormatMessageText("Field (%s)", {q.FieldReference.empty() ? q.FieldTypeName
@@ -106,7 +106,7 @@ void RefreshDocumentItem(TCommandId command, bool mainMenu, const TMenuQueries& 
         setCaption(q.Footnotes > 0 ? counted("Footnote", "Footnotes (%s)", notes) : counted("Endnote", "Endnotes (%s)", notes),
                    false);
       break;
-    case 150310: case 150311: state.Visible = q.IsEnabled && q.IsEnabled(15650); break;
+    case cmTxtfmtSectionBreak: case 150311: state.Visible = q.IsEnabled && q.IsEnabled(cmSectbreakContinuous); break;
     default:
       if (command >= 15650 && command <= 15653) {
         state.Checkable = true;
@@ -137,7 +137,7 @@ AnsiString EscapeMenuText(const AnsiString& text) {
 AnsiString BoundCaption(const AnsiString& caption, TCommandId command, bool showHotKeys,
                         const AnsiString& hotKeyName) {
   AnsiString result = caption.substr(0, caption.find('\t'));
-  const bool windowItem = command >= cmFirstWindowItem && command <= cmLastWindowItem;
+  const bool windowItem = command >= cmActivateDocument1 && command <= cmActivateDocument9;
   if (showHotKeys && !windowItem && !hotKeyName.empty()) result += "\t" + hotKeyName;
   return result;
 }
@@ -159,13 +159,13 @@ TMenuItemState RefreshMenuItem(TCommandId command, const AnsiString& caption, bo
   } else if (ChecksInMainMenuOnly(command)) {
     state.Checkable = true;
     state.Checked = mainMenu && q.IsChecked && q.IsChecked(command);
-  } else if (command == 3720) {
+  } else if (command == cmToggleInsertOverwrite) {
     state.Checkable = true;
     state.Checked = q.InsertMode;
   } else if (command == 660) {
     setCaption(q.RunsFromRemovableDrive ? "Install to PC..." : "Install to Removable Drive...", false);
   } else if (command >= 1000 && command <= 1099) {
-    state.Default = !mainMenu && command == 1000 + q.DefaultDocFormat;
+    state.Default = !mainMenu && command == cmNewRTFDocument + q.DefaultDocFormat;
   } else if (IsListMarker(command)) {
     state.Visible = false;
   } else if (command == cmUndo || command == cmRedo) {
@@ -174,16 +174,16 @@ TMenuItemState RefreshMenuItem(TCommandId command, const AnsiString& caption, bo
       setCaption((command == cmUndo ? "&Undo " : "&Redo ") + DoubleAmpersands(name), true);
     else
       setCaption(command == cmUndo ? "No operation to undo" : "No operation to redo", true);
-  } else if (command == 90400) {
+  } else if (command == cmViewSideBySideWith) {
     // The hot key always follows here.
     AnsiString text = q.SideBySide            ? AnsiString("Close Side by Side")
                       : q.OpenDocCount == 2 ? "View Side by Side With \"" + DoubleAmpersands(q.OtherDocName) + "\""
                                             : AnsiString("View Side by Side With ...");
     const AnsiString key = q.HotKeyName ? q.HotKeyName(command) : AnsiString();
     setCaption(BoundCaption(text, command, true, key), false);
-  } else if (command == 5200) {
+  } else if (command == cmInsertClip) {
     state.Default = true;
-  } else if ((command >= 15050 && command <= 15057) || command == 880) {
+  } else if ((command >= 15050 && command <= 15057) || command == cmThesaurus) {
     state.Visible = state.Enabled;
   } else {
     RefreshDocumentItem(command, mainMenu, q, state, setCaption);
@@ -198,9 +198,9 @@ std::vector<TGeneratedMenuItem> WindowListItems(const std::vector<AnsiString>& c
   const int shown = std::min<int>(static_cast<int>(captions.size()), kMaxWindowListItems);
   for (int i = 0; i < shown; ++i)
     items.push_back({"&" + std::to_string(i + 1) + " " + EscapeMenuText(captions[static_cast<std::size_t>(i)]),
-                     cmFirstWindowItem + i, false, i == active});
+                     cmActivateDocument1 + i, false, i == active});
   if (static_cast<int>(captions.size()) > kMaxWindowListItems)
-    items.push_back({"Other...", cmOtherWindows, false, active >= kMaxWindowListItems});
+    items.push_back({"Other...", cmActivateDocument, false, active >= kMaxWindowListItems});
   items.push_back({"-", 0, true});
   items.push_back({"?", cmWindowListEnd, false, false, false});
   return items;
@@ -319,7 +319,7 @@ namespace {
 bool TrimPlaceholderChildren(std::vector<TMenuEntry>& entries) {
   bool trimmed = false;
   for (TMenuEntry& e : entries) {
-    if ((e.Command == cmDocumentProject || e.Command == cmToolbars) && !e.Children.empty()) {
+    if ((e.Command == cmDocumentProject || e.Command == cmToolbarOptions) && !e.Children.empty()) {
       e.Children.clear();
       trimmed = true;
     }

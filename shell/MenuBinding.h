@@ -12,20 +12,7 @@
 #include "foundation/UiServices.h"
 #include "platform/Core.h"
 
-// List markers: where a generated list begins and its invisible end.
-inline constexpr TCommandId cmFavoritesList = 1250;
-inline constexpr TCommandId cmFavoritesListEnd = 1251;
-inline constexpr TCommandId cmRecentDocsList = 1300;
-inline constexpr TCommandId cmRecentDocsListEnd = 1301;
-inline constexpr TCommandId cmWindowList = 90300;
-inline constexpr TCommandId cmWindowListEnd = 90301;
-inline constexpr TCommandId cmFirstWindowItem = 90105;
-inline constexpr TCommandId cmLastWindowItem = 90113;
-inline constexpr TCommandId cmOtherWindows = 90100;
-inline constexpr TCommandId cmRemoveObsoleteRecent = 340;
-inline constexpr TCommandId cmRemoveAllRecent = 343;
-inline constexpr TCommandId cmUndo = 3840;
-inline constexpr TCommandId cmRedo = 3860;
+// The most documents the window list names.
 inline constexpr int kMaxWindowListItems = 9;
 
 // 660, 90400 and the special menu commands (1300, 1310, 1250, 6030, 90300).
@@ -123,7 +110,6 @@ std::vector<TGeneratedMenuItem> RecentDocsItems(const std::vector<AnsiString>& n
 // submenus (tag 1000001000), an empty one holds a disabled "(Empty)"; every level lists its
 // folders first, then its favourites, each sorted by caption ignoring case; a separator before
 // and after and the end marker 1251. Empty for no links.
-inline constexpr TCommandId cmFavoritesFolder = 1000001000;
 std::vector<TGeneratedMenuItem> FavoritesItems(const std::vector<AnsiString>& links,
                                                const std::function<AnsiString(const AnsiString&)>& targetName);
 

@@ -33,6 +33,7 @@
 #include "foundation/ShortcutFiles.h"
 #include "foundation/StrUtils.h"
 #include "foundation/Styles.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
 
@@ -101,9 +102,9 @@ void TCommandManager::RunParamCommand(TCommandBlock block, TCommandId command, c
                                       TDoc* doc) {
   if (param == nullptr) return;
   if (block == TCommandBlock::ParamFile) {
-    if (command == 200600) AddToFavorites(ParamAs<TAddToFavoritesOptions>(param));
+    if (command == cmAddFavorite) AddToFavorites(ParamAs<TAddToFavoritesOptions>(param));
     // The desktop opener gets the target as its one argument; no shell sees it.
-    if (command == 202500) OpenHyperlinkTarget(ParamAs<AnsiString>(param));
+    if (command == cmFollowLink) OpenHyperlinkTarget(ParamAs<AnsiString>(param));
     return;
   }
   if (doc == nullptr) return;
@@ -112,16 +113,16 @@ void TCommandManager::RunParamCommand(TCommandBlock block, TCommandId command, c
     case TCommandBlock::ParamEdit:
       AddEditingTime(*doc);
       switch (command) {
-        case 203500: ClipboardServices().PasteFormat(*doc, ParamAs<std::int32_t>(param)); break;
-        case 203600: main.ShowGoToWindow(*doc, ParamAs<std::uint8_t>(param)); break;
-        case 204000: {
+        case cmPasteFormat: ClipboardServices().PasteFormat(*doc, ParamAs<std::int32_t>(param)); break;
+        case cmShowGoTo: main.ShowGoToWindow(*doc, ParamAs<std::uint8_t>(param)); break;
+        case cmConvertKeyboardLayouts: {
           TConvertTextParams conversion;
           conversion.Kind = 0;  // keyboard layouts
           conversion.Conversion = param;
           doc->ExecuteOperation(ocConvertText, &conversion);
           break;
         }
-        case 204500: {
+        case cmInsertPictureFrom: {
           const AnsiString& folder = ParamAs<AnsiString>(param);
           main.InsertPictureFromDialog(*doc, folder.empty() ? nullptr : &folder);
           break;
@@ -130,15 +131,15 @@ void TCommandManager::RunParamCommand(TCommandBlock block, TCommandId command, c
       }
       break;
     case TCommandBlock::ParamView:
-      if (command == 206100) ZoomDocument(*doc, ParamAs<TZoomParam>(param));
-      if (command == 206200) ZoomStep(*doc, ParamAs<TZoomStepParam>(param));
+      if (command == cmSetZoom) ZoomDocument(*doc, ParamAs<TZoomParam>(param));
+      if (command == cmZoomStep) ZoomStep(*doc, ParamAs<TZoomStepParam>(param));
       break;
     case TCommandBlock::ParamParagraph:
       AddEditingTime(*doc);
       switch (command) {
-        case 209050: ApplyStyleByName(*doc, ParamAs<AnsiString>(param)); break;
-        case 209100: main.ShowTabsDialog(*doc, ParamAs<std::int32_t>(param)); break;
-        case 209150: {
+        case cmSetStyle: ApplyStyleByName(*doc, ParamAs<AnsiString>(param)); break;
+        case cmShowTabs: main.ShowTabsDialog(*doc, ParamAs<std::int32_t>(param)); break;
+        case cmSetOutlineLevel: {
           // One "format paragraph" operation that sets the outline level where it differs.
           TFormatParagraphsParams outline;
           ClearParFormat(outline.Format);
@@ -201,7 +202,7 @@ void TCommandManager::ZoomDocument(TDoc& doc, const TZoomParam& zoom) {
       } reset{zoomingPartner_};
       TTargetDocScope target(*this, partner);
       const TZoomParam same{static_cast<std::uint16_t>(doc.Zoom), doc.ZoomMode};
-      ExecuteWithParam(206100, &same);
+      ExecuteWithParam(cmSetZoom, &same);
     }
   }
   ShellServices().UpdateUI();
@@ -299,7 +300,7 @@ void TCommandManager::ApplyFontField(TDoc& doc, TCommandId command, const void* 
     return value == -1 ? NotSet : value;
   };
   switch (command) {
-    case 212100: {
+    case cmSetFont: {
       const AnsiString& name = ParamAs<AnsiString>(param);
       std::int32_t font = brush ? (name.empty() ? NotSet : DefaultCharFormat.Font) : doc.SelCharFormat.Font;
       if (TFontManager* fonts = FontManager(); fonts != nullptr && !name.empty())
@@ -307,10 +308,10 @@ void TCommandManager::ApplyFontField(TDoc& doc, TCommandId command, const void* 
       format.Font = name.empty() ? NotSet : font;
       break;
     }
-    case 212200: format.FontSize = ParamAs<std::int32_t>(param); break;
-    case 212300: format.TextColor = valueOrNotSet(); break;
-    case 212400: format.Underline = valueOrNotSet(); break;
-    case 212500: format.UnderlineColor = valueOrNotSet(); break;
+    case cmSetFontSize: format.FontSize = ParamAs<std::int32_t>(param); break;
+    case cmSetFontColor: format.TextColor = valueOrNotSet(); break;
+    case cmSetUnderlineStyle: format.Underline = valueOrNotSet(); break;
+    case cmSetUnderlineColor: format.UnderlineColor = valueOrNotSet(); break;
     default: return;
   }
   ApplyCharFormatChange(doc, command, format);

@@ -5,6 +5,8 @@
 #include "foundation/StrUtils.h"
 #include "platform/CodePage.h"
 #include "platform/KeyMap.h"
+#include "platform/SoundEvents.h"
+#include "resources/CommandIds.h"
 
 namespace view {
 
@@ -189,11 +191,11 @@ TTypedText TypedText(std::u16string_view text, int codePage) {
 }
 
 int KeystrokeSoundEvent(int k) {
-  if (k == 32) return 12300;
+  if (k == 32) return seKeystrokeSpace;
   if (k >= '0' && k <= '9') return 12152 + k;
   if (k >= 'A' && k <= 'Z') return 12035 + k;
   if (k >= 'a' && k <= 'z') return 12003 + k;
-  return 12000;
+  return seKeystroke;
 }
 
 bool IsNavigationKey(int vk) { return platform::IsNavigationVirtualKey(vk); }
@@ -237,7 +239,7 @@ TNavStep NavigationStep(int vk, std::uint8_t modifiers, bool hasSelection, bool 
     case VK_NEXT:
       if (ctrl) {
         step.Extend = false;
-        step.Command = vk == VK_PRIOR ? kCmdBrowsePrevious : kCmdBrowseNext;
+        step.Command = vk == VK_PRIOR ? cmBrowsePrevious : cmBrowseNext;
         return move(TNavMove::Command);
       }
       return move(vk == VK_PRIOR ? TNavMove::PageUp : TNavMove::PageDown);
@@ -246,7 +248,7 @@ TNavStep NavigationStep(int vk, std::uint8_t modifiers, bool hasSelection, bool 
       if (repeat) return TNavStep{};
       step.Consumed = false;
       step.Extend = false;
-      step.SoundEvent = vk == VK_CAPITAL ? 12420 : 12430;
+      step.SoundEvent = vk == VK_CAPITAL ? seCapsLock : seNumLock;
       step.State = vk == VK_CAPITAL ? kStateCapsLockPressed : kStateNumLockPressed;
       return move(TNavMove::LockKey);
     default: return TNavStep{};

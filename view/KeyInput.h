@@ -163,8 +163,6 @@ struct TNavStep {
   friend bool operator==(const TNavStep&, const TNavStep&) = default;
 };
 
-inline constexpr int kCmdBrowsePrevious = 4225;
-inline constexpr int kCmdBrowseNext = 4226;
 inline constexpr std::uint32_t kStateCapsLockPressed = 0x200000;
 inline constexpr std::uint32_t kStateNumLockPressed = 0x400000;
 

@@ -5,6 +5,7 @@
 
 #include "platform/KeyMap.h"
 #include "platform/Pointer.h"
+#include "resources/CommandIds.h"
 
 namespace view {
 
@@ -13,7 +14,7 @@ TWheelPlan PlanWheel(int delta, std::uint8_t modifiers, int wheelLines, int larg
   if (delta == 0) return plan;
   const std::uint8_t keys = modifiers & (platform::kShiftBit | platform::kAltBit | platform::kCtrlBit);
   if (keys == platform::kCtrlBit) {
-    plan.Command = delta > 0 ? kCmdZoomIn : kCmdZoomOut;
+    plan.Command = delta > 0 ? cmZoomIn : cmZoomOut;
     return plan;
   }
   if (keys != 0 && keys != platform::kShiftBit) return plan;

@@ -9,8 +9,6 @@
 
 namespace view {
 
-inline constexpr int kCmdZoomOut = 6195;  // zoom -10 %
-inline constexpr int kCmdZoomIn = 6196;   // zoom +10 %
 // The vertical scroll bar's small change in pixels.
 inline constexpr int kWheelSmallChange = 16;
 

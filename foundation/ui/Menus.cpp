@@ -14,6 +14,7 @@
 #include "foundation/ui/QtText.h"
 #include "platform/CanvasRecorder.h"
 #include "platform/qt/QtCanvas.h"
+#include "resources/CommandIds.h"
 
 using platform::GetSysColor;
 using platform::TCanvas;
@@ -343,7 +344,7 @@ void BuildLevel(QWidget* menu, const std::vector<TMenuEntry>& entries, std::vect
     if (e.Caption == "-") item->setSeparator(true);
     if (MenuIsOwnerDrawn(menu)) item->setIcon(CommandIcon(e.Command));
     menu->addAction(item);
-    if (!customizing && (e.Command == cmDocumentProject || e.Command == cmToolbars)) {
+    if (!customizing && (e.Command == cmDocumentProject || e.Command == cmToolbarOptions)) {
       item->setText(e.Command == cmDocumentProject ? QStringLiteral("Document Project") : QStringLiteral("Toolbars"));
       LoadSubMenu(item, e.Command == cmDocumentProject ? "DOCPROJECT" : "TLBAR");
       notes.push_back({item, item->menu() ? static_cast<int>(item->menu()->actions().size()) : 0});

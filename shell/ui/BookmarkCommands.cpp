@@ -11,6 +11,7 @@
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
 #include "foundation/ui/StringEditors.h"
+#include "resources/CommandIds.h"
 #include "shell/BookmarkNames.h"
 #include "shell/BrowseServices.h"
 #include "shell/CommandManager.h"
@@ -100,25 +101,25 @@ void AddBookmark() {
 
 bool RunBookmarkCommand(TCommandId command, TDoc* doc, TCommandManager& /*manager*/) {
   switch (command) {
-    case 4534:
-    case 4535: SetBookmarkSortOrder(static_cast<std::uint8_t>(command - 4534)); return true;
-    case 4531: AddBookmark(); return true;
-    case 4510:
-    case 4511:
-    case 4530:
-    case 4532:
-    case 4533:
-    case 4536: break;
+    case cmSortBookmarksByName:
+    case cmSortBookmarksByLocation: SetBookmarkSortOrder(static_cast<std::uint8_t>(command - 4534)); return true;
+    case cmNewBookmark: AddBookmark(); return true;
+    case cmPreviousBookmark:
+    case cmNextBookmark:
+    case cmGoToBookmark:
+    case cmRenameBookmark:
+    case cmDeleteBookmark:
+    case cmLinkToBookmark: break;
     default: return false;
   }
   if (doc == nullptr) return true;
   IBookmarkPanelServices& panel = BookmarkPanelServicesSlot.Get();
   switch (command) {
-    case 4510:
-    case 4511: MoveToNeighbourBookmark(*doc, command == 4511); break;
-    case 4530: panel.GoToHighlighted(*doc); break;
-    case 4532: panel.RenameHighlighted(*doc); break;
-    case 4533: panel.DeleteHighlighted(*doc); break;
+    case cmPreviousBookmark:
+    case cmNextBookmark: MoveToNeighbourBookmark(*doc, command == cmNextBookmark); break;
+    case cmGoToBookmark: panel.GoToHighlighted(*doc); break;
+    case cmRenameBookmark: panel.RenameHighlighted(*doc); break;
+    case cmDeleteBookmark: panel.DeleteHighlighted(*doc); break;
     default: panel.LinkSelectionToHighlighted(*doc); break;
   }
   return true;

@@ -25,6 +25,7 @@
 #include "platform/Keyboard.h"
 #include "platform/qt/QtCanvas.h"
 #include "foundation/UiServices.h"
+#include "resources/CommandIds.h"
 #include "shell/BrowseServices.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
@@ -48,14 +49,6 @@ std::int32_t BrowsePageTarget(std::int32_t current, std::int32_t count, bool for
 }
 
 namespace {
-
-constexpr TCommandId cmFind = 3640;
-constexpr TCommandId cmBrowseBack = 4225;
-constexpr TCommandId cmBrowseForward = 4226;
-constexpr TCommandId cmChooseBrowseObject = 4227;
-constexpr TCommandId cmFirstBrowseObject = 4230;
-constexpr TCommandId cmLastBrowseObject = 4241;
-constexpr TCommandId cmLeaveHeaderFooter = 7200;
 
 // The browse kinds of NavObjType.
 enum : int {
@@ -324,7 +317,7 @@ void BrowseNoteTexts(TBrowse& b, int story) {
 
 void BrowseInDocument(TBrowse& b, TCommandManager& manager) {
   TDoc& doc = b.Doc;
-  if (doc.EditedHeaderFooter != nullptr) manager.Execute(cmLeaveHeaderFooter);
+  if (doc.EditedHeaderFooter != nullptr) manager.Execute(cmHeaderAndFooter);
   doc.UpdateFieldPositions();
   const int story = doc.StoryOf(doc.Caret.Par);
   switch (b.Kind) {
@@ -438,7 +431,7 @@ TBrowseObjectChooser::TBrowseObjectChooser(QWidget* owner, TCommandManager& mana
       UpdateButtons();  // a click toggles the button itself: the command decides
       manager_.Execute(command);
     });
-    buttons_[static_cast<std::size_t>(command - cmFirstBrowseObject)] = button;
+    buttons_[static_cast<std::size_t>(command - cmBrowseByFind)] = button;
   }
 }
 
@@ -448,7 +441,7 @@ QToolButton* TBrowseObjectChooser::Button(int kind) const {
 
 void TBrowseObjectChooser::UpdateButtons() {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    const TCommandId command = cmFirstBrowseObject + static_cast<TCommandId>(i);
+    const TCommandId command = cmBrowseByFind + static_cast<TCommandId>(i);
     QToolButton* button = buttons_[i];
     button->setChecked(manager_.GetCheckState(command) == 0);
     const bool enabled = manager_.IsEnabled(command);
@@ -504,20 +497,20 @@ TBrowseObjectChooser* BrowseObjectChooser(TCommandManager& manager, bool create)
 }
 
 bool RunBrowseCommand(TCommandId command, TDoc* doc, TCommandManager& manager) {
-  if (command == cmBrowseBack || command == cmBrowseForward) {
+  if (command == cmBrowsePrevious || command == cmBrowseNext) {
     if (doc == nullptr) return true;
     TBrowsingFlag browsing(manager);
-    BrowseObject(*doc, command == cmBrowseForward, manager);
+    BrowseObject(*doc, command == cmBrowseNext, manager);
     return true;
   }
-  if (command == cmChooseBrowseObject) {
+  if (command == cmSelectBrowseObject) {
     TDocForm* window = doc != nullptr ? TDocWindows::FormOf(*doc) : nullptr;
     TBrowseObjectChooser* chooser = BrowseObjectChooser(manager, window != nullptr);
     if (chooser != nullptr && window != nullptr) chooser->ShowBeside(window->NavObjBtn());
     return true;
   }
-  if (command >= cmFirstBrowseObject && command <= cmLastBrowseObject) {
-    if (TOptions* o = Options()) o->Internal.NavObjType = static_cast<std::uint8_t>(command - cmFirstBrowseObject);
+  if (command >= cmBrowseByFind && command <= cmBrowseByOverlongSentence) {
+    if (TOptions* o = Options()) o->Internal.NavObjType = static_cast<std::uint8_t>(command - cmBrowseByFind);
     if (TBrowseObjectChooser* chooser = BrowseObjectChooser(manager, false)) chooser->hide();
     ShellServices().RequestUIUpdate();
     return true;

@@ -22,6 +22,7 @@
 #include "foundation/ui/StringEditors.h"
 #include "platform/Desktop.h"
 #include "platform/Keyboard.h"
+#include "resources/CommandIds.h"
 #include "shell/ClipLibraryServices.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
@@ -32,8 +33,6 @@
 #include "view/ui/DocWindows.h"
 
 namespace {
-
-constexpr TCommandId cmInsertClip = 5200;
 
 // Dispatcher flags around a clip insertion, read by the load: a clip is inserted (its final
 // paragraph mark dropped), it is a clip of the "Symbols" folder, Ctrl was held.
@@ -233,21 +232,21 @@ void CopyClip(TCommandManager& manager) {
 bool RunClipCommand(TCommandId command, TDoc* doc, TCommandManager& manager) {
   // The commands of the clip library panel and the dialogs need no document.
   switch (command) {
-    case 5105: AddressBookServicesSlot.Get().ShowAddressBooks(); return true;
-    case 5205: DeleteClip(); return true;
-    case 5210: EditClip(); return true;
-    case 5212: RenameClip(); return true;
-    case 5213: CopyClip(manager); return true;
-    case 5215: ClipLibraryServices().ShowOptions(); return true;
+    case cmAddressBooks: AddressBookServicesSlot.Get().ShowAddressBooks(); return true;
+    case cmDeleteClip: DeleteClip(); return true;
+    case cmEditClip: EditClip(); return true;
+    case cmRenameClip: RenameClip(); return true;
+    case cmCopyToClipboard: CopyClip(manager); return true;
+    case cmClipLibraryOptions: ClipLibraryServices().ShowOptions(); return true;
     default: break;
   }
   if (doc == nullptr) return false;
   switch (command) {
-    case 3620: InsertFiles(*doc); return true;
-    case 4120: CalculatorServicesSlot.Get().Calculate(*doc); return true;
-    case 5100: InsertAddresses(*doc); return true;
-    case 5200: InsertClip(*doc); return true;
-    case 5250: AddToClipLibrary(*doc); return true;
+    case cmInsertFile: InsertFiles(*doc); return true;
+    case cmCalculate: CalculatorServicesSlot.Get().Calculate(*doc); return true;
+    case cmAddresses: InsertAddresses(*doc); return true;
+    case cmInsertClip: InsertClip(*doc); return true;
+    case cmAddToClipLibrary: AddToClipLibrary(*doc); return true;
     default: return false;
   }
 }

@@ -11,13 +11,13 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "document/Operation.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/MainForm.h"
 #include "view/ui/DocForm.h"
 
 namespace {
 
-constexpr TCommandId cmCut = 3420, cmCopy = 3340, cmPaste = 3360;
 constexpr std::int32_t kDefaultClipboardWaitMs = 10000;
 
 }  // namespace

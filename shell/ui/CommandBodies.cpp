@@ -23,6 +23,7 @@
 #include "platform/Pointer.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
 #include "shell/ui/DocWindows.h"
@@ -30,30 +31,6 @@
 #include "shell/ui/MainForm.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
-
-namespace {
-
-constexpr TCommandId cmNew = 100;
-constexpr TCommandId cmNewFromTemplate = 105;
-constexpr TCommandId cmOpen = 120;
-constexpr TCommandId cmClose = 140;
-constexpr TCommandId cmCloseAll = 160;
-constexpr TCommandId cmSave = 180;
-constexpr TCommandId cmSaveAs = 200;
-constexpr TCommandId cmSaveAll = 220;
-constexpr TCommandId cmExit = 360;
-constexpr TCommandId cmZoomOut = 6195;
-constexpr TCommandId cmZoomIn = 6196;
-constexpr TCommandId cmSpecialSymbols = 6000;
-constexpr TCommandId cmMarginBorders = 6020;
-constexpr TCommandId cmDraftView = 8100;
-constexpr TCommandId cmPrintLayoutView = 8101;
-
-// Sound events: closing a document; sending mail.
-constexpr std::int32_t seCloseDoc = 2040;
-constexpr std::int32_t seSendMail = 2120;
-
-}  // namespace
 
 void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManager& manager) {
   switch (block) {
@@ -117,7 +94,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
   if (std::find(std::begin(NoBodyYet), std::end(NoBodyYet), command) != std::end(NoBodyYet)) return false;
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.
-  if (command == 3600 || command == 3605) return MainWindowServices().HasPictureDialog();
+  if (command == cmInsertPicture || command == cmInspicClipartGallery) return MainWindowServices().HasPictureDialog();
   for (const TCommandOperation& row : CommandOperations)
     if (row.Command == command) return FindOperationBody(row.Operation) != nullptr;
   return true;
@@ -137,9 +114,9 @@ namespace {
 
 void NewDocument(TDocDispatcher& dispatcher, std::int32_t format, TCommandManager& manager) {
   const TOptions* o = Options();
-  if (format < 0 && o != nullptr && o->General.AlwaysShowTemplWnd) return manager.Execute(cmNewFromTemplate);
+  if (format < 0 && o != nullptr && o->General.AlwaysShowTemplWnd) return manager.Execute(cmNewDocumentFromTemplate);
   if (format < 0) format = o != nullptr ? o->General.DefDocTemplates.DefDocFmt : 0;
-  if (dispatcher.NewDoc(AnsiString(), static_cast<TDocFormat>(format), false)) platform::PlaySoundEvent(seNewDoc);
+  if (dispatcher.NewDoc(AnsiString(), static_cast<TDocFormat>(format), false)) platform::PlaySoundEvent(seNewDocument);
 }
 
 void OpenDocuments(TDocDispatcher& dispatcher) {
@@ -151,7 +128,7 @@ void OpenDocuments(TDocDispatcher& dispatcher) {
     if (readOnly) dispatcher.Flags |= ddfReadOnly;
     for (const AnsiString& file : files) {
       if (!dispatcher.CanOpenMoreDocs()) break;
-      if (dispatcher.OpenDoc(file, static_cast<TDocFormat>(filterIndex - 1), 0)) platform::PlaySoundEvent(seOpenDoc);
+      if (dispatcher.OpenDoc(file, static_cast<TDocFormat>(filterIndex - 1), 0)) platform::PlaySoundEvent(seOpenDocument);
     }
     dispatcher.Flags &= static_cast<std::uint16_t>(~ddfReadOnly);
   }
@@ -170,7 +147,7 @@ void CloseAllDocuments(TDocDispatcher& dispatcher, TCommandManager& manager) {
     if (!DocWindowWidgets().CloseQuery(*doc)) return;
   for (auto it = closing.rbegin(); it != closing.rend(); ++it)
     if (dispatcher.IsOpenDoc(*it)) dispatcher.CloseDoc(*it, true);
-  platform::PlaySoundEvent(seCloseDoc);
+  platform::PlaySoundEvent(seCloseDocument);
   ShellServices().UpdateUI();
   OfferProjectClose(dispatcher, manager);
 }
@@ -208,7 +185,7 @@ void SaveAllDocuments(TDocDispatcher& dispatcher) {
   bool saved = false;
   for (std::int32_t i = 0; i < dispatcher.DocCount(); ++i)
     if (TDoc* doc = dispatcher.Doc(i); doc->NeedsSaving() && doc->Save() == 0) saved = true;
-  if (saved) platform::PlaySoundEvent(seSaveDoc);
+  if (saved) platform::PlaySoundEvent(seSaveDocument);
   SaveOpenProject(dispatcher);
 }
 
@@ -251,47 +228,47 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
     return;
   }
   switch (command) {
-    case cmNew: NewDocument(*dispatcher, -1, manager); break;
-    case cmOpen: OpenDocuments(*dispatcher); break;
+    case cmNewDocument: NewDocument(*dispatcher, -1, manager); break;
+    case cmOpenDocument: OpenDocuments(*dispatcher); break;
     case cmClose: {
       if (doc == nullptr) return;
       // The window asks about saving first; a refusal keeps the document open.
       if (!DocWindowWidgets().CloseQuery(*doc)) return;
       dispatcher->CloseDoc(doc, false);
-      platform::PlaySoundEvent(seCloseDoc);
+      platform::PlaySoundEvent(seCloseDocument);
       OfferProjectClose(*dispatcher, manager);
       break;
     }
     case cmCloseAll: CloseAllDocuments(*dispatcher, manager); break;
-    case cmSave:
-      if (doc != nullptr && doc->Save() == 0) platform::PlaySoundEvent(seSaveDoc);
+    case cmSaveDocument:
+      if (doc != nullptr && doc->Save() == 0) platform::PlaySoundEvent(seSaveDocument);
       break;
-    case cmSaveAs:
-      if (doc != nullptr && doc->SaveAs(doc->FileName, true, nullptr) == 0) platform::PlaySoundEvent(seSaveDoc);
+    case cmSaveDocumentAs:
+      if (doc != nullptr && doc->SaveAs(doc->FileName, true, nullptr) == 0) platform::PlaySoundEvent(seSaveDocument);
       break;
-    case cmSaveAll: SaveAllDocuments(*dispatcher); break;
-    case 300:
-    case 320: {
+    case cmSaveAllDocuments: SaveAllDocuments(*dispatcher); break;
+    case cmSendDocumentByEmail:
+    case cmSendAllDocumentsByEmail: {
       platform::PlaySoundEvent(seSendMail);
       std::vector<TDoc*> docs;
       for (std::int32_t i = 0; i < dispatcher->DocCount(); ++i)
-        if (command == 320 || dispatcher->Doc(i) == doc) docs.push_back(dispatcher->Doc(i));
+        if (command == cmSendAllDocumentsByEmail || dispatcher->Doc(i) == doc) docs.push_back(dispatcher->Doc(i));
       MailServicesSlot.Get().SendDocuments(docs);
       break;
     }
-    case 305:
-    case 325:
+    case cmSendDocumentByEmailZipped:
+    case cmSendAllDocumentsByEmailZipped:
       platform::PlaySoundEvent(seSendMail);
-      SendZipped(*dispatcher, doc, command == 325);
+      SendZipped(*dispatcher, doc, command == cmSendAllDocumentsByEmailZipped);
       break;
-    case 340: dispatcher->RecentDocFiles().RemoveMissing(); manager.Flags |= cfRecentDocsChanged; break;
-    case 343: dispatcher->RecentDocFiles().TrimToCount(0); manager.Flags |= cfRecentDocsChanged; break;
-    case 345: dispatcher->InsertDocFiles().RemoveMissing(); break;
-    case 346: dispatcher->InsertDocFiles().TrimToCount(0); break;
-    case 349: dispatcher->PictureFiles().RemoveMissing(); break;
-    case 350: dispatcher->PictureFiles().TrimToCount(0); break;
-    case 351: dispatcher->OpenDocFolders().RemoveMissing(); break;
-    case 352: dispatcher->OpenDocFolders().TrimToCount(0); break;
+    case cmRemoveObsoleteRecent: dispatcher->RecentDocFiles().RemoveMissing(); manager.Flags |= cfRecentDocsChanged; break;
+    case cmRemoveAllRecent: dispatcher->RecentDocFiles().TrimToCount(0); manager.Flags |= cfRecentDocsChanged; break;
+    case cmInsfileRemoveObsolete: dispatcher->InsertDocFiles().RemoveMissing(); break;
+    case cmInsfileRemoveAll: dispatcher->InsertDocFiles().TrimToCount(0); break;
+    case cmInspicRemoveObsolete: dispatcher->PictureFiles().RemoveMissing(); break;
+    case cmInspicRemoveAll: dispatcher->PictureFiles().TrimToCount(0); break;
+    case cmOpenFoldersRemoveObsolete: dispatcher->OpenDocFolders().RemoveMissing(); break;
+    case cmOpenFoldersRemoveAll: dispatcher->OpenDocFolders().TrimToCount(0); break;
     case cmExit:
       if (TMainForm* form = GetMainForm()) form->close();
       break;
@@ -318,11 +295,11 @@ void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& 
       if (doc != nullptr) doc->SetViewMode(command == cmDraftView ? vmDraft : vmPrintLayout);
       break;
     // The formatting marks and the margin guides are painted from the view options.
-    case cmSpecialSymbols:
+    case cmShowSpecialSymbols:
       if (o != nullptr) o->View.SpecSymbols = !o->View.SpecSymbols;
       RepaintOpenDocuments(false);
       break;
-    case cmMarginBorders:
+    case cmPageMarginBorders:
       if (o != nullptr) o->View.MarginBorders = !o->View.MarginBorders;
       RepaintOpenDocuments(false);
       break;

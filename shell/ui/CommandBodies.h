@@ -9,18 +9,11 @@
 
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
+#include "platform/SoundEvents.h"
 #include "shell/CommandServices.h"
 
 class TDoc;
 class TDocDispatcher;
-
-// Commands and sound events that several bodies run or play.
-inline constexpr TCommandId cmCopy = 3340;
-inline constexpr TCommandId cmHeaderFooter = 7200;
-inline constexpr std::int32_t seNewDoc = 2000;
-inline constexpr std::int32_t seOpenDoc = 2020;
-inline constexpr std::int32_t seSaveDoc = 2060;
-inline constexpr std::int32_t sePreview = 2100;
 
 // Forgets the password typed for the last encrypted file opened, so that an unrelated open
 // later does not reuse it.

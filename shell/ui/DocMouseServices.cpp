@@ -1,18 +1,12 @@
 #include "shell/ui/DocMouseServices.h"
 
 #include "platform/Pointer.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
 #include "view/ui/DocForm.h"
-
-namespace {
-
-constexpr TCommandId cmFollowLink = 202500;
-constexpr TCommandId cmZoomStep = 206200;
-
-}  // namespace
 
 TDocMouseServices::TDocMouseServices(TMainForm& main, TCommandManager& commands) : main_(main), commands_(commands) {
   previous_ = DocMouseServicesSlot.Register(this);

@@ -18,6 +18,7 @@
 #include "foundation/StrUtils.h"
 #include "platform/Sound.h"
 #include "docmanager/ClipboardManager.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
 #include "shell/ui/CommandBodies.h"
@@ -40,14 +41,6 @@ constexpr std::uint16_t dfBackward = 0x200;
 
 constexpr std::int32_t kLastLineHint = 0x7fffffff;
 constexpr std::int32_t kClipboardWaitMs = 10000;
-
-// Sound events.
-constexpr std::int32_t seDelete = 2300;
-constexpr std::int32_t seCopy = 2320;
-constexpr std::int32_t seCutEmpty = 2360;
-constexpr std::int32_t seOverwrite = 2520;
-constexpr std::int32_t seUndo = 2540;
-constexpr std::int32_t seRedo = 2560;
 
 // Undo names.
 constexpr std::uint8_t unJoinParagraphs = 25;
@@ -158,7 +151,7 @@ void DeleteSelection(TDoc& doc, TCommandManager& manager) {
   doc.GetMainTextRange(main);
   if (&doc == clipboard.ClippyBankDoc() && doc.HasSingleRangeSelection() && RangesEqual(doc.Selection.First(), main)) {
     TMutedSounds muted;
-    manager.Execute(3460);
+    manager.Execute(cmEmptyZivireReza);
   } else {
     std::uint16_t flags = dfForward;
     if (WiseCutPaste() && !IsWordCharSelection(doc)) flags |= dfNotWordChars;
@@ -263,9 +256,9 @@ void DeleteByLine(TDoc& doc, TCommandId command) {
   const TDocPosition lineStart{position.Par, line->FirstChar};
   TDocPosition lineEnd{position.Par, line->FirstChar + line->CharCount};
   TDocRange range;
-  if (command == 3280) {
+  if (command == cmDeleteCurrentLine) {
     range = {lineStart, lineEnd};
-  } else if (command == 3300) {
+  } else if (command == cmDeleteToBeginningOfLine) {
     range = {lineStart, position};
   } else {
     // The paragraph end mark and a closing break stay.
@@ -278,7 +271,7 @@ void DeleteByLine(TDoc& doc, TCommandId command) {
     return;
   }
   RunDelete(doc, nullptr, range.Start, range.End, dfForward | (WiseCutPaste() ? dfSmartSpacing : 0));
-  if (command != 3320) doc.SetCaret(doc.Caret.Par, doc.Caret.Offset, kLastLineHint, 0);
+  if (command != cmDeleteToEndOfLine) doc.SetCaret(doc.Caret.Par, doc.Caret.Offset, kLastLineHint, 0);
   platform::PlaySoundEvent(seDelete);
 }
 
@@ -306,18 +299,18 @@ bool CopyToClipboard(TDoc& doc, TCommandManager& manager) {
 
 void RunClipboardCommand(TDoc& doc, TCommandId command, TCommandManager& manager) {
   switch (command) {
-    case 3340: CopyToClipboard(doc, manager); break;
-    case 3345:
+    case cmCopy: CopyToClipboard(doc, manager); break;
+    case cmCopyAsHTML:
       manager.Flags |= cfCopyAsHtml;
       CopyToClipboard(doc, manager);
       break;
-    case 3360: ClipboardServices().PasteClipboard(doc, false); break;
-    case 3380: ClipboardServices().PasteClipboard(doc, true); break;
-    case 3420:
+    case cmPaste: ClipboardServices().PasteClipboard(doc, false); break;
+    case cmPasteAsEnvironment: ClipboardServices().PasteClipboard(doc, true); break;
+    case cmCut:
       // The selection is deleted only once it has reached the clipboard.
       if (!CopyToClipboard(doc, manager)) return;
       DeleteSelection(doc, manager);
-      if (!doc.HasSelection()) platform::PlaySoundEvent(seCutEmpty);
+      if (!doc.HasSelection()) platform::PlaySoundEvent(seCut);
       break;
     default: break;
   }
@@ -337,7 +330,7 @@ void SelectCurrentUnit(TDoc& doc, TCommandId command) {
   if (par == nullptr) return;
   TDocRange r{position, position};
   switch (command) {
-    case 3760: {
+    case cmSelectCurrentWord: {
       TDocPosition at = position;
       if (at.Offset > 0 && at.Offset >= par->CharCount()) --at.Offset;
       TDocSpan word;
@@ -349,15 +342,15 @@ void SelectCurrentUnit(TDoc& doc, TCommandId command) {
       r = {word.Start, TDocPosition{word.Start.Par, word.Start.Offset + word.Length}};
       break;
     }
-    case 3780: {
+    case cmSelectCurrentLine: {
       const TLine* line = par->Line(par->LineOfOffset(position.Offset, kLastLineHint, false));
       if (line == nullptr) return;
       r = {TDocPosition{position.Par, line->FirstChar}, TDocPosition{position.Par, line->FirstChar + line->CharCount}};
       break;
     }
-    case 3785: doc.GetSentenceAt(position, r); break;
-    case 3800: r = {TDocPosition{position.Par, 0}, TDocPosition{position.Par, par->CharCount()}}; break;
-    case 3810: {
+    case cmSelectCurrentSentence: doc.GetSentenceAt(position, r); break;
+    case cmSelectCurrentParagraph: r = {TDocPosition{position.Par, 0}, TDocPosition{position.Par, par->CharCount()}}; break;
+    case cmSelectCurrentSection: {
       TSection* section = doc.SectionOf(position.Par);
       if (section == nullptr) return;
       TPar* last = doc.Par(section->LastPar);
@@ -384,7 +377,7 @@ bool NotInNotes(TDoc& doc) {
 void RunParagraphOperation(TDoc& doc, TCommandId command) {
   using editcommands::MultiSelectionCheck;
   switch (command) {
-    case 3920: {
+    case cmJoinParagraphs: {
       if (!MultiSelectionCheck(doc, UndoNameText(unJoinParagraphs))) return;
       doc.JoinAdjacentRanges(doc.Selection);
       TJoinParagraphsParams params;
@@ -393,7 +386,7 @@ void RunParagraphOperation(TDoc& doc, TCommandId command) {
       doc.ExecuteOperation(ocJoinParagraphs, &params);
       break;
     }
-    case 3925: {
+    case cmSplitParagraphs: {
       if (!MultiSelectionCheck(doc, UndoNameText(unSplitParagraphs))) return;
       doc.JoinAdjacentRanges(doc.Selection);
       const std::unique_ptr<TCompoundFragment> copy = doc.CreateSelectionFragment();
@@ -403,24 +396,24 @@ void RunParagraphOperation(TDoc& doc, TCommandId command) {
       doc.ExecuteOperation(ocSplitParagraphs, &params);
       break;
     }
-    case 3930:
-    case 3931: {
+    case cmSortParagraphsAscending:
+    case cmSortParagraphsDescending: {
       if (!MultiSelectionCheck(doc, UndoNameText(unSortParagraphs))) return;
       if (doc.HasSelection() && !NotInNotes(doc)) return;
       doc.JoinAdjacentRanges(doc.Selection);
       TSortParagraphsParams params;
       params.First = doc.Selection.First().Start.Par;
       params.Last = doc.Selection.First().End.Par;
-      params.Descending = command == 3931 ? 1 : 0;
+      params.Descending = command == cmSortParagraphsDescending ? 1 : 0;
       doc.ExecuteOperation(ocSortParagraphs, &params);
       break;
     }
-    case 3935:
-    case 3936: {
+    case cmMoveParagraphsUp:
+    case cmMoveParagraphsDown: {
       if (!MultiSelectionCheck(doc, UndoNameText(unMoveParagraphs)) || !NotInNotes(doc)) return;
       doc.JoinAdjacentRanges(doc.Selection);
       TMoveParagraphsParams params;
-      params.Direction = command == 3935 ? -1 : 1;
+      params.Direction = command == cmMoveParagraphsUp ? -1 : 1;
       doc.ExecuteOperation(ocMoveParagraphs, &params);
       break;
     }
@@ -467,7 +460,7 @@ void DuplicateSelection(TDoc& doc, TCommandManager& manager) {
   const std::int32_t undoBefore = doc.UndoIndex;
   if (atStoryEnd) {
     doc.PlaceCaret(end, 4);
-    manager.Execute(3000);
+    manager.Execute(cmInsertParagraphEndMark);
     if (doc.UndoIndex > undoBefore) {
       if (TOperation* mark = doc.HistoryOperation(doc.UndoIndex)) {
         mark->UndoName = unDuplicate;
@@ -495,8 +488,8 @@ void DuplicateSelection(TDoc& doc, TCommandManager& manager) {
 void PasteAllFormatting(TDoc& doc, TCommandManager& manager) {
   const std::int32_t before = doc.GetLastOperationSerial();
   const std::int32_t undoBefore = doc.UndoIndex;
-  manager.Execute(9040);
-  manager.Execute(12040);
+  manager.Execute(cmPasteParagraphFormat);
+  manager.Execute(cmPasteFontFormat);
   if (doc.GetLastOperationSerial() == before) return;
   const std::int32_t recorded = doc.UndoIndex - undoBefore;
   if (TOperation* last = doc.HistoryOperation(doc.UndoIndex)) last->UndoName = unPasteAllFormatting;
@@ -513,7 +506,7 @@ void TProgramCommandBodies::RunEditCommand(TCommandId command, TCommandManager& 
   if (doc != nullptr) AddEditingTime(*doc);
   // Commands that need no document.
   switch (command) {
-    case 3720:
+    case cmToggleInsertOverwrite:
       if (TMainForm* form = GetMainForm()) {
         form->OverwriteMode = form->OverwriteMode != 0 ? 0 : 1;
         form->UpdateUI();
@@ -527,66 +520,66 @@ void TProgramCommandBodies::RunEditCommand(TCommandId command, TCommandManager& 
   if (RunMoreEditCommand(command, doc, manager)) return;
   if (doc == nullptr) return;
   switch (command) {
-    case 3200: DeleteForward(*doc, manager); break;
-    case 3220: DeleteBackward(*doc, manager); break;
-    case 3240:
-    case 3260: DeleteWord(*doc, command == 3260); break;
-    case 3280:
-    case 3300:
-    case 3320: DeleteByLine(*doc, command); break;
-    case 3340:
-    case 3345:
-    case 3360:
-    case 3380:
-    case 3420: RunClipboardCommand(*doc, command, manager); break;
-    case 3500: DuplicateSelection(*doc, manager); break;
-    case 3400: EditDialogServicesSlot.Get().PasteSpecial(*doc); break;
-    case 3640:
-    case 3641: EditDialogServicesSlot.Get().ShowFindReplace(command - 3640); break;
-    case 3645:
-    case 3646:
-    case 3647:
-    case 3648:
-    case 3649: EditDialogServicesSlot.Get().RepeatFindReplace(command - 3645); break;
-    case 4500: EditDialogServicesSlot.Get().ShowGoTo(*doc); break;
-    case 3510:
-      manager.Execute(9020);
-      manager.Execute(12020);
+    case cmDelete: DeleteForward(*doc, manager); break;
+    case cmDeleteBackspace: DeleteBackward(*doc, manager); break;
+    case cmDeletePreviousWord:
+    case cmDeleteNextWord: DeleteWord(*doc, command == cmDeleteNextWord); break;
+    case cmDeleteCurrentLine:
+    case cmDeleteToBeginningOfLine:
+    case cmDeleteToEndOfLine: DeleteByLine(*doc, command); break;
+    case cmCopy:
+    case cmCopyAsHTML:
+    case cmPaste:
+    case cmPasteAsEnvironment:
+    case cmCut: RunClipboardCommand(*doc, command, manager); break;
+    case cmDuplicateSelection: DuplicateSelection(*doc, manager); break;
+    case cmPasteSpecial: EditDialogServicesSlot.Get().PasteSpecial(*doc); break;
+    case cmFind:
+    case cmReplace: EditDialogServicesSlot.Get().ShowFindReplace(command - 3640); break;
+    case cmFindNext:
+    case cmReplaceNext:
+    case cmRedoLastFindReplaceOperation:
+    case cmReplaceAll:
+    case cmRepeatAction4: EditDialogServicesSlot.Get().RepeatFindReplace(command - 3645); break;
+    case cmGoTo: EditDialogServicesSlot.Get().ShowGoTo(*doc); break;
+    case cmCopyAllFormatting:
+      manager.Execute(cmCopyParagraphFormat);
+      manager.Execute(cmCopyFontFormat);
       break;
-    case 3511: PasteAllFormatting(*doc, manager); break;
-    case 3740: doc->SelectAll(); break;
-    case 3760:
-    case 3780:
-    case 3785:
-    case 3800:
-    case 3810: SelectCurrentUnit(*doc, command); break;
-    case 3840:
+    case cmPasteAllFormatting: PasteAllFormatting(*doc, manager); break;
+    case cmSelectAll: doc->SelectAll(); break;
+    case cmSelectCurrentWord:
+    case cmSelectCurrentLine:
+    case cmSelectCurrentSentence:
+    case cmSelectCurrentParagraph:
+    case cmSelectCurrentSection: SelectCurrentUnit(*doc, command); break;
+    case cmUndo:
       doc->Undo(true);
       platform::PlaySoundEvent(seUndo);
       break;
-    case 3860:
+    case cmRedo:
       doc->Redo();
       platform::PlaySoundEvent(seRedo);
       break;
-    case 3880:
+    case cmUndoAll:
       doc->UndoAll();
       platform::PlaySoundEvent(seUndo);
       break;
-    case 3900:
+    case cmRedoAll:
       doc->RedoAll();
       platform::PlaySoundEvent(seRedo);
       break;
-    case 3920:
-    case 3925:
-    case 3930:
-    case 3931:
-    case 3935:
-    case 3936: RunParagraphOperation(*doc, command); break;
-    case 3980: ConvertText(*doc, 1); break;
-    case 4000: ConvertText(*doc, 2); break;
-    case 4020: ConvertText(*doc, 3); break;
-    case 4025: ConvertText(*doc, 4); break;
-    case 4030: ConvertText(*doc, 5); break;
+    case cmJoinParagraphs:
+    case cmSplitParagraphs:
+    case cmSortParagraphsAscending:
+    case cmSortParagraphsDescending:
+    case cmMoveParagraphsUp:
+    case cmMoveParagraphsDown: RunParagraphOperation(*doc, command); break;
+    case cmUppercase: ConvertText(*doc, 1); break;
+    case cmLowercase: ConvertText(*doc, 2); break;
+    case cmInvertCapitals: ConvertText(*doc, 3); break;
+    case cmChangeTextCaseSentences: ConvertText(*doc, 4); break;
+    case cmChangeTextCaseHeadings: ConvertText(*doc, 5); break;
     default: RunInsertCommand(command, *doc, manager); break;
   }
 }

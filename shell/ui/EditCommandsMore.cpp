@@ -9,6 +9,7 @@
 #include "document/Paragraph.h"
 #include "foundation/Options.h"
 #include "platform/Sound.h"
+#include "resources/CommandIds.h"
 #include "shell/ClippyBankServices.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
@@ -19,13 +20,6 @@
 #include "view/Page.h"
 
 namespace {
-
-constexpr TCommandId cmDelete = 3200;
-
-constexpr std::int32_t seAppendToClippyBank = 2380;
-constexpr std::int32_t seCutToClippyBankEmpty = 2385;
-constexpr std::int32_t seEmptyClippyBank = 2400;
-constexpr std::int32_t sePasteClippyBank = 2420;
 
 constexpr std::int32_t kLastLineHint = 0x7fffffff;
 
@@ -44,7 +38,7 @@ void AppendToClippyBank(TDoc& doc, TCommandManager& manager, bool cut) {
     TMutedSounds muted;
     manager.Execute(cmDelete);
   }
-  if (!doc.HasSelection()) platform::PlaySoundEvent(seCutToClippyBankEmpty);
+  if (!doc.HasSelection()) platform::PlaySoundEvent(seCutToClippyBank);
 }
 
 // 3805: from the first character of the page's first line to the end of its last line, the
@@ -95,15 +89,15 @@ TMutedSounds::~TMutedSounds() {
 bool RunMoreEditCommand(TCommandId command, TDoc* doc, TCommandManager& manager) {
   // The commands without a document.
   switch (command) {
-    case 3485:
+    case cmZivireRezaCollectsClipboardData:
       ClippyBankServicesSlot.Get().ToggleCollecting();
       ShellServices().RequestUIUpdate();
       return true;
-    case 3486:
+    case cmCollectPlainText:
       if (TOptions* o = Options()) o->Edit.ClippyBankCollectsPlainText = !o->Edit.ClippyBankCollectsPlainText;
       ShellServices().RequestUIUpdate();
       return true;
-    case 3460:
+    case cmEmptyZivireReza:
       if (ClipboardServices().ClippyBankDoc() != nullptr) ClippyBankServicesSlot.Get().Empty();
       platform::PlaySoundEvent(seEmptyClippyBank);
       return true;
@@ -111,19 +105,19 @@ bool RunMoreEditCommand(TCommandId command, TDoc* doc, TCommandManager& manager)
   }
   if (doc == nullptr) return false;
   switch (command) {
-    case 3440:
-    case 3445: AppendToClippyBank(*doc, manager, command == 3445); return true;
-    case 3480:
+    case cmAppendToZivireReza:
+    case cmCutToZivireReza: AppendToClippyBank(*doc, manager, command == cmCutToZivireReza); return true;
+    case cmPasteFromZivireReza:
       doc->ExecuteOperation(ocPasteClippyBank, nullptr);
       platform::PlaySoundEvent(sePasteClippyBank);
       return true;
-    case 3680: SaveSelectionAs(*doc); return true;
-    case 3700: SavePictures(*doc); return true;
-    case 3805: SelectCurrentPage(*doc); return true;
-    case 3820: doc->GoToLastEdit(); return true;
-    case 3940:
-    case 3960: ConvertKeyboardLayout(*doc, command == 3960 ? 1 : 0); return true;
-    case 4220: CenterHorizontally(*doc); return true;
+    case cmSaveSelectionAs: SaveSelectionAs(*doc); return true;
+    case cmSavePictureAs: SavePictures(*doc); return true;
+    case cmSelectCurrentPage: SelectCurrentPage(*doc); return true;
+    case cmGoToLastModification: doc->GoToLastEdit(); return true;
+    case cmNextKeyboardLayout:
+    case cmConvertBetweenKeyboardLayouts: ConvertKeyboardLayout(*doc, command == cmConvertBetweenKeyboardLayouts ? 1 : 0); return true;
+    case cmCenterDocumentHorizontally: CenterHorizontally(*doc); return true;
     default: return false;
   }
 }

@@ -13,12 +13,11 @@
 #include "foundation/Folders.h"
 #include "platform/Desktop.h"
 #include "platform/Sound.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
 
 namespace {
-
-constexpr std::int32_t sePrintDoc = 2080;
 
 // OpenDoc's format "detect" and its flag that keeps the file out of the recent lists.
 constexpr TDocFormat dfDetectFormat = static_cast<TDocFormat>(7);
@@ -34,7 +33,7 @@ void NewFromTemplate(TDocDispatcher& dispatcher) {
   AnsiString name;
   if (FileServicesSlot.Get().ChooseTemplateFile("Create Document From Template", name) &&
       dispatcher.NewDoc(name, dfDetectFormat, true))
-    platform::PlaySoundEvent(seNewDoc);
+    platform::PlaySoundEvent(seNewDocument);
   EndPasswordReuse(dispatcher);
 }
 
@@ -42,7 +41,7 @@ void OpenTemplate(TDocDispatcher& dispatcher) {
   AnsiString name;
   if (FileServicesSlot.Get().ChooseTemplateFile("Choose Document Template", name) &&
       dispatcher.OpenDoc(dispatcher.GetTemplatesFolder() + name, dfDetectFormat, odfNotRecent))
-    platform::PlaySoundEvent(seOpenDoc);
+    platform::PlaySoundEvent(seOpenDocument);
   EndPasswordReuse(dispatcher);
 }
 
@@ -62,7 +61,7 @@ void EditProperties(TDoc& doc) {
 
 // 290: header and footer editing in place ends before the preview starts.
 void TogglePreview(TDoc& doc, TCommandManager& manager) {
-  if (doc.PreviewMode == 0 && doc.EditedHeaderFooter != nullptr) manager.Execute(cmHeaderFooter);
+  if (doc.PreviewMode == 0 && doc.EditedHeaderFooter != nullptr) manager.Execute(cmHeaderAndFooter);
   doc.SetPreviewMode(doc.PreviewMode == 0);
   platform::PlaySoundEvent(sePreview);
 }
@@ -153,38 +152,38 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
   IFileServices& files = FileServicesSlot.Get();
   // The commands without a document.
   switch (command) {
-    case 105: NewFromTemplate(dispatcher); return true;
-    case 122: ViewBackups(); return true;
-    case 123: files.ShowBackupOptions(); return true;
-    case 125: OpenTemplate(dispatcher); return true;
-    case 233: files.ShowBatchConversion(); return true;
-    case 1200: files.ShowEnvelopes(); return true;
-    case 1270: files.ShowOrganizeFavorites(); return true;
-    case 1401: ResetAllEditingTimes(dispatcher); return true;
+    case cmNewDocumentFromTemplate: NewFromTemplate(dispatcher); return true;
+    case cmViewBackups: ViewBackups(); return true;
+    case cmBackupOptions: files.ShowBackupOptions(); return true;
+    case cmDocumentTemplates: OpenTemplate(dispatcher); return true;
+    case cmBatchConversion: files.ShowBatchConversion(); return true;
+    case cmEnvelopes: files.ShowEnvelopes(); return true;
+    case cmOrganizeFavorites: files.ShowOrganizeFavorites(); return true;
+    case cmResetAllWritingData: ResetAllEditingTimes(dispatcher); return true;
     default: break;
   }
   if (doc == nullptr) return false;
   switch (command) {
-    case 202:
-    case 225: SaveAsZip(dispatcher, *doc, command == 225); return true;
-    case 203:
-      if (doc->SaveCopyAsCommand() == scSaved) platform::PlaySoundEvent(seSaveDoc);
+    case cmSaveDocumentAsZip:
+    case cmSaveAllDocumentsAsZip: SaveAsZip(dispatcher, *doc, command == cmSaveAllDocumentsAsZip); return true;
+    case cmSaveCopyAs:
+      if (doc->SaveCopyAsCommand() == scSaved) platform::PlaySoundEvent(seSaveDocument);
       return true;
-    case 205:
-      if (doc->SaveAsTemplate() == scSaved) platform::PlaySoundEvent(seSaveDoc);
+    case cmSaveDocumentAsTemplate:
+      if (doc->SaveAsTemplate() == scSaved) platform::PlaySoundEvent(seSaveDocument);
       return true;
-    case 230: files.SaveAsWebPage(*doc); return true;
-    case 231: files.SaveAsEbook(*doc); return true;
-    case 235: BackupCurrentText(*doc, true); return true;
-    case 240: EditProperties(*doc); return true;
-    case 260: EditPageSettings(*doc); return true;
-    case 265: ChangePageOrientation(*doc); return true;
-    case 280:
-      platform::PlaySoundEvent(sePrintDoc);
+    case cmSaveAsWebPage: files.SaveAsWebPage(*doc); return true;
+    case cmSaveAsEBook: files.SaveAsEbook(*doc); return true;
+    case cmSaveToBackups: BackupCurrentText(*doc, true); return true;
+    case cmDocumentProperties: EditProperties(*doc); return true;
+    case cmPageSettings: EditPageSettings(*doc); return true;
+    case cmChangePageOrientation: ChangePageOrientation(*doc); return true;
+    case cmPrintDocument:
+      platform::PlaySoundEvent(sePrintDocument);
       files.PrintDocument(*doc);
       return true;
-    case 290: TogglePreview(*doc, manager); return true;
-    case 1400: ResetEditingTime(dispatcher, *doc); return true;
+    case cmPrintPreview: TogglePreview(*doc, manager); return true;
+    case cmResetWritingData: ResetEditingTime(dispatcher, *doc); return true;
     default: return false;
   }
 }

@@ -17,6 +17,7 @@
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
 #include "foundation/ui/QtText.h"
+#include "resources/CommandIds.h"
 #include "shell/ClippyBankServices.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
@@ -25,14 +26,6 @@
 #include "shell/ui/ProjectDialogs.h"
 
 namespace {
-
-constexpr TCommandId cmAddToFavorites = 1260;
-constexpr TCommandId cmNewProject = 1311;
-constexpr TCommandId cmOpenProject = 1312;
-constexpr TCommandId cmSaveProject = 1313;
-constexpr TCommandId cmSaveProjectAs = 1314;
-constexpr TCommandId cmCloseProject = 1315;
-constexpr TCommandId cmAddFavorite = 200600;
 
 // The most sub-folders of the favourites folder offered (a folder tree is the user's, but a
 // mounted tree under it must not make the command walk a whole disk).
@@ -104,7 +97,7 @@ void AddToFavorites(TDocDispatcher& dispatcher, TDoc* doc, TCommandManager& mana
 void NewProject(TDocDispatcher& dispatcher, TCommandManager& manager) {
   AnsiString fileName = GetInitialDocumentFolder() + "New project";
   if (!ProjectDialogsSlot.Get().ChooseProjectSaveFile(fileName)) return;
-  manager.Execute(cmCloseProject);
+  manager.Execute(cmCloseDocumentProject);
   if (dispatcher.Project != nullptr) return;  // closing it was refused
   dispatcher.Project = std::make_unique<TDocProject>(fileName);
   RefreshMainCaption();
@@ -132,7 +125,7 @@ void SaveProjectAs(TDocDispatcher& dispatcher, TCommandManager& manager) {
   if (!ProjectDialogsSlot.Get().ChooseProjectSaveFile(fileName)) return;
   if (SameTextIgnoreCase(fileName, project->FileName)) return;
   project->FileName = fileName;
-  manager.Execute(cmSaveProject);
+  manager.Execute(cmSaveDocumentProject);
   RefreshMainCaption();
 }
 
@@ -158,17 +151,17 @@ void CloseProject(TDocDispatcher& dispatcher) {
 bool RunFileProjectCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* doc, TCommandManager& manager) {
   switch (command) {
     case cmAddToFavorites: AddToFavorites(dispatcher, doc, manager); return true;
-    case cmNewProject: NewProject(dispatcher, manager); return true;
-    case cmOpenProject: {
+    case cmNewDocumentProject: NewProject(dispatcher, manager); return true;
+    case cmOpenDocumentProject: {
       // A project replaces the open documents (the dispatcher's opening of project files).
       AnsiString fileName;
       if (ProjectDialogsSlot.Get().ChooseProjectToOpen(fileName)) dispatcher.OpenFile(fileName);
       return true;
     }
-    case cmSaveProject: SaveProject(dispatcher); return true;
-    case cmSaveProjectAs: SaveProjectAs(dispatcher, manager); return true;
-    case cmCloseProject: CloseProject(dispatcher); return true;
-    case 355: ClipHistoryServicesSlot.Get().Clear(); return true;
+    case cmSaveDocumentProject: SaveProject(dispatcher); return true;
+    case cmSaveDocumentProjectAs: SaveProjectAs(dispatcher, manager); return true;
+    case cmCloseDocumentProject: CloseProject(dispatcher); return true;
+    case cmClearClipboardHistory: ClipHistoryServicesSlot.Get().Clear(); return true;
     default: return false;
   }
 }
@@ -177,7 +170,7 @@ void OfferProjectClose(TDocDispatcher& dispatcher, TCommandManager& manager) {
   if (dispatcher.DocCount() != 0 || dispatcher.Project == nullptr) return;
   if (ShowMessageBox(FormatMessageText(kCloseProjectQuestion, {ProjectTitle(*dispatcher.Project)}), mkConfirmation,
                      mbsYesNo) == mrYes)
-    manager.Execute(cmCloseProject);
+    manager.Execute(cmCloseDocumentProject);
 }
 
 void SaveOpenProject(TDocDispatcher& dispatcher) {

@@ -13,6 +13,7 @@
 #include "foundation/FormatDescription.h"
 #include "foundation/FormatRecords.h"
 #include "platform/Sound.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
 
@@ -26,8 +27,8 @@ struct TToggle {
   std::int32_t Sound;           // 0: none
 };
 constexpr std::array<TToggle, 7> Toggles = {{
-    {12120, cfBold, {-1, -1}, 4200},
-    {12140, cfItalic, {-1, -1}, 4220},
+    {12120, cfBold, {-1, -1}, seBold},
+    {12140, cfItalic, {-1, -1}, seItalic},
     {12170, cfStrike, {cfDoubleStrike, -1}, 0},
     {12171, cfDoubleStrike, {cfStrike, -1}, 0},
     {12210, cfSmallCaps, {cfAllCaps, -1}, 0},
@@ -52,9 +53,6 @@ constexpr std::array<TStep, 8> Steps = {{
     {12400, cfVertOffset, -1},
 }};
 
-constexpr std::int32_t seUnderline = 4240;
-constexpr std::int32_t seLeftAlign = 4000;
-
 const TToggle* FindToggle(TCommandId command) {
   for (const TToggle& t : Toggles)
     if (t.Command == command) return &t;
@@ -69,8 +67,8 @@ const TStep* FindStep(TCommandId command) {
 
 bool IsFontCommandWithBody(TCommandId command) {
   return FindToggle(command) != nullptr || FindStep(command) != nullptr || UnderlineKindOfCommand(command) != 0 ||
-         command == 12020 || command == 12040 || command == 12180 || command == 12200 || command == 12310 ||
-         command == 12320;
+         command == cmCopyFontFormat || command == cmPasteFontFormat || command == cmSuperscript || command == cmSubscript || command == cmShrinkPageCount ||
+         command == cmResetFontFormat;
 }
 
 // The clipboard holds formats: it no longer stands for a style.
@@ -90,7 +88,7 @@ bool RunFontCommand(TCommandId command, TDoc& doc) {
   AddEditingTime(doc);
   const bool brushMode = FormatBrushActive();
   TCharFormatClipboard& clip = CharFormatClipboard();
-  if (command == 12020) {
+  if (command == cmCopyFontFormat) {
     clip.CharFormat = doc.SelCharFormat;
     clip.HasData = true;
     DropClipboardStyleName();
@@ -104,11 +102,11 @@ bool RunFontCommand(TCommandId command, TDoc& doc) {
     doc.ExecuteOperation(ocStepCharAttribute, &params);
     return true;
   }
-  if (command == 12310) {
+  if (command == cmShrinkPageCount) {
     doc.ExecuteOperation(ocShrinkPageCount, nullptr);
     return true;
   }
-  if (command == 12320) {
+  if (command == cmResetFontFormat) {
     TResetToStyleParams params;
     params.Fragment = &doc.Selection;
     params.Character = 1;
@@ -122,7 +120,7 @@ bool RunFontCommand(TCommandId command, TDoc& doc) {
   else
     ClearCharFormat(format);
   std::int32_t sound = 0;
-  if (command == 12040) {
+  if (command == cmPasteFontFormat) {
     format = clip.CharFormat;
   } else if (const TToggle* toggle = FindToggle(command)) {
     const std::int32_t o = old[toggle->Field];
@@ -137,7 +135,7 @@ bool RunFontCommand(TCommandId command, TDoc& doc) {
     format[cfUnderline] = o == NotSet ? kind : brushMode && o == 0 ? NotSet : o == kind ? 0 : kind;
     sound = seUnderline;
   } else {  // 12180 superscript, 12200 subscript
-    const std::int32_t wanted = command == 12180 ? 1 : 2;
+    const std::int32_t wanted = command == cmSuperscript ? 1 : 2;
     const std::int32_t o = old[cfSuperSub];
     format[cfSuperSub] = o == wanted ? 0 : brushMode && o == 0 ? NotSet : wanted;
   }

@@ -6,18 +6,12 @@
 #include "document/PostActions.h"
 #include "platform/Sound.h"
 #include "foundation/Options.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/Pagination.h"
-
-namespace {
-
-constexpr TCommandId cmSwitchHeaderFooter = 7350;
-constexpr TCommandId cmInsertPageNumbers = 15750;
-
-}  // namespace
 
 TProgramHeaderFooterServices::TProgramHeaderFooterServices(TCommandManager& commands) : commands_(commands) {
   previous_ = HeaderFooterServicesSlot.Register(this);
@@ -27,7 +21,7 @@ TProgramHeaderFooterServices::~TProgramHeaderFooterServices() { HeaderFooterServ
 
 void TProgramHeaderFooterServices::RunCommand(TDoc& doc, int command) {
   // Print preview is toggled by its command: it runs only to leave the preview.
-  if (command == cmLeavePrintPreview && doc.PreviewMode == 0) return;
+  if (command == cmPrintPreview && doc.PreviewMode == 0) return;
   TCommandManager::TTargetDocScope target(commands_, &doc);
   commands_.Execute(command);
 }
@@ -54,13 +48,13 @@ TField* TProgramHeaderFooterServices::ContainerOnPage(TDoc& doc, std::int32_t pa
 
 bool RunHeaderFooterCommand(TDoc& doc, TCommandId command, TCommandManager& manager) {
   switch (command) {
-    case cmHeaderFooter: {
+    case cmHeaderAndFooter: {
       const TOptions* o = Options();
-      if (o != nullptr && o->View.HideWhiteSpace) manager.Execute(cmShowWhiteSpace);
+      if (o != nullptr && o->View.HideWhiteSpace) manager.Execute(cmHideShowWhiteSpace);
       ToggleHeaderFooterEditing(doc, nullptr, NotSet, nullptr);
       return true;
     }
-    case cmSwitchHeaderFooter: {
+    case cmSwitchBetweenHeaderAndFooter: {
       TField* edited = doc.EditedHeaderFooter;
       if (edited == nullptr) return true;
       const std::int32_t page = doc.EditedPage;
@@ -71,13 +65,13 @@ bool RunHeaderFooterCommand(TDoc& doc, TCommandId command, TCommandManager& mana
       return true;
     }
     case cmInsertPageNumbers: InsertPageNumbers(doc); return true;
-    case cmLeavePrintPreview:
+    case cmPrintPreview:
       // Header/footer editing ends before the preview shows.
-      if (doc.PreviewMode == 0 && doc.EditedHeaderFooter != nullptr) manager.Execute(cmHeaderFooter);
+      if (doc.PreviewMode == 0 && doc.EditedHeaderFooter != nullptr) manager.Execute(cmHeaderAndFooter);
       doc.SetPreviewMode(doc.PreviewMode == 0);
       platform::PlaySoundEvent(sePreview);
       return true;
-    case cmShowWhiteSpace: {
+    case cmHideShowWhiteSpace: {
       TOptions* o = Options();
       if (o == nullptr) return true;
       o->View.HideWhiteSpace = !o->View.HideWhiteSpace;

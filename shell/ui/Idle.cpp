@@ -8,6 +8,7 @@
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
 #include "platform/qt/Application.h"
+#include "resources/CommandIds.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
 #include "view/Pagination.h"
@@ -54,13 +55,13 @@ void TMainForm::AppIdle() {
   if (TipsPending) {
     // The tips command clears the flag; until the tips window exists it is cleared here.
     if (parts_.SoundManagerObject) parts_.SoundManagerObject->Mute();
-    commands_.Execute(101100);
+    commands_.Execute(cmQuorvellTips);
     if (parts_.SoundManagerObject) parts_.SoundManagerObject->Unmute();
     TipsPending = false;
   }
   if (ClippyBankStartPending) {
     ClippyBankStartPending = false;
-    commands_.Execute(6400);
+    commands_.Execute(cmClippyBank);
   }
   if (parts_.ToolbarManagerObject) parts_.ToolbarManagerObject->ClearPopupLock();
   ClipLibraryRefresh = false;

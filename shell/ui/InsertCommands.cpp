@@ -16,6 +16,7 @@
 #include "document/FieldInstr.h"
 #include "platform/Locale.h"
 #include "platform/Sound.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/EditCommands.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr std::int32_t seBreak = 12400;
 constexpr std::uint8_t ftNumPages = 26;
 
 // The characters of 3000-3027: Windows-1252 bytes, the last three UTF-16.
@@ -196,7 +196,6 @@ void InsertDateTimeField(TDoc& doc, const AnsiString& format, bool isDate, std::
 // The current date or time in format index of the language, as a DATE or TIME field when dates
 // update themselves, else as text whose spaces are nonbreaking.
 void InsertDateTime(TDoc& doc, std::int32_t language, std::int32_t index) {
-  constexpr std::int32_t seDateTime = 2460;
   const TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(language);
   const TOptions* o = Options();
   const std::int32_t letterCase = o != nullptr ? o->LastUsedDateTimeCaseFormat : 0;
@@ -225,11 +224,11 @@ void InsertDateTime(TDoc& doc, std::int32_t language, std::int32_t index) {
 void InsertDateTime(TDoc& doc, TCommandId command) {
   std::int32_t language = doc.GetTypingLanguage();
   std::int32_t index = 0;
-  if (command == 3520) {
+  if (command == cmDateAndTime) {
     if (!EditDialogServicesSlot.Get().ChooseDateTimeFormat(doc, language, index)) return;
   } else {
     const TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(language);
-    index = command == 3540 ? formats.DefDateFmt : command == 3560 ? formats.DefTimeFmt : command - 4260;
+    index = command == cmInsertCurrentDate ? formats.DefDateFmt : command == cmInsertCurrentTime ? formats.DefTimeFmt : command - 4260;
   }
   InsertDateTime(doc, language, index);
 }
@@ -249,14 +248,14 @@ void TProgramCommandBodies::RunInsertCommand(TCommandId command, TDoc& doc, TCom
   if (command >= 3080 && command <= 3083) return InsertSectionBreak(doc, command - 3080);
   if (command >= 4260 && command <= 4300) return InsertDateTime(doc, command);
   switch (command) {
-    case 3520:
-    case 3540:
-    case 3560: InsertDateTime(doc, command); break;
-    case 3570: InsertField(doc, ftPage); break;
-    case 3571: InsertField(doc, ftNumPages); break;
-    case 3580: EditDialogServicesSlot.Get().ShowInsertSymbol(doc); break;
-    case 4540:
-    case 4541: EditDialogServicesSlot.Get().ShowHyperlinkDialog(doc); break;
+    case cmDateAndTime:
+    case cmInsertCurrentDate:
+    case cmInsertCurrentTime: InsertDateTime(doc, command); break;
+    case cmInsertPageNumber: InsertField(doc, ftPage); break;
+    case cmInsertNumberOfPages: InsertField(doc, ftNumPages); break;
+    case cmInsertSymbol: EditDialogServicesSlot.Get().ShowInsertSymbol(doc); break;
+    case cmInsertHyperlink:
+    case cmHlinkEdit: EditDialogServicesSlot.Get().ShowHyperlinkDialog(doc); break;
     default:
       if (!RunMoreInsertCommand(command, doc, manager)) RunListedObjectCommand(command, doc, manager);
       break;

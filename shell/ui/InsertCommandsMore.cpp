@@ -4,12 +4,11 @@
 #include "document/Document.h"
 #include "foundation/Folders.h"
 #include "foundation/Options.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
 
 namespace {
-
-constexpr TCommandId cmInsertPictureFrom = 204500;
 
 // 3605: the clip library's picture folder, made when missing.
 void InsertClipartPicture(TCommandManager& manager) {
@@ -24,16 +23,16 @@ void InsertClipartPicture(TCommandManager& manager) {
 
 bool RunMoreInsertCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
   switch (command) {
-    case 3600: {
+    case cmInsertPicture: {
       const AnsiString asLastTime;
       manager.ExecuteWithParam(cmInsertPictureFrom, &asLastTime);
       return true;
     }
-    case 3605: InsertClipartPicture(manager); return true;
-    case 4560: doc.ExecuteOperation(ocDeactivateHyperlinks, nullptr); return true;
-    case 4561: doc.ExecuteOperation(ocShowHyperlinkAddresses, nullptr); return true;
-    case 4650: doc.ExecuteOperation(ocRemoveTableOfContents, nullptr); return true;
-    case 4920: doc.ExecuteOperation(ocRemoveFields, nullptr); return true;
+    case cmInspicClipartGallery: InsertClipartPicture(manager); return true;
+    case cmHlinkDeactivate: doc.ExecuteOperation(ocDeactivateHyperlinks, nullptr); return true;
+    case cmHlinkConvertToURL: doc.ExecuteOperation(ocShowHyperlinkAddresses, nullptr); return true;
+    case cmTocConvertToText: doc.ExecuteOperation(ocRemoveTableOfContents, nullptr); return true;
+    case cmFieldConvertToText: doc.ExecuteOperation(ocRemoveFields, nullptr); return true;
     default: return RunNoteFieldCommand(command, doc, manager);
   }
 }

@@ -16,6 +16,7 @@
 #include "document/Operation.h"
 #include "document/ShellServices.h"
 #include "foundation/Options.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/HyperlinkServices.h"
 #include "shell/ui/CommandBodies.h"
@@ -253,29 +254,29 @@ void FollowListedHyperlink(TDoc& doc) {
 
 bool RunListedObjectCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
   switch (command) {
-    case 4545: FollowListedHyperlink(doc); return true;
-    case 4546: HyperlinkServicesSlot.Get().HistoryBack(doc); return true;
-    case 4547: HyperlinkServicesSlot.Get().HistoryForward(doc); return true;
-    case 4550: SelectListedObjects(doc, Listed(doc, &view::THitLists::Hyperlinks)); return true;
-    case 4555: CopyListedHyperlinks(doc, manager); return true;
-    case 4565: DeleteListedObjects(doc, Listed(doc, &view::THitLists::Hyperlinks)); return true;
-    case 4620: UpdateWholeTable(doc); return true;
-    case 4630: UpdateTocPageNumbers(doc); return true;
-    case 4640: SelectListedObjects(doc, Listed(doc, &view::THitLists::TocFields)); return true;
-    case 4645: CopyListedObjects(doc, Listed(doc, &view::THitLists::TocFields), manager); return true;
-    case 4655: DeleteTableOfContents(doc); return true;
-    case 4900: UpdateListedField(doc); return true;
-    case 4910: SelectListedObjects(doc, Listed(doc, &view::THitLists::Fields)); return true;
-    case 4915: CopyListedObjects(doc, Listed(doc, &view::THitLists::Fields), manager); return true;
-    case 4925: DeleteListedObjects(doc, Listed(doc, &view::THitLists::Fields)); return true;
-    case 5055:
-    case 5056: GoToNoteText(doc); return true;
-    case 5057:
-    case 5058:
-    case 5059: ConvertNotes(doc); return true;
-    case 5060:
-    case 5061: GoToNoteReference(doc); return true;
-    case 5062: DeleteListedNotes(doc); return true;
+    case cmHlinkOpen: FollowListedHyperlink(doc); return true;
+    case cmBack: HyperlinkServicesSlot.Get().HistoryBack(doc); return true;
+    case cmForward: HyperlinkServicesSlot.Get().HistoryForward(doc); return true;
+    case cmHlinkSelect: SelectListedObjects(doc, Listed(doc, &view::THitLists::Hyperlinks)); return true;
+    case cmHlinkCopy: CopyListedHyperlinks(doc, manager); return true;
+    case cmHlinkDelete: DeleteListedObjects(doc, Listed(doc, &view::THitLists::Hyperlinks)); return true;
+    case cmTocUpdateEntireTable: UpdateWholeTable(doc); return true;
+    case cmTocUpdatePageNumbersOnly: UpdateTocPageNumbers(doc); return true;
+    case cmTocSelect: SelectListedObjects(doc, Listed(doc, &view::THitLists::TocFields)); return true;
+    case cmTocCopy: CopyListedObjects(doc, Listed(doc, &view::THitLists::TocFields), manager); return true;
+    case cmTocDelete: DeleteTableOfContents(doc); return true;
+    case cmFieldUpdate: UpdateListedField(doc); return true;
+    case cmFieldSelect: SelectListedObjects(doc, Listed(doc, &view::THitLists::Fields)); return true;
+    case cmFieldCopy: CopyListedObjects(doc, Listed(doc, &view::THitLists::Fields), manager); return true;
+    case cmFieldDelete: DeleteListedObjects(doc, Listed(doc, &view::THitLists::Fields)); return true;
+    case cmNoterefGoToFootnote:
+    case cmNoterefGoToEndnote: GoToNoteText(doc); return true;
+    case cmConvertToFootnotes:
+    case cmConvertToEndnotes:
+    case cmNoteSwapFootnotesAndEndnotes: ConvertNotes(doc); return true;
+    case cmNoteGoToFootnoteReference:
+    case cmNoteGoToEndnoteReference: GoToNoteReference(doc); return true;
+    case cmNoteDelete: DeleteListedNotes(doc); return true;
     default: return false;
   }
 }

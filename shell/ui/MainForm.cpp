@@ -34,6 +34,7 @@
 #include "platform/qt/Application.h"
 #include "foundation/ui/Keys.h"
 #include "foundation/ui/QtText.h"
+#include "resources/CommandIds.h"
 #include "shell/ui/DocMouseServices.h"
 #include "shell/ui/HeaderFooterCommands.h"
 #include "shell/HotKeys.h"
@@ -103,7 +104,6 @@ const char ProjectFilter[] = "Quorvell Document Project (*.qrvp)|*.qrvp";
 const char* const SavePictureExtensions[] = {"bmp", "emf", "wmf", "jpg", "gif", "png", "tif"};
 
 QString Q(const AnsiString& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 
 // The file name's completer lists its matches in a window of its own, which is no part of the
 // dialog: it goes when the dialog closes, and a completion that the folder listing finishes
@@ -376,7 +376,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
     TDocDispatcher* d = GetDocDispatcher();
     AnsiString target;
     ResolveShortcut(FavoritesFolder() + link, target);
-    if (d != nullptr && !target.empty() && d->OpenFile(target)) platform::PlaySoundEvent(seOpenRecentDoc);
+    if (d != nullptr && !target.empty() && d->OpenFile(target)) platform::PlaySoundEvent(seOpenDocument);
   };
   sources.OpenRecentDoc = [](int index) {
     TDocDispatcher* d = GetDocDispatcher();
@@ -384,7 +384,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
     const std::vector<AnsiString> names = d->RecentDocFiles().Items;
     if (index >= 0 && static_cast<std::size_t>(index) < names.size() &&
         d->OpenDoc(names[static_cast<std::size_t>(index)], dfDetect, 0))
-      platform::PlaySoundEvent(seOpenRecentDoc);
+      platform::PlaySoundEvent(seOpenDocument);
   };
   sources.BarMenusMade = [this](QMenu* docBarMenu, QMenu* statusBarMenu) {
     if (docBar_) docBar_->SetPopupMenu(docBarMenu);
@@ -662,8 +662,8 @@ std::int32_t TMainForm::HandleHandOver(std::uint8_t code, const AnsiString& name
       const bool opened = d->OpenFile(name);
       bringToFront();
       if (opened && code == platform::hocPrint) {
-        commands_.Execute(280);
-        commands_.Execute(140);
+        commands_.Execute(cmPrintDocument);
+        commands_.Execute(cmClose);
       }
       return opened ? 1 : 0;
     }
@@ -726,7 +726,7 @@ bool TMainForm::FormCloseQuery() {
   if (const TDocDispatcher* d = GetDocDispatcher(); canClose && d != nullptr && d->Project != nullptr)
     canClose = d->Project->SaveToFile(d->Project->FileName);
   // The update check is not built yet.
-  if (canClose && FullScreen) commands_.Execute(7000);
+  if (canClose && FullScreen) commands_.Execute(cmFullScreen);
   Closing = false;
   return canClose;
 }

@@ -62,10 +62,8 @@ inline constexpr std::uint32_t BackgroundPaginationIdleMs = 300;
 inline constexpr std::int32_t BackgroundPaginationStep = 5;
 inline constexpr std::uint32_t BackgroundPaginationBudgetMs = 50;
 
-// The widest a recent document's name or a window caption shows in the menu, in pixels; sound
-// event of a recent document opened from the menu.
+// The widest a recent document's name or a window caption shows in the menu, in pixels.
 inline constexpr int RecentDocsMenuWidth = 300;
-inline constexpr std::int32_t seOpenRecentDoc = 2020;
 
 // Program-wide values of the shell.
 bool StartUpInProgress();

@@ -17,6 +17,7 @@
 #include "foundation/Options.h"
 #include "foundation/ui/Menus.h"
 #include "foundation/ui/QtText.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
 

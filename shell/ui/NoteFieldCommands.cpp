@@ -13,6 +13,7 @@
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
 #include "foundation/WideStringList.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/InsertDialogServices.h"
 #include "shell/ui/CommandBodies.h"
@@ -247,13 +248,13 @@ TNeighbourNotes FindNeighbourNotes(TDoc& doc, const std::vector<TNoteStop>& note
 
 // 5065-5070.
 void NavigateNotes(TDoc& doc, TCommandId command) {
-  const bool footnotes = command == 5065 || command == 5067 || command == 5068;
+  const bool footnotes = command == cmGoToFootnote || command == cmPreviousFootnote || command == cmNextFootnote;
   const int story = footnotes ? stFootnotes : stEndnotes;
-  const bool toCurrent = command == 5065 || command == 5066;
+  const bool toCurrent = command == cmGoToFootnote || command == cmGoToEndnote;
   const std::vector<TNoteStop> notes = ListNotes(doc, story);
   const TNeighbourNotes found = FindNeighbourNotes(doc, notes, story, toCurrent);
   if (found.Current < 0) return;
-  const int chosen = toCurrent ? found.Current : (command == 5067 || command == 5069) ? found.Previous : found.Next;
+  const int chosen = toCurrent ? found.Current : (command == cmPreviousFootnote || command == cmPreviousEndnote) ? found.Previous : found.Next;
   const TNoteStop& note = notes[static_cast<std::size_t>(chosen)];
   // Go to: across to the other end of the note. Previous and next: within the caret's story.
   if (toCurrent != found.InStory)
@@ -282,19 +283,19 @@ void InsertNote(TDoc& doc, std::uint8_t kind) {
 
 bool RunNoteFieldCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
   switch (command) {
-    case 3630: InsertFieldFromDialog(doc); return true;
-    case 4600: EditTableOfContents(doc, manager); return true;
-    case 4930: EditListedFields(doc); return true;
-    case 5000: UpdateFields(doc); return true;
-    case 5050: ShowNoteOptions(doc); return true;
-    case 5051:
-    case 5052: InsertNote(doc, static_cast<std::uint8_t>(command - 5050)); return true;
-    case 5065:
-    case 5066:
-    case 5067:
-    case 5068:
-    case 5069:
-    case 5070: NavigateNotes(doc, command); return true;
+    case cmInsertField: InsertFieldFromDialog(doc); return true;
+    case cmTableOfContents: EditTableOfContents(doc, manager); return true;
+    case cmFieldModifyProperties: EditListedFields(doc); return true;
+    case cmUpdateFields: UpdateFields(doc); return true;
+    case cmFootnote: ShowNoteOptions(doc); return true;
+    case cmInsertFootnoteWithAutomaticReferenceMark:
+    case cmInsertEndnoteWithAutomaticReferenceMark: InsertNote(doc, static_cast<std::uint8_t>(command - 5050)); return true;
+    case cmGoToFootnote:
+    case cmGoToEndnote:
+    case cmPreviousFootnote:
+    case cmNextFootnote:
+    case cmPreviousEndnote:
+    case cmNextEndnote: NavigateNotes(doc, command); return true;
     default: return false;
   }
 }

@@ -16,6 +16,7 @@
 #include "platform/Sound.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/QtIpc.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
 #include "shell/ui/CommandBodies.h"
@@ -26,12 +27,6 @@ namespace {
 
 // The class library's abort: ends the guarded part of the start-up without a message.
 struct TSilentAbort {};
-
-// The sound events of the start and the end.
-constexpr std::int32_t seStartUp = 200;
-constexpr std::int32_t seExit = 220;
-// Command 7000 toggles full-screen mode.
-constexpr TCommandId cmFullScreen = 7000;
 
 // A stand-in object made by its factory, reported to the trace as it comes and goes.
 template <class T>
@@ -124,7 +119,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     // ... and writes them when the options are saved.
     platform::TScopedService<IHotKeySettings> hotKeySettings(HotKeySettingsSlot, HotKeyManager());
     trace("HotKeys");
-    platform::PlaySoundEvent(seStartUp);
+    platform::PlaySoundEvent(seProgramStart);
     trace("Sound200");
 
     // 13-15. The shared formatting registries live in the process root; the toolbar manager
@@ -215,7 +210,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     toolbars.Free();
     parts.ToolbarManagerObject = nullptr;
     sounds.Get()->SetAsynchronous(false);
-    platform::PlaySoundEvent(seExit);
+    platform::PlaySoundEvent(seProgramExit);
     sounds.Get()->SetAsynchronous(true);
     trace("Sound220");
     autocorrect.Free();

@@ -11,6 +11,7 @@
 #include "document/Document.h"
 #include "foundation/Options.h"
 #include "platform/FileWrite.h"
+#include "resources/CommandIds.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/SaveTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -11,6 +11,7 @@
 #include "document/Paragraph.h"
 #include "document/PostActions.h"
 #include "foundation/Styles.h"
+#include "resources/CommandIds.h"
 #include "tests/document/EditingTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 
@@ -127,7 +128,7 @@ TEST_F(HeaderFooters, EnteringMakesTheMissingContainersInOneOperation) {
   EXPECT_EQ(doc->StoryOf(doc->Caret.Par), stHeadersFooters);
   ASSERT_FALSE(pages.LaidOut.empty());
   EXPECT_EQ(pages.LaidOut.back(), std::make_pair(1, First().HeaderFooters[hfHeader]));
-  EXPECT_EQ(shell.Commands, std::vector<int>{cmLeavePrintPreview});
+  EXPECT_EQ(shell.Commands, std::vector<int>{cmPrintPreview});
 
   // Leaving without a caret: back where the caret was.
   EXPECT_FALSE(ToggleHeaderFooterEditing(*doc, nullptr, 1, nullptr));

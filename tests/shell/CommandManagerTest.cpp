@@ -5,6 +5,7 @@
 
 #include "document/Dispatcher.h"
 #include "foundation/Options.h"
+#include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
 #include "shell/CommandUiServices.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -38,14 +39,14 @@ TEST(CommandBlockTest, IdentifiersFallIntoTheirBlocks) {
 }
 
 TEST_F(CommandManagerTest, ExecuteDispatchesAndAlwaysClosesTheRun) {
-  manager.Execute(100);     // File, enabled without a document
-  manager.Execute(101100);  // Help
+  manager.Execute(cmNewDocument);     // File, enabled without a document
+  manager.Execute(cmQuorvellTips);  // Help
   EXPECT_EQ(bodies.runs, (std::vector<TBodies::TRun>{{TBlock::File, 100, nullptr, InitialCommandFlags},
                                                       {TBlock::Help, 101100, nullptr, InitialCommandFlags}}));
   // Save without a document is disabled: no body, but the user action and the drop-downs
   // are still handled.
   bodies.runs.clear();
-  manager.Execute(180);
+  manager.Execute(cmSaveDocument);
   EXPECT_TRUE(bodies.runs.empty());
   EXPECT_EQ(main.popupHides, 3);
   EXPECT_EQ(main.userActions, 3);
@@ -54,7 +55,7 @@ TEST_F(CommandManagerTest, ExecuteDispatchesAndAlwaysClosesTheRun) {
   EXPECT_TRUE(manager.IsEnabled(18000));
   EXPECT_TRUE(manager.IsEnabled(93000));
   manager.Execute(18000);
-  manager.Execute(50);
+  manager.Execute(cmEscapeHotKey);
   manager.Execute(150000);
   EXPECT_TRUE(bodies.runs.empty());
   EXPECT_EQ(main.userActions, 6);
@@ -62,7 +63,7 @@ TEST_F(CommandManagerTest, ExecuteDispatchesAndAlwaysClosesTheRun) {
 
 TEST_F(CommandManagerTest, ExceptionOfABodySkipsTheClosingSteps) {
   bodies.onRun = [](TCommandId, TCommandManager&) { throw std::runtime_error("body"); };
-  EXPECT_THROW(manager.Execute(120), std::runtime_error);
+  EXPECT_THROW(manager.Execute(cmOpenDocument), std::runtime_error);
   EXPECT_EQ(main.popupHides, 1);
   EXPECT_EQ(main.userActions, 0);
   EXPECT_EQ(main.overflowCloses, 0);
@@ -70,9 +71,9 @@ TEST_F(CommandManagerTest, ExceptionOfABodySkipsTheClosingSteps) {
 
 TEST_F(CommandManagerTest, NestedRunsGoThroughEveryStep) {
   bodies.onRun = [](TCommandId command, TCommandManager& m) {
-    if (command == 120) m.Execute(100);
+    if (command == cmOpenDocument) m.Execute(cmNewDocument);
   };
-  manager.Execute(120);
+  manager.Execute(cmOpenDocument);
   ASSERT_EQ(bodies.runs.size(), 2u);
   EXPECT_EQ(bodies.runs[1].Command, 100);
   EXPECT_EQ(main.userActions, 2);
@@ -112,7 +113,7 @@ TEST_F(CommandManagerTest, TargetDocumentOverridesTheActiveOne) {
   EXPECT_EQ(manager.GetTargetDoc(), &active);
   {
     TCommandManager::TTargetDocScope scope(manager, &other);
-    manager.Execute(120);
+    manager.Execute(cmOpenDocument);
     EXPECT_EQ(bodies.runs.back().Doc, &other);
   }
   EXPECT_EQ(manager.TargetDoc(), nullptr);
@@ -192,8 +193,8 @@ TEST_F(CommandManagerTest, ControlsReachTheManagerThroughTheirServices) {
   platform::TScopedService<IUiServices> scope(UiServicesSlot, ui);
   EXPECT_EQ(UiServices().CommandHint(120), "Open document");
   EXPECT_EQ(UiServices().CommandHint(18000), "");
-  UiServices().ExecuteCommand(120);
-  UiServices().ExecuteCommand(180);  // disabled without a document
+  UiServices().ExecuteCommand(cmOpenDocument);
+  UiServices().ExecuteCommand(cmSaveDocument);  // disabled without a document
   ASSERT_EQ(bodies.runs.size(), 1u);
   EXPECT_EQ(bodies.runs[0].Command, 120);
 }

@@ -6,6 +6,7 @@
 #include "document/ShellServices.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Options.h"
+#include "resources/CommandIds.h"
 #include "shell/ClippyBankServices.h"
 #include "shell/HyperlinkServices.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -54,11 +55,11 @@ TEST_F(CommandStateTest, WithoutADocument) {
                              209050, 212100})
     EXPECT_FALSE(manager.IsEnabled(command)) << command;
   panels.internet = false;
-  EXPECT_FALSE(manager.IsEnabled(101210));
-  EXPECT_TRUE(manager.IsEnabled(101220));
+  EXPECT_FALSE(manager.IsEnabled(cmCheckForUpdates));
+  EXPECT_TRUE(manager.IsEnabled(cmAbout));
   // Format rules read nothing without a document.
-  EXPECT_EQ(manager.GetCheckState(12120), Unchecked);
-  EXPECT_EQ(manager.GetCheckState(9080), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cmBold), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cmLeftAlign), Unchecked);
 }
 
 TEST_F(CommandStateTest, DocumentStateRows) {
@@ -82,12 +83,12 @@ TEST_F(CommandStateTest, DocumentStateRows) {
                   {6020, false}, {6170, false}, {6171, true}, {12310, false}})
     EXPECT_EQ(manager.IsEnabled(c.Command), c.Enabled) << c.Command;
   Options()->View.Draft_WrapToWnd = true;
-  EXPECT_FALSE(manager.IsEnabled(6171));
+  EXPECT_FALSE(manager.IsEnabled(cmZoomTextWidth));
   // Draft view with the page as browse object: no previous or next page.
   Options()->Internal.NavObjType = 4;
-  EXPECT_FALSE(manager.IsEnabled(4226));
+  EXPECT_FALSE(manager.IsEnabled(cmBrowseNext));
   Options()->Internal.NavObjType = 2;
-  EXPECT_TRUE(manager.IsEnabled(4226));
+  EXPECT_TRUE(manager.IsEnabled(cmBrowseNext));
 
   // Editing a header: breaks and sections are refused, header commands allowed.
   TField* header = testsupport::AddTestField(doc, 5);
@@ -95,16 +96,16 @@ TEST_F(CommandStateTest, DocumentStateRows) {
   for (TCase c : {TCase{3002, false}, {3080, false}, {3680, false}, {4531, false}, {15500, false},
                   {12310, false}, {7300, true}, {7350, true}, {8000, true}})
     EXPECT_EQ(manager.IsEnabled(c.Command), c.Enabled) << c.Command;
-  EXPECT_EQ(manager.GetCheckState(7200), Checked);
+  EXPECT_EQ(manager.GetCheckState(cmHeaderAndFooter), Checked);
   doc.EditedHeaderFooter = nullptr;
 
   // The format clipboard enables the paste-format commands, both for 3511.
-  EXPECT_FALSE(manager.IsEnabled(3511));
+  EXPECT_FALSE(manager.IsEnabled(cmPasteAllFormatting));
   ParFormatClipboard().HasData = true;
-  EXPECT_TRUE(manager.IsEnabled(9040));
-  EXPECT_FALSE(manager.IsEnabled(3511));
+  EXPECT_TRUE(manager.IsEnabled(cmPasteParagraphFormat));
+  EXPECT_FALSE(manager.IsEnabled(cmPasteAllFormatting));
   CharFormatClipboard().HasData = true;
-  EXPECT_TRUE(manager.IsEnabled(3511));
+  EXPECT_TRUE(manager.IsEnabled(cmPasteAllFormatting));
 }
 
 TEST_F(CommandStateTest, ZivireRezaRows) {
@@ -117,18 +118,18 @@ TEST_F(CommandStateTest, ZivireRezaRows) {
   IClippyBankServices bankServices;
   platform::TScopedService<IClippyBankServices> bankScope(ClippyBankServicesSlot, bankServices);
   dispatcher.active = nullptr;
-  EXPECT_FALSE(manager.IsEnabled(3460));  // needs a document
-  EXPECT_TRUE(manager.IsEnabled(3485));   // does not
+  EXPECT_FALSE(manager.IsEnabled(cmEmptyZivireReza));  // needs a document
+  EXPECT_TRUE(manager.IsEnabled(cmZivireRezaCollectsClipboardData));   // does not
   Open();
-  EXPECT_TRUE(manager.IsEnabled(3460));
-  EXPECT_TRUE(manager.IsEnabled(3440));
-  EXPECT_TRUE(manager.IsEnabled(3480));
+  EXPECT_TRUE(manager.IsEnabled(cmEmptyZivireReza));
+  EXPECT_TRUE(manager.IsEnabled(cmAppendToZivireReza));
+  EXPECT_TRUE(manager.IsEnabled(cmPasteFromZivireReza));
   clipboard.bank = &doc;  // the Zivire Reza document itself is the target
-  EXPECT_FALSE(manager.IsEnabled(3440));
-  EXPECT_FALSE(manager.IsEnabled(3445));
-  EXPECT_FALSE(manager.IsEnabled(3480));
+  EXPECT_FALSE(manager.IsEnabled(cmAppendToZivireReza));
+  EXPECT_FALSE(manager.IsEnabled(cmCutToZivireReza));
+  EXPECT_FALSE(manager.IsEnabled(cmPasteFromZivireReza));
   clipboard.bankHolds = false;
-  EXPECT_FALSE(manager.IsEnabled(3460));
+  EXPECT_FALSE(manager.IsEnabled(cmEmptyZivireReza));
 }
 
 TEST_F(CommandStateTest, PictureCommandsNeedASelectedPicture) {
@@ -138,11 +139,11 @@ TEST_F(CommandStateTest, PictureCommandsNeedASelectedPicture) {
   b.Text("ab").Tag(tcPicture, handle).Text("cd").ParEnd();
   doc.Par(0)->SetContent(b.bytes);
   doc.SetSelection(0, 0, 0, 2, 2);
-  EXPECT_FALSE(manager.IsEnabled(3700));
-  EXPECT_FALSE(manager.IsEnabled(15000));
+  EXPECT_FALSE(manager.IsEnabled(cmSavePictureAs));
+  EXPECT_FALSE(manager.IsEnabled(cmFormatPicture));
   doc.SetSelection(0, 1, 0, 4, 2);
-  EXPECT_TRUE(manager.IsEnabled(3700));
-  EXPECT_TRUE(manager.IsEnabled(15000));
+  EXPECT_TRUE(manager.IsEnabled(cmSavePictureAs));
+  EXPECT_TRUE(manager.IsEnabled(cmFormatPicture));
 }
 
 TEST_F(CommandStateTest, SameAsPreviousFollowsTheEditedPagesSection) {
@@ -151,16 +152,16 @@ TEST_F(CommandStateTest, SameAsPreviousFollowsTheEditedPagesSection) {
   doc.EditedHeaderFooter = header;
   doc.EditedPage = 0;
   // One section: nothing to be the same as.
-  EXPECT_FALSE(manager.IsEnabled(7340));
+  EXPECT_FALSE(manager.IsEnabled(cmSameAsPrevious));
   // Without pages the last section stands for the page; its own header is not the edited one.
   TSection* second = doc.AddSection(std::make_unique<TSection>(&doc));
-  EXPECT_TRUE(manager.IsEnabled(7340));
-  EXPECT_EQ(manager.GetCheckState(7340), Checked);
+  EXPECT_TRUE(manager.IsEnabled(cmSameAsPrevious));
+  EXPECT_EQ(manager.GetCheckState(cmSameAsPrevious), Checked);
   second->HeaderFooters[hfHeader] = header;
-  EXPECT_EQ(manager.GetCheckState(7340), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cmSameAsPrevious), Unchecked);
   doc.EditedHeaderFooter = nullptr;
-  EXPECT_FALSE(manager.IsEnabled(7340));
-  EXPECT_EQ(manager.GetCheckState(7340), Unchecked);
+  EXPECT_FALSE(manager.IsEnabled(cmSameAsPrevious));
+  EXPECT_EQ(manager.GetCheckState(cmSameAsPrevious), Unchecked);
 }
 
 TEST_F(CommandStateTest, FullScreenHidesWhatFsGuiLacks) {
@@ -173,61 +174,61 @@ TEST_F(CommandStateTest, FullScreenHidesWhatFsGuiLacks) {
   for (TCommandId command : hidden) EXPECT_FALSE(manager.IsEnabled(command)) << command;
   Options()->View.FS_GUI = 0x7E;
   for (TCommandId command : hidden) EXPECT_TRUE(manager.IsEnabled(command)) << command;
-  EXPECT_TRUE(manager.IsEnabled(6030));
+  EXPECT_TRUE(manager.IsEnabled(cmToolbarOptions));
 }
 
 TEST_F(CommandStateTest, HorizontalScrollBarOnlyWhenPagesAreWider) {
   Open();
   doc.ZoomMode = zmNone;
   main.viewWidth = 100000;
-  EXPECT_FALSE(manager.IsEnabled(6080));
+  EXPECT_FALSE(manager.IsEnabled(cmHorizontalScrollbar));
   main.viewWidth = 10;
-  EXPECT_TRUE(manager.IsEnabled(6080));
+  EXPECT_TRUE(manager.IsEnabled(cmHorizontalScrollbar));
   doc.ZoomMode = zmPageWidth;
-  EXPECT_FALSE(manager.IsEnabled(6080));
+  EXPECT_FALSE(manager.IsEnabled(cmHorizontalScrollbar));
 }
 
 TEST_F(CommandStateTest, PasteAsksTheClipboardOnlyAfterAChange) {
   Open();
   clipboard.answer = IClipboardServices::TPasteAnswer::Yes;
-  EXPECT_TRUE(manager.IsEnabled(3360));
-  EXPECT_FALSE(manager.IsEnabled(3400));  // Paste Special needs its dialog
+  EXPECT_TRUE(manager.IsEnabled(cmPaste));
+  EXPECT_FALSE(manager.IsEnabled(cmPasteSpecial));  // Paste Special needs its dialog
   IEditDialogServices dialogs;
   platform::TScopedService<IEditDialogServices> dialogScope(EditDialogServicesSlot, dialogs);
-  EXPECT_TRUE(manager.IsEnabled(3400));
-  EXPECT_TRUE(manager.IsEnabled(203500));
+  EXPECT_TRUE(manager.IsEnabled(cmPasteSpecial));
+  EXPECT_TRUE(manager.IsEnabled(cmPasteFormat));
   EXPECT_EQ(clipboard.asked, 1);
   EXPECT_EQ(manager.Flags & cfClipboardChanged, 0u);
   // The clipboard changed and another program holds it: the answer stays, retried later.
   manager.Flags |= cfClipboardChanged;
   clipboard.answer = IClipboardServices::TPasteAnswer::Busy;
-  EXPECT_TRUE(manager.IsEnabled(3360));
+  EXPECT_TRUE(manager.IsEnabled(cmPaste));
   EXPECT_NE(manager.Flags & cfClipboardChanged, 0u);
   EXPECT_EQ(shell.requests, 1);
   clipboard.answer = IClipboardServices::TPasteAnswer::No;
-  EXPECT_FALSE(manager.IsEnabled(3380));
-  EXPECT_FALSE(manager.IsEnabled(203500));
+  EXPECT_FALSE(manager.IsEnabled(cmPasteAsEnvironment));
+  EXPECT_FALSE(manager.IsEnabled(cmPasteFormat));
   EXPECT_EQ(clipboard.asked, 3);
 }
 
 TEST_F(CommandStateTest, WindowAndFormatPaletteRows) {
   main.openDocs = 2;
-  EXPECT_TRUE(manager.IsEnabled(90105));
-  EXPECT_TRUE(manager.IsEnabled(90106));
-  EXPECT_FALSE(manager.IsEnabled(90107));
-  EXPECT_TRUE(manager.IsEnabled(90400));
+  EXPECT_TRUE(manager.IsEnabled(cmActivateDocument1));
+  EXPECT_TRUE(manager.IsEnabled(cmActivateDocument2));
+  EXPECT_FALSE(manager.IsEnabled(cmActivateDocument3));
+  EXPECT_TRUE(manager.IsEnabled(cmViewSideBySideWith));
   main.openDocs = 1;
-  EXPECT_FALSE(manager.IsEnabled(90400));
+  EXPECT_FALSE(manager.IsEnabled(cmViewSideBySideWith));
   EXPECT_FALSE(manager.IsEnabled(15830));
   panels.paletteFormats = 1;
   EXPECT_TRUE(manager.IsEnabled(15830));
-  EXPECT_TRUE(manager.IsEnabled(15810));
+  EXPECT_TRUE(manager.IsEnabled(cmEditPropertiesOfHighlightedFormat));
   main.mouseMode = 2;
-  EXPECT_FALSE(manager.IsEnabled(15810));
-  EXPECT_FALSE(manager.IsEnabled(706));
+  EXPECT_FALSE(manager.IsEnabled(cmEditPropertiesOfHighlightedFormat));
+  EXPECT_FALSE(manager.IsEnabled(cmPickNewFormatFromDocument));
   EXPECT_EQ(manager.GetCheckState(15830), Checked);
-  EXPECT_EQ(manager.GetCheckState(702), Checked);
-  EXPECT_EQ(manager.GetCheckState(701), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cmFormatBrush), Checked);
+  EXPECT_EQ(manager.GetCheckState(cmVaraDire), Unchecked);
 }
 
 TEST_F(CommandStateTest, CharacterAndParagraphFormatStates) {
@@ -273,12 +274,12 @@ TEST_F(CommandStateTest, CharacterAndParagraphFormatStates) {
   // Line spacing: multiple of 240 for single, 360 for 1.5, 480 for double.
   doc.SelParFormat.LineRule = 1;
   doc.SelParFormat.LineSpacing = 360;
-  EXPECT_EQ(manager.GetCheckState(9200), Checked);
-  EXPECT_EQ(manager.GetCheckState(9180), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cm15LineSpacing), Checked);
+  EXPECT_EQ(manager.GetCheckState(cmSingleLineSpacing), Unchecked);
   doc.SelParFormat.LineRule = 0;
-  EXPECT_EQ(manager.GetCheckState(9200), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cm15LineSpacing), Unchecked);
   doc.SelParFormat.LineSpacing = NotSet;
-  EXPECT_EQ(manager.GetCheckState(9220), Mixed);
+  EXPECT_EQ(manager.GetCheckState(cmDoubleLineSpacing), Mixed);
 }
 
 TEST_F(CommandStateTest, ListChecksFollowTheSelectionsListLevel) {
@@ -290,26 +291,26 @@ TEST_F(CommandStateTest, ListChecksFollowTheSelectionsListLevel) {
   const std::int32_t handle = AddList(doc, std::move(made));
   doc.SelParFormat.List = handle;
   doc.SelParFormat.ListLevel = 0;
-  EXPECT_EQ(manager.GetCheckState(9320), Checked);
-  EXPECT_EQ(manager.GetCheckState(9321), Unchecked);
-  EXPECT_EQ(manager.GetCheckState(9322), Unchecked);
-  EXPECT_TRUE(manager.IsEnabled(9360));
-  EXPECT_FALSE(manager.IsEnabled(9361));  // single-level
+  EXPECT_EQ(manager.GetCheckState(cmBullets), Checked);
+  EXPECT_EQ(manager.GetCheckState(cmNumbering), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cmOutlineList), Unchecked);
+  EXPECT_TRUE(manager.IsEnabled(cmListSelectWholeList));
+  EXPECT_FALSE(manager.IsEnabled(cmSelectListLevel));  // single-level
   list->Simple = false;
   list->Levels[2].NumberFormat = nfDecimal;
   doc.SelParFormat.ListLevel = 2;
-  EXPECT_EQ(manager.GetCheckState(9320), Unchecked);
-  EXPECT_EQ(manager.GetCheckState(9321), Checked);
-  EXPECT_EQ(manager.GetCheckState(9322), Checked);
-  EXPECT_TRUE(manager.IsEnabled(9361));
+  EXPECT_EQ(manager.GetCheckState(cmBullets), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cmNumbering), Checked);
+  EXPECT_EQ(manager.GetCheckState(cmOutlineList), Checked);
+  EXPECT_TRUE(manager.IsEnabled(cmSelectListLevel));
   doc.SelParFormat.ListLevel = NotSet;
-  EXPECT_EQ(manager.GetCheckState(9321), Mixed);
-  EXPECT_FALSE(manager.IsEnabled(9361));
+  EXPECT_EQ(manager.GetCheckState(cmNumbering), Mixed);
+  EXPECT_FALSE(manager.IsEnabled(cmSelectListLevel));
   doc.SelParFormat.List = NotSet;
-  EXPECT_EQ(manager.GetCheckState(9322), Mixed);
-  EXPECT_FALSE(manager.IsEnabled(9360));
+  EXPECT_EQ(manager.GetCheckState(cmOutlineList), Mixed);
+  EXPECT_FALSE(manager.IsEnabled(cmListSelectWholeList));
   doc.SelParFormat.List = 0;  // no list
-  EXPECT_EQ(manager.GetCheckState(9320), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cmBullets), Unchecked);
 }
 
 TEST_F(CommandStateTest, HyperlinkHistoryCountsOnlyLiveHyperlinks) {
@@ -321,18 +322,18 @@ TEST_F(CommandStateTest, HyperlinkHistoryCountsOnlyLiveHyperlinks) {
   doc.LinkHistory = {&gone, other, link};
   doc.LinkHistoryIndex = 1;
   // The history is walked through the hyperlink services: disabled without them.
-  EXPECT_FALSE(manager.IsEnabled(4547));
+  EXPECT_FALSE(manager.IsEnabled(cmForward));
   IHyperlinkServices links;
   platform::TScopedService<IHyperlinkServices> linksScope(HyperlinkServicesSlot, links);
-  EXPECT_FALSE(manager.IsEnabled(4546));
-  EXPECT_TRUE(manager.IsEnabled(4547));
+  EXPECT_FALSE(manager.IsEnabled(cmBack));
+  EXPECT_TRUE(manager.IsEnabled(cmForward));
   doc.LinkHistoryIndex = 2;
-  EXPECT_TRUE(manager.IsEnabled(4546));
-  EXPECT_FALSE(manager.IsEnabled(4547));
+  EXPECT_TRUE(manager.IsEnabled(cmBack));
+  EXPECT_FALSE(manager.IsEnabled(cmForward));
   doc.LinkHistory.clear();
   doc.LinkHistoryIndex = -1;
-  EXPECT_FALSE(manager.IsEnabled(4546));
-  EXPECT_FALSE(manager.IsEnabled(4547));
+  EXPECT_FALSE(manager.IsEnabled(cmBack));
+  EXPECT_FALSE(manager.IsEnabled(cmForward));
 }
 
 TEST_F(CommandStateTest, FormatBrushShowsTheFormatClipboard) {
@@ -342,25 +343,25 @@ TEST_F(CommandStateTest, FormatBrushShowsTheFormatClipboard) {
   doc.SelCharFormat.Italic = 1;
   CharFormatClipboard().CharFormat.Bold = 0;  // the brush sets "not bold", leaves italic alone
   main.mouseMode = 2;
-  EXPECT_EQ(manager.GetCheckState(12120), Unchecked);
-  EXPECT_EQ(manager.GetCheckState(12140), Mixed);
+  EXPECT_EQ(manager.GetCheckState(cmBold), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cmItalic), Mixed);
   main.mouseMode = 0;
-  EXPECT_EQ(manager.GetCheckState(12120), Checked);
-  EXPECT_EQ(manager.GetCheckState(12140), Checked);
+  EXPECT_EQ(manager.GetCheckState(cmBold), Checked);
+  EXPECT_EQ(manager.GetCheckState(cmItalic), Checked);
 }
 
 TEST_F(CommandStateTest, ZoomChecks) {
   Open();
   doc.ZoomMode = zmNone;
   doc.Zoom = 100;
-  EXPECT_EQ(manager.GetCheckState(6174), Checked);
+  EXPECT_EQ(manager.GetCheckState(cmZoom100), Checked);
   doc.Zoom = 110;
-  EXPECT_EQ(manager.GetCheckState(6174), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cmZoom100), Unchecked);
   doc.ZoomMode = zmPageWidth;
   doc.Zoom = 100;
-  EXPECT_EQ(manager.GetCheckState(6174), Unchecked);
-  EXPECT_EQ(manager.GetCheckState(6170), Checked);
-  EXPECT_EQ(manager.GetCheckState(6173), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cmZoom100), Unchecked);
+  EXPECT_EQ(manager.GetCheckState(cmZoomPageWidth), Checked);
+  EXPECT_EQ(manager.GetCheckState(cmZoomTwoPages), Unchecked);
 }
 
 TEST_F(CommandStateTest, OptionChecks) {
@@ -379,9 +380,9 @@ TEST_F(CommandStateTest, OptionChecks) {
       {6270, Checked}, {7000, Unchecked}, {290, Unchecked}, {12345, Unchecked}};
   for (auto [command, state] : cases) EXPECT_EQ(manager.GetCheckState(command), state) << command;
   EXPECT_TRUE(manager.IsChecked(6000));
-  EXPECT_TRUE(manager.IsEnabled(828));
+  EXPECT_TRUE(manager.IsEnabled(cmUnderlineMisspellings));
   o.Flags2 = 0;
-  EXPECT_FALSE(manager.IsEnabled(828));
+  EXPECT_FALSE(manager.IsEnabled(cmUnderlineMisspellings));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "foundation/OptionsHolder.h"
 #include "foundation/Styles.h"
 #include "foundation/Settings.h"
+#include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
 #include "shell/FormatPaletteServices.h"
 #include "shell/HotKeys.h"
@@ -503,13 +504,13 @@ TEST_F(HotKeyTest, TheHotKeysDialogKeepsItsChangesOnlyWithOk) {
   const THotKeyCode ctrlN = MakeHotKey(kCtrl, 'N');
   hotKeys.ComplexCmdHotKeys[0].push_back("Arial\t1284");
   // Without the dialog the command is disabled, and running the body anyway is an error.
-  EXPECT_FALSE(manager.IsEnabled(642));
+  EXPECT_FALSE(manager.IsEnabled(cmHotKeys));
   EXPECT_THROW(hotKeys.ShowHotKeysDialog(), EServiceNotSetUp);
   TScriptedHotKeysDialog dialog;
   platform::TScopedService<IHotKeysDialogServices> dialogScope(HotKeysDialogServicesSlot, dialog);
   TChangeCountingHost host;
   platform::TScopedService<IHotKeyHost> hostScope(HotKeyHostSlot, host);
-  EXPECT_TRUE(manager.IsEnabled(642));
+  EXPECT_TRUE(manager.IsEnabled(cmHotKeys));
   // Cancel: the command and parametrised keys come back; the symbol line the dialog added stays.
   hotKeys.ShowHotKeysDialog();
   EXPECT_EQ(hotKeys.FindCommand(ctrlN), 100);

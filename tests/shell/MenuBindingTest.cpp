@@ -1,5 +1,6 @@
 // The menu binding rules without widgets: bound captions, the refresh of items, the generated
 // lists and the separator rule.
+#include "resources/CommandIds.h"
 #include "shell/MenuBinding.h"
 
 #include <gtest/gtest.h>

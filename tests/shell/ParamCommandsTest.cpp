@@ -13,6 +13,7 @@
 #include "foundation/Options.h"
 #include "foundation/Styles.h"
 #include "platform/Desktop.h"
+#include "resources/CommandIds.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
@@ -62,14 +63,14 @@ class ParamCommandsTest : public testing::Test, public shelltest::TShellFixture 
   }
   void Zoom(std::uint16_t zoom, std::uint8_t mode) {
     const TZoomParam p{zoom, mode};
-    manager.ExecuteWithParam(206100, &p);
+    manager.ExecuteWithParam(cmSetZoom, &p);
   }
   void Step(bool increase, std::int32_t step) {
     TZoomStepParam p;
     p.Increase = increase;
     p.Anchor.Page = NotSet;
     p.Step = step;
-    manager.ExecuteWithParam(206200, &p);
+    manager.ExecuteWithParam(cmZoomStep, &p);
   }
   TShell shell;
   platform::TScopedService<IShellServices> shellScope{ShellServicesSlot, shell};
@@ -130,11 +131,11 @@ TEST_F(ParamCommandsTest, FontCommandsApplyOnlyWhatChanges) {
   doc.SetSelection(0, 0, 0, 4, 2);
   doc.SelCharFormat.FontSize = 24;
   const std::int32_t size = 24;
-  manager.ExecuteWithParam(212200, &size);
+  manager.ExecuteWithParam(cmSetFontSize, &size);
   const std::int32_t larger = 28;
-  manager.ExecuteWithParam(212200, &larger);
+  manager.ExecuteWithParam(cmSetFontSize, &larger);
   const std::int32_t unset = -1;
-  manager.ExecuteWithParam(212300, &unset);
+  manager.ExecuteWithParam(cmSetFontColor, &unset);
   ASSERT_EQ(applied.size(), 3u);
   EXPECT_TRUE(IsCharFormatUnset(applied[0]));
   EXPECT_EQ(applied[1].FontSize, 28);
@@ -148,7 +149,7 @@ TEST_F(ParamCommandsTest, FormatBrushFontCommandsFillTheFormatClipboard) {
   main.mouseMode = 2;
   ParFormatClipboard().StyleName = "Heading 1";
   const std::int32_t size = 30;
-  manager.ExecuteWithParam(212200, &size);
+  manager.ExecuteWithParam(cmSetFontSize, &size);
   EXPECT_EQ(CharFormatClipboard().CharFormat.FontSize, 30);
   EXPECT_TRUE(ParFormatClipboard().StyleName.empty());
   EXPECT_EQ(main.formatRepaints, 1);
@@ -173,31 +174,31 @@ TEST_F(ParamCommandsTest, StyleByNameIgnoresCaseAndAsksForUnknownNames) {
   doc.SelParFormat.ParStyle = 0;
 
   const AnsiString other = "qUOTE";
-  manager.ExecuteWithParam(209050, &other);
+  manager.ExecuteWithParam(cmSetStyle, &other);
   EXPECT_EQ(applied, std::vector<std::int32_t>{quoteIndex});
   EXPECT_TRUE(presenter.Texts.empty());
 
   const AnsiString unknown = "Letter Head";
-  manager.ExecuteWithParam(209050, &unknown);
+  manager.ExecuteWithParam(cmSetStyle, &unknown);
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_NE(presenter.Texts[0].find("Style with name \"Letter Head\" is absent"), AnsiString::npos);
   EXPECT_EQ(applied.size(), 1u);  // No: nothing changes
 
   presenter.Answer = 6;  // Yes: a new style in a copy of the sheet
   const std::int32_t count = doc.Styles->Count();
-  manager.ExecuteWithParam(209050, &unknown);
+  manager.ExecuteWithParam(cmSetStyle, &unknown);
   ASSERT_EQ(applied.size(), 2u);
   EXPECT_EQ(applied[1], count);
   EXPECT_EQ(sheetSizes[1], count + 1);
 
   const AnsiString blank;
-  manager.ExecuteWithParam(209050, &blank);
+  manager.ExecuteWithParam(cmSetStyle, &blank);
   EXPECT_EQ(presenter.Texts.back(), "Style name cannot be blank.");
   EXPECT_EQ(applied.size(), 2u);
 
   // Without a document the command is disabled.
   dispatcher.active = nullptr;
-  manager.ExecuteWithParam(209050, &other);
+  manager.ExecuteWithParam(cmSetStyle, &other);
   EXPECT_EQ(applied.size(), 2u);
 }
 
@@ -218,14 +219,14 @@ TEST_F(ParamCommandsTest, NewStyleGetsItsOwnCopyOfASharedList) {
   doc.SelParFormat.List = list;
   doc.SelParFormat.ParStyle = NotSet;
   const AnsiString name = "Numbered";
-  manager.ExecuteWithParam(209050, &name);
+  manager.ExecuteWithParam(cmSetStyle, &name);
   ASSERT_EQ(styleLists.size(), 1u);
   EXPECT_NE(styleLists[0], list);
   EXPECT_NE(ResolveList(doc, styleLists[0]), nullptr);
   // With the list used only inside the selection, the style takes the list itself.
   doc.Par(1)->Format.List = 0;
   const AnsiString again = "Numbered again";
-  manager.ExecuteWithParam(209050, &again);
+  manager.ExecuteWithParam(cmSetStyle, &again);
   ASSERT_EQ(styleLists.size(), 2u);
   EXPECT_EQ(styleLists[1], list);
 }
@@ -234,7 +235,7 @@ TEST_F(ParamCommandsTest, UnbuiltOperationLeavesNoChangeSetBehind) {
   TStyle& quote = doc.Styles->AddNew();
   quote.Name = quote.DisplayName = "Quote";
   const AnsiString name = "Quote";
-  EXPECT_THROW(manager.ExecuteWithParam(209050, &name), EOperationNotBuilt);
+  EXPECT_THROW(manager.ExecuteWithParam(cmSetStyle, &name), EOperationNotBuilt);
 }
 
 TEST_F(ParamCommandsTest, FavouriteLinkInItsSubFolder) {
@@ -244,7 +245,7 @@ TEST_F(ParamCommandsTest, FavouriteLinkInItsSubFolder) {
   options.FileName = dir.Path() + "/docs/Letter.rtf";
   options.Folder = "Work";
   manager.Flags = 0;
-  manager.ExecuteWithParam(200600, &options);
+  manager.ExecuteWithParam(cmAddFavorite, &options);
   const std::filesystem::path link = dir.Path() + "/Favorites/Work/Letter.rtf.desktop";
   ASSERT_TRUE(std::filesystem::exists(link));
   std::ifstream in(link);
@@ -254,7 +255,7 @@ TEST_F(ParamCommandsTest, FavouriteLinkInItsSubFolder) {
   EXPECT_EQ(shell.requests, 1);
   // A folder that leaves the favourites folder is refused.
   options.Folder = "../Outside";
-  manager.ExecuteWithParam(200600, &options);
+  manager.ExecuteWithParam(cmAddFavorite, &options);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Outside"));
 }
 
@@ -263,25 +264,25 @@ TEST_F(ParamCommandsTest, OpenHandsTheTargetToTheDesktopAsItIs) {
   platform::TScopedService<platform::IDesktopServices> desktopScope(platform::DesktopServicesSlot, desktop);
   dispatcher.active = nullptr;  // no document needed
   const AnsiString url = "http://example.com/a;b&c=$(id)";
-  manager.ExecuteWithParam(202500, &url);
+  manager.ExecuteWithParam(cmFollowLink, &url);
   const AnsiString mail = "someone@example.com";
-  manager.ExecuteWithParam(202500, &mail);
+  manager.ExecuteWithParam(cmFollowLink, &mail);
   EXPECT_EQ(desktop.urls, (std::vector<AnsiString>{url, "MAILTO:someone@example.com"}));
 }
 
 TEST_F(ParamCommandsTest, OtherParametrisedCommandsReachTheirParts) {
   clipboard.answer = IClipboardServices::TPasteAnswer::Yes;
   const std::int32_t format = 13;
-  manager.ExecuteWithParam(203500, &format);
+  manager.ExecuteWithParam(cmPasteFormat, &format);
   EXPECT_EQ(clipboard.pasted, (std::vector<std::pair<TDoc*, std::int32_t>>{{&doc, 13}}));
   // A click-and-type placement is confirmed by Edit and Paragraph blocks, not by View.
   doc.SetFlag(dsClickAndTypeApplied, true);
   Zoom(100, zmNone);
   EXPECT_TRUE(doc.Flag(dsClickAndTypeApplied));
-  manager.ExecuteWithParam(203500, &format);
+  manager.ExecuteWithParam(cmPasteFormat, &format);
   EXPECT_FALSE(doc.Flag(dsClickAndTypeApplied));
   // A null parameter runs nothing.
-  manager.ExecuteWithParam(203500, nullptr);
+  manager.ExecuteWithParam(cmPasteFormat, nullptr);
   EXPECT_EQ(clipboard.pasted.size(), 2u);
 }
 

@@ -21,6 +21,7 @@
 #include "foundation/Unicode.h"
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/StringEditors.h"
+#include "resources/CommandIds.h"
 #include "shell/BookmarkNames.h"
 #include "shell/BrowseServices.h"
 #include "shell/CommandManager.h"
@@ -101,23 +102,23 @@ TEST_F(BrowseCommandsTest, EveryKindOfObjectInTheStoriesSample) {
   // A found field is selected; the next step passes over it.
   Options()->Internal.NavObjType = 6;
   stories->SetCaret(0, 0, 0, 4);
-  CommandManager().Execute(4226);
+  CommandManager().Execute(cmBrowseNext);
   ASSERT_TRUE(stories->HasSingleRangeSelection());
   EXPECT_EQ(stories->Selection.First().Start.Offset, 10);
   EXPECT_EQ(stories->Selection.First().End.Offset, 26);
   // A found picture is selected as one character.
   Options()->Internal.NavObjType = 1;
   stories->SetCaret(0, 0, 0, 4);
-  CommandManager().Execute(4226);
+  CommandManager().Execute(cmBrowseNext);
   ASSERT_TRUE(stories->HasSingleRangeSelection());
   EXPECT_EQ(stories->Selection.First().End.Offset, 12);
   EXPECT_EQ(CommandManager().Flags & cfBrowsing, 0u);
   // Browsing from a header edited in place leaves it first.
   stories->SetCaret(0, 0, 0, 4);
-  CommandManager().Execute(7200);
+  CommandManager().Execute(cmHeaderAndFooter);
   ASSERT_NE(stories->EditedHeaderFooter, nullptr);
   Options()->Internal.NavObjType = 8;
-  CommandManager().Execute(4226);
+  CommandManager().Execute(cmBrowseNext);
   EXPECT_EQ(stories->EditedHeaderFooter, nullptr);
   EXPECT_EQ(At(*stories), "0/33");
 }
@@ -141,19 +142,19 @@ TEST_F(BrowseCommandsTest, MeetingOnlyTheCurrentObjectBringsTheCaretIntoView) {
   Options()->Internal.NavObjType = 7;
   stories->SetCaret(3, 0, 0, 4);
   stories->SetSelection(3, 0, 3, 4, 2);
-  CommandManager().Execute(4226);
+  CommandManager().Execute(cmBrowseNext);
   EXPECT_EQ(At(*stories), "3/0");
   EXPECT_FALSE(stories->HasSelection());
   EXPECT_EQ(caret.modes, (std::vector<int>{2, 5}));
   // A found object scrolls in the direction of travel; nothing at all, nothing.
   caret.modes.clear();
   Options()->Internal.NavObjType = 6;
-  CommandManager().Execute(4226);
+  CommandManager().Execute(cmBrowseNext);
   EXPECT_EQ(At(*stories), "4/10");
   EXPECT_EQ(caret.modes, std::vector<int>{6});
   caret.modes.clear();
   stories->SetCaret(0, 0, 0, 4);
-  CommandManager().Execute(4225);
+  CommandManager().Execute(cmBrowsePrevious);
   EXPECT_EQ(At(*stories), "0/0");
   EXPECT_TRUE(caret.modes.empty());
 }
@@ -174,12 +175,12 @@ TEST_F(BrowseCommandsTest, HeadingsSectionsAndPagesStayInsideTheDocument) {
   ASSERT_GE(pages, 2);
   const std::vector<std::string> onwards = Walk(*doc2, 4, true, 0, 0);
   ASSERT_EQ(onwards.size(), static_cast<std::size_t>(pages - 1));
-  CommandManager().Execute(4226);
+  CommandManager().Execute(cmBrowseNext);
   EXPECT_EQ(At(*doc2), onwards.back());  // on the last page, Next page stays there
   EXPECT_EQ(Walk(*doc2, 4, false, doc2->Caret.Par, doc2->Caret.Offset).back(), "0/0");
   // Browsing by page is disabled in draft view.
   doc2->SetViewMode(vmDraft);
-  EXPECT_FALSE(CommandManager().IsEnabled(4226));
+  EXPECT_FALSE(CommandManager().IsEnabled(cmBrowseNext));
 }
 
 // The find and replace form as browsing sees it.
@@ -210,28 +211,28 @@ struct TEditDialogsStandIn : IEditDialogServices {
 TEST_F(BrowseCommandsTest, FindAndOverusedWordsThroughTheirParts) {
   ASSERT_NE(doc, nullptr);
   Options()->Internal.NavObjType = 0;
-  EXPECT_FALSE(CommandManager().IsEnabled(4226));  // no find form yet
+  EXPECT_FALSE(CommandManager().IsEnabled(cmBrowseNext));  // no find form yet
   TFindStandIn find;
   platform::TScopedService<IFindBrowseServices> findScope(FindBrowseServicesSlot, find);
   TEditDialogsStandIn dialogs;
   platform::TScopedService<IEditDialogServices> dialogScope(EditDialogServicesSlot, dialogs);
-  ASSERT_TRUE(CommandManager().IsEnabled(4226));
-  CommandManager().Execute(4226);
-  CommandManager().Execute(4225);
+  ASSERT_TRUE(CommandManager().IsEnabled(cmBrowseNext));
+  CommandManager().Execute(cmBrowseNext);
+  CommandManager().Execute(cmBrowsePrevious);
   EXPECT_EQ(find.calls, (std::vector<std::string>{"page", "search down quietly", "page", "search up quietly"}));
   EXPECT_TRUE(find.upwards);  // the user's direction comes back
   // Nothing to search for yet: the form opens on its Find page.
   find.hasItem = false;
-  CommandManager().Execute(4226);
+  CommandManager().Execute(cmBrowseNext);
   EXPECT_EQ(dialogs.shown, std::vector<int>{0});
 
   Options()->Internal.NavObjType = 11;
-  EXPECT_FALSE(CommandManager().IsEnabled(4225));
+  EXPECT_FALSE(CommandManager().IsEnabled(cmBrowsePrevious));
   TOverusedStandIn overused;
   platform::TScopedService<IOverusedWordsServices> overusedScope(OverusedWordsServicesSlot, overused);
-  CommandManager().Execute(4225);
+  CommandManager().Execute(cmBrowsePrevious);
   Options()->Internal.NavObjType = 10;
-  CommandManager().Execute(4226);
+  CommandManager().Execute(cmBrowseNext);
   EXPECT_EQ(overused.steps, (std::vector<std::pair<int, bool>>{{1, false}, {0, true}}));
 }
 
@@ -240,7 +241,7 @@ TEST_F(BrowseCommandsTest, ChooserShowsBesideTheButtonWithoutActivationAndSetsTh
   form->show();
   form->window()->activateWindow();
   QWidget* active = QApplication::activeWindow();
-  CommandManager().Execute(4227);
+  CommandManager().Execute(cmSelectBrowseObject);
   TBrowseObjectChooser* chooser = BrowseObjectChooser(CommandManager(), false);
   ASSERT_NE(chooser, nullptr);
   EXPECT_TRUE(chooser->isVisible());
@@ -255,16 +256,16 @@ TEST_F(BrowseCommandsTest, ChooserShowsBesideTheButtonWithoutActivationAndSetsTh
   EXPECT_EQ(Options()->Internal.NavObjType, 7);
   EXPECT_FALSE(chooser->isVisible());
   // Shown again, it is the same chooser.
-  CommandManager().Execute(4227);
+  CommandManager().Execute(cmSelectBrowseObject);
   EXPECT_EQ(BrowseObjectChooser(CommandManager(), false), chooser);
   EXPECT_TRUE(chooser->Button(7)->isChecked());
   QTest::keyClick(chooser, Qt::Key_Escape);
   EXPECT_FALSE(chooser->isVisible());
   // A key for the document window, or a press in it, hides the chooser too.
-  CommandManager().Execute(4227);
+  CommandManager().Execute(cmSelectBrowseObject);
   QTest::keyClick(form, Qt::Key_Shift);
   EXPECT_FALSE(chooser->isVisible());
-  CommandManager().Execute(4227);
+  CommandManager().Execute(cmSelectBrowseObject);
   QTest::mousePress(form, Qt::LeftButton, {}, QPoint(5, 5));
   QTest::mouseRelease(form, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_FALSE(chooser->isVisible());
@@ -286,31 +287,31 @@ TEST_F(BrowseCommandsTest, BookmarkMovesSortOrderAndPanel) {
   TDoc* marks = OpenText("marks.rtf", kHeadingsRtf);
   ASSERT_NE(marks, nullptr);
   marks->SetCaret(0, 0, 0, 4);
-  CommandManager().Execute(4511);
+  CommandManager().Execute(cmNextBookmark);
   EXPECT_EQ(At(*marks), "1/5");
-  CommandManager().Execute(4511);
+  CommandManager().Execute(cmNextBookmark);
   EXPECT_EQ(At(*marks), "3/5");
-  CommandManager().Execute(4511);  // the last one: nothing further
+  CommandManager().Execute(cmNextBookmark);  // the last one: nothing further
   EXPECT_EQ(At(*marks), "3/5");
-  CommandManager().Execute(4510);
+  CommandManager().Execute(cmPreviousBookmark);
   EXPECT_EQ(At(*marks), "1/5");
 
   // Without a panel its commands are disabled; the sort order works without one.
-  EXPECT_FALSE(CommandManager().IsEnabled(4530));
-  CommandManager().Execute(4534);
+  EXPECT_FALSE(CommandManager().IsEnabled(cmGoToBookmark));
+  CommandManager().Execute(cmSortBookmarksByName);
   EXPECT_EQ(Options()->Internal.BkmkSort, 0);
   marks->UpdateFieldPositions();
   ASSERT_EQ(marks->BookmarkNames.size(), 2u);
   EXPECT_EQ(marks->BookmarkNames[0].first, "alpha");
   TPanelStandIn panel;
   platform::TScopedService<IBookmarkPanelServices> scope(BookmarkPanelServicesSlot, panel);
-  CommandManager().Execute(4535);
+  CommandManager().Execute(cmSortBookmarksByLocation);
   EXPECT_EQ(Options()->Internal.BkmkSort, 1);
-  EXPECT_EQ(CommandManager().GetCheckState(4535), 0);
+  EXPECT_EQ(CommandManager().GetCheckState(cmSortBookmarksByLocation), 0);
   marks->UpdateFieldPositions();
   EXPECT_EQ(marks->BookmarkNames[0].first, "beta");  // by location
   EXPECT_EQ(panel.position, -4);
-  CommandManager().Execute(4534);
+  CommandManager().Execute(cmSortBookmarksByName);
   EXPECT_EQ(panel.position, -4);  // already invalid: left so
   for (TCommandId command : {4530, 4532, 4533, 4536}) {
     ASSERT_TRUE(CommandManager().IsEnabled(command)) << command;
@@ -375,7 +376,7 @@ TEST_F(BrowseCommandsTest, NewBookmarkRunsTheOperationWithUnderscores) {
     editor->StrEdt->SetText(u"My Mark");
     QTest::mouseClick(editor->Buttons()->Buttons[0], Qt::LeftButton);
   });
-  CommandManager().Execute(4531);
+  CommandManager().Execute(cmNewBookmark);
   RegisterOperationBody(ocInsertBookmark, {});
   EXPECT_EQ(proposed, "Body");
   EXPECT_EQ(limit, 40);

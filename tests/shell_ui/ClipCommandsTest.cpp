@@ -26,6 +26,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Desktop.h"
 #include "platform/Shell.h"
+#include "resources/CommandIds.h"
 #include "shell/ClipLibraryServices.h"
 #include "shell/CommandManager.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
@@ -163,7 +164,7 @@ TEST(ClipServicesTest, CommandsWaitForTheirServices) {
   platform::TScopedService<IClipLibraryServices> s1(ClipLibraryServicesSlot, library);
   platform::TScopedService<IAddressBookServices> s2(AddressBookServicesSlot, books);
   platform::TScopedService<ICalculatorServices> s3(CalculatorServicesSlot, calculator);
-  EXPECT_FALSE(CommandManager().IsEnabled(5200));  // no clip chosen yet
+  EXPECT_FALSE(CommandManager().IsEnabled(cmInsertClip));  // no clip chosen yet
   library.current = library.folder + "/a.txt";
   for (TCommandId c : commands) EXPECT_TRUE(CommandManager().IsEnabled(c)) << c;
   Options()->View.ControlBoardTab = 5;  // another page of the Control Board
@@ -177,9 +178,9 @@ TEST_F(ClipCommandsTest, DialogsAndCalculatorRunThroughTheirServices) {
   TCalculator calculator;
   platform::TScopedService<IAddressBookServices> s1(AddressBookServicesSlot, books);
   platform::TScopedService<ICalculatorServices> s2(CalculatorServicesSlot, calculator);
-  CommandManager().Execute(5105);
-  CommandManager().Execute(5215);
-  CommandManager().Execute(4120);
+  CommandManager().Execute(cmAddressBooks);
+  CommandManager().Execute(cmClipLibraryOptions);
+  CommandManager().Execute(cmCalculate);
   EXPECT_EQ(books.managerShown, 1);
   EXPECT_EQ(library.optionsShown, 1);
   EXPECT_EQ(calculator.calculated, doc);
@@ -195,10 +196,10 @@ TEST_F(ClipCommandsTest, AddressesGoInAsOneTextWithLineBreakPairs) {
     EXPECT_TRUE(d.Flag(dsKeepTypingLanguage));
   });
   books.usable = false;
-  CommandManager().Execute(5100);
+  CommandManager().Execute(cmAddresses);
   books.usable = true;
   books.addresses = {"Ann Lee", "Bo Park"};
-  CommandManager().Execute(5100);
+  CommandManager().Execute(cmAddresses);
   RegisterOperationBody(ocInsertText, nullptr);
   EXPECT_EQ(inserted, (std::vector<std::string>{"Ann Lee\n\r\n\rBo Park\n\r"}));
 }
@@ -208,7 +209,7 @@ TEST_F(ClipCommandsTest, InsertClipTakesTextWithoutItsFinalMarkAndPicturesAsPict
   const std::int32_t pars = doc->ParCount();
   library.current = Clip("greeting.txt", "Hello clip\r\n");
   doc->SetSelection(0, 0, 0, 0, 0);
-  CommandManager().Execute(5200);
+  CommandManager().Execute(cmInsertClip);
   EXPECT_EQ(ParText(0).substr(0, 10), "Hello clip");
   EXPECT_EQ(doc->ParCount(), pars);  // no paragraph of its own
   EXPECT_EQ(dispatcher->Flags & 0x380, 0);
@@ -219,7 +220,7 @@ TEST_F(ClipCommandsTest, InsertClipTakesTextWithoutItsFinalMarkAndPicturesAsPict
   const std::vector<std::uint8_t> bmp = bitmap.SaveToBmp();
   library.current = Clip("dot.bmp", std::string(bmp.begin(), bmp.end()));
   const std::size_t pictures = doc->Pictures.size();
-  CommandManager().Execute(5200);
+  CommandManager().Execute(cmInsertClip);
   EXPECT_EQ(doc->Pictures.size(), pictures + 1);
   EXPECT_EQ(ParText(0)[0], char(pcPicture));
   EXPECT_TRUE(Texts().empty()) << Texts().front();
@@ -241,7 +242,7 @@ TEST_F(ClipCommandsTest, InsertFilesShowsTheLoadMessagesForFilesThatAreNoDocumen
     dialog.files.push_back(locked);
     expected.push_back("Cannot open file \"" + locked + "\".");
   }
-  CommandManager().Execute(3620);
+  CommandManager().Execute(cmInsertFile);
   EXPECT_EQ(ParText(0).substr(0, 13), "Inserted part");
   EXPECT_EQ(Texts(), expected);
 }
@@ -250,23 +251,23 @@ TEST_F(ClipCommandsTest, DeleteClipAsksThenTrashesAndTakesTheNeighbour) {
   const AnsiString a = Clip("a.txt", "a"), b = Clip("b.txt", "b"), c = Clip("c.txt", "c");
   library.current = b;
   presenter.Answer = mrNo;
-  CommandManager().Execute(5205);
+  CommandManager().Execute(cmDeleteClip);
   EXPECT_TRUE(fs::exists(b));
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"Are you sure that you want to delete the \"b\" clip?"});
   presenter.Answer = mrYes;
-  CommandManager().Execute(5205);
+  CommandManager().Execute(cmDeleteClip);
   EXPECT_FALSE(fs::exists(b));
   EXPECT_TRUE(fs::exists(trash.folder + "/b.txt"));
   EXPECT_EQ(library.current, c);
   EXPECT_TRUE(GetMainForm()->ClipLibraryRefresh);
-  CommandManager().Execute(5205);  // the last clip of the folder: the one before it follows
+  CommandManager().Execute(cmDeleteClip);  // the last clip of the folder: the one before it follows
   EXPECT_EQ(library.current, a);
 
   // A clip that another holder locks stays, and stays current.
   const int fd = ::open(a.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   Texts().clear();
-  CommandManager().Execute(5205);
+  CommandManager().Execute(cmDeleteClip);
   ::close(fd);
   EXPECT_TRUE(fs::exists(a));
   EXPECT_EQ(library.current, a);
@@ -291,10 +292,10 @@ TEST_F(ClipCommandsTest, RenameClipKeepsFolderAndExtensionAndRefusesLockedClips)
   Clip("taken.rtf", "{\\rtf1 y}");
   library.current = old;
   AnswerRename(u"Taken");  // another clip's name in another case
-  CommandManager().Execute(5212);
+  CommandManager().Execute(cmRenameClip);
   EXPECT_TRUE(fs::exists(old));
   AnswerRename(u"New name");
-  CommandManager().Execute(5212);
+  CommandManager().Execute(cmRenameClip);
   EXPECT_FALSE(fs::exists(old));
   EXPECT_EQ(library.current, clips + "/New name.rtf");
   EXPECT_TRUE(fs::exists(library.current));
@@ -304,7 +305,7 @@ TEST_F(ClipCommandsTest, RenameClipKeepsFolderAndExtensionAndRefusesLockedClips)
   const int fd = ::open(library.current.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   AnswerRename(u"Third");
-  CommandManager().Execute(5212);
+  CommandManager().Execute(cmRenameClip);
   ::close(fd);
   EXPECT_TRUE(fs::exists(clips + "/New name.rtf"));
   EXPECT_EQ(Texts().back(), "Unable to rename clip \"New name\". It is locked by Quorvell or by another application.");
@@ -341,18 +342,18 @@ TEST_F(ClipCommandsTest, EditClipActivatesAnOpenClipOrOpensItOnTheDesktop) {
   TOpener opener;
   platform::TScopedService<platform::IDesktopServices> scope(platform::DesktopServicesSlot, opener);
   library.current = Clip("note.txt", "n");
-  CommandManager().Execute(5210);
+  CommandManager().Execute(cmEditClip);
   EXPECT_EQ(opener.opened, std::vector<AnsiString>{library.current});
   opener.works = false;
-  CommandManager().Execute(5210);  // a text clip: no message
+  CommandManager().Execute(cmEditClip);  // a text clip: no message
   EXPECT_TRUE(Texts().empty());
   library.current = Clip("pic.bmp", "BM");
-  CommandManager().Execute(5210);
+  CommandManager().Execute(cmEditClip);
   EXPECT_EQ(Texts(), std::vector<AnsiString>{"Unable to launch editor for clip \"" + library.current + "\"."});
   // The document's own file as a clip: its window comes to the front instead.
   library.current = doc->FileName;
   opener.opened.clear();
-  CommandManager().Execute(5210);
+  CommandManager().Execute(cmEditClip);
   EXPECT_TRUE(opener.opened.empty());
 }
 
@@ -361,15 +362,15 @@ TEST_F(ClipCommandsTest, CopyClipCopiesFromAScratchDocument) {
   TCopyRecorder clipboard;
   platform::TScopedService<IClipboardServices> scope(ClipboardServicesSlot, clipboard);
   library.current = Clip("words.txt", "Plain words\r\n");
-  CommandManager().Execute(5213);
+  CommandManager().Execute(cmCopyToClipboard);
   library.current = Clip("rich.rtf", "{\\rtf1 Rich words\\par}");
-  CommandManager().Execute(5213);
+  CommandManager().Execute(cmCopyToClipboard);
   TBitmap bitmap(2, 2, 24);
   const std::vector<std::uint8_t> bmp = bitmap.SaveToBmp();
   library.current = Clip("dot.bmp", std::string(bmp.begin(), bmp.end()));
-  CommandManager().Execute(5213);
+  CommandManager().Execute(cmCopyToClipboard);
   library.current = Clip("broken.rtf", "");  // fails to load: nothing copied
-  CommandManager().Execute(5213);
+  CommandManager().Execute(cmCopyToClipboard);
   EXPECT_EQ(clipboard.copied, (std::vector<std::string>{"Plain words", "Rich words", std::string(1, char(pcPicture))}));
   EXPECT_EQ(clipboard.plain, (std::vector<bool>{true, false, true}));
   EXPECT_EQ(clipboard.pictures, (std::vector<std::size_t>{0, 0, 1}));
@@ -395,7 +396,7 @@ TEST_F(ClipCommandsTest, AddToClipLibrarySavesTheSelection) {
   platform::TScopedService<ISaveSelectionServices> scope(SaveSelectionServicesSlot, dialog);
   const std::string first = ParText(0);
   doc->SetSelection(0, 0, 0, 5, 0);
-  CommandManager().Execute(5250);
+  CommandManager().Execute(cmAddToClipLibrary);
   TDoc saved(true);
   ASSERT_TRUE(LoadFile(saved, dialog.target, dfRtf, true));
   EXPECT_EQ(testsupport::Bytes(saved.Par(0)->PlainText).substr(0, 5), first.substr(0, 5));

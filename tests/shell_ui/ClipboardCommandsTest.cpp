@@ -15,6 +15,7 @@
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/ClipboardCommands.h"
 #include "shell/ui/CommandBodies.h"
@@ -204,10 +205,10 @@ TEST_F(ClipboardFailureTest, AFailedCopyIsReportedAndCutKeepsTheText) {
   ASSERT_NE(doc, nullptr);
   const std::vector<std::string> before = testsupport::StoryTexts(*doc, stMain);
   doc->SetSelection(0, 0, 0, 3, 2);
-  CommandManager().Execute(3340);
+  CommandManager().Execute(cmCopy);
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_EQ(presenter.Texts[0], CopyErrorText);
-  CommandManager().Execute(3420);
+  CommandManager().Execute(cmCut);
   EXPECT_EQ(presenter.Texts.size(), 2u);
   EXPECT_EQ(testsupport::StoryTexts(*doc, stMain), before);
   EXPECT_FALSE(doc->CanUndo());

@@ -23,6 +23,7 @@
 #include "foundation/Content.h"
 #include "foundation/DateTimeFormats.h"
 #include "foundation/Memory.h"
+#include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
 #include "shell/HotKeys.h"
 #include "shell/HotKeysDialogServices.h"
@@ -50,9 +51,9 @@ class CommandBodiesTest : public shelluitest::CommandWindowFixture {
   // The main story becomes these paragraphs, the caret at the start.
   void SetText(const std::vector<std::string>& pars) {
     doc->SelectAll();
-    CommandManager().Execute(3200);
+    CommandManager().Execute(cmDelete);
     for (std::size_t i = 0; i < pars.size(); ++i) {
-      if (i > 0) CommandManager().Execute(3000);
+      if (i > 0) CommandManager().Execute(cmInsertParagraphEndMark);
       QTest::keyClicks(form, QString::fromStdString(pars[i]));
     }
     doc->SetCaret(0, 0, 0, 4);
@@ -148,18 +149,18 @@ struct TScriptedHotKeysDialog : IHotKeysDialogServices {
 };
 
 TEST_F(CommandBodiesTest, HotKeysCommandShowsTheDialogAndOkRenewsTheMenuCaptions) {
-  EXPECT_FALSE(CommandManager().IsEnabled(642));
+  EXPECT_FALSE(CommandManager().IsEnabled(cmHotKeys));
   TScriptedHotKeysDialog dialog;
   platform::TScopedService<IHotKeysDialogServices> dialogScope(HotKeysDialogServicesSlot, dialog);
-  ASSERT_TRUE(CommandManager().IsEnabled(642));
+  ASSERT_TRUE(CommandManager().IsEnabled(cmHotKeys));
   QAction* open = FindMenuItemByCommand(&GetMainForm()->MainMenu()->Bar(), 120);
   ASSERT_NE(open, nullptr);
   EXPECT_EQ(open->text().toStdString(), "&Open...\tCtrl+O");
-  CommandManager().Execute(642);
+  CommandManager().Execute(cmHotKeys);
   EXPECT_FALSE(HotKeyManager().HasOverride(120));
   EXPECT_EQ(open->text().toStdString(), "&Open...\tCtrl+O");
   dialog.ok = true;
-  CommandManager().Execute(642);
+  CommandManager().Execute(cmHotKeys);
   EXPECT_EQ(open->text().toStdString(), "&Open...\tCtrl+F11");
   HotKeyManager().DeleteOverride(120);
 }
@@ -195,7 +196,7 @@ TEST_F(CommandBodiesTest, EditingCommandsOnASmallText) {
     got.resize(c.Expected.size());
     EXPECT_EQ(got, c.Expected) << c.Command << " at " << c.Offset;
     // Every change undoes in one step.
-    CommandManager().Execute(3840);
+    CommandManager().Execute(cmUndo);
     EXPECT_EQ(Text(*doc, 0), "one two\x02") << c.Command;
   }
 }
@@ -204,25 +205,25 @@ TEST_F(CommandBodiesTest, SelectingCommandsAndOneUndoForSeveralRanges) {
   ASSERT_NE(form, nullptr);
   SetText({"one two three", "four"});
   doc->SetCaret(0, 5, 0, 4);
-  CommandManager().Execute(3760);
+  CommandManager().Execute(cmSelectCurrentWord);
   ASSERT_TRUE(doc->HasSingleRangeSelection());
   EXPECT_EQ(doc->Selection.First().Start.Offset, 4);
-  CommandManager().Execute(3800);
+  CommandManager().Execute(cmSelectCurrentParagraph);
   EXPECT_EQ(doc->Selection.First().End.Offset, 14);
   // A character into three ranges replaces each and undoes as one step.
   doc->SetSelection(0, 0, 0, 1, 2);
   doc->SetSelection(0, 4, 0, 5, 4);
   doc->SetSelection(1, 0, 0 + 1, 1, 4);
   ASSERT_EQ(doc->Selection.Count(), 3);
-  CommandManager().Execute(3004);
+  CommandManager().Execute(cmSymbolCopyright);
   EXPECT_EQ(Text(*doc, 0), "\xA9ne \xA9wo three\x02");
   EXPECT_EQ(Text(*doc, 1).substr(0, 4), "\xA9our");
-  CommandManager().Execute(3840);
+  CommandManager().Execute(cmUndo);
   EXPECT_EQ(Text(*doc, 0), "one two three\x02");
   EXPECT_EQ(Text(*doc, 1).substr(0, 4), "four");
   // An em space goes in as a UTF-16 character, which the document keeps as its special space.
   doc->SetCaret(0, 0, 0, 4);
-  CommandManager().Execute(3025);
+  CommandManager().Execute(cmInsertEmSpace);
   EXPECT_EQ(static_cast<unsigned char>(Text(*doc, 0)[0]), pcEmSpace);
 }
 
@@ -230,7 +231,7 @@ TEST_F(CommandBodiesTest, DuplicateAtTheEndOfTheStoryAddsAParagraphMarkFirst) {
   ASSERT_NE(form, nullptr);
   SetText({"one", "two"});
   // Without a selection: the information, nothing runs.
-  CommandManager().Execute(3500);
+  CommandManager().Execute(cmDuplicateSelection);
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_NE(presenter.Texts[0].find("\"duplicate text\" operation can only be applied to a selection"),
             std::string::npos);
@@ -246,7 +247,7 @@ TEST_F(CommandBodiesTest, DuplicateAtTheEndOfTheStoryAddsAParagraphMarkFirst) {
   const std::int32_t pars = doc->ParCount();
   const std::int32_t last = pars - 1;
   doc->SetSelection(last, 0, last, doc->Par(last)->CharCount(), 2);
-  CommandManager().Execute(3500);
+  CommandManager().Execute(cmDuplicateSelection);
   RegisterOperationBody(ocDuplicate, nullptr);
   EXPECT_EQ(doc->ParCount(), pars + 1);  // the mark to put the copy after
   EXPECT_EQ(seen.Start.Par, last);
@@ -273,20 +274,20 @@ TEST_F(CommandBodiesTest, CutDeletesOnlyWhatReachedTheClipboard) {
   SetText({"one two"});
   doc->SetSelection(0, 0, 0, 3, 2);
   // Without a clipboard manager the clipboard commands are disabled.
-  EXPECT_FALSE(CommandManager().IsEnabled(3420));
-  EXPECT_FALSE(CommandManager().IsEnabled(3340));
+  EXPECT_FALSE(CommandManager().IsEnabled(cmCut));
+  EXPECT_FALSE(CommandManager().IsEnabled(cmCopy));
   TClipboardStandIn clipboard;
   platform::TScopedService<IClipboardServices> scope(ClipboardServicesSlot, clipboard);
-  EXPECT_TRUE(CommandManager().IsEnabled(3420));
+  EXPECT_TRUE(CommandManager().IsEnabled(cmCut));
   clipboard.succeed = false;
-  CommandManager().Execute(3420);
+  CommandManager().Execute(cmCut);
   EXPECT_EQ(clipboard.copies, 1);
   EXPECT_EQ(clipboard.waited, 10000);
   EXPECT_EQ(Text(*doc, 0), "one two\x02");
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_NE(presenter.Texts[0].find("Error copying data to the clipboard."), std::string::npos);
   clipboard.succeed = true;
-  CommandManager().Execute(3420);
+  CommandManager().Execute(cmCut);
   EXPECT_EQ(Text(*doc, 0), " two\x02");
 }
 
@@ -325,16 +326,16 @@ struct TMailStandIn : IMailServices {
 
 TEST_F(CommandBodiesTest, SendZippedMakesItsZipExclusivelyInThePrivateFolder) {
   ASSERT_NE(doc, nullptr);
-  EXPECT_FALSE(CommandManager().IsEnabled(305));  // no mail program
+  EXPECT_FALSE(CommandManager().IsEnabled(cmSendDocumentByEmailZipped));  // no mail program
   TMailStandIn mail;
   platform::TScopedService<IMailServices> scope(MailServicesSlot, mail);
-  ASSERT_TRUE(CommandManager().IsEnabled(305));
+  ASSERT_TRUE(CommandManager().IsEnabled(cmSendDocumentByEmailZipped));
   // Something already stands under the name: a link to a file of the user's.
   const AnsiString folder = platform::PrivateTempFolder();
   const std::string victim = home.Dir().File("victim.txt");
   testsupport::WriteFile(victim, "keep");
   ASSERT_EQ(::symlink(victim.c_str(), (folder + "/plain.zip").c_str()), 0);
-  CommandManager().Execute(305);
+  CommandManager().Execute(cmSendDocumentByEmailZipped);
   ASSERT_EQ(mail.sent.size(), 1u);
   EXPECT_EQ(mail.sent[0].first, folder + "/~Qzl1.zip");
   EXPECT_EQ(mail.sent[0].second, "plain.zip");
@@ -366,7 +367,7 @@ TEST_F(CommandBodiesTest, ShiftAltDInsertsTheDateWithNonbreakingSpaces) {
   EXPECT_EQ(date.find(' '), std::string::npos) << testing::PrintToString(date);
   EXPECT_NE(date.find_first_of("0123456789"), std::string::npos) << date;
   EXPECT_EQ(std::count(date.begin(), date.end(), static_cast<char>(pcNoBreakSpace)), 2) << testing::PrintToString(date);
-  CommandManager().Execute(3840);
+  CommandManager().Execute(cmUndo);
   EXPECT_EQ(Text(*doc, 0), "x\x02");
 }
 
@@ -385,14 +386,14 @@ TEST_F(CommandBodiesTest, EnterInAListItemLeavesNoKeptFormatForLaterInsertions) 
   // Enter at the end of a list item: the new paragraph stays in the list.
   lists->SetCaret(item, lists->Par(item)->CharCount() - 1, 0x7fffffff, 4);
   const std::int32_t undo = lists->UndoIndex;
-  CommandManager().Execute(3000);
+  CommandManager().Execute(cmInsertParagraphEndMark);
   ASSERT_GT(lists->UndoIndex, undo);
   EXPECT_NE(lists->Par(item + 1)->Format.List, 0);
   // A later character elsewhere is one insertion and nothing more.
   const std::int32_t at = plain > item ? plain + 1 : plain;
   lists->SetCaret(at, 1, 0, 4);
   const std::int32_t before = lists->UndoIndex;
-  CommandManager().Execute(3004);
+  CommandManager().Execute(cmSymbolCopyright);
   EXPECT_EQ(lists->UndoIndex, before + 1);
   EXPECT_EQ(static_cast<unsigned char>(Text(*lists, at)[1]), 0xA9);
 }
@@ -405,7 +406,7 @@ struct TFindStandIn : IEditDialogServices {
 
 TEST_F(CommandBodiesTest, FindKeysReachTheFindFormOnlyWhenItExists) {
   ASSERT_NE(form, nullptr);
-  EXPECT_FALSE(CommandManager().IsEnabled(3640));
+  EXPECT_FALSE(CommandManager().IsEnabled(cmFind));
   QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier);  // disabled: nothing, no error
   TFindStandIn find;
   platform::TScopedService<IEditDialogServices> scope(EditDialogServicesSlot, find);

@@ -14,6 +14,7 @@
 
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
 #include "shell/ui/CommandBodies.h"
@@ -122,12 +123,12 @@ TEST_F(DocMouseServicesTest, ZoomCommandsAndKeysStepInAndOut) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Start) + " " + c.Steps);
     const TZoomParam start{c.Start, zmNone};
-    CommandManager().ExecuteWithParam(206100, &start);
+    CommandManager().ExecuteWithParam(cmSetZoom, &start);
     ASSERT_EQ(doc->Zoom, c.Start);
     for (const char* step = c.Steps; *step != 0; ++step) {
       switch (*step) {
-        case '+': CommandManager().Execute(6196); break;
-        case '-': CommandManager().Execute(6195); break;
+        case '+': CommandManager().Execute(cmZoomIn); break;
+        case '-': CommandManager().Execute(cmZoomOut); break;
         case 'u': QTest::keyClick(&w, Qt::Key_Up, ctrlShiftAlt); break;
         case 'd': QTest::keyClick(&w, Qt::Key_Down, ctrlShiftAlt); break;
         case 'p': QTest::keyClick(&w, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier); break;

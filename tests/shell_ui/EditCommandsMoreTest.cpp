@@ -13,6 +13,7 @@
 #include "document/Paragraph.h"
 #include "foundation/Options.h"
 #include "platform/Sound.h"
+#include "resources/CommandIds.h"
 #include "shell/ClippyBankServices.h"
 #include "shell/CommandManager.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
@@ -60,7 +61,7 @@ class EditCommandsMoreTest : public shelluitest::CommandWindowFixture {
     parts.SoundManagerObject = &sounds;
     if (doc == nullptr) return;
     doc->SelectAll();
-    CommandManager().Execute(3200);
+    CommandManager().Execute(cmDelete);
     QTest::keyClicks(form, "one two");
     doc->SetCaret(0, 0, 0, 4);
     sounds.played.clear();
@@ -81,7 +82,7 @@ TEST_F(EditCommandsMoreTest, ZivireRezaCommands) {
   platform::TScopedService<IClippyBankServices> bankScope(ClippyBankServicesSlot, bank);
   platform::TScopedService<IClipboardServices> clipboardScope(ClipboardServicesSlot, bank);
 
-  CommandManager().Execute(3440);
+  CommandManager().Execute(cmAppendToZivireReza);
   EXPECT_EQ(bank.appended, std::vector<TDoc*>{doc});
   EXPECT_EQ(Text(*doc, 0), "one two\x02");
   EXPECT_EQ(sounds.played, (TPlayed{{2380, 0}}));
@@ -89,25 +90,25 @@ TEST_F(EditCommandsMoreTest, ZivireRezaCommands) {
   // Cut: nothing is deleted unless it reached the Zivire Reza.
   sounds.played.clear();
   bank.succeed = false;
-  CommandManager().Execute(3445);
+  CommandManager().Execute(cmCutToZivireReza);
   EXPECT_EQ(Text(*doc, 0), "one two\x02");
   EXPECT_TRUE(sounds.played.empty());
   bank.succeed = true;
-  CommandManager().Execute(3445);
+  CommandManager().Execute(cmCutToZivireReza);
   EXPECT_EQ(Text(*doc, 0), " two\x02");
   // The deletion's own sound is muted; the empty selection has its sound.
   EXPECT_EQ(sounds.played, (TPlayed{{2380, 0}, {2300, 1}, {2385, 0}}));
 
   sounds.played.clear();
-  CommandManager().Execute(3460);
+  CommandManager().Execute(cmEmptyZivireReza);
   EXPECT_EQ(bank.emptied, 1);
   EXPECT_EQ(sounds.played, (TPlayed{{2400, 0}}));
 
-  CommandManager().Execute(3485);
+  CommandManager().Execute(cmZivireRezaCollectsClipboardData);
   EXPECT_TRUE(bank.collects);
   EXPECT_TRUE(CommandManager().IsChecked(3485));
   const bool plain = Options()->Edit.ClippyBankCollectsPlainText;
-  CommandManager().Execute(3486);
+  CommandManager().Execute(cmCollectPlainText);
   EXPECT_NE(Options()->Edit.ClippyBankCollectsPlainText, plain);
 
   int pasted = 0;
@@ -116,7 +117,7 @@ TEST_F(EditCommandsMoreTest, ZivireRezaCommands) {
     ++pasted;
   });
   sounds.played.clear();
-  CommandManager().Execute(3480);
+  CommandManager().Execute(cmPasteFromZivireReza);
   RegisterOperationBody(ocPasteClippyBank, nullptr);
   EXPECT_EQ(pasted, 1);
   EXPECT_EQ(sounds.played, (TPlayed{{2420, 0}}));
@@ -125,7 +126,7 @@ TEST_F(EditCommandsMoreTest, ZivireRezaCommands) {
   bank.bankDoc = doc;
   doc->SelectAll();
   sounds.played.clear();
-  CommandManager().Execute(3200);
+  CommandManager().Execute(cmDelete);
   EXPECT_EQ(bank.emptied, 2);
   EXPECT_EQ(sounds.played, (TPlayed{{2400, 1}, {2300, 0}}));
 }
@@ -140,9 +141,9 @@ TEST_F(EditCommandsMoreTest, KeyboardLayoutConversionsHandOverTheirChoice) {
     EXPECT_NE(params.Fragment, nullptr);
     seen.emplace_back(params.Kind, params.LayoutChoice);
   });
-  CommandManager().Execute(3940);
-  CommandManager().Execute(3960);
-  CommandManager().Execute(3980);
+  CommandManager().Execute(cmNextKeyboardLayout);
+  CommandManager().Execute(cmConvertBetweenKeyboardLayouts);
+  CommandManager().Execute(cmUppercase);
   RegisterOperationBody(ocConvertText, nullptr);
   EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}}));
 }
@@ -155,7 +156,7 @@ TEST_F(EditCommandsMoreTest, SelectPageGoToLastEditAndCentre) {
   ASSERT_FALSE(page->BodyLines.empty());
   const view::TLine& last = *page->BodyLines.back();
   doc->SetCaret(0, 2, 0, 4);
-  CommandManager().Execute(3805);
+  CommandManager().Execute(cmSelectCurrentPage);
   ASSERT_EQ(doc->Selection.Count(), 1);
   EXPECT_EQ(doc->Selection.First().Start.Par, 0);
   EXPECT_EQ(doc->Selection.First().Start.Offset, 0);
@@ -166,18 +167,18 @@ TEST_F(EditCommandsMoreTest, SelectPageGoToLastEditAndCentre) {
   doc->SetCaret(0, 3, 0, 4);
   QTest::keyClicks(form, "X");
   doc->SetCaret(0, 0, 0, 4);
-  CommandManager().Execute(3820);
+  CommandManager().Execute(cmGoToLastModification);
   EXPECT_EQ(doc->Caret.Par, 0);
   EXPECT_EQ(doc->Caret.Offset, 4);
 
   // Zoomed in, the page is wider than the window: the view shows its middle.
   TZoomParam zoom;
   zoom.Zoom = 400;
-  CommandManager().ExecuteWithParam(206100, &zoom);
+  CommandManager().ExecuteWithParam(cmSetZoom, &zoom);
   const std::int32_t width = doc->DocExtent.right - doc->DocExtent.left;
   const std::int32_t view = DocWindowServices().ViewWidth(*doc);
   ASSERT_GT(width, view);
-  CommandManager().Execute(4220);
+  CommandManager().Execute(cmCenterDocumentHorizontally);
   EXPECT_EQ(doc->ScrollOrigin.X, (width - view) / 2);
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/Styles.h"
 #include "platform/Sound.h"
 #include "platform/qt/WindowSurface.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/Program.h"
@@ -68,11 +69,11 @@ TEST_F(EndToEndTest, StartedWithADocumentZoomsInAndClosesIt) {
     EXPECT_GT(ColourCount(*window->widget()), 2);
 
     EXPECT_EQ(doc->Zoom, 100);
-    CommandManager().Execute(6196);
+    CommandManager().Execute(cmZoomIn);
     EXPECT_EQ(doc->Zoom, 110);
     EXPECT_EQ(doc->ZoomMode, zmNone);
 
-    CommandManager().Execute(140);
+    CommandManager().Execute(cmClose);
     EXPECT_EQ(GetActiveDoc(), nullptr);
     EXPECT_EQ(GetDocDispatcher()->DocCount(), 0);
     // The window goes once the event loop has it again.
@@ -100,7 +101,7 @@ TEST_F(EndToEndTest, CloseKeepsADocumentWhoseWindowRefuses) {
   platform::TScopedService<IDocWindowWidgets> windowScope{DocWindowWidgetsSlot, windows};
   bool open = false;
   setup.OnStarted = [&] {
-    CommandManager().Execute(140);
+    CommandManager().Execute(cmClose);
     open = GetActiveDoc() != nullptr && GetActiveDoc()->FileName == file;
     GetMainForm()->close();
   };

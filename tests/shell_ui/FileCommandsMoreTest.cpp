@@ -18,6 +18,7 @@
 #include "document/Document.h"
 #include "foundation/Options.h"
 #include "platform/Desktop.h"
+#include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
@@ -108,11 +109,11 @@ TEST_F(FileCommandsMoreTest, ServiceCommandsAreDisabledWithoutTheServiceAndCallI
   for (const auto& c : cases) EXPECT_FALSE(CommandManager().IsEnabled(c.command)) << c.command;
   // New Document stands for the template chooser while the template window is always shown.
   Options()->General.AlwaysShowTemplWnd = true;
-  EXPECT_FALSE(CommandManager().IsEnabled(100));
+  EXPECT_FALSE(CommandManager().IsEnabled(cmNewDocument));
   TFileServicesStandIn files;
   platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
-  EXPECT_TRUE(CommandManager().IsEnabled(100));
-  CommandManager().Execute(100);
+  EXPECT_TRUE(CommandManager().IsEnabled(cmNewDocument));
+  CommandManager().Execute(cmNewDocument);
   EXPECT_EQ(files.calls, std::vector<std::string>{"choose Create Document From Template"});
   Options()->General.AlwaysShowTemplWnd = false;
   for (const auto& c : cases) {
@@ -138,7 +139,7 @@ TEST_F(FileCommandsMoreTest, CancelledTemplateChoiceCreatesNothingAndEndsThePass
   platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
   dispatcher->EncryptionPasswordCash = {"secret.qve", "obscured"};
   const std::int32_t count = dispatcher->DocCount();
-  CommandManager().Execute(105);
+  CommandManager().Execute(cmNewDocumentFromTemplate);
   EXPECT_EQ(dispatcher->DocCount(), count);
   EXPECT_TRUE(dispatcher->EncryptionPasswordCash.FileName.empty());
   EXPECT_TRUE(dispatcher->EncryptionPasswordCash.Password.empty());
@@ -149,10 +150,10 @@ TEST_F(FileCommandsMoreTest, AcceptedPropertiesMakeTheDocumentNeedSaving) {
   TFileServicesStandIn files;
   platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
   ASSERT_FALSE(doc->NeedsSaving());
-  CommandManager().Execute(240);
+  CommandManager().Execute(cmDocumentProperties);
   EXPECT_FALSE(doc->NeedsSaving());  // cancelled
   files.acceptProperties = true;
-  CommandManager().Execute(240);
+  CommandManager().Execute(cmDocumentProperties);
   EXPECT_TRUE(doc->NeedsSaving());
 }
 
@@ -163,23 +164,23 @@ TEST_F(FileCommandsMoreTest, PageSettingsAndOrientationChangeTheCaretsSetup) {
   platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
   TPageSetup before;
   doc->GetCaretPageSetup(before);
-  CommandManager().Execute(260);  // cancelled
+  CommandManager().Execute(cmPageSettings);  // cancelled
   TPageSetup after;
   doc->GetCaretPageSetup(after);
   EXPECT_EQ(after.MarginLeft, before.MarginLeft);
   files.acceptPageSetup = true;
-  CommandManager().Execute(260);
+  CommandManager().Execute(cmPageSettings);
   doc->GetCaretPageSetup(after);
   EXPECT_EQ(after.MarginLeft, 2000);
   EXPECT_EQ(after.MarginRight, 1000);
   // The orientation turns, with width and height swapped, and turns back.
-  CommandManager().Execute(265);
+  CommandManager().Execute(cmChangePageOrientation);
   doc->GetCaretPageSetup(after);
   EXPECT_NE(after.Landscape, before.Landscape);
   EXPECT_EQ(after.PageWidth, before.PageHeight);
   EXPECT_EQ(after.PageHeight, before.PageWidth);
   EXPECT_EQ(after.MarginLeft, 2000);
-  CommandManager().Execute(265);
+  CommandManager().Execute(cmChangePageOrientation);
   doc->GetCaretPageSetup(after);
   EXPECT_EQ(after.Landscape, before.Landscape);
   EXPECT_EQ(after.PageWidth, before.PageWidth);
@@ -192,12 +193,12 @@ TEST_F(FileCommandsMoreTest, SaveAsZipTakesTheTargetOrEveryDocument) {
   TFileServicesStandIn files;
   files.acceptZip = true;
   platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
-  CommandManager().Execute(202);
+  CommandManager().Execute(cmSaveDocumentAsZip);
   EXPECT_EQ(files.calls, std::vector<std::string>{"zip other.zip"});
   EXPECT_EQ(files.zipped, std::vector<TDoc*>{other});
   EXPECT_EQ(files.zipName, "/chosen/other.zip");
   files.calls.clear();
-  CommandManager().Execute(225);
+  CommandManager().Execute(cmSaveAllDocumentsAsZip);
   EXPECT_EQ(files.calls, std::vector<std::string>{"zip 2_Documents.zip"});
   EXPECT_EQ(files.zipped, (std::vector<TDoc*>{doc, other}));
 }
@@ -207,8 +208,8 @@ TEST_F(FileCommandsMoreTest, ViewBackupsMakesTheFolderAndOpensIt) {
   Options()->Settings.BackupFolder = folder + "/";
   TDesktopStandIn desktop;
   platform::TScopedService<platform::IDesktopServices> scope(platform::DesktopServicesSlot, desktop);
-  ASSERT_TRUE(CommandManager().IsEnabled(122));
-  CommandManager().Execute(122);
+  ASSERT_TRUE(CommandManager().IsEnabled(cmViewBackups));
+  CommandManager().Execute(cmViewBackups);
   struct stat st {};
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -225,11 +226,11 @@ TEST_F(FileCommandsMoreTest, PreviewTogglesBothWaysAndLeavesThePictureItFound) {
   ASSERT_TRUE(testsupport::ShowsFreshPicture(surface));
   const QImage before = surface.Image().copy();
   const TRect viewRect = DocFormOf(*doc)->ViewRect;
-  CommandManager().Execute(290);
+  CommandManager().Execute(cmPrintPreview);
   EXPECT_NE(doc->PreviewMode, 0);
   EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "in preview";
   EXPECT_NE(surface.Image(), before);
-  CommandManager().Execute(290);
+  CommandManager().Execute(cmPrintPreview);
   EXPECT_EQ(doc->PreviewMode, 0);
   EXPECT_TRUE(testsupport::ShowsFreshPicture(surface)) << "after preview";
   // The scroll bars and rulers are those of the view again.
@@ -244,19 +245,19 @@ TEST_F(FileCommandsMoreTest, ResettingEditingTimesForOneOrAllDocuments) {
   times.Set("/elsewhere/other.rtf", {});
   doc->EditingTime = 5000;
   doc->TypingCount = 12;
-  ASSERT_TRUE(CommandManager().IsEnabled(1400));
-  CommandManager().Execute(1400);
+  ASSERT_TRUE(CommandManager().IsEnabled(cmResetWritingData));
+  CommandManager().Execute(cmResetWritingData);
   EXPECT_EQ(doc->EditingTime, 0);
   EXPECT_EQ(doc->TypingCount, 0);
   EXPECT_EQ(times.Find(doc->FileName), nullptr);
   EXPECT_NE(times.Find("/elsewhere/other.rtf"), nullptr);
   // A document without an entry: only its counters.
   doc->EditingTime = 7;
-  CommandManager().Execute(1400);
+  CommandManager().Execute(cmResetWritingData);
   EXPECT_EQ(doc->EditingTime, 0);
   EXPECT_EQ(times.Items.size(), 1u);
   doc->EditingTime = 9;
-  CommandManager().Execute(1401);
+  CommandManager().Execute(cmResetAllWritingData);
   EXPECT_EQ(doc->EditingTime, 0);
   EXPECT_TRUE(times.Items.empty());
 }
@@ -276,9 +277,9 @@ TEST_F(FileCommandsMoreTest, DateAndTimeAsFieldsCarryTheirPictureAndLetterCase) 
   formats.Overrides[static_cast<std::size_t>(formats.DefTimeFmt)] = "h:mm tt";
   Options()->UpdDtTm = true;
   Options()->LastUsedDateTimeCaseFormat = 0;
-  CommandManager().Execute(3540);
+  CommandManager().Execute(cmInsertCurrentDate);
   Options()->LastUsedDateTimeCaseFormat = 3;
-  CommandManager().Execute(3560);
+  CommandManager().Execute(cmInsertCurrentTime);
   Options()->UpdDtTm = false;
   Options()->LastUsedDateTimeCaseFormat = 0;
   formats.Overrides = saved;
@@ -298,11 +299,11 @@ TEST_F(FileCommandsMoreTest, DateAsTextTakesTheLetterCase) {
     Options()->LastUsedDateTimeCaseFormat = letterCase;
     doc->SetCaret(0, 0, 0, 4);
     const std::int32_t before = doc->Par(0)->CharCount();
-    CommandManager().Execute(3540);
+    CommandManager().Execute(cmInsertCurrentDate);
     const TPar* par = doc->Par(0);
     std::string text(reinterpret_cast<const char*>(par->PlainText.Data()),
                      static_cast<std::size_t>(par->CharCount() - before));
-    CommandManager().Execute(3840);  // undo
+    CommandManager().Execute(cmUndo);  // undo
     return text;
   };
   const std::string upper = inserted(1);

@@ -8,14 +8,12 @@
 #include "document/HeaderFooterEdit.h"
 #include "document/Section.h"
 #include "foundation/Options.h"
+#include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
 #include "shell/ui/CommandBodies.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 
 namespace {
-
-constexpr TCommandId cmHeaderFooter = 7200;
-constexpr TCommandId cmSwitchHeaderFooter = 7350;
 
 class HeaderFooterCommandsTest : public shelluitest::MainFormFixture {
  protected:
@@ -40,30 +38,30 @@ TEST_F(HeaderFooterCommandsTest, EnterSwitchAndLeaveThroughTheCommands) {
   TCommandManager& commands = CommandManager();
   ASSERT_EQ(doc->Sections.front()->HeaderFooters[hfHeader], nullptr);
   doc->SetCaret(0, 2, 0, 0);
-  EXPECT_FALSE(commands.IsEnabled(cmSwitchHeaderFooter));
-  EXPECT_FALSE(commands.IsChecked(cmHeaderFooter));
+  EXPECT_FALSE(commands.IsEnabled(cmSwitchBetweenHeaderAndFooter));
+  EXPECT_FALSE(commands.IsChecked(cmHeaderAndFooter));
 
-  commands.Execute(cmHeaderFooter);
+  commands.Execute(cmHeaderAndFooter);
   EXPECT_TRUE(EditsSlot(hfHeader));
   EXPECT_EQ(doc->EditedPage, 0);
-  EXPECT_TRUE(commands.IsChecked(cmHeaderFooter));
-  EXPECT_TRUE(commands.IsEnabled(cmSwitchHeaderFooter));
+  EXPECT_TRUE(commands.IsChecked(cmHeaderAndFooter));
+  EXPECT_TRUE(commands.IsEnabled(cmSwitchBetweenHeaderAndFooter));
   // The six containers came in one step of the history.
   ASSERT_EQ(doc->UndoIndex, 0);
   for (const TField* container : doc->Sections.front()->HeaderFooters) EXPECT_NE(container, nullptr);
 
-  commands.Execute(cmSwitchHeaderFooter);
+  commands.Execute(cmSwitchBetweenHeaderAndFooter);
   EXPECT_TRUE(EditsSlot(hfFooter));
-  commands.Execute(cmSwitchHeaderFooter);
+  commands.Execute(cmSwitchBetweenHeaderAndFooter);
   EXPECT_TRUE(EditsSlot(hfHeader));
 
-  commands.Execute(cmHeaderFooter);
+  commands.Execute(cmHeaderAndFooter);
   EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
   EXPECT_EQ(doc->Caret.Par, 0);
   EXPECT_EQ(doc->Caret.Offset, 2);
-  EXPECT_FALSE(commands.IsEnabled(cmSwitchHeaderFooter));
+  EXPECT_FALSE(commands.IsEnabled(cmSwitchBetweenHeaderAndFooter));
   // Entering again makes nothing new.
-  commands.Execute(cmHeaderFooter);
+  commands.Execute(cmHeaderAndFooter);
   EXPECT_TRUE(EditsSlot(hfHeader));
   EXPECT_EQ(doc->UndoIndex, 0);
 }
@@ -72,11 +70,11 @@ TEST_F(HeaderFooterCommandsTest, WhiteSpaceIsShownAndPreviewLeftBeforeEditing) {
   ASSERT_NE(doc, nullptr);
   TCommandManager& commands = CommandManager();
   Options()->View.HideWhiteSpace = true;
-  commands.Execute(cmHeaderFooter);
+  commands.Execute(cmHeaderAndFooter);
   EXPECT_FALSE(Options()->View.HideWhiteSpace);
   EXPECT_TRUE(EditsSlot(hfHeader));
   // Print preview leaves header/footer editing first; from the preview, editing leaves it.
-  commands.Execute(cmLeavePrintPreview);
+  commands.Execute(cmPrintPreview);
   EXPECT_NE(doc->PreviewMode, 0);
   EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
   ToggleHeaderFooterEditing(*doc, nullptr, NotSet, nullptr);

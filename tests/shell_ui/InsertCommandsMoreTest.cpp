@@ -10,6 +10,7 @@
 #include "document/OperationBodies.h"
 #include "foundation/DateTimeFormats.h"
 #include "foundation/Options.h"
+#include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandBodies.h"
@@ -42,23 +43,23 @@ struct TDateDialogStandIn : IEditDialogServices {
 
 TEST_F(InsertCommandsMoreTest, DateAndTimeDialogChoosesLanguageAndFormat) {
   ASSERT_NE(doc, nullptr);
-  EXPECT_FALSE(CommandManager().IsEnabled(3520));
+  EXPECT_FALSE(CommandManager().IsEnabled(cmDateAndTime));
   std::vector<int> types;
   RegisterOperationBody(ocInsertField, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
     types.push_back(static_cast<const TInsertFieldParams&>(*p).FieldType);
   });
   TDateDialogStandIn dialog;
   platform::TScopedService<IEditDialogServices> scope(EditDialogServicesSlot, dialog);
-  ASSERT_TRUE(CommandManager().IsEnabled(3520));
+  ASSERT_TRUE(CommandManager().IsEnabled(cmDateAndTime));
   Options()->UpdDtTm = true;
-  CommandManager().Execute(3520);  // cancelled
+  CommandManager().Execute(cmDateAndTime);  // cancelled
   dialog.accept = true;
   // French has 28 date formats: index 20 is still a date there, as the last one.
   const int frenchDates = DateFormatCountOf(DateTimeLanguageGroup(1036));
   dialog.chosenIndex = frenchDates - 1;
-  CommandManager().Execute(3520);
+  CommandManager().Execute(cmDateAndTime);
   dialog.chosenIndex = frenchDates;
-  CommandManager().Execute(3520);
+  CommandManager().Execute(cmDateAndTime);
   Options()->UpdDtTm = false;
   RegisterOperationBody(ocInsertField, nullptr);
   EXPECT_EQ(dialog.shown, 3);
@@ -79,8 +80,8 @@ TEST_F(InsertCommandsMoreTest, PicturesOpenTheDialogAsLastTimeOrInTheClipartFold
   platform::TScopedService<IMainWindowServices> scope(MainWindowServicesSlot, main);
   const std::string library = home.Dir().File("Clip Library");
   Options()->ClipLib.ClipLibraryFolder = library;
-  CommandManager().Execute(3600);
-  CommandManager().Execute(3605);
+  CommandManager().Execute(cmInsertPicture);
+  CommandManager().Execute(cmInspicClipartGallery);
   EXPECT_EQ(main.folders, (std::vector<AnsiString>{"<last>", library + "/Images"}));
   struct stat st {};
   EXPECT_EQ(::stat((library + "/Images").c_str(), &st), 0);

@@ -15,6 +15,7 @@
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
 #include "foundation/Options.h"
+#include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
 #include "shell/CommandManager.h"
 #include "shell/HyperlinkServices.h"
@@ -92,7 +93,7 @@ TEST_F(ListedObjectCommandsTest, TheWindowsHitListsAreWhatTheCommandsTake) {
   form->HitTestAt(TPoint{link.x(), link.y()}, hit);
   ASSERT_EQ(form->HitLists.Hyperlinks.size(), 1u);
   EXPECT_EQ(MainWindowServices().HyperlinksAtCaret(doc), 1);
-  CommandManager().Execute(4550);
+  CommandManager().Execute(cmHlinkSelect);
   ASSERT_TRUE(doc->HasSingleRangeSelection());
   EXPECT_TRUE(RangesEqual(doc->Selection.First(), RangeOf(FieldOf(fkField, ftHyperlink))));
 }
@@ -154,7 +155,7 @@ TEST_F(ListedObjectCommandsTest, SeveralListedObjectsSelectInDocumentOrderAndSta
   TField* pages = FieldOf(fkField, 26);
   TField stranger;  // not a field of the document: a list left from before a change
   form->HitLists.Fields = {pages, &stranger, page, link, page};
-  CommandManager().Execute(4910);
+  CommandManager().Execute(cmFieldSelect);
   ASSERT_EQ(doc->Selection.Count(), 3);
   EXPECT_TRUE(RangesEqual(*doc->Selection.GetRange(0), RangeOf(link)));
   EXPECT_TRUE(RangesEqual(*doc->Selection.GetRange(1), RangeOf(page)));
@@ -163,7 +164,7 @@ TEST_F(ListedObjectCommandsTest, SeveralListedObjectsSelectInDocumentOrderAndSta
   // Nothing listed that is still there: the selection stays.
   form->HitLists.Fields = {&stranger};
   doc->SetCaret(4, 1, 0, 4);
-  CommandManager().Execute(4910);
+  CommandManager().Execute(cmFieldSelect);
   EXPECT_FALSE(doc->HasSelection());
   form->HitLists.Clear();  // the stand-in goes with the test
 }
@@ -171,12 +172,12 @@ TEST_F(ListedObjectCommandsTest, SeveralListedObjectsSelectInDocumentOrderAndSta
 TEST_F(ListedObjectCommandsTest, DeleteTakesTheListedObjectsButNeverANotesFinalMark) {
   ASSERT_NE(form, nullptr);
   form->HitLists.Hyperlinks = {FieldOf(fkField, ftHyperlink)};
-  CommandManager().Execute(4565);
+  CommandManager().Execute(cmHlinkDelete);
   EXPECT_EQ(ParText(0), "go  now\x02");
   form->HitLists.Fields = {FieldOf(fkField, ftPage)};
-  CommandManager().Execute(4925);
+  CommandManager().Execute(cmFieldDelete);
   EXPECT_EQ(ParText(1), "page  of 1\x02");
-  CommandManager().Execute(3840);
+  CommandManager().Execute(cmUndo);
   EXPECT_EQ(ParText(1), "page 1 of 1\x02");
   EXPECT_EQ(ParText(0), "go  now\x02");
   // A note text reaches its note's final paragraph mark: refused with the message.
@@ -184,7 +185,7 @@ TEST_F(ListedObjectCommandsTest, DeleteTakesTheListedObjectsButNeverANotesFinalM
   ASSERT_NE(note, nullptr);
   form->HitLists.Fields = {note};
   const std::int32_t undo = doc->UndoIndex;
-  CommandManager().Execute(4925);
+  CommandManager().Execute(cmFieldDelete);
   EXPECT_EQ(doc->UndoIndex, undo);
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_NE(presenter.Texts[0].find("deleting the last paragraph mark of a footnote/endnote is not allowed"),
@@ -202,12 +203,12 @@ TEST_F(ListedObjectCommandsTest, DeletingATableOfContentsUndoesWithItsRemovalAsO
     d.ReplaceRangeWithText(TDocPosition{4, 0}, TDocPosition{4, 0}, 0, text);
   });
   const std::int32_t undo = doc->UndoIndex;
-  CommandManager().Execute(4655);
+  CommandManager().Execute(cmTocDelete);
   RegisterOperationBody(ocRemoveTableOfContents, nullptr);
   EXPECT_EQ(ParText(2), "\x02");
   EXPECT_EQ(ParText(4), "xend\x02");
   EXPECT_EQ(doc->UndoIndex, undo + 2);
-  CommandManager().Execute(3840);
+  CommandManager().Execute(cmUndo);
   EXPECT_EQ(ParText(2), "contents\x02");
   EXPECT_EQ(ParText(4), "end\x02");
 }
@@ -219,8 +220,8 @@ TEST_F(ListedObjectCommandsTest, UpdatesHandTheirOptionsRangesAndFieldTypesOver)
   form->HitLists.TocFields = {toc};
   form->HitLists.Fields = {page};
   // Without the operation's body the command is disabled and does nothing.
-  EXPECT_FALSE(CommandManager().IsEnabled(4620));
-  CommandManager().Execute(4620);
+  EXPECT_FALSE(CommandManager().IsEnabled(cmTocUpdateEntireTable));
+  CommandManager().Execute(cmTocUpdateEntireTable);
   EXPECT_EQ(Options()->Internal.TOC.UpdateExisting, 0);
 
   int tables = 0;
@@ -242,11 +243,11 @@ TEST_F(ListedObjectCommandsTest, UpdatesHandTheirOptionsRangesAndFieldTypesOver)
     updates.push_back({params.Fragment != nullptr, params.Range != nullptr ? *params.Range : TDocRange{},
                        params.Range != nullptr, params.Types});
   });
-  CommandManager().Execute(4620);
-  CommandManager().Execute(4630);
-  CommandManager().Execute(4900);
+  CommandManager().Execute(cmTocUpdateEntireTable);
+  CommandManager().Execute(cmTocUpdatePageNumbersOnly);
+  CommandManager().Execute(cmFieldUpdate);
   doc->SetSelection(1, 0, 1, 4, 0);
-  CommandManager().Execute(4900);
+  CommandManager().Execute(cmFieldUpdate);
   RegisterOperationBody(ocInsertTableOfContents, nullptr);
   RegisterOperationBody(ocUpdateFields, nullptr);
 
@@ -275,10 +276,10 @@ TEST_F(ListedObjectCommandsTest, NoteCommandsGoToConvertAndDelete) {
   TField* note = FieldOf(fkNoteText);
   ASSERT_TRUE(reference != nullptr && note != nullptr);
   form->HitLists.NoteRefs = {reference};
-  CommandManager().Execute(5055);
+  CommandManager().Execute(cmNoterefGoToFootnote);
   EXPECT_TRUE(SamePosition(doc->Caret, RangeOf(note).Start));
   form->HitLists.NoteTexts = {note};
-  CommandManager().Execute(5061);
+  CommandManager().Execute(cmNoteGoToEndnoteReference);
   EXPECT_TRUE(SamePosition(doc->Caret, RangeOf(reference).Start));
 
   // Conversion: the listed note texts, else the texts of the listed references.
@@ -286,20 +287,20 @@ TEST_F(ListedObjectCommandsTest, NoteCommandsGoToConvertAndDelete) {
   RegisterOperationBody(ocConvertNotes, [&](TDoc&, const TOpParams* p, TOperationBodyResult&) {
     converted.push_back(*static_cast<const TConvertNotesParams&>(*p).Notes);
   });
-  CommandManager().Execute(5057);
+  CommandManager().Execute(cmConvertToFootnotes);
   form->HitLists.NoteTexts.clear();
-  CommandManager().Execute(5059);
+  CommandManager().Execute(cmNoteSwapFootnotesAndEndnotes);
   form->HitLists.NoteRefs.clear();
-  CommandManager().Execute(5058);  // nothing listed: nothing to convert
+  CommandManager().Execute(cmConvertToEndnotes);  // nothing listed: nothing to convert
   RegisterOperationBody(ocConvertNotes, nullptr);
   EXPECT_EQ(converted, (std::vector<std::vector<TField*>>{{note}, {note}}));
 
   // Deleting a listed note deletes its reference (the delete operation takes the note with it).
   form->HitLists.NoteTexts = {note};
-  CommandManager().Execute(5062);
+  CommandManager().Execute(cmNoteDelete);
   EXPECT_EQ(ParText(3), "note\x02");
   EXPECT_EQ(FieldOf(fkNoteReference), nullptr);
-  CommandManager().Execute(3840);
+  CommandManager().Execute(cmUndo);
   EXPECT_EQ(ParText(3), "note\x11\x02");
   EXPECT_NE(FieldOf(fkNoteReference), nullptr);
 }
@@ -336,7 +337,7 @@ TEST_F(ListedObjectCommandsTest, HyperlinksAreFollowedAndTheHistoryWalkedThrough
   EXPECT_EQ(links.forwards, 1);
   // Open wants exactly one listed hyperlink.
   form->HitLists.Hyperlinks.clear();
-  EXPECT_FALSE(CommandManager().IsEnabled(4545));
+  EXPECT_FALSE(CommandManager().IsEnabled(cmHlinkOpen));
 }
 
 }  // namespace

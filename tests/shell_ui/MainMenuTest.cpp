@@ -114,7 +114,7 @@ TEST_F(MainMenuTest, RecentDocumentsShowShortenedAndOpenWithTheirSound) {
   platform::TScopedService<platform::ISoundEventPlayer> soundScope(platform::SoundEventPlayerSlot, sounds);
   for (QAction* item : listed)
     if (item->text().contains("a.rtf")) item->trigger();
-  EXPECT_EQ(sounds.Events, std::vector<std::int32_t>{seOpenRecentDoc});
+  EXPECT_EQ(sounds.Events, std::vector<std::int32_t>{seOpenDocument});
   EXPECT_NE(dispatcher->GetActiveDoc(), nullptr);
 }
 
@@ -146,7 +146,7 @@ TEST_F(MainMenuTest, FavoritesListTheFoldersShortcutsAndOpenThem) {
   work->menu()->actions()[0]->trigger();  // the first favourite: index 0
   ASSERT_NE(dispatcher->GetActiveDoc(), nullptr);
   EXPECT_EQ(dispatcher->GetActiveDoc()->FileName, doc);
-  EXPECT_EQ(sounds.Events, std::vector<std::int32_t>{seOpenRecentDoc});
+  EXPECT_EQ(sounds.Events, std::vector<std::int32_t>{seOpenDocument});
 }
 
 TEST_F(MainMenuTest, WindowListFollowsTheOpenDocumentsAndRebuildsOnce) {

@@ -13,6 +13,7 @@
 #include "document/Document.h"
 #include "document/Paragraph.h"
 #include "foundation/Options.h"
+#include "resources/CommandIds.h"
 #include "shell/MenuBinding.h"
 #include "shell/ui/MainMenu.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
@@ -135,7 +136,7 @@ TEST_F(MenuCommandsTest, FormatKeysChangeTheSelectionAndUndo) {
   EXPECT_TRUE(presenter.Texts.empty());
 
   // Each key was one step of the history.
-  for (int i = 0; i < 8; ++i) CommandManager().Execute(3840);
+  for (int i = 0; i < 8; ++i) CommandManager().Execute(cmUndo);
   EXPECT_FALSE(doc->CanUndo());
   EXPECT_EQ(doc->SelCharFormat.Bold, 0);
   EXPECT_EQ(doc->SelCharFormat.Italic, 0);
@@ -147,11 +148,11 @@ TEST_F(MenuCommandsTest, FormatKeysChangeTheSelectionAndUndo) {
 TEST_F(MenuCommandsTest, ViewCommandsSwitchTheViewAndTheirChecksFollow) {
   ASSERT_NE(form, nullptr);
   TCommandManager& commands = CommandManager();
-  CommandManager().Execute(8100);
+  CommandManager().Execute(cmDraftView);
   EXPECT_EQ(doc->ViewMode, vmDraft);
   EXPECT_TRUE(commands.IsChecked(8100));
   EXPECT_FALSE(commands.IsChecked(8101));
-  commands.Execute(8101);
+  commands.Execute(cmPrintLayoutView);
   EXPECT_EQ(doc->ViewMode, vmPrintLayout);
   EXPECT_TRUE(commands.IsChecked(8101));
 
@@ -160,11 +161,11 @@ TEST_F(MenuCommandsTest, ViewCommandsSwitchTheViewAndTheirChecksFollow) {
   QTest::keyClick(form, Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier);  // Special Symbols
   EXPECT_EQ(view.SpecSymbols, !marks);
   EXPECT_EQ(commands.IsChecked(6000), !marks);
-  commands.Execute(6020);
+  commands.Execute(cmPageMarginBorders);
   EXPECT_EQ(view.MarginBorders, !borders);
   EXPECT_EQ(commands.IsChecked(6020), !borders);
-  commands.Execute(6000);
-  commands.Execute(6020);
+  commands.Execute(cmShowSpecialSymbols);
+  commands.Execute(cmPageMarginBorders);
   EXPECT_EQ(view.SpecSymbols, marks);
   EXPECT_EQ(view.MarginBorders, borders);
   EXPECT_TRUE(presenter.Texts.empty());

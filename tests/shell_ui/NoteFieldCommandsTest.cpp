@@ -17,6 +17,7 @@
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
 #include "foundation/WideStringList.h"
+#include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
 #include "shell/CommandManager.h"
 #include "shell/InsertDialogServices.h"
@@ -128,8 +129,8 @@ TEST_F(NoteFieldCommandsTest, DialogCommandsAreDisabledUntilTheDialogsExist) {
   doc->ListNoteTexts(notes, stFootnotes);
   ASSERT_FALSE(notes.empty());
   doc->SetCaret(notes[0].Range.Start.Par, notes[0].Range.Start.Offset, 0, 4);
-  EXPECT_FALSE(CommandManager().IsEnabled(4600));
-  EXPECT_TRUE(CommandManager().IsEnabled(5051));
+  EXPECT_FALSE(CommandManager().IsEnabled(cmTableOfContents));
+  EXPECT_TRUE(CommandManager().IsEnabled(cmInsertFootnoteWithAutomaticReferenceMark));
 }
 
 TEST_F(NoteFieldCommandsTest, FieldDialogInsertsTheChosenFieldAsOneInsertFieldStep) {
@@ -148,7 +149,7 @@ TEST_F(NoteFieldCommandsTest, FieldDialogInsertsTheChosenFieldAsOneInsertFieldSt
                     d.Flag(dsCommandLanguage) && d.CommandLanguage == d.GetTypingLanguage()});
   });
   dialogs.accept = false;
-  CommandManager().Execute(3630);
+  CommandManager().Execute(cmInsertField);
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(dialogs.shownType, 255);
   EXPECT_EQ(dialogs.shownInstructions, std::vector<AnsiString>{""});
@@ -159,7 +160,7 @@ TEST_F(NoteFieldCommandsTest, FieldDialogInsertsTheChosenFieldAsOneInsertFieldSt
     dialogs.chosenType = type;
     dialogs.chosenInstruction = instruction;
     const std::int32_t undoBefore = doc->UndoIndex;
-    CommandManager().Execute(3630);
+    CommandManager().Execute(cmInsertField);
     ASSERT_EQ(doc->UndoIndex, undoBefore + 1);
     EXPECT_STREQ(UndoNameText(doc->HistoryOperation(doc->UndoIndex)->UndoName), "insert field");
   }
@@ -188,7 +189,7 @@ TEST_F(NoteFieldCommandsTest, ModifyPropertiesEditsEveryListedField) {
   // Nothing listed: no dialog.
   DocFormOf(*doc)->HitLists.Clear();
   dialogs.shownType = 0;
-  CommandManager().Execute(4930);
+  CommandManager().Execute(cmFieldModifyProperties);
   EXPECT_EQ(dialogs.shownType, 0);
   TOwnedPtr<TField> page = MakeField(fkField);
   page->FieldType = 33;
@@ -200,7 +201,7 @@ TEST_F(NoteFieldCommandsTest, ModifyPropertiesEditsEveryListedField) {
   dialogs.chosenType = 26;
   dialogs.chosenInstruction = "NUMPAGES \\* Arabic";
   const std::int32_t undoBefore = doc->UndoIndex;
-  CommandManager().Execute(4930);
+  CommandManager().Execute(cmFieldModifyProperties);
   EXPECT_EQ(dialogs.shownType, 33);
   EXPECT_EQ(dialogs.shownInstructions, (std::vector<AnsiString>{"PAGE \\* roman", "NUMPAGES"}));
   EXPECT_EQ(changed, (std::vector<TField*>{page.get(), pages.get()}));
@@ -224,9 +225,9 @@ TEST_F(NoteFieldCommandsTest, UpdateFieldsCoversTheSelectionOrTheTextAndNotes) {
     seen.push_back({p.Fragment != nullptr, p.Range != nullptr ? *p.Range : TDocRange{},
                     p.Types.test(ftPage) && p.Types.test(ftPageRef) && p.Types.test(ftNoteRef)});
   });
-  CommandManager().Execute(5000);
+  CommandManager().Execute(cmUpdateFields);
   doc->SetSelection(0, 0, 0, 3, 0);
-  CommandManager().Execute(5000);
+  CommandManager().Execute(cmUpdateFields);
   TDocRange all;
   doc->GetTextAndNotesRange(all);
   ASSERT_EQ(seen.size(), 2u);
@@ -263,7 +264,7 @@ TEST_F(NoteFieldCommandsTest, TableOfContentsFromAContextMenuStartsFromThatTable
   EXPECT_EQ(options.Template, "chosen.dot");
 
   // From the menu bar the dialog works on the program's choices and keeps them.
-  CommandManager().Execute(4600);
+  CommandManager().Execute(cmTableOfContents);
   EXPECT_EQ(dialogs.shownLevels, 3);
   EXPECT_EQ(options.Levels, 5);
   // Cancelled: no table, and a context-menu run still restores the choices.
@@ -303,7 +304,7 @@ TEST_F(NoteFieldCommandsTest, FootnoteDialogAppliesSettingsAndInsertsTheNoteAsOn
     dialogs.endnoteStart = c.endnoteStart;
     kinds.clear();
     const std::int32_t undoBefore = doc->UndoIndex;
-    CommandManager().Execute(5050);
+    CommandManager().Execute(cmFootnote);
     const int recorded = doc->UndoIndex - undoBefore;
     EXPECT_EQ(recorded, (c.inserted ? 1 : 0) + (c.settingsChanged ? 1 : 0)) << c.answer << " " << c.endnoteStart;
     EXPECT_EQ(kinds, c.inserted ? std::vector<int>{2} : std::vector<int>{}) << c.answer;
@@ -345,13 +346,13 @@ TEST_F(NoteFieldCommandsTest, InsertNoteInsideANoteGoesBackToItsReference) {
   });
   doc->EndnoteMarkFormat.FontSize = 17;
   doc->SetCaret(1, 2, 0, 4);
-  CommandManager().Execute(5051);
-  CommandManager().Execute(5052);
+  CommandManager().Execute(cmInsertFootnoteWithAutomaticReferenceMark);
+  CommandManager().Execute(cmInsertEndnoteWithAutomaticReferenceMark);
   EXPECT_EQ(kinds, (std::vector<int>{1, 2}));
   const TStops foot = StopsOf(*doc, stFootnotes);
   ASSERT_EQ(foot.Text.size(), 3u);
   doc->SetCaret(foot.Text[1].Par, foot.Text[1].Offset + 2, 0, 4);
-  CommandManager().Execute(5052);
+  CommandManager().Execute(cmInsertEndnoteWithAutomaticReferenceMark);
   EXPECT_EQ(kinds.size(), 2u);
   EXPECT_TRUE(SamePosition(doc->Caret, foot.Reference[1]));
 }
@@ -411,10 +412,10 @@ TEST_F(NoteFieldCommandsTest, GoToNoteRightAfterAReferenceTakesThatNote) {
   doc->ListNoteTexts(notes, stFootnotes);
   doc->GetFieldRange(*doc->FieldHandles.Resolve(notes[0].Field)->NoteReference, first);
   doc->SetCaret(first.End.Par, first.End.Offset, 0, 4);
-  CommandManager().Execute(5065);
+  CommandManager().Execute(cmGoToFootnote);
   EXPECT_TRUE(SamePosition(doc->Caret, foot.Text[0]));
   doc->SetCaret(first.End.Par, first.End.Offset, 0, 4);
-  CommandManager().Execute(5068);
+  CommandManager().Execute(cmNextFootnote);
   EXPECT_TRUE(SamePosition(doc->Caret, foot.Reference[1]));
 }
 

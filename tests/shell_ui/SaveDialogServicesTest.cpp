@@ -17,6 +17,7 @@
 #include "document/Editing.h"
 #include "formats/DocxWriter.h"
 #include "foundation/Options.h"
+#include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/SaveDialogServices.h"
@@ -24,9 +25,6 @@
 #include "view/ui/DocForm.h"
 
 namespace {
-
-constexpr int cmSave = 180;
-constexpr int cmSaveAs = 200;
 
 QFileDialog* VisibleFileDialog() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -93,7 +91,7 @@ TEST_F(SaveDialogServicesTest, SaveAsWritesTheChosenFileInTheChosenFormat) {
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->NeedsSaving());
     const std::string path = home.Dir().File(c.Name);
-    ExecuteAnswering(cmSaveAs, [&](QFileDialog* d) {
+    ExecuteAnswering(cmSaveDocumentAs, [&](QFileDialog* d) {
       if (d == nullptr) return;
       if (c.Filter > 0) d->selectNameFilter(d->nameFilters().at(c.Filter - 1));
       // Typed into the name box (selectFile leaves a focused box alone).
@@ -188,7 +186,7 @@ TEST_F(SaveDialogServicesTest, SavingANewDocumentAsksWhereAndCancellingWritesNot
   TDoc* doc = NewTypedDoc();
   ASSERT_NE(doc, nullptr);
   const std::string path = home.Dir().File("cancelled.rtf");
-  ExecuteAnswering(cmSave, [&](QFileDialog* d) {
+  ExecuteAnswering(cmSaveDocument, [&](QFileDialog* d) {
     if (d == nullptr) return;
     d->selectFile(QString::fromStdString(path));
     d->reject();

@@ -1,3 +1,4 @@
+#include "resources/CommandIds.h"
 #include "view/PointerInput.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,9 @@ TEST(PointerInputTest, WheelMessages) {
     TWheelPlan Plan;
   };
   const TCase cases[] = {
-      {120, C, 3, {kCmdZoomIn, false, false, 0, 0, false}},
-      {-480, C, 3, {kCmdZoomOut, false, false, 0, 0, false}},   // one zoom step whatever the delta
-      {40, C, 3, {kCmdZoomIn, false, false, 0, 0, false}},
+      {120, C, 3, {cmZoomIn, false, false, 0, 0, false}},
+      {-480, C, 3, {cmZoomOut, false, false, 0, 0, false}},   // one zoom step whatever the delta
+      {40, C, 3, {cmZoomIn, false, false, 0, 0, false}},
       {40, 0, 3, {0, true, true, 1, 48, false}},                // a high-resolution notch: one step
       {-120, 0, 3, {0, true, false, 1, 48, false}},
       {-250, 0, 3, {0, true, false, 3, 48, false}},             // 2 steps and a part

@@ -25,6 +25,7 @@
 #include "document/Paragraph.h"
 #include "foundation/ProcessRoot.h"
 #include "platform/qt/QtFonts.h"
+#include "resources/CommandIds.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
@@ -350,7 +351,7 @@ TEST_F(DocFormMouseTest, CtrlWheelZoomsOneStepAMessageAndThePlainWheelScrolls) {
   std::vector<int> ran;
   TDocForm::CommandRunner = [&](TDocForm& f, int command) {
     ran.push_back(command);
-    f.Doc->SetZoom(f.Doc->Zoom + (command == view::kCmdZoomIn ? 10 : -10));
+    f.Doc->SetZoom(f.Doc->Zoom + (command == cmZoomIn ? 10 : -10));
   };
   ASSERT_EQ(doc.Zoom, 100);
   const std::int32_t width = view::Pages(doc).front()->Rect.Width();
@@ -361,7 +362,7 @@ TEST_F(DocFormMouseTest, CtrlWheelZoomsOneStepAMessageAndThePlainWheelScrolls) {
   SendWheel(form, 360, Qt::ControlModifier);
   SendWheel(form, -40, Qt::ControlModifier);
   TDocForm::CommandRunner = nullptr;
-  EXPECT_EQ(ran, (std::vector<int>{view::kCmdZoomIn, view::kCmdZoomIn, view::kCmdZoomOut}));
+  EXPECT_EQ(ran, (std::vector<int>{cmZoomIn, cmZoomIn, cmZoomOut}));
   EXPECT_EQ(doc.Zoom, 110);
 
   // Without Ctrl a notch scrolls the desktop's lines; a high-resolution 40 is a whole step.

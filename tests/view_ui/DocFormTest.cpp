@@ -37,6 +37,7 @@
 #include "view/ui/DocPopups.h"
 
 #include <QToolButton>
+#include "resources/CommandIds.h"
 #include "view/ui/DocWindows.h"
 #include "tests/view_ui/DocWindowFixture.h"
 
@@ -445,7 +446,7 @@ TEST_F(DocFormTest, TabAndBackspaceAtAParagraphStartGoToTheListCommands) {
   TDoc& doc = *form.Doc;
   std::vector<int> ran;
   std::vector<int> hotKeys;
-  TDocForm::CommandEnabled = [](TDocForm&, int command) { return command == 9341; };
+  TDocForm::CommandEnabled = [](TDocForm&, int command) { return command == cmDemoteListItem; };
   TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
   struct TRecordingHotKeys : IHotKeyService {
     explicit TRecordingHotKeys(std::vector<int>& keys) : Keys(keys) {}
@@ -552,7 +553,6 @@ TEST_F(DocFormTest, AutoScrollWaitsForTheGateOnlyWhileADragMayStart) {
 
 }  // namespace
 
-
 namespace {
 
 std::string WithHeaderAndFooter(int pars) {
@@ -638,7 +638,7 @@ TEST_F(DocFormTest, PageMovesInTheWholePageZoomsGoByTheBrowseCommands) {
   TDocForm::CommandRunner = [&](TDocForm&, int command) {
     ran.push_back(command);
     browse.push_back(Options()->Internal.NavObjType);
-    const std::int32_t next = pageOfCaret() + (command == 4226 ? 1 : -1);
+    const std::int32_t next = pageOfCaret() + (command == cmBrowseNext ? 1 : -1);
     if (next < 0 || next >= view::PageCount(doc)) return;
     view::TLine* first = view::Pages(doc)[static_cast<std::size_t>(next)]->BodyLines.front();
     doc.MoveCaretTo(TDocPosition{first->Par->Index(), first->FirstChar, 0, first->Index}, true, 34);

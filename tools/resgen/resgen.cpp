@@ -5,11 +5,13 @@
 //   resgen --keys <source .keys> <output>      one keyed string table, as raw bytes
 //   resgen --menu <source .menu> <output>      one menu description, as raw bytes
 //   resgen --hotkeys <source .hotkeys> <output> one hot-key table, as raw bytes
+//   resgen --command-ids <resource folder> <names> <output .h>   the command identifiers
 //
 // Every file <folder>/<TYPE>/<NAME>[.ext] becomes the resource NAME of type TYPE (both upper
 // case); a file <NAME>.keys is a keyed string table written as "key<TAB>text" lines and is
 // compiled into the binary table. Any fault in the folder stops the build with a message.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -301,6 +303,123 @@ std::string CompileHotKeys(const std::string& source, const std::string& file) {
   return out;
 }
 
+// The texts of a keyed table source by key, as written (UTF-8, escapes left as they are).
+std::map<std::int32_t, std::string> ReadKeyedTexts(const fs::path& path) {
+  std::map<std::int32_t, std::string> entries;
+  ForEachLine(ReadAll(path), path.string(), [&](const std::string& line, const std::string& where) {
+    if (line.empty() || line[0] == '#') return;
+    std::size_t tab = line.find('\t');
+    entries[ParseKey(line.substr(0, tab), where)] = tab == std::string::npos ? "" : line.substr(tab + 1);
+  });
+  return entries;
+}
+
+bool IsIdentifier(const std::string& name) {
+  if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// The name a command takes from its text: "cm" and each word with a capital first letter,
+// "&" dropped ("&&" is "And"), "%s" and "(s)" left out, every other character a word break.
+std::string CommandNameOfText(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "&&") == 0) {
+      plain += " And ";
+      ++i;
+    } else if (text.compare(i, 2, "%s") == 0) {
+      ++i;
+    } else if (text.compare(i, 3, "(s)") == 0) {
+      i += 2;
+    } else if (text[i] != '&') {
+      plain += text[i];
+    }
+  }
+  std::string name = "cm";
+  bool wordStart = true;
+  for (char c : plain) {
+    if (static_cast<unsigned char>(c) >= 0x80 || !std::isalnum(static_cast<unsigned char>(c))) {
+      wordStart = true;
+      continue;
+    }
+    name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    wordStart = false;
+  }
+  return name;
+}
+
+// The header of the command identifiers: every command of the menu captions and hints
+// (COMMANDHINTS/MENUCOMMANDS.keys and COMMANDHINTS.keys) and of the menus (_MENU) under the
+// name its caption, or else its hint or its menu item, gives, unless the names file ("identifier<TAB>name" lines) names it; the names
+// file also names the identifiers without a text. Two identifiers under one name, or a name
+// given twice, stop the build.
+std::string GenerateCommandIds(const fs::path& root, const fs::path& namesFile) {
+  const std::map<std::int32_t, std::string> captions = ReadKeyedTexts(root / "COMMANDHINTS" / "MENUCOMMANDS.keys");
+  const std::map<std::int32_t, std::string> hints = ReadKeyedTexts(root / "COMMANDHINTS" / "COMMANDHINTS.keys");
+  std::map<std::int32_t, std::string> names;
+  ForEachLine(ReadAll(namesFile), namesFile.string(), [&](const std::string& line, const std::string& where) {
+    if (line.empty() || line[0] == '#') return;
+    std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) throw Failure(where + ": a line is \"identifier<TAB>name\"");
+    const std::int32_t id = ParseKey(line.substr(0, tab), where);
+    const std::string name = line.substr(tab + 1);
+    if (!IsIdentifier(name) || name.compare(0, 2, "cm") != 0)
+      throw Failure(where + ": \"" + name + "\" is not a command name");
+    if (!names.emplace(id, name).second) throw Failure(where + ": " + std::to_string(id) + " is named twice");
+  });
+  auto describe = [&](std::int32_t id) {
+    auto hint = hints.find(id);
+    return hint != hints.end() ? hint->second : std::string();
+  };
+  for (const auto* table : {&captions, &hints})
+    for (const auto& [id, text] : *table)
+      if (!names.count(id)) names[id] = CommandNameOfText(text);
+  // Commands only a menu shows: the item's caption, after the menu's name for a popup menu
+  // ("HLINK" and "&Open" give cmHlinkOpen), from the first menu in name order that has it.
+  std::vector<fs::path> menus;
+  for (const auto& entry : fs::directory_iterator(root / "_MENU"))
+    if (entry.path().extension() == ".menu") menus.push_back(entry.path());
+  std::sort(menus.begin(), menus.end());
+  std::sort(menus.begin(), menus.end(), [](const fs::path& a, const fs::path& b) {
+    return (a.stem() == "MAIN") > (b.stem() == "MAIN");
+  });
+  for (const fs::path& menu : menus) {
+    std::string prefix;
+    if (menu.stem() != "MAIN") {
+      prefix = menu.stem().string();
+      std::transform(prefix.begin() + 1, prefix.end(), prefix.begin() + 1,
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    }
+    ForEachLine(ReadAll(menu), menu.string(), [&](const std::string& line, const std::string& where) {
+      if (line.empty() || line[0] == '#') return;
+      std::size_t tab = line.find('\t');
+      if (tab == std::string::npos) return;
+      const std::int32_t id = ParseKey(line.substr(tab + 1), where);
+      std::string caption = line.substr(0, tab);
+      caption.erase(0, caption.find_first_not_of(' '));
+      if (id == 0 || names.count(id) || caption == "-" || caption == "?") return;
+      names[id] = CommandNameOfText(prefix + " " + caption);
+    });
+  }
+  std::map<std::string, std::int32_t> ids;
+  for (const auto& [id, name] : names)
+    if (auto [at, added] = ids.emplace(name, id); !added)
+      throw Failure(namesFile.string() + ": " + std::to_string(at->second) + " and " + std::to_string(id) +
+                    " are both " + name + " (name one of them there)");
+  std::string out =
+      "// Generated by tools/resgen from resources/COMMANDHINTS and resources/CommandNames.txt: the\n"
+      "// command identifiers, each under one name.\n#pragma once\n\n#include <cstdint>\n\n";
+  for (const auto& [id, name] : names) {
+    out += "inline constexpr std::int32_t " + name + " = " + std::to_string(id) + ";";
+    std::string hint = describe(id);
+    std::replace(hint.begin(), hint.end(), '\\', '/');
+    if (!hint.empty()) out += "  // " + hint;
+    out += "\n";
+  }
+  return out;
+}
+
 std::string UpperName(const std::string& s, const std::string& what, const fs::path& path) {
   if (s.empty()) throw Failure(path.string() + ": empty " + what);
   std::string out;
@@ -415,11 +534,20 @@ int main(int argc, char** argv) {
       WriteAll(args[2], CompileHotKeys(ReadAll(args[1]), args[1]));
       return 0;
     }
+    if (args.size() == 4 && args[0] == "--command-ids") {
+      // Written only when it changes, so that the code using it is not compiled again for
+      // every change of a text.
+      const std::string header = GenerateCommandIds(args[1], args[2]);
+      std::error_code error;
+      if (!fs::exists(args[3], error) || ReadAll(args[3]) != header) WriteAll(args[3], header);
+      return 0;
+    }
     if (args.size() != 2) {
       std::fprintf(stderr, "usage: resgen <resource folder> <output.cpp>\n"
                            "       resgen --keys <table.keys> <output>\n"
                            "       resgen --menu <menu.menu> <output>\n"
-                           "       resgen --hotkeys <table.hotkeys> <output>\n");
+                           "       resgen --hotkeys <table.hotkeys> <output>\n"
+                           "       resgen --command-ids <resource folder> <names> <output.h>\n");
       return 2;
     }
     WriteAll(args[1], GenerateSource(CollectResources(args[0])));

@@ -36,6 +36,7 @@
 #include "platform/qt/QtCursors.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/WindowSurface.h"
+#include "resources/CommandIds.h"
 #include "view/HotKeyService.h"
 #include "view/Line.h"
 #include "view/Page.h"
@@ -64,23 +65,9 @@ constexpr int kScrollBarSize = 16;
 constexpr int dsPendingClickTypeUndo = 33;
 constexpr int dsTypingMove = 34;
 constexpr int dsTypingWord = 65;
-constexpr int cmdEscPointer = 700;
-constexpr int cmdFullScreen = 7000;
-constexpr int cmdTogglePreview = 290;
-constexpr int kCapsNumLockWarning = 12470;
-constexpr int kEndOfLineWarning = 12500;
 constexpr int kCursorDragMove = 8;
 constexpr int kCursorDragCopy = 12;
-constexpr int kCmdPromoteListItem = 9340;
-constexpr int kCmdDemoteListItem = 9341;
-constexpr int kAutoCorrectSound = 2200;
-constexpr int kCmdDraftView = 8100;
-constexpr int kCmdPrintLayoutView = 8101;
-constexpr int kCmdBrowseObject = 4227;
 constexpr std::uint8_t kUndoNameHeaderFooter = 53;
-constexpr int kPanningReleaseSound = 10060;
-constexpr int kMisspellingSound = 2180;
-constexpr int kWordCompletionSound = 2190;
 
 std::int32_t Clamp32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -151,11 +138,11 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc)
   verRuler_ = new TRuler(*this, true, this);
   viewPanel_ = new QWidget(this);
   navPanel_ = new QWidget(this);
-  draftBtn_ = MakePanelButton(viewPanel_, kCmdDraftView, true);
-  printLayoutBtn_ = MakePanelButton(viewPanel_, kCmdPrintLayoutView, true);
-  navPrevBtn_ = MakePanelButton(navPanel_, view::kCmdBrowsePrevious, false);
-  navObjBtn_ = MakePanelButton(navPanel_, kCmdBrowseObject, false);
-  navNextBtn_ = MakePanelButton(navPanel_, view::kCmdBrowseNext, false);
+  draftBtn_ = MakePanelButton(viewPanel_, cmDraftView, true);
+  printLayoutBtn_ = MakePanelButton(viewPanel_, cmPrintLayoutView, true);
+  navPrevBtn_ = MakePanelButton(navPanel_, cmBrowsePrevious, false);
+  navObjBtn_ = MakePanelButton(navPanel_, cmSelectBrowseObject, false);
+  navNextBtn_ = MakePanelButton(navPanel_, cmBrowseNext, false);
   hor_ = new TScrollBar95(Qt::Horizontal, this);
   ver_ = new TScrollBar95(Qt::Vertical, this);
   for (TScrollBar95* bar : {hor_, ver_}) {
@@ -291,19 +278,19 @@ QToolButton* TDocForm::MakePanelButton(QWidget* panel, int command, bool checkab
     QPainter p(&own);
     p.setPen(Qt::black);
     switch (command) {
-      case kCmdDraftView:
+      case cmDraftView:
         for (int y = 1; y < 10; y += 3) p.drawLine(0, y, 9, y);
         break;
-      case kCmdPrintLayoutView:
+      case cmPrintLayoutView:
         p.drawRect(1, 0, 7, 9);
         p.drawLine(3, 3, 6, 3);
         p.drawLine(3, 5, 6, 5);
         break;
-      case view::kCmdBrowsePrevious:
+      case cmBrowsePrevious:
         p.drawLine(1, 6, 4, 3);
         p.drawLine(4, 3, 7, 6);
         break;
-      case view::kCmdBrowseNext:
+      case cmBrowseNext:
         p.drawLine(1, 3, 4, 6);
         p.drawLine(4, 6, 7, 3);
         break;
@@ -859,7 +846,7 @@ void TDocForm::EndTracking() {
 
 void TDocForm::CancelMode() {
   const bool hidden = (State & CaretHidingTrackingModes) != 0;
-  if (State & dwsPanning) platform::PlaySoundEvent(kPanningReleaseSound);
+  if (State & dwsPanning) platform::PlaySoundEvent(sePanningRelease);
   EndTracking();
   autoScroll_.stop();
   State &= ~(dwsAutoScrolling | dwsSelectionDragMayStart | dwsDragCopies | dwsForeignDragOver | dwsMouseSelecting |
@@ -977,12 +964,12 @@ bool TDocForm::CnKeyDown(const TKeyStroke& key) {
   if (!doc.HasSelection() && doc.Caret.Offset == 0 && (vk == VK_BACK || vk == VK_TAB) && key.Modifiers == 0) {
     const TOptions* o = Options();
     if (o == nullptr || o->Edit.TabLstLvl) {
-      if (vk == VK_BACK && IsCommandEnabled(kCmdPromoteListItem)) {
-        RunCommand(kCmdPromoteListItem);
+      if (vk == VK_BACK && IsCommandEnabled(cmPromoteListItem)) {
+        RunCommand(cmPromoteListItem);
         return true;
       }
-      if (vk == VK_TAB && (IsCommandEnabled(kCmdPromoteListItem) || IsCommandEnabled(kCmdDemoteListItem))) {
-        RunCommand(kCmdDemoteListItem);
+      if (vk == VK_TAB && (IsCommandEnabled(cmPromoteListItem) || IsCommandEnabled(cmDemoteListItem))) {
+        RunCommand(cmDemoteListItem);
         return true;
       }
     }
@@ -1239,7 +1226,7 @@ bool TDocForm::PageMoveByPages(bool down) {
   };
   {
     TFlagScope quiet(doc, dsQuietScroll, true);
-    const int command = down ? view::kCmdBrowseNext : view::kCmdBrowsePrevious;
+    const int command = down ? cmBrowseNext : cmBrowsePrevious;
     const std::int32_t before = caretPage();
     RunCommand(command);
     if (CanHandleInput() && doc.ZoomMode == zmTwoPages && std::abs(caretPage() - before) == 1) RunCommand(command);
@@ -1392,11 +1379,11 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
     } else if (State & TrackingModes)
       CancelMode();
     else if (PointerToolActive && PointerToolActive())
-      RunCommand(cmdEscPointer);
+      RunCommand(cmPointerToolOff);
     else if (FullScreenActive && FullScreenActive())
-      RunCommand(cmdFullScreen);
+      RunCommand(cmFullScreen);
     else if (Doc->PreviewMode != 0)
-      RunCommand(cmdTogglePreview);
+      RunCommand(cmPrintPreview);
     if (CanHandleInput() && RequestCaretShow()) ShowSystemCaret();
   }
 }
@@ -1464,14 +1451,14 @@ void TDocForm::CheckTypedWord(char32_t c, bool recorded, const TDoc::TPendingSpe
       const std::int32_t serial = doc.GetLastOperationSerial();
       doc.ExecuteOperation(ocAutoCorrectTyped, &params);
       if (!CanHandleInput()) return;
-      if (doc.GetLastOperationSerial() != serial) platform::PlaySoundEvent(kAutoCorrectSound);
+      if (doc.GetLastOperationSerial() != serial) platform::PlaySoundEvent(seAutoCorrect);
     }
     // A misspelling mark ending just before the delimiter.
     if (TPar* par = doc.Par(doc.Caret.Par); par != nullptr && par->IsSpellChecked(0, doc.Caret.Offset)) {
       for (std::int32_t i = 0; i < par->SpellMarkCount(); ++i) {
         const TSpellMark& mark = par->SpellMark(i);
         if (mark.End == doc.Caret.Offset - 1 && mark.Color == SpellColorMisspelled) {
-          platform::PlaySoundEvent(kMisspellingSound);
+          platform::PlaySoundEvent(seMisspelling);
           break;
         }
       }
@@ -1513,7 +1500,7 @@ void TDocForm::CnChar(char32_t c) {
   // After Caps Lock any character, after Num Lock a digit, plays the warning.
   TDoc& doc = *Doc;
   if (TypingSoundsOn && ((State & view::kStateCapsLockPressed) || ((State & view::kStateNumLockPressed) && c >= '0' && c <= '9'))) {
-    platform::PlaySoundEvent(kCapsNumLockWarning);
+    platform::PlaySoundEvent(seCapsNumLockWarning);
   } else if (TypingSoundsOn && !doc.HasSelection()) {
     // Near the end of a left-aligned or justified line: the typewriter's bell.
     const TPar* par = doc.Par(doc.Caret.Par);
@@ -1522,7 +1509,7 @@ void TDocForm::CnChar(char32_t c) {
         !line->XPositions.empty()) {
       const std::size_t at = static_cast<std::size_t>(std::clamp<std::int32_t>(
           doc.Caret.Offset - line->FirstChar, 0, static_cast<std::int32_t>(line->XPositions.size()) - 1));
-      if (static_cast<std::int64_t>(line->XPositions[at]) + 200 >= line->Width) platform::PlaySoundEvent(kEndOfLineWarning);
+      if (static_cast<std::int64_t>(line->XPositions[at]) + 200 >= line->Width) platform::PlaySoundEvent(seEndOfLineWarning);
     }
   }
   State &= ~(view::kStateCapsLockPressed | view::kStateNumLockPressed);
@@ -1675,7 +1662,7 @@ void TDocForm::ShowWordCompletion() {
   PlacePopup(*wordList_, true, wasHidden);
   rememberedWord_ = wordList_->Current();
   if (wasHidden) {
-    platform::PlaySoundEvent(kWordCompletionSound);
+    platform::PlaySoundEvent(seWordCompletion);
     wordList_->show();
   }
 }
@@ -1807,7 +1794,7 @@ bool TDocForm::AcceptPopup() {
       break;
     }
   }
-  platform::PlaySoundEvent(kAutoCorrectSound);
+  platform::PlaySoundEvent(seAutoCorrect);
   UpdateCaretPosition();
   ScrollCaretIntoView(view::scJustVisible);
   RecreateCaret();

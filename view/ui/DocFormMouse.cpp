@@ -43,6 +43,7 @@
 #include "platform/Sound.h"
 #include "platform/qt/QtCursors.h"
 #include "platform/qt/WindowSurface.h"
+#include "resources/CommandIds.h"
 #include "view/CaretGeometry.h"
 #include "view/HitTest.h"
 #include "view/Line.h"
@@ -63,28 +64,6 @@ using platform::MK_SHIFT;
 
 constexpr std::uint32_t kShiftClick = MK_LBUTTON | MK_SHIFT;
 constexpr std::uint32_t kCtrlClick = MK_LBUTTON | MK_CONTROL;
-
-// Commands the mouse runs.
-constexpr int cmUndo = 3840;
-constexpr int cmDelete = 3200;
-constexpr int cmPageSettings = 260;
-constexpr int cmFootnote = 5050;
-constexpr int cmWhiteSpace = 8110;
-constexpr int cmFormatPicture = 15000;
-constexpr int cmPointerToolOff = 700;
-constexpr int cmApplyFormatBrush = 15550;
-constexpr int cmApplyHighlight = 12500;
-constexpr int cmApplyFontColor = 12520;
-
-// Sound events.
-constexpr std::int32_t seClick = 13000;
-constexpr std::int32_t seDoubleClick = 13100;
-constexpr std::int32_t seFollowUrl = 10140;
-constexpr std::int32_t seMagnifyIn = 10120;
-constexpr std::int32_t seMagnifyOut = 10100;
-constexpr std::int32_t sePanning = 10040;
-constexpr std::int32_t seDragStart = 10000;
-constexpr std::int32_t seDrop = 10020;
 
 // Undo names the tools and the drag give the next operation.
 constexpr std::uint8_t unHighlight = 11;
@@ -990,7 +969,7 @@ void TDocForm::LeftDoubleClick(TPoint client, std::uint32_t keys) {
       doc.PlaceCaret(Located(doc, hit.SeparatorLine->Par->Index(), hit.SeparatorLine->FirstChar), 4);
       RunCommand(cmFootnote);
     } else {
-      RunCommand(hit.OnPageGap ? cmWhiteSpace : cmPageSettings);
+      RunCommand(hit.OnPageGap ? cmHideShowWhiteSpace : cmPageSettings);
     }
     return;
   }

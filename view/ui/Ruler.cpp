@@ -80,6 +80,5 @@ void RepaintAllRulers() {
     for (std::int32_t i = 0; i < dispatcher->DocCount(); ++i)
       if (TDocForm* form = DocFormOf(*dispatcher->Doc(i)); form != nullptr && form->Ruler().Painted)
         form->Ruler().PaintSnapshot(form->Ruler().Snapshot);
-  constexpr int kTabSwitchSound = 11000;
-  platform::PlaySoundEvent(kTabSwitchSound);
+  platform::PlaySoundEvent(seRulerTabSwitch);
 }

@@ -1,0 +1,72 @@
+// The numbered sound events of the program, each under one name. The Sounds settings name the
+// events in the same order; an event without a sound set plays nothing.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::int32_t seProgramStart = 200;
+inline constexpr std::int32_t seProgramExit = 220;
+inline constexpr std::int32_t seSwitchToolbars = 300;
+inline constexpr std::int32_t seToolbarMenuDrop = 400;
+inline constexpr std::int32_t seComboBoxDropDown = 410;   // a toolbar's list box dropped down
+inline constexpr std::int32_t seMessageBox = 1000;        // + the message kind (0..3)
+inline constexpr std::int32_t seNewDocument = 2000;
+inline constexpr std::int32_t seOpenDocument = 2020;
+inline constexpr std::int32_t seCloseDocument = 2040;
+inline constexpr std::int32_t seSaveDocument = 2060;      // also a selection, clip or extract saved
+inline constexpr std::int32_t seSafeCopyWritten = 2065;
+inline constexpr std::int32_t seSafeCopiesFound = 2070;
+inline constexpr std::int32_t seSafeCopiesRestored = 2075;
+inline constexpr std::int32_t sePrintDocument = 2080;
+inline constexpr std::int32_t sePreview = 2100;
+inline constexpr std::int32_t seSendMail = 2120;
+inline constexpr std::int32_t seStatistics = 2160;        // before the statistics box
+inline constexpr std::int32_t seMisspelling = 2180;
+inline constexpr std::int32_t seWordCompletion = 2190;
+inline constexpr std::int32_t seAutoCorrect = 2200;
+inline constexpr std::int32_t seDelete = 2300;
+inline constexpr std::int32_t seCopy = 2320;
+inline constexpr std::int32_t sePaste = 2340;
+inline constexpr std::int32_t seCut = 2360;
+inline constexpr std::int32_t seAppendToClippyBank = 2380;
+inline constexpr std::int32_t seCutToClippyBank = 2385;
+inline constexpr std::int32_t seEmptyClippyBank = 2400;
+inline constexpr std::int32_t sePasteClippyBank = 2420;
+inline constexpr std::int32_t seDateTime = 2460;
+inline constexpr std::int32_t seTextFound = 2500;
+inline constexpr std::int32_t seOverwrite = 2520;
+inline constexpr std::int32_t seUndo = 2540;
+inline constexpr std::int32_t seRedo = 2560;
+inline constexpr std::int32_t seCalculate = 2660;
+inline constexpr std::int32_t seFullScreen = 3020;
+inline constexpr std::int32_t seLeftAlign = 4000;         // + the alignment (0..3)
+inline constexpr std::int32_t seBullets = 4100;
+inline constexpr std::int32_t seBold = 4200;
+inline constexpr std::int32_t seItalic = 4220;
+inline constexpr std::int32_t seUnderline = 4240;
+inline constexpr std::int32_t seDocumentActivated = 4400;
+inline constexpr std::int32_t seHelp = 8300;
+inline constexpr std::int32_t seTips = 8500;
+inline constexpr std::int32_t seAbout = 9000;
+inline constexpr std::int32_t seDragStart = 10000;
+inline constexpr std::int32_t seDrop = 10020;
+inline constexpr std::int32_t sePanning = 10040;
+inline constexpr std::int32_t sePanningRelease = 10060;
+inline constexpr std::int32_t seFormatBrush = 10080;
+inline constexpr std::int32_t seMagnifyOut = 10100;
+inline constexpr std::int32_t seMagnifyIn = 10120;
+inline constexpr std::int32_t seFollowUrl = 10140;
+inline constexpr std::int32_t seRulerTabSwitch = 11000;
+inline constexpr std::int32_t seRulerMargin = 11020;
+inline constexpr std::int32_t seRulerDragBox = 11040;
+inline constexpr std::int32_t seRulerTabPlaced = 11060;
+inline constexpr std::int32_t seRulerTabDragged = 11080;
+inline constexpr std::int32_t seKeystroke = 12000;        // a key without a sound of its own
+inline constexpr std::int32_t seKeystrokeSpace = 12300;
+inline constexpr std::int32_t seBreak = 12400;
+inline constexpr std::int32_t seCapsLock = 12420;
+inline constexpr std::int32_t seNumLock = 12430;
+inline constexpr std::int32_t seCapsNumLockWarning = 12470;
+inline constexpr std::int32_t seEndOfLineWarning = 12500;
+inline constexpr std::int32_t seClick = 13000;
+inline constexpr std::int32_t seDoubleClick = 13100;
