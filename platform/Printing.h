@@ -70,10 +70,17 @@ class IPrintDevice {
   virtual void InvertRect(const TRect& rect) = 0;
 };
 
+// What the print dialog shows of a printer: its state ("Ready", "Printing", "Error"), type
+// (make and model), location and comment.
+struct TPrinterInfo {
+  std::string Status, Type, Where, Comment;
+};
+
 class IPrinting {
  public:
   virtual ~IPrinting() = default;
   virtual std::vector<std::string> Printers() { return {}; }
+  virtual TPrinterInfo Info(const std::string& /*printer*/) { return {}; }
   virtual std::string DefaultPrinter() { return {}; }
   // DeviceCapabilities DC_PAPERSIZE: width and height in tenths of a millimetre.
   virtual std::vector<std::pair<int, int>> PaperSizes(const std::string& /*printer*/) { return {}; }

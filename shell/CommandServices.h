@@ -186,7 +186,7 @@ inline bool NeedsEditDialogs(TCommandId command) {
 }
 
 // The File commands' services of later parts of the program: templates, the backup options,
-// web page and eBook export with batch conversion, document properties, printing, envelopes and
+// web page and eBook export with batch conversion, document properties, envelopes and
 // favourites. Without them their commands are disabled; calling one anyway throws.
 class IFileServices {
  public:
@@ -215,8 +215,6 @@ class IFileServices {
   virtual bool SaveDocsAsZip(const std::vector<TDoc*>& /*docs*/, const AnsiString& /*fileName*/) {
     throw EServiceNotSetUp("zip archives");
   }
-  // The print dialog and print job of the document.
-  virtual void PrintDocument(TDoc& /*doc*/) { throw EServiceNotSetUp("printing"); }
   virtual void ShowEnvelopes() { throw EServiceNotSetUp("Envelopes dialog"); }
   virtual void ShowOrganizeFavorites() { throw EServiceNotSetUp("Organize Favorites dialog"); }
 };
@@ -235,12 +233,21 @@ inline bool NeedsFileServices(TCommandId command) {
     case 233:
     case 240:
     case 260:
-    case 280:
     case 1200:
     case 1270: return true;
     default: return false;
   }
 }
+
+// Printing: the print dialog and the print job of a document. Without it the Print command is
+// disabled.
+class IPrintServices {
+ public:
+  virtual ~IPrintServices() = default;
+  virtual void PrintDocument(TDoc& /*doc*/) { throw EServiceNotSetUp("printing"); }
+};
+inline platform::TServiceSlot<IPrintServices> PrintServicesSlot{"printing", platform::PlainService};
+inline bool NeedsPrintServices(TCommandId command) { return command == 280; }
 
 // The side panels (Control Board pages, document map), the Format Palette, the clip library,
 // the language tools and the other application services.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Section.h"
 #include "foundation/ColorReduction.h"
@@ -78,6 +79,8 @@ const char BookletLandscapeText[] =
 class TDocPrintState {
  public:
   explicit TDocPrintState(TDoc& doc) : doc_(doc), zoom_(doc.Zoom), zoomMode_(doc.ZoomMode) {
+    // The document's window keeps showing what it showed until the job ends.
+    doc.PushFlagOn(dsPaintingHeld);
     doc.PushFlagOn(dsNoWindowUpdates);
     doc.PushFlagOn(dsRendering);
     if (TColorManager* colors = ColorManager()) {
@@ -88,7 +91,7 @@ class TDocPrintState {
   ~TDocPrintState() {
     if (TColorManager* colors = ColorManager(); colors != nullptr && scheme_) colors->SelectSchemePalette();
     if (doc_.Zoom != zoom_) doc_.SetZoom(zoom_);
-    doc_.PopFlags(2);
+    doc_.PopFlags(3);
     doc_.ZoomMode = zoomMode_;
   }
   TDocPrintState(const TDocPrintState&) = delete;
@@ -117,8 +120,11 @@ class TFrozen {
 
 class TJob {
  public:
-  TJob(TDoc& doc, const TPrintRequest& request, platform::IPrinting& printing, IPrintJobHost& host)
-      : doc_(doc), request_(request), printing_(printing), host_(host), forms_(printing, request.Printer) {}
+  // shownFile: the output file as the user named it.
+  TJob(TDoc& doc, const TPrintRequest& request, const std::string& shownFile, platform::IPrinting& printing,
+       IPrintJobHost& host)
+      : doc_(doc), request_(request), shownFile_(shownFile), printing_(printing), host_(host),
+        forms_(printing, request.Printer) {}
   ~TJob() {
     if (started_) {
       EndSheet();
@@ -135,7 +141,7 @@ class TJob {
     const TPageSetup& ps = doc_.PageSetupSectionOfPage(index)->PageSetup;
     return {ps.PageWidth, ps.PageHeight, ps.Landscape != 0};
   }
-  std::string Target() const { return request_.OutputFile.empty() ? request_.Printer : request_.OutputFile; }
+  std::string Target() const { return request_.OutputFile.empty() ? request_.Printer : shownFile_; }
   bool Fail(const std::string& pattern) {
     if (!failed_) ShowError(FormatMessageText(pattern, {Target()}));
     failed_ = true;
@@ -162,6 +168,7 @@ class TJob {
 
   TDoc& doc_;
   const TPrintRequest& request_;
+  std::string shownFile_;
   platform::IPrinting& printing_;
   IPrintJobHost& host_;
   TPrinterForms forms_;
@@ -421,7 +428,7 @@ TPrintResult RunPrintJob(TDoc& doc, const TPrintRequest& request, platform::IPri
       doc.GetMainTextRange(main);
       doc.RefreshFields(nullptr, &main);
     }
-    TJob job(doc, r, printing, host);
+    TJob job(doc, r, request.OutputFile, printing, host);
     result = job.Run();
   }
   if (!request.OutputFile.empty()) {

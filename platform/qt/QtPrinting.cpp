@@ -111,6 +111,19 @@ std::vector<std::string> TQtPrinting::Printers() {
 
 std::string TQtPrinting::DefaultPrinter() { return QPrinterInfo::defaultPrinterName().toStdString(); }
 
+TPrinterInfo TQtPrinting::Info(const std::string& printer) {
+  const QPrinterInfo info = QPrinterInfo::printerInfo(Q(printer));
+  if (info.isNull()) return {};
+  const char* status = "Ready";
+  switch (info.state()) {
+    case QPrinter::Active: status = "Printing"; break;
+    case QPrinter::Aborted: status = "Aborted"; break;
+    case QPrinter::Error: status = "Error"; break;
+    default: break;
+  }
+  return {status, info.makeAndModel().toStdString(), info.location().toStdString(), info.description().toStdString()};
+}
+
 std::vector<std::pair<int, int>> TQtPrinting::PaperSizes(const std::string& printer) {
   std::vector<std::pair<int, int>> out;
   for (const QPageSize& size : QPrinterInfo::printerInfo(Q(printer)).supportedPageSizes()) {

@@ -181,7 +181,7 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
     case 265: ChangePageOrientation(*doc); return true;
     case 280:
       platform::PlaySoundEvent(sePrintDoc);
-      files.PrintDocument(*doc);
+      PrintServicesSlot.Get().PrintDocument(*doc);
       return true;
     case 290: TogglePreview(*doc, manager); return true;
     case 1400: ResetEditingTime(dispatcher, *doc); return true;
