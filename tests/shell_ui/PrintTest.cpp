@@ -210,6 +210,15 @@ TPdfInfo ReadPdfInfo(const std::string& file) {
   return info;
 }
 
+// The text of one page (1-based) as pdftotext reads it, spaces at the ends trimmed.
+std::string PdfPageText(const std::string& file, int page) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                        QString::number(page), QString::fromStdString(file), QStringLiteral("-")});
+  if (!p.waitForFinished(testsupport::EventWaitCapMs)) return {};
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
+}
+
 bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
 
 class PdfPrintTest : public shelluitest::MainFormFixture {
@@ -236,6 +245,10 @@ TEST_F(PdfPrintTest, ADocumentPrintedIntoAPdf) {
   EXPECT_EQ(info.Pages, 3);
   EXPECT_EQ(info.Size, "612 x 792");
   EXPECT_TRUE(presenter.Texts.empty());
+  // The text is painted as text.
+  const char* texts[] = {"First page of three.", "Second page of three.", "Third page of three."};
+  if (HasTool("pdftotext"))
+    for (int page = 1; page <= 3; ++page) EXPECT_EQ(PdfPageText(out, page), texts[page - 1]) << page;
   // Two pages a side: two sheets, landscape.
   request.Layout = 1;
   EXPECT_EQ(print::RunPrintJob(*doc, request, printing, host), print::TPrintResult::Printed);
