@@ -187,7 +187,7 @@ inline bool NeedsEditDialogs(TCommandId command) {
 }
 
 // The File commands' services of later parts of the program: templates, the backup options,
-// web page and eBook export with batch conversion, document properties, printing, envelopes and
+// web page and eBook export with batch conversion, document properties, envelopes and
 // favourites. Without them their commands are disabled; calling one anyway throws.
 class IFileServices {
  public:
@@ -216,8 +216,6 @@ class IFileServices {
   virtual bool SaveDocsAsZip(const std::vector<TDoc*>& /*docs*/, const AnsiString& /*fileName*/) {
     throw EServiceNotSetUp("zip archives");
   }
-  // The print dialog and print job of the document.
-  virtual void PrintDocument(TDoc& /*doc*/) { throw EServiceNotSetUp("printing"); }
   virtual void ShowEnvelopes() { throw EServiceNotSetUp("Envelopes dialog"); }
   virtual void ShowOrganizeFavorites() { throw EServiceNotSetUp("Organize Favorites dialog"); }
 };
@@ -236,12 +234,21 @@ inline bool NeedsFileServices(TCommandId command) {
     case cmBatchConversion:
     case cmDocumentProperties:
     case cmPageSettings:
-    case cmPrintDocument:
     case cmEnvelopes:
     case cmOrganizeFavorites: return true;
     default: return false;
   }
 }
+
+// Printing: the print dialog and the print job of a document. Without it the Print command is
+// disabled.
+class IPrintServices {
+ public:
+  virtual ~IPrintServices() = default;
+  virtual void PrintDocument(TDoc& /*doc*/) { throw EServiceNotSetUp("printing"); }
+};
+inline platform::TServiceSlot<IPrintServices> PrintServicesSlot{"printing", platform::PlainService};
+inline bool NeedsPrintServices(TCommandId command) { return command == 280; }
 
 // The side panels (Control Board pages, document map), the Format Palette, the clip library,
 // the language tools and the other application services.

@@ -169,6 +169,7 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
       100, 105, 120, 122, 123, 125, 233, 340, 343, 345, 346, 351, 352, 635, 650, 660, 1200,
       1245, 1250, 1260, 1270, 1310};
   if (NeedsFileServices(command) && !FileServicesSlot.IsRegistered()) return false;
+  if (NeedsPrintServices(command) && !PrintServicesSlot.IsRegistered()) return false;
   // New Document is the template chooser while the template window is always shown.
   if (command == cmNewDocument && Opts().General.AlwaysShowTemplWnd && !FileServicesSlot.IsRegistered()) return false;
   if (command == cmHotKeys && !HotKeysDialogServicesSlot.IsRegistered()) return false;

@@ -14,6 +14,7 @@ class TQtPrinting : public IPrinting {
  public:
   std::vector<std::string> Printers() override;
   std::string DefaultPrinter() override;
+  TPrinterInfo Info(const std::string& printer) override;
   std::vector<std::pair<int, int>> PaperSizes(const std::string& printer) override;
   std::vector<TPaperForm> Forms(const std::string& printer) override;
   bool AddForm(const std::string& printer, const TPaperForm& form) override;

@@ -180,7 +180,7 @@ bool RunMoreFileCommand(TCommandId command, TDocDispatcher& dispatcher, TDoc* do
     case cmChangePageOrientation: ChangePageOrientation(*doc); return true;
     case cmPrintDocument:
       platform::PlaySoundEvent(sePrintDocument);
-      files.PrintDocument(*doc);
+      PrintServicesSlot.Get().PrintDocument(*doc);
       return true;
     case cmPrintPreview: TogglePreview(*doc, manager); return true;
     case cmResetWritingData: ResetEditingTime(dispatcher, *doc); return true;

@@ -1,4 +1,5 @@
 #include "shell/ui/Program.h"
+#include "shell/ui/PrintCommands.h"
 
 #include <exception>
 #include <memory>
@@ -70,6 +71,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   // What the menus' commands do, for the whole run.
   TProgramCommandBodies bodies;
   platform::TScopedService<ICommandBodies> bodiesScope(CommandBodiesSlot, bodies);
+  TPrintCommands printCommands;
+  platform::TScopedService<IPrintServices> printScope(PrintServicesSlot, printCommands);
 
   // 3-5. The last run's version; a first run of an installed copy may take an administrator's
   // settings file.
@@ -174,12 +177,18 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
       sounds.Get()->Unmute();
     }
 
-    // 24. The dispatcher's start-up: the command-line documents (printing them waits for the
-    // print job: the run ends at once).
-    if (CommandLineMode == clmFiles)
+    // 24. The dispatcher's start-up: the command-line documents; documents to print are
+    // printed and closed one by one, then the run ends.
+    if (CommandLineMode == clmFiles) {
       for (const AnsiString& file : CommandLineFiles) dispatcher->OpenFile(file);
-    else if (CommandLineMode == clmPrint)
+    } else if (CommandLineMode == clmPrint) {
+      for (const AnsiString& file : CommandLineFiles)
+        if (dispatcher->OpenFile(file)) {
+          CommandManager().Execute(280);
+          CommandManager().Execute(140);
+        }
       platform::Application::Quit(0);
+    }
     trace("OpenDocuments");
 
     // 25-26. Start-up complete; system-wide hot keys are the hot-key manager's.

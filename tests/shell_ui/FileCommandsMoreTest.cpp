@@ -59,7 +59,6 @@ struct TFileServicesStandIn : IFileServices {
     zipName = fileName;
     return true;
   }
-  void PrintDocument(TDoc&) override { calls.push_back("print"); }
   void ShowEnvelopes() override { calls.push_back("envelopes"); }
   void ShowOrganizeFavorites() override { calls.push_back("favorites"); }
   std::vector<std::string> calls;
@@ -103,7 +102,6 @@ TEST_F(FileCommandsMoreTest, ServiceCommandsAreDisabledWithoutTheServiceAndCallI
                {225, "zip plain.zip"},  // the one open document's name
                {240, "properties"},
                {260, "page settings"},
-               {280, "print"},
                {1200, "envelopes"},
                {1270, "favorites"}};
   for (const auto& c : cases) EXPECT_FALSE(CommandManager().IsEnabled(c.command)) << c.command;
@@ -122,6 +120,16 @@ TEST_F(FileCommandsMoreTest, ServiceCommandsAreDisabledWithoutTheServiceAndCallI
     CommandManager().Execute(c.command);
     EXPECT_EQ(files.calls, std::vector<std::string>{c.call}) << c.command;
   }
+  // Printing has a service of its own.
+  struct TPrintStandIn : IPrintServices {
+    void PrintDocument(TDoc&) override { ++prints; }
+    int prints = 0;
+  } printing;
+  EXPECT_FALSE(CommandManager().IsEnabled(280));
+  platform::TScopedService<IPrintServices> printScope(PrintServicesSlot, printing);
+  ASSERT_TRUE(CommandManager().IsEnabled(280));
+  CommandManager().Execute(280);
+  EXPECT_EQ(printing.prints, 1);
 }
 
 TEST(FileServicesTest, AnUnregisteredServiceThrowsAnInternalError) {
@@ -130,7 +138,7 @@ TEST(FileServicesTest, AnUnregisteredServiceThrowsAnInternalError) {
   AnsiString name;
   EXPECT_THROW(plain.ChooseTemplateFile("t", name), EServiceNotSetUp);
   EXPECT_THROW(plain.EditDocProperties(doc), EServiceNotSetUp);
-  EXPECT_THROW(plain.PrintDocument(doc), EServiceNotSetUp);
+  EXPECT_THROW(IPrintServices().PrintDocument(doc), EServiceNotSetUp);
 }
 
 TEST_F(FileCommandsMoreTest, CancelledTemplateChoiceCreatesNothingAndEndsThePasswordReuse) {

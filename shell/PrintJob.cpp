@@ -1,0 +1,453 @@
+#include "shell/PrintJob.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <tuple>
+
+#include "document/Dispatcher.h"
+#include "document/Document.h"
+#include "document/Section.h"
+#include "foundation/ColorReduction.h"
+#include "foundation/Colors.h"
+#include "foundation/Files.h"
+#include "foundation/MessageBox.h"
+#include "foundation/Options.h"
+#include "foundation/PaperSizes.h"
+#include "foundation/StrUtils.h"
+#include "platform/BitmapCanvas.h"
+#include "platform/Canvas.h"
+#include "shell/PrinterPaper.h"
+#include "view/Page.h"
+#include "view/PaintPage.h"
+#include "view/Pagination.h"
+
+namespace print {
+
+TDuplexProfile ParseDuplexProfile(const std::string& code) {
+  if (code.size() < 3) return {};
+  const auto digit = [](char c) { return static_cast<std::uint8_t>(c >= '0' && c <= '9' ? c - '0' : 0); };
+  return {digit(code[0]), digit(code[1]), static_cast<std::uint8_t>(digit(code[2]) & 3)};
+}
+
+std::string DuplexProfileCode(const TDuplexProfile& p) {
+  return {static_cast<char>('0' + p.Duplex % 10), static_cast<char>('0' + p.Binding % 10),
+          static_cast<char>('0' + p.FeedMode % 10)};
+}
+
+namespace {
+
+std::vector<std::string> ProfileLines(const std::string& list) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t end = list.find("||", start);
+    if (end == std::string::npos) end = list.size();
+    lines.push_back(list.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string FindDuplexProfile(const std::string& list, const std::string& printer) {
+  const std::vector<std::string> lines = ProfileLines(list);
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+    if (lines[i] == printer) return lines[i + 1].size() < 3 ? std::string("000") : lines[i + 1];
+  return {};
+}
+
+std::string SetDuplexProfile(const std::string& list, const std::string& printer, const std::string& code) {
+  const std::vector<std::string> lines = ProfileLines(list);
+  std::string out = printer + "||" + code;
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+    if (lines[i] != printer) out += "||" + lines[i] + "||" + lines[i + 1];
+  return out;
+}
+
+namespace {
+
+const char BookletLandscapeText[] =
+    "Sorry but Landscape mode documents cannot be printed as booklets.\r\rTo print this document as a booklet, please "
+    "change its orientation to Portrait.\rIf this document already has Portrait page orientation, please try to print "
+    "again with a different number of pages per sheet side.";
+
+// The document as the job leaves it: zoom, flags and palette back as they were.
+class TDocPrintState {
+ public:
+  explicit TDocPrintState(TDoc& doc) : doc_(doc), zoom_(doc.Zoom), zoomMode_(doc.ZoomMode) {
+    // The document's window keeps showing what it showed until the job ends.
+    doc.PushFlagOn(dsPaintingHeld);
+    doc.PushFlagOn(dsNoWindowUpdates);
+    doc.PushFlagOn(dsRendering);
+    if (TColorManager* colors = ColorManager()) {
+      scheme_ = &colors->ActivePalette() == &colors->SchemePalette();
+      colors->SelectDefaultPalette();
+    }
+  }
+  ~TDocPrintState() {
+    if (TColorManager* colors = ColorManager(); colors != nullptr && scheme_) colors->SelectSchemePalette();
+    if (doc_.Zoom != zoom_) doc_.SetZoom(zoom_);
+    doc_.PopFlags(3);
+    doc_.ZoomMode = zoomMode_;
+  }
+  TDocPrintState(const TDocPrintState&) = delete;
+  TDocPrintState& operator=(const TDocPrintState&) = delete;
+
+ private:
+  TDoc& doc_;
+  std::int32_t zoom_;
+  std::uint8_t zoomMode_;
+  bool scheme_ = false;
+};
+
+class TFrozen {
+ public:
+  explicit TFrozen(IPrintJobHost& host) : host_(host) { host.Freeze(true); }
+  ~TFrozen() {
+    host_.EndProgress();
+    host_.Freeze(false);
+  }
+  TFrozen(const TFrozen&) = delete;
+  TFrozen& operator=(const TFrozen&) = delete;
+
+ private:
+  IPrintJobHost& host_;
+};
+
+class TJob {
+ public:
+  // shownFile: the output file as the user named it.
+  TJob(TDoc& doc, const TPrintRequest& request, const std::string& shownFile, platform::IPrinting& printing,
+       IPrintJobHost& host)
+      : doc_(doc), request_(request), shownFile_(shownFile), printing_(printing), host_(host),
+        forms_(printing, request.Printer) {}
+  ~TJob() {
+    if (started_) {
+      EndSheet();
+      device_->EndDoc();
+    }
+  }
+  TJob(const TJob&) = delete;
+  TJob& operator=(const TJob&) = delete;
+
+  TPrintResult Run();
+
+ private:
+  TPrintPage PageInfo(std::int32_t index) {
+    const TPageSetup& ps = doc_.PageSetupSectionOfPage(index)->PageSetup;
+    return {ps.PageWidth, ps.PageHeight, ps.Landscape != 0};
+  }
+  std::string Target() const { return request_.OutputFile.empty() ? request_.Printer : shownFile_; }
+  bool Fail(const std::string& pattern) {
+    if (!failed_) ShowError(FormatMessageText(pattern, {Target()}));
+    failed_ = true;
+    return false;
+  }
+  bool Failure() {
+    return Fail(request_.OutputFile.empty() ? "Printing on \"%s\" failed: the printer did not take the pages."
+                                             : "The file \"%s\" could not be written.");
+  }
+  std::optional<int> Duplex(bool landscape) const {
+    return SheetDuplex(request_.Profile.Duplex == 1, request_.Profile.Binding, request_.TwoSided, landscape);
+  }
+  int PaperCode() const {
+    return request_.ActualPaper > 0 && request_.ActualPaper <= PredefinedPaperSizeCount
+               ? PredefinedPages[request_.ActualPaper - 1].PaperCode
+               : 0;
+  }
+  bool CheckMargins();
+  bool SetupSheet(const TPrintSheet& sheet);
+  bool PrintPage(std::int32_t index);
+  bool EmptySlot();
+  bool EndSheet();
+  bool Execute(const std::vector<TPrintStep>& steps);
+
+  TDoc& doc_;
+  const TPrintRequest& request_;
+  std::string shownFile_;
+  platform::IPrinting& printing_;
+  IPrintJobHost& host_;
+  TPrinterForms forms_;
+  platform::TPrinterSettings settings_;
+  std::unique_ptr<platform::IPrintDevice> device_;
+  platform::TDeviceCaps caps_;
+  std::vector<std::int32_t> pages_;
+  TPrintGrid grid_;
+  TPrintSheet paper_;
+  std::optional<TPrintSheet> lastSheet_;
+  double extraScale_ = 1;
+  int slot_ = 0;
+  bool started_ = false;
+  bool sheetOpen_ = false;
+  bool cutLines_ = false;
+  bool failed_ = false;
+  TRect sheetBox_;
+};
+
+bool TJob::CheckMargins() {
+  extraScale_ = 1;
+  std::int32_t section = 0;
+  std::map<std::tuple<std::int32_t, std::int32_t, bool>, TRect> margins;
+  for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) {
+    const TPrintPage page = PageInfo(*it);
+    const TPrintSheet sheet = SheetOfPage(grid_, paper_, page);
+    const auto key = std::make_tuple(sheet.Width, sheet.Height, sheet.Landscape);
+    if (!margins.contains(key))
+      margins[key] = MinimumMarginsTwips(printing_, SheetSettings(settings_, sheet.Width, sheet.Height, sheet.Landscape,
+                                                                  PaperCode(), forms_, Duplex(sheet.Landscape)));
+    TSection* s = doc_.PageSetupSectionOfPage(*it);
+    const TPageSetup& ps = s->PageSetup;
+    const TPage* laidOut = view::PageAt(doc_, *it);
+    const view::TPageMargins lr = view::GetPageMargins(doc_, ps, *it);
+    TPageMarginsInfo info{page, lr.MarginLeft, lr.MarginRight,
+                          laidOut && laidOut->HeaderContainer ? ps.HeaderDistance : ps.MarginTop,
+                          laidOut && laidOut->FooterContainer ? ps.FooterDistance : ps.MarginBottom};
+    const double factor = MarginScale(grid_, sheet, info, margins[key]);
+    if (factor < 1) {
+      section = s->SectionIndex + 1;
+      extraScale_ = std::min(extraScale_, factor);
+    }
+  }
+  if (extraScale_ >= 1) return true;
+  const bool sheetLayout = paper_.Width > 0 || grid_.PagesPerSide > 1;
+  const std::uint8_t index = sheetLayout ? 25 : 24;
+  const AnsiString text = sheetLayout ? AnsiString(OptionalMessages[25].Text)
+                                      : FormatPatternText(OptionalMessages[24].Text, {std::to_string(section)});
+  const TModalResult answer = ShowOptionalMessage(text, mkConfirmation, index);
+  if (answer == mrCancel) return false;
+  if (answer == mrNo) extraScale_ = 1;
+  return true;
+}
+
+bool TJob::SetupSheet(const TPrintSheet& sheet) {
+  if (lastSheet_ == sheet) return true;
+  platform::TPrinterSettings s = SheetSettings(settings_, sheet.Width, sheet.Height, sheet.Landscape, PaperCode(),
+                                               forms_, Duplex(sheet.Landscape));
+  if (!device_->Reset(s)) return Failure();
+  caps_ = device_->Caps();
+  const auto fit = FindFittingPrinterPaper(printing_.PaperSizes(request_.Printer),
+                                           TwipsToTenthsMm(std::min(sheet.Width, sheet.Height)),
+                                           TwipsToTenthsMm(std::max(sheet.Width, sheet.Height)));
+  const auto twips = [](int pixels, int dpi) { return dpi > 0 ? platform::MulDiv(pixels, 1440, dpi) : 0; };
+  if (fit && (std::abs(twips(caps_.PhysicalWidth, caps_.LogPixelsX) - sheet.Width) >= 5 ||
+              std::abs(twips(caps_.PhysicalHeight, caps_.LogPixelsY) - sheet.Height) >= 5)) {
+    const auto tenthsToTwips = [](int tenths) { return platform::MulDiv(tenths, 1440, 254); };
+    const std::int32_t w = tenthsToTwips(fit->first), h = tenthsToTwips(fit->second);
+    s = SheetSettings(settings_, sheet.Landscape ? h : w, sheet.Landscape ? w : h, sheet.Landscape, 0, forms_,
+                      Duplex(sheet.Landscape));
+    if (!device_->Reset(s)) return Failure();
+    caps_ = device_->Caps();
+  }
+  lastSheet_ = sheet;
+  return true;
+}
+
+bool TJob::PrintPage(std::int32_t index) {
+  TPage* page = view::PageAt(doc_, index);
+  if (page == nullptr) return true;
+  const TPrintPage info = PageInfo(index);
+  const TPrintSheet sheet = SheetOfPage(grid_, paper_, info);
+  if (!SetupSheet(sheet)) return false;
+  TPlacementInput in;
+  in.Grid = grid_;
+  in.Sheet = sheet;
+  in.Page = info;
+  in.PaperChosen = paper_.Width > 0;
+  in.ExtraScale = extraScale_;
+  in.Slot = slot_;
+  in.DpiX = caps_.LogPixelsX;
+  in.DpiY = caps_.LogPixelsY;
+  in.PhysicalOffsetX = caps_.PhysicalOffsetX;
+  in.PhysicalOffsetY = caps_.PhysicalOffsetY;
+  in.PhysicalHeight = caps_.PhysicalHeight;
+  const TSlotPlacement place = PlacePageInSlot(in);
+  if (!sheetOpen_) {
+    if (!device_->StartPage()) return Failure();
+    sheetOpen_ = true;
+  }
+  // The page is laid out at the printer's resolution (at most MaxPagePaintDpi) and its scale on
+  // the sheet and painted onto its place, straight where the device paints text (a page turned
+  // on the sheet and other devices: through a bitmap stretched there).
+  const double scale = PageScale(grid_, sheet, info) * extraScale_;
+  const int dpi = std::min(std::max(caps_.LogPixelsY, 1), MaxPagePaintDpi);
+  const std::int32_t zoom =
+      std::clamp<std::int32_t>(static_cast<std::int32_t>(dpi * scale * 100 / std::max(doc_.ScreenDpi, 1) + 0.5), MinZoom,
+                               MaxZoom);
+  if (doc_.Zoom != zoom) doc_.SetZoom(zoom);
+  const TPageSetup& ps = doc_.PageSetupSectionOfPage(index)->PageSetup;
+  const int w = std::max(1, doc_.TwipsToPixelsX(ps.PageWidth)), h = std::max(1, doc_.TwipsToPixelsY(ps.PageHeight));
+  platform::TCanvas* direct = IsRotatedPage(grid_, info) ? nullptr : device_->PageCanvas(place.Page, w, h);
+  if (direct != nullptr) view::DrawPage(*page, *direct, 0, NotSet, 0);
+  TBitmap bitmap;
+  if (direct == nullptr) {
+    std::unique_ptr<platform::TCanvas> canvas = platform::CreateMemoryCanvas(w, h);
+    canvas->FillSolidRect({0, 0, w, h}, 0xFFFFFF);
+    view::DrawPage(*page, *canvas, 0, NotSet, 0);
+    if (!platform::CanvasToBitmap(*canvas, bitmap)) {
+      bitmap = TBitmap(w, h, 24);
+      for (int y = 0; y < h; ++y) std::memset(bitmap.ScanLine(y), 0xFF, bitmap.RowBytes());
+    }
+  }
+  if (direct == nullptr) {
+    if (IsRotatedPage(grid_, info)) RotateBitmapCounterClockwise(bitmap);
+    device_->StretchBitmap(place.Page, bitmap);
+  }
+  sheetBox_ = place.SheetBox;
+  ++slot_;
+  host_.StepProgress(slot_);
+  if (slot_ % grid_.PagesPerSide == 0) return EndSheet();
+  return true;
+}
+
+bool TJob::EmptySlot() {
+  ++slot_;
+  host_.StepProgress(slot_);
+  if (slot_ % grid_.PagesPerSide == 0) return EndSheet();
+  return true;
+}
+
+bool TJob::EndSheet() {
+  if (!sheetOpen_) return true;
+  if (request_.CutGrid && cutLines_ && grid_.PagesPerSide > 2) {
+    for (const TPoint& p : CutLinePixels(sheetBox_, grid_.Columns, grid_.Rows, paper_.Width > 0 || extraScale_ < 1))
+      device_->InvertRect({p.x, p.y, p.x + 1, p.y + 1});
+    cutLines_ = false;
+  }
+  sheetOpen_ = false;
+  if (!device_->EndPage()) return Failure();
+  return true;
+}
+
+bool TJob::Execute(const std::vector<TPrintStep>& steps) {
+  for (const TPrintStep& step : steps) {
+    switch (step.Kind) {
+      case TPrintStep::StartDoc:
+        // A job that did not start is ended at once: nothing goes to it.
+        if (!device_->StartDoc(ExtractFileName(doc_.FileName)))
+          return Fail(request_.OutputFile.empty() ? "The printer \"%s\" did not start the print job."
+                                                  : "The file \"%s\" could not be written.");
+        started_ = true;
+        break;
+      case TPrintStep::EndDoc:
+        if (!started_) break;
+        if (!EndSheet()) return false;
+        started_ = false;
+        if (!device_->EndDoc()) return Failure();
+        break;
+      case TPrintStep::Slot:
+        if (!(step.Value >= 0 ? PrintPage(pages_[static_cast<std::size_t>(step.Value)]) : EmptySlot())) return false;
+        break;
+      case TPrintStep::SkipSlot: ++slot_; break;
+      case TPrintStep::Blank:
+        if (!EndSheet() || !device_->StartPage() || !device_->EndPage()) return Failure();
+        break;
+      case TPrintStep::Prompt:
+        if (!host_.ShowTwoSidedPrompt(request_.Printer, step.Sheets, step.Value, request_.Profile)) return true;
+        break;
+      case TPrintStep::CutLines: cutLines_ = step.Value != 0; break;
+    }
+  }
+  return true;
+}
+
+TPrintResult TJob::Run() {
+  view::CompletePagination(doc_);
+  const std::int32_t count = view::PageCount(doc_);
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+  for (const auto& [first, last] : request_.Ranges)
+    if (first >= 0 && first <= last && last < count) ranges.emplace_back(first, last);
+  if (request_.Ranges.empty() && count > 0) ranges.emplace_back(0, count - 1);
+  pages_ = ExpandPrintPageList(ranges, request_.Filter, request_.Reverse);
+  if (pages_.empty()) return TPrintResult::Cancelled;
+
+  settings_ = request_.OutputFile.empty() ? printing_.CurrentSettings(request_.Printer) : platform::TPrinterSettings{};
+  settings_.OutputFile = request_.OutputFile;
+  settings_.Copies = 1;
+  settings_.Collate = false;
+  device_ = printing_.CreateDevice(settings_);
+  if (device_ == nullptr) {
+    ShowError("Cannot initialize printer.");
+    return TPrintResult::Failed;
+  }
+  caps_ = device_->Caps();
+
+  if (request_.ActualPaper > 0 && request_.ActualPaper <= PredefinedPaperSizeCount) {
+    const TPredefinedPageInfo& p = PredefinedPages[request_.ActualPaper - 1];
+    paper_ = {p.Width, p.Height, false};
+  }
+  std::vector<TPrintPage> infos;
+  for (const std::int32_t p : pages_) infos.push_back(PageInfo(p));
+  const TPrintSheet first = paper_.Width > 0 ? paper_ : TPrintSheet{infos[0].Width, infos[0].Height, false};
+  grid_ = ChoosePrintGrid(request_.Layout, infos, first.Width, first.Height);
+  if (!CheckMargins()) return TPrintResult::Cancelled;
+
+  TPrintPlanInput plan;
+  plan.Pages = static_cast<int>(pages_.size());
+  plan.PagesPerSide = grid_.PagesPerSide;
+  plan.Columns = grid_.Columns;
+  plan.DuplexPrinter = request_.Profile.Duplex == 1;
+  plan.FeedMode = request_.Profile.FeedMode;
+  plan.TwoSided = request_.TwoSided;
+  plan.Booklets = request_.Booklets && request_.TwoSided;
+  plan.BookletSize = request_.BookletSize;
+  plan.Collate = request_.Collate;
+  plan.Copies = plan.TypedCopies = std::max(1, request_.Copies);
+  std::vector<TPrintStep> steps;
+  if (!PlanPrintJob(plan, steps)) {
+    ShowInformation(BookletLandscapeText);
+    return TPrintResult::Cancelled;
+  }
+  host_.StartProgress(static_cast<int>(
+      std::count_if(steps.begin(), steps.end(), [](const TPrintStep& s) { return s.Kind == TPrintStep::Slot; })));
+  const bool done = Execute(steps);
+  if (started_) {
+    started_ = false;
+    if (!EndSheet() || !device_->EndDoc()) Failure();
+  }
+  if (failed_ || !done) return TPrintResult::Failed;
+  return TPrintResult::Printed;
+}
+
+// The PDF of a print to file, written under a private name beside the chosen one.
+std::string PrivateOutputName(const std::string& target) {
+  const std::filesystem::path p(target);
+  return (p.parent_path() / ("." + p.filename().string() + ".printing")).string();
+}
+
+}  // namespace
+
+TPrintResult RunPrintJob(TDoc& doc, const TPrintRequest& request, platform::IPrinting& printing, IPrintJobHost& host) {
+  TPrintRequest r = request;
+  if (!request.OutputFile.empty()) r.OutputFile = PrivateOutputName(request.OutputFile);
+  TPrintResult result;
+  {
+    TFrozen frozen(host);
+    TDocPrintState state(doc);
+    doc.Props.Printed = Now();
+    if (TOptions* o = Options(); o == nullptr || o->General.UpdFlds) {
+      TDocRange main;
+      doc.GetMainTextRange(main);
+      doc.RefreshFields(nullptr, &main);
+    }
+    TJob job(doc, r, request.OutputFile, printing, host);
+    result = job.Run();
+  }
+  if (!request.OutputFile.empty()) {
+    std::error_code error;
+    if (result == TPrintResult::Printed) {
+      std::filesystem::rename(r.OutputFile, request.OutputFile, error);
+      if (error) {
+        ShowError(FormatMessageText("The file \"%s\" could not be written.", {request.OutputFile}));
+        result = TPrintResult::Failed;
+      }
+    }
+    std::filesystem::remove(r.OutputFile, error);
+  }
+  return result;
+}
+
+}  // namespace print
