@@ -49,9 +49,18 @@ class EDocxRead : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The text in UTF-8; ASCII, the bulk of attribute values, as it is.
+AnsiString Utf8Of(const WideString& text) {
+  AnsiString out(text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= 0x80) return WideToUtf8(text);
+    out[i] = static_cast<char>(text[i]);
+  }
+  return out;
+}
 AnsiString Utf8Attr(const TXML* e, std::string_view name) {
   const WideString* value = e->FindAttribute(name);
-  return value == nullptr ? AnsiString() : WideToUtf8(*value);
+  return value == nullptr ? AnsiString() : Utf8Of(*value);
 }
 bool HasAttr(const TXML* e, std::string_view name) { return e->FindAttribute(name) != nullptr; }
 // A value of the model's text (style and bookmark names, instructions).
@@ -678,7 +687,7 @@ class TDocxReader {
 
   std::int32_t OnOffPlain(const TXML* e) const {
     const WideString* v = e->FindAttribute("w:val");
-    return v == nullptr ? 1 : ToOnOff(WideToUtf8(*v), true);
+    return v == nullptr ? 1 : ToOnOff(Utf8Of(*v), true);
   }
 
   void ReadTabs(TParFormat& f, const TXML* tabs) {
@@ -723,10 +732,12 @@ class TDocxReader {
   }
 
   void ReadDocxRunProperties(TCharFormat& f, const TXML* rPr) {
+    const TXML* own = nullptr;  // the first of our own highlight colours
     for (const auto& c : rPr->Items()) {
       const TXML* e = c.get();
       if (e->Name == "qzw:hilite") {
         f.Highlight = DocxIntOr(WideToUtf8(e->Text), NoHighlight);
+        if (own == nullptr) own = e;
         continue;
       }
       if (e->Name == "w:kerning") {  // not WordprocessingML, but written by some programs
@@ -779,21 +790,29 @@ class TDocxReader {
       }
     }
     // The own colour wins over the standard name wherever the two stand in the element.
-    const TXML* own = rPr->FindChild("qzw:hilite");
-    if (!own->IsEmptyElement()) f.Highlight = DocxIntOr(WideToUtf8(own->Text), NoHighlight);
+    if (own != nullptr) f.Highlight = DocxIntOr(WideToUtf8(own->Text), NoHighlight);
   }
 
   void ReadFonts(TCharFormat& f, const TXML* e) {
-    const AnsiString ascii = TextAttr(e, "w:ascii");
-    if (!ascii.empty()) f.Font = FontIndex(ascii);
-    const AnsiString eastAsia = TextAttr(e, "w:eastAsia");
-    if (!eastAsia.empty() && eastAsianFont_.empty()) eastAsianFont_ = eastAsia;
-    if (HasAttr(e, "w:asciiTheme")) {
-      const AnsiString theme = Utf8Attr(e, "w:asciiTheme");
-      const AnsiString& name = theme == "minorHAnsi" ? minorFont_ : theme == "majorHAnsi" ? majorFont_ : empty_;
+    if (const WideString* ascii = e->FindAttribute("w:ascii")) {
+      const AnsiString& name = FontName(*ascii);
       if (!name.empty()) f.Font = FontIndex(name);
     }
-    if (Utf8Attr(e, "w:hint") == "eastAsia" && !eastAsianFont_.empty()) f.Font = FontIndex(eastAsianFont_);
+    if (eastAsianFont_.empty()) eastAsianFont_ = TextAttr(e, "w:eastAsia");
+    if (const WideString* theme = e->FindAttribute("w:asciiTheme")) {
+      const AnsiString& name = *theme == u"minorHAnsi" ? minorFont_ : *theme == u"majorHAnsi" ? majorFont_ : empty_;
+      if (!name.empty()) f.Font = FontIndex(name);
+    }
+    const WideString* hint = e->FindAttribute("w:hint");
+    if (hint != nullptr && *hint == u"eastAsia" && !eastAsianFont_.empty()) f.Font = FontIndex(eastAsianFont_);
+  }
+
+  // A font name of the file in the model's code page: runs name the same few fonts over and
+  // over, so each distinct name is converted once (up to a few thousand of them).
+  const AnsiString& FontName(const WideString& value) {
+    if (const auto found = fontNames_.find(value); found != fontNames_.end()) return found->second;
+    if (fontNames_.size() >= 4096) return scratchName_ = WideToAnsi(value);
+    return fontNames_.emplace(value, WideToAnsi(value)).first->second;
   }
 
   // ---- the body ---------------------------------------------------------------------------
@@ -1675,6 +1694,8 @@ class TDocxReader {
   std::size_t bodyFrom_ = 0, bodyTo_ = 0;
   std::unordered_map<AnsiString, TXML*> loaded_;
   std::unordered_map<AnsiString, std::int32_t> fontCache_;  // see FontIndex
+  std::unordered_map<WideString, AnsiString> fontNames_;    // see FontName
+  AnsiString scratchName_;
   const TFontManager* fontCacheOwner_ = nullptr;
   int fontCacheCount_ = -1;
   // Relationship trees (they live as long as their parts) -> their children by id.

@@ -1,5 +1,6 @@
 #include "foundation/XML.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -247,8 +248,30 @@ void TXML::AddAttributeW(AnsiString name, WideString value) {
   AppendAttribute(*XmlAttributePools, *this, name, std::move(value));
 }
 
+namespace {
+
+// Whether the code page turns every ASCII character but NUL into itself (looked at once for
+// each code page a thread uses).
+bool AsciiIsItself(int codePage) {
+  thread_local int checked = -1;
+  thread_local bool itself = false;
+  if (checked != codePage) {
+    AnsiString ascii;
+    for (int c = 1; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+    WideString wide;
+    AnsiToWideInCodePage(ascii, codePage, wide);
+    itself = wide.size() == ascii.size() && std::equal(ascii.begin(), ascii.end(), wide.begin());
+    checked = codePage;
+  }
+  return itself;
+}
+
+}  // namespace
+
 void TXML::AddAttribute(const AnsiString& name, const AnsiString& value) {
-  AddAttributeW(name, AnsiToWide(value));
+  // Most values are numbers and ASCII names: widened as they are where the code page agrees.
+  const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) - 1u < 0x7Fu; });
+  AddAttributeW(name, ascii && AsciiIsItself(DefaultCodePage) ? WideString(value.begin(), value.end()) : AnsiToWide(value));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -187,16 +187,26 @@ TEST(ZipWriter, FailedEntriesLeaveNoArchive) {
   EXPECT_FALSE(fs::exists(dir.File("big.zip")));
 }
 
-// A block of several megabytes is deflated in pieces (on several threads) that join into one
-// stream: it reads back whole, unzip takes it, and it is hardly larger than one pass makes.
-TEST(ZipWriter, LargeBlocksDeflatedInPiecesFormOneStream) {
-  TempDir dir;
+namespace {
+
+// Over six megabytes of paragraph markup: a part that is deflated in pieces.
+std::string LongXml() {
   std::string text;
   std::uint32_t seed = 1;
   while (text.size() < (6u << 20) + 12345) {
     seed = seed * 1103515245 + 12345;
     text += "<w:p><w:r><w:t>paragraph " + std::to_string(seed % 5000) + " of the long document</w:t></w:r></w:p>";
   }
+  return text;
+}
+
+}  // namespace
+
+// A block of several megabytes is deflated in pieces (on several threads) that join into one
+// stream: it reads back whole, unzip takes it, and it is hardly larger than one pass makes.
+TEST(ZipWriter, LargeBlocksDeflatedInPiecesFormOneStream) {
+  TempDir dir;
+  std::string text = LongXml();
   const std::string path = dir.File("large.zip");
   TZipFile zip;
   ASSERT_TRUE(zip.Open(path));
@@ -229,12 +239,7 @@ TEST(ZipWriter, LargeBlocksDeflatedInPiecesFormOneStream) {
 // its own, appended in uneven blocks.
 TEST(ZipWriter, DeflatingWhileMadeGivesTheBlocksEntry) {
   TempDir dir;
-  std::string text;
-  std::uint32_t seed = 7;
-  while (text.size() < (6u << 20) + 777) {
-    seed = seed * 1103515245 + 12345;
-    text += "<w:p><w:r><w:t>line " + std::to_string(seed % 7919) + " of the text made as it goes</w:t></w:r></w:p>";
-  }
+  const std::string text = LongXml();
   for (const std::size_t size : {std::size_t{100000}, std::size_t{4u << 20}, (std::size_t{4u} << 20) + 1, text.size()}) {
     const std::string blockPath = dir.File("block.zip"), madePath = dir.File("made.zip");
     TZipFile block, made;
