@@ -28,11 +28,7 @@ void TLine::Build(TLayoutState& state) {
   state.ContentOffset = Par->Content.Size();
 }
 
-std::int32_t TLine::GetCharX(std::int32_t count) const {
-  if (CharX.empty()) return 0;
-  const auto last = static_cast<std::int32_t>(CharX.size()) - 1;
-  return CharX[static_cast<std::size_t>(std::clamp(count, 0, last))];
-}
+std::int32_t TLine::GetCharX(std::int32_t /*count*/) const { return 0; }
 
 bool TLine::EndsWithBreak() const {
   if (CharCount <= 0) return false;

@@ -69,7 +69,6 @@ class TLine {
   TCharFormat StartFormat;         // layout character format in effect at ContentOffset
   std::int32_t FirstChar = 0;      // first character of the line
   std::int32_t CharCount = 0;      // characters in the line
-  std::vector<std::int32_t> CharX;  // x of each character's left edge at 100 % zoom
   TLineOnPageInfo Placement;
 
   // Consumes content from the shared state and fills the line up to its width: advances the
@@ -79,7 +78,8 @@ class TLine {
   virtual void Build(TLayoutState& state);
   // Alignment, justification, conversion to zoomed pixels, the list label's layout.
   virtual void Finish() {}
-  // x after the first count characters (the line's left edge plus their widths).
+  // x after the first count characters (the line's left edge plus their widths); the plain
+  // line measures nothing and answers 0.
   virtual std::int32_t GetCharX(std::int32_t count) const;
   // The line's last character is a column, line or page break.
   bool EndsWithBreak() const;

@@ -89,13 +89,13 @@ class TLine : public ::TLine {
   std::int32_t Top = 0;
   std::int32_t SpacingOverlap = 0;
   TPage* Page = nullptr;
-  std::int32_t PageSlot = 0;
   TField* LastFootnoteRef = nullptr;
   TField* LastEndnoteRef = nullptr;
   bool Overhangs = false;
   bool Hyphenated = false;
   bool Drawing = false;
   bool HasFittedPicture = false;
+  std::int32_t PageSlot = 0;  // beside the flags: no padding in the record
   // CharCount + 1 boundaries in layout units: entry 0 the start x, entry i the end of
   // character i.
   TLinePositions XPositions;

@@ -197,6 +197,19 @@ TEST_F(PasteTest, MoveAndDuplicateAsOperations) {
   }
 }
 
+// A line of a monospaced layout: each character advance wide.
+class TMonospacedLine : public TLine {
+ public:
+  TMonospacedLine(TPar& par, std::int32_t index, std::int32_t advance)
+      : TLine(par, 10000, index), advance_(advance) {}
+  std::int32_t GetCharX(std::int32_t count) const override {
+    return std::clamp(count, 0, CharCount) * advance_;
+  }
+
+ private:
+  std::int32_t advance_;
+};
+
 // Lines of a monospaced layout: each line lineLength characters (the last also holds the
 // paragraph mark), each character advance wide.
 void LayOutMonospaced(TPar& par, std::int32_t lineLength, std::int32_t advance) {
@@ -204,10 +217,9 @@ void LayOutMonospaced(TPar& par, std::int32_t lineLength, std::int32_t advance) 
   const std::int32_t chars = par.CharCount();
   for (std::int32_t first = 0, index = 0, count = 0; first < chars; first += count, ++index) {
     count = chars - first <= lineLength + 1 ? chars - first : lineLength;
-    auto line = std::make_unique<TLine>(par, 10000, index);
+    auto line = std::make_unique<TMonospacedLine>(par, index, advance);
     line->FirstChar = first;
     line->CharCount = count;
-    for (std::int32_t k = 0; k <= line->CharCount; ++k) line->CharX.push_back(k * advance);
     par.AppendLine(std::move(line));
   }
 }
