@@ -232,10 +232,9 @@ class TDocxWriter {
     {
       // zlib's default level: the parts are XML text, for which the top level costs twice the
       // time for a few per cent of size.
-      struct TLevel {
-        std::int32_t Saved = CompressionLevel.exchange(6);
-        ~TLevel() { CompressionLevel.store(Saved); }
-      } level;
+      TZipSwitches switches = CurrentZipSwitches();
+      switches.CompressionLevel = 6;
+      const TZipScope level(switches);
       TZipFile zip;
       if (!zip.Open(archive)) throw EDocxWrite("cannot create the package");
       for (const auto& [name, bytes] : entries)
