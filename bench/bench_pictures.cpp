@@ -8,6 +8,7 @@
 
 #include "foundation/ColorReduction.h"
 #include "foundation/PNG.h"
+#include "foundation/Zip.h"
 #include "platform/MetafileWriter.h"
 #include "platform/qt/QtCanvas.h"
 
@@ -90,15 +91,15 @@ BENCHMARK(BM_PlayEmf10000Records)->Unit(benchmark::kMillisecond);
 namespace {
 // The filters alone: the same at the fastest level.
 void BM_PngEncode12MpxLevel1(benchmark::State& state) {
-  const int saved = CompressionLevel.load();
-  CompressionLevel = 1;
+  TZipSwitches fastest = CurrentZipSwitches();
+  fastest.CompressionLevel = 1;
+  const TZipScope level(fastest);
   std::size_t bytes = 0;
   for (auto _ : state) {
     TPNGImage image(Photo());
     bytes = image.SaveToMemory().size();
   }
   state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
-  CompressionLevel = saved;
 }
 BENCHMARK(BM_PngEncode12MpxLevel1)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace

@@ -28,7 +28,7 @@ const std::vector<std::uint8_t>& ManyEntries() {
     TZipFile writer;
     writer.Open(path);
     writer.Stored = true;
-    ZipShowProgress = false;
+    const TZipScope quiet({.ShowProgress = false});
     for (int i = 0; i < 10000; ++i) {
       const std::string text = "entry " + std::to_string(i);
       writer.AddBlock(text.data(), text.size(), "folder" + std::to_string(i % 50) + "/part" + std::to_string(i) + ".xml");
@@ -52,7 +52,7 @@ const std::vector<std::uint8_t>& BigEntry() {
     const std::string path = "/tmp/quorvell-bench-big.zip";
     TZipFile writer;
     writer.Open(path);
-    ZipShowProgress = false;
+    const TZipScope quiet({.ShowProgress = false});
     writer.AddBlock(data.data(), data.size(), "word/document.xml");
     writer.Close();
     std::vector<std::uint8_t> bytes = ReadAll(path);

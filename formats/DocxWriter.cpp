@@ -231,10 +231,9 @@ class TDocxWriter {
     if (guard.Folder.empty()) throw EDocxWrite("no temporary folder");
     const AnsiString archive = guard.Folder + "/package.docx";
     {
-      struct TLevel {
-        std::int32_t Saved = CompressionLevel.exchange(DocxCompressionLevel);
-        ~TLevel() { CompressionLevel.store(Saved); }
-      } level;
+      TZipSwitches switches = CurrentZipSwitches();
+      switches.CompressionLevel = DocxCompressionLevel;
+      const TZipScope level(switches);
       TZipFile zip;
       if (!zip.Open(archive)) throw EDocxWrite("cannot create the package");
       for (const auto& [name, bytes] : entries) {

@@ -70,6 +70,19 @@ void SetCommandLineParams(std::vector<AnsiString> params) { Params() = std::move
 
 const std::vector<AnsiString>& CommandLineParams() { return Params(); }
 
+TCommandLineScope::TCommandLineScope(std::vector<AnsiString> params)
+    : params_(std::exchange(Params(), std::move(params))),
+      files_(std::exchange(CommandLineFiles, {})),
+      switchArgs_(std::exchange(CommandLineSwitchArgs, {})),
+      mode_(std::exchange(CommandLineMode, clmNone)) {}
+
+TCommandLineScope::~TCommandLineScope() {
+  Params() = std::move(params_);
+  CommandLineFiles = std::move(files_);
+  CommandLineSwitchArgs = std::move(switchArgs_);
+  CommandLineMode = mode_;
+}
+
 std::uint8_t SwitchIndexOfName(const AnsiString& name) {
   std::size_t start = 0;
   if (!name.empty() && (name[0] == '-' || name[0] == '/')) start = 1;

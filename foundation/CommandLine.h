@@ -68,6 +68,22 @@ extern TCommandLineMode CommandLineMode;
 // user's language.
 void ParseCommandLine();
 
+// The given parameters, not yet parsed (no documents, no switch arguments, clmNone), for the
+// scope's life; the parameters and results in effect before come back when it ends.
+class TCommandLineScope {
+ public:
+  explicit TCommandLineScope(std::vector<AnsiString> params = {});
+  ~TCommandLineScope();
+  TCommandLineScope(const TCommandLineScope&) = delete;
+  TCommandLineScope& operator=(const TCommandLineScope&) = delete;
+
+ private:
+  std::vector<AnsiString> params_;
+  std::vector<AnsiString> files_;
+  std::vector<AnsiString> switchArgs_;
+  TCommandLineMode mode_ = clmNone;
+};
+
 // A leading "-" or "/" removed, the number of the switch whose short or long name equals Name
 // ignoring case; NoSwitch when none does.
 std::uint8_t SwitchIndexOfName(const AnsiString& name);

@@ -42,7 +42,6 @@ void HoldTempFolder(const AnsiString& folder) {
   // Waits while another process cleans the folder up, so that nothing made now goes with it.
   if (TempFolderLock >= 0) ::flock(TempFolderLock, LOCK_SH);
 }
-std::vector<AnsiString> FolderStack;
 std::map<AnsiString, bool> RemovableCache;
 
 constexpr int MaxTempNumber = 1000000;
@@ -243,13 +242,8 @@ AnsiString GetCurrentFolder() {
   return WithTrailingPathDelim(buffer);
 }
 
-void PushCurrentFolder() { FolderStack.push_back(GetCurrentFolder()); }
-
-void PopCurrentFolder() {
-  if (FolderStack.empty()) return;
-  const AnsiString folder = FolderStack.back();
-  FolderStack.pop_back();
-  if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+TCurrentFolderScope::~TCurrentFolderScope() {
+  if (!folder_.empty() && ::chdir(folder_.c_str()) != 0) {
     // The folder went away meanwhile; the current folder stays.
   }
 }

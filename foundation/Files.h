@@ -66,16 +66,17 @@ int SaveStringToFile(const AnsiString& fileName, const AnsiString& text);
 
 // The current folder with a trailing "/".
 AnsiString GetCurrentFolder();
-void PushCurrentFolder();
-// Makes the folder pushed last current again; nothing when none is pushed.
-void PopCurrentFolder();
-// Pushes the current folder for its life: a command's dialogs and links leave it as it was.
+// Keeps the current folder and makes it current again when the scope ends (nothing when the
+// folder went away meanwhile): a command's dialogs and links leave it as it was. Scopes nest.
 class TCurrentFolderScope {
  public:
-  TCurrentFolderScope() { PushCurrentFolder(); }
-  ~TCurrentFolderScope() { PopCurrentFolder(); }
+  TCurrentFolderScope() : folder_(GetCurrentFolder()) {}
+  ~TCurrentFolderScope();
   TCurrentFolderScope(const TCurrentFolderScope&) = delete;
   TCurrentFolderScope& operator=(const TCurrentFolderScope&) = delete;
+
+ private:
+  AnsiString folder_;
 };
 
 // Whether two texts (in DefaultCodePage) are equal by the user locale's comparison with case

@@ -139,6 +139,7 @@ struct TBoxState {
 TBoxState Box;
 
 int OpenBoxes = 0;  // dialogs being shown
+bool ShowingQueued = false;  // a queued box is being shown
 std::deque<TQueuedMessage> Queue;
 
 bool Has(TMessageButtons set, TMessageButton b) { return (set & ButtonSet(b)) != 0; }
@@ -387,18 +388,52 @@ void QueueMessageBox(const AnsiString& text, TMessageKind kind, TMessageButtons 
 }
 
 bool ShowNextQueuedMessage() {
-  static bool showing = false;
-  if (showing || OpenBoxes > 0 || Queue.empty()) return false;
-  showing = true;
+  if (ShowingQueued || OpenBoxes > 0 || Queue.empty()) return false;
+  ShowingQueued = true;
   const TQueuedMessage m = Queue.front();
   if (m.OptionalIndex == NoOptionalMessage)
     ShowMessageBox(m.Text, m.Kind, m.Buttons);
   else
     ShowOptionalMessage(m.Text, m.Kind, m.OptionalIndex);
   if (!Queue.empty()) Queue.pop_front();  // the box may have cleared the queue
-  showing = false;
+  ShowingQueued = false;
   return true;
 }
 
 const std::deque<TQueuedMessage>& QueuedMessages() { return Queue; }
 void ClearQueuedMessages() { Queue.clear(); }
+
+// ---------------------------------------------------------------------------------------------
+
+struct TMessageBoxScope::TState {
+  bool Suppressed = false;
+  AnsiString Caption;
+  std::uint8_t DefaultButton = NoMessageButton;
+  std::uint8_t LastButton = NoMessageButton;
+  std::uint8_t OptionalMessage = NoOptionalMessage;
+  AnsiString BoxText;
+  TMessageKind BoxKind = mkInformation;
+  TMessageButtons BoxButtons = mbsOK;
+  int OpenBoxes = 0;
+  bool ShowingQueued = false;
+  std::deque<TQueuedMessage> Queue;
+
+  // Exchanges this state with the one in effect.
+  void SwapWithCurrent() {
+    std::swap(Suppressed, MessageBoxesSuppressed);
+    std::swap(Caption, MessageBoxCaption);
+    std::swap(DefaultButton, MessageBoxDefaultButton);
+    std::swap(LastButton, MessageBoxLastButton);
+    std::swap(OptionalMessage, CurrentOptionalMessage);
+    std::swap(BoxText, Box.Text);
+    std::swap(BoxKind, Box.Kind);
+    std::swap(BoxButtons, Box.Buttons);
+    std::swap(OpenBoxes, ::OpenBoxes);
+    std::swap(ShowingQueued, ::ShowingQueued);
+    std::swap(Queue, ::Queue);
+  }
+};
+
+TMessageBoxScope::TMessageBoxScope() : saved_(std::make_unique<TState>()) { saved_->SwapWithCurrent(); }
+
+TMessageBoxScope::~TMessageBoxScope() { saved_->SwapWithCurrent(); }

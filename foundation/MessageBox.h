@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 #include "foundation/OptionsState.h"
 #include "platform/Core.h"
@@ -142,3 +143,19 @@ void QueueMessageBox(const AnsiString& text, TMessageKind kind, TMessageButtons 
 bool ShowNextQueuedMessage();
 const std::deque<TQueuedMessage>& QueuedMessages();
 void ClearQueuedMessages();
+
+// Fresh message-box state for the scope's life: the settings for the next box as at start-up
+// (not suppressed, no caption, automatic buttons, a plain box), no box open or under
+// construction, nothing queued. The state in effect before comes back when it ends. The
+// process root holds one for its run; tests hold their own.
+class TMessageBoxScope {
+ public:
+  TMessageBoxScope();
+  ~TMessageBoxScope();
+  TMessageBoxScope(const TMessageBoxScope&) = delete;
+  TMessageBoxScope& operator=(const TMessageBoxScope&) = delete;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> saved_;
+};

@@ -1,6 +1,6 @@
-// The process-wide state of one run in one place: the platform services (the font backend,
-// the message dialog presenter), the options record, the shared formatting registries, and
-// after them every service the caller registers. They are set up in that order and taken down
+// The process-wide state of one run in one place: the message boxes' state (fresh for the run),
+// the platform services (the font backend, the message dialog presenter), the options record,
+// the shared formatting registries, and after them every service the caller registers. They are set up in that order and taken down
 // in the reverse order when the root goes.
 //
 // The programs build one in main() on the Qt font backend; tools, tests, benchmarks and fuzz
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/Fonts.h"
+#include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
@@ -55,6 +56,7 @@ class TProcessRoot {
  private:
   void TearDown();
 
+  TMessageBoxScope messageBoxes_;  // the run's boxes: settings, the box being built, the queue
   TOptions* options_ = nullptr;
   std::vector<std::function<void()>> teardown_;  // run last first
 };

@@ -9,6 +9,19 @@ std::int32_t DefaultCodePage = 1252;
 std::int32_t DefaultCharset = platform::ANSI_CHARSET;
 bool CodePageNeutralSpecials = false;
 
+TCodePageScope::TCodePageScope(const TCodePageDefaults& defaults)
+    : saved_{DefaultCodePage, DefaultCharset, CodePageNeutralSpecials} {
+  DefaultCodePage = defaults.CodePage;
+  DefaultCharset = defaults.Charset;
+  CodePageNeutralSpecials = defaults.NeutralSpecials;
+}
+
+TCodePageScope::~TCodePageScope() {
+  DefaultCodePage = saved_.CodePage;
+  DefaultCharset = saved_.Charset;
+  CodePageNeutralSpecials = saved_.NeutralSpecials;
+}
+
 const TLangStrAndIntCode IsoLanguageCodes[IsoLanguageCodeCount] = {
     {"af", 54}, {"ar", 1}, {"as", 77}, {"az", 44}, {"be", 35}, {"bg", 2}, {"bn", 69}, {"ca", 3},
     {"cs", 5}, {"da", 6}, {"de", 7}, {"el", 8}, {"en", 9}, {"es", 10}, {"et", 37}, {"eu", 45},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/FormatRecords.h"  // NotSet
+#include "platform/CodePage.h"
 #include "platform/Core.h"
 #include "platform/Locale.h"
 
@@ -23,6 +24,24 @@ void InitDefaultCodePage();
 // On only while the DOCX and OpenDocument readers split text into runs: U+0096, U+0097 and
 // U+00A0 then belong to no code page and join the run around them.
 extern bool CodePageNeutralSpecials;
+
+struct TCodePageDefaults {
+  std::int32_t CodePage = 1252;
+  std::int32_t Charset = platform::ANSI_CHARSET;
+  bool NeutralSpecials = false;
+};
+// The given defaults and switch for the scope's life (the start-up ones unless told); those in
+// effect before come back when it ends. They may be changed inside the scope.
+class TCodePageScope {
+ public:
+  explicit TCodePageScope(const TCodePageDefaults& defaults = {});
+  ~TCodePageScope();
+  TCodePageScope(const TCodePageScope&) = delete;
+  TCodePageScope& operator=(const TCodePageScope&) = delete;
+
+ private:
+  TCodePageDefaults saved_;
+};
 
 struct TLangStrAndIntCode {
   const char* Tag;

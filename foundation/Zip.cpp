@@ -85,6 +85,25 @@ AnsiString Lower(AnsiString s) {
 
 }  // namespace
 
+namespace {
+
+void Apply(const TZipSwitches& switches) {
+  ZipMimeType = switches.MimeType;
+  ZipShowProgress = switches.ShowProgress;
+  CompressionLevel.store(switches.CompressionLevel);
+  InflateWindowBits.store(switches.InflateWindowBits);
+}
+
+}  // namespace
+
+TZipSwitches CurrentZipSwitches() {
+  return TZipSwitches{ZipMimeType, ZipShowProgress, CompressionLevel.load(), InflateWindowBits.load()};
+}
+
+TZipScope::TZipScope(const TZipSwitches& switches) : saved_(CurrentZipSwitches()) { Apply(switches); }
+
+TZipScope::~TZipScope() { Apply(saved_); }
+
 IZipProgress* SetZipProgress(IZipProgress* progress) {
   IZipProgress* old = Progress;
   Progress = progress;

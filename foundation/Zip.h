@@ -27,6 +27,27 @@ extern AnsiString ZipMimeType;
 // AddFile reports its progress to the registered progress display.
 extern bool ZipShowProgress;
 
+// The switches of the ZIP writer and the zlib defaults (ZStream.h) it compresses with.
+struct TZipSwitches {
+  AnsiString MimeType{};
+  bool ShowProgress = true;
+  std::int32_t CompressionLevel = 9;
+  std::int32_t InflateWindowBits = 15;
+};
+TZipSwitches CurrentZipSwitches();
+// The given switches for the scope's life (the start-up ones unless told); those in effect
+// before come back when it ends.
+class TZipScope {
+ public:
+  explicit TZipScope(const TZipSwitches& switches = {});
+  ~TZipScope();
+  TZipScope(const TZipScope&) = delete;
+  TZipScope& operator=(const TZipScope&) = delete;
+
+ private:
+  TZipSwitches saved_;
+};
+
 // The progress display AddFile reports to (the main window's status bar).
 class IZipProgress {
  public:

@@ -72,8 +72,8 @@ class HyperlinksTest : public ::testing::Test {
     platform::MessageDialogPresenterSlot.Register(oldPresenter);
     DocManagerServicesSlot.Register(oldDocs);
     platform::DesktopServicesSlot.Register(oldDesktop);
-    MessageBoxDefaultButton = 255;
   }
+  TMessageBoxScope boxes;
   platform::IMessageDialogPresenter* oldPresenter = nullptr;
   RecordingDesktop desktop;
   RecordingDocs docs;

@@ -221,8 +221,7 @@ TEST(ParagraphTest, PlainServicesMakeOneLineAndStuckBuildersStop) {
 }
 
 TEST(ParagraphTest, NormalFormAndWideText) {
-  const std::int32_t savedCodePage = DefaultCodePage;
-  DefaultCodePage = 1252;
+  TCodePageScope codePages;  // Windows-1252
   Content c;
   c.Tag(cfBold, 1).Tag(tcExtentStart, 9).Text("a\x80").Tag(tcWideChar, 0x263A).Tag(tcReserved26, 0).ParEnd();
   auto par = MakePar(c);
@@ -246,7 +245,6 @@ TEST(ParagraphTest, NormalFormAndWideText) {
   EXPECT_EQ(par->WideText(), std::u16string(u"xy\u0002"));
   EXPECT_EQ(par->Flags() & pflIndividualChars, 0);
   EXPECT_TRUE(par->GetIndividualCharIndices().empty());
-  DefaultCodePage = savedCodePage;
 }
 
 TEST(ParagraphTest, SectionBreakAndNoteMark) {

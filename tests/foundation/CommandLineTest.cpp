@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,11 @@ std::string InCwd(const std::string& name) {
 class CommandLineTest : public ::testing::Test {
  protected:
   void Parse(Args args) {
-    SetCommandLineParams(std::move(args));
+    commandLine_.reset();
+    commandLine_.emplace(std::move(args));
     ParseCommandLine();
   }
-  void TearDown() override {
-    SetCommandLineParams({});
-    ParseCommandLine();
-  }
+  std::optional<TCommandLineScope> commandLine_;
 };
 
 }  // namespace
@@ -172,4 +171,21 @@ TEST_F(CommandLineTest, ParseBuildsTheCharTablesForTheUserLanguage) {
   platform::SetUserDefaultLanguage(0x0409);
   Parse({});
   EXPECT_FALSE(IsWordSeparator(0xBF));
+}
+
+TEST_F(CommandLineTest, AScopeHoldsItsParametersAndGivesTheRunBeforeItBack) {
+  Parse({"-p", "a.rtf"});
+  {
+    TCommandLineScope inner({"-n"});
+    EXPECT_EQ(CommandLineParams(), Args{"-n"});
+    EXPECT_TRUE(CommandLineFiles.empty());
+    EXPECT_TRUE(CommandLineSwitchArgs.empty());
+    EXPECT_EQ(CommandLineMode, clmNone);
+    ParseCommandLine();
+    EXPECT_EQ(CommandLineSwitchArgs, Args{"-n"});
+  }
+  EXPECT_EQ(CommandLineParams(), (Args{"-p", "a.rtf"}));
+  EXPECT_EQ(CommandLineFiles, Args{InCwd("a.rtf")});
+  EXPECT_EQ(CommandLineSwitchArgs, Args{"-p"});
+  EXPECT_EQ(CommandLineMode, clmPrint);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "foundation/CommandLine.h"
 #include "foundation/HandOver.h"
@@ -44,15 +45,15 @@ class HandOverTest : public ::testing::Test {
   void SetUp() override { platform::InstanceChannelSlot.Register(&channel_); }
   void TearDown() override {
     platform::InstanceChannelSlot.Register(nullptr);
-    SetCommandLineParams({});
-    ParseCommandLine();
   }
   bool Run(std::vector<AnsiString> params) {
-    SetCommandLineParams(std::move(params));
+    commandLine_.reset();
+    commandLine_.emplace(std::move(params));
     ParseCommandLine();
     return HandOverToRunningInstance();
   }
   TFakeChannel channel_;
+  std::optional<TCommandLineScope> commandLine_;
 };
 
 TEST_F(HandOverTest, DocumentsGoInOrderToAnInstanceThatTakesThem) {

@@ -58,12 +58,7 @@ platform::TMessageDialogAnswer Esc(const platform::TMessageDialogDescription& d,
 
 class MessageBoxTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    MessageBoxesSuppressed = false;
-    MessageBoxCaption.clear();
-    MessageBoxDefaultButton = MessageBoxLastButton = 255;
-    ClearQueuedMessages();
-  }
+  TMessageBoxScope boxes_;
   std::vector<AnsiString> Captions(const platform::TMessageDialogDescription& d) {
     std::vector<AnsiString> c;
     for (const auto& b : d.Buttons) c.push_back(b.Caption);
@@ -173,6 +168,25 @@ TEST_F(MessageBoxTest, SuppressedBoxesAnswerCancelAndLeaveEverythingAlone) {
   EXPECT_EQ(host.After, 0);
   EXPECT_EQ(MessageBoxCaption, "kept");
   EXPECT_TRUE(QueuedMessages().empty());
+}
+
+TEST_F(MessageBoxTest, AScopeStartsFreshAndGivesTheStateBeforeItBack) {
+  MessageBoxCaption = "outer";
+  MessageBoxDefaultButton = mbNo;
+  QueueMessageBox("waiting", mkWarning, mbsOK);
+  {
+    TMessageBoxScope inner;
+    EXPECT_TRUE(MessageBoxCaption.empty());
+    EXPECT_EQ(MessageBoxDefaultButton, NoMessageButton);
+    EXPECT_TRUE(QueuedMessages().empty());
+    MessageBoxesSuppressed = true;
+    QueueMessageBox("dropped", mkWarning, mbsOK);
+  }
+  EXPECT_FALSE(MessageBoxesSuppressed);
+  EXPECT_EQ(MessageBoxCaption, "outer");
+  EXPECT_EQ(MessageBoxDefaultButton, mbNo);
+  ASSERT_EQ(QueuedMessages().size(), 1u);
+  EXPECT_EQ(QueuedMessages().front().Text, "waiting");
 }
 
 TEST_F(MessageBoxTest, OkOnlyOptionalMessageRemembersOk) {

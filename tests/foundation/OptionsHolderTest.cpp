@@ -42,7 +42,7 @@ class OptionsHolderTest : public ::testing::Test {
   }
   void TearDown() override {
     root_.reset();
-    SetCommandLineParams({});
+    commandLine_.reset();
     platform::ShellBackendSlot.Register(nullptr);
     ResetRemovableDriveCache();
     SetProgramLocation(TProgramLocation{});
@@ -53,7 +53,8 @@ class OptionsHolderTest : public ::testing::Test {
   TOptionsHolder& Run(std::vector<AnsiString> params) {
     root_.reset();
     DateTimeFormatInfo().Languages.clear();
-    SetCommandLineParams(std::move(params));
+    commandLine_.reset();
+    commandLine_.emplace(std::move(params));
     root_ = std::make_unique<testsupport::ScopedProcessRoot>(&presenter_);
     return OptionsHolder();
   }
@@ -62,6 +63,7 @@ class OptionsHolderTest : public ::testing::Test {
   TempDir home_;
   testsupport::TFakeShell shell_;
   testsupport::TRecordingPresenter presenter_;
+  std::optional<TCommandLineScope> commandLine_;
   std::unique_ptr<testsupport::ScopedProcessRoot> root_;
 };
 

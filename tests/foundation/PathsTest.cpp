@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 #include "foundation/DataFolders.h"
 #include "foundation/Files.h"
@@ -60,15 +61,26 @@ TEST(FileQueriesTest, SizesNamesAndTimes) {
 }
 
 TEST(FileQueriesTest, CurrentFolderStack) {
-  TempDir a, b;
+  TempDir a, b, c;
   ASSERT_EQ(::chdir(a.Path().c_str()), 0);
-  PushCurrentFolder();
-  ASSERT_EQ(::chdir(b.Path().c_str()), 0);
+  {
+    TCurrentFolderScope outer;
+    ASSERT_EQ(::chdir(b.Path().c_str()), 0);
+    {
+      TCurrentFolderScope inner;
+      ASSERT_EQ(::chdir(c.Path().c_str()), 0);
+    }
+    EXPECT_EQ(GetCurrentFolder(), b.Path() + "/");
+  }
+  EXPECT_EQ(GetCurrentFolder(), a.Path() + "/");
+  {
+    auto gone = std::make_unique<TempDir>();
+    ASSERT_EQ(::chdir(gone->Path().c_str()), 0);
+    TCurrentFolderScope scope;  // its folder goes away: the current folder stays
+    ASSERT_EQ(::chdir(b.Path().c_str()), 0);
+    gone.reset();
+  }
   EXPECT_EQ(GetCurrentFolder(), b.Path() + "/");
-  PopCurrentFolder();
-  EXPECT_EQ(GetCurrentFolder(), a.Path() + "/");
-  PopCurrentFolder();  // nothing left
-  EXPECT_EQ(GetCurrentFolder(), a.Path() + "/");
   ASSERT_EQ(::chdir("/"), 0);
 }
 

@@ -19,12 +19,8 @@ AnsiString Hex(const AnsiString& bytes) {
 }
 
 struct CodePageGuard {
-  int cp = DefaultCodePage, cs = DefaultCharset;
-  ~CodePageGuard() {
-    DefaultCodePage = cp;
-    DefaultCharset = cs;
-    platform::SetUserDefaultLanguage(0x0409);
-  }
+  TCodePageScope codePages{{DefaultCodePage, DefaultCharset, CodePageNeutralSpecials}};
+  ~CodePageGuard() { platform::SetUserDefaultLanguage(0x0409); }
 };
 
 }  // namespace
@@ -36,12 +32,15 @@ TEST(Unicode, CodePageOfCharacters) {
                         {0x05D0, 1255}, {0x0627, 1256}, {0x4E00, -7},   {0x00A0, 1252},
                         {0x0096, 1252}, {0x0041, 1252}, {0x0450, -7},   {0x03CF, -7}};
   for (const auto& c : cases) EXPECT_EQ(CodePageOfWideChar(c.c, -7), c.cp) << std::hex << int(c.c);
-  CodePageNeutralSpecials = true;
-  EXPECT_EQ(CodePageOfWideChar(0x00A0, -7), -7);
-  EXPECT_EQ(CodePageOfWideChar(0x0096, -7), -7);
-  EXPECT_EQ(CodePageOfWideChar(0x0097, -7), -7);
-  EXPECT_EQ(CodePageOfWideChar(0x00A1, -7), 1252);
-  CodePageNeutralSpecials = false;
+  {
+    TCodePageScope neutral({.NeutralSpecials = true});
+    EXPECT_EQ(CodePageOfWideChar(0x00A0, -7), -7);
+    EXPECT_EQ(CodePageOfWideChar(0x0096, -7), -7);
+    EXPECT_EQ(CodePageOfWideChar(0x0097, -7), -7);
+    EXPECT_EQ(CodePageOfWideChar(0x00A1, -7), 1252);
+  }
+  EXPECT_FALSE(CodePageNeutralSpecials);
+  EXPECT_EQ(CodePageOfWideChar(0x00A0, -7), 1252);
 }
 
 TEST(Unicode, MostFrequentCodePage) {

@@ -146,9 +146,11 @@ TEST(ZipWriter, FolderWithMimeTypeFirst) {
   WriteFile(dir.File("tree/z.txt"), "z");
   WriteFile(dir.File("tree/OEBPS/b/c.xhtml"), "<c/>");
   WriteFile(dir.File("tree/OEBPS/a.css"), "a{}");
-  ZipMimeType = "application/epub+zip";
-  const bool ok = ZipFolder(dir.File("tree/"), dir.File("book.epub"));
-  ZipMimeType.clear();
+  const bool ok = [&] {
+    const TZipScope epub({.MimeType = "application/epub+zip"});
+    return ZipFolder(dir.File("tree/"), dir.File("book.epub"));
+  }();
+  EXPECT_TRUE(ZipMimeType.empty());
   ASSERT_TRUE(ok);
   const std::string zip = ReadFile(dir.File("book.epub"));
   EXPECT_EQ(zip.substr(30, 28), "mimetypeapplication/epub+zip");  // stored, no extra field
@@ -393,9 +395,10 @@ TEST(ZipReader, RepackedOdtOpensInPeer) {
     if (unpacked.Path(i) == dir.File("tree/mimetype")) continue;
     ASSERT_TRUE(unpacked.ExtractFile(unpacked.Path(i)));
   }
-  ZipMimeType = "application/vnd.oasis.opendocument.text";
-  const bool ok = ZipFolder(dir.File("tree/"), dir.File("again.odt"));
-  ZipMimeType.clear();
+  const bool ok = [&] {
+    const TZipScope odt({.MimeType = "application/vnd.oasis.opendocument.text"});
+    return ZipFolder(dir.File("tree/"), dir.File("again.odt"));
+  }();
   ASSERT_TRUE(ok);
   fs::copy_file(odt, dir.File("orig.odt"));
   const std::string convert = "cd " + dir.Path() + " && HOME=" + dir.Path() +

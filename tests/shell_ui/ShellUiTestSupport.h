@@ -87,12 +87,9 @@ class THome {
     setenv("XDG_RUNTIME_DIR", home_.File("runtime").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", home_.File("docs").c_str(), 1);
     platform::UseInMemoryRegistry();
-    SetCommandLineParams({});
     ParseCommandLine();
   }
   ~THome() {
-    SetCommandLineParams({});
-    ParseCommandLine();
     for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR"})
       unsetenv(v);
     if (savedTmp_.empty()) unsetenv("TMPDIR");
@@ -110,6 +107,7 @@ class THome {
  private:
   testsupport::TempDir home_;
   std::string savedTmp_;
+  TCommandLineScope commandLine_;
   platform::TScopedService<ILayoutServices> layout_{LayoutServicesSlot, view::LayoutServicesInstance()};
   TDocReformatServices reformatServices_;
   platform::TScopedService<IReformatServices> reformat_{ReformatServicesSlot, reformatServices_};
