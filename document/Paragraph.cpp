@@ -176,8 +176,10 @@ void TPar::Reformat(bool layOut, std::int32_t availableWidth) {
     NoteExtentChange();
     return;
   }
+  // A paragraph in normal form is laid out again as it stands: its tags have not moved since.
+  const bool normal = (flags_ & pflNormalForm) != 0;
   NormalizeTags();
-  NoteExtentChange();
+  if (!normal) NoteExtentChange();
   const std::int64_t width = static_cast<std::int64_t>(availableWidth) - Format.RightIndent;
   const auto twips = static_cast<std::int32_t>(std::clamp<std::int64_t>(width, INT32_MIN, INT32_MAX));
   FormatLines(0, LayoutServices().TwipsToLineUnits(Doc, twips));
