@@ -4,9 +4,6 @@
 //   QT_QPA_PLATFORM=offscreen bench_docwindow
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
 
 #include <cstdlib>
@@ -15,9 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "docmanager/DocDisp.h"
-#include "document/Editing.h"
-#include "document/Fields.h"
+#include "bench/BenchWindow.h"
 #include "foundation/ProcessRoot.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/WindowSurface.h"
@@ -25,32 +20,11 @@
 #include "view/Page.h"
 #include "view/Pagination.h"
 #include "view/VerticalMotion.h"
-#include "view/ui/DocForm.h"
-#include "view/ui/DocWindows.h"
 
 namespace {
 
-// The application object, made before every widget and font of the bench.
-struct TBenchApp {
-  TBenchApp() {
-    static int argc = 1;
-    static char name[] = "bench_docwindow";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    app = new QApplication(argc, argv);
-  }
-  QApplication* app = nullptr;
-};
-
 struct TWindowBench {
   TWindowBench() {
-    root = std::make_unique<TProcessRoot>(fonts);
-    layout = std::make_unique<platform::TScopedService<ILayoutServices>>(LayoutServicesSlot, view::LayoutServicesInstance());
-    reformat = std::make_unique<platform::TScopedService<IReformatServices>>(ReformatServicesSlot, reformatServices);
-    area.resize(1000, 800);
-    area.show();
-    windows = std::make_unique<TDocWindows>(area);
-    dispatcher = std::make_unique<TDocDispatcher>();
     // About 45 lines a page.
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "quorvell-bench-docwindow.rtf";
     {
@@ -59,27 +33,14 @@ struct TWindowBench {
       for (int i = 0; i < 45000; ++i) out << "paragraph " << i << " of the benchmark document\\par ";
       out << "}";
     }
-    dispatcher->OpenDoc(file.string(), 7, 0);
-    doc = dispatcher->Doc(0);
-    form = DocFormOf(*doc);
-    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
-    sub->show();
-    sub->resize(900, 700);
-    form->setFocus();
-    form->RefreshLayout();
-    QApplication::processEvents();
+    set.dispatcher->OpenDoc(file.string(), 7, 0);
+    doc = set.dispatcher->Doc(0);
+    form = bench::TDocWindowSet::Show(*doc);
   }
-  TBenchApp app;
+  bench::TBenchApp app{"bench_docwindow"};
   platform::TQtFontBackend fonts;
-  std::unique_ptr<TProcessRoot> root;
-  std::unique_ptr<platform::TScopedService<ILayoutServices>> layout;
-  TDocReformatServices reformatServices;
-  std::unique_ptr<platform::TScopedService<IReformatServices>> reformat;
-  TFieldServicesScope fields;
-  TEditingBodiesScope bodies;
-  QMdiArea area;
-  std::unique_ptr<TDocWindows> windows;
-  std::unique_ptr<TDocDispatcher> dispatcher;
+  TProcessRoot root{fonts};
+  bench::TDocWindowSet set;
   TDoc* doc = nullptr;
   TDocForm* form = nullptr;
 };

@@ -431,13 +431,7 @@ void MoveText(TDoc& doc, const TCompoundFragment* dragged, TDocPosition start, T
     }
   }
   if (!TMoveTextOperation::CanMove(doc, start, end, target)) return;
-  auto operation = std::make_unique<TMoveTextOperation>(doc);
-  operation->SourceStartPar = start.Par;
-  operation->SourceStartOffset = start.Offset;
-  operation->SourceEndPar = end.Par;
-  operation->SourceEndOffset = end.Offset;
-  operation->TargetPar = target.Par;
-  operation->TargetOffset = target.Offset;
+  auto operation = std::make_unique<TMoveTextOperation>(doc, start, end, target);
   IEditingSeams& seams = EditingSeams();
   seams.BeginMarkRelocation(doc, start, end);
   seams.BeginMarkRelocation(doc, target, target);

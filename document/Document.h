@@ -541,8 +541,8 @@ class TDoc {
   void NoteFieldParChange(TPar& par);
   // A field's name changed without a change of content.
   void NoteFieldChange() { fieldsChanged_ = true; }
-  // The fields, in the order of their starts, that may overlap the range: Start <= range.End
-  // and range.Start < End; positions brought up to date first.
+  // The fields, in the order of their starts, with Start <= range.End and range.Start < End;
+  // positions brought up to date first.
   void GetFieldsOverlapping(const TDocRange& range, std::vector<TField*>& out);
   // Positions brought up to date, then the field's start and end (after its end tag).
   void GetFieldRange(const TField& field, TDocRange& range);

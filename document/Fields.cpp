@@ -54,8 +54,13 @@ TDoc& TDoc::UpdateFieldPositions() {
     changed.reserve(pendingFieldPars_.size());
     for (const TPar* par : pendingFieldPars_) changed.push_back(IndexOfPar(*par));
     std::sort(changed.begin(), changed.end());
-    for (const auto& f : Fields)
-      if (std::binary_search(changed.begin(), changed.end(), f->Start.Par)) f->StartTag = -1;
+    if (changed.size() == 1) {
+      for (const auto& f : Fields)
+        if (f->Start.Par == changed.front()) f->StartTag = -1;
+    } else {
+      for (const auto& f : Fields)
+        if (std::binary_search(changed.begin(), changed.end(), f->Start.Par)) f->StartTag = -1;
+    }
     for (std::int32_t p : changed) ScanFieldTags(p);
   }
   for (TPar* par : pendingFieldPars_) par->fieldsPending_ = false;
@@ -170,28 +175,6 @@ std::int64_t PositionKey(const TDocPosition& at) {
 }
 }  // namespace
 
-void TDoc::GetFieldsOverlapping(const TDocRange& range, std::vector<TField*>& out) {
-  out.clear();
-  if (Fields.empty()) return;
-  UpdateFieldPositions();
-  SortFields();
-  if (fieldEndsUpTo_.size() != Fields.size()) {
-    fieldEndsUpTo_.resize(Fields.size());
-    std::int64_t latest = INT64_MIN;
-    for (std::size_t i = 0; i < Fields.size(); ++i) fieldEndsUpTo_[i] = latest = std::max(latest, PositionKey(Fields[i]->End));
-  }
-  const std::int64_t from = PositionKey(range.Start);
-  const std::int64_t to = PositionKey(range.End);
-  // Fields before the first whose end or an earlier one's passes the start end before it.
-  const auto first = static_cast<std::size_t>(
-      std::upper_bound(fieldEndsUpTo_.begin(), fieldEndsUpTo_.end(), from) - fieldEndsUpTo_.begin());
-  for (std::size_t i = first; i < Fields.size(); ++i) {
-    const TField& f = *Fields[i];
-    if (PositionKey(f.Start) > to) break;
-    if (PositionKey(f.End) > from) out.push_back(Fields[i].get());
-  }
-}
-
 void TDoc::GetFieldRange(const TField& field, TDocRange& range) {
   UpdateFieldPositions();
   range.Start = field.Start;
@@ -206,35 +189,36 @@ void TDoc::FindFieldSpan(const TDocRange& range, std::int32_t& first, std::int32
   if (Fields.empty()) return;
   UpdateFieldPositions();
   SortFields();
-  const auto count = static_cast<std::int32_t>(Fields.size());
-  auto at = [&](std::int32_t i) -> const TField& { return *Fields[static_cast<std::size_t>(i)]; };
-  auto overlaps = [&](const TField& f) {
-    return !PositionBefore(range.End, f.Start) && PositionBefore(range.Start, f.End);
-  };
-  std::int32_t lo = 0;
-  std::int32_t hi = count - 1;
-  while (lo <= hi) {
-    const std::int32_t mid = lo + (hi - lo) / 2;
-    if (PositionBefore(range.End, at(mid).Start)) {
-      hi = mid - 1;
-      continue;
-    }
-    std::int32_t b = mid;
-    while (PositionBefore(at(b).End, range.Start) && b > 0 &&
-           (at(b).StartsNested != 0 || SamePosition(at(b - 1).Start, at(b).Start)))
-      --b;
-    if (!PositionBefore(at(b).End, range.Start)) {
-      lo = hi = b;
-      break;
-    }
-    lo = mid + 1;
+  if (fieldEndsUpTo_.size() != Fields.size()) {
+    fieldEndsUpTo_.resize(Fields.size());
+    std::int64_t latest = INT64_MIN;
+    for (std::size_t i = 0; i < Fields.size(); ++i)
+      fieldEndsUpTo_[i] = latest = std::max(latest, PositionKey(Fields[i]->End));
   }
-  lo = std::clamp<std::int32_t>(lo, 0, count - 1);
-  hi = std::max(lo, std::min(hi, count - 1));
-  while (lo > 0 && (at(lo - 1).EndsNested != 0 || overlaps(at(lo - 1)))) --lo;
-  while (hi < count - 1 && (at(hi + 1).StartsNested != 0 || overlaps(at(hi + 1)))) ++hi;
-  first = lo;
-  last = hi;
+  // The fields in front of the first whose end (or an earlier one's) passes the range's start
+  // end before it; those behind the last that starts at or before its end start after it. So a
+  // field across paragraphs is found beside the fields of the paragraphs inside it.
+  const std::int64_t from = PositionKey(range.Start);
+  const std::int64_t to = PositionKey(range.End);
+  const auto lo = std::upper_bound(fieldEndsUpTo_.begin(), fieldEndsUpTo_.end(), from) - fieldEndsUpTo_.begin();
+  const auto hi = std::partition_point(Fields.begin(), Fields.end(),
+                                       [&](const TOwnedPtr<TField>& f) { return PositionKey(f->Start) <= to; }) -
+                  Fields.begin();
+  if (lo >= hi) return;
+  first = static_cast<std::int32_t>(lo);
+  last = static_cast<std::int32_t>(hi - 1);
+}
+
+void TDoc::GetFieldsOverlapping(const TDocRange& range, std::vector<TField*>& out) {
+  out.clear();
+  std::int32_t first = 0;
+  std::int32_t last = -1;
+  FindFieldSpan(range, first, last);
+  const std::int64_t from = PositionKey(range.Start);
+  for (std::int32_t i = first; first >= 0 && i <= last; ++i) {
+    TField* f = Fields[static_cast<std::size_t>(i)].get();
+    if (PositionKey(f->End) > from) out.push_back(f);
+  }
 }
 
 TField* TDoc::FindFieldAt(const TDocPosition& position, TDocRange* range, const TFieldTypeSet& excluded,

@@ -4,8 +4,8 @@
 //
 // Field positions are kept where the tags stand as the document changes (TDoc keeps them:
 // paragraphs that come and go shift them, changed paragraphs are rescanned); flag 83 asks for
-// a full rescan. An update keeps Fields in the order of the starts, which lookups search with a
-// widening binary search, and rebuilds the bookmark names when the bookmarks changed.
+// a full rescan. An update keeps Fields in the order of the starts, which lookups search by
+// binary search (TDoc::FindFieldSpan), and rebuilds the bookmark names when they changed.
 #pragma once
 
 #include <cstdint>

@@ -177,8 +177,10 @@ void TPar::Reformat(bool layOut, std::int32_t availableWidth) {
     NoteExtentChange();
     return;
   }
+  // A paragraph in normal form is laid out again as it stands: its tags have not moved since.
+  const bool normal = (flags_ & pflNormalForm) != 0;
   NormalizeTags();
-  NoteExtentChange();
+  if (!normal) NoteExtentChange();
   FormatLines(0, LineWidthFor(availableWidth));
   SetFlagBits(pflLinesValid);
 }

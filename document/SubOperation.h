@@ -162,6 +162,12 @@ class TFastReplaceTextOperation : public TSubOperation {
 class TMoveTextOperation : public TSubOperation {
  public:
   explicit TMoveTextOperation(TDoc& doc) : TSubOperation(doc) {}
+  // The move of the block from source start to end in front of target.
+  TMoveTextOperation(TDoc& doc, const TDocPosition& sourceStart, const TDocPosition& sourceEnd,
+                     const TDocPosition& target)
+      : TSubOperation(doc), SourceStartPar(sourceStart.Par), SourceStartOffset(sourceStart.Offset),
+        SourceEndPar(sourceEnd.Par), SourceEndOffset(sourceEnd.Offset), TargetPar(target.Par),
+        TargetOffset(target.Offset) {}
   void Undo() override { Apply(); }
   // The move can be made: a non-empty block and a target outside it, all inside the document.
   static bool CanMove(const TDoc& doc, const TDocPosition& sourceStart, const TDocPosition& sourceEnd,

@@ -15,18 +15,9 @@ namespace {
 
 using namespace editingtest;
 
-class Steps {
+class Steps : public RandomPlaces {
  public:
-  Steps(TDoc& doc, unsigned seed) : doc_(doc), rng_(seed) {}
-
-  int Next(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-
-  TDocPosition Position() {
-    TDocPosition p;
-    p.Par = Next(0, doc_.ParCount() - 1);
-    p.Offset = Next(0, doc_.Par(p.Par)->CharCount());
-    return p;
-  }
+  using RandomPlaces::RandomPlaces;
 
   void PlaceCaretOrSelection() {
     TDocPosition a = Position(), b = Position();
@@ -134,10 +125,6 @@ class Steps {
       }
     }
   }
-
- private:
-  TDoc& doc_;
-  std::mt19937 rng_;
 };
 
 class EditingProperty : public EditingTest {};

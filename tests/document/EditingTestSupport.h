@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,26 @@ inline std::vector<std::string> Snapshot(TDoc& doc) {
   out.push_back(std::to_string(doc.SectionCount()));
   return out;
 }
+
+// Seeded random choices over a document: numbers and positions (paragraph, offset up to its
+// character count).
+class RandomPlaces {
+ public:
+  RandomPlaces(TDoc& doc, unsigned seed) : doc_(doc), rng_(seed) {}
+
+  int Next(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+  TDocPosition Position() {
+    TDocPosition p;
+    p.Par = Next(0, doc_.ParCount() - 1);
+    p.Offset = Next(0, doc_.Par(p.Par)->CharCount());
+    return p;
+  }
+
+ protected:
+  TDoc& doc_;
+  std::mt19937 rng_;
+};
 
 class EditingTest : public ::testing::Test {
  protected:

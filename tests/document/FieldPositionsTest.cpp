@@ -34,18 +34,9 @@ struct TKept {
 
 std::string Where(const TDocPosition& p) { return std::to_string(p.Par) + ":" + std::to_string(p.Offset); }
 
-class Steps {
+class Steps : public RandomPlaces {
  public:
-  Steps(TDoc& doc, unsigned seed) : doc_(doc), rng_(seed) {}
-
-  int Next(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-
-  TDocPosition Position() {
-    TDocPosition p;
-    p.Par = Next(0, doc_.ParCount() - 1);
-    p.Offset = Next(0, doc_.Par(p.Par)->CharCount());
-    return p;
-  }
+  using RandomPlaces::RandomPlaces;
 
   void Caret(const TDocPosition& at) { editingtest::Caret(doc_, at.Par, std::min(at.Offset, doc_.Par(at.Par)->CharCount() - 1)); }
 
@@ -124,13 +115,7 @@ class Steps {
         const TDocPosition t = Position();
         if (!TMoveTextOperation::CanMove(doc_, s, e, t)) break;
         Recorded([&] {
-          auto move = std::make_unique<TMoveTextOperation>(doc_);
-          move->SourceStartPar = s.Par;
-          move->SourceStartOffset = s.Offset;
-          move->SourceEndPar = e.Par;
-          move->SourceEndOffset = e.Offset;
-          move->TargetPar = t.Par;
-          move->TargetOffset = t.Offset;
+          auto move = std::make_unique<TMoveTextOperation>(doc_, s, e, t);
           if (move->Apply()) doc_.AddSubOperation(std::move(move));
         });
         break;
@@ -190,8 +175,6 @@ class Steps {
   }
 
  private:
-  TDoc& doc_;
-  std::mt19937 rng_;
   int added_ = 0;
 };
 

@@ -102,6 +102,30 @@ TEST_F(FieldsTest, RescanFindsPositionsNestingAndBookmarks) {
   EXPECT_EQ(Doc.BookmarkNames[0].first, "across");
 }
 
+TEST_F(FieldsTest, AFieldAcrossParagraphsIsFoundAmongTheFieldsOfItsInnerParagraphs) {
+  // A table of contents over four paragraphs, a link in each, a bookmark over the last two.
+  TField* toc = Add(fkField, 13, "TOC");
+  TField* mark = Add(fkBookmark, 0, "later");
+  std::vector<TField*> links;
+  for (int p = 0; p < 4; ++p) {
+    links.push_back(Add(fkField, 88, "HYPERLINK"));
+    ContentBuilder c;
+    if (p == 0) c.Tag(tcExtentStart, H(toc));
+    if (p == 2) c.Tag(tcExtentStart, H(mark));
+    c.Text("entry ").Tag(tcExtentStart, H(links.back())).Text("7").Tag(tcExtentEnd, H(links.back()));
+    if (p == 3) c.Text(".").Tag(tcExtentEnd, H(mark)).Tag(tcExtentEnd, H(toc));
+    Set(p, c);
+  }
+  for (int p = 0; p < 4; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(At(p, 1, fkAnyText, 13), toc);     // in the entry's text
+    EXPECT_EQ(At(p, 6, fkAnyText, 13), toc);     // in its link
+    EXPECT_EQ(At(p, 6), links[static_cast<std::size_t>(p)]);
+    EXPECT_EQ(At(p, 1), toc);
+    EXPECT_EQ(At(p, 1, fkBookmark), p >= 2 ? mark : nullptr);
+  }
+}
+
 TEST_F(FieldsTest, IdenticalRangesLaterFieldWinsAndManyFieldsAreSearched) {
   TField* a = Add(fkField, 1);
   TField* b = Add(fkField, 2);

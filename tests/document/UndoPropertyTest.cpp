@@ -134,13 +134,7 @@ void Move(Generator& g, TDoc& doc) {
   e.Offset = g.Next(0, std::max(doc.Par(e.Par)->CharCount() - 1, 0));
   RandomPosition(g, doc, t.Par, t.Offset);
   if (!TMoveTextOperation::CanMove(doc, s, e, t)) return;
-  auto op = std::make_unique<TMoveTextOperation>(doc);
-  op->SourceStartPar = s.Par;
-  op->SourceStartOffset = s.Offset;
-  op->SourceEndPar = e.Par;
-  op->SourceEndOffset = e.Offset;
-  op->TargetPar = t.Par;
-  op->TargetOffset = t.Offset;
+  auto op = std::make_unique<TMoveTextOperation>(doc, s, e, t);
   if (op->Apply()) doc.AddSubOperation(std::move(op));
 }
 
