@@ -138,7 +138,8 @@ class TPar {
   // follow the built lines, their offsets moved by the distance between the two lines' starts
   // and their indices renumbered; they were finished before and are not finished again.
   // Answers the old lines not taken over, in order, still placed where they were (the caller
-  // frees them). Without rejoin every old line is answered.
+  // frees them). Without rejoin the old lines are freed before building, as by FormatLines,
+  // and none is answered.
   TLineList RebuildLinesFrom(std::int32_t firstLine, std::int32_t lineWidth, const TRejoinTest& rejoin);
   // The edit the kept lines do not show; nullptr when the lines are not kept or more than one
   // edit went by since they were laid out.

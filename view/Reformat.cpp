@@ -209,14 +209,22 @@ bool RebreakAfterEdit(TDoc& doc, TPar& par, const TKeptEdit& edit, std::int32_t 
   const std::int32_t built = par.LineCount() - start - taken;
   std::vector<TSavedPlacement> saved;
   saved.reserve(replaced.size());
+  bool equallyWide = true;
   for (const auto& old : replaced) {
     const TLine& line = *LayoutLine(old.get());
     saved.push_back(TSavedPlacement{TLineOnPageInfo(line), line.SpacingOverlap});
+    equallyWide = equallyWide && line.Width == lineWidth;
   }
   while (!replaced.empty()) replaced.pop_back();  // last first, off their pages
   par.ClearFlagBits(pflLinesKept);
   doc.SetFlag(dsPagesAfterFirstChanged, true);
 
+  // Lines of another width (beside a picture, in another column) are left to pagination to
+  // lay out.
+  if (!equallyWide || (built != static_cast<std::int32_t>(saved.size()) && !AllLinesEquallyWide(par))) {
+    par.Reformat(false, 0);
+    return false;
+  }
   if (built != static_cast<std::int32_t>(saved.size()) || !SameHeights(par, saved, start)) {
     TakeOffPages(par);
     return false;
@@ -231,16 +239,22 @@ bool ReformatInPlace(TDoc& doc, TPar& par, std::int32_t firstChangedLine) {
   std::int32_t changed = std::clamp(wholePar ? 0 : firstChangedLine, 0, std::max(par.LineCount() - 1, 0));
   const TLine* changedLine = LayoutLine(par.Line(changed));
   const std::int32_t changedChar = changedLine != nullptr ? changedLine->FirstChar : 0;
-  if (HoldsAnyOf(par, changedChar, {pcPageBreak, pcLineBreak, pcColumnBreak}) || !AllLinesEquallyWide(par) ||
-      HoldsAnyOf(par, 0, {pcNoteNumber}) || doc.StoryOf(par.Index()) == stHeadersFooters) {
+  if (HoldsAnyOf(par, changedChar, {pcPageBreak, pcLineBreak, pcColumnBreak}) || HoldsAnyOf(par, 0, {pcNoteNumber}) ||
+      doc.StoryOf(par.Index()) == stHeadersFooters) {
     par.Reformat(false, 0);
     return false;
   }
   const std::int32_t width = LayoutWidth(doc, par, LayoutLine(par.Line(0)));
   const TKeptEdit* edit = par.KeptEdit();
+  // The lines broken again are checked for their width there (the old lines kept stay as
+  // they were).
   if (!wholePar && edit != nullptr && !HasExactSpacing(par.Format) && doc.StateFlags[dsHyphenationInquiry] == 0 &&
       KeptLinesFit(par, *edit, par.LineWidthFor(width)))
     return RebreakAfterEdit(doc, par, *edit, changed, par.LineWidthFor(width));
+  if (!AllLinesEquallyWide(par)) {
+    par.Reformat(false, 0);
+    return false;
+  }
 
   std::vector<TSavedPlacement> saved;
   saved.reserve(static_cast<std::size_t>(par.LineCount()));

@@ -5,6 +5,7 @@
 
 #include "document/Dispatcher.h"
 #include "document/Editing.h"
+#include "document/HyphenationServices.h"
 #include "document/SubOperation.h"
 #include "tests/view/PaginationTestSupport.h"
 #include "view/PageServices.h"
@@ -247,8 +248,19 @@ void ExpectFreshLayout(TPar& par) {
   par.RestoreState(kept);
 }
 
+// Every word of four letters or more may be broken after its second and fourth letter.
+class EveryWordHyphenator : public IHyphenationServices {
+ public:
+  bool HasHyphenationData(std::int32_t) override { return true; }
+  void Hyphenate(std::int32_t, const AnsiString& word, std::vector<int>& out) override {
+    out.clear();
+    if (word.size() >= 4) out = {2, 4};
+  }
+};
+
 // Typing and deleting in paragraphs of 10, 10,000 and 1,000,000 characters (words with a bold
-// stretch and a tab) at the start, in the middle, right before the tab and in the last line:
+// stretch and a tab; one of 10,000 also justified and hyphenated, at most two hyphenated lines
+// in a row) at the start, in the middle, right before the tab and in the last line:
 // the lines broken again from the line before the edit, with the old lines after it kept once
 // a new line starts where an old one did, are the lines of a fresh layout and sit on their
 // pages; in a long paragraph the lines far after a typed or deleted character are the old
@@ -259,6 +271,7 @@ TEST_F(ReformatTest, AnEditBreaksItsParagraphAgainOnlyAroundItAsAFreshLayoutWoul
   struct Case {
     std::int32_t size;
     std::vector<std::pair<Where, Edit>> edits;
+    bool justifiedAndHyphenated = false;
   };
   const std::vector<std::pair<Where, Edit>> all = {
       {Start, Typed},     {Start, Deleted},     {Start, DeletedAcrossLineStart},
@@ -268,13 +281,19 @@ TEST_F(ReformatTest, AnEditBreaksItsParagraphAgainOnlyAroundItAsAFreshLayoutWoul
   const Case cases[] = {
       {10, all},
       {10000, all},
+      {10000, all, true},
       // A handful: each check lays the whole paragraph out once more.
       {1000000, {{Middle, Typed}, {BeforeTab, Deleted}, {Middle, DeletedAcrossLineStart}, {LastLine, Typed}}},
   };
   const char* whereNames[] = {"start", "middle", "before the tab", "last line"};
   const char* editNames[] = {"typed", "deleted", "deleted across a line start"};
+  EveryWordHyphenator hyphenator;
+  platform::TScopedService<IHyphenationServices> hyphenation{HyphenationServicesSlot, hyphenator};
   for (const Case& c : cases) {
     Reset();
+    doc.AutoHyphenate = c.justifiedAndHyphenated ? 1 : 0;
+    doc.HyphenationZone = 0;
+    doc.HyphenationLimit = 2;
     Par(words);
     // The paragraph: words, a bold stretch a third in, a tab two thirds in.
     testsupport::ContentBuilder b;
@@ -302,14 +321,21 @@ TEST_F(ReformatTest, AnEditBreaksItsParagraphAgainOnlyAroundItAsAFreshLayoutWoul
     }
     TPar& par = *doc.AppendNewPar(stMain);
     par.SetContent(b.ParEnd().bytes);
+    if (c.justifiedAndHyphenated) par.Format.Alignment = 3;
     Par(words);
     SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 40));
     view::ResetPages(doc);
     view::CompletePagination(doc);
     ASSERT_TRUE(par.IsLaidOutOnPages());
+    if (c.justifiedAndHyphenated) {
+      std::int32_t hyphenated = 0;
+      for (std::int32_t i = 0; i < par.LineCount(); ++i) hyphenated += view::LayoutLine(par.Line(i))->Hyphenated ? 1 : 0;
+      ASSERT_GT(hyphenated, 10);
+    }
     doc.SetFlag(dsHidden, false);  // a shown document applies its post actions
     for (const auto& [where, edit] : c.edits) {
-      SCOPED_TRACE(std::to_string(c.size) + " characters, " + whereNames[where] + ", " + editNames[edit]);
+      SCOPED_TRACE(std::to_string(c.size) + " characters" + (c.justifiedAndHyphenated ? " justified and hyphenated, " : ", ") +
+                   whereNames[where] + ", " + editNames[edit]);
       const std::int32_t last = par.LineCount() - 1;
       std::int32_t at = 1;
       if (where == Middle) at = par.CharCount() / 2;
@@ -346,7 +372,7 @@ TEST_F(ReformatTest, AnEditBreaksItsParagraphAgainOnlyAroundItAsAFreshLayoutWoul
       doc.ApplyPostActions();
       // Six characters taken out across a line start may leave the breaks after them out of
       // step with the old ones to the end (each break follows from where its line starts).
-      if (c.size > 10 && where != LastLine && edit != DeletedAcrossLineStart) {
+      if (c.size > 10 && where != LastLine && edit != DeletedAcrossLineStart && !c.justifiedAndHyphenated) {
         EXPECT_EQ(view::LayoutLine(par.Line(par.LineCount() - 1)), lastLine) << "the old last line is kept";
         EXPECT_EQ(counting.Runs, 0) << "no pagination run";
       }
@@ -355,6 +381,7 @@ TEST_F(ReformatTest, AnEditBreaksItsParagraphAgainOnlyAroundItAsAFreshLayoutWoul
       ExpectPlaced(1);
     }
   }
+  doc.AutoHyphenate = 0;
 }
 
 TEST_F(ReformatTest, AParagraphNotOnAPageIsOnlyMarkedForLayout) {
