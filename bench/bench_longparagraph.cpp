@@ -73,7 +73,7 @@ struct TLongParagraphBench {
     }
     dispatcher->OpenDoc(file.string(), 7, 0);
     TDoc* doc = dispatcher->Doc(dispatcher->DocCount() - 1);
-    TDocForm* form = doc->Window;
+    TDocForm* form = DocFormOf(*doc);
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     sub->show();
     sub->resize(900, 700);
