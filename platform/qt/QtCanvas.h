@@ -74,11 +74,6 @@ void InstallQtCanvasBackend();
 // GetSysColor answers from the application palette.
 void InstallQtSystemColors();
 
-// The text of ExtTextOut as a glyph run of the font's raw font at the placement's advances, in
-// the colour, on any painter (the page canvases of printers too).
-void DrawGlyphText(QPainter& painter, const TFont& font, const TCanvas::TTextPlacement& place, const WideString& text,
-                   TColorRef color);
-
 // Conversions between COLORREF and Qt colours.
 QRgb QRgbOf(TColorRef c);
 TColorRef ColorRefOf(QRgb rgb);

@@ -1,5 +1,6 @@
 #include "shell/ui/Program.h"
-#include "shell/ui/PrintCommands.h"
+
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/PrintCommands.h"
 
 namespace {
 
@@ -187,7 +189,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
           CommandManager().Execute(280);
           CommandManager().Execute(140);
         }
-      platform::Application::Quit(0);
+      // The loop has not started: its end is queued.
+      QTimer::singleShot(0, [] { platform::Application::Quit(0); });
     }
     trace("OpenDocuments");
 

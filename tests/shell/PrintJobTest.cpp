@@ -88,8 +88,6 @@ class PrintJobTest : public testing::Test {
     view::ResetPages(doc);
     view::CompletePagination(doc);
     request.Printer = "Recorder";
-    // The field bodies are not part of this program.
-    Options()->General.UpdFlds = false;
   }
   std::int32_t Pages() { return view::PageCount(doc); }
 

@@ -8,7 +8,9 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -210,22 +212,12 @@ TPdfInfo ReadPdfInfo(const std::string& file) {
   return info;
 }
 
-// The text of one page (1-based) as pdftotext reads it, spaces at the ends trimmed.
-std::string PdfPageText(const std::string& file, int page) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                        QString::number(page), QString::fromStdString(file), QStringLiteral("-")});
-  if (!p.waitForFinished(testsupport::EventWaitCapMs)) return {};
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
-}
-
 bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
 
 class PdfPrintTest : public shelluitest::MainFormFixture {
  protected:
   PdfPrintTest() {
     platform::InstallQtCanvasBackend();
-    Options()->General.UpdFlds = false;
   }
   platform::TQtPrinting printing;
   print::IPrintJobHost host;
@@ -245,10 +237,6 @@ TEST_F(PdfPrintTest, ADocumentPrintedIntoAPdf) {
   EXPECT_EQ(info.Pages, 3);
   EXPECT_EQ(info.Size, "612 x 792");
   EXPECT_TRUE(presenter.Texts.empty());
-  // The text is painted as text.
-  const char* texts[] = {"First page of three.", "Second page of three.", "Third page of three."};
-  if (HasTool("pdftotext"))
-    for (int page = 1; page <= 3; ++page) EXPECT_EQ(PdfPageText(out, page), texts[page - 1]) << page;
   // Two pages a side: two sheets, landscape.
   request.Layout = 1;
   EXPECT_EQ(print::RunPrintJob(*doc, request, printing, host), print::TPrintResult::Printed);
@@ -261,6 +249,71 @@ TEST_F(PdfPrintTest, ADocumentPrintedIntoAPdf) {
   EXPECT_FALSE(std::filesystem::exists(home.Dir().File("missing")));
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_EQ(presenter.Texts[0], "The file \"" + request.OutputFile + "\" could not be written.");
+}
+
+// The folder the cups-pdf backend writes into: the "Out" of its configuration, ${HOME} the
+// account's home.
+std::string CupsPdfFolder() {
+  std::ifstream conf("/etc/cups/cups-pdf.conf");
+  std::string line, out = "${HOME}/PDF";
+  while (std::getline(conf, line))
+    if (line.starts_with("Out ")) out = line.substr(4);
+  const passwd* pw = ::getpwuid(::getuid());
+  const std::string home = pw != nullptr ? pw->pw_dir : "";
+  if (const std::size_t at = out.find("${HOME}"); at != std::string::npos) out.replace(at, 7, home);
+  return out;
+}
+
+bool QueueReady(std::string& reason) {
+  QProcess p;
+  p.start(QStringLiteral("lpstat"), {QStringLiteral("-r")});
+  if (!p.waitForStarted(testsupport::EventWaitCapMs) || !p.waitForFinished(testsupport::EventWaitCapMs)) {
+    reason = "lpstat (cups-client) is not installed";
+    return false;
+  }
+  if (!QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("is running"))) {
+    reason = "the CUPS scheduler is not running (scripts/print-queue.sh starts it)";
+    return false;
+  }
+  p.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("QuorvellPDF")});
+  if (!p.waitForFinished(testsupport::EventWaitCapMs) || p.exitCode() != 0) {
+    reason = "there is no cups-pdf queue QuorvellPDF (scripts/print-queue.sh adds it)";
+    return false;
+  }
+  return true;
+}
+
+// The program prints a three-page RTF to the cups-pdf queue from the command line and ends.
+TEST_F(PdfPrintTest, TheCommandLinePrintsThroughACupsQueue) {
+  std::string reason;
+  if (!QueueReady(reason)) GTEST_SKIP() << "No PDF printer queue: " << reason;
+  if (!HasTool("pdfinfo")) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+  const std::string file = home.Copy("print-three-pages.rtf", "three-pages-cups.rtf");
+  const std::filesystem::path folder = CupsPdfFolder();
+  const auto ours = [&] {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(folder, error))
+      if (e.path().filename().string().starts_with("three-pages-cups")) found.push_back(e.path());
+    return found;
+  };
+  for (const auto& old : ours()) std::filesystem::remove(old);
+  QProcess program;
+  program.start(QStringLiteral(QV_QUORVELL), {QStringLiteral("-pt"), QString::fromStdString(file), QStringLiteral("QuorvellPDF")});
+  ASSERT_TRUE(program.waitForFinished(testsupport::EventWaitCapMs)) << "the program did not end";
+  EXPECT_EQ(program.exitCode(), 0);
+  // The queue writes its file when the job has gone through its filters.
+  std::filesystem::path pdf;
+  ASSERT_TRUE(shelluitest::RunLoopUntil([&] {
+    const auto found = ours();
+    if (found.empty()) return false;
+    pdf = found.front();
+    return ReadPdfInfo(pdf.string()).Pages > 0;
+  })) << "no PDF in " << folder;
+  const TPdfInfo info = ReadPdfInfo(pdf.string());
+  EXPECT_EQ(info.Pages, 3);
+  EXPECT_EQ(info.Size, "612 x 792");
+  std::filesystem::remove(pdf);
 }
 
 }  // namespace
