@@ -41,36 +41,140 @@ bool SortBookmarksByName() {
 // ---------------------------------------------------------------------------------------------
 // Positions
 
+namespace {
+
+// Calls fn(field, start, position, tag, nested) for every extent tag of the paragraph that names a
+// registered field: tag is its place among the paragraph's extent tags, nested whether another
+// field of the paragraph is open around it.
+template <typename Fn>
+void ForEachFieldTag(TDoc& doc, std::int32_t parIndex, Fn fn) {
+  TPar& par = *doc.Par(parIndex);
+  par.NormalizeTags();
+  if (!par.MayHoldExtents()) return;
+  std::int32_t counter = 0;
+  std::int32_t open = 0;
+  std::int32_t tag = 0;
+  for (TContentCursor c(par.Content); !c.AtEnd(); c.Next()) {
+    if (c.IsText()) {
+      counter += c.RunLength();
+      continue;
+    }
+    if (c.IsCharacterTag()) {
+      ++counter;
+      continue;
+    }
+    if (!c.IsExtentTag()) continue;
+    ++tag;
+    TField* field = doc.FieldHandles.Resolve(c.Value());
+    if (field == nullptr) continue;
+    TDocPosition at;
+    MakePosition(parIndex, counter, at);
+    if (c.Code() == tcExtentStart) {
+      fn(*field, true, at, tag - 1, open > 0);
+      ++open;
+    } else {
+      --open;
+      fn(*field, false, at, tag - 1, open > 0);
+    }
+  }
+}
+
+void PlaceFieldTag(TField& field, bool start, const TDocPosition& at, std::int32_t tag, bool nested) {
+  if (start) {
+    MakePosition(at.Par, at.Offset, field.Start);
+    field.StartTag = tag;
+    field.StartsNested = nested ? 1 : 0;
+  } else {
+    MakePosition(at.Par, at.Offset, field.End);
+    field.EndsNested = nested ? 1 : 0;
+  }
+}
+
+// A start found again where it was before it was looked for.
+constexpr std::int32_t StartSought = -2;
+
+// Positions as one number in their order.
+std::int64_t PositionKey(const TDocPosition& at) {
+  return static_cast<std::int64_t>(at.Par) * 0x100000000LL + static_cast<std::uint32_t>(at.Offset);
+}
+
+// The latest end of the fields up to each one.
+void BuildLatestEnds(const std::vector<TOwnedPtr<TField>>& fields, std::vector<std::int64_t>& out) {
+  out.resize(fields.size());
+  std::int64_t latest = INT64_MIN;
+  for (std::size_t i = 0; i < fields.size(); ++i) out[i] = latest = std::max(latest, PositionKey(fields[i]->End));
+}
+
+}  // namespace
+
 TDoc& TDoc::UpdateFieldPositions() {
   const bool full = Flag(dsFieldPositionsStale);
   if (!full && pendingFieldPars_.empty() && !fieldsChanged_) return *this;
+  // Whether the order of the starts (or the bookmarks) and the ends may have changed; the last
+  // update left Fields in order and the latest ends made for as many fields.
+  bool moved = full || fieldsChanged_ || fieldEndsUpTo_.size() != Fields.size();
+  bool endsMoved = moved;
   if (full) {
     for (const auto& f : Fields) f->StartTag = -1;
     if (FieldHandles.Count() > 0)
       for (std::int32_t p = 0; p < ParCount(); ++p) ScanFieldTags(p);
   } else if (!pendingFieldPars_.empty()) {
-    // The starts that stood in a changed paragraph are found there again, or are gone.
     std::vector<std::int32_t> changed;
     changed.reserve(pendingFieldPars_.size());
     for (const TPar* par : pendingFieldPars_) changed.push_back(IndexOfPar(*par));
     std::sort(changed.begin(), changed.end());
-    if (changed.size() == 1) {
-      for (const auto& f : Fields)
-        if (f->Start.Par == changed.front()) f->StartTag = -1;
+    // The starts that stood in a changed paragraph are sought there again: found where they
+    // were, elsewhere, or gone.
+    struct TSought {
+      TField* Field;
+      TDocPosition Start;
+      std::int32_t Tag;
+    };
+    std::vector<TSought> sought;
+    auto seek = [&](TField& f) {
+      if (f.StartTag < 0) return;
+      sought.push_back({&f, f.Start, f.StartTag});
+      f.StartTag = StartSought;
+    };
+    if (!moved) {
+      for (std::int32_t p : changed) {
+        auto from = std::partition_point(Fields.begin(), Fields.end(),
+                                         [&](const TOwnedPtr<TField>& f) { return f->Start.Par < p; });
+        for (; from != Fields.end() && (*from)->Start.Par == p; ++from) seek(**from);
+      }
     } else {
       for (const auto& f : Fields)
-        if (std::binary_search(changed.begin(), changed.end(), f->Start.Par)) f->StartTag = -1;
+        if (std::binary_search(changed.begin(), changed.end(), f->Start.Par)) seek(*f);
     }
-    for (std::int32_t p : changed) ScanFieldTags(p);
+    for (std::int32_t p : changed) {
+      ForEachFieldTag(*this, p, [&](TField& f, bool start, const TDocPosition& at, std::int32_t tag, bool nested) {
+        if (start) {
+          if (f.StartTag == -1 || (f.StartTag >= 0 && (!SamePosition(f.Start, at) || f.StartTag != tag))) moved = true;
+        } else if (!SamePosition(f.End, at)) {
+          endsMoved = true;
+        }
+        PlaceFieldTag(f, start, at, tag, nested);
+      });
+    }
+    for (const TSought& s : sought) {
+      if (s.Field->StartTag == StartSought) {
+        s.Field->StartTag = -1;
+        moved = true;
+      } else if (!SamePosition(s.Field->Start, s.Start) || s.Field->StartTag != s.Tag) {
+        moved = true;
+      }
+    }
   }
   for (TPar* par : pendingFieldPars_) par->fieldsPending_ = false;
   pendingFieldPars_.clear();
   fieldsChanged_ = false;
   SetFlag(dsFieldPositionsStale, false);
-  fieldEndsUpTo_.clear();
-  SetFlag(dsFieldsUnsorted, true);
-  SortFields();
-  UpdateBookmarkNames(full);
+  if (moved) {
+    SetFlag(dsFieldsUnsorted, true);
+    SortFields();
+    UpdateBookmarkNames(full);
+  }
+  if (moved || endsMoved) BuildLatestEnds(Fields, fieldEndsUpTo_);
   return *this;
 }
 
@@ -99,38 +203,7 @@ void TDoc::ShiftFieldPositions(std::initializer_list<TParShift> shifts, std::int
   });
 }
 
-void TDoc::ScanFieldTags(std::int32_t parIndex) {
-  TPar& par = *Pars.At(parIndex);
-  par.NormalizeTags();
-  if (!par.MayHoldExtents()) return;
-  std::int32_t counter = 0;
-  std::int32_t open = 0;
-  std::int32_t tag = 0;
-  for (TContentCursor c(par.Content); !c.AtEnd(); c.Next()) {
-    if (c.IsText()) {
-      counter += c.RunLength();
-      continue;
-    }
-    if (c.IsCharacterTag()) {
-      ++counter;
-      continue;
-    }
-    if (!c.IsExtentTag()) continue;
-    ++tag;
-    TField* field = FieldHandles.Resolve(c.Value());
-    if (field == nullptr) continue;
-    if (c.Code() == tcExtentStart) {
-      MakePosition(parIndex, counter, field->Start);
-      field->StartTag = tag - 1;
-      field->StartsNested = open > 0 ? 1 : 0;
-      ++open;
-    } else {
-      MakePosition(parIndex, counter, field->End);
-      --open;
-      field->EndsNested = open > 0 ? 1 : 0;
-    }
-  }
-}
+void TDoc::ScanFieldTags(std::int32_t parIndex) { ForEachFieldTag(*this, parIndex, PlaceFieldTag); }
 
 void TDoc::SortFields() {
   if (!Flag(dsFieldsUnsorted)) return;
@@ -168,13 +241,6 @@ void TDoc::UpdateBookmarkNames(bool rebuild) {
     });
 }
 
-namespace {
-// Positions as one number in their order.
-std::int64_t PositionKey(const TDocPosition& at) {
-  return static_cast<std::int64_t>(at.Par) * 0x100000000LL + static_cast<std::uint32_t>(at.Offset);
-}
-}  // namespace
-
 void TDoc::GetFieldRange(const TField& field, TDocRange& range) {
   UpdateFieldPositions();
   range.Start = field.Start;
@@ -189,12 +255,7 @@ void TDoc::FindFieldSpan(const TDocRange& range, std::int32_t& first, std::int32
   if (Fields.empty()) return;
   UpdateFieldPositions();
   SortFields();
-  if (fieldEndsUpTo_.size() != Fields.size()) {
-    fieldEndsUpTo_.resize(Fields.size());
-    std::int64_t latest = INT64_MIN;
-    for (std::size_t i = 0; i < Fields.size(); ++i)
-      fieldEndsUpTo_[i] = latest = std::max(latest, PositionKey(Fields[i]->End));
-  }
+  if (fieldEndsUpTo_.size() != Fields.size()) BuildLatestEnds(Fields, fieldEndsUpTo_);
   // The fields in front of the first whose end (or an earlier one's) passes the range's start
   // end before it; those behind the last that starts at or before its end start after it. So a
   // field across paragraphs is found beside the fields of the paragraphs inside it.
