@@ -115,7 +115,7 @@ bool ReformatInPlace(TDoc& doc, TPar& par, std::int32_t firstChangedLine) {
   }
   const std::int32_t width = LayoutWidth(doc, par, LayoutLine(par.Line(0)));
   par.Reformat(true, width);
-  doc.SetFlag(dsPagesAfterFirstChanged, true);
+  doc.SetFlag(dsPageFieldsStale, true);
 
   if (par.LineCount() != static_cast<std::int32_t>(saved.size())) return false;
   for (std::int32_t i = 0; i < par.LineCount(); ++i) {
