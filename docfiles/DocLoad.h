@@ -21,6 +21,7 @@
 
 #include "docfiles/RtfScanner.h"
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
@@ -50,10 +51,6 @@ inline constexpr TDocFormat dfDetect = 7;     // any value above 6 asks for dete
 
 // "Rich Text Format", "MS Word DOC", ... ; "" outside 0..6.
 const char* DocFormatName(TDocFormat format);
-
-// Document state flags the loader sets (besides those of document/Document.h).
-inline constexpr int dsOpenedAsCopy = 1;  // the file was in use: read through a temporary copy
-inline constexpr int dsReadOnly = 2;      // opened for reading only
 
 // Bits of the document dispatcher's flags that the loader reads (see ILoadServices).
 inline constexpr std::uint16_t ddfReadOnly = 0x8;         // open files for reading only
@@ -134,7 +131,6 @@ inline ILoadServices& LoadServices() { return LoadServicesSlot.Get(); }
 
 // ---------------------------------------------------------------------------------------------
 // The load context
-
 
 class TDocLoadContext {
  public:

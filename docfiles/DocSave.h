@@ -21,6 +21,7 @@
 
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/StrUtils.h"
@@ -55,17 +56,6 @@ struct TDocSavingOptions {
   // when it held none before.
   bool KeepHandle = false;
 };
-
-// Document state flags used while saving (besides those of document/Document.h).
-inline constexpr int dsWritingExtract = 48;
-inline constexpr int dsFormatLossAnswered = 52;
-inline constexpr int dsWriteAllLists = 54;
-inline constexpr int dsCompactRtf = 55;
-inline constexpr int dsWritingSafeCopy = 68;
-inline constexpr int dsSaving = 69;
-inline constexpr int dsWritingBackup = 70;
-inline constexpr int dsSavingClippyBank = 94;
-inline constexpr int dsPageFieldsStale = 104;
 
 // ---------------------------------------------------------------------------------------------
 // What the writers need to know of model objects that other parts of the program own (fields,

@@ -14,6 +14,7 @@
 
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
 #include "platform/SoundEvents.h"
@@ -22,11 +23,6 @@
 inline constexpr int scSaved = 0;
 inline constexpr int scNotSaved = 1;
 inline constexpr int scCannotCreate = 2;
-
-// Document state flags of the save commands (besides those of Document.h and DocSave.h).
-inline constexpr int dsWritingCopy = 49;
-inline constexpr int dsSaveAsPreset = 53;     // the Save As dialog preset to the default format
-inline constexpr int dsBackupRequested = 71;  // the Create Backup command
 
 // The save file dialog: what it shows first, and what the user chose.
 struct TSaveDialog {

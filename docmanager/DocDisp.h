@@ -24,6 +24,7 @@
 #include "docfiles/DocLoad.h"
 #include "document/DocManagerServices.h"
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "foundation/RecentFiles.h"
 #include "foundation/WritingData.h"
 #include "platform/Core.h"
@@ -133,12 +134,6 @@ class TDispatcherFlagScope {
 // OpenDoc flags.
 inline constexpr std::uint8_t odfRestoreSafeCopy = 2;
 inline constexpr std::uint8_t odfNotRecent = 4;
-
-// Document state flags the dispatcher sets.
-inline constexpr int dsBeingOpened = 47;
-inline constexpr int dsNoLoadQuestions = 95;
-inline constexpr int dsTemplateDocument = 96;
-inline constexpr int dsRestoredSafeCopy = 97;  // caption " (restored)"
 
 // The most documents open together (the hidden Zivire Reza not counted).
 inline constexpr int MaxOpenDocs = 100;

@@ -10,6 +10,7 @@
 #include "docfiles/DocSave.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "document/Editing.h"
 #include "document/LayoutServices.h"
 #include "document/EditingSeams.h"
@@ -29,10 +30,6 @@ const char* const NoteEndMarkPasteText =
 
 namespace {
 
-// Flag 40: text is inserted as pasted text, not typed; flag 51: the scratch document of a
-// column paste.
-constexpr int dsPastingText = 40;
-constexpr int dsBlockPasteScratch = 51;
 // Flag bit 8 of the drag operations: a duplicated copy loses its fields (the text stays).
 constexpr std::uint16_t ieRemoveFields = 0x100;
 
@@ -196,7 +193,7 @@ bool InsertBlockRows(TDoc& doc, TDoc& block, bool plain, std::uint16_t flags) {
     if (content.Size() == 0) continue;
     const std::int32_t now = doc.StoryEnd(stMain);
     const TDocPosition at = Pos(now, 0);
-    TFlagScope text(doc, dsPastingText, true);
+    TFlagScope text(doc, dsPasting, true);
     if (plain)
       doc.InsertText(content, at, static_cast<std::uint16_t>(flags | ieUtf16));
     else
@@ -207,7 +204,7 @@ bool InsertBlockRows(TDoc& doc, TDoc& block, bool plain, std::uint16_t flags) {
     TMemory content;
     if (!RowContent(block, it->Row, plain, doc, content)) return false;
     if (content.Size() == 0) continue;
-    TFlagScope text(doc, dsPastingText, true);
+    TFlagScope text(doc, dsPasting, true);
     if (plain)
       doc.InsertText(content, it->At, static_cast<std::uint16_t>(flags | ieUtf16));
     else
@@ -225,7 +222,7 @@ std::vector<std::string> IPasteSeams::OpenSeams() const {
 void IPasteSeams::InsertHyperlink(TDoc& doc, const AnsiString& url) {
   TMemory text;
   text.AppendBlock(url.data(), static_cast<std::int32_t>(url.size()));
-  TFlagScope pasting(doc, dsPastingText, true);
+  TFlagScope pasting(doc, dsPasting, true);
   doc.ReplaceSelectionWithText(text, 0);
 }
 
@@ -285,7 +282,7 @@ void PasteClipboard(TDoc& doc, bool asPlainText, TClipFormat format, bool select
         if (c[0] == '\n' && (!wide || c[1] == 0)) continue;
         rows.AppendBlock(c, unit);
       }
-      TFlagScope text(block, dsPastingText, true);
+      TFlagScope text(block, dsPasting, true);
       block.InsertText(rows, Pos(0, 0), wide ? ieUtf16 : 0);
     } else {
       block.InsertStream(buffer, Pos(0, 0), result.ParagraphCount, stMain, 0);
@@ -303,7 +300,7 @@ void PasteClipboard(TDoc& doc, bool asPlainText, TClipFormat format, bool select
     {
       TFlagScope noScroll(doc, dsNoCaretScroll, true);
       TFlagScope noDisplay(doc, dsDisplayEnabled, false);
-      TFlagScope pasting(doc, dsClippyBankPasting, true);
+      TFlagScope pasting(doc, dsNoOvertype, true);
       TDocChangeScope change(doc);
       TRecordedOperation recorded(doc, unPaste);
       // A failed row keeps the rows pasted before it as one step.
@@ -346,7 +343,7 @@ void PasteClipboard(TDoc& doc, bool asPlainText, TClipFormat format, bool select
           haveText = true;
         }
       }
-      TFlagScope pasting(doc, dsClippyBankPasting, true);
+      TFlagScope pasting(doc, dsNoOvertype, true);
       if (multi) {
         doc.DeleteRanges(nullptr, range.Start, range.End, 0);
         doc.SetSelection(range.Start.Par, range.Start.Offset, range.Start.Par, range.Start.Offset, 2);
@@ -366,7 +363,7 @@ void PasteClipboard(TDoc& doc, bool asPlainText, TClipFormat format, bool select
       if (result.Format == platform::CF_UNICODETEXT) flags |= ieUtf16;
       if (buffer.Size() == 0) continue;
       if (plain || IsTextFormat(result.Format)) {
-        TFlagScope text(doc, dsPastingText, true);
+        TFlagScope text(doc, dsPasting, true);
         doc.ReplaceSelectionWithText(buffer, flags);
       } else {
         doc.ReplaceSelectionWithStream(buffer, result.ParagraphCount, flags);

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // The characters of one paragraph as word movement sees them.
 class TWordChars {
  public:
@@ -144,7 +143,7 @@ void TDoc::PlaceCaret(const TDocPosition& position, std::uint8_t flags) {
     systemCaret->Create(width, height, slant);
   }
   services.UpdateCaretPosition(*this);
-  if (!Flag(dsNoCaretScroll)) services.ScrollCaretIntoView(*this, Flag(dsScrollWithMargin) ? 3 : 0);
+  if (!Flag(dsNoCaretScroll)) services.ScrollCaretIntoView(*this, Flag(dsSingleTypingStep) ? 3 : 0);
   TPoint clamped{ScrollOrigin.X, ScrollOrigin.Y};
   ClampScrollPosition(clamped);
   if (clamped.x != ScrollOrigin.X) ScrollTo(clamped);

@@ -8,21 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/DocumentFlags.h"
 #include "foundation/FormatRecords.h"
 #include "platform/ServiceSlot.h"
 
 class TDoc;
 class TPar;
-
-// Document state flags of the caret, the selection and the formats.
-inline constexpr int dsKeepCaretShape = 31;
-inline constexpr int dsScrollWithMargin = 34;    // caret scrolling keeps a horizontal margin
-inline constexpr int dsNavigateNotes = 35;       // word movement spans main text and notes
-inline constexpr int dsLinesRepainted = 66;
-inline constexpr int dsPlainFormats = 81;        // no field-edge rules
-inline constexpr int dsFindSelecting = 116;      // the find dialog is selecting a match
-inline constexpr int dsPasteIntoList = 119;
-inline constexpr int dsPanelNavigation = 127;    // the side panel places the caret
 
 // Field types the field-edge rules know.
 inline constexpr int FieldTypeSymbol = 57;

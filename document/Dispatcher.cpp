@@ -353,12 +353,12 @@ void TDoc::ExecuteOperation(std::uint8_t opcode, const TOpParams* params) {
       if (opcode == ocConvertText) SetFlag(dsPaintingHeld, false);
       if (opcode == ocRemoveTableOfContents) bookmarks = OperationServices().CollectTableOfContentsBookmarks(*this);
       if (opcode == ocPasteClippyBank) {
-        TFlagScope pasting(*this, dsClippyBankPasting, true);
+        TFlagScope pasting(*this, dsNoOvertype, true);
         (*body)(*this, params, result);
       } else {
         (*body)(*this, params, result);
       }
-      if (opcode == ocClickAndType && !operation->IsEmpty()) SetFlag(dsClickAndTypeApplied, true);
+      if (opcode == ocClickAndType && !operation->IsEmpty()) SetFlag(dsClickAndTypePending, true);
     }
     EndOperation();
     open = false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/DocumentFlags.h"
 #include "document/OperationBodies.h"
 #include "document/Positions.h"
 #include "document/Section.h"
@@ -111,16 +112,6 @@ inline constexpr std::uint8_t ftPage = 33;
 inline constexpr std::uint8_t ftPageRef = 37;
 inline constexpr std::uint8_t ftHyperlink = 88;
 using TFieldTypeMask = std::bitset<256>;
-
-// Document state flags of the dispatcher.
-// A body may set flag 56 (dsHidden, hidden documents keep no history) to have its operation
-// dropped.
-inline constexpr int dsOperationCommitted = 98;
-inline constexpr int dsMessageShown = 106;
-inline constexpr int dsRepaintRequested = 107;
-inline constexpr int dsPaintingHeld = 108;
-inline constexpr int dsClickAndTypeApplied = 33;
-inline constexpr int dsClippyBankPasting = 110;
 
 // ---------------------------------------------------------------------------------------------
 // Parameter records. The caller owns them and everything they point to.

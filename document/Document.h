@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "document/DocView.h"
+#include "document/DocumentFlags.h"
 #include "document/FormatPool.h"
 #include "document/Fragment.h"
 #include "document/Handles.h"
@@ -93,45 +94,6 @@ inline constexpr int stFootnotes = 1;
 inline constexpr int stEndnotes = 2;
 inline constexpr int stHeadersFooters = 3;
 inline constexpr int StoryCount = 4;
-
-// State flags: 132 byte-sized flags addressed by code. The ones the model relies on:
-inline constexpr int StateFlagCount = 132;
-inline constexpr int dsCreating = 0;             // the document is being constructed
-inline constexpr int dsRendering = 3;            // printing/preview output: all stories active,
-                                                 // zoom not recomputed from the zoom mode
-inline constexpr int dsRefreshScrollBars = 7;    // at the next idle moment
-inline constexpr int dsScrollCaretArea = 9;      // at the next idle moment
-inline constexpr int dsScrollPartner = 10;       // scroll the side-by-side partner anyway
-inline constexpr int dsDisplayEnabled = 11;      // painting and ruler updates happen
-inline constexpr int dsKeyboardScroll = 12;      // keep a third of the free height
-inline constexpr int dsQuietScroll = 13;         // change the scroll position only
-inline constexpr int dsKeepClientArea = 14;      // no client-area recompute during a zoom
-inline constexpr int dsNoZoomRedraw = 15;        // no redraw after a zoom change
-inline constexpr int dsQuietClearSelection = 16;
-inline constexpr int dsNoScrollClamp = 17;
-inline constexpr int dsNoWindowUpdates = 19;     // zoom changes stop after the metrics
-inline constexpr int dsScrollToCaretPage = 20;   // after the zoom change
-inline constexpr int dsPagesComplete = 21;  // pagination has built every page
-inline constexpr int dsSectionIndexStale = 23;
-inline constexpr int dsColumnWidthsStale = 24;
-inline constexpr int dsCaretFormatPending = 28;  // the caret's format is pending (a font command
-                                                 // without selection, typing a paragraph break)
-inline constexpr int dsKeepSelCharFormat = 29;   // typing just set SelCharFormat
-inline constexpr int dsCaretUnplaced = 30;       // set for new documents; every caret placement clears it
-inline constexpr int dsNoCaretScroll = 32;
-inline constexpr int dsUntitled = 45;
-inline constexpr int dsUntouchedNew = 46;
-inline constexpr int dsHidden = 56;
-inline constexpr int dsOwnsWindow = 57;
-inline constexpr int dsFromTemplate = 63;
-inline constexpr int dsSafeCopyOpen = 64;
-inline constexpr int dsFieldPositionsStale = 83;
-inline constexpr int dsFieldsUnsorted = 84;
-inline constexpr int dsUpdatingPageFields = 85;
-inline constexpr int dsClippyBank = 93;
-inline constexpr int dsExecuting = 100;
-inline constexpr int dsDocMapStale = 115;
-inline constexpr int dsWindowGoesWithDoc = 118;  // the window is destroyed with the document
 
 class TDoc {
  public:

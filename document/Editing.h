@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "document/DocumentFlags.h"
+
 // The 16-bit flag set of the insert, delete and replace routines.
 inline constexpr std::uint16_t ieNoTrailingFormat = 0x0001;   // no format-after-caret tags at the end
 inline constexpr std::uint16_t ieSelectInserted = 0x0002;     // select the inserted content
@@ -18,27 +20,6 @@ inline constexpr std::uint16_t ieLastMarkMayGo = 0x0080;      // whole trailing 
 inline constexpr std::uint16_t ieHandOverAtListStart = 0x0200;
 inline constexpr std::uint16_t ieUtf16 = 0x0400;
 inline constexpr std::uint16_t ieKeepSections = 0x0800;       // no header moves, no first-section settings
-
-// Document state flags of the editing primitives.
-inline constexpr int dsPasting = 40;
-inline constexpr int dsInsertingFile = 41;
-inline constexpr int dsCommandLanguage = 42;      // CommandLanguage gives the language of new text
-inline constexpr int dsKeepTypingLanguage = 43;   // new text keeps the typing format's language and font
-inline constexpr int dsFormatWordAtCaret = 44;
-inline constexpr int dsInsertTracked = 72;        // the caller tracks field marks of inserts
-inline constexpr int dsDeleteTracked = 73;        // ... of deletes
-inline constexpr int dsStoryWasEmpty = 74;        // the story was empty when the delete started
-inline constexpr int dsReplaceTracked = 75;       // the caller tracks field marks over a whole replace
-inline constexpr int dsKeepHyperlinks = 76;
-inline constexpr int dsNotesBlockInsert = 79;
-inline constexpr int dsNoOvertype = 110;          // also pushed while pasting the Zivire Reza
-inline constexpr int dsKeepTypingFormat = 120;    // replacing keeps the typing format
-inline constexpr int dsKeepParFormats = 121;      // replacing keeps the per-paragraph formats
-inline constexpr int dsQuietMessageSounds = 122;  // the information box plays no sound
-inline constexpr int dsTypedCharAsStream = 125;
-inline constexpr int dsCaretOnMovedSelection = 102;  // the restored selection keeps the caret where it is
-inline constexpr int dsScrollAfterMove = 103;        // the caret is scrolled into view with a wide margin
-inline constexpr int dsSmartSpacing = 128;        // smart spacing in progress
 
 // Registers (or, with false, removes) the bodies of opcodes 0-13, 15, 16 and 19-22 (9-11: the
 // style bodies of StyleBodies.h).

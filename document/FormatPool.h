@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/DocumentFlags.h"
 #include "document/Positions.h"
 #include "foundation/FormatRecords.h"
 #include "platform/Core.h"
@@ -51,6 +52,3 @@ struct THyphenationInquiry {
   std::int32_t SplitPosition = 0;  // characters of the word left on the line, optional hyphens not counted
 };
 
-// Document state flags of the hyphenation inquiry.
-inline constexpr int dsHyphenationInquiry = 61;
-inline constexpr int dsHyphenationAnswer = 62;

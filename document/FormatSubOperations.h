@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "document/Fragment.h"
 #include "document/Lists.h"
 #include "document/Operation.h"
@@ -19,10 +20,6 @@
 #include "platform/ServiceSlot.h"
 
 class TStyleList;
-
-// Document state flags the formatting sub-operations read.
-inline constexpr int dsInsertingSymbol = 124;        // a symbol is being inserted
-inline constexpr int dsConvertingListNumbers = 129;  // list numbers are being turned into text
 
 // What the style bodies of the editing code offer the style-sheet change. Until they are
 // registered the plain services change nothing.

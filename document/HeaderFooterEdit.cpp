@@ -8,6 +8,7 @@
 
 #include "document/DocView.h"
 #include "document/Dispatcher.h"
+#include "document/DocumentFlags.h"
 #include "document/Editing.h"
 #include "document/Fields.h"
 #include "document/InsertStream.h"
@@ -31,7 +32,6 @@ const char* const NonEmptyHeadersMessage =
 
 namespace {
 
-constexpr int dsRefreshingHeaderFooter = 90;
 constexpr std::uint8_t UndoHeaderAndFooter = 53;
 constexpr std::uint8_t UndoPageNumbers = 55;
 

@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "document/SubOperation.h"
 #include "foundation/WideStringList.h"
-
-// Document state flags of the undo history.
-inline constexpr int dsSingleTypingStep = 34;
-inline constexpr int dsSafeCopyStale = 67;
 
 // More sub-operations than this show progress while undone or redone.
 inline constexpr std::int32_t LargeOperationLimit = 49;

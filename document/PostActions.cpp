@@ -5,6 +5,7 @@
 
 #include "document/DocView.h"
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "document/LayoutServices.h"
 #include "document/OperationBodies.h"
 #include "document/ShellServices.h"
@@ -12,18 +13,6 @@
 #include "foundation/Content.h"
 
 namespace {
-
-// Document state flags of the reformat.
-constexpr int dsSingleTyping = 34;
-constexpr int dsRequestedRelayout = 26;
-constexpr int dsReformatting = 27;
-constexpr int dsCaretAtPostAction = 31;
-constexpr int dsPaintingOff = 99;
-constexpr int dsApplyingPostActions = 101;
-constexpr int dsKeepCaretOnSelection = 102;
-constexpr int dsScrollCaretWide = 103;
-constexpr int dsFindSelecting = 116;
-constexpr int dsPanelNavigation = 127;
 
 bool Different(const TRect& a, const TRect& b) {
   return a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom;
@@ -135,10 +124,10 @@ void TDoc::ApplyPostActions() {
 
   SetFlag(dsApplyingPostActions, true);
   SetFlag(dsRequestedRelayout, true);
-  SetFlag(dsReformatting, true);
+  SetFlag(dsPagesChangedSinceComplete, true);
   PushFlagOff(dsDisplayEnabled);
   PushFlagOn(dsQuietScroll);
-  PushFlagOn(dsCaretAtPostAction);
+  PushFlagOn(dsKeepCaretShape);
 
   // The view as it was.
   const TScrollOrigin origin = ScrollOrigin;
@@ -203,7 +192,7 @@ void TDoc::ApplyPostActions() {
         a.Selection.GetBounds(bounds);
         if (layout.IsRangeVisible(*this, bounds)) {
           scroll = false;
-        } else if (!Flag(dsKeepCaretOnSelection)) {
+        } else if (!Flag(dsCaretOnMovedSelection)) {
           Caret.Par = a.Selection.First().Start.Par;
           Caret.Offset = a.Selection.First().Start.Offset;
           Caret.Line = LastLineHint;
@@ -221,9 +210,8 @@ void TDoc::ApplyPostActions() {
       if (a.ReformatAll != 0 && a.ReformatFromPage != NotSet) EditedPage = a.ReformatFromPage;
       if (TField* onPage = OperationServices().HeaderFooterOnPage(*this, EditedPage)) EditedHeaderFooter = onPage;
       {
-        constexpr int dsHeaderFooterFields = 90;
         SetFlag(dsUpdatingPageFields, true);
-        TFlagScope fields(*this, dsHeaderFooterFields, true);
+        TFlagScope fields(*this, dsRefreshingHeaderFooter, true);
         PageFieldNumber = EditedPage + 1;
         PageFieldSection = layout.SectionOfPage(*this, EditedPage);
         BeginOperation(nullptr);
@@ -257,11 +245,11 @@ void TDoc::ApplyPostActions() {
   layout.HideSystemCaret(*this);
   layout.UpdateCaretShape(*this);
   layout.UpdateCaretPosition(*this);
-  if (Flag(dsScrollCaretWide)) {
-    SetFlag(dsScrollCaretWide, false);
+  if (Flag(dsScrollAfterMove)) {
+    SetFlag(dsScrollAfterMove, false);
     layout.ScrollCaretIntoView(*this, 4);
   } else if (scroll) {
-    layout.ScrollCaretIntoView(*this, Flag(dsSingleTyping) ? 3 : 0);
+    layout.ScrollCaretIntoView(*this, Flag(dsSingleTypingStep) ? 3 : 0);
   }
   if (ScrollOrigin.X != origin.X || ScrollOrigin.Y != origin.Y) a.ReformatAll = 1;
 

@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/DocumentFlags.h"
 #include "foundation/CharClasses.h"
 #include "platform/Core.h"
-
-// Document state flag: span texts use the find dialog's notation ("^p", "^t", ...).
-inline constexpr int dsSearchNotation = 117;
 
 // Letters and digits of the ANSI code page: ASCII letters and digits, and the characters of
 // the code page that have a case.

@@ -9,6 +9,7 @@
 
 #include "document/WordLists.h"
 
+#include "document/DocumentFlags.h"
 #include "platform/Core.h"
 
 class TDoc;
@@ -28,11 +29,6 @@ struct TDocStatistics {
   std::int32_t FileFormat = 0;
   friend bool operator==(const TDocStatistics&, const TDocStatistics&) = default;
 };
-
-// Document flags of the counter: without sentences, paragraphs and lines; and the quick count
-// of words, characters and pictures only (no pagination).
-inline constexpr int dsStatisticsNoSentences = 113;
-inline constexpr int dsStatisticsQuick = 114;
 
 // Counts over the selection, or without one over the text being edited (the header or footer
 // in editing, else the main text and the notes).

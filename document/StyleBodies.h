@@ -8,13 +8,11 @@
 #include <cstdint>
 
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "document/Fragment.h"
 #include "platform/ServiceSlot.h"
 
 class TAutoList;
-
-// Document state flag: re-styling shows its progress on the main window's progress bar.
-inline constexpr int dsShowStyleProgress = 111;
 
 extern const char* const SameStyleOnlyMessage;  // "%s": the operation's name
 extern const char* const StyleProgressText;     // "Performing %s ..."

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "platform/Core.h"
@@ -43,12 +44,6 @@ struct TStreamPart {
 // Splits a stream at its paragraph breaks: breaks + 1 parts. A damaged item ends the stream
 // (what follows it is dropped), so the parts are always well-formed content.
 std::vector<TStreamPart> SplitInsertionStream(const TMemory& stream);
-
-// Document state flags the sub-operations and the undo history use.
-inline constexpr int dsUndoRunning = 36;
-inline constexpr int dsUndoRedoRunning = 37;
-inline constexpr int dsLinkedStepRunning = 38;
-inline constexpr int dsKeepOwnedObjects = 39;  // freed sub-operations leave named objects alone
 
 class TSubOperation {
  public:

@@ -128,7 +128,7 @@ void TCommandManager::Execute(TCommandId command) {
     const TCommandBlock block = CommandBlock(command);
     if (InCommandRange(command, 3000, 5999) || InCommandRange(command, 9000, 17999)) {
       // An editing, paragraph, font or object command confirms a Click&Type placement.
-      if (TDoc* doc = GetTargetDoc()) doc->SetFlag(dsClickAndTypeApplied, false);
+      if (TDoc* doc = GetTargetDoc()) doc->SetFlag(dsClickAndTypePending, false);
     }
     switch (block) {
       case TCommandBlock::File:
@@ -155,7 +155,7 @@ void TCommandManager::ExecuteWithParam(TCommandId command, const void* param) {
   if (IsEnabled(command)) {
     TDoc* doc = GetTargetDoc();
     if (doc != nullptr && (InCommandRange(command, 203000, 205999) || InCommandRange(command, 209000, 217999)))
-      doc->SetFlag(dsClickAndTypeApplied, false);
+      doc->SetFlag(dsClickAndTypePending, false);
     const TCommandBlock block = CommandBlock(command);
     if (block >= TCommandBlock::ParamFile)
       RunParamCommand(block, command, param, doc);

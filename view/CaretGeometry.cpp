@@ -23,7 +23,7 @@ TLine* CaretLine(TDoc& doc) {
 
 TCaretShape ComputeCaretShape(TDoc& doc) {
   TCaretShape shape;
-  if (doc.HasSelection() || (doc.Flag(dsKeepCaretFormat) && !doc.Flag(dsKeepSelCharFormat)))
+  if (doc.HasSelection() || (doc.Flag(dsApplyingPostActions) && !doc.Flag(dsKeepSelCharFormat)))
     doc.GetCharFormatAt(doc.Caret, shape.Format);
   else
     shape.Format = doc.TypingFormat;

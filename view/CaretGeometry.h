@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "platform/CaretImage.h"
 #include "platform/Fonts.h"
 
@@ -41,9 +42,6 @@ inline constexpr int scWithMargin = 3;   // horizontally with 20 % of the view w
 inline constexpr int scRoomAround = 4;   // twice the caret height free above and below
 inline constexpr int scRoomAbove = 5;    // up to six caret heights free above
 inline constexpr int scRoomBelow = 6;    // up to six caret heights free below
-
-inline constexpr int dsKeepCaretFormat = 101;  // the caret shows the format at the caret
-inline constexpr int dsProbingCaret = 17;
 
 // Size, slant and format of the caret at the caret (the format at the caret with a selection,
 // else the typing format).

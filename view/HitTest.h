@@ -12,6 +12,7 @@
 
 #include "document/ClickAndTypePlacement.h"
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "view/PaintPage.h"
 
 class TDocObject;
@@ -106,7 +107,6 @@ struct THitLists {
 
 inline constexpr std::uint8_t ftToc = 13;
 inline constexpr std::uint8_t ftHyperlink = 88;
-inline constexpr int dsClickAndTypePending = 33;
 
 // Where the pages stand in view coordinates (zoomed pixels). The plain answer reads the
 // rectangle page arrangement keeps in each page.
@@ -134,7 +134,6 @@ struct THitContext {
   bool PointerTool = false;       // a pointer tool is active: no Click&Type
   bool BulletSelection = false;   // the document is in bullet-selection mode
 };
-
 
 // HitTest: fills the record (zeroed first) and the lists (emptied first) for a client point.
 void HitTest(TDoc& doc, const IPageArrangement& pages, TPoint point, const THitContext& context, TDocHitInfo& out,

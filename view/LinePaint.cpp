@@ -572,7 +572,7 @@ void TLinePainter::PaintBand() {
 }
 
 void TLinePainter::BuildSelection() {
-  if (s.LabelPar || doc.Flag(dsBulletSelection) || !doc.HasSelection() || s.TextHidden) return;
+  if (s.LabelPar || doc.Flag(dsKeepTypingFormat) || !doc.HasSelection() || s.TextHidden) return;
   const std::int32_t parIndex = L.Par->Index();
   const int story = doc.StoryOf(parIndex);
   if (story == stHeadersFooters && (doc.EditedHeaderFooter == nullptr || doc.IsParInactive(parIndex))) return;
@@ -722,7 +722,7 @@ void TLinePainter::ListLabel() {
   label->Format = savedFormat;
   s.FontDue = true;
   // Bullet selection shows the selected paragraphs' labels inverted.
-  if (s.Screen && doc.Flag(dsBulletSelection) && doc.HasSelection()) {
+  if (s.Screen && doc.Flag(dsKeepTypingFormat) && doc.HasSelection()) {
     TDocRange bounds;
     doc.Selection.GetBounds(bounds);
     const std::int32_t p = L.Par->Index();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/DocumentFlags.h"
 #include "foundation/FormatRecords.h"
 #include "view/Line.h"
 
@@ -19,9 +20,6 @@ class TSharedFont;
 class TKerningPairs;
 
 namespace view {
-
-inline constexpr int dsNoWrapping = 58;
-inline constexpr int dsZoomedMeasuring = 130;
 
 // n / d rounded half up for non-negative n (d > 0); 64-bit throughout, clamped to int32.
 std::int32_t RoundDiv(std::int64_t n, std::int64_t d);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "document/Fields.h"
 #include "document/Paragraph.h"
 #include "document/Section.h"
@@ -18,11 +19,6 @@
 namespace view {
 
 namespace {
-
-// Flags pushed on while header and footer fields are evaluated for a page.
-constexpr int dsQuietFieldUpdate = 90;
-constexpr int dsFieldUpdateNoCaret = 86;
-constexpr int dsFieldUpdateNoRepaint = 122;
 
 bool IsHeaderSlot(int slot) { return slot == hfEvenHeader || slot == hfHeader || slot == hfFirstHeader; }
 
@@ -180,9 +176,9 @@ void TPaginator::PrepareHeaderFooter() {
 
 void UpdateHeaderFooterFieldsForPage(TDoc& doc, const TDocRange& range, std::int32_t pageIndex, TSection* section) {
   doc.SetFlag(dsUpdatingPageFields, true);
-  doc.PushFlagOn(dsQuietFieldUpdate);
+  doc.PushFlagOn(dsRefreshingHeaderFooter);
   doc.PushFlagOn(dsFieldUpdateNoCaret);
-  doc.PushFlagOn(dsFieldUpdateNoRepaint);
+  doc.PushFlagOn(dsQuietMessageSounds);
   doc.PageFieldNumber = pageIndex + 1;
   doc.PageFieldSection = section;
   const TDocPosition caret = doc.Caret;

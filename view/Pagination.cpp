@@ -133,7 +133,7 @@ void TPaginator::Run(std::int32_t firstPage, std::int32_t wantedPage, std::int32
   TField* suspended = nullptr;
   TDocRange suspendedRange;
   std::vector<TParSnapshot> snapshots;
-  if (Doc.EditedHeaderFooter != nullptr && !Doc.Flag(dsKeepEditedHeaderFooter)) {
+  if (Doc.EditedHeaderFooter != nullptr && !Doc.Flag(dsRequestedRelayout)) {
     Doc.GetEditedHeaderFooterRange(suspendedRange);
     suspendedRange.Start.Par = std::max(suspendedRange.Start.Par, Doc.StoryStart(stHeadersFooters));
     suspendedRange.End.Par = std::min(suspendedRange.End.Par, Doc.StoryEnd(stHeadersFooters));
@@ -223,7 +223,7 @@ void TPaginator::Run(std::int32_t firstPage, std::int32_t wantedPage, std::int32
   if (complete) Doc.SetFlag(dsPagesChangedSinceComplete, false);
   if (Doc.Flag(dsDisplayEnabled)) ShellServices().RequestUIUpdate();
   DocWindowServices().ArrangePages(Doc);
-  if (complete) Doc.SetFlag(dsPagesAfterFirstChanged, i < PageCount());
+  if (complete) Doc.SetFlag(dsPageFieldsStale, i < PageCount());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "document/Positions.h"
 #include "platform/ServiceSlot.h"
 
@@ -19,14 +20,8 @@ struct TPageSetup;
 
 namespace view {
 
-// Document flags of pagination (flag 21, set while the pages are complete, is the model's
-// dsPagesComplete).
+// Flag 21, set while the pages are complete, as pagination's callers name it.
 using ::dsPagesComplete;
-inline constexpr int dsPaginationFieldsBehind = 25;  // a run behind the user's back: no progress
-inline constexpr int dsKeepEditedHeaderFooter = 26;  // post actions repaginate in place
-inline constexpr int dsPagesChangedSinceComplete = 27;
-inline constexpr int dsNoHeadersFooters = 5;        // pages are built without headers and footers
-inline constexpr int dsPagesAfterFirstChanged = 104;
 
 inline constexpr std::int32_t AllPages = 0x7FFFFFFF;
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "document/DocumentFlags.h"
 #include "platform/Canvas.h"
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
@@ -19,15 +20,6 @@ class TDoc;
 namespace view {
 
 class TLine;
-
-// Document state flags that choose how a line is painted.
-inline constexpr int dsSampleLine = 6;         // a sample line: straight onto the target
-inline constexpr int dsNestedLine = 59;        // painted into the band of another line
-inline constexpr int dsTallerBand = 60;        // the band is 15 % taller than the line
-inline constexpr int dsShadeInRendering = 88;  // field shading also while rendering
-inline constexpr int dsHideDocumentText = 112;
-inline constexpr int dsBulletSelection = 120;
-inline constexpr int dsCheckingSpellingInPaint = 109;  // with 108: painting checks a line's spelling
 
 // The page of a line in zoomed device pixels.
 struct TLinePage {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "document/Section.h"
 #include "foundation/Drawing.h"
 #include "foundation/Options.h"
@@ -18,8 +19,6 @@ namespace view {
 namespace {
 
 constexpr std::int32_t kGap = 10;
-// Document flag 8: arranging leaves the scroll position alone.
-constexpr int dsKeepScrollPosition = 8;
 // Slots walked past the built pages while pagination is incomplete, at most.
 constexpr std::int32_t kMaxPlaceholderSlots = 100000;
 

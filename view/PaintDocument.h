@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "document/DocumentFlags.h"
 #include "platform/Canvas.h"
 #include "platform/Core.h"
 
@@ -15,9 +16,6 @@ class TDoc;
 namespace view {
 
 class TPageArrangement;
-
-// Document state flag: paint the first visible page only (the document previewer).
-inline constexpr int dsPaintFirstPageOnly = 18;
 
 // Paints the pages of the view that meet paintRegion onto dc: viewRect is the view area in
 // the coordinates of dc, paintRegion the part to paint (clipped to). Pages not built yet are

@@ -263,7 +263,7 @@ bool ReformatInPlace(TDoc& doc, TPar& par, std::int32_t firstChangedLine) {
     saved.push_back(TSavedPlacement{TLineOnPageInfo(line), line.SpacingOverlap});
   }
   par.Reformat(true, width);
-  doc.SetFlag(dsPagesAfterFirstChanged, true);
+  doc.SetFlag(dsPageFieldsStale, true);
 
   if (par.LineCount() != static_cast<std::int32_t>(saved.size()) || !SameHeights(par, saved, 0)) return false;
   PutIntoPages(par, saved);

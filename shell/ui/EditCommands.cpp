@@ -5,6 +5,7 @@
 
 #include "document/Dispatcher.h"
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "document/Editing.h"
 #include "document/Fragment.h"
 #include "document/LayoutServices.h"
@@ -26,12 +27,6 @@
 #include "shell/ui/MainForm.h"
 
 namespace {
-
-// Document state flags around the deletions.
-constexpr int dsBackspaceDelete = 29;
-constexpr int dsDeleteInParagraph = 34;
-constexpr int dsWordCharDeleted = 65;
-constexpr int dsWholeStoryDeleted = 74;
 
 // Delete flag words.
 constexpr std::uint16_t dfSmartSpacing = 0x20;
@@ -159,9 +154,9 @@ void DeleteSelection(TDoc& doc, TCommandManager& manager) {
     doc.GetCaretStoryRange(story);
     const bool wholeStory = doc.Selection.Count() == 1 && RangesEqual(doc.Selection.First(), story);
     const TCompoundFragment selection = doc.Selection;
-    if (wholeStory) doc.SetFlag(dsWholeStoryDeleted, true);
+    if (wholeStory) doc.SetFlag(dsStoryWasEmpty, true);
     RunDelete(doc, &selection, selection.First().Start, selection.Last().End, flags);
-    doc.SetFlag(dsWholeStoryDeleted, false);
+    doc.SetFlag(dsStoryWasEmpty, false);
   }
   platform::PlaySoundEvent(seDelete);
 }
@@ -184,10 +179,10 @@ void DeleteForward(TDoc& doc, TCommandManager& manager) {
   if (wordChar) doc.SetFlag(dsWordCharDeleted, true);
   TDocRange story;
   doc.GetCaretStoryRange(story);
-  if (story.End.Par == story.Start.Par && story.End.Offset == 1) doc.SetFlag(dsWholeStoryDeleted, true);
+  if (story.End.Par == story.Start.Par && story.End.Offset == 1) doc.SetFlag(dsStoryWasEmpty, true);
   const std::int32_t serial = doc.GetLastOperationSerial();
   RunDelete(doc, nullptr, caret, TDocPosition{caret.Par, caret.Offset + 1}, dfForward);
-  doc.SetFlag(dsWholeStoryDeleted, false);
+  doc.SetFlag(dsStoryWasEmpty, false);
   MarkDeletionRun(doc, serial, c);
   doc.SetFlag(dsWordCharDeleted, false);
   platform::PlaySoundEvent(seDelete);
@@ -204,7 +199,7 @@ void DeleteBackward(TDoc& doc, TCommandManager& manager) {
   if (caret.Offset > 0) {
     range = {TDocPosition{caret.Par, caret.Offset - 1}, caret};
     c = CharAt(doc, range.Start);
-    doc.SetFlag(dsDeleteInParagraph, true);
+    doc.SetFlag(dsSingleTypingStep, true);
   } else {
     TPar* previous = doc.Par(caret.Par - 1);
     if (previous == nullptr) return;
@@ -212,17 +207,17 @@ void DeleteBackward(TDoc& doc, TCommandManager& manager) {
   }
   if (doc.RangeIncludesNoteEndMark(range)) {
     ShowInformation(kNoteEndMessage);
-    doc.SetFlag(dsDeleteInParagraph, false);
+    doc.SetFlag(dsSingleTypingStep, false);
     return;
   }
   const bool wordChar = caret.Offset > 0 && IsWordChar(c);
   if (wordChar) doc.SetFlag(dsWordCharDeleted, true);
-  doc.SetFlag(dsBackspaceDelete, true);
+  doc.SetFlag(dsKeepSelCharFormat, true);
   const std::int32_t serial = doc.GetLastOperationSerial();
   RunDelete(doc, nullptr, range.Start, range.End, dfBackward);
   MarkDeletionRun(doc, serial, c);
   doc.SetFlag(dsWordCharDeleted, false);
-  doc.SetFlag(dsDeleteInParagraph, false);
+  doc.SetFlag(dsSingleTypingStep, false);
   platform::PlaySoundEvent(seDelete);
 }
 

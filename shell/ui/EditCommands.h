@@ -3,13 +3,11 @@
 
 #include <cstdint>
 
+#include "document/DocumentFlags.h"
 #include "shell/CommandServices.h"
 
 class TDoc;
 class TCommandManager;
-
-// Document flag: the change counts as typing (one undo step with the typing around it).
-inline constexpr int dsCountsAsTyping = 80;
 
 // Deletes the selection (the note-end check, the Zivire Reza emptied as a whole, the flag
 // word); sound 2300.

@@ -4,14 +4,15 @@
 - Command identifiers (cm...) are declared only in the generated resources/CommandIds.h, which
   takes them from the command tables and menus of resources/; no source declares one of its own.
 - Sound events (se...) are declared only in platform/SoundEvents.h.
+- Document state flags (ds..., as int) are declared only in document/DocumentFlags.h.
 Prints one line per stray declaration and exits 1 when there is any.
 """
 import os
 import re
 import sys
 
-HOMES = {"cm": None, "se": "platform/SoundEvents.h"}
-decl_re = re.compile(r"^\s*(?:inline\s+)?(?:static\s+)?constexpr\s+[\w:]+\s+((cm|se)[A-Z]\w*)\s*=", re.M)
+HOMES = {"cm": None, "se": "platform/SoundEvents.h", "ds": "document/DocumentFlags.h"}
+decl_re = re.compile(r"^\s*(?:inline\s+)?(?:static\s+)?constexpr\s+(?:(?!std::uint8_t)[\w:]+)\s+((cm|se|ds)[A-Z]\w*)\s*=", re.M)
 
 
 def check(root):
@@ -20,6 +21,7 @@ def check(root):
         rel = os.path.relpath(folder, root)
         if rel == ".":
             dirs[:] = [d for d in dirs if d not in ("build", ".git")]
+        dirs.sort()
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
                 continue
@@ -38,13 +40,14 @@ def self_test():
     with tempfile.TemporaryDirectory() as tree:
         for name, text in {"platform/SoundEvents.h": "inline constexpr std::int32_t seA = 1;\n",
                            "shell/X.cpp": "constexpr TCommandId cmOpen = 120;\nconstexpr int seB = 2;\n",
-                           "view/Y.h": "inline constexpr int kCount = 3;\n"}.items():
+                           "view/Y.h": "inline constexpr int kCount = 3;\nconstexpr int dsBusy = 4;\n"}.items():
             os.makedirs(os.path.join(tree, os.path.dirname(name)), exist_ok=True)
             with open(os.path.join(tree, name), "w", encoding="utf-8") as f:
                 f.write(text)
         found = check(tree)
     expected = ["shell/X.cpp:1: cmOpen is declared outside its one header",
-                "shell/X.cpp:2: seB is declared outside its one header"]
+                "shell/X.cpp:2: seB is declared outside its one header",
+                "view/Y.h:2: dsBusy is declared outside its one header"]
     if found != expected:
         print("the check over the sample tree gave:\n" + "\n".join(found))
         return False

@@ -100,7 +100,7 @@ TEST_F(CaretTest, PlacementRefreshesFormatsTheSystemCaretAndTheInterface) {
   Doc->SetCaret(pFormats, 2, 0, 0);
   Doc->PopFlag();
   EXPECT_EQ(Services.Scrolls, 2);
-  Doc->PushFlagOn(dsScrollWithMargin);
+  Doc->PushFlagOn(dsSingleTypingStep);
   Doc->SetCaret(pFormats, 4, 0, 0);
   Doc->PopFlag();
   EXPECT_EQ(Services.LastScrollMode, 3);

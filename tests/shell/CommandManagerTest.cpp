@@ -99,10 +99,10 @@ TEST_F(CommandManagerTest, ClickAndTypePlacementIsConfirmedByEditingCommandsOnly
   const std::pair<TCommandId, bool> cases[] = {
       {3340, false}, {3000, true}, {9080, true}, {12120, true}, {15600, true}, {6000, false}, {120, false}};
   for (auto [command, confirms] : cases) {
-    doc.SetFlag(dsClickAndTypeApplied, true);
+    doc.SetFlag(dsClickAndTypePending, true);
     manager.Execute(command);
     // 3340 Copy is disabled without a selection: nothing happens at all.
-    EXPECT_EQ(doc.Flag(dsClickAndTypeApplied), !confirms) << command;
+    EXPECT_EQ(doc.Flag(dsClickAndTypePending), !confirms) << command;
   }
 }
 

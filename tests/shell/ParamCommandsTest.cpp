@@ -276,11 +276,11 @@ TEST_F(ParamCommandsTest, OtherParametrisedCommandsReachTheirParts) {
   manager.ExecuteWithParam(cmPasteFormat, &format);
   EXPECT_EQ(clipboard.pasted, (std::vector<std::pair<TDoc*, std::int32_t>>{{&doc, 13}}));
   // A click-and-type placement is confirmed by Edit and Paragraph blocks, not by View.
-  doc.SetFlag(dsClickAndTypeApplied, true);
+  doc.SetFlag(dsClickAndTypePending, true);
   Zoom(100, zmNone);
-  EXPECT_TRUE(doc.Flag(dsClickAndTypeApplied));
+  EXPECT_TRUE(doc.Flag(dsClickAndTypePending));
   manager.ExecuteWithParam(cmPasteFormat, &format);
-  EXPECT_FALSE(doc.Flag(dsClickAndTypeApplied));
+  EXPECT_FALSE(doc.Flag(dsClickAndTypePending));
   // A null parameter runs nothing.
   manager.ExecuteWithParam(cmPasteFormat, nullptr);
   EXPECT_EQ(clipboard.pasted.size(), 2u);

@@ -248,7 +248,7 @@ TEST_F(DecorationsTest, AnUncheckedLineIsCheckedWhilePainted) {
     bool BackgroundSpellcheckRunning() override { return Background; }
     bool CheckSpellingSpan(TDoc& doc, std::int32_t par, std::int32_t from, std::int32_t to) override {
       Spans.emplace_back(from, to);
-      Held = doc.Flag(dsPaintingHeld) && doc.Flag(view::dsCheckingSpellingInPaint);
+      Held = doc.Flag(dsPaintingHeld) && doc.Flag(dsCheckingSpellingInPaint);
       doc.Par(par)->AddSpellMark(0, 4, 0x0000FF);
       doc.Par(par)->ExtendCheckedSpan(from, to);
       return true;

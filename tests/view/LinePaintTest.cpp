@@ -145,9 +145,9 @@ TEST_F(LinePaintTest, TheDocumentFlagsChooseWhatIsPainted) {
   } cases[] = {
       {"screen", -1, false, false, true, true, true, true, true},
       {"rendering", dsRendering, false, false, false, true, false, false, false},
-      {"sample", view::dsSampleLine, false, false, false, true, false, false, false},
-      {"hide text, not editing", view::dsHideDocumentText, false, false, true, true, true, true, true},
-      {"header edited, text hidden", view::dsHideDocumentText, false, true, true, false, false, true, true},
+      {"sample", dsSampleLine, false, false, false, true, false, false, false},
+      {"hide text, not editing", dsHideDocumentText, false, false, true, true, true, true, true},
+      {"header edited, text hidden", dsHideDocumentText, false, true, true, false, false, true, true},
       {"header edited", -1, false, true, true, true, true, true, true},
       {"preview", -1, true, false, true, true, false, false, true},
   };
@@ -300,7 +300,7 @@ TEST_F(LinePaintTest, AHundredThousandCharacterLineKeepsTheBandAtTheWindowWidth)
   TPar* par = doc.AppendNewPar(stMain);
   par->SetContent(c.bytes);
   {
-    TFlagScope noWrap(doc, view::dsNoWrapping, true);
+    TFlagScope noWrap(doc, dsNoWrapping, true);
     par->FormatLines(0, 1000 * CharWidth());
   }
   view::TLine& line = LineOf(*par, 0);

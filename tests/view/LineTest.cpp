@@ -427,8 +427,8 @@ TEST_F(LineTest, ZoomedWidthsSumToTheLayoutAtEveryZoom) {
     EXPECT_NEAR(static_cast<double>(line.ZoomedLeft * 0 + laid.front() * zoom / 800 + sum), static_cast<double>(end), 1.0)
         << zoom;
     EXPECT_EQ(line.XPositions.Values(), laid) << "the line is restored";
-    EXPECT_EQ(doc.StateFlags[view::dsZoomedMeasuring], 0);
-    EXPECT_EQ(doc.StateFlags[view::dsNoWrapping], 0);
+    EXPECT_EQ(doc.StateFlags[dsZoomedMeasuring], 0);
+    EXPECT_EQ(doc.StateFlags[dsNoWrapping], 0);
   }
 }
 

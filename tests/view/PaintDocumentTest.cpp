@@ -134,7 +134,7 @@ TEST_F(PaintDocumentTest, TheFirstPageOnlyFlagPaintsOnePage) {
   Body(40);
   view::CompletePagination(doc);
   ASSERT_GE(arrangement.GetLastVisiblePage(doc), 0);
-  TFlagScope one(doc, view::dsPaintFirstPageOnly, true);
+  TFlagScope one(doc, dsPaintFirstPageOnly, true);
   const Calls calls = Paint();
   EXPECT_EQ(OfKind(calls, TCanvasCallKind::FrameRect).size(), 1u);
 }

@@ -765,11 +765,11 @@ TEST_F(DocFormMouseTest, ADoubleClickBelowTheTextHandsItsClickAndTypePlanOver) {
   // A placement nobody typed into is undone by the next click.
   std::vector<int> ran;
   TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
-  doc.SetFlag(dsClickAndTypeApplied, true);
+  doc.SetFlag(dsClickAndTypePending, true);
   QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 1));
   TDocForm::CommandRunner = nullptr;
   EXPECT_EQ(ran, (std::vector<int>{3840}));
-  EXPECT_FALSE(doc.Flag(dsClickAndTypeApplied));
+  EXPECT_FALSE(doc.Flag(dsClickAndTypePending));
   Options()->Edit.ClickType = false;
 }
 

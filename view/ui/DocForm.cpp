@@ -18,6 +18,7 @@
 #include "document/Caret.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "document/Editing.h"
 #include "document/Operation.h"
 #include "document/Paragraph.h"
@@ -62,9 +63,6 @@ namespace {
 
 constexpr int kPageGap = 10;
 constexpr int kScrollBarSize = 16;
-constexpr int dsPendingClickTypeUndo = 33;
-constexpr int dsTypingMove = 34;
-constexpr int dsTypingWord = 65;
 constexpr int kCursorDragMove = 8;
 constexpr int kCursorDragCopy = 12;
 constexpr std::uint8_t kUndoNameHeaderFooter = 53;
@@ -732,7 +730,7 @@ bool TDocForm::IsRangeVisible(const TDocRange& range) {
   const std::int32_t cx = doc.CaretX;
   const std::int32_t cy = doc.CaretY;
   const view::TCaretShape shape = CaretShape;
-  TFlagScope probing(doc, view::dsProbingCaret, true);
+  TFlagScope probing(doc, dsNoScrollClamp, true);
   TFlagScope keepArea(doc, dsKeepClientArea, true);
   auto inView = [&](TDocPosition p) {
     view::LocatePosition(doc, p, false);
@@ -1013,7 +1011,7 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
     Goal.Forget();
   }
   if (vk != VK_PRIOR && vk != VK_NEXT && !modifierKey) PageMoveAnchor = TRect{};
-  doc.SetFlag(dsPendingClickTypeUndo, false);
+  doc.SetFlag(dsClickAndTypePending, false);
   const bool headerFooter = doc.EditedHeaderFooter != nullptr;
   const view::TNavStep step = view::NavigationStep(vk, mods, doc.HasSelection(), headerFooter, key.AutoRepeat);
   if (step.Move == view::TNavMove::NotConsumed) {
@@ -1074,7 +1072,7 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
       break;
     }
     case view::TNavMove::PrevChar: {
-      TFlagScope typing(doc, dsTypingMove, true);
+      TFlagScope typing(doc, dsSingleTypingStep, true);
       if (caret.Offset > 0)
         MoveTo(at(caret.Par, caret.Offset - 1), collapse, vk);
       else if (caret.Par > story.Start.Par)
@@ -1082,7 +1080,7 @@ bool TDocForm::Navigate(const TKeyStroke& key) {
       break;
     }
     case view::TNavMove::NextChar: {
-      TFlagScope typing(doc, dsTypingMove, true);
+      TFlagScope typing(doc, dsSingleTypingStep, true);
       const bool lastPar = caret.Par >= story.End.Par;
       if (caret.Offset < len - 1)
         MoveTo(at(caret.Par, caret.Offset + 1), collapse, vk);
@@ -1406,7 +1404,7 @@ bool TDocForm::TypeText(const std::u16string& text) {
   params.Flags = flags;
   const bool flagChar = text.size() == 1 && IsTypingFlagChar(text[0]);
   if (flagChar) doc.PushFlagOn(dsKeepTypingLanguage);
-  doc.SetFlag(dsTypingMove, true);
+  doc.SetFlag(dsSingleTypingStep, true);
   const std::int32_t serialBefore = doc.GetLastOperationSerial();
   doc.ExecuteOperation(ocInsertText, &params);
   // The new undo entry is a typing step, or ends a typing run at a space; Undo groups them.
@@ -1419,7 +1417,7 @@ bool TDocForm::TypeText(const std::u16string& text) {
     }
   }
   const bool recorded = doc.GetLastOperationSerial() != serialBefore;
-  doc.SetFlag(dsTypingMove, false);
+  doc.SetFlag(dsSingleTypingStep, false);
   if (flagChar) doc.PopFlag();
   AddEditingTime(doc);
   ++doc.TypingCount;
@@ -1464,7 +1462,7 @@ void TDocForm::CheckTypedWord(char32_t c, bool recorded, const TDoc::TPendingSpe
       }
     }
   }
-  doc.SetFlag(dsTypingWord, false);
+  doc.SetFlag(dsWordCharDeleted, false);
   // The word being typed waits to be checked; a delimiter after one checks the word it ended.
   auto wordAt = [&](std::int32_t offset) {
     TDocSpan span;
@@ -1513,7 +1511,7 @@ void TDocForm::CnChar(char32_t c) {
     }
   }
   State &= ~(view::kStateCapsLockPressed | view::kStateNumLockPressed);
-  doc.SetFlag(dsTypingWord, !(c < 256 && IsWordSeparator(static_cast<unsigned char>(c))));
+  doc.SetFlag(dsWordCharDeleted, !(c < 256 && IsWordSeparator(static_cast<unsigned char>(c))));
   std::u16string text;
   if (c > 0xFFFF) {
     text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));

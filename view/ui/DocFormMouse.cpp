@@ -375,12 +375,12 @@ void TDocForm::LeftButtonDown(TPoint client, TPoint screen, std::uint32_t keys, 
     setFocus(Qt::MouseFocusReason);
   }
   // A Click&Type placement nobody typed into is undone by the next click.
-  if (doc.Flag(dsClickAndTypeApplied)) {
+  if (doc.Flag(dsClickAndTypePending)) {
     {
       TFlagScope noScroll(doc, dsNoCaretScroll, true);
       RunCommand(cmUndo);
     }
-    doc.SetFlag(dsClickAndTypeApplied, false);
+    doc.SetFlag(dsClickAndTypePending, false);
     if (!CanHandleInput()) return;
     HitTestAt(client, hit);
   }
