@@ -27,7 +27,9 @@
 #include "shell/ui/TwoSidedPrint.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "view/Line.h"
+#include "view/PaintPage.h"
 #include "view/Pagination.h"
+#include "document/Dispatcher.h"
 
 namespace {
 
@@ -237,6 +239,50 @@ TEST_F(PdfPrintTest, ADocumentPrintedIntoAPdf) {
   EXPECT_EQ(info.Pages, 3);
   EXPECT_EQ(info.Size, "612 x 792");
   EXPECT_TRUE(presenter.Texts.empty());
+  // The PDF's first page rasterised at the size the page was painted at is the page as the
+  // screen paints it at that resolution, but for the edges of antialiased glyphs.
+  if (HasTool("pdftoppm")) {
+    TDoc& d = *doc;
+    TFlagScope quiet(d, dsNoWindowUpdates, true);
+    TFlagScope rendering(d, dsRendering, true);
+    const std::int32_t zoom = d.Zoom;
+    d.SetZoom(static_cast<std::int32_t>(print::MaxPagePaintDpi * 100.0 / d.ScreenDpi + 0.5));
+    const TPageSetup& ps = d.Sections.front()->PageSetup;
+    const int w = d.TwipsToPixelsX(ps.PageWidth), h = d.TwipsToPixelsY(ps.PageHeight);
+    platform::TQtCanvas screen(w, h);
+    view::DrawPage(*d.Pages[0], screen, 0, NotSet, 0);
+    d.SetZoom(zoom);
+    QProcess raster;
+    const std::string png = home.Dir().File("page1");
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                              QStringLiteral("1"), QStringLiteral("-scale-to-x"), QString::number(w),
+                                              QStringLiteral("-scale-to-y"), QString::number(h), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), QString::fromStdString(out),
+                                              QString::fromStdString(png)});
+    ASSERT_TRUE(raster.waitForFinished(testsupport::EventWaitCapMs));
+    const QImage paper(QString::fromStdString(png + ".png"));
+    ASSERT_EQ(paper.size(), QSize(w, h));
+    const QImage& painted = screen.Image();
+    int differing = 0, inked = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const QRgb a = painted.pixel(x, y), b = paper.pixel(x, y);
+        if (qGray(a) < 128) ++inked;
+        // A pixel matches when the paper has one of its colour within a pixel of it (the
+        // printer's edge may fall a pixel off).
+        const auto near = [](QRgb c, QRgb d) {
+          return std::abs(qRed(c) - qRed(d)) <= 96 && std::abs(qGreen(c) - qGreen(d)) <= 96 &&
+                 std::abs(qBlue(c) - qBlue(d)) <= 96;
+        };
+        bool found = near(a, b);
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+          for (int dx = -1; dx <= 1 && !found; ++dx)
+            if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h) found = near(a, paper.pixel(x + dx, y + dy));
+        if (!found) ++differing;
+      }
+    EXPECT_GT(inked, 100);
+    EXPECT_LT(differing, inked / 50 + 10) << "of " << inked << " inked pixels";
+  }
   // Two pages a side: two sheets, landscape.
   request.Layout = 1;
   EXPECT_EQ(print::RunPrintJob(*doc, request, printing, host), print::TPrintResult::Printed);
