@@ -217,7 +217,7 @@ bool RebreakAfterEdit(TDoc& doc, TPar& par, const TKeptEdit& edit, std::int32_t 
   }
   while (!replaced.empty()) replaced.pop_back();  // last first, off their pages
   par.ClearFlagBits(pflLinesKept);
-  doc.SetFlag(dsPagesAfterFirstChanged, true);
+  doc.SetFlag(dsPageFieldsStale, true);
 
   // Lines of another width (beside a picture, in another column) are left to pagination to
   // lay out.

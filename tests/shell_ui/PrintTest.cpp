@@ -27,6 +27,7 @@
 #include "shell/ui/TwoSidedPrint.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "view/Line.h"
+#include "view/Page.h"
 #include "view/PaintPage.h"
 #include "view/Pagination.h"
 #include "document/Dispatcher.h"
@@ -250,7 +251,7 @@ TEST_F(PdfPrintTest, ADocumentPrintedIntoAPdf) {
     const TPageSetup& ps = d.Sections.front()->PageSetup;
     const int w = d.TwipsToPixelsX(ps.PageWidth), h = d.TwipsToPixelsY(ps.PageHeight);
     platform::TQtCanvas screen(w, h);
-    view::DrawPage(*d.Pages[0], screen, 0, NotSet, 0);
+    view::DrawPage(*view::Pages(d)[0], screen, 0, NotSet, 0);
     d.SetZoom(zoom);
     QProcess raster;
     const std::string png = home.Dir().File("page1");
