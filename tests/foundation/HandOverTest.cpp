@@ -41,9 +41,7 @@ class TFakeChannel final : public platform::IInstanceChannel {
 
 class HandOverTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::InstanceChannelSlot.Register(&channel_); }
   void TearDown() override {
-    platform::InstanceChannelSlot.Register(nullptr);
     SetCommandLineParams({});
     ParseCommandLine();
   }
@@ -53,6 +51,7 @@ class HandOverTest : public ::testing::Test {
     return HandOverToRunningInstance();
   }
   TFakeChannel channel_;
+  platform::TScopedService<platform::IInstanceChannel> channelScope_{platform::InstanceChannelSlot, channel_};
 };
 
 TEST_F(HandOverTest, DocumentsGoInOrderToAnInstanceThatTakesThem) {

@@ -57,7 +57,6 @@ struct TBankStandIn : IClippyBankServices, IClipboardServices {
 class EditCommandsMoreTest : public shelluitest::CommandWindowFixture {
  protected:
   EditCommandsMoreTest() {
-    parts.SoundManagerObject = &sounds;
     if (doc == nullptr) return;
     doc->SelectAll();
     CommandManager().Execute(3200);
@@ -65,9 +64,8 @@ class EditCommandsMoreTest : public shelluitest::CommandWindowFixture {
     doc->SetCaret(0, 0, 0, 4);
     sounds.played.clear();
   }
-  ~EditCommandsMoreTest() override { parts.SoundManagerObject = nullptr; }
-
   TSoundsStandIn sounds;
+  platform::TScopedService<ISoundManager> soundsScope{SoundManagerSlot, sounds};
   platform::TScopedService<platform::ISoundEventPlayer> soundScope{platform::SoundEventPlayerSlot, sounds};
 };
 

@@ -86,11 +86,11 @@ TEST_F(ProgramTest, ObjectsComeAndGoInTheirOrder) {
   setup.OnStarted = [] { GetMainForm()->close(); };
   RunProgram(App(), setup);
   const std::vector<std::string> expected = {
-      "+SoundManager", "+ClipboardManager", "+AutocorrectManager", "HotKeys",    "Sound200",
-      "+ToolbarManager", "+MainForm",       "Menus",               "+FindReplaceForm", "+DocDispatcher",
-      "LoadOptions",   "OpenDocuments",     "Run",                 "LoopEnded",  "SaveOptions",
-      "-DocDispatcher", "-FindReplaceForm", "-ClipboardManager",   "-MainForm",  "-ToolbarManager",
-      "Sound220",      "-AutocorrectManager", "-SoundManager",     "AfterRun"};
+      "+SoundManager",  "+ClipboardManager", "HotKeys",          "Sound200",  "+ToolbarManager",
+      "+MainForm",      "Menus",             "+FindReplaceForm", "+DocDispatcher", "LoadOptions",
+      "OpenDocuments",  "Run",               "LoopEnded",        "SaveOptions", "-DocDispatcher",
+      "-FindReplaceForm", "-ClipboardManager", "-MainForm",      "-ToolbarManager", "Sound220",
+      "-SoundManager",  "AfterRun"};
   EXPECT_EQ(trace, expected);
 }
 
