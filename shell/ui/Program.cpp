@@ -57,7 +57,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   // settings file.
   OptionsHolder().PrepareStartupStore();
 
-  // 6. Sound manager, command line, clipboard and AutoCorrect managers.
+  // 6. Sound manager, command line, clipboard manager (the AutoCorrect manager is the language
+  // tools' own, made before the run).
   TProgramPartScope<ISoundManager> sounds(parts, SoundManagerSlot, "SoundManager");
   sounds.Create(parts.SoundManager);
   SetCommandLineParams(setup.Arguments);
