@@ -45,7 +45,7 @@ struct TQuietHost : IDocDispatcherHost {
 std::unique_ptr<TDocDispatcher> MakeDispatcher(const TBenchFolder& folder) {
   bench::ProcessRoot();
   static TQuietHost host;
-  DocDispatcherHostSlot.Register(&host);
+  static platform::TScopedService hostScope(DocDispatcherHostSlot, host);
   Options()->LoadSave.UseDocFolder = true;
   Options()->LoadSave.DocFolder = folder.Path.string() + "/";
   auto dispatcher = std::make_unique<TDocDispatcher>();

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,11 @@ std::int64_t Measure(TFontManager& m, const std::vector<TCharFormat>& formats) {
 
 void UseBackend(bool qt) {
   static platform::TFakeFontBackend fake;
+  // The backend of the benchmark running now.
+  static std::optional<platform::TScopedService<platform::TFontBackend>> backend;
+  backend.reset();
   if (!qt) {
-    platform::FontBackendSlot.Register(&fake);
+    backend.emplace(platform::FontBackendSlot, fake);
     return;
   }
   static int argc = 1;
@@ -65,7 +69,7 @@ void UseBackend(bool qt) {
   static QGuiApplication* app = QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
   (void)app;
   static platform::TQtFontBackend qtFonts;
-  platform::FontBackendSlot.Register(&qtFonts);
+  backend.emplace(platform::FontBackendSlot, qtFonts);
 }
 
 void BM_WidthCold(benchmark::State& state) {

@@ -89,7 +89,7 @@ void BM_WordLists1000Pages(benchmark::State& state) {
     return;
   }
   LowerCaseKeys keys;
-  ILanguageServices* previous = LanguageServicesSlot.Register(&keys);
+  platform::TScopedService<ILanguageServices> keysScope(LanguageServicesSlot, keys);
   // A page of about 3,000 characters.
   constexpr std::int64_t Chars = 1000 * 3000;
   std::int32_t pars = 0;
@@ -109,7 +109,6 @@ void BM_WordLists1000Pages(benchmark::State& state) {
       bytes += list.ByteSize();
     }
   }
-  LanguageServicesSlot.Register(previous);
   state.counters["paragraphs"] = pars;
   state.counters["words"] = static_cast<double>(words);
   state.counters["entries_per_word"] = words > 0 ? static_cast<double>(entries) / static_cast<double>(words) : 0;

@@ -27,13 +27,15 @@ std::int32_t DocCounter = 0;
 // The new-document counter while no options record exists (tests, early start-up).
 std::int32_t FallbackNewDocIndex = 1;
 
+}  // namespace
+
 // A note paragraph belongs where its reference stands; without one, after the main text.
-std::int32_t DefaultNoteReferencePar(TDoc& doc, std::int32_t notePar) {
+std::int32_t IDocCoreRules::NoteReferencePar(TDoc& doc, std::int32_t notePar) {
   const std::int32_t par = doc.NoteReferenceParOf(notePar);
   return par >= 0 ? par : doc.StoryEnd(stMain);
 }
 
-AnsiString DefaultFirstSentence(TDoc& doc, std::int32_t parIndex) {
+AnsiString IDocCoreRules::FirstSentence(TDoc& doc, std::int32_t parIndex) {
   const TPar* par = doc.Par(parIndex);
   if (par == nullptr) return AnsiString();
   const std::uint8_t* text = par->PlainText.Data();
@@ -54,8 +56,7 @@ AnsiString DefaultFirstSentence(TDoc& doc, std::int32_t parIndex) {
   return AnsiString(reinterpret_cast<const char*>(text), static_cast<std::size_t>(end));
 }
 
-TNoteReferenceParOf NoteReferenceParHook = DefaultNoteReferencePar;
-TFirstSentenceOf FirstSentenceHook = DefaultFirstSentence;
+namespace {
 
 // Overwrites a file with zeros and deletes it.
 void WipeAndDelete(const AnsiString& name) {
@@ -114,14 +115,6 @@ TDateTime DateTimeNow() {
 }
 
 std::int32_t LastDocNumber() { return DocCounter; }
-
-void SetNoteReferenceParHook(TNoteReferenceParOf hook) {
-  NoteReferenceParHook = hook != nullptr ? hook : DefaultNoteReferencePar;
-}
-
-void SetFirstSentenceHook(TFirstSentenceOf hook) {
-  FirstSentenceHook = hook != nullptr ? hook : DefaultFirstSentence;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Creation and destruction
@@ -598,11 +591,11 @@ TSection* TDoc::SectionOf(std::int32_t parIndex) {
   }
   const int story = StoryOf(parIndex);
   if (story == stFootnotes) {
-    parIndex = ViewMode == vmDraft ? StoryEnd(stMain) : NoteReferenceParHook(*this, parIndex);
+    parIndex = ViewMode == vmDraft ? StoryEnd(stMain) : DocCoreRules().NoteReferencePar(*this, parIndex);
   } else if (story == stEndnotes) {
     parIndex = ViewMode == vmDraft || Sections.back()->Endnotes.Position == npEndOfDocument
                    ? StoryEnd(stMain)
-                   : NoteReferenceParHook(*this, parIndex);
+                   : DocCoreRules().NoteReferencePar(*this, parIndex);
   } else if (story == stHeadersFooters && EditedHeaderFooter != nullptr && EditedPage >= 0 &&
              EditedPage < LayoutServices().PageCount(*this)) {
     return PageSetupSectionOfPage(EditedPage);
@@ -801,7 +794,7 @@ void TDoc::SuggestFileName(const AnsiString& defaultName, bool raw, AnsiString& 
   const std::int32_t mainEnd = StoryEnd(stMain);
   for (std::int32_t p = 0; p <= mainEnd && text.empty(); ++p) {
     if (Pars.At(p)->CharCount() <= 1) continue;
-    text = FirstSentenceHook(*this, p);
+    text = DocCoreRules().FirstSentence(*this, p);
     while (!text.empty() && (text.back() == '!' || text.back() == '.' || text.back() == '?'))
       text.pop_back();
   }

@@ -37,6 +37,7 @@
 #include "foundation/Memory.h"
 #include "foundation/Units.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class TField;
 class TFieldTypeSet;
@@ -754,14 +755,19 @@ class TDocChangeScope {
 // The number the last document got (DocNumber); the first document of a run is 1.
 std::int32_t LastDocNumber();
 
-// Hooks of subsystems built on the document core. Each defaults to a simple rule and is
-// replaced at start-up by the subsystem that owns it; nullptr restores the default.
-//
-// The paragraph a note paragraph (story 1 or 2) takes its section from: that of its note
-// reference. Default: the last main-text paragraph.
-using TNoteReferenceParOf = std::int32_t (*)(TDoc& doc, std::int32_t notePar);
-void SetNoteReferenceParHook(TNoteReferenceParOf hook);
-// The 8-bit text of the first sentence of a paragraph (with its closing marks). Default:
-// the plain text up to the first sentence end followed by a blank, or up to the end mark.
-using TFirstSentenceOf = AnsiString (*)(TDoc& doc, std::int32_t parIndex);
-void SetFirstSentenceHook(TFirstSentenceOf hook);
+// Rules the subsystems built on the document core may refine. The plain answers are simple
+// rules; the subsystem that owns one registers its own.
+class IDocCoreRules {
+ public:
+  virtual ~IDocCoreRules() = default;
+  // The paragraph a note paragraph (story 1 or 2) takes its section from: that of its note
+  // reference. Plain: the paragraph of the note's reference, else the last main-text
+  // paragraph.
+  virtual std::int32_t NoteReferencePar(TDoc& doc, std::int32_t notePar);
+  // The 8-bit text of the first sentence of a paragraph (with its closing marks). Plain: the
+  // plain text up to the first sentence end followed by a blank, or up to the end mark.
+  virtual AnsiString FirstSentence(TDoc& doc, std::int32_t parIndex);
+};
+
+inline platform::TServiceSlot<IDocCoreRules> DocCoreRulesSlot{"document core rules", platform::PlainService};
+inline IDocCoreRules& DocCoreRules() { return DocCoreRulesSlot.Get(); }

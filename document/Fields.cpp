@@ -439,12 +439,7 @@ TFieldEditServices& FieldEditServices() {
 }
 
 TFieldServicesScope::TFieldServicesScope()
-    : previous_(OperationServicesSlot.Register(&FieldOperationServices())),
-      previousEdit_(EditServicesSlot.Register(&FieldEditServices())) {}
-TFieldServicesScope::~TFieldServicesScope() {
-  OperationServicesSlot.Register(previous_);
-  EditServicesSlot.Register(previousEdit_);
-}
+    : operations_(OperationServicesSlot, FieldOperationServices()), edit_(EditServicesSlot, FieldEditServices()) {}
 
 void TDoc::RefreshFields(const TCompoundFragment* fragment, const TDocRange* range) {
   ReformatServices().CompletePagination(*this);

@@ -126,11 +126,10 @@ TFieldEditServices& FieldEditServices();
 class TFieldServicesScope {
  public:
   TFieldServicesScope();
-  ~TFieldServicesScope();
   TFieldServicesScope(const TFieldServicesScope&) = delete;
   TFieldServicesScope& operator=(const TFieldServicesScope&) = delete;
 
  private:
-  IOperationServices* previous_;
-  IEditServices* previousEdit_;
+  platform::TScopedService<IOperationServices> operations_;
+  platform::TScopedService<IEditServices> edit_;
 };

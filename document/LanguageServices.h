@@ -51,6 +51,9 @@ class ILanguageServices {
   virtual bool CheckSpellingSpan(TDoc& /*doc*/, std::int32_t /*par*/, std::int32_t /*from*/, std::int32_t /*to*/) {
     return false;
   }
+  // Checks the word waiting as you type (marks it, clears its pending state); the plain
+  // services check nothing.
+  virtual void CheckPendingWord(TDoc& /*doc*/, bool /*repaint*/) {}
 };
 
 // The registered services, or the plain ones.

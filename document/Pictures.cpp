@@ -417,7 +417,7 @@ class TPictureListServices final : public IListPictureServices {
 
 }  // namespace
 
-void InstallPictureHooks() {
+IListPictureServices& PictureListServices() {
   static TPictureListServices services;
-  ListPictureServicesSlot.Register(&services);
+  return services;
 }

@@ -20,6 +20,7 @@ class TDoc;
 class TDocObject;
 class TDocObjectImage;
 class TImageInfo;
+class IListPictureServices;
 
 // Image kinds.
 inline constexpr std::uint8_t ikMetafile = 0;
@@ -163,8 +164,9 @@ std::unique_ptr<TDocPicture> NewPngPicture(TDoc* doc, const std::vector<std::uin
 bool SamePackedPicture(TDocObject* a, TDocObject* b);
 // A packed copy of the object (size, scale, flags, image, native data) added to target.
 TDocObject* ClonePicture(TDoc& target, TDocObject* source);
-// Registers the two above as the hooks of list-level picture bullets (document/Lists.h).
-void InstallPictureHooks();
+// The two above as the services of list-level picture bullets (document/Lists.h), for
+// ListPictureServicesSlot.
+IListPictureServices& PictureListServices();
 
 // ---------------------------------------------------------------------------------------------
 // Picture files

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -620,9 +621,11 @@ void RegisterStyleBodies(bool on) {
   reg(ocUpdateStyle, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     doc.UpdateStyleFromSelection(As<TUpdateStyleParams>(p).Style);
   });
+  // The bodies stand in for the style services while no other is registered.
+  static std::optional<platform::TScopedService<IStyleBodies>> registration;
   if (on) {
-    if (!StyleBodiesSlot.IsRegistered()) StyleBodiesSlot.Register(&Bodies());
-  } else if (&StyleBodiesSlot.Get() == &Bodies()) {
-    StyleBodiesSlot.Register(nullptr);
+    if (!StyleBodiesSlot.IsRegistered()) registration.emplace(StyleBodiesSlot, Bodies());
+  } else if (registration && StyleBodiesSlot.Registered() == &Bodies()) {
+    registration.reset();
   }
 }

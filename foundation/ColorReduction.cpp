@@ -12,10 +12,7 @@ bool PaletteOfEightBits = false;
 
 namespace {
 
-TReductionProgress Progress = nullptr;
-void Step(std::int32_t done) {
-  if (Progress != nullptr) Progress(done);
-}
+void Step(std::int32_t done) { ReductionProgressSlot.Get().Step(done); }
 
 std::uint32_t Rgb24(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0]; }
 
@@ -38,7 +35,6 @@ std::unique_ptr<TBitmap> PaletteBitmap(const TBitmap& source, const std::vector<
 
 }  // namespace
 
-void SetReductionProgress(TReductionProgress progress) { Progress = progress; }
 
 std::int32_t ColorDistance(std::uint32_t a, std::uint32_t b) {
   return std::abs(static_cast<int>((a >> 16) & 0xFF) - static_cast<int>((b >> 16) & 0xFF)) +

@@ -15,13 +15,20 @@
 #include "platform/Canvas.h"
 #include "platform/Jpeg.h"
 #include "platform/Metafile.h"
+#include "platform/ServiceSlot.h"
 
 // ReduceBitmapToPalette stores pictures of 3 to 16 colours with 8 bits per pixel (e-books).
 extern bool PaletteOfEightBits;
 
-// Steps of a reduction's progress (rows done; ReduceColors reports up to twice the height).
-using TReductionProgress = void (*)(std::int32_t done);
-void SetReductionProgress(TReductionProgress progress);
+// Steps of a reduction's progress (rows done; ReduceColors reports up to twice the height) go
+// to the registered progress display; the plain one shows nothing.
+class IReductionProgress {
+ public:
+  virtual ~IReductionProgress() = default;
+  virtual void Step(std::int32_t /*done*/) {}
+};
+inline platform::TServiceSlot<IReductionProgress> ReductionProgressSlot{"colour reduction progress",
+                                                                       platform::PlainService};
 
 // Adds each distinct colour not yet in the list (rows from the bottom, each from the right);
 // stops after a row once the list holds more than 256. A transparent bitmap also gets white.

@@ -15,7 +15,6 @@ using platform::PathDelim;
 AnsiString Folders[DataFolderKindCount];
 bool Known[DataFolderKindCount] = {};
 TProgramLocation Location;
-std::function<bool()> KeepProgramDrivePaths;
 
 bool BeginsWith(const AnsiString& s, const AnsiString& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
@@ -117,12 +116,11 @@ void SetProgramLocation(const TProgramLocation& location) {
   ResetDataFolders();
 }
 
-void SetKeepProgramDrivePathsQuery(std::function<bool()> query) { KeepProgramDrivePaths = std::move(query); }
 
 AnsiString EncodePortablePath(const AnsiString& path) {
   const AnsiString documents = GetDataFolder(dfkUserDocuments);
   if (!documents.empty() && BeginsWith(path, documents)) return "%" + path.substr(documents.size());
-  if (Location.PortableMode && !(KeepProgramDrivePaths && KeepProgramDrivePaths()) && !Location.Drive.empty() &&
+  if (Location.PortableMode && !ProgramDrivePathsSlot.Get().KeepProgramDrivePaths() && !Location.Drive.empty() &&
       BeginsWith(path, Location.Drive + PathDelim))
     return "%%" + path.substr(Location.Drive.size());
   return path;

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 enum TDataFolderKind : std::uint8_t {
   dfkCommon = 0,
@@ -59,9 +60,15 @@ void SetProgramLocation(const TProgramLocation& location);
 inline bool PortableMode() { return ProgramLocation().PortableMode; }
 
 // Whether paths on the program's volume are to stay absolute: true while the settings of a
-// non-portable copy of the program are written. The application services register the test;
-// the default answers false.
-void SetKeepProgramDrivePathsQuery(std::function<bool()> query);
+// non-portable copy of the program are written. The application services register their
+// answer; the plain one is false.
+class IProgramDrivePaths {
+ public:
+  virtual ~IProgramDrivePaths() = default;
+  virtual bool KeepProgramDrivePaths() { return false; }
+};
+inline platform::TServiceSlot<IProgramDrivePaths> ProgramDrivePathsSlot{"program drive paths",
+                                                                       platform::PlainService};
 
 AnsiString EncodePortablePath(const AnsiString& path);
 AnsiString DecodePortablePath(const AnsiString& stored);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <set>
 
@@ -53,9 +54,12 @@ bool IsSet(std::int32_t v) { return v != 0 && v != NotSet; }
 
 TFontManager* gFontManager = nullptr;
 
-std::int32_t FaceOfGlobal(std::int32_t index) {
-  return gFontManager ? gFontManager->FaceIdOf(index) : index;
-}
+// The font manager's faces, registered while it exists.
+struct TManagerFaces final : IFontFaces {
+  std::int32_t FaceOf(std::int32_t index) override { return gFontManager ? gFontManager->FaceIdOf(index) : index; }
+};
+TManagerFaces gManagerFaces;
+std::optional<platform::TScopedService<IFontFaces>> gFacesRegistration;
 
 // The start-up's default formats name the document and interface fonts. The format records
 // keep them constant for everyone else; the font manager sets the font once.
@@ -581,14 +585,14 @@ bool FontManagerCreated() { return gFontManager != nullptr; }
 TFontManager& CreateFontManager(TFontManagerSetup setup) {
   FreeFontManager();
   gFontManager = new TFontManager(std::move(setup));
-  SetFontFaceHook(&FaceOfGlobal);
+  gFacesRegistration.emplace(FontFacesSlot, gManagerFaces);
   ApplyDefaultFonts(gFontManager->DocumentFont, gFontManager->DefaultFont);
   return *gFontManager;
 }
 
 void FreeFontManager() {
   if (!gFontManager) return;
-  SetFontFaceHook(nullptr);
+  gFacesRegistration.reset();
   delete gFontManager;
   gFontManager = nullptr;
 }

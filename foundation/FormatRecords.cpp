@@ -63,9 +63,6 @@ constinit TParFormat gDefaultParFormat = MakeDefaultParFormat();
 constinit TParFormat gPlainParFormat = MakePlainParFormat();
 constinit TParFormat gPlainParFormatWidow = MakePlainParFormatWidow();
 
-std::int32_t IdentityFace(std::int32_t fontIndex) { return fontIndex; }
-constinit TFontFaceOf gFontFaceOf = &IdentityFace;
-
 }  // namespace
 
 constinit const TCharFormat& DefaultCharFormat = gDefaultCharFormat;
@@ -89,11 +86,10 @@ void SetDefaultFormatFonts(std::int32_t documentFont, std::int32_t boldFont) {
   gBoldCharFormat.Font = boldFont;
 }
 
-void SetFontFaceHook(TFontFaceOf hook) { gFontFaceOf = hook ? hook : &IdentityFace; }
-
 bool FontsShareFace(std::int32_t fontA, std::int32_t fontB) {
   if (fontA == NotSet || fontB == NotSet) return false;
-  return fontA == fontB || gFontFaceOf(fontA) == gFontFaceOf(fontB);
+  IFontFaces& faces = FontFacesSlot.Get();
+  return fontA == fontB || faces.FaceOf(fontA) == faces.FaceOf(fontB);
 }
 
 void ClearCharFormat(TCharFormat& f) {

@@ -7,6 +7,7 @@
 
 #include "platform/Core.h"
 #include "platform/Locale.h"
+#include "platform/ServiceSlot.h"
 
 inline constexpr std::int32_t NotSet = static_cast<std::int32_t>(0x80000000u);
 
@@ -179,11 +180,15 @@ void InitFormatRecords(platform::LangId defaultLanguage);
 // The font manager's start-up: the fonts of DefaultCharFormat and BoldCharFormat.
 void SetDefaultFormatFonts(std::int32_t documentFont, std::int32_t boldFont);
 
-// "Two fonts share a face": the font manager replaces this hook with one that maps a font
-// table index to its face identifier (one face in several character sets has one identifier).
-// The default maps every index to itself. nullptr restores the default.
-using TFontFaceOf = std::int32_t (*)(std::int32_t fontIndex);
-void SetFontFaceHook(TFontFaceOf hook);
+// "Two fonts share a face": the face identifier of a font table index (one face in several
+// character sets has one identifier). The font manager registers its answer while it exists;
+// the plain one maps every index to itself.
+class IFontFaces {
+ public:
+  virtual ~IFontFaces() = default;
+  virtual std::int32_t FaceOf(std::int32_t fontIndex) { return fontIndex; }
+};
+inline platform::TServiceSlot<IFontFaces> FontFacesSlot{"font faces", platform::PlainService};
 // Both set and of the same face.
 bool FontsShareFace(std::int32_t fontA, std::int32_t fontB);
 

@@ -6,7 +6,6 @@
 
 namespace {
 
-TFileQuery ProjectFileQuery;
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -27,11 +26,9 @@ bool CanTakeDocuments(const AnsiString& instance) {
 
 }  // namespace
 
-void SetProjectFileQuery(TFileQuery query) { ProjectFileQuery = std::move(query); }
+bool IProjectFiles::IsProjectFile(const AnsiString& fileName) { return DefaultIsProjectFile(fileName); }
 
-bool IsProjectFile(const AnsiString& fileName) {
-  return ProjectFileQuery ? ProjectFileQuery(fileName) : DefaultIsProjectFile(fileName);
-}
+bool IsProjectFile(const AnsiString& fileName) { return ProjectFilesSlot.Get().IsProjectFile(fileName); }
 
 AnsiString FindRunningInstance(std::uint8_t kind) {
   if (kind > ikCanPrint) return AnsiString();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 #include "platform/Ipc.h"
 
 // Which instance FindRunningInstance looks for.
@@ -31,7 +32,11 @@ bool AnotherInstanceRunning();
 bool HandOverToRunningInstance();
 
 // Whether a file is a document project; the document management registers its own test, the
-// default takes the extension ".qrvp" in any letter case.
-using TFileQuery = std::function<bool(const AnsiString&)>;
-void SetProjectFileQuery(TFileQuery query);
+// plain one takes the extension ".qrvp" in any letter case.
+class IProjectFiles {
+ public:
+  virtual ~IProjectFiles() = default;
+  virtual bool IsProjectFile(const AnsiString& fileName);
+};
+inline platform::TServiceSlot<IProjectFiles> ProjectFilesSlot{"project files", platform::PlainService};
 bool IsProjectFile(const AnsiString& fileName);

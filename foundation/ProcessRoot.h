@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -49,8 +50,10 @@ class TProcessRoot {
   // Services registered later are unregistered earlier.
   template <class T>
   void Register(platform::TServiceSlot<T>& slot, std::type_identity_t<T>& service) {
-    T* previous = slot.Register(&service);
-    teardown_.push_back([&slot, previous] { slot.Register(previous); });
+    auto scoped = std::make_unique<platform::TScopedService<T>>(slot, service);
+    teardown_.push_back([registration = std::shared_ptr<platform::TScopedRegistration>(std::move(scoped))]() mutable {
+      registration.reset();
+    });
   }
 
  private:

@@ -2,7 +2,6 @@
 
 namespace {
 
-TKeyNameQuery g_keyNameQuery = nullptr;
 
 const char* FixedKeyName(int key) {
   switch (key) {
@@ -32,13 +31,11 @@ const char* FixedKeyName(int key) {
 
 }  // namespace
 
-void SetKeyNameQuery(TKeyNameQuery query) { g_keyNameQuery = query; }
-
 void GetSpecialKeyName(std::uint16_t shortCut, AnsiString& name) {
   int key = shortCut & 0xFF;
   name.clear();
   AnsiString system;
-  if (!g_keyNameQuery || !g_keyNameQuery(key, system)) {
+  if (!KeyNamesSlot.Get().KeyName(key, system)) {
     if (key != 0) name = AnsiString(1, static_cast<char>(key));
     return;
   }

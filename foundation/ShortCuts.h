@@ -5,6 +5,7 @@
 
 #include "foundation/UiServices.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 // Shortcut values: the virtual key in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.
 inline constexpr std::uint16_t scShift = 0x2000;
@@ -18,9 +19,13 @@ AnsiString ShortCutToText(std::uint16_t shortCut);
 // the key, else the character whose code the key is (nothing for 0).
 void GetSpecialKeyName(std::uint16_t shortCut, AnsiString& name);
 // What the keyboard layout says of a key: false when it has no scan code for it; else its
-// name (possibly empty).
-using TKeyNameQuery = bool (*)(int virtualKey, AnsiString& name);
-void SetKeyNameQuery(TKeyNameQuery query);  // nullptr: none
+// name (possibly empty). Plain: no layout, no key known.
+class IKeyNames {
+ public:
+  virtual ~IKeyNames() = default;
+  virtual bool KeyName(int /*virtualKey*/, AnsiString& /*name*/) { return false; }
+};
+inline platform::TServiceSlot<IKeyNames> KeyNamesSlot{"keyboard layout's key names", platform::PlainService};
 
 // Hot-key modifiers (bit 0 Shift, bit 1 Alt, bit 2 Ctrl) as "Ctrl+", "Shift+", "Alt+".
 void ModifiersToText(std::uint8_t modifiers, AnsiString& text);

@@ -8,7 +8,6 @@
 
 namespace {
 
-TPortablePathDecoder PortableDecoder = &DecodePortablePath;
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -200,7 +199,7 @@ void ResolveShortcut(const AnsiString& linkFile, AnsiString& target) {
   }
   argumentText.resize(std::min(argumentText.size(), MaxLinkText));
   if (!argumentText.empty() && argumentText[0] == '%') {
-    target = PortableDecoder ? PortableDecoder(argumentText) : argumentText;
+    target = PortablePathDecoderSlot.Get().Decode(argumentText);
   } else {
     target = args[0].substr(0, MaxLinkText);
   }
@@ -239,6 +238,4 @@ void ReadInternetShortcutUrl(const AnsiString& fileName, const AnsiString* conte
   });
 }
 
-TPortablePathDecoder SetPortablePathDecoder(TPortablePathDecoder decoder) {
-  return std::exchange(PortableDecoder, decoder);
-}
+AnsiString IPortablePathDecoder::Decode(const AnsiString& stored) { return DecodePortablePath(stored); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 // The largest shortcut file that is read.
 inline constexpr size_t MaxShortcutFileSize = 1 << 20;
@@ -55,7 +56,11 @@ void CreateShortcut(const AnsiString& linkFile, const AnsiString& target, const 
 // the file (url starting empty). The first line that begins with "URL=" sets url to the rest.
 void ReadInternetShortcutUrl(const AnsiString& fileName, const AnsiString* content, AnsiString& url);
 
-// How a portable path in a shortcut's argument text becomes a path: DecodePortablePath unless
-// another decoder is set (nullptr: the text stays as it is).
-using TPortablePathDecoder = AnsiString (*)(const AnsiString& stored);
-TPortablePathDecoder SetPortablePathDecoder(TPortablePathDecoder decoder);
+// How a portable path in a shortcut's argument text becomes a path; plain: DecodePortablePath.
+class IPortablePathDecoder {
+ public:
+  virtual ~IPortablePathDecoder() = default;
+  virtual AnsiString Decode(const AnsiString& stored);
+};
+inline platform::TServiceSlot<IPortablePathDecoder> PortablePathDecoderSlot{"portable path decoder",
+                                                                           platform::PlainService};

@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::SetUpOnce();
   static platform::TFakeClipboard clipboard;
   static TClipboardManager manager;
+  static platform::TScopedService clipboardScope(platform::ClipboardSlot, clipboard);
+  static platform::TScopedService managerScope(ClipboardManagerSlot, manager);
   static const bool registered = [] {
-    platform::ClipboardSlot.Register(&clipboard);
-    ClipboardManagerSlot.Register(&manager);
     RegisterEditingBodies(true);
     RegisterPasteBodies(true);
     return true;

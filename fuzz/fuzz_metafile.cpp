@@ -11,8 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Text records select fonts and measure their strings.
   static platform::TFakeFontBackend fonts;
-  static const bool registered = (platform::FontBackendSlot.Register(&fonts), true);
-  (void)registered;
+  static platform::TScopedService fontScope(platform::FontBackendSlot, fonts);
   std::unique_ptr<platform::TMetafile> metafile = platform::TMetafile::FromBytes(data, size);
   if (!metafile) return 0;
   platform::TRecordingCanvas canvas(24, 24);

@@ -1,7 +1,7 @@
 // The language tools' answers to the document model (document/LanguageServices.h): the
 // spellcheck manager's generation, whether a language's spellchecker rejects a word, and the
 // check of a paragraph's span that painting asks for when a line is not checked yet. The
-// program registers it at start-up: LanguageServicesSlot.Register(&LanguageToolServices()).
+// program registers it at start-up through the process root in LanguageServicesSlot.
 #pragma once
 
 #include "document/LanguageServices.h"

@@ -3,16 +3,13 @@
 namespace platform {
 
 namespace {
-IBitmapCanvasBridge* Bridge = nullptr;
 
 TColorRef ToColorRef(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 }  // namespace
 
-void SetBitmapCanvasBridge(IBitmapCanvasBridge* bridge) { Bridge = bridge; }
-
 void DrawBitmap(TCanvas& canvas, const TRect& dst, const TBitmap& bitmap) {
   if (bitmap.Empty() || dst.right <= dst.left || dst.bottom <= dst.top) return;
-  if (Bridge != nullptr && Bridge->Draw(canvas, dst, bitmap)) return;
+  if (BitmapCanvasBridgeSlot.Get().Draw(canvas, dst, bitmap)) return;
   const TRect clip = canvas.ClipBox();
   const int w = dst.right - dst.left, h = dst.bottom - dst.top;
   for (int y = std::max(dst.top, clip.top); y < std::min(dst.bottom, clip.bottom); ++y) {
@@ -25,7 +22,7 @@ void DrawBitmap(TCanvas& canvas, const TRect& dst, const TBitmap& bitmap) {
 }
 
 bool CanvasToBitmap(const TCanvas& canvas, TBitmap& out) {
-  if (Bridge != nullptr && Bridge->Read(canvas, out)) return true;
+  if (BitmapCanvasBridgeSlot.Get().Read(canvas, out)) return true;
   const int w = canvas.Width(), h = canvas.Height();
   if (!IsValidPictureSize(w, h)) return false;
   TBitmap bmp(w, h, 24);

@@ -11,11 +11,11 @@ namespace platform {
 class IBitmapCanvasBridge {
  public:
   virtual ~IBitmapCanvasBridge() = default;
-  // False when the canvas is not one of the backend's.
-  virtual bool Draw(TCanvas& canvas, const TRect& dst, const TBitmap& bitmap) = 0;
-  virtual bool Read(const TCanvas& canvas, TBitmap& out) = 0;
+  // False when the canvas is not one of the backend's (plain: no canvas is).
+  virtual bool Draw(TCanvas& /*canvas*/, const TRect& /*dst*/, const TBitmap& /*bitmap*/) { return false; }
+  virtual bool Read(const TCanvas& /*canvas*/, TBitmap& /*out*/) { return false; }
 };
-void SetBitmapCanvasBridge(IBitmapCanvasBridge* bridge);
+inline TServiceSlot<IBitmapCanvasBridge> BitmapCanvasBridgeSlot{"bitmap canvas bridge", PlainService};
 
 // Draws the bitmap into dst (logical coordinates, exclusive edges), within the clip.
 void DrawBitmap(TCanvas& canvas, const TRect& dst, const TBitmap& bitmap);

@@ -371,7 +371,10 @@ constexpr TColorRef kFixedColors[kSysColorCount] = {
     RGB(192, 192, 192), RGB(49, 106, 197),  RGB(212, 208, 200),
 };
 
-const ISystemColors* g_systemColors = nullptr;
+class TFixedSystemColors final : public ISystemColors {
+ public:
+  TColorRef Color(int index) const override { return kFixedColors[index]; }
+};
 
 }  // namespace
 
@@ -391,11 +394,14 @@ TColorRef FixedSysColor(int index) {
   return index >= 0 && index < kSysColorCount ? kFixedColors[index] : 0;
 }
 
-TColorRef GetSysColor(int index) {
-  if (index < 0 || index >= kSysColorCount) return 0;
-  return g_systemColors ? g_systemColors->Color(index) : kFixedColors[index];
+ISystemColors& FixedSystemColors() {
+  static TFixedSystemColors colors;
+  return colors;
 }
 
-void SetSystemColors(const ISystemColors* colors) { g_systemColors = colors; }
+TColorRef GetSysColor(int index) {
+  if (index < 0 || index >= kSysColorCount) return 0;
+  return SystemColorsSlot.Get().Color(index);
+}
 
 }  // namespace platform

@@ -312,11 +312,11 @@ class ISystemColors {
   virtual ~ISystemColors() = default;
   virtual TColorRef Color(int index) const = 0;
 };
-// The colour of a system element; 0 for an index outside 0..30. Until a provider is set the
-// fixed table of the classic grey scheme answers (tests keep it).
+// The colour of a system element; 0 for an index outside 0..30. Until a provider is registered
+// the fixed table of the classic grey scheme answers (tests keep it).
 TColorRef GetSysColor(int index);
 TColorRef FixedSysColor(int index);
-// nullptr restores the fixed table. The caller keeps the provider alive while it is set.
-void SetSystemColors(const ISystemColors* colors);
+ISystemColors& FixedSystemColors();
+inline TServiceSlot<ISystemColors> SystemColorsSlot{"system colours", &FixedSystemColors};
 
 }  // namespace platform

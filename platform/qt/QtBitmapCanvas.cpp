@@ -65,9 +65,9 @@ class TQtBitmapBridge : public IBitmapCanvasBridge {
 
 }  // namespace
 
-void InstallQtBitmapBridge() {
+IBitmapCanvasBridge& QtBitmapBridge() {
   static TQtBitmapBridge bridge;
-  SetBitmapCanvasBridge(&bridge);
+  return bridge;
 }
 
 }  // namespace platform

@@ -4,8 +4,9 @@
 
 namespace platform {
 
-// Registers the bridge of platform/BitmapCanvas.h for Qt canvases (done by
-// InstallQtCanvasBackend as well).
-void InstallQtBitmapBridge();
+class IBitmapCanvasBridge;
+
+// The bridge of platform/BitmapCanvas.h for Qt canvases (TQtCanvasScope registers it).
+IBitmapCanvasBridge& QtBitmapBridge();
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "platform/BitmapCanvas.h"
 #include "platform/qt/QtBitmapCanvas.h"
 #include "platform/qt/QtFonts.h"
 
@@ -479,15 +480,17 @@ void TQtCanvas::StretchBlt(const TRect& dst, const TCanvas& src, const TRect& sr
   p.drawImage(QRectOf(d), img, from);
 }
 
-void InstallQtCanvasBackend() {
+static TCanvasBackend& QtCanvasBackend() {
   static TQtCanvasBackend backend;
-  CanvasBackendSlot.Register(&backend);
-  InstallQtBitmapBridge();
+  return backend;
 }
 
-void InstallQtSystemColors() {
+TQtCanvasScope::TQtCanvasScope()
+    : backend_(CanvasBackendSlot, QtCanvasBackend()), bridge_(BitmapCanvasBridgeSlot, QtBitmapBridge()) {}
+
+ISystemColors& QtSystemColors() {
   static TQtSystemColors colors;
-  SetSystemColors(&colors);
+  return colors;
 }
 
 }  // namespace platform

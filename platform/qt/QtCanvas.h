@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/BitmapCanvas.h"
 #include "platform/Canvas.h"
 
 class QPainter;
@@ -69,10 +70,21 @@ class TQtCanvas : public TCanvas {
   bool clipRectsValid_ = false;
 };
 
-// Memory canvases become Qt canvases.
-void InstallQtCanvasBackend();
-// GetSysColor answers from the application palette.
-void InstallQtSystemColors();
+// For the life of the object memory canvases are Qt canvases and bitmaps are drawn on them and
+// read from them as images (the program holds one for its run); the backend and bridge before
+// it come back at its end.
+class TQtCanvasScope {
+ public:
+  TQtCanvasScope();
+  TQtCanvasScope(const TQtCanvasScope&) = delete;
+  TQtCanvasScope& operator=(const TQtCanvasScope&) = delete;
+
+ private:
+  TScopedService<TCanvasBackend> backend_;
+  TScopedService<IBitmapCanvasBridge> bridge_;
+};
+// The system colours of the application palette, for SystemColorsSlot.
+ISystemColors& QtSystemColors();
 
 // Conversions between COLORREF and Qt colours.
 QRgb QRgbOf(TColorRef c);

@@ -60,10 +60,4 @@ bool TQtDesktopServices::SetClipboardText(const AnsiString& text) {
 
 void TQtDesktopServices::Beep(std::uint32_t /*type*/) { QApplication::beep(); }
 
-TQtDesktopServices& InstallQtDesktopServices() {
-  static TQtDesktopServices services;
-  DesktopServicesSlot.Register(&services);
-  return services;
-}
-
 }  // namespace platform

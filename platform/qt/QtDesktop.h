@@ -20,7 +20,5 @@ class TQtDesktopServices : public IDesktopServices {
   void Beep(std::uint32_t type) override;
 };
 
-// Makes the Qt services current for the program (created once, kept to the end of the run).
-TQtDesktopServices& InstallQtDesktopServices();
 
 }  // namespace platform

@@ -98,10 +98,4 @@ bool TQtKeyboardDesktop::IsKeyDown(int virtualKey) {
   }
 }
 
-TQtKeyboardDesktop& InstallQtKeyboardDesktop() {
-  static TQtKeyboardDesktop desktop;
-  KeyboardDesktopSlot.Register(&desktop);
-  return desktop;
-}
-
 }  // namespace platform

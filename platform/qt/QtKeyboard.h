@@ -28,7 +28,5 @@ bool ReadXkbRulesNames(xcb_connection_t* connection, std::vector<TXkbLayoutName>
 // the server has no XKB extension.
 bool ReadXkbGroup(xcb_connection_t* connection, int& group);
 
-// Makes the Qt keyboard desktop current (created once, kept to the end of the run).
-TQtKeyboardDesktop& InstallQtKeyboardDesktop();
 
 }  // namespace platform

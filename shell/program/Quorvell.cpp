@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "document/Editing.h"
 #include "document/Fields.h"
 #include "document/LanguageServices.h"
+#include "document/Lists.h"
 #include "document/Pictures.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
@@ -28,6 +30,7 @@
 #include "language/LanguageToolServices.h"
 #include "language/Spellcheck.h"
 #include "platform/Locale.h"
+#include "platform/ServiceSlot.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/MessageDialog.h"
 #include "platform/qt/QtDesktop.h"
@@ -45,17 +48,37 @@
 #include "view/PageServices.h"
 #include "view/ui/DocWindows.h"
 
+namespace {
+
+// The service slots nobody registered by the end of the start-up, one name a line: the parts
+// the program does not have yet answer plainly there.
+void PrintUnregisteredSlots() {
+  const std::vector<const platform::TServiceSlotBase*> all = platform::TServiceSlotBase::All();
+  std::vector<const char*> unregistered;
+  for (const platform::TServiceSlotBase* slot : all)
+    if (!slot->IsRegistered()) unregistered.push_back(slot->Name());
+  std::printf("Service slots the program does not register (%zu of %zu):\n", unregistered.size(), all.size());
+  for (const char* name : unregistered) std::printf("  %s\n", name);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   InitFoundation(argc > 0 ? argv[0] : nullptr);  // the program's location, before the application object
   platform::Application app(argc, argv);
   resources::RegisterProgramResources();
-  platform::InstallQtDesktopServices();
-  platform::InstallQtSystemColors();
-  platform::InstallQtKeyboardDesktop();
-  platform::InstallQtCanvasBackend();  // pictures, symbol images and service bitmaps draw on images
+  // The platform services the process root's managers already draw and read through: they
+  // are registered for the whole run, before the root.
+  platform::TQtDesktopServices desktop;
+  platform::TScopedService desktopService(platform::DesktopServicesSlot, desktop);
+  platform::TScopedService systemColors(platform::SystemColorsSlot, platform::QtSystemColors());
+  platform::TQtKeyboardDesktop keyboard;
+  platform::TScopedService keyboardService(platform::KeyboardDesktopSlot, keyboard);
+  platform::TQtCanvasScope canvases;  // pictures, symbol images and service bitmaps draw on images
   platform::TQtShellBackend shellBackend;
   platform::TScopedService shellService(platform::ShellBackendSlot, shellBackend);
-  InstallPictureHooks();
+  platform::TScopedService pictureListServices(ListPictureServicesSlot, PictureListServices());
   platform::TLocalSocketChannel instances;
   platform::TScopedService instanceService(platform::InstanceChannelSlot, instances);
   InitDefaultCodePage();
@@ -110,5 +133,10 @@ int main(int argc, char** argv) {
   program.Parts.ClipboardManager = MakeProgramClipboardManager;
   // Used by the start-up smoke test: leave as soon as the start-up is complete.
   if (std::getenv("QV_QUIT_AFTER_START")) program.OnStarted = [] { platform::Application::Quit(0); };
+  // Used by the list of the slots the program does not register yet (a test prints it).
+  if (std::getenv("QV_LIST_UNREGISTERED_SLOTS")) program.OnStarted = [] {
+    PrintUnregisteredSlots();
+    platform::Application::Quit(0);
+  };
   return RunProgram(app, program);
 }

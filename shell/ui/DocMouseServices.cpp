@@ -8,16 +8,8 @@
 #include "shell/ui/MainMenu.h"
 #include "view/ui/DocForm.h"
 
-TDocMouseServices::TDocMouseServices(TMainForm& main, TCommandManager& commands) : main_(main), commands_(commands) {
-  previous_ = DocMouseServicesSlot.Register(this);
-  // The context-menu key opens the menu of a right press at the caret.
-  TDocForm::ContextMenuHandler = [](TDocForm& form, TPoint client) { form.KeyboardContextMenu(client); };
-}
-
-TDocMouseServices::~TDocMouseServices() {
-  TDocForm::ContextMenuHandler = nullptr;
-  DocMouseServicesSlot.Register(previous_);
-}
+TDocMouseServices::TDocMouseServices(TMainForm& main, TCommandManager& commands)
+    : main_(main), commands_(commands), registration_(DocMouseServicesSlot, *this) {}
 
 std::uint8_t TDocMouseServices::MouseMode() { return main_.MouseModeValue; }
 

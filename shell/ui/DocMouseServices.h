@@ -12,7 +12,6 @@ class TMainForm;
 class TDocMouseServices : public IDocMouseServices {
  public:
   TDocMouseServices(TMainForm& main, TCommandManager& commands);
-  ~TDocMouseServices() override;
   TDocMouseServices(const TDocMouseServices&) = delete;
   TDocMouseServices& operator=(const TDocMouseServices&) = delete;
 
@@ -26,5 +25,5 @@ class TDocMouseServices : public IDocMouseServices {
  private:
   TMainForm& main_;
   TCommandManager& commands_;
-  IDocMouseServices* previous_ = nullptr;
+  platform::TScopedService<IDocMouseServices> registration_;
 };

@@ -23,11 +23,6 @@ namespace {
 
 constexpr std::int32_t kLastLineHint = 0x7fffffff;
 
-ISoundManager* Sounds() {
-  TMainForm* form = GetMainForm();
-  return form != nullptr ? form->SoundManager() : nullptr;
-}
-
 // 3440 and 3445: the selection goes to the Zivire Reza; 3445 deletes it only once it got
 // there.
 void AppendToClippyBank(TDoc& doc, TCommandManager& manager, bool cut) {
@@ -78,13 +73,9 @@ void CenterHorizontally(TDoc& doc) {
 
 }  // namespace
 
-TMutedSounds::TMutedSounds() {
-  if (ISoundManager* sounds = Sounds()) sounds->Mute();
-}
+TMutedSounds::TMutedSounds() { SoundManager().Mute(); }
 
-TMutedSounds::~TMutedSounds() {
-  if (ISoundManager* sounds = Sounds()) sounds->Unmute();
-}
+TMutedSounds::~TMutedSounds() { SoundManager().Unmute(); }
 
 bool RunMoreEditCommand(TCommandId command, TDoc* doc, TCommandManager& manager) {
   // The commands without a document.

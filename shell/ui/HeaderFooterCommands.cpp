@@ -13,11 +13,8 @@
 #include "view/Page.h"
 #include "view/Pagination.h"
 
-TProgramHeaderFooterServices::TProgramHeaderFooterServices(TCommandManager& commands) : commands_(commands) {
-  previous_ = HeaderFooterServicesSlot.Register(this);
-}
-
-TProgramHeaderFooterServices::~TProgramHeaderFooterServices() { HeaderFooterServicesSlot.Register(previous_); }
+TProgramHeaderFooterServices::TProgramHeaderFooterServices(TCommandManager& commands)
+    : commands_(commands), registration_(HeaderFooterServicesSlot, *this) {}
 
 void TProgramHeaderFooterServices::RunCommand(TDoc& doc, int command) {
   // Print preview is toggled by its command: it runs only to leave the preview.

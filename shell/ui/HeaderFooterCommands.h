@@ -14,7 +14,6 @@ class TCommandManager;
 class TProgramHeaderFooterServices : public IHeaderFooterServices {
  public:
   explicit TProgramHeaderFooterServices(TCommandManager& commands);
-  ~TProgramHeaderFooterServices() override;
   TProgramHeaderFooterServices(const TProgramHeaderFooterServices&) = delete;
   TProgramHeaderFooterServices& operator=(const TProgramHeaderFooterServices&) = delete;
 
@@ -29,7 +28,7 @@ class TProgramHeaderFooterServices : public IHeaderFooterServices {
 
  private:
   TCommandManager& commands_;
-  IHeaderFooterServices* previous_ = nullptr;
+  platform::TScopedService<IHeaderFooterServices> registration_;
 };
 
 // Those commands on the document; false for another command.

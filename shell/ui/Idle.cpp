@@ -54,16 +54,16 @@ void TMainForm::AppIdle() {
   HeaderFooterScrollPending = false;
   if (TipsPending) {
     // The tips command clears the flag; until the tips window exists it is cleared here.
-    if (parts_.SoundManagerObject) parts_.SoundManagerObject->Mute();
+    SoundManager().Mute();
     commands_.Execute(cmQuorvellTips);
-    if (parts_.SoundManagerObject) parts_.SoundManagerObject->Unmute();
+    SoundManager().Unmute();
     TipsPending = false;
   }
   if (ClippyBankStartPending) {
     ClippyBankStartPending = false;
     commands_.Execute(cmClippyBank);
   }
-  if (parts_.ToolbarManagerObject) parts_.ToolbarManagerObject->ClearPopupLock();
+  ToolbarManager().ClearPopupLock();
   ClipLibraryRefresh = false;
 
   // 13. One queued message box a pass, never nested.
@@ -103,7 +103,7 @@ void TMainForm::AppIdle() {
   }
 
   // 20-21. The document bar's hot button, a drop on a document button.
-  if (docBar_) docBar_->ReleaseHotButton();
+  DocBar().ReleaseHotButton();
   if (DropOnDocButtonPending) {
     DropOnDocButtonPending = false;
     ShowMessageBox(DropOnDocButtonText, mkInformation, mbsOK);
@@ -125,32 +125,32 @@ void TMainForm::UpdateUI() {
   // Menus (the dynamic lists are rebuilt by the menu binding), toolbars, view options.
   if (mainMenu_) mainMenu_->Update();
   commands_.Flags &= ~(cfFavoritesChanged | cfRecentDocsChanged | cfWindowListChanged);
-  if (parts_.ToolbarManagerObject) parts_.ToolbarManagerObject->UpdateToolbars();
+  ToolbarManager().UpdateToolbars();
   if (active != nullptr && d != nullptr) d->ApplyViewOptions(*active);
   // Side panel, status bar, document bar.
-  if (sidePanel_) {
+  {
     const TOptions* o = Options();
     if (o != nullptr && o->View.ControlBoard && active != nullptr && active->PreviewMode == 0 && !FullScreen)
-      sidePanel_->Refresh();
+      SidePanel().Refresh();
     else
-      sidePanel_->Hide();
+      SidePanel().Hide();
   }
-  if (statusBar_) statusBar_->RefreshPanels();
-  if (docBar_) docBar_->Refresh();
+  StatusBar().RefreshPanels();
+  DocBar().Refresh();
   setUpdatesEnabled(true);
 }
 
 void TMainForm::PaginateInBackground(TDoc& doc) {
   if (doc.IsMouseTracking() || doc.Flag(dsBeingOpened)) return;
   if (!doc.Flag(view::dsPagesComplete) && IdleFor(BackgroundPaginationIdleMs)) {
-    if (statusBar_) statusBar_->SaveState();
+    StatusBar().SaveState();
     const std::uint32_t start = app_.Ticks();
     while (!doc.Flag(view::dsPagesComplete) && app_.Ticks() - start < BackgroundPaginationBudgetMs) {
       const std::int32_t count = view::PageCount(doc);
       view::Paginate(doc, count, count + BackgroundPaginationStep, count);
       if (view::PageCount(doc) == count && !doc.Flag(view::dsPagesComplete)) break;  // no progress
     }
-    if (statusBar_) statusBar_->RestoreState();
+    StatusBar().RestoreState();
   }
   // The page-dependent fields are updated after 5000 ms of quiet by the fields' part.
 }
@@ -219,7 +219,7 @@ void TMainForm::AppException(const std::string& message) {
     SensitiveDoc = nullptr;
     DispatcherLockCount = 0;
     SetInEmergencyClose(false);
-    if (statusBar_) statusBar_->ResetStateCounter();
+    StatusBar().ResetStateCounter();
     setWindowState(state);
     return;
   }

@@ -259,8 +259,29 @@ class TMainForm::TUiServices final : public TCommandUiServices {
   TMainForm& form_;
 };
 
+// The document windows' commands run through the command manager with their document as the
+// target; the context-menu key opens the menu of a right press at the caret.
+class TMainForm::TDocFormHost final : public IDocFormHost {
+ public:
+  explicit TDocFormHost(TCommandManager& commands) : commands_(commands), registration_(DocFormHostSlot, *this) {}
+  void RunCommand(TDocForm& form, int command) override {
+    TCommandManager::TTargetDocScope scope(commands_, form.Doc);
+    commands_.Execute(command);
+  }
+  void ContextMenu(TDocForm& form, TPoint client) override { form.KeyboardContextMenu(client); }
+
+ private:
+  TCommandManager& commands_;
+  platform::TScopedService<IDocFormHost> registration_;
+};
+
 TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandManager& commands)
-    : app_(app), parts_(parts), commands_(commands) {
+    : app_(app),
+      parts_(parts),
+      commands_(commands),
+      statusBar_(parts, StatusBarSlot, nullptr),
+      docBar_(parts, DocBarSlot, nullptr),
+      sidePanel_(parts, SidePanelSlot, nullptr) {
   TheMainForm = this;
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(Q(ApplicationTitle()));
@@ -278,15 +299,12 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   // The document windows are made in the MDI area; the commands they run go through the
   // command manager with their document as the target.
   docWindows_ = std::make_unique<TDocWindows>(*mdi_);
-  TDocForm::CommandRunner = [this](TDocForm& form, int command) {
-    TCommandManager::TTargetDocScope scope(commands_, form.Doc);
-    commands_.Execute(command);
-  };
+  docFormHost_ = std::make_unique<TDocFormHost>(commands_);
 
   // The document bar, the status bar (with its progress bar) and the side panel.
-  docBar_ = parts_.DocBar();
-  statusBar_ = parts_.StatusBar();
-  sidePanel_ = parts_.SidePanel();
+  docBar_.Create(parts_.DocBar);
+  statusBar_.Create(parts_.StatusBar);
+  sidePanel_.Create(parts_.SidePanel);
   if (parts_.Trace) parts_.Trace("+MainForm");
 
   // The application's hooks.
@@ -312,21 +330,15 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   });
 
   uiServices_ = std::make_unique<TUiServices>(*this, commands_);
-  auto reg = [this](auto& slot, auto& service) {
-    auto* previous = slot.Register(&service);
-    unregister_.push_back([&slot, previous] { slot.Register(previous); });
-  };
-  reg(MainWindowServicesSlot, static_cast<IMainWindowServices&>(*this));
-  reg(ShellServicesSlot, static_cast<IShellServices&>(*this));
-  reg(DocDispatcherHostSlot, static_cast<IDocDispatcherHost&>(*this));
-  reg(MessageBoxHostSlot, static_cast<IMessageBoxHost&>(*this));
-  reg(UiServicesSlot, static_cast<IUiServices&>(*uiServices_));
-  // The save commands' file dialog is the Save As dialog; the services live as long as their
-  // registration.
-  auto saveDialog = std::make_shared<TSaveDialogServices>(*this);
-  unregister_.push_back([saveDialog] {});
-  reg(SaveCommandServicesSlot, static_cast<ISaveCommandServices&>(*saveDialog));
-  reg(SaveSelectionServicesSlot, static_cast<ISaveSelectionServices&>(*saveDialog));
+  services_.Register(MainWindowServicesSlot, *this);
+  services_.Register(ShellServicesSlot, *this);
+  services_.Register(DocDispatcherHostSlot, *this);
+  services_.Register(MessageBoxHostSlot, *this);
+  services_.Register(UiServicesSlot, *uiServices_);
+  // The save commands' file dialog is the Save As dialog.
+  saveDialog_ = std::make_unique<TSaveDialogServices>(*this);
+  services_.Register(SaveCommandServicesSlot, *saveDialog_);
+  services_.Register(SaveSelectionServicesSlot, *saveDialog_);
   hotKeyInput_ = std::make_unique<THotKeyInput>(HotKeyManager());
 
   // The main menu; its generated lists come from the dispatcher.
@@ -387,8 +399,8 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
       platform::PlaySoundEvent(seOpenDocument);
   };
   sources.BarMenusMade = [this](QMenu* docBarMenu, QMenu* statusBarMenu) {
-    if (docBar_) docBar_->SetPopupMenu(docBarMenu);
-    if (statusBar_) statusBar_->SetPopupMenu(statusBarMenu);
+    DocBar().SetPopupMenu(docBarMenu);
+    StatusBar().SetPopupMenu(statusBarMenu);
   };
   // The bar sits in a plain holder: the maximised document windows keep their own title bars
   // and the main window its caption (a bare menu bar would take both over).
@@ -414,21 +426,21 @@ TMainForm::~TMainForm() {
   app_.SetIdleHandler(nullptr);
   app_.SetTimerHandler(nullptr);
   app_.SetExceptionHandler(nullptr);
-  for (auto it = unregister_.rbegin(); it != unregister_.rend(); ++it) (*it)();
-  unregister_.clear();
+  services_.Clear();
+  saveDialog_.reset();
   // The MDI children of documents still open go with the window; their documents keep no
   // reference to them.
   for (auto& [doc, child] : windows_)
     if (child.Owned) delete child.Window;
   windows_.clear();
-  TDocForm::CommandRunner = nullptr;
+  docFormHost_.reset();
   docMouse_.reset();
   docWindows_.reset();
   for (auto& [kind, dialog] : dialogs_) delete dialog;
   dialogs_.clear();
-  sidePanel_.reset();
-  docBar_.reset();
-  statusBar_.reset();
+  sidePanel_.Free();
+  docBar_.Free();
+  statusBar_.Free();
   if (parts_.Trace) parts_.Trace("-MainForm");
   if (TheMainForm == this) TheMainForm = nullptr;
 }
@@ -485,7 +497,7 @@ void TMainForm::SetTimer11Needed(bool needed) {
 bool TMainForm::IsMainWindowEnabled() { return isEnabled() && QApplication::activeModalWidget() == nullptr; }
 
 bool TMainForm::IsToolbarVisible(int index) {
-  return parts_.ToolbarManagerObject != nullptr && parts_.ToolbarManagerObject->IsToolbarShown(index);
+  return ToolbarManager().IsToolbarShown(index);
 }
 
 void TMainForm::StampUserAction() { LastUserAction = app_.Ticks(); }
@@ -690,7 +702,7 @@ void TMainForm::StartUpComplete() {
   }
   if (const TOptions* o = Options(); o != nullptr && o->Internal.AdviseAtStartUp && CommandLineFiles.empty())
     TipsPending = true;
-  if (docBar_ && GetActiveDoc() != nullptr) docBar_->Repaint();
+  if (GetActiveDoc() != nullptr) DocBar().Repaint();
   commands_.CollectNewCommands();
   if (OnStarted) OnStarted();
 }
@@ -722,7 +734,7 @@ void TMainForm::keyPressEvent(QKeyEvent* e) {
 bool TMainForm::FormCloseQuery() {
   if (IsCommandLineSwitchSet(swShutDown)) return true;
   Closing = true;
-  bool canClose = !parts_.ClipboardManagerObject || parts_.ClipboardManagerObject->CanClose();
+  bool canClose = ProgramClipboard().CanClose();
   if (const TDocDispatcher* d = GetDocDispatcher(); canClose && d != nullptr && d->Project != nullptr)
     canClose = d->Project->SaveToFile(d->Project->FileName);
   // The update check is not built yet.
@@ -801,7 +813,7 @@ void TMainForm::CloseAllDocs() {
 void TMainForm::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
   if (!StartUpInProgress() && !IsTerminating()) {
-    if (parts_.ToolbarManagerObject) parts_.ToolbarManagerObject->ArrangeToolbars();
+    ToolbarManager().ArrangeToolbars();
     UpdateUI();
   }
 }

@@ -30,6 +30,7 @@ class QFileDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class TDocMouseServices;
+class TSaveDialogServices;
 class TProgramHeaderFooterServices;
 class TDocWindows;
 class TMainMenu;
@@ -185,7 +186,6 @@ class TMainForm final : public QMainWindow,
   void UpdateUI() override;
   // The menu bar built from the main menu.
   TMainMenu* MainMenu() const { return mainMenu_.get(); }
-  ISoundManager* SoundManager() const { return parts_.SoundManagerObject; }
   void AppIdle();
   void TimerTick(int id);
   void SetTimer11Needed(bool needed);
@@ -239,8 +239,8 @@ class TMainForm final : public QMainWindow,
   bool IsMainWindowEnabled() override;
   // What the toolbar manager, the status bar and the document bar show.
   bool IsToolbarVisible(int index) override;
-  bool IsStatusBarVisible() override { return statusBar_ && statusBar_->Shown(); }
-  bool IsDocBarVisible() override { return docBar_ && docBar_->Shown(); }
+  bool IsStatusBarVisible() override { return StatusBar().Shown(); }
+  bool IsDocBarVisible() override { return DocBar().Shown(); }
   void StampUserAction() override;
   AnsiString FirstHotKeyName(TCommandId command) override;
   std::int32_t OpenDocCount() override;
@@ -284,6 +284,7 @@ class TMainForm final : public QMainWindow,
 
  private:
   class TUiServices;
+  class TDocFormHost;
   void OnSubWindowActivated(QMdiSubWindow* window);
   // Removes the MDI children of documents that are no longer open.
   void DropClosedDocWindows();
@@ -305,10 +306,13 @@ class TMainForm final : public QMainWindow,
   std::unique_ptr<TDocMouseServices> docMouse_;  // the document windows' mouse
   std::unique_ptr<TProgramHeaderFooterServices> headerFooter_;  // header/footer editing's services
   std::unique_ptr<THotKeyInput> hotKeyInput_;
-  std::unique_ptr<IStatusBar> statusBar_;
-  std::unique_ptr<IDocBar> docBar_;
-  std::unique_ptr<ISidePanel> sidePanel_;
-  std::vector<std::function<void()>> unregister_;
+  // The bars and the side panel, registered in their slots while the window lives.
+  TProgramPartScope<IStatusBar> statusBar_;
+  TProgramPartScope<IDocBar> docBar_;
+  TProgramPartScope<ISidePanel> sidePanel_;
+  std::unique_ptr<TSaveDialogServices> saveDialog_;
+  std::unique_ptr<TDocFormHost> docFormHost_;
+  platform::TServiceScope services_;  // the main window's services, registered for its life
   bool closeAllowed_ = false;
   std::int32_t loadedState_ = 0;  // the window state LoadPlacement applied
 };

@@ -31,28 +31,6 @@ namespace {
 // The class library's abort: ends the guarded part of the start-up without a message.
 struct TSilentAbort {};
 
-// A stand-in object made by its factory, reported to the trace as it comes and goes.
-template <class T>
-class TPart {
- public:
-  TPart(TProgramParts& parts, const char* name) : parts_(parts), name_(name) {}
-  ~TPart() { Free(); }
-  void Create(const std::function<std::unique_ptr<T>()>& factory) {
-    object_ = factory();
-    if (parts_.Trace) parts_.Trace(std::string("+") + name_);
-  }
-  void Free() {
-    if (!object_) return;
-    object_.reset();
-    if (parts_.Trace) parts_.Trace(std::string("-") + name_);
-  }
-  T* Get() const { return object_.get(); }
-
- private:
-  TProgramParts& parts_;
-  const char* name_;
-  std::unique_ptr<T> object_;
-};
 
 void ShowGuardMessage(const std::string& message) {
   if (!platform::MessageDialogPresenterSlot.IsRegistered()) return;
@@ -80,22 +58,18 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   // settings file.
   OptionsHolder().PrepareStartupStore();
 
-  // 6. Sound manager, command line, clipboard and AutoCorrect managers.
-  TPart<ISoundManager> sounds(parts, "SoundManager");
+  // 6. Sound manager, command line, clipboard manager (the AutoCorrect manager is the language
+  // tools' own, made before the run).
+  TProgramPartScope<ISoundManager> sounds(parts, SoundManagerSlot, "SoundManager");
   sounds.Create(parts.SoundManager);
-  parts.SoundManagerObject = sounds.Get();
   SetCommandLineParams(setup.Arguments);
   ParseCommandLine();
-  TPart<IClipboardManager> clipboard(parts, "ClipboardManager");
+  TProgramPartScope<IClipboardManager> clipboard(parts, ProgramClipboardSlot, "ClipboardManager");
   clipboard.Create(parts.ClipboardManager);
-  parts.ClipboardManagerObject = clipboard.Get();
-  TPart<IAutocorrectManager> autocorrect(parts, "AutocorrectManager");
-  autocorrect.Create(parts.AutocorrectManager);
 
-  TPart<IToolbarManager> toolbars(parts, "ToolbarManager");
-  TPart<IFindReplaceForm> findForm(parts, "FindReplaceForm");
-  TPart<ISpellcheckManager> spellcheck(parts, "SpellcheckManager");
-  TPart<IHelpManager> help(parts, "HelpManager");
+  TProgramPartScope<IToolbarManager> toolbars(parts, ToolbarManagerSlot, "ToolbarManager");
+  TProgramPartScope<IFindReplaceForm> findForm(parts, FindReplaceFormSlot, "FindReplaceForm");
+  TProgramPartScope<IHelpManager> help(parts, HelpManagerSlot, "HelpManager");
   std::unique_ptr<TMainForm> mainForm;
   std::unique_ptr<TDocDispatcher> dispatcher;
   std::unique_ptr<platform::THandOverServer> handOver;
@@ -110,7 +84,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
         endRun = true;
       }
       if (IsCommandLineSwitchSet(swUninstall)) {
-        sounds.Get()->Mute();
+        SoundManager().Mute();
         UninstallProgram();
         endRun = true;
       }
@@ -130,14 +104,13 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     // 13-15. The shared formatting registries live in the process root; the toolbar manager
     // and the main window.
     toolbars.Create(parts.ToolbarManager);
-    parts.ToolbarManagerObject = toolbars.Get();
     mainForm = std::make_unique<TMainForm>(app, parts, CommandManager());
     mainForm->StartMode = CommandLineMode;
     mainForm->OnStarted = setup.OnStarted;
 
     // 16-17. Menu settings and the menus.
     trace("Menus");
-    toolbars.Get()->CreatePopupMenus();
+    ToolbarManager().CreatePopupMenus();
 
     // 18-19. Find/Replace form and document dispatcher.
     findForm.Create(parts.FindReplaceForm);
@@ -150,7 +123,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     trace("LoadOptions");
     // The main menu again, now from the user's customised block, upgraded once.
     mainForm->MainMenu()->BuildMainMenu(true);
-    toolbars.Get()->ArrangeToolbars();
+    ToolbarManager().ArrangeToolbars();
     mainForm->MainCaption = mainForm->windowTitle().toUtf8().constData();
 
     // Other instances' documents come to this one from now on.
@@ -167,16 +140,16 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
                CommandLineMode == clmFiles || CommandLineMode == clmPrint) {
       mainForm->UpdateUI();
       mainForm->show();
-      toolbars.Get()->ArrangeToolbars();
+      ToolbarManager().ArrangeToolbars();
     } else {
       showLater = true;
     }
 
     // 23. Full screen.
     if (IsCommandLineSwitchSet(swFullScreen)) {
-      sounds.Get()->Mute();
+      SoundManager().Mute();
       CommandManager().Execute(cmFullScreen);
-      sounds.Get()->Unmute();
+      SoundManager().Unmute();
     }
 
     // 24. The dispatcher's start-up: the command-line documents; documents to print are
@@ -186,8 +159,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     } else if (CommandLineMode == clmPrint) {
       for (const AnsiString& file : CommandLineFiles)
         if (dispatcher->OpenFile(file)) {
-          CommandManager().Execute(280);
-          CommandManager().Execute(140);
+          CommandManager().Execute(cmPrintDocument);
+          CommandManager().Execute(cmCloseDocument);
         }
       // The loop has not started: its end is queued.
       QTimer::singleShot(0, [] { platform::Application::Quit(0); });
@@ -199,7 +172,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     mainForm->UpdateUI();
     if (showLater) {
       mainForm->show();
-      toolbars.Get()->ArrangeToolbars();
+      ToolbarManager().ArrangeToolbars();
       mainForm->UpdateUI();
     }
 
@@ -217,19 +190,14 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     trace("-DocDispatcher");
     findForm.Free();
     clipboard.Free();
-    parts.ClipboardManagerObject = nullptr;
     mainForm.reset();
     toolbars.Free();
-    parts.ToolbarManagerObject = nullptr;
-    sounds.Get()->SetAsynchronous(false);
+    SoundManager().SetAsynchronous(false);
     platform::PlaySoundEvent(seProgramExit);
-    sounds.Get()->SetAsynchronous(true);
+    SoundManager().SetAsynchronous(true);
     trace("Sound220");
-    autocorrect.Free();
-    spellcheck.Free();
     help.Free();
     sounds.Free();
-    parts.SoundManagerObject = nullptr;
   } catch (const TSilentAbort&) {
     trace("SilentAbort");
   } catch (const std::exception& e) {
@@ -244,13 +212,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   clipboard.Free();
   mainForm.reset();
   toolbars.Free();
-  autocorrect.Free();
-  spellcheck.Free();
   help.Free();
   sounds.Free();
-  parts.ClipboardManagerObject = nullptr;
-  parts.ToolbarManagerObject = nullptr;
-  parts.SoundManagerObject = nullptr;
 
   // After the run: the queued program (an argument list, never one joined string), then the
   // temporary files unless another instance runs. The program never raises its rights.

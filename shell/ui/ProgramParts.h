@@ -1,8 +1,10 @@
 // The program-wide objects of later parts that the start-up creates and the shut-down frees:
-// the sound, clipboard and AutoCorrect managers, the toolbar manager, the Find/Replace form,
-// the status bar, the document bar, the side panel, the spellcheck and help managers. Each is
-// an interface whose plain implementation does nothing; the part that builds the real one
-// replaces its factory in TProgramParts.
+// the sound and clipboard managers, the toolbar manager, the Find/Replace form, the status bar,
+// the document bar, the side panel and the help manager. Each is an interface with a service
+// slot whose plain answers do nothing; the start-up makes the object of each part that has a
+// factory in TProgramParts and registers it in its slot while it lives. The AutoCorrect and
+// spellcheck managers are the language tools' own (language/), made and registered by the
+// program.
 #pragma once
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
 class QMenu;
 
@@ -35,8 +38,6 @@ class IClipboardManager : public TProgramPart {
   virtual bool CanPaste() { return false; }
 };
 
-class IAutocorrectManager : public TProgramPart {};
-class ISpellcheckManager : public TProgramPart {};
 class IHelpManager : public TProgramPart {};
 class IFindReplaceForm : public TProgramPart {};
 
@@ -81,34 +82,75 @@ class ISidePanel : public TProgramPart {
   virtual void Hide() {}
 };
 
-// How the program makes each of them; the plain factories make the do-nothing objects.
-// Trace, when set, is told the name of each object as it is created ("+name") and freed
-// ("-name"), and each start-up and shut-down step that has no object of its own.
-struct TProgramParts {
-  std::function<std::unique_ptr<ISoundManager>()> SoundManager = [] { return std::make_unique<ISoundManager>(); };
-  std::function<std::unique_ptr<IClipboardManager>()> ClipboardManager = [] {
-    return std::make_unique<IClipboardManager>();
-  };
-  std::function<std::unique_ptr<IAutocorrectManager>()> AutocorrectManager = [] {
-    return std::make_unique<IAutocorrectManager>();
-  };
-  std::function<std::unique_ptr<IToolbarManager>()> ToolbarManager = [] {
-    return std::make_unique<IToolbarManager>();
-  };
-  std::function<std::unique_ptr<IFindReplaceForm>()> FindReplaceForm = [] {
-    return std::make_unique<IFindReplaceForm>();
-  };
-  std::function<std::unique_ptr<IStatusBar>()> StatusBar = [] { return std::make_unique<IStatusBar>(); };
-  std::function<std::unique_ptr<IDocBar>()> DocBar = [] { return std::make_unique<IDocBar>(); };
-  std::function<std::unique_ptr<ISidePanel>()> SidePanel = [] { return std::make_unique<ISidePanel>(); };
-  std::function<std::unique_ptr<ISpellcheckManager>()> SpellcheckManager = [] {
-    return std::make_unique<ISpellcheckManager>();
-  };
-  std::function<std::unique_ptr<IHelpManager>()> HelpManager = [] { return std::make_unique<IHelpManager>(); };
-  std::function<void(const std::string&)> Trace;
+inline platform::TServiceSlot<ISoundManager> SoundManagerSlot{"sound manager", platform::PlainService};
+inline platform::TServiceSlot<IClipboardManager> ProgramClipboardSlot{"program clipboard manager",
+                                                                     platform::PlainService};
+inline platform::TServiceSlot<IToolbarManager> ToolbarManagerSlot{"toolbar manager", platform::PlainService};
+inline platform::TServiceSlot<IFindReplaceForm> FindReplaceFormSlot{"Find/Replace form", platform::PlainService};
+inline platform::TServiceSlot<IStatusBar> StatusBarSlot{"status bar", platform::PlainService};
+inline platform::TServiceSlot<IDocBar> DocBarSlot{"document bar", platform::PlainService};
+inline platform::TServiceSlot<ISidePanel> SidePanelSlot{"side panel", platform::PlainService};
+inline platform::TServiceSlot<IHelpManager> HelpManagerSlot{"help manager", platform::PlainService};
 
-  // The objects while they live (set and cleared by the start-up and the shut-down).
-  ISoundManager* SoundManagerObject = nullptr;
-  IClipboardManager* ClipboardManagerObject = nullptr;
-  IToolbarManager* ToolbarManagerObject = nullptr;
+inline ISoundManager& SoundManager() { return SoundManagerSlot.Get(); }
+inline IClipboardManager& ProgramClipboard() { return ProgramClipboardSlot.Get(); }
+inline IToolbarManager& ToolbarManager() { return ToolbarManagerSlot.Get(); }
+inline IStatusBar& StatusBar() { return StatusBarSlot.Get(); }
+inline IDocBar& DocBar() { return DocBarSlot.Get(); }
+inline ISidePanel& SidePanel() { return SidePanelSlot.Get(); }
+
+// How the program makes each of them; a part without a factory has none (its slot answers
+// plainly). The status bar, the document bar and the side panel are made with the main
+// window. Trace, when set, is told the name of each part at its start-up step ("+name") and
+// at its shut-down step ("-name"), and each start-up and shut-down step that has no part of
+// its own.
+struct TProgramParts {
+  template <class T>
+  using TPartFactory = std::function<std::unique_ptr<T>()>;
+  TPartFactory<ISoundManager> SoundManager;
+  TPartFactory<IClipboardManager> ClipboardManager;
+  TPartFactory<IToolbarManager> ToolbarManager;
+  TPartFactory<IFindReplaceForm> FindReplaceForm;
+  TPartFactory<IStatusBar> StatusBar;
+  TPartFactory<IDocBar> DocBar;
+  TPartFactory<ISidePanel> SidePanel;
+  TPartFactory<IHelpManager> HelpManager;
+  std::function<void(const std::string&)> Trace;
+};
+
+// One part while it lives: made by its factory (if any) at Create, registered in its slot, and
+// unregistered and freed at Free (or with the object); the trace hears of both steps of a part
+// with a name.
+template <class T>
+class TProgramPartScope {
+ public:
+  TProgramPartScope(TProgramParts& parts, platform::TServiceSlot<T>& slot, const char* name)
+      : parts_(parts), slot_(slot), name_(name) {}
+  ~TProgramPartScope() { Free(); }
+  TProgramPartScope(const TProgramPartScope&) = delete;
+  TProgramPartScope& operator=(const TProgramPartScope&) = delete;
+
+  void Create(const TProgramParts::TPartFactory<T>& factory) {
+    if (factory) {
+      object_ = factory();
+      registration_ = std::make_unique<platform::TScopedService<T>>(slot_, *object_);
+    }
+    created_ = true;
+    if (parts_.Trace && name_ != nullptr) parts_.Trace(std::string("+") + name_);
+  }
+  void Free() {
+    if (!created_) return;
+    created_ = false;
+    registration_.reset();
+    object_.reset();
+    if (parts_.Trace && name_ != nullptr) parts_.Trace(std::string("-") + name_);
+  }
+
+ private:
+  TProgramParts& parts_;
+  platform::TServiceSlot<T>& slot_;
+  const char* name_;
+  bool created_ = false;
+  std::unique_ptr<T> object_;
+  std::unique_ptr<platform::TScopedService<T>> registration_;
 };

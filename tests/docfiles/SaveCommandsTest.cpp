@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -384,7 +385,8 @@ TEST_F(SaveCommandsTest, AFileOnARemovableDriveIsLeftClosed) {
   RemovableFolder removable;
   removable.Folder = dir.File("stick");
   ::mkdir(removable.Folder.c_str(), 0700);
-  platform::ShellBackendSlot.Register(&removable);
+  std::optional<platform::TScopedService<platform::IShellBackend>> removableShell;
+  removableShell.emplace(platform::ShellBackendSlot, removable);
   ResetRemovableDriveCache();
   Opened("Letter.rtf");
   const std::string target = removable.Folder + "/Letter.rtf";
@@ -396,7 +398,7 @@ TEST_F(SaveCommandsTest, AFileOnARemovableDriveIsLeftClosed) {
   EXPECT_EQ(doc->Save(), scSaved);
   EXPECT_EQ(doc->FileHandle, -1);
   EXPECT_NE(testsupport::ReadFile(target).find("More Quarterly"), std::string::npos);
-  platform::ShellBackendSlot.Register(nullptr);
+  removableShell.reset();
   ResetRemovableDriveCache();
 }
 

@@ -101,9 +101,13 @@ TEST_F(CharFormatAtTest, RunsOfOneFaceInTwoCharacterSetsKeepTheFont) {
   TCharFormat f;
   Doc->GetRangeCharFormat(Range(pWords, 0, pWords, 4), f, false);
   EXPECT_EQ(f.Font, NotSet);
-  SetFontFaceHook([](std::int32_t font) { return font == 6 ? 5 : font; });
-  Doc->GetRangeCharFormat(Range(pWords, 0, pWords, 4), f, false);
-  SetFontFaceHook(nullptr);
+  struct TOneFace : IFontFaces {
+    std::int32_t FaceOf(std::int32_t font) override { return font == 6 ? 5 : font; }
+  } faces;
+  {
+    platform::TScopedService<IFontFaces> facesScope(FontFacesSlot, faces);
+    Doc->GetRangeCharFormat(Range(pWords, 0, pWords, 4), f, false);
+  }
   EXPECT_EQ(f.Font, 5);
 }
 

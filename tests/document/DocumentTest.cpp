@@ -340,7 +340,10 @@ TEST(DocumentTest, NoteParagraphsTakeTheirSectionByRule) {
   TDoc& doc = *s.Doc;
   // The default note rule and draft view: the last main-text paragraph.
   EXPECT_EQ(doc.SectionOf(6), s.C);
-  SetNoteReferenceParHook([](TDoc&, std::int32_t) { return std::int32_t{2}; });
+  struct TReferenceInPar2 : IDocCoreRules {
+    std::int32_t NoteReferencePar(TDoc&, std::int32_t) override { return 2; }
+  } rules;
+  platform::TScopedService<IDocCoreRules> rulesScope(DocCoreRulesSlot, rules);
   EXPECT_EQ(doc.SectionOf(6), s.B);                // footnote: its reference's paragraph
   EXPECT_EQ(doc.SectionOf(7), s.C);                // endnotes at the end of the document
   s.C->Endnotes.Position = npEndOfSection;
@@ -348,7 +351,6 @@ TEST(DocumentTest, NoteParagraphsTakeTheirSectionByRule) {
   doc.ViewMode = vmDraft;
   EXPECT_EQ(doc.SectionOf(6), s.C);
   EXPECT_EQ(doc.SectionOf(7), s.C);
-  SetNoteReferenceParHook(nullptr);
 }
 
 TEST(DocumentTest, PageSetupSectionRunsBackOverContinuousBreaks) {

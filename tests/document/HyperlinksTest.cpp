@@ -63,23 +63,16 @@ class Presenter : public platform::IMessageDialogPresenter {
 
 class HyperlinksTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    oldDesktop = platform::DesktopServicesSlot.Register(&desktop);
-    oldDocs = DocManagerServicesSlot.Register(&docs);
-    oldPresenter = platform::MessageDialogPresenterSlot.Register(&presenter);
-  }
-  void TearDown() override {
-    platform::MessageDialogPresenterSlot.Register(oldPresenter);
-    DocManagerServicesSlot.Register(oldDocs);
-    platform::DesktopServicesSlot.Register(oldDesktop);
-  }
   TMessageBoxScope boxes;
-  platform::IMessageDialogPresenter* oldPresenter = nullptr;
   RecordingDesktop desktop;
   RecordingDocs docs;
   Presenter presenter;
-  platform::IDesktopServices* oldDesktop = nullptr;
-  IDocManagerServices* oldDocs = nullptr;
+  platform::TServiceScope services;
+  HyperlinksTest() {
+    services.Register(platform::DesktopServicesSlot, desktop);
+    services.Register(DocManagerServicesSlot, docs);
+    services.Register(platform::MessageDialogPresenterSlot, presenter);
+  }
 };
 
 TEST_F(HyperlinksTest, WebAndMailAddresses) {

@@ -35,7 +35,7 @@ void EnsureGui() {
   static char* argv[] = {name, nullptr};
   static QGuiApplication* app = QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
   (void)app;
-  platform::InstallQtCanvasBackend();
+  static platform::TQtCanvasScope canvases;
 }
 
 TBitmap Colourful(int w, int h) {
@@ -130,7 +130,7 @@ TEST(Pictures, CopiesForOtherDocumentsAndComparisons) {
   TDocPicture* picture = AddPicture(doc, Colourful(12, 9));
   picture->ScaleX = 150;
   ASSERT_TRUE(picture->Image->SetPacked(false));
-  InstallPictureHooks();
+  platform::TScopedService pictureServices(ListPictureServicesSlot, PictureListServices());
   TDocObject* copy = ClonePicture(other, picture);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(other.ObjectHandles.Resolve(1), copy);
@@ -139,7 +139,6 @@ TEST(Pictures, CopiesForOtherDocumentsAndComparisons) {
   EXPECT_TRUE(LevelPicturesEqual(picture, copy));
   TDocPicture* different = AddPicture(doc, Colourful(12, 8));
   EXPECT_FALSE(LevelPicturesEqual(picture, different));
-  ListPictureServicesSlot.Register(nullptr);
 }
 
 TEST(Pictures, DisplayCache) {

@@ -191,7 +191,7 @@ struct Exceptions : ILanguageServices {
 TEST_F(RangeTextTest, SentenceStartsAndSentences) {
   Exceptions exceptions;
   exceptions.Words = {"Mr."};
-  ILanguageServices* previous = LanguageServicesSlot.Register(&exceptions);
+  platform::TScopedService<ILanguageServices> scope(LanguageServicesSlot, exceptions);
   SetText({"Hello world. Mr. Smith came. The U.S. army went! He said \"Stop!\" and left. She said \"Go.\" "
            "Then... she went. Wait . . . what? Ok.",
            "1. Step one. Step two.", "   ", "x", "(Why?) Because."});
@@ -212,7 +212,6 @@ TEST_F(RangeTextTest, SentenceStartsAndSentences) {
   Doc.GetSentenceAt(TDocPosition{0, 19, 0, 0}, r);
   EXPECT_EQ(r.Start.Offset, 13);
   EXPECT_EQ(r.End.Offset, 28);
-  LanguageServicesSlot.Register(previous);
 }
 
 TEST_F(RangeTextTest, SentencesAfterABullet) {

@@ -28,8 +28,6 @@ struct LowerCaseKeys : ILanguageServices {
 
 class WordListsTest : public testing::Test {
  protected:
-  WordListsTest() : previous_(LanguageServicesSlot.Register(&keys_)) {}
-  ~WordListsTest() override { LanguageServicesSlot.Register(previous_); }
 
   void Set(std::int32_t par, ContentBuilder& content) {
     while (Doc.ParCount() <= par) Doc.AppendNewPar(stMain);
@@ -60,7 +58,7 @@ class WordListsTest : public testing::Test {
   }
 
   LowerCaseKeys keys_;
-  ILanguageServices* previous_;
+  platform::TScopedService<ILanguageServices> keysScope_{LanguageServicesSlot, keys_};
   TDoc Doc{true};
 };
 

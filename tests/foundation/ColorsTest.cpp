@@ -1,6 +1,7 @@
 #include "foundation/Colors.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "foundation/Options.h"
 #include "platform/Canvas.h"
@@ -55,7 +56,7 @@ class TestSysColors : public platform::ISystemColors {
  public:
   TColorRef Color(int index) const override { return index == platform::COLOR_WINDOW ? 0x123456 : 0xABCDEF; }
 };
-const TestSysColors TestColors;
+TestSysColors TestColors;
 
 TEST(ColorsTest, FallbacksAreFixedOrSystemColours) {
   TColorScheme s;
@@ -63,12 +64,13 @@ TEST(ColorsTest, FallbacksAreFixedOrSystemColours) {
   EXPECT_EQ(s.GetColor(csRulerNewTabPosition), 0x0000FFu);
   EXPECT_EQ(s.GetColor(csPageBackground), platform::FixedSysColor(platform::COLOR_WINDOW));
   EXPECT_EQ(s.GetColor(csInterpageSpace), platform::FixedSysColor(platform::COLOR_BTNSHADOW));
-  platform::SetSystemColors(&TestColors);
+  std::optional<platform::TScopedService<platform::ISystemColors>> colors(std::in_place, platform::SystemColorsSlot,
+                                                                          TestColors);
   EXPECT_EQ(s.GetColor(csPageBackground), 0x123456u);
   EXPECT_EQ(s.GetColor(csPageMarginBorder), 0xFF0000u);
   s.Colors[csPageBackground] = 0x00FF00;
   EXPECT_EQ(s.GetColor(csPageBackground), 0x00FF00u);
-  platform::SetSystemColors(nullptr);
+  colors.reset();
 }
 
 TEST(ColorsTest, PaletteBrushesFollowTheirColour) {
@@ -93,7 +95,8 @@ TEST(ColorsTest, ManagerSwitchesPalettesAndReadsColoursAnew) {
   EXPECT_EQ(m.ActivePalette().Colors[csRulerBackground].Color(),
             platform::FixedSysColor(platform::COLOR_BTNFACE));
 
-  platform::SetSystemColors(&TestColors);
+  std::optional<platform::TScopedService<platform::ISystemColors>> colors(std::in_place, platform::SystemColorsSlot,
+                                                                          TestColors);
   Options()->Colors = "";
   m.ApplyScheme();
   EXPECT_EQ(m.SchemePalette().Colors[csPageBackground].Color(), 0x123456u);
@@ -101,7 +104,7 @@ TEST(ColorsTest, ManagerSwitchesPalettesAndReadsColoursAnew) {
   EXPECT_EQ(&m.ActivePalette(), &m.GetDefaultPalette());
   m.SelectSchemePalette();
   EXPECT_EQ(&m.ActivePalette(), &m.SchemePalette());
-  platform::SetSystemColors(nullptr);
+  colors.reset();
   FreeOptions();
 }
 

@@ -5,12 +5,14 @@
 namespace {
 
 // Fonts 10 and 11 are one face in two character sets; 12 is another face.
-std::int32_t TestFaces(std::int32_t font) { return font == 11 ? 10 : font; }
+struct TTestFaces : IFontFaces {
+  std::int32_t FaceOf(std::int32_t font) override { return font == 11 ? 10 : font; }
+};
 
 class FormatRecordsTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetFontFaceHook(&TestFaces); }
-  void TearDown() override { SetFontFaceHook(nullptr); }
+  TTestFaces faces;
+  platform::TScopedService<IFontFaces> facesScope{FontFacesSlot, faces};
 };
 
 TEST_F(FormatRecordsTest, IndexedFieldsFollowTheNamedOrder) {

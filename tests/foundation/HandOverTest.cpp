@@ -42,10 +42,6 @@ class TFakeChannel final : public platform::IInstanceChannel {
 
 class HandOverTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::InstanceChannelSlot.Register(&channel_); }
-  void TearDown() override {
-    platform::InstanceChannelSlot.Register(nullptr);
-  }
   bool Run(std::vector<AnsiString> params) {
     commandLine_.reset();
     commandLine_.emplace(std::move(params));
@@ -54,6 +50,7 @@ class HandOverTest : public ::testing::Test {
   }
   TFakeChannel channel_;
   std::optional<TCommandLineScope> commandLine_;
+  platform::TScopedService<platform::IInstanceChannel> channelScope_{platform::InstanceChannelSlot, channel_};
 };
 
 TEST_F(HandOverTest, DocumentsGoInOrderToAnInstanceThatTakesThem) {

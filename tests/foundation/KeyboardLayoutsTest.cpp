@@ -26,14 +26,12 @@ class KeyboardLayoutsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     keyboard.Layouts = {{"us", ""}, {"de", ""}, {"ru", ""}, {"us", "dvorak"}};
-    old = platform::KeyboardDesktopSlot.Register(&keyboard);
     manager.Refresh();
     ASSERT_EQ(manager.Layouts.size(), 4u);
   }
-  void TearDown() override { platform::KeyboardDesktopSlot.Register(old); }
   const TLayout& L(int i) { return *manager.Layouts[static_cast<size_t>(i)]; }
   FixedKeyboard keyboard;
-  platform::IKeyboardDesktop* old = nullptr;
+  platform::TScopedService<platform::IKeyboardDesktop> keyboardScope{platform::KeyboardDesktopSlot, keyboard};
   TLayoutManager manager;
 };
 

@@ -297,7 +297,7 @@ TEST_F(MessageBoxTest, FailuresFallBackToThePlainBox) {
   EXPECT_EQ(presenter.Plain.back(), "ending & going");
   EXPECT_TRUE(presenter.Shown.empty());
   host.Terminating = false;
-  platform::MessageDialogPresenterSlot.Register(nullptr);
+  platform::TScopedService<platform::IMessageDialogPresenter> none(platform::MessageDialogPresenterSlot, nullptr);
   EXPECT_EQ(ShowWarning("nobody listens"), mrCancel);
 }
 

@@ -35,7 +35,7 @@ class OptionsHolderTest : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", home_.File("config").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", home_.File("docs").c_str(), 1);
     setenv("XDG_CONFIG_DIRS", home_.File("etc").c_str(), 1);
-    platform::ShellBackendSlot.Register(&shell_);
+    shellScope_.emplace(platform::ShellBackendSlot, shell_);
     ResetRemovableDriveCache();
     platform::UseInMemoryRegistry();
     SetProgramLocation(TProgramLocation{home_.File("bin/quorvell"), home_.File("bin/"), "", false});
@@ -43,7 +43,7 @@ class OptionsHolderTest : public ::testing::Test {
   void TearDown() override {
     root_.reset();
     commandLine_.reset();
-    platform::ShellBackendSlot.Register(nullptr);
+    shellScope_.reset();
     ResetRemovableDriveCache();
     SetProgramLocation(TProgramLocation{});
     DateTimeFormatInfo().Languages.clear();
@@ -62,6 +62,7 @@ class OptionsHolderTest : public ::testing::Test {
 
   TempDir home_;
   testsupport::TFakeShell shell_;
+  std::optional<platform::TScopedService<platform::IShellBackend>> shellScope_;
   testsupport::TRecordingPresenter presenter_;
   std::optional<TCommandLineScope> commandLine_;
   std::unique_ptr<testsupport::ScopedProcessRoot> root_;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "foundation/DataFolders.h"
 #include "foundation/Files.h"
@@ -111,15 +112,14 @@ class PortableTest : public ::testing::Test {
     setenv("XDG_DATA_HOME", home_.File("data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", home_.File("config").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", home_.File("docs").c_str(), 1);
-    platform::ShellBackendSlot.Register(&shell_);
+    shellScope_.emplace(platform::ShellBackendSlot, shell_);
     ResetRemovableDriveCache();
     SetProgramLocation(TProgramLocation{});
   }
   void TearDown() override {
-    platform::ShellBackendSlot.Register(nullptr);
+    shellScope_.reset();
     ResetRemovableDriveCache();
     SetProgramLocation(TProgramLocation{});
-    SetKeepProgramDrivePathsQuery(nullptr);
     for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) unsetenv(v);
   }
   // The program in Stick/Quorvell on a removable volume mounted at Stick.
@@ -130,6 +130,7 @@ class PortableTest : public ::testing::Test {
   }
   TempDir home_, stick_;
   TFakeShell shell_;
+  std::optional<platform::TScopedService<platform::IShellBackend>> shellScope_;
 };
 
 TEST_F(PortableTest, DataFoldersInNormalMode) {
@@ -212,7 +213,10 @@ TEST_F(PortableTest, PortablePathForms) {
   EXPECT_EQ(DecodePortablePath("/plain"), "/plain");
 
   // While a non-portable copy's settings are written, paths on the volume stay absolute.
-  SetKeepProgramDrivePathsQuery([] { return true; });
+  struct TKeep : IProgramDrivePaths {
+    bool KeepProgramDrivePaths() override { return true; }
+  } keep;
+  platform::TScopedService<IProgramDrivePaths> keepScope(ProgramDrivePathsSlot, keep);
   EXPECT_EQ(EncodePortablePath(stick_.File("letters/b.rtf")), stick_.File("letters/b.rtf"));
 }
 

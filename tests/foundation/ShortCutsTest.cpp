@@ -25,15 +25,17 @@ TEST(ShortCuts, KeyNamesAndModifiers) {
   // Without a keyboard layout other keys are their own character.
   EXPECT_EQ(ShortCutToText(186), "\xBA");
   // With one, its names are used, except long names of the keypad keys.
-  SetKeyNameQuery([](int key, AnsiString& name) {
-    name = key == 186 ? ";" : key == 110 ? "Num Del" : key == 108 ? "," : "";
-    return key != 200;
-  });
+  struct TLayoutNames : IKeyNames {
+    bool KeyName(int key, AnsiString& name) override {
+      name = key == 186 ? ";" : key == 110 ? "Num Del" : key == 108 ? "," : "";
+      return key != 200;
+    }
+  } names;
+  platform::TScopedService<IKeyNames> namesScope(KeyNamesSlot, names);
   EXPECT_EQ(ShortCutToText(186), ";");
   EXPECT_EQ(ShortCutToText(110), "");
   EXPECT_EQ(ShortCutToText(108), ", (NumPad)");
   EXPECT_EQ(ShortCutToText(200), "\xC8");
-  SetKeyNameQuery(nullptr);
 }
 
 TEST(ShortCuts, HotKeyTexts) {

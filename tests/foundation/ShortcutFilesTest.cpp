@@ -49,11 +49,14 @@ TEST(ShortcutFilesTest, CreateAndResolve) {
   CreateShortcut(link, "/opt/q/Quorvell", "%Docs\\a b.rtf", "/opt/q", "");
   ResolveShortcut(link, target);
   EXPECT_EQ(target, DecodePortablePath("%Docs\\a b.rtf"));
-  TPortablePathDecoder old =
-      SetPortablePathDecoder([](const AnsiString& s) { return "/home/me/" + s.substr(1); });
-  ResolveShortcut(link, target);
-  EXPECT_EQ(target, "/home/me/Docs\\a b.rtf");
-  SetPortablePathDecoder(old);
+  {
+    struct THomeDecoder : IPortablePathDecoder {
+      AnsiString Decode(const AnsiString& s) override { return "/home/me/" + s.substr(1); }
+    } home;
+    platform::TScopedService<IPortablePathDecoder> homeScope(PortablePathDecoderSlot, home);
+    ResolveShortcut(link, target);
+    EXPECT_EQ(target, "/home/me/Docs\\a b.rtf");
+  }
 
   // An argument that is no portable path leaves the program as the target.
   CreateShortcut(link, "/bin/prog", "/tmp/x.rtf", "", "");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
@@ -35,7 +36,6 @@ class TempFilesTest : public ::testing::Test {
     ResetTempFolder();
     unsetenv("TMPDIR");
     unsetenv("XDG_CACHE_HOME");
-    platform::InstanceChannelSlot.Register(nullptr);
   }
   std::string Expected() const { return root_.Path() + "/Quorvell-" + std::to_string(::geteuid()) + "/"; }
   TempDir root_;
@@ -139,11 +139,12 @@ TEST_F(TempFilesTest, CleanUpRemovesOnlyTheProgramsOwnEntries) {
   WriteFile(folder + DownloadedSetupName, "setup");
 
   TAliveInstance other;
-  platform::InstanceChannelSlot.Register(&other);
+  std::optional<platform::TScopedService<platform::IInstanceChannel>> otherScope;
+  otherScope.emplace(platform::InstanceChannelSlot, other);
   CleanUpTempFiles();  // another instance shares the folder: nothing goes
   EXPECT_TRUE(Exists(file));
   EXPECT_TRUE(Exists(folder + DownloadedSetupName));
-  platform::InstanceChannelSlot.Register(nullptr);
+  otherScope.reset();
 
   CleanUpTempFiles();
   EXPECT_FALSE(Exists(file));

@@ -73,7 +73,7 @@ TEST(Tips, EndingsAndTheHistory) {
 }
 
 TEST(Tips, StatusIconsAndTheCaretBitmap) {
-  platform::InstallQtCanvasBackend();
+  platform::TQtCanvasScope canvases;
   TStatusBarIcons icons;
   const platform::TCanvas* first = icons.GetIcon(0);
   ASSERT_NE(first, nullptr);
@@ -88,7 +88,6 @@ TEST(Tips, StatusIconsAndTheCaretBitmap) {
   EXPECT_EQ(a->GetPixel(1, 15), 0u);
   EXPECT_NE(&caret.SetSize(3, 16), nullptr);
   EXPECT_EQ(caret.Canvas()->Width(), 3);
-  platform::CanvasBackendSlot.Register(nullptr);
 }
 
 }  // namespace

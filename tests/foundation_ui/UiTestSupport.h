@@ -18,8 +18,6 @@ inline QApplication& App() { return testsupport::EnsureQtApplication(); }
 // Answers every box with its first button and keeps the texts.
 class TRecordingPresenter : public platform::IMessageDialogPresenter {
  public:
-  TRecordingPresenter() : previous_(platform::MessageDialogPresenterSlot.Register(this)) {}
-  ~TRecordingPresenter() override { platform::MessageDialogPresenterSlot.Register(previous_); }
   platform::TMessageDialogAnswer ShowMessageDialog(const platform::TMessageDialogDescription& d) override {
     Texts.push_back(d.Text);
     platform::TMessageDialogAnswer a;
@@ -32,13 +30,12 @@ class TRecordingPresenter : public platform::IMessageDialogPresenter {
   int Answer = -1;  // position of the button pressed; -1 the first
 
  private:
-  platform::IMessageDialogPresenter* previous_;
+  platform::TScopedService<platform::IMessageDialogPresenter> registration_{platform::MessageDialogPresenterSlot,
+                                                                           *this};
 };
 
 class TRecordingServices : public IUiServices {
  public:
-  TRecordingServices() : previous_(UiServicesSlot.Register(this)) {}
-  ~TRecordingServices() override { UiServicesSlot.Register(previous_); }
   TPoint MainScreenOrigin() override { return Origin; }
   TPoint PrimaryScreenSize() override { return Screen; }
   void ShowHelpTopic(std::int32_t context) override { HelpTopics.push_back(context); }
@@ -70,7 +67,7 @@ class TRecordingServices : public IUiServices {
   bool Customizing = false;
 
  private:
-  IUiServices* previous_;
+  platform::TScopedService<IUiServices> registration_{UiServicesSlot, *this};
 };
 
 }  // namespace uitest

@@ -165,9 +165,10 @@ TEST(SystemColors, FixedTableUntilAProviderIsSet) {
   struct TRed : ISystemColors {
     TColorRef Color(int) const override { return RGB(255, 0, 0); }
   } red;
-  SetSystemColors(&red);
-  EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 0, 0));
-  SetSystemColors(nullptr);
+  {
+    TScopedService<ISystemColors> redScope(SystemColorsSlot, red);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 0, 0));
+  }
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
 }
 

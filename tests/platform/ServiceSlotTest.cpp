@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 struct IGreeter {
@@ -26,13 +29,46 @@ platform::TServiceSlot<IRequired> RequiredSlot{"test backend", platform::Require
 TEST(ServiceSlot, PlainSlotAnswersWithTheInterfaceUntilSomethingIsRegistered) {
   EXPECT_FALSE(GreeterSlot.IsRegistered());
   EXPECT_EQ(GreeterSlot.Get().Greet(), 0);
+  EXPECT_EQ(GreeterSlot.Registered(), nullptr);
   TLoud one(1);
-  TLoud two(2);
-  EXPECT_EQ(GreeterSlot.Register(&one), nullptr);
-  EXPECT_EQ(GreeterSlot.Get().Greet(), 1);
-  EXPECT_EQ(GreeterSlot.Register(&two), &one);
-  EXPECT_EQ(GreeterSlot.Register(nullptr), &two);
-  EXPECT_EQ(GreeterSlot.Get().Greet(), 0);
+  {
+    platform::TScopedService scoped(GreeterSlot, one);
+    EXPECT_EQ(GreeterSlot.Get().Greet(), 1);
+    EXPECT_EQ(GreeterSlot.Registered(), &one);
+    // None for a while: the plain answer again.
+    platform::TScopedService<IGreeter> none(GreeterSlot, nullptr);
+    EXPECT_FALSE(GreeterSlot.IsRegistered());
+    EXPECT_EQ(GreeterSlot.Get().Greet(), 0);
+  }
+  EXPECT_FALSE(GreeterSlot.IsRegistered());
+}
+
+TEST(ServiceSlot, AScopeEndsItsRegistrationsInTheReverseOrder) {
+  TLoud outer(1);
+  TLoud inner(2);
+  std::optional<platform::TServiceScope> scope(std::in_place);
+  scope->Register(GreeterSlot, outer);
+  scope->Register(GreeterSlot, inner);
+  EXPECT_EQ(GreeterSlot.Get().Greet(), 2);
+  scope.reset();
+  EXPECT_FALSE(GreeterSlot.IsRegistered());
+}
+
+TEST(ServiceSlot, EverySlotIsListedWhileItExists) {
+  const auto listed = [](const platform::TServiceSlotBase* slot) {
+    const auto all = platform::TServiceSlotBase::All();
+    return std::find(all.begin(), all.end(), slot) != all.end();
+  };
+  EXPECT_TRUE(listed(&GreeterSlot));
+  EXPECT_TRUE(listed(&RequiredSlot));
+  const platform::TServiceSlotBase* gone = nullptr;
+  {
+    platform::TServiceSlot<IGreeter> local{"local", platform::PlainService};
+    gone = &local;
+    EXPECT_TRUE(listed(gone));
+    EXPECT_STREQ(platform::TServiceSlotBase::All().back()->Name(), "local");
+  }
+  EXPECT_FALSE(listed(gone));
 }
 
 TEST(ServiceSlot, ScopedRegistrationsNestAndRestoreWhatWasThere) {

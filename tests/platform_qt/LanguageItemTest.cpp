@@ -95,7 +95,7 @@ TEST(LanguageItemTest, GlyphNameAndSeparator) {
 
 TEST(LanguageItemTest, ParagraphFormatMarks) {
   testsupport::EnsureQApplication();
-  platform::InstallQtCanvasBackend();
+  static platform::TQtCanvasScope canvases;
   const platform::TCanvas& marks = GetParFormatMarksDC();
   ASSERT_EQ(marks.Width(), 12);
   ASSERT_EQ(marks.Height(), 30);

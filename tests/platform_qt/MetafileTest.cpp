@@ -28,7 +28,7 @@ void EnsureGui() {
   static char* argv[] = {name, nullptr};
   static QGuiApplication* app = QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
   (void)app;
-  InstallQtCanvasBackend();
+  static TQtCanvasScope canvases;
 }
 
 const std::string Folder = QV_TEST_DATA_DIR "/pictures/metafile/";

@@ -20,7 +20,7 @@ using namespace testsupport;
 
 void EnsureGui() {
   EnsureQApplication();
-  platform::InstallQtCanvasBackend();
+  static platform::TQtCanvasScope canvases;
 }
 
 TDocObject* OnlyPicture(TDoc& doc) {

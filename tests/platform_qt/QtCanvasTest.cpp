@@ -155,11 +155,10 @@ TEST(QtCanvas, StretchedBlitsPickTheNearestPixel) {
   QImage before = dst.Image().copy();
   dst.BitBlt(0, 0, 4, 4, recording, 0, 0, TRop::SrcCopy);
   EXPECT_EQ(dst.Image(), before);
-  InstallQtCanvasBackend();
+  TQtCanvasScope canvases;
   auto mem = CreateMemoryCanvas(3, 3);
   EXPECT_NE(dynamic_cast<TQtCanvas*>(mem.get()), nullptr);
   EXPECT_EQ(mem->GetPixel(2, 2), RGB(255, 255, 255));
-  CanvasBackendSlot.Register(nullptr);
 }
 
 // Columns of a canvas that hold ink (anything not white).
@@ -232,11 +231,12 @@ TEST(QtCanvas, TextIsDrawnAtTheAdvancesGiven) {
 
 TEST(QtCanvas, SystemColorsFromThePalette) {
   EnsureGuiApplication();
-  InstallQtSystemColors();
-  QPalette p = QGuiApplication::palette();
-  EXPECT_EQ(GetSysColor(COLOR_WINDOW), ColorRefOf(p.color(QPalette::Base).rgb()));
-  EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHTTEXT), ColorRefOf(p.color(QPalette::HighlightedText).rgb()));
-  SetSystemColors(nullptr);
+  {
+    TScopedService<ISystemColors> colors(SystemColorsSlot, QtSystemColors());
+    QPalette p = QGuiApplication::palette();
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), ColorRefOf(p.color(QPalette::Base).rgb()));
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHTTEXT), ColorRefOf(p.color(QPalette::HighlightedText).rgb()));
+  }
   EXPECT_EQ(ColorRefOf(QRgbOf(0x00563412)), 0x00563412u);
 }
 

@@ -55,19 +55,18 @@ class QtDesktopTest : public ::testing::Test {
     for (const char* scheme : {"http", "https", "mailto", "file"}) {
       QDesktopServices::setUrlHandler(scheme, &recorder, "Open");
     }
-    old = platform::DesktopServicesSlot.Register(&platform::InstallQtDesktopServices());
-    oldPresenter = platform::MessageDialogPresenterSlot.Register(&presenter);
+    services.Register(platform::DesktopServicesSlot, desktop);
+    services.Register(platform::MessageDialogPresenterSlot, presenter);
   }
   void TearDown() override {
-    platform::MessageDialogPresenterSlot.Register(oldPresenter);
-    platform::DesktopServicesSlot.Register(old);
+    services.Clear();
     for (const char* scheme : {"http", "https", "mailto", "file"}) QDesktopServices::unsetUrlHandler(scheme);
   }
   UrlRecorder recorder;
   Presenter presenter;
-  platform::IDesktopServices* old = nullptr;
-  platform::IMessageDialogPresenter* oldPresenter = nullptr;
   testsupport::ScopedProcessRoot root;
+  platform::TQtDesktopServices desktop;
+  platform::TServiceScope services;
 };
 
 TEST_F(QtDesktopTest, HyperlinksReachTheDesktopHandlers) {

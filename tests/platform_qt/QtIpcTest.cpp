@@ -185,9 +185,10 @@ TEST_F(HandOverE2ETest, ChannelSkipsOwnServersAndRemovesDeadOnes) {
 
   platform::TLocalSocketChannel channel;  // never lists this process's own server
   EXPECT_THAT(channel.ListInstances(), ElementsAre(dead));
-  platform::InstanceChannelSlot.Register(&channel);
-  EXPECT_FALSE(AnotherInstanceRunning());
-  platform::InstanceChannelSlot.Register(nullptr);
+  {
+    platform::TScopedService registration(platform::InstanceChannelSlot, channel);
+    EXPECT_FALSE(AnotherInstanceRunning());
+  }
   struct stat st {};
   EXPECT_NE(::lstat(dead.c_str(), &st), 0);  // removed on the way
   EXPECT_TRUE(channel.ListInstances().empty());

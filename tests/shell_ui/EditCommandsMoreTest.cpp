@@ -58,7 +58,6 @@ struct TBankStandIn : IClippyBankServices, IClipboardServices {
 class EditCommandsMoreTest : public shelluitest::CommandWindowFixture {
  protected:
   EditCommandsMoreTest() {
-    parts.SoundManagerObject = &sounds;
     if (doc == nullptr) return;
     doc->SelectAll();
     CommandManager().Execute(cmDelete);
@@ -66,9 +65,8 @@ class EditCommandsMoreTest : public shelluitest::CommandWindowFixture {
     doc->SetCaret(0, 0, 0, 4);
     sounds.played.clear();
   }
-  ~EditCommandsMoreTest() override { parts.SoundManagerObject = nullptr; }
-
   TSoundsStandIn sounds;
+  platform::TScopedService<ISoundManager> soundsScope{SoundManagerSlot, sounds};
   platform::TScopedService<platform::ISoundEventPlayer> soundScope{platform::SoundEventPlayerSlot, sounds};
 };
 

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -86,11 +87,11 @@ TEST_F(ProgramTest, ObjectsComeAndGoInTheirOrder) {
   setup.OnStarted = [] { GetMainForm()->close(); };
   RunProgram(App(), setup);
   const std::vector<std::string> expected = {
-      "+SoundManager", "+ClipboardManager", "+AutocorrectManager", "HotKeys",    "Sound200",
-      "+ToolbarManager", "+MainForm",       "Menus",               "+FindReplaceForm", "+DocDispatcher",
-      "LoadOptions",   "OpenDocuments",     "Run",                 "LoopEnded",  "SaveOptions",
-      "-DocDispatcher", "-FindReplaceForm", "-ClipboardManager",   "-MainForm",  "-ToolbarManager",
-      "Sound220",      "-AutocorrectManager", "-SoundManager",     "AfterRun"};
+      "+SoundManager",  "+ClipboardManager", "HotKeys",          "Sound200",  "+ToolbarManager",
+      "+MainForm",      "Menus",             "+FindReplaceForm", "+DocDispatcher", "LoadOptions",
+      "OpenDocuments",  "Run",               "LoopEnded",        "SaveOptions", "-DocDispatcher",
+      "-FindReplaceForm", "-ClipboardManager", "-MainForm",      "-ToolbarManager", "Sound220",
+      "-SoundManager",  "AfterRun"};
   EXPECT_EQ(trace, expected);
 }
 
@@ -118,6 +119,33 @@ TEST_F(ProgramTest, ClipboardManagerCanKeepTheProgramOpen) {
   RunProgram(App(), setup);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(stillVisible);
+}
+
+TEST_F(ProgramTest, PartsAreReachedThroughTheirSlotsWhileTheyLive) {
+  // The clipboard part has a factory, the toolbars and the status bar have none: their slots
+  // answer plainly (nothing shown, nothing to ask before closing).
+  int asked = 0;
+  setup.Parts.ClipboardManager = [&asked] { return std::make_unique<TCountingClipboard>(asked, true); };
+  bool clipboard = false;
+  bool toolbars = true, statusBar = true, toolbarShown = true;
+  setup.OnStarted = [&] {
+    clipboard = dynamic_cast<TCountingClipboard*>(ProgramClipboardSlot.Registered()) != nullptr;
+    toolbars = ToolbarManagerSlot.IsRegistered();
+    statusBar = StatusBarSlot.IsRegistered();
+    toolbarShown = GetMainForm()->IsToolbarVisible(0);
+    GetMainForm()->close();
+  };
+  RunProgram(App(), setup);
+  EXPECT_TRUE(clipboard);
+  EXPECT_EQ(asked, 1);  // the close query asked the registered part
+  EXPECT_FALSE(toolbars);
+  EXPECT_FALSE(statusBar);
+  EXPECT_FALSE(toolbarShown);
+  // After the run no part is left in its slot.
+  for (const platform::TServiceSlotBase* slot : std::initializer_list<const platform::TServiceSlotBase*>{
+           &SoundManagerSlot, &ProgramClipboardSlot, &ToolbarManagerSlot, &FindReplaceFormSlot, &StatusBarSlot,
+           &DocBarSlot, &SidePanelSlot, &HelpManagerSlot})
+    EXPECT_FALSE(slot->IsRegistered()) << slot->Name();
 }
 
 TEST_F(ProgramTest, AssociateSwitchEndsTheRunWithoutAWindow) {

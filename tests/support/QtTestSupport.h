@@ -30,19 +30,7 @@ inline QApplication& EnsureQtApplication() {
 
 // For its lifetime memory canvases are Qt canvases, as in the program (paragraphs paint
 // through them); the backend before it comes back at its end.
-class TQtCanvasBackendScope {
- public:
-  TQtCanvasBackendScope() : previous_(platform::CanvasBackendSlot.Register(nullptr)) { platform::InstallQtCanvasBackend(); }
-  ~TQtCanvasBackendScope() {
-    platform::CanvasBackendSlot.Register(previous_);
-    platform::SetBitmapCanvasBridge(nullptr);
-  }
-  TQtCanvasBackendScope(const TQtCanvasBackendScope&) = delete;
-  TQtCanvasBackendScope& operator=(const TQtCanvasBackendScope&) = delete;
-
- private:
-  platform::TCanvasBackend* previous_;
-};
+using TQtCanvasBackendScope = platform::TQtCanvasScope;
 
 // Compares an image with the reference file (QV_UPDATE_REFERENCES=1 writes it first): each
 // channel within 48 (antialiased glyph edges), at most 0.5 % of the pixels off.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -84,16 +85,15 @@ class HtmlSymbolsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { testsupport::EnsureQtApplication(); }
   void SetUp() override {
-    previousCanvas = platform::CanvasBackendSlot.Register(nullptr);
-    platform::InstallQtCanvasBackend();
+    canvases.emplace();
     root.Options().SaveAsWeb.SepFldr = true;
     RegisterHtmlWriter();
   }
-  void TearDown() override { platform::CanvasBackendSlot.Register(previousCanvas); }
+  void TearDown() override { canvases.reset(); }
 
   platform::TQtFontBackend qtFonts;
   TProcessRoot root{qtFonts};
-  platform::TCanvasBackend* previousCanvas = nullptr;
+  std::optional<platform::TQtCanvasScope> canvases;
   testsupport::TempDir dir;
 };
 

@@ -349,7 +349,7 @@ TEST_F(DocFormMouseTest, CtrlWheelZoomsOneStepAMessageAndThePlainWheelScrolls) {
   TDoc& doc = *form.Doc;
   // The zoom goes through the zoom commands; here they change the zoom by their step.
   std::vector<int> ran;
-  TDocForm::CommandRunner = [&](TDocForm& f, int command) {
+  formHost.Run = [&](TDocForm& f, int command) {
     ran.push_back(command);
     f.Doc->SetZoom(f.Doc->Zoom + (command == cmZoomIn ? 10 : -10));
   };
@@ -361,7 +361,7 @@ TEST_F(DocFormMouseTest, CtrlWheelZoomsOneStepAMessageAndThePlainWheelScrolls) {
   // Three notches at once are still one step; towards the user zooms out.
   SendWheel(form, 360, Qt::ControlModifier);
   SendWheel(form, -40, Qt::ControlModifier);
-  TDocForm::CommandRunner = nullptr;
+  formHost.Run = nullptr;
   EXPECT_EQ(ran, (std::vector<int>{cmZoomIn, cmZoomIn, cmZoomOut}));
   EXPECT_EQ(doc.Zoom, 110);
 
@@ -674,7 +674,7 @@ TEST_F(DocFormMouseTest, TheMagnifierAndTheMarkingToolsAct) {
   // The highlighter marks what the drag selected and lets the selection go.
   std::vector<int> ran;
   std::vector<std::uint8_t> names;
-  TDocForm::CommandRunner = [&](TDocForm& f, int command) {
+  formHost.Run = [&](TDocForm& f, int command) {
     ran.push_back(command);
     names.push_back(f.Doc->UndoNameOverride);
   };
@@ -682,7 +682,7 @@ TEST_F(DocFormMouseTest, TheMagnifierAndTheMarkingToolsAct) {
   QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, at);
   QTest::mouseMove(&form, PointAt(form, 0, 6));
   QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 6));
-  TDocForm::CommandRunner = nullptr;
+  formHost.Run = nullptr;
   EXPECT_EQ(ran, (std::vector<int>{12500}));
   EXPECT_EQ(names, (std::vector<std::uint8_t>{11}));
   EXPECT_FALSE(doc.HasSelection());
@@ -694,7 +694,7 @@ TEST_F(DocFormMouseTest, TheMagnifierAndTheMarkingToolsAct) {
 
   // The Format Brush applies to a selection made with it; the format picker takes the format
   // under the press for the palette and ends.
-  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  formHost.Run = [&](TDocForm&, int command) { ran.push_back(command); };
   ran.clear();
   mouse.Mode = view::kMouseFormatBrush;
   QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, at);
@@ -702,7 +702,7 @@ TEST_F(DocFormMouseTest, TheMagnifierAndTheMarkingToolsAct) {
   QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 6));
   mouse.Mode = view::kMousePickFormat;
   QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, at);
-  TDocForm::CommandRunner = nullptr;
+  formHost.Run = nullptr;
   EXPECT_EQ(ran, (std::vector<int>{15550, 700}));
   EXPECT_EQ(mouse.PaletteFormats, 1);
   mouse.Mode = 0;
@@ -764,10 +764,10 @@ TEST_F(DocFormMouseTest, ADoubleClickBelowTheTextHandsItsClickAndTypePlanOver) {
 
   // A placement nobody typed into is undone by the next click.
   std::vector<int> ran;
-  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  formHost.Run = [&](TDocForm&, int command) { ran.push_back(command); };
   doc.SetFlag(dsClickAndTypePending, true);
   QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 1));
-  TDocForm::CommandRunner = nullptr;
+  formHost.Run = nullptr;
   EXPECT_EQ(ran, (std::vector<int>{3840}));
   EXPECT_FALSE(doc.Flag(dsClickAndTypePending));
   Options()->Edit.ClickType = false;
@@ -865,7 +865,7 @@ TEST_F(DocFormMouseTest, RandomButtonSequencesAnywhereLeaveTheWindowSound) {
   const std::uint8_t tools[] = {0, 0, 0, view::kMousePanning, view::kMouseFormatBrush, view::kMouseHighlight,
                                 view::kMousePickFormat};
   std::vector<int> ran;
-  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  formHost.Run = [&](TDocForm&, int command) { ran.push_back(command); };
   for (int round = 0; round < 400; ++round) {
     if (round % 100 == 0) {
       doc.SetViewMode(round % 200 == 0 ? vmPrintLayout : vmDraft);
@@ -895,7 +895,7 @@ TEST_F(DocFormMouseTest, RandomButtonSequencesAnywhereLeaveTheWindowSound) {
     ASSERT_EQ(form.State & (dwsMouseSelecting | dwsColumnSelecting | dwsResizingObject | dwsWheelScrolling), 0u)
         << round;
   }
-  TDocForm::CommandRunner = nullptr;
+  formHost.Run = nullptr;
   mouse.Mode = 0;
   Options()->Edit.ClickType = false;
   Options()->Edit.DragDrop = true;
@@ -930,7 +930,7 @@ TEST_F(DocFormMouseTest, ADoubleClickOffTheTextRunsThePageCommands) {
   TDoc& doc = *form.Doc;
   const TRect page = view::Pages(doc).front()->Rect;
   std::vector<int> ran;
-  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  formHost.Run = [&](TDocForm&, int command) { ran.push_back(command); };
   // The gap above the first page offers hiding the white space; beside the page, Page Settings.
   const QPoint gap = ClientOf(form, TPoint{page.left + 40, page.top - 2});
   const QPoint beside = ClientOf(form, TPoint{page.right + 5, page.top + 100});
@@ -941,7 +941,7 @@ TEST_F(DocFormMouseTest, ADoubleClickOffTheTextRunsThePageCommands) {
     QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, p);
     QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, p);
   }
-  TDocForm::CommandRunner = nullptr;
+  formHost.Run = nullptr;
   EXPECT_EQ(ran, (std::vector<int>{8110, 260}));
 }
 

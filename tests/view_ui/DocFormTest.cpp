@@ -11,6 +11,7 @@
 #include "docmanager/DocDisp.h"
 #include "document/Editing.h"
 #include "document/Fields.h"
+#include "document/LanguageServices.h"
 #include "document/Dispatcher.h"
 #include "document/Operation.h"
 #include "document/OperationBodies.h"
@@ -446,8 +447,8 @@ TEST_F(DocFormTest, TabAndBackspaceAtAParagraphStartGoToTheListCommands) {
   TDoc& doc = *form.Doc;
   std::vector<int> ran;
   std::vector<int> hotKeys;
-  TDocForm::CommandEnabled = [](TDocForm&, int command) { return command == cmDemoteListItem; };
-  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  formHost.Enabled = [](TDocForm&, int command) { return command == cmDemoteListItem; };
+  formHost.Run = [&](TDocForm&, int command) { ran.push_back(command); };
   struct TRecordingHotKeys : IHotKeyService {
     explicit TRecordingHotKeys(std::vector<int>& keys) : Keys(keys) {}
     bool HandleKey(const platform::TKeyStroke& key) override {
@@ -462,8 +463,8 @@ TEST_F(DocFormTest, TabAndBackspaceAtAParagraphStartGoToTheListCommands) {
   doc.PlaceCaret(start, 4);
   QTest::keyClick(&form, Qt::Key_Tab);
   QTest::keyClick(&form, Qt::Key_Backspace);  // promoting is not enabled: on to the hot keys
-  TDocForm::CommandEnabled = nullptr;
-  TDocForm::CommandRunner = nullptr;
+  formHost.Enabled = nullptr;
+  formHost.Run = nullptr;
   EXPECT_EQ(ran, (std::vector<int>{9341}));
   EXPECT_EQ(hotKeys, (std::vector<int>{8}));
   EXPECT_EQ(ParText(doc, 1).substr(0, 6), "second");
@@ -474,9 +475,9 @@ TEST_F(DocFormTest, EscapeEndsTrackingThenThePointerToolThenFullScreenThenPrevie
   std::vector<int> ran;
   bool pointer = true;
   bool full = true;
-  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
-  TDocForm::PointerToolActive = [&] { return pointer; };
-  TDocForm::FullScreenActive = [&] { return full; };
+  formHost.Run = [&](TDocForm&, int command) { ran.push_back(command); };
+  formHost.PointerTool = [&] { return pointer; };
+  formHost.FullScreen = [&] { return full; };
   form.State |= dwsMouseSelecting;
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_FALSE(form.State & dwsMouseSelecting);
@@ -488,9 +489,9 @@ TEST_F(DocFormTest, EscapeEndsTrackingThenThePointerToolThenFullScreenThenPrevie
   form.Doc->PreviewMode = 1;
   QTest::keyClick(&form, Qt::Key_Escape);
   form.Doc->PreviewMode = 0;
-  TDocForm::CommandRunner = nullptr;
-  TDocForm::PointerToolActive = nullptr;
-  TDocForm::FullScreenActive = nullptr;
+  formHost.Run = nullptr;
+  formHost.PointerTool = nullptr;
+  formHost.FullScreen = nullptr;
   EXPECT_EQ(ran, (std::vector<int>{700, 7000, 290}));
 }
 
@@ -498,13 +499,13 @@ TEST_F(DocFormTest, TheAppsKeyOpensTheContextMenuAtTheCaretInsideTheSelection) {
   TDocForm& form = Open(Write("three.rtf", kThreePars));
   TDoc& doc = *form.Doc;
   std::vector<TPoint> menus;
-  TDocForm::ContextMenuHandler = [&](TDocForm&, TPoint p) { menus.push_back(p); };
+  formHost.Menu = [&](TDocForm&, TPoint p) { menus.push_back(p); };
   doc.SetSelection(1, 1, 1, 4, 2);
   TDocPosition outside{0, 2, 0, 0};
   view::LocatePosition(doc, outside, false);
   doc.Caret = outside;
   QTest::keyClick(&form, Qt::Key_Menu);
-  TDocForm::ContextMenuHandler = nullptr;
+  formHost.Menu = nullptr;
   EXPECT_EQ(doc.Caret.Par, 1);
   EXPECT_EQ(doc.Caret.Offset, 3);
   ASSERT_EQ(menus.size(), 1u);
@@ -635,7 +636,7 @@ TEST_F(DocFormTest, PageMovesInTheWholePageZoomsGoByTheBrowseCommands) {
   // The browse command here goes one page on, to the page's first line.
   std::vector<int> ran;
   std::vector<int> browse;
-  TDocForm::CommandRunner = [&](TDocForm&, int command) {
+  formHost.Run = [&](TDocForm&, int command) {
     ran.push_back(command);
     browse.push_back(Options()->Internal.NavObjType);
     const std::int32_t next = pageOfCaret() + (command == cmBrowseNext ? 1 : -1);
@@ -653,7 +654,7 @@ TEST_F(DocFormTest, PageMovesInTheWholePageZoomsGoByTheBrowseCommands) {
   QTest::keyClick(&form, Qt::Key_PageUp);  // one page back, so once more
   EXPECT_EQ(ran, (std::vector<int>{4226, 4225, 4225}));
   EXPECT_EQ(pageOfCaret(), 0);
-  TDocForm::CommandRunner = nullptr;
+  formHost.Run = nullptr;
   // Pages is the browse object meanwhile; the user's choice comes back.
   EXPECT_EQ(browse, (std::vector<int>{4, 4, 4}));
   EXPECT_EQ(Options()->Internal.NavObjType, 2);
@@ -699,16 +700,20 @@ TEST_F(DocFormTest, ADelimiterRunsAutoCorrectAndHandsTheEndedWordToTheSpellcheck
     corrected.emplace_back(params->Delimiter, params->Position.Offset);
   });
   // The spellchecker here finds every word misspelt.
-  std::vector<std::pair<std::int32_t, std::int32_t>> checked;
-  TDocWindows::PendingWordChecker = [&](TDoc& d, bool) {
-    TDoc::TPendingSpellWord& w = d.PendingSpellWord;
-    if (w.Pending == 0) return;
-    TPar& par = *d.Par(w.Par);
-    par.ExtendCheckedSpan(0, par.CharCount());
-    par.AddSpellMark(w.Start, w.Start + w.Length, SpellColorMisspelled);
-    checked.emplace_back(w.Start, w.Length);
-    w.Pending = 0;
-  };
+  struct TMisspeltEverywhere : ILanguageServices {
+    void CheckPendingWord(TDoc& d, bool) override {
+      TDoc::TPendingSpellWord& w = d.PendingSpellWord;
+      if (w.Pending == 0) return;
+      TPar& par = *d.Par(w.Par);
+      par.ExtendCheckedSpan(0, par.CharCount());
+      par.AddSpellMark(w.Start, w.Start + w.Length, SpellColorMisspelled);
+      Checked.emplace_back(w.Start, w.Length);
+      w.Pending = 0;
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> Checked;
+  } spellchecker;
+  platform::TScopedService<ILanguageServices> spellcheckerScope(LanguageServicesSlot, spellchecker);
+  const auto& checked = spellchecker.Checked;
   TDocPosition end{1, 6, 0, 0};
   view::LocatePosition(doc, end, false);
   doc.PlaceCaret(end, 4);
@@ -736,7 +741,6 @@ TEST_F(DocFormTest, ADelimiterRunsAutoCorrectAndHandsTheEndedWordToTheSpellcheck
   QTest::keyClicks(&form, ",");
   Options()->Autocorrect.AsYouType = true;
   RegisterOperationBody(ocAutoCorrectTyped, nullptr);
-  TDocWindows::PendingWordChecker = nullptr;
   EXPECT_EQ(corrected.size(), 3u);
 }
 
@@ -846,11 +850,11 @@ TEST_F(DocFormTest, ScrollBarOptionsPlaceTheBarsAndTheButtonsThatRunTheirCommand
   TDocForm& form = Open(Write("three.rtf", kThreePars));
   TDoc& doc = *form.Doc;
   std::vector<int> ran;
-  TDocForm::CommandRunner = [&](TDocForm&, int command) { ran.push_back(command); };
+  formHost.Run = [&](TDocForm&, int command) { ran.push_back(command); };
   for (QToolButton* b : {&form.DraftSpdBtn(), &form.PrintLayoutSpdBtn(), &form.NavPrevBtn(), &form.NavObjBtn(),
                          &form.NavNextBtn()})
     b->click();
-  TDocForm::CommandRunner = nullptr;
+  formHost.Run = nullptr;
   EXPECT_EQ(ran, (std::vector<int>{8100, 8101, 4225, 4227, 4226}));
   EXPECT_TRUE(form.PrintLayoutSpdBtn().isChecked());
   // The view buttons above the vertical bar, the browse buttons below it; the horizontal bar

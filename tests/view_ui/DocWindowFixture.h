@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,25 @@ struct WindowHost : IDocDispatcherHost {
   bool IsWindowMinimised(TDoc& doc) override { return TDocWindows::IsWindowMinimised(doc); }
   void RestoreWindowState(TDoc& doc) override { TDocWindows::RestoreWindow(doc); }
   int Shown = 0;
+};
+
+// The main window's side of the document windows as a test sets it: the hooks set answer, the
+// others give the plain answers.
+struct FormHost : IDocFormHost {
+  void RunCommand(TDocForm& form, int command) override {
+    if (Run) Run(form, command);
+  }
+  bool IsCommandEnabled(TDocForm& form, int command) override { return Enabled && Enabled(form, command); }
+  bool PointerToolActive() override { return PointerTool && PointerTool(); }
+  bool FullScreenActive() override { return FullScreen && FullScreen(); }
+  void ContextMenu(TDocForm& form, TPoint client) override {
+    if (Menu) Menu(form, client);
+  }
+  std::function<void(TDocForm& form, int command)> Run;
+  std::function<bool(TDocForm& form, int command)> Enabled;
+  std::function<bool()> PointerTool;
+  std::function<bool()> FullScreen;
+  std::function<void(TDocForm& form, TPoint client)> Menu;
 };
 
 class DocWindowFixture : public testing::Test {
@@ -93,6 +113,8 @@ class DocWindowFixture : public testing::Test {
   TDocWindows windows{area};
   WindowHost host;
   platform::TScopedService<IDocDispatcherHost> hostScope{DocDispatcherHostSlot, host};
+  FormHost formHost;
+  platform::TScopedService<IDocFormHost> formHostScope{DocFormHostSlot, formHost};
   std::unique_ptr<TDocDispatcher> dispatcher;
 };
 

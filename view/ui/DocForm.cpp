@@ -52,12 +52,7 @@ using namespace platform;
 // document/FormatSubOperations.h (its list constants clash with the numeric edits' ones).
 void InvalidateAllParagraphs(TDoc& doc);
 
-std::function<void(TDocForm&, int)> TDocForm::CommandRunner;
-std::function<bool(TDocForm&, int)> TDocForm::CommandEnabled;
 bool TDocForm::TypingSoundsOn = false;
-std::function<bool()> TDocForm::PointerToolActive;
-std::function<void(TDocForm&, TPoint)> TDocForm::ContextMenuHandler;
-std::function<bool()> TDocForm::FullScreenActive;
 
 namespace {
 
@@ -203,7 +198,7 @@ void TDocForm::ArrangeControls() {
   const int h = height();
   const TOptions* o = Options();
   const bool embedded = (State & dwsEmbeddedPreview) != 0;
-  const bool full = FullScreenActive && FullScreenActive();
+  const bool full = DocFormHost().FullScreenActive();
   const bool draft = Doc != nullptr && Doc->ViewMode == vmDraft;
   const std::uint8_t bars = o != nullptr ? o->View.ScrollBars : 3;
   // The rulers as the view options say; the vertical one never in draft view.
@@ -894,11 +889,9 @@ void TDocForm::closeEvent(QCloseEvent* e) {
   if (TDocDispatcher* d = GetDocDispatcher(); d != nullptr && d->IsOpenDoc(doc)) d->CloseDoc(doc, false);
 }
 
-void TDocForm::RunCommand(int command) {
-  if (CommandRunner) CommandRunner(*this, command);
-}
+void TDocForm::RunCommand(int command) { DocFormHost().RunCommand(*this, command); }
 
-bool TDocForm::IsCommandEnabled(int command) { return CommandEnabled && CommandEnabled(*this, command); }
+bool TDocForm::IsCommandEnabled(int command) { return DocFormHost().IsCommandEnabled(*this, command); }
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard
@@ -1357,7 +1350,7 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
     UpdateCaretPosition();
     // The context menu opens at the caret, one pixel right of it and half its height down.
     const TPoint p = DocToView(TPoint{doc.CaretX + 1, doc.CaretY + std::max(1, CaretShape.Height / 2)});
-    if (ContextMenuHandler) ContextMenuHandler(*this, p);
+    DocFormHost().ContextMenu(*this, p);
     return;
   }
   if (vk == VK_ESCAPE) {
@@ -1376,9 +1369,9 @@ void TDocForm::WmKeyDown(const TKeyStroke& key) {
       HideWordCompletion();
     } else if (State & TrackingModes)
       CancelMode();
-    else if (PointerToolActive && PointerToolActive())
+    else if (DocFormHost().PointerToolActive())
       RunCommand(cmPointerToolOff);
-    else if (FullScreenActive && FullScreenActive())
+    else if (DocFormHost().FullScreenActive())
       RunCommand(cmFullScreen);
     else if (Doc->PreviewMode != 0)
       RunCommand(cmPrintPreview);

@@ -28,6 +28,7 @@
 class QLabel;
 class QToolButton;
 class TDoc;
+class TDocForm;
 class TDocPopupList;
 class TRuler;
 class TScrollBar95;
@@ -60,6 +61,24 @@ inline constexpr std::uint32_t dwsPageHint = 0x10000;
 inline constexpr std::uint32_t dwsPanning = 0x20000;
 inline constexpr std::uint32_t dwsWheelScrolling = 0x80000;
 inline constexpr std::uint32_t dwsLinkPressPending = 0x100000;
+
+// What the document window asks of the main window: running and enabling its commands
+// (buttons, Ctrl+Page Up/Down, Esc, the list keys), the modes Esc ends first (the pointer tool,
+// full-screen mode) and the context menu of the context-menu key. The main window registers
+// its answers; until then the plain ones hold (nothing run or enabled, neither mode, no menu).
+class IDocFormHost {
+ public:
+  virtual ~IDocFormHost() = default;
+  virtual void RunCommand(TDocForm& /*form*/, int /*command*/) {}
+  virtual bool IsCommandEnabled(TDocForm& /*form*/, int /*command*/) { return false; }
+  virtual bool PointerToolActive() { return false; }
+  virtual bool FullScreenActive() { return false; }
+  // The menu of a right press at the client point.
+  virtual void ContextMenu(TDocForm& /*form*/, TPoint /*client*/) {}
+};
+
+inline platform::TServiceSlot<IDocFormHost> DocFormHostSlot{"document window host", platform::PlainService};
+inline IDocFormHost& DocFormHost() { return DocFormHostSlot.Get(); }
 
 class TDocForm : public TCommandForm, public TDocWindowLink, private platform::ICaretSurface {
   Q_OBJECT
@@ -183,17 +202,8 @@ class TDocForm : public TCommandForm, public TDocWindowLink, private platform::I
   void CnChar(char32_t c);
   void InsertImeText(const std::u16string& text);
   bool InsertCharacterByCode(std::string_view text);
-  // Commands the window runs (buttons, Ctrl+Page Up/Down, Esc); none until the command
-  // manager is plugged in.
-  static std::function<void(TDocForm& form, int command)> CommandRunner;
-  static std::function<bool(TDocForm& form, int command)> CommandEnabled;
   // Typing sounds (keystrokes, Caps Lock and Num Lock); off until the sound options exist.
   static bool TypingSoundsOn;
-  // The main window's pointer tool and full-screen mode, which Esc ends first.
-  static std::function<bool()> PointerToolActive;
-  static std::function<bool()> FullScreenActive;
-  // The context menu of a right press at a client point (the menus come later).
-  static std::function<void(TDocForm& form, TPoint client)> ContextMenuHandler;
 
   // Close.
   bool FormCloseQuery();

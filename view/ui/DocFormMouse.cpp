@@ -224,7 +224,7 @@ void TDocForm::HitTestAt(TPoint client, view::TDocHitInfo& hit) {
   view::THitContext context;
   context.ViewOrigin = TPoint{ViewRect.left, ViewRect.top};
   context.Selecting = (State & (dwsMouseSelecting | dwsColumnSelecting)) != 0;
-  context.PointerTool = MouseMode() != 0 || (PointerToolActive && PointerToolActive());
+  context.PointerTool = MouseMode() != 0 || DocFormHost().PointerToolActive();
   context.BulletSelection = BulletMode;
   view::HitTest(*Doc, view::StoredPageArrangement(), client, context, hit, &HitLists);
 }

@@ -9,6 +9,7 @@
 
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "document/LanguageServices.h"
 #include "foundation/Options.h"
 #include "document/Paragraph.h"
 #include "document/ShellServices.h"
@@ -372,11 +373,7 @@ bool TDocWindows::RequestCaretShow(TDoc& doc) {
   return true;
 }
 
-std::function<void(TDoc&, bool)> TDocWindows::PendingWordChecker;
-
-void TDocWindows::CheckPendingSpellcheckWord(TDoc& doc, bool repaint) {
-  if (PendingWordChecker) PendingWordChecker(doc, repaint);
-}
+void TDocWindows::CheckPendingSpellcheckWord(TDoc& doc, bool repaint) { LanguageServices().CheckPendingWord(doc, repaint); }
 
 bool TDocWindows::IsNavigationKeyHandled(TDoc& doc) {
   return doc.Window != nullptr && view::IsNavigationKey(DocFormOf(doc)->LastKeyCode);

@@ -91,10 +91,8 @@ class TDocWindows : public IDocWindowServices, public ICaretServices {
   platform::ISystemCaret* SystemCaret(TDoc& doc) override;
   bool RequestCaretShow(TDoc& doc) override;
   bool IsNavigationKeyHandled(TDoc& doc) override;
+  // The language tools check the word waiting as you type.
   void CheckPendingSpellcheckWord(TDoc& doc, bool repaint) override;
-  // The spellchecker's check of the word waiting as you type (marks it, clears Pending);
-  // nothing until the language tools plug it in.
-  static std::function<void(TDoc& doc, bool repaint)> PendingWordChecker;
   std::uint32_t TrackingState(TDoc& doc) override;
 
  private:

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc == 3 && std::strcmp(argv[1], "--probe") == 0) return Probe(argv[2]);
   platform::TLocalSocketChannel channel;
-  platform::InstanceChannelSlot.Register(&channel);
+  platform::TScopedService registration(platform::InstanceChannelSlot, channel);
   std::vector<AnsiString> params(argv + 1, argv + argc);
   SetCommandLineParams(params);
   ParseCommandLine();
