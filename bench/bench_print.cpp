@@ -37,7 +37,7 @@ TDoc& LaidOutThousandPages() {
   static std::unique_ptr<TDoc> doc = [] {
     TProcessRoot& root = bench::ProcessRoot();
     root.Register(LayoutServicesSlot, view::LayoutServicesInstance());
-    platform::InstallQtCanvasBackend();
+    static platform::TQtCanvasScope canvases;
     auto d = bench::ThousandPages(true);
     view::CompletePagination(*d);
     return d;

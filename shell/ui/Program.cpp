@@ -160,7 +160,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
       for (const AnsiString& file : CommandLineFiles)
         if (dispatcher->OpenFile(file)) {
           CommandManager().Execute(cmPrintDocument);
-          CommandManager().Execute(cmCloseDocument);
+          CommandManager().Execute(cmClose);
         }
       // The loop has not started: its end is queued.
       QTimer::singleShot(0, [] { platform::Application::Quit(0); });

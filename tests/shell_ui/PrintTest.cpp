@@ -219,9 +219,7 @@ bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QString:
 
 class PdfPrintTest : public shelluitest::MainFormFixture {
  protected:
-  PdfPrintTest() {
-    platform::InstallQtCanvasBackend();
-  }
+  platform::TQtCanvasScope canvases;
   platform::TQtPrinting printing;
   print::IPrintJobHost host;
 };
