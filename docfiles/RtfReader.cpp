@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -15,6 +16,18 @@
 #include "platform/CodePage.h"
 
 namespace {
+
+// Moves a finished paragraph's bytes into a block of exactly their size: the growing block it
+// leaves is taken up again by the next paragraph's, so the loaded document keeps no spare
+// capacity in between.
+void FitToSize(TMemory& memory) {
+  const std::int32_t size = memory.Size();
+  if (size == 0 || memory.Capacity() == size) return;
+  void* block = std::malloc(static_cast<std::size_t>(size));
+  if (block == nullptr) return;  // keep the larger block
+  std::memcpy(block, memory.Data(), static_cast<std::size_t>(size));
+  memory.Attach(block, size);
+}
 
 // Destinations nested deeper than this (a field in the result of a field in ...) are skipped.
 constexpr int MaxDestinationNesting = 200;
@@ -597,6 +610,8 @@ void TRtfReader::EndParagraph(int code) {
     AppendSpecialChar(pcParEnd);
   }
   ApplyPendingTabs(ending->Format);
+  FitToSize(ending->Content);
+  FitToSize(ending->PlainText);
   TPar* par = NewPar();
   par->Format = ending->Format;
   ctx_.CurrentPar = par;

@@ -9,9 +9,20 @@
 void TLineOnPageInfo::ApplyTo(TLine& line) const { line.Placement = *this; }
 
 TLine::TLine(TPar& par, std::int32_t width, std::int32_t index)
-    : Par(&par), Width(width), Index(index), StartFormat(DefaultCharFormat) {}
+    : Par(&par), Width(width), Index(index) {}
 
 TLine::~TLine() = default;
+
+TCharFormat TLine::StartFormat() const { return startFormat_ != nullptr ? *startFormat_ : DefaultCharFormat; }
+
+void TLine::SetStartFormat(const TCharFormat& format) {
+  if (format == DefaultCharFormat)
+    startFormat_.reset();
+  else if (startFormat_ != nullptr)
+    *startFormat_ = format;
+  else
+    startFormat_ = std::make_unique<TCharFormat>(format);
+}
 
 void TLine::Build(TLayoutState& state) {
   // The rest of the paragraph in one line, without measuring.

@@ -66,15 +66,18 @@ class TLine {
   std::int32_t Width;
   std::int32_t Index;
   std::int32_t ContentOffset = 0;  // content offset where the line starts
-  TCharFormat StartFormat;         // layout character format in effect at ContentOffset
   std::int32_t FirstChar = 0;      // first character of the line
   std::int32_t CharCount = 0;      // characters in the line
   TLineOnPageInfo Placement;
 
+  // The layout character format in effect at ContentOffset. The plain line keeps a copy when
+  // it is not the default format; layout's line names it in the document's format pool.
+  virtual TCharFormat StartFormat() const;
+  virtual void SetStartFormat(const TCharFormat& format);
   // Consumes content from the shared state and fills the line up to its width: advances the
   // state's ContentOffset and CharIndex, applies the attribute tags it passes to its Format
   // and sets CharCount. Must consume at least one item while content is left. (The paragraph
-  // sets ContentOffset, FirstChar and StartFormat before it calls Build.)
+  // sets ContentOffset, FirstChar and the start format before it calls Build.)
   virtual void Build(TLayoutState& state);
   // Alignment, justification, conversion to zoomed pixels, the list label's layout.
   virtual void Finish() {}
@@ -84,6 +87,9 @@ class TLine {
   // The line's last character is a column, line or page break.
   bool EndsWithBreak() const;
   bool IsPlacedOnPage() const { return Placement.Page != nullptr; }
+
+ private:
+  std::unique_ptr<TCharFormat> startFormat_;  // nullptr: the default format
 };
 
 class ILayoutServices {

@@ -202,7 +202,7 @@ TLineList TPar::RebuildLinesFrom(std::int32_t firstLine, std::int32_t lineWidth,
     state.Format = DefaultCharFormat;
   } else {
     const TLine& from = *lines_[static_cast<std::size_t>(firstLine)];
-    state.Format = from.StartFormat;
+    state.Format = from.StartFormat();
     state.ContentOffset = from.ContentOffset;
     state.CharIndex = from.FirstChar;
   }
@@ -222,7 +222,7 @@ TLineList TPar::RebuildLinesFrom(std::int32_t firstLine, std::int32_t lineWidth,
     if (line == nullptr) break;
     line->ContentOffset = state.ContentOffset;
     line->FirstChar = state.CharIndex;
-    line->StartFormat = state.Format;
+    line->SetStartFormat(state.Format);
     const std::int32_t before = state.ContentOffset;
     line->Build(state);
     lines_.push_back(std::move(line));

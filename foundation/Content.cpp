@@ -1,7 +1,9 @@
 #include "foundation/Content.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 std::uint8_t PlainCodeOf(std::uint8_t code, std::int32_t value) {
@@ -337,16 +339,18 @@ TNormalizeResult NormalizeContent(TMemory& content, const TNormalizeContext& con
   for (std::size_t k = 0; k < ordered.size() && !changed; ++k)
     changed = !keep[k] || ordered[k].offset != items[k].offset;
   if (changed) {
-    TMemory rebuilt;
-    rebuilt.SetSize(static_cast<std::int32_t>(newSize));
-    std::uint8_t* out = rebuilt.Data();
+    // The rebuilt stream takes exactly its size: a document laid out after loading keeps no
+    // spare capacity in the streams it normalised (an edit grows them again as it needs).
+    auto* block = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(std::max<std::int64_t>(newSize, 1))));
+    if (block == nullptr) throw std::bad_alloc();
+    std::uint8_t* out = block;
     for (std::size_t k = 0; k < ordered.size(); ++k) {
       if (!keep[k]) continue;
       std::memcpy(out, data + ordered[k].offset, static_cast<std::size_t>(ordered[k].length));
       out += ordered[k].length;
     }
     if (size > tailOffset) std::memcpy(out, data + tailOffset, static_cast<std::size_t>(size - tailOffset));
-    content = std::move(rebuilt);
+    content.Attach(block, static_cast<std::int32_t>(newSize));
     result.Changed = true;
   }
 

@@ -163,16 +163,13 @@ void TLineBuilder::Run() {
   wrap = doc.StateFlags[dsNoWrapping] == 0;
   const THyphenationInquiry& q = doc.HyphenationInquiry;
   inquiryLine = doc.StateFlags[dsHyphenationInquiry] != 0 && q.Par == par.Index() && q.Line == L.Index;
-  if (!IsZoomedPass(doc)) {
-    L.StartFormatIndex = doc.InternCharFormat(m.Format);
-    doc.GetPooledCharFormat(L.StartFormatIndex, L.StartFormat);
-  }
+  if (!IsZoomedPass(doc)) L.StartFormatIndex = doc.InternCharFormat(m.Format);
   StartLine();
   pos = L.ContentOffset;
   Walk();
   state_.ContentOffset = L.ContentOffset + L.ContentLength;
   state_.CharIndex = L.FirstChar + L.CharCount;
-  state_.Format = L.StartFormat;
+  state_.Format = L.StartFormat();
 }
 
 void TLineBuilder::StartLine() {
@@ -923,6 +920,12 @@ void TLine::ClearPage() {
 }
 
 TDoc& TLine::Doc() const { return *Par->Doc; }
+
+TCharFormat TLine::StartFormat() const {
+  TCharFormat format;
+  Doc().GetPooledCharFormat(StartFormatIndex, format);
+  return format;
+}
 
 bool TLine::IsLastLine() const { return Index == Par->LineCount() - 1 || FirstChar + CharCount >= Par->CharCount(); }
 

@@ -100,6 +100,9 @@ class TLine : public ::TLine {
   // character i.
   TLinePositions XPositions;
 
+  // The pooled format StartFormatIndex names (set by Build, not by the paragraph).
+  TCharFormat StartFormat() const override;
+  void SetStartFormat(const TCharFormat& /*format*/) override {}
   void Build(TLayoutState& state) override;
   // Alignment, then the metrics in screen pixels and the box height.
   void Finish() override;

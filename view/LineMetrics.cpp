@@ -22,7 +22,6 @@ std::int32_t VerticalZoom(const TDoc& doc) { return doc.ZoomY > 0 ? doc.ZoomY : 
 // Everything of a line that the zoomed pass changes.
 struct TSavedLine {
   std::int32_t ContentOffset, FirstChar, CharCount, Width, Index;
-  TCharFormat StartFormat;
   std::int32_t BaseAscent, StartFormatIndex, Column, Ascent, Descent, LayoutAscent, ContentLength, TopGap,
       NoteGap, Height, Top, SpacingOverlap, PageSlot;
   TPage* Page;
@@ -32,7 +31,7 @@ struct TSavedLine {
 
   explicit TSavedLine(const TLine& l)
       : ContentOffset(l.ContentOffset), FirstChar(l.FirstChar), CharCount(l.CharCount), Width(l.Width),
-        Index(l.Index), StartFormat(l.StartFormat), BaseAscent(l.BaseAscent), StartFormatIndex(l.StartFormatIndex),
+        Index(l.Index), BaseAscent(l.BaseAscent), StartFormatIndex(l.StartFormatIndex),
         Column(l.Column), Ascent(l.Ascent), Descent(l.Descent), LayoutAscent(l.LayoutAscent),
         ContentLength(l.ContentLength), TopGap(l.TopGap), NoteGap(l.NoteGap), Height(l.Height), Top(l.Top),
         SpacingOverlap(l.SpacingOverlap), PageSlot(l.PageSlot), Page(l.Page), LastFootnoteRef(l.LastFootnoteRef),
@@ -44,7 +43,6 @@ struct TSavedLine {
     l.CharCount = CharCount;
     l.Width = Width;
     l.Index = Index;
-    l.StartFormat = StartFormat;
     l.BaseAscent = BaseAscent;
     l.StartFormatIndex = StartFormatIndex;
     l.Column = Column;
@@ -296,9 +294,7 @@ void TLine::ComputeZoomedWidths() {
     TLineGuard lineGuard(*this);
     TZoomedFlag zoomedModel(doc);
     TFlagScope zoomed(doc, dsZoomedMeasuring, true);
-    TCharFormat f;
-    doc.GetPooledCharFormat(StartFormatIndex, f);
-    SetMeasuringFormat(doc, f);
+    SetMeasuringFormat(doc, StartFormat());
     if (TTabManager* tabs = TabManager()) tabs->PrepareParagraphTabs(Par->Format.TabTable, Par->Format.RightIndent, doc.DefaultTab);
     TLayoutState state;
     state.Par = Par;

@@ -629,8 +629,7 @@ void TLinePainter::BuildSelection() {
 
 void TLinePainter::Background() {
   platform::TCanvas& dc = *s.Dc;
-  TCharFormat start;
-  doc.GetPooledCharFormat(L.StartFormatIndex, start);
+  const TCharFormat start = L.StartFormat();
   s.Format = start;
   if (s.Screen) {
     dc.FillSolidRect({0, 0, s.BandWidth, s.BandHeight}, PaletteColor(csPageBackground));
@@ -738,9 +737,7 @@ void TLinePainter::ListLabel() {
 
 void TLinePainter::Text() {
   if (s.TextHidden) return;
-  TCharFormat start;
-  doc.GetPooledCharFormat(L.StartFormatIndex, start);
-  s.Format = start;
+  s.Format = L.StartFormat();
   s.FontDue = true;
   s.TextColor = s.RunColor();
   s.Dc->SetTextColor(s.TextColor);

@@ -179,8 +179,8 @@ TEST(ParagraphTest, ReformatBuildsLinesThroughTheLayoutServices) {
   EXPECT_EQ(par->Line(1)->FirstChar, 3);
   EXPECT_EQ(par->Line(2)->FirstChar, 6);
   EXPECT_EQ(par->Line(2)->CharCount, 2);
-  EXPECT_EQ(par->Line(1)->StartFormat.Bold, 1);
-  EXPECT_EQ(par->Line(2)->StartFormat.Bold, 0);
+  EXPECT_EQ(par->Line(1)->StartFormat().Bold, 1);
+  EXPECT_EQ(par->Line(2)->StartFormat().Bold, 0);
   EXPECT_EQ(layout.finished, (std::vector<int>{2, 1, 0}));  // finished last first
 
   // From line 1 on: the layout format at that line's start is restored.
@@ -190,7 +190,7 @@ TEST(ParagraphTest, ReformatBuildsLinesThroughTheLayoutServices) {
   ASSERT_EQ(par->LineCount(), 2);
   EXPECT_EQ(par->Line(1)->FirstChar, 3);
   EXPECT_EQ(par->Line(1)->CharCount, 5);
-  EXPECT_EQ(par->Line(1)->StartFormat.Bold, 1);
+  EXPECT_EQ(par->Line(1)->StartFormat().Bold, 1);
   EXPECT_EQ(layout.finished, (std::vector<int>{1}));
 
   par->Reformat(false, 0);

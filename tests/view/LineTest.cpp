@@ -479,10 +479,10 @@ TEST_F(LineTest, StartFormatOfEachLineIsPooledAndRebuildsLaterLines) {
   content.Text("aa ").Tag(2, 1).Text("bb c").Tag(2, 0).Text("c").ParEnd();
   TPar& par = Lay(content, 3 * w);
   ASSERT_EQ(LineTexts(par), (Strings{"aa ", "bb ", "cc\x02"}));
-  EXPECT_EQ(LineOf(par, 1).StartFormat.Bold, 0);
+  EXPECT_EQ(LineOf(par, 1).StartFormat().Bold, 0);
   EXPECT_EQ(LineOf(par, 1).ContentOffset, 3);
-  EXPECT_EQ(LineOf(par, 2).StartFormat.Bold, 1);
-  EXPECT_EQ(LineOf(par, 1).StartFormat.FontSize, DefaultCharFormat.FontSize);
+  EXPECT_EQ(LineOf(par, 2).StartFormat().Bold, 1);
+  EXPECT_EQ(LineOf(par, 1).StartFormat().FontSize, DefaultCharFormat.FontSize);
   const auto before = LineOf(par, 2).XPositions.Values();
   par.FormatLines(1, 3 * w);
   ExpectInvariants(par);
