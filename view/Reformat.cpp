@@ -197,7 +197,7 @@ bool RebreakAfterEdit(TDoc& doc, TPar& par, const TKeptEdit& edit, std::int32_t 
         (oldIndex != built.Index && (oldIndex < 2 || built.Index < 2)))
       return -1;
     if (o->ContentOffset != b->ContentOffset - delta || o->StartFormatIndex != b->StartFormatIndex ||
-        o->StartFormat != b->StartFormat || o->CharCount != b->CharCount || o->ContentLength != b->ContentLength ||
+        o->CharCount != b->CharCount || o->ContentLength != b->ContentLength ||
         o->Hyphenated != b->Hyphenated || oldBefore->Hyphenated || newBefore->Hyphenated)
       return -1;
     return r;
