@@ -6,6 +6,7 @@
 #include "foundation/Constant.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Options.h"
+#include "foundation/SharedManagers.h"
 #include "platform/Canvas.h"
 
 namespace {
@@ -28,7 +29,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::unique_ptr<TColorManager> TheColorManager;
 
 }  // namespace
 
@@ -132,11 +132,17 @@ void TColorManager::GetColorName(TColorRef color, AnsiString& name) {
   name = text;
 }
 
-TColorManager* ColorManager() { return TheColorManager.get(); }
-
-TColorManager& CreateColorManager() {
-  TheColorManager = std::make_unique<TColorManager>();
-  return *TheColorManager;
+TColorManager* ColorManager() {
+  TFormattingManagers* managers = CurrentFormattingManagers();
+  return managers ? managers->Colors.get() : nullptr;
 }
 
-void FreeColorManager() { TheColorManager.reset(); }
+TColorManager& CreateColorManager() {
+  TFormattingManagers& managers = FormattingManagersInEffect();
+  managers.Colors = std::make_unique<TColorManager>();
+  return *managers.Colors;
+}
+
+void FreeColorManager() {
+  if (TFormattingManagers* managers = CurrentFormattingManagers()) managers->Colors.reset();
+}

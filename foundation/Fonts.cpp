@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <memory>
 #include <set>
 
 #include "foundation/Folders.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/SharedManagers.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -52,14 +54,19 @@ std::int32_t SystemDefaultCharset() {
 
 bool IsSet(std::int32_t v) { return v != 0 && v != NotSet; }
 
-TFontManager* gFontManager = nullptr;
-
 // The font manager's faces, registered while it exists.
 struct TManagerFaces final : IFontFaces {
-  std::int32_t FaceOf(std::int32_t index) override { return gFontManager ? gFontManager->FaceIdOf(index) : index; }
+  explicit TManagerFaces(TFontManager& manager) : manager_(manager) {}
+  std::int32_t FaceOf(std::int32_t index) override { return manager_.FaceIdOf(index); }
+
+ private:
+  TFontManager& manager_;
 };
-TManagerFaces gManagerFaces;
-std::optional<platform::TScopedService<IFontFaces>> gFacesRegistration;
+
+TFontManager* CurrentFontManager() {
+  TFormattingManagers* managers = CurrentFormattingManagers();
+  return managers ? managers->Fonts.get() : nullptr;
+}
 
 // The start-up's default formats name the document and interface fonts. The format records
 // keep them constant for everyone else; the font manager sets the font once.
@@ -576,25 +583,29 @@ void TFontManager::Refresh() {
 }
 
 TFontManager* FontManager() {
-  QV_ASSERT(gFontManager != nullptr && "font manager used before it was set up");
-  return gFontManager;
+  TFontManager* manager = CurrentFontManager();
+  QV_ASSERT(manager != nullptr && "font manager used before it was set up");
+  return manager;
 }
 
-bool FontManagerCreated() { return gFontManager != nullptr; }
+bool FontManagerCreated() { return CurrentFontManager() != nullptr; }
 
 TFontManager& CreateFontManager(TFontManagerSetup setup) {
   FreeFontManager();
-  gFontManager = new TFontManager(std::move(setup));
-  gFacesRegistration.emplace(FontFacesSlot, gManagerFaces);
-  ApplyDefaultFonts(gFontManager->DocumentFont, gFontManager->DefaultFont);
-  return *gFontManager;
+  TFormattingManagers& managers = FormattingManagersInEffect();
+  managers.Fonts = std::make_unique<TFontManager>(std::move(setup));
+  managers.Faces = std::make_unique<TManagerFaces>(*managers.Fonts);
+  managers.FacesRegistration = std::make_unique<platform::TScopedService<IFontFaces>>(FontFacesSlot, *managers.Faces);
+  ApplyDefaultFonts(managers.Fonts->DocumentFont, managers.Fonts->DefaultFont);
+  return *managers.Fonts;
 }
 
 void FreeFontManager() {
-  if (!gFontManager) return;
-  gFacesRegistration.reset();
-  delete gFontManager;
-  gFontManager = nullptr;
+  TFormattingManagers* managers = CurrentFormattingManagers();
+  if (!managers || !managers->Fonts) return;
+  managers->FacesRegistration.reset();
+  managers->Fonts.reset();
+  managers->Faces.reset();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "foundation/Fonts.h"
+#include "foundation/SharedManagers.h"
 
 using platform::ReadS16BE;
 using platform::ReadU16BE;
@@ -295,21 +296,28 @@ void TKerningManager::Reset() {
 }
 
 namespace {
-std::unique_ptr<TKerningManager> gKerningManager;
+TKerningManager* CurrentKerningManager() {
+  TFormattingManagers* managers = CurrentFormattingManagers();
+  return managers ? managers->Kerning.get() : nullptr;
 }
+}  // namespace
 
 TKerningManager* KerningManager() {
-  QV_ASSERT(gKerningManager != nullptr && "kerning manager used before it was set up");
-  return gKerningManager.get();
+  TKerningManager* manager = CurrentKerningManager();
+  QV_ASSERT(manager != nullptr && "kerning manager used before it was set up");
+  return manager;
 }
 
 TKerningManager& CreateKerningManager() {
-  gKerningManager = std::make_unique<TKerningManager>();
-  return *gKerningManager;
+  TFormattingManagers& managers = FormattingManagersInEffect();
+  managers.Kerning = std::make_unique<TKerningManager>();
+  return *managers.Kerning;
 }
 
-void FreeKerningManager() { gKerningManager.reset(); }
+void FreeKerningManager() {
+  if (TFormattingManagers* managers = CurrentFormattingManagers()) managers->Kerning.reset();
+}
 
 void ResetKerningPairs() {
-  if (gKerningManager) gKerningManager->Reset();
+  if (TKerningManager* manager = CurrentKerningManager()) manager->Reset();
 }

@@ -1,12 +1,12 @@
 #include "foundation/KeyboardLayouts.h"
 
 #include "foundation/Languages.h"
+#include "foundation/SharedManagers.h"
 #include "foundation/Unicode.h"
 #include "platform/CodePage.h"
 
 namespace {
 
-std::unique_ptr<TLayoutManager> TheLayoutManager;
 
 // The byte of a code point in the code page; 0 when it has none of its own.
 std::uint8_t ByteInCodePage(char32_t c, int codePage) {
@@ -90,12 +90,18 @@ std::uint32_t TLayoutManager::GetActiveLayout() const {
   return Layouts[static_cast<size_t>(index)]->Handle;
 }
 
-TLayoutManager* LayoutManager() { return TheLayoutManager.get(); }
-
-TLayoutManager& CreateLayoutManager() {
-  TheLayoutManager = std::make_unique<TLayoutManager>();
-  TheLayoutManager->Refresh();
-  return *TheLayoutManager;
+TLayoutManager* LayoutManager() {
+  TFormattingManagers* managers = CurrentFormattingManagers();
+  return managers ? managers->Layouts.get() : nullptr;
 }
 
-void FreeLayoutManager() { TheLayoutManager.reset(); }
+TLayoutManager& CreateLayoutManager() {
+  TFormattingManagers& managers = FormattingManagersInEffect();
+  managers.Layouts = std::make_unique<TLayoutManager>();
+  managers.Layouts->Refresh();
+  return *managers.Layouts;
+}
+
+void FreeLayoutManager() {
+  if (TFormattingManagers* managers = CurrentFormattingManagers()) managers->Layouts.reset();
+}

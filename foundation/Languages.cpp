@@ -12,8 +12,6 @@
 
 namespace {
 
-std::unique_ptr<TLangManager> TheLangManager;
-
 constexpr const char* HistorySection = "LangHistory";
 
 AnsiString PositionName(int position) { return AnsiString(1, static_cast<char>('A' + position)); }
@@ -128,22 +126,28 @@ void TLangManager::DrawLanguageItem(std::int32_t language, platform::TCanvas& ca
 TStatusBarIcons& GetStatusBarIcons() { return SharedStatusBarIcons(); }
 
 TLangManager& GetLangManager() {
-  if (!TheLangManager) {
-    TheLangManager = std::make_unique<TLangManager>();
-    TheLangManager->LoadLanguages();
+  std::unique_ptr<TLangManager>& manager = FormattingManagersInEffect().Languages;
+  if (!manager) {
+    manager = std::make_unique<TLangManager>();
+    manager->LoadLanguages();
     if (OptionsHolderCreated()) {
-      TheLangManager->LoadHistory(OptionsHolder().GetStorage());
+      manager->LoadHistory(OptionsHolder().GetStorage());
     } else {
       TRegistryEx store;
-      TheLangManager->LoadHistory(store);
+      manager->LoadHistory(store);
     }
   }
-  return *TheLangManager;
+  return *manager;
 }
 
-TLangManager* LangManagerIfCreated() { return TheLangManager.get(); }
+TLangManager* LangManagerIfCreated() {
+  TFormattingManagers* managers = CurrentFormattingManagers();
+  return managers ? managers->Languages.get() : nullptr;
+}
 
-void FreeLangManager() { TheLangManager.reset(); }
+void FreeLangManager() {
+  if (TFormattingManagers* managers = CurrentFormattingManagers()) managers->Languages.reset();
+}
 
 int IndexOfLanguageEntry(const std::vector<std::pair<std::int32_t, std::int32_t>>& entries, int lastIndex,
                          std::int32_t language) {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "foundation/OptionsHolder.h"
-#include "foundation/SharedManagers.h"
+#include "foundation/Startup.h"
 #include "platform/Core.h"
 
 namespace {
@@ -21,8 +21,8 @@ TProcessRoot::TProcessRoot(TProcessSetup setup) {
     teardown_.push_back([] { FreeOptions(); });
     CreateOptionsHolder(setup.Environment);
     teardown_.push_back([] { FreeOptionsHolder(); });
-    CreateSharedManagers(std::move(setup.FontManager), setup.KeyboardLayouts);
-    teardown_.push_back([] { FreeSharedManagers(); });
+    auto managers = std::make_shared<TFormattingManagersScope>(std::move(setup.FontManager), setup.KeyboardLayouts);
+    teardown_.push_back([managers]() mutable { managers.reset(); });
   } catch (...) {
     TearDown();
     throw;

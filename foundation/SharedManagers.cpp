@@ -6,6 +6,7 @@
 
 #include "foundation/ColorReduction.h"
 #include "foundation/Colors.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/Kerning.h"
 #include "foundation/KeyboardLayouts.h"
 #include "foundation/Languages.h"
@@ -42,18 +43,20 @@ AnsiString Upper(AnsiString s) {
   return s;
 }
 
+TFormattingManagers* Current = nullptr;
+
+}  // namespace
+
 // The names (upper case, sorted, each with its row) and the substitutes in row order.
-struct TSubstitutionLists {
+struct TFontSubstitutionLists {
   std::vector<std::pair<AnsiString, std::size_t>> Names;
   std::vector<AnsiString> Substitutes;
 };
-std::unique_ptr<TSubstitutionLists> Substitution;
-std::unique_ptr<TServiceBitmap> ServiceBitmaps[2];
-std::unique_ptr<TCaretBitmap> TheCaretBitmap;
-std::unique_ptr<TStatusBarIcons> TheStatusBarIcons;
 
-void CreateSubstitutionLists() {
-  auto lists = std::make_unique<TSubstitutionLists>();
+namespace {
+
+std::unique_ptr<TFontSubstitutionLists> CreateSubstitutionLists() {
+  auto lists = std::make_unique<TFontSubstitutionLists>();
   for (std::size_t row = 0; row < Rows.size(); ++row) {
     const AnsiString text = Rows[row];
     const std::size_t comma = text.find(',');
@@ -62,38 +65,74 @@ void CreateSubstitutionLists() {
   }
   std::stable_sort(lists->Names.begin(), lists->Names.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  Substitution = std::move(lists);
+  return lists;
 }
 
 }  // namespace
 
+TFormattingManagers::TFormattingManagers() = default;
+TFormattingManagers::~TFormattingManagers() { Free(); }
+
+void TFormattingManagers::Free() {
+  Substitution.reset();
+  ServiceBitmaps[0].reset();
+  ServiceBitmaps[1].reset();
+  CaretBitmap.reset();
+  Colors.reset();
+  Kerning.reset();
+  Styles.reset();
+  Tabs.reset();
+  Layouts.reset();
+  FacesRegistration.reset();
+  Fonts.reset();
+  Faces.reset();
+  StatusBarIcons.reset();
+  Languages.reset();
+}
+
+TFormattingManagers* CurrentFormattingManagers() { return Current; }
+
+TFormattingManagers& FormattingManagersInEffect() {
+  QV_ASSERT(Current != nullptr && "a shared manager made outside every managers scope");
+  return *Current;
+}
+
+TFormattingManagers* SetCurrentFormattingManagers(TFormattingManagers* managers) {
+  TFormattingManagers* previous = Current;
+  Current = managers;
+  return previous;
+}
+
 const std::vector<const char*>& FontSubstitutionRows() { return Rows; }
 
 bool FindFontSubstitute(const AnsiString& name, AnsiString& substitute) {
-  if (!Substitution) return false;
+  const TFontSubstitutionLists* lists = Current ? Current->Substitution.get() : nullptr;
+  if (!lists) return false;
   const AnsiString key = Upper(name);
-  auto it = std::lower_bound(Substitution->Names.begin(), Substitution->Names.end(), key,
+  auto it = std::lower_bound(lists->Names.begin(), lists->Names.end(), key,
                              [](const auto& e, const AnsiString& k) { return e.first < k; });
-  if (it == Substitution->Names.end() || it->first != key) return false;
-  substitute = Substitution->Substitutes[it->second];
+  if (it == lists->Names.end() || it->first != key) return false;
+  substitute = lists->Substitutes[it->second];
   return true;
 }
 
 TServiceBitmap* SharedServiceBitmap(int index) {
-  return index == 0 || index == 1 ? ServiceBitmaps[index].get() : nullptr;
+  return Current && (index == 0 || index == 1) ? Current->ServiceBitmaps[index].get() : nullptr;
 }
 
-TCaretBitmap* SharedCaretBitmap() { return TheCaretBitmap.get(); }
+TCaretBitmap* SharedCaretBitmap() { return Current ? Current->CaretBitmap.get() : nullptr; }
 
 TStatusBarIcons& SharedStatusBarIcons() {
-  if (!TheStatusBarIcons) TheStatusBarIcons = std::make_unique<TStatusBarIcons>();
-  return *TheStatusBarIcons;
+  TFormattingManagers& managers = FormattingManagersInEffect();
+  if (!managers.StatusBarIcons) managers.StatusBarIcons = std::make_unique<TStatusBarIcons>();
+  return *managers.StatusBarIcons;
 }
 
 void CreateSharedManagers(TFontManagerSetup fonts, bool keyboardLayouts) {
-  CreateSubstitutionLists();
-  for (auto& bitmap : ServiceBitmaps) bitmap = std::make_unique<TServiceBitmap>();
-  TheCaretBitmap = std::make_unique<TCaretBitmap>();
+  TFormattingManagers& managers = FormattingManagersInEffect();
+  managers.Substitution = CreateSubstitutionLists();
+  for (auto& bitmap : managers.ServiceBitmaps) bitmap = std::make_unique<TServiceBitmap>();
+  managers.CaretBitmap = std::make_unique<TCaretBitmap>();
   if (!fonts.Substitutes) fonts.Substitutes = FindFontSubstitute;
   CreateFontManager(std::move(fonts));
   CreateColorManager();  // holds the options' colour scheme
@@ -104,16 +143,5 @@ void CreateSharedManagers(TFontManagerSetup fonts, bool keyboardLayouts) {
 }
 
 void FreeSharedManagers() {
-  Substitution.reset();
-  ServiceBitmaps[0].reset();
-  ServiceBitmaps[1].reset();
-  TheCaretBitmap.reset();
-  FreeColorManager();
-  FreeKerningManager();
-  FreeStyleManager();
-  FreeTabManager();
-  FreeLayoutManager();
-  FreeFontManager();
-  TheStatusBarIcons.reset();
-  FreeLangManager();
+  if (Current) Current->Free();
 }

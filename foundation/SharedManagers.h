@@ -1,16 +1,65 @@
 // The shared formatting registries of the program, created once at start-up and freed at
-// shut-down in a fixed order. CreateSharedManagers needs the font backend registered;
-// TProcessRoot calls both.
+// shut-down in a fixed order. They are kept in a TFormattingManagers that a
+// TFormattingManagersScope (foundation/Startup.h) owns and puts in effect; the process root has
+// one. CreateSharedManagers needs the font backend registered.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "foundation/Fonts.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 
+class IFontFaces;
 class TCaretBitmap;
+class TColorManager;
+class TKerningManager;
+class TLangManager;
+class TLayoutManager;
 class TServiceBitmap;
 class TStatusBarIcons;
+class TStyleManager;
+class TTabManager;
+struct TFontSubstitutionLists;
+
+// The storage of the shared managers. The accessors (FontManager(), ColorManager(), ...) and
+// the Create and Free functions of each manager work on the holder in effect; it frees what it
+// still holds in the order of FreeSharedManagers.
+class TFormattingManagers {
+ public:
+  TFormattingManagers();
+  ~TFormattingManagers();
+  TFormattingManagers(const TFormattingManagers&) = delete;
+  TFormattingManagers& operator=(const TFormattingManagers&) = delete;
+
+  // Frees everything, in the order of FreeSharedManagers.
+  void Free();
+
+  std::unique_ptr<TFontSubstitutionLists> Substitution;
+  std::unique_ptr<TServiceBitmap> ServiceBitmaps[2];
+  std::unique_ptr<TCaretBitmap> CaretBitmap;
+  std::unique_ptr<TFontManager> Fonts;
+  // The font manager's faces and their registration, while the font manager exists.
+  std::unique_ptr<IFontFaces> Faces;
+  std::unique_ptr<platform::TScopedRegistration> FacesRegistration;
+  std::unique_ptr<TColorManager> Colors;
+  std::unique_ptr<TKerningManager> Kerning;
+  std::unique_ptr<TStyleManager> Styles;
+  std::unique_ptr<TTabManager> Tabs;
+  std::unique_ptr<TLayoutManager> Layouts;
+  std::unique_ptr<TStatusBarIcons> StatusBarIcons;
+  std::unique_ptr<TLangManager> Languages;
+};
+
+// The holder in effect: that of the newest TFormattingManagersScope; nullptr outside every
+// scope.
+TFormattingManagers* CurrentFormattingManagers();
+// The holder in effect, for making a manager in it; making one outside every scope is a set-up
+// error, checked in debug builds.
+TFormattingManagers& FormattingManagersInEffect();
+// Puts a holder in effect (nullptr: none); returns the one before. For the scope.
+TFormattingManagers* SetCurrentFormattingManagers(TFormattingManagers* managers);
 
 // Creates, in this order: the font substitution lists, the two service bitmaps that painting
 // shares, the caret bitmap, the font manager (on the registered font backend, with the given
@@ -22,7 +71,8 @@ void CreateSharedManagers(TFontManagerSetup fonts = {}, bool keyboardLayouts = f
 // Frees, in this order: the font substitution lists, the two service bitmaps, the caret bitmap,
 // the colour manager, the kerning manager, the style manager, the tab manager, the
 // keyboard-layout manager, the font manager, the status-bar icons and the language manager.
-// Managers that are already gone (or were never made) are passed over.
+// Managers that are already gone (or were never made) are passed over; without a holder in
+// effect there is nothing to free.
 void FreeSharedManagers();
 
 // The service bitmap 0 or 1 while the managers exist (nullptr otherwise).

@@ -30,7 +30,19 @@ void InitFoundation(const char* argv0) {
 bool StartupInProgress() { return StartupMark; }
 void SetStartupInProgress(bool inProgress) { StartupMark = inProgress; }
 
-TFormattingManagersScope::TFormattingManagersScope(TFontManagerSetup fonts, bool keyboardLayouts) {
-  CreateSharedManagers(std::move(fonts), keyboardLayouts);
+TFormattingManagersScope::TFormattingManagersScope(TFontManagerSetup fonts, bool keyboardLayouts)
+    : managers_(std::make_unique<TFormattingManagers>()),
+      previous_(SetCurrentFormattingManagers(managers_.get())) {
+  try {
+    CreateSharedManagers(std::move(fonts), keyboardLayouts);
+  } catch (...) {
+    managers_.reset();
+    SetCurrentFormattingManagers(previous_);
+    throw;
+  }
 }
-TFormattingManagersScope::~TFormattingManagersScope() { FreeSharedManagers(); }
+
+TFormattingManagersScope::~TFormattingManagersScope() {
+  managers_.reset();  // frees them while they are still in effect
+  SetCurrentFormattingManagers(previous_);
+}

@@ -2,6 +2,8 @@
 // decision, made once before anything reads settings, and the start-up mark.
 #pragma once
 
+#include <memory>
+
 #include "foundation/Fonts.h"
 #include "platform/Core.h"
 
@@ -17,12 +19,19 @@ void InitFoundation(const char* argv0 = nullptr);
 bool StartupInProgress();
 void SetStartupInProgress(bool inProgress);
 
-// The shared managers for a scope: CreateSharedManagers on entry, FreeSharedManagers on exit
-// (for programs and tests that build no process root).
+class TFormattingManagers;
+
+// The shared managers for a scope: a holder of its own (foundation/SharedManagers.h) in effect
+// from entry, filled by CreateSharedManagers, freed on exit, when the holder in effect before
+// comes back. The process root has one; programs and tests that build no root make their own.
 class TFormattingManagersScope {
  public:
   explicit TFormattingManagersScope(TFontManagerSetup fonts = {}, bool keyboardLayouts = false);
   ~TFormattingManagersScope();
   TFormattingManagersScope(const TFormattingManagersScope&) = delete;
   TFormattingManagersScope& operator=(const TFormattingManagersScope&) = delete;
+
+ private:
+  std::unique_ptr<TFormattingManagers> managers_;
+  TFormattingManagers* previous_ = nullptr;
 };

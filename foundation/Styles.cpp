@@ -7,6 +7,7 @@
 
 #include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
+#include "foundation/SharedManagers.h"
 #include "foundation/Unicode.h"
 #include "platform/Locale.h"
 
@@ -458,7 +459,10 @@ void IdentifyBuiltIn(TStyleList& list) {
   }
 }
 
-std::unique_ptr<TStyleManager> gStyleManager;
+TStyleManager* CurrentStyleManager() {
+  TFormattingManagers* managers = CurrentFormattingManagers();
+  return managers ? managers->Styles.get() : nullptr;
+}
 
 }  // namespace
 
@@ -516,8 +520,8 @@ void TStyleManager::EnsureNormalStyle(TStyleList& list) const {
 }
 
 void IdentifyBuiltInStyles(TStyleList& list) {
-  if (gStyleManager)
-    gStyleManager->IdentifyBuiltInStyles(list);
+  if (TStyleManager* manager = CurrentStyleManager())
+    manager->IdentifyBuiltInStyles(list);
   else
     IdentifyBuiltIn(list);
 }
@@ -535,14 +539,18 @@ void FrenchToEnglishStyleName(const AnsiString& name, AnsiString& english) {
 }
 
 TStyleManager* StyleManager() {
-  QV_ASSERT(gStyleManager != nullptr && "style manager used before it was set up");
-  return gStyleManager.get();
+  TStyleManager* manager = CurrentStyleManager();
+  QV_ASSERT(manager != nullptr && "style manager used before it was set up");
+  return manager;
 }
 
 TStyleManager& CreateStyleManager() {
   const std::int32_t font = FontManagerCreated() ? FontManager()->DefaultFont : 0;
-  gStyleManager = std::make_unique<TStyleManager>(font);
-  return *gStyleManager;
+  TFormattingManagers& managers = FormattingManagersInEffect();
+  managers.Styles = std::make_unique<TStyleManager>(font);
+  return *managers.Styles;
 }
 
-void FreeStyleManager() { gStyleManager.reset(); }
+void FreeStyleManager() {
+  if (TFormattingManagers* managers = CurrentFormattingManagers()) managers->Styles.reset();
+}

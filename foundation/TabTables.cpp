@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/SharedManagers.h"
+
 int MaxTabs = 50;
 
 void UnpackTabStop(TTabStop tab, std::int32_t& position, int& kind, int& leader) {
@@ -119,21 +121,22 @@ void TTabManager::PrepareParagraphTabs(std::int32_t tabTable, std::int32_t right
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-std::unique_ptr<TTabManager> gTabManager;
-}
-
 TTabManager* TabManager() {
-  QV_ASSERT(gTabManager != nullptr && "tab manager used before it was set up");
-  return gTabManager.get();
+  TFormattingManagers* managers = CurrentFormattingManagers();
+  TTabManager* manager = managers ? managers->Tabs.get() : nullptr;
+  QV_ASSERT(manager != nullptr && "tab manager used before it was set up");
+  return manager;
 }
 
 TTabManager& CreateTabManager() {
-  gTabManager = std::make_unique<TTabManager>();
-  return *gTabManager;
+  TFormattingManagers& managers = FormattingManagersInEffect();
+  managers.Tabs = std::make_unique<TTabManager>();
+  return *managers.Tabs;
 }
 
-void FreeTabManager() { gTabManager.reset(); }
+void FreeTabManager() {
+  if (TFormattingManagers* managers = CurrentFormattingManagers()) managers->Tabs.reset();
+}
 
 void CompleteParFormatMergingTabs(TParFormat& format, const TParFormat& base) {
   const std::int32_t own = format.TabTable;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "foundation/SharedManagers.h"
+
 namespace {
 
 class FixedKeyboard : public platform::IKeyboardDesktop {
@@ -25,11 +27,15 @@ class FixedKeyboard : public platform::IKeyboardDesktop {
 class KeyboardLayoutsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    previousManagers = SetCurrentFormattingManagers(&managers);  // the language manager's
     keyboard.Layouts = {{"us", ""}, {"de", ""}, {"ru", ""}, {"us", "dvorak"}};
     manager.Refresh();
     ASSERT_EQ(manager.Layouts.size(), 4u);
   }
+  void TearDown() override { SetCurrentFormattingManagers(previousManagers); }
   const TLayout& L(int i) { return *manager.Layouts[static_cast<size_t>(i)]; }
+  TFormattingManagers managers;
+  TFormattingManagers* previousManagers = nullptr;
   FixedKeyboard keyboard;
   platform::TScopedService<platform::IKeyboardDesktop> keyboardScope{platform::KeyboardDesktopSlot, keyboard};
   TLayoutManager manager;

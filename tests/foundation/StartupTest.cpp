@@ -52,3 +52,32 @@ TEST(StartupTest, SharedManagersComeAndGoWithTheirScopeAndFeedTheSubstitutionTab
   EXPECT_FALSE(FindFontSubstitute("Arial", alias));
   FreeOptions();
 }
+
+TEST(StartupTest, AnInnerManagersScopeHasItsOwnAndGivesTheOuterOnesBack) {
+  platform::TFakeFontBackend fonts;
+  platform::TScopedService backend(platform::FontBackendSlot, fonts);
+  CreateOptions(TOptionsEnvironment{});
+  {
+    TFormattingManagersScope outer;
+    TFontManager* outerFonts = FontManager();
+    TColorManager* outerColors = ColorManager();
+    TServiceBitmap* outerBitmap = SharedServiceBitmap(0);
+    {
+      TFormattingManagersScope inner;
+      EXPECT_NE(FontManager(), outerFonts);
+      EXPECT_NE(ColorManager(), outerColors);
+      EXPECT_NE(SharedServiceBitmap(0), outerBitmap);
+      EXPECT_EQ(&CurrentFormattingManagers()->Fonts->DefaultFont, &FontManager()->DefaultFont);
+    }
+    EXPECT_EQ(FontManager(), outerFonts);
+    EXPECT_EQ(ColorManager(), outerColors);
+    EXPECT_EQ(SharedServiceBitmap(0), outerBitmap);
+    AnsiString alias;
+    EXPECT_TRUE(FindFontSubstitute("Arial", alias));
+    FreeSharedManagers();  // the outer scope's, which then frees nothing more
+    EXPECT_EQ(ColorManager(), nullptr);
+    EXPECT_FALSE(FontManagerCreated());
+  }
+  EXPECT_EQ(CurrentFormattingManagers(), nullptr);
+  FreeOptions();
+}

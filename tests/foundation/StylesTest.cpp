@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "foundation/MessageBox.h"
+#include "foundation/SharedManagers.h"
 #include "platform/Dialogs.h"
 #include "tests/support/ProcessTestSupport.h"
 
@@ -376,10 +377,13 @@ TEST_F(StylesTest, DefaultSheet) {
   EXPECT_EQ(d[23].Name, "Endnote Text");
   EXPECT_EQ(d[23].BuiltInIndex, bsEndnoteText);
 
+  TFormattingManagers managers;
+  TFormattingManagers* previous = SetCurrentFormattingManagers(&managers);
   TStyleManager& g = CreateStyleManager();
   EXPECT_EQ(StyleManager(), &g);
   EXPECT_EQ(g.Default[0].CharFormat.Font, 0);  // no font manager
   FreeStyleManager();
+  SetCurrentFormattingManagers(previous);
 }
 
 TEST_F(StylesTest, ImportAddsMissingStylesWithTheirReferences) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/SharedManagers.h"
+
 namespace {
 
 std::vector<std::int32_t> Positions(const TTabTable& t) {
@@ -154,7 +156,12 @@ TEST(TabTablesTest, PreparationIsCachedByItsInputs) {
 }
 
 TEST(TabTablesTest, ProgramWideManager) {
+  TFormattingManagers managers;
+  TFormattingManagers* previous = SetCurrentFormattingManagers(&managers);
   TTabManager& m = CreateTabManager();
   EXPECT_EQ(TabManager(), &m);
+  EXPECT_EQ(managers.Tabs.get(), &m);
   FreeTabManager();
+  EXPECT_EQ(managers.Tabs, nullptr);
+  SetCurrentFormattingManagers(previous);
 }
