@@ -92,12 +92,13 @@ void Apply(const TZipSwitches& switches) {
   ZipShowProgress = switches.ShowProgress;
   CompressionLevel.store(switches.CompressionLevel);
   InflateWindowBits.store(switches.InflateWindowBits);
+  Progress = switches.Progress;
 }
 
 }  // namespace
 
 TZipSwitches CurrentZipSwitches() {
-  return TZipSwitches{ZipMimeType, ZipShowProgress, CompressionLevel.load(), InflateWindowBits.load()};
+  return TZipSwitches{ZipMimeType, ZipShowProgress, CompressionLevel.load(), InflateWindowBits.load(), Progress};
 }
 
 TZipScope::TZipScope(const TZipSwitches& switches) : saved_(CurrentZipSwitches()) { Apply(switches); }

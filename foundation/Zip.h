@@ -27,12 +27,23 @@ extern AnsiString ZipMimeType;
 // AddFile reports its progress to the registered progress display.
 extern bool ZipShowProgress;
 
-// The switches of the ZIP writer and the zlib defaults (ZStream.h) it compresses with.
+// The progress display AddFile reports to (the main window's status bar).
+class IZipProgress {
+ public:
+  virtual ~IZipProgress() = default;
+  virtual void StartProgress(const AnsiString& text, std::int64_t total) = 0;
+  virtual void StepProgress(std::int64_t done) = 0;
+  virtual void EndProgress(bool full) = 0;
+};
+
+// The switches of the ZIP writer, its progress display (nullptr: none) and the zlib defaults
+// (ZStream.h) it compresses with.
 struct TZipSwitches {
   AnsiString MimeType{};
   bool ShowProgress = true;
   std::int32_t CompressionLevel = 9;
   std::int32_t InflateWindowBits = 15;
+  IZipProgress* Progress = nullptr;
 };
 TZipSwitches CurrentZipSwitches();
 // The given switches for the scope's life (the start-up ones unless told); those in effect
@@ -48,15 +59,8 @@ class TZipScope {
   TZipSwitches saved_;
 };
 
-// The progress display AddFile reports to (the main window's status bar).
-class IZipProgress {
- public:
-  virtual ~IZipProgress() = default;
-  virtual void StartProgress(const AnsiString& text, std::int64_t total) = 0;
-  virtual void StepProgress(std::int64_t done) = 0;
-  virtual void EndProgress(bool full) = 0;
-};
-// nullptr: none. Returns the previous one.
+// Sets the progress display of the switches in effect (nullptr: none); the scope around it
+// gives the one before back when it ends. Returns the previous one.
 IZipProgress* SetZipProgress(IZipProgress* progress);
 
 inline constexpr std::int32_t ZipMaxEntries = 65535;

@@ -162,6 +162,43 @@ TEST(ZipWriter, FolderWithMimeTypeFirst) {
   EXPECT_EQ(entries[3].Name, "z.txt");
 }
 
+TEST(ZipWriter, ProgressGoesToTheDisplayOfTheScopeInEffect) {
+  struct : IZipProgress {
+    std::vector<std::string> calls;
+    void StartProgress(const AnsiString& text, std::int64_t total) override {
+      calls.push_back(text + " " + std::to_string(total));
+    }
+    void StepProgress(std::int64_t done) override { calls.push_back(std::to_string(done)); }
+    void EndProgress(bool full) override { calls.push_back(full ? "end" : "stopped"); }
+  } display, other;
+  TempDir dir;
+  WriteFile(dir.File("a.txt"), "hello");
+  auto zipA = [&] {
+    TZipFile zip;
+    EXPECT_TRUE(zip.Open(dir.File("out.zip")));
+    EXPECT_TRUE(zip.AddFile(dir.File("a.txt"), "a.txt"));
+    EXPECT_TRUE(zip.Close());
+  };
+  {
+    const TZipScope scope({.Progress = &display});
+    zipA();
+    {
+      const TZipScope quiet({.ShowProgress = false, .Progress = &display});
+      zipA();
+    }
+    {
+      const TZipScope inner;
+      EXPECT_EQ(SetZipProgress(&other), nullptr);
+    }
+    EXPECT_EQ(CurrentZipSwitches().Progress, &display);  // the inner scope took its own back
+  }
+  EXPECT_EQ(display.calls, (std::vector<std::string>{"Zipping file \"a.txt\" ... 5", "5", "end"}));
+  EXPECT_TRUE(other.calls.empty());
+  EXPECT_EQ(CurrentZipSwitches().Progress, nullptr);
+  zipA();  // no display outside the scope
+  EXPECT_EQ(display.calls.size(), 3u);
+}
+
 TEST(ZipWriter, FailedEntriesLeaveNoArchive) {
   TempDir dir;
   testsupport::ScopedProcessRoot root;  // the message box reads the options
