@@ -128,12 +128,13 @@ void TFkpWriter::AddRun(std::int32_t fcStart, std::int32_t fcLimit, const std::v
   runs_.push_back({fcStart, fcLimit, at->second});
 }
 
-std::vector<std::uint8_t> TFkpWriter::Finish(std::vector<std::uint8_t>& main, std::int32_t& pageCount) {
+std::vector<std::uint8_t> TFkpWriter::Finish(std::vector<std::uint8_t>& main, std::int32_t& pageCount,
+                                             std::uint64_t written, const std::function<void()>& pageWritten) {
   main.resize((main.size() + FkpSize - 1) / FkpSize * FkpSize, 0);
   const std::size_t entry = paragraphs_ ? 13 : 1;
   std::vector<std::int32_t> limits;
   // The pages go straight into the main stream, each as it is made.
-  const std::uint32_t firstPage = static_cast<std::uint32_t>(main.size() / FkpSize);
+  const std::uint32_t firstPage = static_cast<std::uint32_t>((written + main.size()) / FkpSize);
   pageCount = 0;
   limits.push_back(runs_.empty() ? 0 : runs_.front().Start);
   for (std::size_t i = 0; i < runs_.size();) {
@@ -183,7 +184,9 @@ std::vector<std::uint8_t> TFkpWriter::Finish(std::vector<std::uint8_t>& main, st
     main.insert(main.end(), page.begin(), page.end());
     ++pageCount;
     i += n;
+    if (pageWritten) pageWritten();
   }
+  std::vector<TRun>().swap(runs_);
   std::vector<std::uint8_t> entries;
   for (std::int32_t p = 0; p < pageCount; ++p) PutLE32(entries, firstPage + static_cast<std::uint32_t>(p));
   return MakePlc(limits, entries);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -51,8 +52,12 @@ class TFkpWriter {
   void AddRun(std::int32_t fcStart, std::int32_t fcLimit, const std::vector<std::uint8_t>& grpprl);
   // Appends the pages to the main stream (padded to a page boundary first) and returns the
   // bin table; pageCount gets the number of pages. The runs must follow each other without
-  // gaps; a run whose properties fill no page alone raises std::length_error.
-  std::vector<std::uint8_t> Finish(std::vector<std::uint8_t>& main, std::int32_t& pageCount);
+  // gaps; a run whose properties fill no page alone raises std::length_error. main may be the
+  // end of the stream only: it then starts at the offset written (a multiple of the page size),
+  // and pageWritten, called after each page, may move main's start out of it. The runs are
+  // released.
+  std::vector<std::uint8_t> Finish(std::vector<std::uint8_t>& main, std::int32_t& pageCount,
+                                   std::uint64_t written = 0, const std::function<void()>& pageWritten = {});
 
  private:
   struct TRun {

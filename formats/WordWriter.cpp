@@ -1,9 +1,12 @@
 #include "formats/WordWriter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
@@ -79,9 +82,14 @@ class TWordWriter {
     SetTable(Fib::SttbfFfn, MakeFontTable(fonts_));
     WriteDop();
     WriteProperties();
-    fib_.SetLong(Fib::CbMac, static_cast<std::int32_t>(main_.size()));
-    std::copy(fib_.Image().begin(), fib_.Image().end(), main_.begin());
-    storage_.CreateStream(MainStreamName)->Take(std::move(main_));
+    fib_.SetLong(Fib::CbMac, Fc());
+    if (written_ == 0) {
+      std::copy(fib_.Image().begin(), fib_.Image().end(), main_.begin());
+    } else if (std::fseek(spill_.get(), 0, SEEK_SET) != 0 ||
+               std::fwrite(fib_.Image().data(), 1, fib_.Image().size(), spill_.get()) != fib_.Image().size()) {
+      throw std::runtime_error("cannot write the temporary file of the main stream");
+    }
+    storage_.CreateStream(MainStreamName)->Take(spill_, written_, std::move(main_));
     storage_.CreateStream(Table1StreamName)->Take(std::move(table_));
     if (!data_.empty()) storage_.CreateStream(DataStreamName)->Take(std::move(data_));
   }
@@ -274,7 +282,34 @@ class TWordWriter {
 
   // ---- text ---------------------------------------------------------------------------------
 
-  std::int32_t Fc() const { return static_cast<std::int32_t>(main_.size()); }
+  std::int32_t Fc() const { return static_cast<std::int32_t>(written_ + main_.size()); }
+
+  // The text makes most of the main stream: while it is written, the stream's start goes to a
+  // temporary file in whole pieces, so that the document and the whole stream are never in
+  // memory together; main_ keeps the rest (the whole stream when no file can be made). The
+  // pieces are multiples of the property page size, so that pages stay aligned in main_.
+  void SpillMain() {
+    constexpr std::size_t Piece = std::size_t{1} << 16, Start = std::size_t{1} << 20;
+    static_assert(Piece % FkpSize == 0);
+    if (main_.size() < Start || noSpill_) return;
+    if (!spill_) {
+      spill_.reset(std::tmpfile(), [](std::FILE* f) {
+        if (f != nullptr) std::fclose(f);
+      });
+      if (!spill_) {
+        noSpill_ = true;
+        return;
+      }
+    }
+    const std::size_t n = main_.size() / Piece * Piece;
+    if (std::fwrite(main_.data(), 1, n, spill_.get()) != n) {
+      // What is written stays valid up to written_; the rest stays in memory.
+      noSpill_ = true;
+      return;
+    }
+    main_.erase(main_.begin(), main_.begin() + static_cast<std::ptrdiff_t>(n));
+    written_ += n;
+  }
   std::int32_t Cp() const { return (Fc() - static_cast<std::int32_t>(FibSize)) / (unicode_ ? 2 : 1); }
   std::int32_t StoryCp() const { return Cp() - storyStart_; }
 
@@ -329,6 +364,7 @@ class TWordWriter {
       const std::int32_t from = p == first ? range.Start.Offset : 0;
       const std::int32_t to = p == last ? std::min(range.End.Offset, par->CharCount()) : par->CharCount();
       WriteParagraph(p, from, to, p == last);
+      SpillMain();
       ++ctx_.ProgressPosition;
       ctx_.ReportSavingProgress();
     }
@@ -354,9 +390,9 @@ class TWordWriter {
     sections_.push_back({ccpText_, lastSection});
     WriteHeaderTable();
     std::int32_t pages = 0;
-    SetTable(Fib::PlcfBteChpx, chpx_.Finish(main_, pages));
+    SetTable(Fib::PlcfBteChpx, chpx_.Finish(main_, pages, written_, [this] { SpillMain(); }));
     fib_.SetLong(Fib::CpnBteChp, pages);
-    SetTable(Fib::PlcfBtePapx, papx_.Finish(main_, pages));
+    SetTable(Fib::PlcfBtePapx, papx_.Finish(main_, pages, written_, [this] { SpillMain(); }));
     fib_.SetLong(Fib::CpnBtePap, pages);
     WriteLvcPage();
     WriteSections();
@@ -723,7 +759,7 @@ class TWordWriter {
 
   void WriteLvcPage() {
     main_.resize((main_.size() + FkpSize - 1) / FkpSize * FkpSize, 0);
-    const std::uint32_t page = static_cast<std::uint32_t>(main_.size() / FkpSize);
+    const std::uint32_t page = static_cast<std::uint32_t>((written_ + main_.size()) / FkpSize);
     const std::size_t at = main_.size();
     main_.resize(at + FkpSize, 0);
     const std::int32_t fcMac = fcMac_;
@@ -961,6 +997,9 @@ class TWordWriter {
   TWordFibWriter fib_;
   platform::TCompoundFileWriter storage_;
   std::vector<std::uint8_t> main_, table_, data_;
+  std::shared_ptr<std::FILE> spill_;  // the start of the main stream, written_ bytes
+  std::uint64_t written_ = 0;
+  bool noSpill_ = false;
   bool unicode_ = false;
   std::vector<TWordFont> fonts_;
   std::unordered_map<std::int32_t, int> fontNumbers_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/CodePage.h"
 #include "platform/LittleEndian.h"
@@ -513,6 +514,29 @@ void TCompoundWriteStream::Take(std::vector<std::uint8_t>&& bytes) {
   position_ = bytes_.size();
 }
 
+void TCompoundWriteStream::Take(std::shared_ptr<std::FILE> prefix, std::uint64_t prefixSize,
+                                std::vector<std::uint8_t>&& bytes) {
+  Take(std::move(bytes));
+  prefix_ = std::move(prefix);
+  prefixSize_ = prefix_ ? prefixSize : 0;
+  position_ = Size();
+}
+
+bool TCompoundWriteStream::Emit(const std::function<void(const std::uint8_t*, std::size_t)>& sink) const {
+  if (prefixSize_ > 0) {
+    if (std::fseek(prefix_.get(), 0, SEEK_SET) != 0) return false;
+    std::vector<std::uint8_t> chunk(std::size_t{1} << 16);
+    for (std::uint64_t left = prefixSize_; left > 0;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+      if (std::fread(chunk.data(), 1, n, prefix_.get()) != n) return false;
+      sink(chunk.data(), n);
+      left -= n;
+    }
+  }
+  if (!bytes_.empty()) sink(bytes_.data(), bytes_.size());
+  return true;
+}
+
 void TCompoundWriteStream::Write(const void* data, std::size_t count) {
   if (count == 0) return;
   const std::uint64_t end = position_ + count;
@@ -665,8 +689,8 @@ bool TCompoundFileWriter::Finish(const std::function<void(const std::uint8_t*, s
   for (TNode* n : nodes)
     if (!n->IsStorage && n->Stream.Size() >= MiniCutoff) {
       flush();
-      sink(n->Stream.Bytes().data(), n->Stream.Bytes().size());
-      flushed += n->Stream.Bytes().size();
+      if (!n->Stream.Emit(sink)) throw std::runtime_error("cannot read back a stream's temporary file");
+      flushed += n->Stream.Size();
       pad();
     }
   out.insert(out.end(), miniStream.begin(), miniStream.end());

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -127,15 +128,24 @@ class TCompoundFile {
 // seeking beyond the end and writing there fills the gap with zeros.
 class TCompoundWriteStream {
  public:
-  std::uint64_t Size() const { return bytes_.size(); }
+  std::uint64_t Size() const { return prefixSize_ + bytes_.size(); }
   std::uint64_t Position() const { return position_; }
   void Seek(std::uint64_t offset) { position_ = offset; }
   void Write(const void* data, std::size_t count);
   // The stream becomes these bytes, without a copy (the position at their end).
   void Take(std::vector<std::uint8_t>&& bytes);
+  // The stream becomes the first prefixSize bytes of the file, then these bytes (a large stream
+  // kept out of memory while it was made); the position at the end. Write and Seek are not
+  // used on such a stream.
+  void Take(std::shared_ptr<std::FILE> prefix, std::uint64_t prefixSize, std::vector<std::uint8_t>&& bytes);
+  // The bytes held in memory: the whole stream unless it has a prefix in a file.
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  // The whole stream handed to the sink in pieces; false when the prefix cannot be read back.
+  bool Emit(const std::function<void(const std::uint8_t*, std::size_t)>& sink) const;
 
  private:
+  std::shared_ptr<std::FILE> prefix_;
+  std::uint64_t prefixSize_ = 0;
   std::vector<std::uint8_t> bytes_;
   std::uint64_t position_ = 0;
 };

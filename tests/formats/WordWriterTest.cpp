@@ -828,3 +828,28 @@ TEST_F(WordWriterTest, MoreListsThanTheFormatNumbersAreRefused) {
   ASSERT_FALSE(presenter_.Texts.empty());
   EXPECT_NE(presenter_.Texts.back().find("more lists than a Word 97-2003 document can hold"), std::string::npos);
 }
+
+// A main stream of megabytes leaves memory while it is written: its start, with the file
+// information block written last, comes back from the temporary file at its place, and the
+// property pages after it keep their numbers.
+TEST_F(WordWriterTest, LargeMainStreamComesBackWhole) {
+  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}{\\header\\pard Head\\par}";
+  const std::string words(997, 'w');
+  for (int p = 0; p < 3000; ++p) {
+    rtf += p % 2 == 0 ? "\\pard\\qc " : "\\pard ";
+    rtf += p % 3 == 0 ? "{\\b " + std::to_string(p) + "}" : std::to_string(p);
+    rtf += words + "\\par ";
+    if (p == 2990) rtf += "\\sect\\sectd\\lndscpsxn\\pgwsxn15840\\pghsxn12240 ";
+  }
+  rtf += "\\pard End\\par}";
+  TDoc doc(true);
+  ASSERT_TRUE(LoadRtfText(doc, rtf));
+  const std::string before = Describe(doc);
+  const std::vector<std::uint8_t> bytes = SaveDoc(doc);
+  ASSERT_GT(bytes.size(), std::size_t{2} << 20);
+  EXPECT_EQ(SaveDoc(doc), bytes);
+  TDoc back(true);
+  ASSERT_TRUE(LoadDoc(back, bytes));
+  EXPECT_EQ(Describe(back), before);
+  EXPECT_TRUE(presenter_.Texts.empty());
+}
