@@ -929,6 +929,22 @@ TEST_F(DocFormTest, TypingNearTheEndOfALeftAlignedLineRingsTheBell) {
   EXPECT_FALSE(centred);
 }
 
+// A typed character paints the lines it changed, not the whole view again.
+TEST_F(DocFormTest, ATypedCharacterPaintsOnlyTheChangedLines) {
+  TDocForm& form = Open(Write("three.rtf", kThreePars));
+  TDoc& doc = *form.Doc;
+  const std::int32_t par = doc.Caret.Par;
+  QTest::keyClicks(&form, "x");
+  QApplication::processEvents();
+  // A mark far below the caret's line, where no line of the document changes.
+  const TRect mark{2, form.ViewHeight - 14, 12, form.ViewHeight - 4};
+  form.Surface().Canvas().FillSolidRect(mark, platform::RGB(255, 0, 0));
+  QTest::keyClicks(&form, "y");
+  QApplication::processEvents();
+  EXPECT_EQ(ParText(doc, par).substr(0, 2), "xy");
+  EXPECT_EQ(form.Surface().Image().pixelColor(5, form.ViewHeight - 9), QColor(255, 0, 0));
+}
+
 }  // namespace
 
 namespace {

@@ -1530,7 +1530,9 @@ void TDocForm::CnChar(char32_t c) {
   UpdateCaretPosition();
   ScrollCaretIntoView(view::scJustVisible);
   RecreateCaret();
-  Redraw();
+  // The operation's post actions have drawn the changed lines; what else was invalidated (a
+  // scroll, a popup's trace) is painted now, not the whole view again.
+  UpdateWindow();
 }
 
 bool TDocForm::InsertCharacterByCode(std::string_view text) {
