@@ -297,6 +297,29 @@ std::vector<int> TCanvas::Advances(const WideString& text, const int* dx) const 
   return adv;
 }
 
+TCanvas::TTextPlacement TCanvas::PlaceText(int x, int y, const WideString& text, const int* dx) const {
+  TTextPlacement place;
+  if (!state_.Font) return place;
+  place.Valid = true;
+  place.Advances = Advances(text, dx);
+  int total = 0;
+  for (const int a : place.Advances) total += a;
+  const TTextMetrics tm = state_.Font->Metrics();
+  const TPoint p = ToDevice(TPoint{x, y});
+  place.Left = p.x;
+  if ((state_.TextAlign & TA_CENTER) == TA_CENTER)
+    place.Left -= total / 2;
+  else if (state_.TextAlign & TA_RIGHT)
+    place.Left -= total;
+  place.Baseline = p.y + tm.Ascent;
+  if ((state_.TextAlign & TA_BASELINE) == TA_BASELINE)
+    place.Baseline = p.y;
+  else if (state_.TextAlign & TA_BOTTOM)
+    place.Baseline = p.y - tm.Descent;
+  place.Cell = {place.Left, place.Baseline - tm.Ascent, place.Left + total, place.Baseline + tm.Descent};
+  return place;
+}
+
 TSize TCanvas::TextExtent(const WideString& text) const {
   if (!state_.Font) return {};
   TSize s;

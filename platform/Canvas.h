@@ -237,6 +237,20 @@ class TCanvas : public TFontDC {
   TRegion PaintableRegion() const;
   // Advances of the text: dx when given, else the font's pixel advances (0 for missing glyphs).
   std::vector<int> Advances(const WideString& text, const int* dx) const;
+
+ public:
+  // Where ExtTextOut puts the text by the alignment, in device coordinates: the left end of
+  // the run, its baseline, its cell (filled in the opaque background mode) and the advances.
+  // Not valid without a font.
+  struct TTextPlacement {
+    bool Valid = false;
+    int Left = 0, Baseline = 0;
+    TRect Cell;
+    std::vector<int> Advances;
+  };
+
+ protected:
+  TTextPlacement PlaceText(int x, int y, const WideString& text, const int* dx) const;
   // Bumped whenever the clip region changes, so that an implementation can cache its form.
   unsigned ClipVersion() const { return clipVersion_; }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Canvas.h"
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
 
@@ -68,6 +69,11 @@ class IPrintDevice {
   // StretchDIBits of a 24-bit bitmap into a rectangle of device pixels; InvertRect.
   virtual void StretchBitmap(const TRect& target, const TBitmap& bitmap) = 0;
   virtual void InvertRect(const TRect& rect) = 0;
+  // A canvas of width x height pixels that paints straight onto the target rectangle of the open
+  // page (device pixels), as StretchBitmap would place a bitmap of that size, so that text stays
+  // text; nullptr where the device takes bitmaps only. It lasts until the next call or EndPage.
+  // Inversions paint nothing on it.
+  virtual TCanvas* PageCanvas(const TRect& /*target*/, int /*width*/, int /*height*/) { return nullptr; }
 };
 
 // What the print dialog shows of a printer: its state ("Ready", "Printing", "Error"), type

@@ -270,8 +270,9 @@ bool TJob::PrintPage(std::int32_t index) {
     if (!device_->StartPage()) return Failure();
     sheetOpen_ = true;
   }
-  // The page is painted at the printer's resolution (at most MaxPagePaintDpi) and its scale on
-  // the sheet, then stretched onto its place.
+  // The page is laid out at the printer's resolution (at most MaxPagePaintDpi) and its scale on
+  // the sheet and painted onto its place, straight where the device paints text (a page turned
+  // on the sheet and other devices: through a bitmap stretched there).
   const double scale = PageScale(grid_, sheet, info) * extraScale_;
   const int dpi = std::min(std::max(caps_.LogPixelsY, 1), MaxPagePaintDpi);
   const std::int32_t zoom =
@@ -280,8 +281,10 @@ bool TJob::PrintPage(std::int32_t index) {
   if (doc_.Zoom != zoom) doc_.SetZoom(zoom);
   const TPageSetup& ps = doc_.PageSetupSectionOfPage(index)->PageSetup;
   const int w = std::max(1, doc_.TwipsToPixelsX(ps.PageWidth)), h = std::max(1, doc_.TwipsToPixelsY(ps.PageHeight));
+  platform::TCanvas* direct = IsRotatedPage(grid_, info) ? nullptr : device_->PageCanvas(place.Page, w, h);
+  if (direct != nullptr) view::DrawPage(*page, *direct, 0, NotSet, 0);
   TBitmap bitmap;
-  {
+  if (direct == nullptr) {
     std::unique_ptr<platform::TCanvas> canvas = platform::CreateMemoryCanvas(w, h);
     canvas->FillSolidRect({0, 0, w, h}, 0xFFFFFF);
     view::DrawPage(*page, *canvas, 0, NotSet, 0);
@@ -290,8 +293,10 @@ bool TJob::PrintPage(std::int32_t index) {
       for (int y = 0; y < h; ++y) std::memset(bitmap.ScanLine(y), 0xFF, bitmap.RowBytes());
     }
   }
-  if (IsRotatedPage(grid_, info)) RotateBitmapCounterClockwise(bitmap);
-  device_->StretchBitmap(place.Page, bitmap);
+  if (direct == nullptr) {
+    if (IsRotatedPage(grid_, info)) RotateBitmapCounterClockwise(bitmap);
+    device_->StretchBitmap(place.Page, bitmap);
+  }
   sheetBox_ = place.SheetBox;
   ++slot_;
   host_.StepProgress(slot_);

@@ -371,33 +371,26 @@ TColorRef TQtCanvas::GetPixel(int x, int y) const {
 void TQtCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, const WideString& text,
                            const int* dx) {
   if (image_->isNull()) return;
-  const TFont* font = Font();
-  TPoint p = ToDevice(TPoint{x, y});
   if ((options & ETO_OPAQUE) && rect)
     FillDeviceRects({ToDevice(*rect)}, TBrush::SolidColor(BkColor()), QPainter::CompositionMode_Source);
-  if (!font) return;
-  std::vector<int> adv = Advances(text, dx);
-  int total = 0;
-  for (int a : adv) total += a;
-  TTextMetrics tm = font->Metrics();
-  int left = p.x;
-  if ((TextAlign() & TA_CENTER) == TA_CENTER)
-    left -= total / 2;
-  else if (TextAlign() & TA_RIGHT)
-    left -= total;
-  int baseline = p.y + tm.Ascent;
-  if ((TextAlign() & TA_BASELINE) == TA_BASELINE)
-    baseline = p.y;
-  else if (TextAlign() & TA_BOTTOM)
-    baseline = p.y - tm.Descent;
+  const TTextPlacement place = PlaceText(x, y, text, dx);
+  if (!place.Valid) return;
   if (BkMode() == TBkMode::Opaque && !(options & ETO_OPAQUE))
-    FillDeviceRects({{left, baseline - tm.Ascent, left + total, baseline + tm.Descent}}, TBrush::SolidColor(BkColor()),
-                    QPainter::CompositionMode_Source);
-  if (text.empty()) return;
+    FillDeviceRects({place.Cell}, TBrush::SolidColor(BkColor()), QPainter::CompositionMode_Source);
+  QPainter& painter = Painter();
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if ((options & ETO_CLIPPED) && rect) painter.setClipRect(QRectOf(ToDevice(*rect)), Qt::IntersectClip);
+  DrawGlyphText(painter, *Font(), place, text, TextColor());
+  painter.restore();
+}
 
-  QRawFont raw = RawFontOf(*font);
+void DrawGlyphText(QPainter& painter, const TFont& font, const TCanvas::TTextPlacement& place, const WideString& text,
+                   TColorRef color) {
+  if (text.empty()) return;
+  QRawFont raw = RawFontOf(font);
   if (!raw.isValid()) return;
-  double scale = font->HorizontalScale() / 65536.0;
+  double scale = font.HorizontalScale() / 65536.0;
   if (scale <= 0) scale = 1;
   QList<quint32> glyphs;
   QList<QPointF> positions;
@@ -412,21 +405,17 @@ void TQtCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, co
     raw.glyphIndexesForChars(chars, units, &glyph, &n);
     glyphs.push_back(glyph);
     positions.push_back(QPointF(pen / scale, 0));
-    for (int k = 0; k < units; ++k) pen += adv[i + k];
+    for (int k = 0; k < units; ++k) pen += place.Advances[i + k];
     i += units - 1;
   }
   QGlyphRun run;
   run.setRawFont(raw);
   run.setGlyphIndexes(glyphs);
   run.setPositions(positions);
-
-  QPainter& painter = Painter();
   painter.save();
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
-  if ((options & ETO_CLIPPED) && rect) painter.setClipRect(QRectOf(ToDevice(*rect)), Qt::IntersectClip);
-  painter.setPen(QColor(QRgbOf(TextColor())));
-  painter.translate(left, baseline);
+  painter.setPen(QColor(QRgbOf(color)));
+  painter.translate(place.Left, place.Baseline);
   painter.scale(scale, 1);
   painter.drawGlyphRun(QPointF(0, 0), run);
   painter.restore();

@@ -86,6 +86,11 @@ class TQtCanvasScope {
 // The system colours of the application palette, for SystemColorsSlot.
 ISystemColors& QtSystemColors();
 
+// The text of ExtTextOut as a glyph run of the font's raw font at the placement's advances, in
+// the colour, on any painter (the page canvases of printers too).
+void DrawGlyphText(QPainter& painter, const TFont& font, const TCanvas::TTextPlacement& place, const WideString& text,
+                   TColorRef color);
+
 // Conversions between COLORREF and Qt colours.
 QRgb QRgbOf(TColorRef c);
 TColorRef ColorRefOf(QRgb rgb);

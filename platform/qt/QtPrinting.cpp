@@ -1,5 +1,9 @@
 #include "platform/qt/QtPrinting.h"
 
+#include <QGlyphRun>
+#include <QPolygon>
+#include <QPainterPath>
+
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -7,6 +11,8 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+
+#include "platform/qt/QtCanvas.h"
 
 namespace platform {
 
@@ -46,6 +52,131 @@ void Apply(QPrinter& printer, const TPrinterSettings& s, const std::vector<TPape
   printer.setCollateCopies(s.Collate);
 }
 
+
+// A page canvas on the printer's painter: the canvas's pixels scaled to the device's, fills,
+// lines and text as vector output within the canvas's clip; nothing reads pixels back.
+class TQtPageCanvas : public TCanvas {
+ public:
+  TQtPageCanvas(QPainter& painter, const TRect& target, int width, int height)
+      : painter_(painter), target_(target), width_(std::max(1, width)), height_(std::max(1, height)) {}
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  std::unique_ptr<TCanvas> CreateCompatible(int width, int height) const override {
+    return std::make_unique<TQtCanvas>(width, height);
+  }
+  void FillRect(const TRect& r, const TBrush& brush) override { FillDevice({ToDevice(r)}, brush); }
+  void FrameRect(const TRect& r, const TBrush& brush) override {
+    const TRect d = ToDevice(r);
+    FillDevice({{d.left, d.top, d.right, d.top + 1}, {d.left, d.bottom - 1, d.right, d.bottom},
+                {d.left, d.top, d.left + 1, d.bottom}, {d.right - 1, d.top, d.right, d.bottom}},
+               brush);
+  }
+  void FillRgn(const TRegion& region, const TBrush& brush) override {
+    std::vector<TRect> rects;
+    for (const TRect& r : region.Rects()) rects.push_back(ToDevice(r));
+    FillDevice(rects, brush);
+  }
+  void InvertRect(const TRect&) override {}
+  void InvertRgn(const TRegion&) override {}
+  void DrawFocusRect(const TRect&) override {}
+  void Rectangle(const TRect& r) override {
+    const TRect d = ToDevice(r);
+    if (State().Pen.Style == TPenStyle::Null) {
+      FillDevice({{d.left, d.top, d.right - 1, d.bottom - 1}}, State().Brush);
+      return;
+    }
+    FillDevice({{d.left + 1, d.top + 1, d.right - 1, d.bottom - 1}}, State().Brush);
+    FrameRect(r, TBrush::SolidColor(State().Pen.Color));
+  }
+  void Polygon(const std::vector<TPoint>& points, TFillMode mode) override {
+    QPolygon polygon;
+    for (const TPoint& p : points) polygon << QPoint(ToDevice(p).x, ToDevice(p).y);
+    Begin();
+    painter_.setPen(PenOf());
+    painter_.setBrush(State().Brush.Style == TBrushStyle::Null ? QBrush() : QBrush(QColor(QRgbOf(State().Brush.Color))));
+    painter_.drawPolygon(polygon, mode == TFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    End();
+  }
+  void Polyline(const std::vector<TPoint>& points) override { PolyPolyline(points, {static_cast<int>(points.size())}); }
+  void PolyPolyline(const std::vector<TPoint>& points, const std::vector<int>& counts) override {
+    if (State().Pen.Style == TPenStyle::Null) return;
+    Begin();
+    painter_.setPen(PenOf());
+    std::size_t at = 0;
+    for (const int count : counts) {
+      QPolygon line;
+      for (int i = 0; i < count && at < points.size(); ++i, ++at) line << QPoint(ToDevice(points[at]).x, ToDevice(points[at]).y);
+      if (line.size() >= 2) painter_.drawPolyline(line);
+    }
+    End();
+  }
+  void SetPixel(int x, int y, TColorRef color) override { FillDevice({ToDevice(TRect{x, y, x + 1, y + 1})}, TBrush::SolidColor(color)); }
+  TColorRef GetPixel(int, int) const override { return CLR_INVALID; }
+  void ExtTextOut(int x, int y, unsigned options, const TRect* rect, const WideString& text, const int* dx) override {
+    if ((options & ETO_OPAQUE) && rect) FillDevice({ToDevice(*rect)}, TBrush::SolidColor(BkColor()));
+    const TTextPlacement place = PlaceText(x, y, text, dx);
+    if (!place.Valid) return;
+    if (BkMode() == TBkMode::Opaque && !(options & ETO_OPAQUE)) FillDevice({place.Cell}, TBrush::SolidColor(BkColor()));
+    Begin();
+    if ((options & ETO_CLIPPED) && rect) {
+      const TRect c = ToDevice(*rect);
+      painter_.setClipRect(QRect(c.left, c.top, c.Width(), c.Height()), Qt::IntersectClip);
+    }
+    DrawGlyphText(painter_, *Font(), place, text, TextColor());
+    End();
+  }
+  void BitBlt(int x, int y, int w, int h, const TCanvas& src, int sx, int sy, TRop rop) override {
+    StretchBlt({x, y, x + w, y + h}, src, {sx, sy, sx + w, sy + h}, rop);
+  }
+  void StretchBlt(const TRect& dst, const TCanvas& src, const TRect& srcRect, TRop rop) override {
+    const TRect d = ToDevice(dst);
+    if (rop == TRop::PatCopy) return FillDevice({d}, State().Brush);
+    if (rop == TRop::Whiteness || rop == TRop::Blackness)
+      return FillDevice({d}, TBrush::SolidColor(rop == TRop::Whiteness ? 0xFFFFFF : 0));
+    const auto* image = dynamic_cast<const TQtCanvas*>(&src);
+    if (image == nullptr || rop == TRop::DstInvert) return;
+    Begin();
+    painter_.drawImage(QRect(d.left, d.top, d.Width(), d.Height()), image->Image(),
+                       QRect(srcRect.left, srcRect.top, srcRect.Width(), srcRect.Height()));
+    End();
+  }
+
+ private:
+  // The painter in the canvas's pixels, clipped to its paintable region.
+  void Begin() {
+    painter_.save();
+    painter_.translate(target_.left, target_.top);
+    painter_.scale(target_.Width() / static_cast<double>(width_), target_.Height() / static_cast<double>(height_));
+    const TRegion paintable = PaintableRegion();
+    const std::vector<TRect>& rects = paintable.Rects();
+    if (rects.size() == 1 && rects[0] == TRect{0, 0, width_, height_}) return;
+    QPainterPath clip;
+    for (const TRect& r : rects) clip.addRect(r.left, r.top, r.Width(), r.Height());
+    painter_.setClipPath(clip, Qt::IntersectClip);
+  }
+  void End() { painter_.restore(); }
+  QPen PenOf() const {
+    const TPen& pen = State().Pen;
+    if (pen.Style == TPenStyle::Null) return QPen(Qt::NoPen);
+    QPen q(QColor(QRgbOf(pen.Color)));
+    q.setWidthF(std::max(1, pen.Width));
+    q.setCapStyle(Qt::FlatCap);
+    return q;
+  }
+  void FillDevice(const std::vector<TRect>& rects, const TBrush& brush) {
+    if (brush.Style == TBrushStyle::Null) return;
+    Begin();
+    const QColor color(QRgbOf(brush.Color));
+    for (const TRect& r : rects)
+      if (r.Width() > 0 && r.Height() > 0) painter_.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), color);
+    End();
+  }
+
+  QPainter& painter_;
+  TRect target_;
+  int width_, height_;
+};
+
 class TQtPrintDevice : public IPrintDevice {
  public:
   TQtPrintDevice(const TPrinterSettings& settings, std::vector<TPaperForm> forms)
@@ -77,7 +208,10 @@ class TQtPrintDevice : public IPrintDevice {
     if (!painter_.isActive()) return painter_.begin(&printer_);
     return printer_.newPage();
   }
-  bool EndPage() override { return painter_.isActive(); }
+  bool EndPage() override {
+    canvas_.reset();
+    return painter_.isActive();
+  }
   bool EndDoc() override { return !painter_.isActive() || painter_.end(); }
   void StretchBitmap(const TRect& target, const TBitmap& bitmap) override {
     if (!painter_.isActive() || bitmap.Width() <= 0 || bitmap.Height() <= 0) return;
@@ -86,6 +220,11 @@ class TQtPrintDevice : public IPrintDevice {
     QImage image(rgb.Width(), rgb.Height(), QImage::Format_BGR888);
     for (int y = 0; y < rgb.Height(); ++y) std::copy_n(rgb.ScanLine(y), 3 * rgb.Width(), image.scanLine(y));
     painter_.drawImage(QRect(target.left, target.top, target.Width(), target.Height()), image);
+  }
+  TCanvas* PageCanvas(const TRect& target, int width, int height) override {
+    if (!painter_.isActive()) return nullptr;
+    canvas_ = std::make_unique<TQtPageCanvas>(painter_, target, width, height);
+    return canvas_.get();
   }
   void InvertRect(const TRect& rect) override {
     if (!painter_.isActive()) return;
@@ -98,6 +237,7 @@ class TQtPrintDevice : public IPrintDevice {
  private:
   QPrinter printer_;
   QPainter painter_;
+  std::unique_ptr<TQtPageCanvas> canvas_;
   std::vector<TPaperForm> forms_;
 };
 

@@ -215,6 +215,15 @@ TPdfInfo ReadPdfInfo(const std::string& file) {
   return info;
 }
 
+// The text of one page (1-based) as pdftotext reads it, spaces at the ends trimmed.
+std::string PdfPageText(const std::string& file, int page) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                        QString::number(page), QString::fromStdString(file), QStringLiteral("-")});
+  if (!p.waitForFinished(testsupport::EventWaitCapMs)) return {};
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
+}
+
 bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
 
 class PdfPrintTest : public shelluitest::MainFormFixture {
@@ -238,6 +247,17 @@ TEST_F(PdfPrintTest, ADocumentPrintedIntoAPdf) {
   EXPECT_EQ(info.Pages, 3);
   EXPECT_EQ(info.Size, "612 x 792");
   EXPECT_TRUE(presenter.Texts.empty());
+  // The text is painted as text, each page's on its page. The glyphs stand where the layout
+  // put them, whose advances need not be the face's own, so pdftotext may read a gap inside a
+  // word as a space: the letters are compared without the spaces.
+  const auto letters = [](std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+  };
+  const char* texts[] = {"First page of three.", "Second page of three.", "Third page of three."};
+  if (HasTool("pdftotext")) {
+    for (int page = 1; page <= 3; ++page) EXPECT_EQ(letters(PdfPageText(out, page)), letters(texts[page - 1])) << page;
+  }
   // The PDF's first page rasterised at the size the page was painted at is the page as the
   // screen paints it at that resolution, but for the edges of antialiased glyphs.
   if (HasTool("pdftoppm")) {
