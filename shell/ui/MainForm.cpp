@@ -398,7 +398,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
         d->OpenDoc(names[static_cast<std::size_t>(index)], dfDetect, 0))
       platform::PlaySoundEvent(seOpenDocument);
   };
-  sources.BarMenusMade = [this](QMenu* docBarMenu, QMenu* statusBarMenu) {
+  sources.BarMenusMade = [](QMenu* docBarMenu, QMenu* statusBarMenu) {
     DocBar().SetPopupMenu(docBarMenu);
     StatusBar().SetPopupMenu(statusBarMenu);
   };
