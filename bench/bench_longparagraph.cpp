@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
+#include "bench/BenchWindow.h"
 #include "docmanager/DocDisp.h"
 #include "document/Editing.h"
 #include "document/Fields.h"
@@ -32,22 +33,6 @@
 namespace {
 
 struct TLongParagraphBench {
-  TLongParagraphBench() {
-    static int argc = 1;
-    static char name[] = "bench_longparagraph";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    app = new QApplication(argc, argv);  // kept to the end of the run
-    bench::ProcessRoot();
-    layout = std::make_unique<platform::TScopedService<ILayoutServices>>(LayoutServicesSlot, view::LayoutServicesInstance());
-    reformat = std::make_unique<platform::TScopedService<IReformatServices>>(ReformatServicesSlot, reformatServices);
-    area = std::make_unique<QMdiArea>();
-    area->resize(1000, 800);
-    area->show();
-    windows = std::make_unique<TDocWindows>(*area);
-    dispatcher = std::make_unique<TDocDispatcher>();
-  }
-
   // The window of the document whose middle paragraph has that many characters, the caret in
   // the middle of it.
   TDocForm& Window(std::int32_t chars) {
@@ -71,15 +56,10 @@ struct TLongParagraphBench {
       }
       out << "\\par after\\par }";
     }
-    dispatcher->OpenDoc(file.string(), 7, 0);
-    TDoc* doc = dispatcher->Doc(dispatcher->DocCount() - 1);
-    TDocForm* form = DocFormOf(*doc);
-    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
-    sub->show();
-    sub->resize(900, 700);
-    area->setActiveSubWindow(sub);
-    form->setFocus();
-    form->RefreshLayout();
+    set.dispatcher->OpenDoc(file.string(), 7, 0);
+    TDoc* doc = set.dispatcher->Doc(set.dispatcher->DocCount() - 1);
+    TDocForm* form = bench::TDocWindowSet::Show(*doc);
+    set.area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
     view::CompletePagination(*doc);
     form->ArrangePages();
     TDocPosition middle{1, doc->Par(1)->CharCount() / 2 + 3, 0, 0};
@@ -92,15 +72,9 @@ struct TLongParagraphBench {
     return *form;
   }
 
-  QApplication* app = nullptr;
-  std::unique_ptr<platform::TScopedService<ILayoutServices>> layout;
-  TDocReformatServices reformatServices;
-  std::unique_ptr<platform::TScopedService<IReformatServices>> reformat;
-  TFieldServicesScope fields;
-  TEditingBodiesScope bodies;
-  std::unique_ptr<QMdiArea> area;
-  std::unique_ptr<TDocWindows> windows;
-  std::unique_ptr<TDocDispatcher> dispatcher;
+  bench::TBenchApp app{"bench_longparagraph"};
+  TProcessRoot& root = bench::ProcessRoot();  // before the windows, which it outlives
+  bench::TDocWindowSet set;
   std::map<std::int32_t, TDocForm*> forms;
 };
 
