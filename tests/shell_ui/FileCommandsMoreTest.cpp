@@ -3,6 +3,8 @@
 // editing times.
 #include <sys/stat.h>
 
+#include <QToolButton>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "foundation/DateTimeFormats.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
+#include "foundation/ui/NumericEdits.h"
 #include "platform/Desktop.h"
 #include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
@@ -244,6 +247,32 @@ TEST_F(FileCommandsMoreTest, PreviewTogglesBothWaysAndLeavesThePictureItFound) {
   // The scroll bars and rulers are those of the view again.
   EXPECT_EQ(DocFormOf(*doc)->ViewRect, viewRect);
   EXPECT_EQ(surface.Image(), before);
+}
+
+// The preview shows its print button where the view buttons were; it prints the document.
+TEST_F(FileCommandsMoreTest, ThePreviewsPrintButtonPrints) {
+  ASSERT_NE(doc, nullptr);
+  struct TPrintStandIn : IPrintServices {
+    void PrintDocument(TDoc& printed) override { docs.push_back(&printed); }
+    std::vector<TDoc*> docs;
+  } printing;
+  platform::TScopedService<IPrintServices> printScope(PrintServicesSlot, printing);
+  TDocForm& window = *DocFormOf(*doc);
+  window.resize(400, 300);
+  window.ArrangeControls();
+  EXPECT_TRUE(window.PreviewPrintBtn().parentWidget()->isHidden());
+  CommandManager().Execute(cmPrintPreview);
+  ASSERT_NE(doc->PreviewMode, 0);
+  EXPECT_TRUE(window.ViewPanel().isHidden());
+  QWidget& panel = *window.PreviewPrintBtn().parentWidget();
+  EXPECT_FALSE(panel.isHidden());
+  EXPECT_EQ(panel.geometry(), QRect(window.width() - 16, 0, 16, 16));
+  EXPECT_EQ(window.VerScrlBar95().geometry().top(), 16);
+  window.PreviewPrintBtn().click();
+  EXPECT_EQ(printing.docs, std::vector<TDoc*>{doc});
+  CommandManager().Execute(cmPrintPreview);
+  EXPECT_TRUE(panel.isHidden());
+  EXPECT_FALSE(window.ViewPanel().isHidden());
 }
 
 TEST_F(FileCommandsMoreTest, ResettingEditingTimesForOneOrAllDocuments) {

@@ -130,9 +130,12 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc)
   ruler_ = new TRuler(*this, false, this);
   verRuler_ = new TRuler(*this, true, this);
   viewPanel_ = new QWidget(this);
+  previewPanel_ = new QWidget(this);
   navPanel_ = new QWidget(this);
   draftBtn_ = MakePanelButton(viewPanel_, cmDraftView, true);
   printLayoutBtn_ = MakePanelButton(viewPanel_, cmPrintLayoutView, true);
+  previewPrintBtn_ = MakePanelButton(previewPanel_, cmPrintDocument, false);
+  previewPanel_->hide();
   navPrevBtn_ = MakePanelButton(navPanel_, cmBrowsePrevious, false);
   navObjBtn_ = MakePanelButton(navPanel_, cmSelectBrowseObject, false);
   navNextBtn_ = MakePanelButton(navPanel_, cmBrowseNext, false);
@@ -204,10 +207,13 @@ void TDocForm::ArrangeControls() {
   // The rulers as the view options say; the vertical one never in draft view.
   ruler_->setVisible(!embedded && !full && o != nullptr && o->View.Ruler);
   verRuler_->setVisible(!embedded && !full && o != nullptr && o->View.VerRuler && !draft);
-  // The vertical bar and the two button panels with it; the view buttons not in preview.
+  // The vertical bar and the two button panels with it; in preview the print button stands in
+  // place of the view buttons.
   const bool vertical = !embedded && !full && (bars == 2 || bars == 3);
+  const bool preview = Doc != nullptr && Doc->PreviewMode != 0;
   ver_->setVisible(vertical);
-  viewPanel_->setVisible(vertical && (Doc == nullptr || Doc->PreviewMode == 0));
+  viewPanel_->setVisible(vertical && !preview);
+  previewPanel_->setVisible(vertical && preview);
   navPanel_->setVisible(vertical);
   // The horizontal bar: not when lines wrap to the window, nor in the zooms that fit the page
   // or the text to the window (page width in draft view excepted); otherwise when the view is
@@ -231,6 +237,8 @@ void TDocForm::ArrangeControls() {
   viewPanel_->setGeometry(w - sq, 0, sq, 2 * sq);
   draftBtn_->setGeometry(0, 0, sq, sq);
   printLayoutBtn_->setGeometry(0, sq, sq, sq);
+  previewPanel_->setGeometry(w - sq, 0, sq, sq);
+  previewPrintBtn_->setGeometry(0, 0, sq, sq);
   draftBtn_->setChecked(draft);
   printLayoutBtn_->setChecked(!draft);
   const int navHeight = 3 * sq + hb;
@@ -238,7 +246,7 @@ void TDocForm::ArrangeControls() {
   navPrevBtn_->setGeometry(0, 0, sq, sq);
   navObjBtn_->setGeometry(0, sq, sq, sq);
   navNextBtn_->setGeometry(0, 2 * sq, sq, sq);
-  const int barTop = viewPanel_->isHidden() ? 0 : 2 * sq;
+  const int barTop = !viewPanel_->isHidden() ? 2 * sq : !previewPanel_->isHidden() ? sq : 0;
   const int barBottom = navPanel_->isHidden() ? h - hb : h - navHeight;
   ver_->setGeometry(w - sq, barTop, sq, std::max(0, barBottom - barTop));
   UpdateScrollPageSizes();
@@ -279,6 +287,11 @@ QToolButton* TDocForm::MakePanelButton(QWidget* panel, int command, bool checkab
         p.drawLine(3, 3, 6, 3);
         p.drawLine(3, 5, 6, 5);
         break;
+      case cmPrintDocument:
+        p.drawRect(2, 0, 5, 3);
+        p.drawRect(0, 3, 9, 4);
+        p.drawRect(2, 6, 5, 3);
+        break;
       case cmBrowsePrevious:
         p.drawLine(1, 6, 4, 3);
         p.drawLine(4, 3, 7, 6);
@@ -309,7 +322,7 @@ QToolButton* TDocForm::MakePanelButton(QWidget* panel, int command, bool checkab
 }
 
 void TDocForm::UpdateButtonHints() {
-  for (QToolButton* b : {draftBtn_, printLayoutBtn_, navPrevBtn_, navNextBtn_})
+  for (QToolButton* b : {draftBtn_, printLayoutBtn_, previewPrintBtn_, navPrevBtn_, navNextBtn_})
     b->setToolTip(QString::fromStdString(UiServices().CommandHint(b->property("command").toInt())));
 }
 

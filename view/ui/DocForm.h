@@ -160,6 +160,8 @@ class TDocForm : public TCommandForm, public TDocWindowLink, private platform::I
   QToolButton& NavObjBtn() { return *navObjBtn_; }
   QToolButton& NavNextBtn() { return *navNextBtn_; }
   QWidget& ViewPanel() { return *viewPanel_; }
+  // In print preview: the button that prints the document.
+  QToolButton& PreviewPrintBtn() { return *previewPrintBtn_; }
   QWidget& NavPanel() { return *navPanel_; }
   // After hot keys or toolbars were customised.
   void UpdateButtonHints();
@@ -332,6 +334,8 @@ class TDocForm : public TCommandForm, public TDocWindowLink, private platform::I
   TRuler* ruler_ = nullptr;
   TRuler* verRuler_ = nullptr;
   QWidget* viewPanel_ = nullptr;
+  QWidget* previewPanel_ = nullptr;
+  QToolButton* previewPrintBtn_ = nullptr;
   QWidget* navPanel_ = nullptr;
   QToolButton* draftBtn_ = nullptr;
   QToolButton* printLayoutBtn_ = nullptr;
