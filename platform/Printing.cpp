@@ -93,6 +93,7 @@ bool TRecordingPrinting::DeleteForm(const std::string&, const std::string& name)
 
 std::unique_ptr<IPrintDevice> TRecordingPrinting::CreateDevice(const TPrinterSettings& settings) {
   Calls.push_back("CreateDC " + (settings.Printer.empty() ? std::string("PDF") : settings.Printer));
+  if (!settings.PaperSource.empty()) Calls.push_back("Source " + settings.PaperSource);
   return std::make_unique<TRecordingDevice>(*this, settings, dpi_);
 }
 

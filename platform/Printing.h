@@ -37,6 +37,7 @@ struct TPrinterSettings {
   int Duplex = 1;          // 1 simplex, 2 long edge, 3 short edge
   int Copies = 1;
   bool Collate = false;
+  std::string PaperSource;  // one of the printer's PaperSources; "" the printer's own choice
   friend bool operator==(const TPrinterSettings&, const TPrinterSettings&) = default;
 };
 
@@ -90,6 +91,9 @@ class IPrinting {
   virtual std::string DefaultPrinter() { return {}; }
   // DeviceCapabilities DC_PAPERSIZE: width and height in tenths of a millimetre.
   virtual std::vector<std::pair<int, int>> PaperSizes(const std::string& /*printer*/) { return {}; }
+  // The paper sources (trays, manual feed) the printer offers, by name; none when it offers no
+  // choice.
+  virtual std::vector<std::string> PaperSources(const std::string& /*printer*/) { return {}; }
   // EnumForms: the printer's forms and the job forms added.
   virtual std::vector<TPaperForm> Forms(const std::string& /*printer*/) { return {}; }
   // AddForm / DeleteForm of a job form; it lasts until deleted or the program ends.
@@ -115,13 +119,15 @@ inline TServiceSlot<IPrinting> PrintingSlot{"printing", PlainService};
 std::string JobFormName(int width, int height);
 
 // Records the calls made on its devices, one line each ("StartDoc name", "StartPage",
-// "Stretch l,t,r,b wxh", "Invert l,t,r,b", "Reset ...", "EndPage", "EndDoc"), with caps from
-// the settings at the resolution given.
+// "Stretch l,t,r,b wxh", "Invert l,t,r,b", "Reset ...", "EndPage", "EndDoc"; a device made
+// for a paper source first records "Source name"), with caps from the settings at the
+// resolution given. Its printer has three paper sources.
 class TRecordingPrinting : public IPrinting {
  public:
   explicit TRecordingPrinting(int dpi = 600) : dpi_(dpi) {}
   std::vector<std::string> Printers() override { return {"Recorder"}; }
   std::string DefaultPrinter() override { return "Recorder"; }
+  std::vector<std::string> PaperSources(const std::string&) override { return {"Automatic", "Tray 1", "Manual feed"}; }
   std::vector<TPaperForm> Forms(const std::string& printer) override;
   bool AddForm(const std::string& printer, const TPaperForm& form) override;
   bool DeleteForm(const std::string& printer, const std::string& name) override;

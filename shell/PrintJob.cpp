@@ -367,6 +367,7 @@ TPrintResult TJob::Run() {
 
   settings_ = request_.OutputFile.empty() ? printing_.CurrentSettings(request_.Printer) : platform::TPrinterSettings{};
   settings_.OutputFile = request_.OutputFile;
+  if (request_.OutputFile.empty()) settings_.PaperSource = request_.PaperSource;
   settings_.Copies = 1;
   settings_.Collate = false;
   device_ = printing_.CreateDevice(settings_);

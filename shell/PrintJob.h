@@ -40,6 +40,7 @@ std::string SetDuplexProfile(const std::string& list, const std::string& printer
 struct TPrintRequest {
   std::string Printer;
   std::string OutputFile;  // print to file: a PDF of that name
+  std::string PaperSource;  // one of the printer's paper sources; "" its own choice
   // Pairs of 0-based page indices; none: every page.
   std::vector<std::pair<std::int32_t, std::int32_t>> Ranges;
   TPageFilter Filter = TPageFilter::All;
@@ -77,6 +78,12 @@ enum class TPrintResult : std::uint8_t { Printed, Cancelled, Failed };
 // Prints the document; every fault is reported with a message box. A PDF file is written under
 // a private name beside the one chosen and takes that name only when the job is complete.
 TPrintResult RunPrintJob(TDoc& doc, const TPrintRequest& request, platform::IPrinting& printing, IPrintJobHost& host);
+
+// Prints only the selection of the document: the selected text in a scratch document of its
+// own with the page settings of the section where the selection starts (the request's ranges
+// are not used).
+TPrintResult RunSelectionPrintJob(TDoc& doc, const TPrintRequest& request, platform::IPrinting& printing,
+                                  IPrintJobHost& host);
 
 // The highest resolution a page is painted at before it is scaled to the printer's.
 inline constexpr int MaxPagePaintDpi = 300;

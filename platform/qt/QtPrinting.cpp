@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -38,6 +39,21 @@ QPageSize PageSizeOf(const TPrinterSettings& s, const std::vector<TPaperForm>& f
   return QPageSize(QSizeF(paper.Width / 1000.0, paper.Height / 1000.0), QPageSize::Millimeter, Q(paper.Name));
 }
 
+// Qt's paper sources and the names the printing layer gives them.
+struct TSourceName {
+  QPrinter::PaperSource Source;
+  const char* Name;
+};
+constexpr TSourceName SourceNames[] = {
+    {QPrinter::Auto, "Automatic"},       {QPrinter::OnlyOne, "Only one"},
+    {QPrinter::Lower, "Lower tray"},     {QPrinter::Middle, "Middle tray"},
+    {QPrinter::Upper, "Upper tray"},     {QPrinter::Manual, "Manual feed"},
+    {QPrinter::Envelope, "Envelope"},    {QPrinter::EnvelopeManual, "Envelope manual feed"},
+    {QPrinter::Tractor, "Tractor"},      {QPrinter::SmallFormat, "Small format"},
+    {QPrinter::LargeFormat, "Large format"}, {QPrinter::LargeCapacity, "Large capacity"},
+    {QPrinter::Cassette, "Cassette"},    {QPrinter::FormSource, "Form source"},
+};
+
 void Apply(QPrinter& printer, const TPrinterSettings& s, const std::vector<TPaperForm>& forms) {
   if (!s.OutputFile.empty()) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -50,6 +66,8 @@ void Apply(QPrinter& printer, const TPrinterSettings& s, const std::vector<TPape
   printer.setDuplex(s.Duplex == 2 ? QPrinter::DuplexLongSide : s.Duplex == 3 ? QPrinter::DuplexShortSide : QPrinter::DuplexNone);
   printer.setCopyCount(std::max(1, s.Copies));
   printer.setCollateCopies(s.Collate);
+  for (const TSourceName& source : SourceNames)
+    if (s.PaperSource == source.Name) printer.setPaperSource(source.Source);
 }
 
 
@@ -270,6 +288,18 @@ std::vector<std::pair<int, int>> TQtPrinting::PaperSizes(const std::string& prin
     const QSizeF mm = size.size(QPageSize::Millimeter);
     out.emplace_back(qRound(mm.width() * 10), qRound(mm.height() * 10));
   }
+  return out;
+}
+
+std::vector<std::string> TQtPrinting::PaperSources(const std::string& printer) {
+  std::vector<std::string> out;
+  if (QPrinterInfo::printerInfo(Q(printer)).isNull()) return out;
+  // Qt's print engine names the sources it can choose between (over CUPS: the automatic one).
+  QPrinter device(QPrinterInfo::printerInfo(Q(printer)), QPrinter::ScreenResolution);
+  const QVariant sources = device.printEngine()->property(QPrintEngine::PPK_PaperSources);
+  for (const QVariant& source : sources.toList())
+    for (const TSourceName& name : SourceNames)
+      if (name.Source == source.toInt()) out.emplace_back(name.Name);
   return out;
 }
 

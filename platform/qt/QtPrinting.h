@@ -16,6 +16,7 @@ class TQtPrinting : public IPrinting {
   std::string DefaultPrinter() override;
   TPrinterInfo Info(const std::string& printer) override;
   std::vector<std::pair<int, int>> PaperSizes(const std::string& printer) override;
+  std::vector<std::string> PaperSources(const std::string& printer) override;
   std::vector<TPaperForm> Forms(const std::string& printer) override;
   bool AddForm(const std::string& printer, const TPaperForm& form) override;
   bool DeleteForm(const std::string& printer, const std::string& name) override;

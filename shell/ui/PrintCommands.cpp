@@ -1,7 +1,5 @@
 #include "shell/ui/PrintCommands.h"
 
-#include <QApplication>
-
 #include "document/Document.h"
 #include "document/Section.h"
 #include "foundation/CommandLine.h"
@@ -11,28 +9,11 @@
 #include "shell/PrintJob.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/PrintDialog.h"
-#include "shell/ui/TwoSidedPrint.h"
+#include "shell/ui/PrintJobHost.h"
 #include "view/Page.h"
 #include "view/Pagination.h"
 
 namespace {
-
-// The main window takes no input while the job runs.
-class TJobHost : public print::IPrintJobHost {
- public:
-  void Freeze(bool frozen) override {
-    if (TMainForm* main = GetMainForm()) main->setEnabled(!frozen);
-    if (frozen) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
-  }
-  bool ShowTwoSidedPrompt(const std::string& printer, int sheets, int side,
-                          const print::TDuplexProfile& profile) override {
-    QApplication::restoreOverrideCursor();
-    const bool ok = ::ShowTwoSidedPrompt(printer, sheets, side, profile);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return ok;
-  }
-};
 
 std::int32_t PageOf(TDoc& doc, TDocPosition position) {
   view::LocatePosition(doc, position, false);
@@ -72,12 +53,8 @@ void TPrintCommands::PrintDocument(TDoc& doc) {
     return;
   }
   lastPrinter_ = data.Request.Printer;
-  if (data.Selection) {
-    TDocRange bounds;
-    doc.Selection.GetBounds(bounds);
-    data.Request.Ranges = {{PageOf(doc, bounds.Start), PageOf(doc, bounds.End)}};
-  }
-  TJobHost host;
-  print::RunPrintJob(doc, data.Request, printing, host);
+  TPrintJobHost host(GetMainForm());
+  if (data.Selection) print::RunSelectionPrintJob(doc, data.Request, printing, host);
+  else print::RunPrintJob(doc, data.Request, printing, host);
   if (data.Request.Booklets || IsCommandLineSwitchSet(swPrintTo)) po.TwoSided = twoSidedBefore;
 }

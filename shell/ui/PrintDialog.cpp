@@ -13,6 +13,7 @@
 #include "foundation/StrUtils.h"
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/QtText.h"
+#include "shell/ui/PrinterProperties.h"
 #include "shell/ui/TwoSidedPrint.h"
 
 namespace {
@@ -38,6 +39,8 @@ TPrintDlg::TPrintDlg(QWidget* parent, TPrintDialogData& data, platform::IPrintin
     return true;
   };
   RunTwoSidedWizard = [](print::TDuplexProfile& p, const std::string& printer) { return ShowTwoSidedOptions(p, printer); };
+  RunPrinterProperties = [](TPrinterPropertiesDlg& d) { return d.exec() == mrOk; };
+  SetHelpContext(4100);
 
   auto* body = new QWidget(this);
   body->setGeometry(0, 0, 560, 460);
@@ -64,7 +67,17 @@ TPrintDlg::TPrintDlg(QWidget* parent, TPrintDialogData& data, platform::IPrintin
   }
   PrintToFileChkBx = new QCheckBox(QStringLiteral("Print to fi&le"), printerGroup);
   PrintToFileChkBx->setObjectName(QStringLiteral("PrintToFileChkBx"));
-  pg->addWidget(PrintToFileChkBx, 5, 1);
+  pg->addWidget(PrintToFileChkBx, 6, 1);
+  PropertiesBtn = new QPushButton(QStringLiteral("&Properties..."), printerGroup);
+  PropertiesBtn->setObjectName(QStringLiteral("PropertiesBtn"));
+  PropertiesBtn->setAutoDefault(false);
+  pg->addWidget(PropertiesBtn, 0, 2);
+  PaperSourceCmbBx = new QComboBox(printerGroup);
+  PaperSourceCmbBx->setObjectName(QStringLiteral("PaperSourceCmbBx"));
+  auto* sourceLbl = new QLabel(QStringLiteral("Paper sou&rce:"), printerGroup);
+  sourceLbl->setBuddy(PaperSourceCmbBx);
+  pg->addWidget(sourceLbl, 5, 0);
+  pg->addWidget(PaperSourceCmbBx, 5, 1);
   layout->addWidget(printerGroup);
 
   auto* middle = new QHBoxLayout;
@@ -176,6 +189,11 @@ TPrintDlg::TPrintDlg(QWidget* parent, TPrintDialogData& data, platform::IPrintin
   layout->addWidget(zoomGroup);
   FillLayouts(false, 0);
   UpdateLayoutLabel();
+  // Help beside the button bar.
+  HelpBtn = new QPushButton(QStringLiteral("Help"), this);
+  HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+  HelpBtn->setAutoDefault(false);
+  if (const QPushButton* ok = Buttons()->Buttons[0]) HelpBtn->setGeometry(8, ok->y(), ok->width(), ok->height());
 
   // The printers, the last chosen (else the default one) selected.
   for (const std::string& name : printing.Printers()) PrinterCmbBx->addItem(Q(name));
@@ -189,6 +207,8 @@ TPrintDlg::TPrintDlg(QWidget* parent, TPrintDialogData& data, platform::IPrintin
 
   connect(PrinterCmbBx, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { PrinterChanged(); });
   connect(OptionsBtn, &QPushButton::clicked, this, [this] { RunTwoSidedOptions(); });
+  connect(PropertiesBtn, &QPushButton::clicked, this, [this] { PropertiesClicked(); });
+  connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
   connect(TwoSidedChkBx, &QCheckBox::clicked, this, [this] { UpdateLayoutLabel(); });
   connect(PagesRadBtn, &QRadioButton::clicked, this, [this] { PagesEdt->setFocus(); });
   connect(LayoutCmbBx, qOverload<int>(&QComboBox::activated), this, [this] { CollateForLayout(); });
@@ -206,6 +226,35 @@ void TPrintDlg::PrinterChanged() {
   TypeLbl->setText(Q(info.Type));
   WhereLbl->setText(Q(info.Where));
   CommentLbl->setText(Q(info.Comment));
+  const QString source = PaperSourceCmbBx->currentText();
+  PaperSourceCmbBx->clear();
+  for (const std::string& name : printing_.PaperSources(PrinterCmbBx->currentText().toStdString()))
+    PaperSourceCmbBx->addItem(Q(name));
+  if (const int at = PaperSourceCmbBx->findText(source); at >= 0) PaperSourceCmbBx->setCurrentIndex(at);
+  PaperSourceCmbBx->setEnabled(PaperSourceCmbBx->count() > 0);
+  PropertiesBtn->setEnabled(PrinterCmbBx->count() > 0);
+}
+
+void TPrintDlg::PropertiesClicked() {
+  const std::string printer = PrinterCmbBx->currentText().toStdString();
+  const std::vector<std::pair<int, int>> papers = printing_.PaperSizes(printer);
+  const std::vector<std::string> sources = printing_.PaperSources(printer);
+  if (papers.empty() && sources.empty()) {
+    ShowInformation(FormatMessageText("The printer \"%s\" has no paper or paper source settings to show.", {printer}));
+    return;
+  }
+  // The paper chosen in the dialog, when the printer has it.
+  int paper = -1;
+  for (std::size_t i = 0; i < papers.size() && PaperCmbBx->currentIndex() > 0; ++i)
+    if (PredefinedPaperOf(papers[i]) == PaperCmbBx->currentIndex() - 1) paper = static_cast<int>(i);
+  TPrinterPropertiesDlg properties(this, printer, papers, sources, paper, PaperSourceCmbBx->currentText().toStdString());
+  if (!RunPrinterProperties(properties)) return;
+  if (properties.Paper() < 0) {
+    PaperCmbBx->setCurrentIndex(0);
+  } else if (const int row = PredefinedPaperOf(papers[static_cast<std::size_t>(properties.Paper())]); row >= 0) {
+    PaperCmbBx->setCurrentIndex(row + 1);
+  }
+  if (const int at = PaperSourceCmbBx->findText(Q(properties.Source())); at >= 0) PaperSourceCmbBx->setCurrentIndex(at);
 }
 
 void TPrintDlg::FillLayouts(bool booklets, int select) {
@@ -311,6 +360,7 @@ bool TPrintDlg::OkClicked() {
     r.OutputFile = name;
   }
   r.Printer = PrinterCmbBx->currentText().toStdString();
+  r.PaperSource = PaperSourceCmbBx->isEnabled() ? PaperSourceCmbBx->currentText().toStdString() : std::string();
   r.Ranges = ranges;
   data_.Selection = SelectionRadBtn->isChecked();
   r.Filter = static_cast<print::TPageFilter>(FilterCmbBx->currentIndex());

@@ -1,5 +1,5 @@
-// The Print dialog: the printer (with its status, type, location and comment) and printing to a
-// file, the pages (all, the current one, the selection, typed ranges; odd or even; reversed),
+// The Print dialog: the printer (with its status, type, location and comment, its properties and
+// paper source) and printing to a file, the pages (all, the current one, the selection, typed ranges; odd or even; reversed),
 // copies and collating, two-sided printing with the printer's profile, booklets with cut lines,
 // pages per sheet side and the paper actually loaded. It fills the print request of the job.
 #pragma once
@@ -46,10 +46,15 @@ class TPrintDlg : public TStdDlgForm {
   std::function<bool(std::string& fileName)> ChooseOutputFile;
   // The two-sided wizard (the plain one: ShowTwoSidedOptions).
   std::function<bool(print::TDuplexProfile& profile, const std::string& printer)> RunTwoSidedWizard;
+  // The printer's properties (the plain one: shown modally, true on OK).
+  std::function<bool(class TPrinterPropertiesDlg& dialog)> RunPrinterProperties;
 
   QComboBox* PrinterCmbBx;
   QLabel *StatusLbl, *TypeLbl, *WhereLbl, *CommentLbl;
   QCheckBox* PrintToFileChkBx;
+  QPushButton* PropertiesBtn;
+  QComboBox* PaperSourceCmbBx;
+  QPushButton* HelpBtn;
   QRadioButton *AllPagesRadBtn, *CurrentPageRadBtn, *SelectionRadBtn, *PagesRadBtn;
   QLineEdit* PagesEdt;
   QCheckBox* ReverseChkBx;
@@ -69,6 +74,7 @@ class TPrintDlg : public TStdDlgForm {
 
  private:
   void PrinterChanged();
+  void PropertiesClicked();
   void FillLayouts(bool booklets, int select);
   int Layout() const;
   void UpdateLayoutLabel();

@@ -124,6 +124,14 @@ TEST_F(PrintJobTest, OneUpCopiesAndRanges) {
   EXPECT_TRUE(boxes.Texts.empty());
 }
 
+TEST_F(PrintJobTest, ThePaperSourceChosenReachesThePrinter) {
+  request.PaperSource = "Tray 1";
+  EXPECT_EQ(RunPrintJob(doc, request, printing, host), TPrintResult::Printed);
+  ASSERT_GE(printing.Calls.size(), 2u);
+  EXPECT_EQ(printing.Calls[0], "CreateDC Recorder");
+  EXPECT_EQ(printing.Calls[1], "Source Tray 1");
+}
+
 TEST_F(PrintJobTest, FourUpPlacesFourPagesOnASide) {
   request.Layout = 2;
   EXPECT_EQ(RunPrintJob(doc, request, printing, host), TPrintResult::Printed);

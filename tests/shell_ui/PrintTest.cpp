@@ -6,24 +6,31 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "docfiles/DocLoad.h"
 #include "foundation/ui/DlgButtons.h"
 #include "document/Fields.h"
 #include "foundation/Options.h"
+#include "platform/CanvasRecorder.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPrinting.h"
 #include "shell/PrintJob.h"
 #include "shell/ui/PrintDialog.h"
+#include "shell/ui/PrintJobHost.h"
+#include "shell/ui/PrinterProperties.h"
+#include "foundation/UiServices.h"
 #include "shell/ui/TwoSidedPrint.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "view/Line.h"
@@ -154,6 +161,76 @@ TEST_F(PrintDialogTest, PrintToFileAsksForTheFileAndConfirmingNeedsNoClick) {
   EXPECT_TRUE(data.Request.OutputFile.empty());
 }
 
+// Help asks for the dialog's topic (nothing shows while there is no help to show: no box), the
+// printer's properties show its paper and sources and give the choice back to the dialog, and
+// the paper source chosen goes with the request.
+TEST_F(PrintDialogTest, HelpPropertiesAndThePaperSource) {
+  struct TPaperPrinting : platform::TRecordingPrinting {
+    std::vector<std::pair<int, int>> PaperSizes(const std::string&) override {
+      return {{2159, 2794}, {2100, 2970}, {1000, 1000}};
+    }
+  } paperPrinting;
+  TPrintDlg d(nullptr, data, paperPrinting, options);
+  d.show();
+  QTest::mouseClick(d.HelpBtn, Qt::LeftButton);
+  QTest::keyClick(&d, Qt::Key_F1);
+  EXPECT_TRUE(presenter.Texts.empty());
+  EXPECT_TRUE(d.isVisible());
+  struct THelp : IUiServices {
+    void ShowHelpTopic(std::int32_t context) override { topics.push_back(context); }
+    std::vector<std::int32_t> topics;
+  } help;
+  {
+    platform::TScopedService<IUiServices> scope(UiServicesSlot, help);
+    QTest::mouseClick(d.HelpBtn, Qt::LeftButton);
+    QTest::keyClick(&d, Qt::Key_F1);
+  }
+  EXPECT_EQ(help.topics, (std::vector<std::int32_t>{4100, 4100}));
+
+  ASSERT_EQ(d.PaperSourceCmbBx->count(), 3);
+  EXPECT_EQ(d.PaperSourceCmbBx->itemText(1), "Tray 1");
+  const int a4 = PredefinedPaperOf({2100, 2970});
+  ASSERT_GE(a4, 0);
+  int shown = 0;
+  d.RunPrinterProperties = [&](TPrinterPropertiesDlg& p) {
+    ++shown;
+    EXPECT_EQ(p.windowTitle(), "Properties of Recorder");
+    EXPECT_EQ(p.PaperCmbBx->count(), 4);
+    EXPECT_EQ(p.PaperCmbBx->currentIndex(), shown == 1 ? 0 : 2);
+    EXPECT_EQ(p.PaperCmbBx->itemText(3), "100 x 100 mm");
+    EXPECT_EQ(p.SourceCmbBx->count(), 3);
+    p.PaperCmbBx->setCurrentIndex(2);
+    p.SourceCmbBx->setCurrentIndex(2);
+    return true;
+  };
+  QTest::mouseClick(d.PropertiesBtn, Qt::LeftButton);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(d.PaperCmbBx->currentIndex(), a4 + 1);
+  EXPECT_EQ(d.PaperSourceCmbBx->currentText(), "Manual feed");
+  // Opened again, it shows what the dialog holds.
+  QTest::mouseClick(d.PropertiesBtn, Qt::LeftButton);
+  EXPECT_EQ(shown, 2);
+  Ok(d);
+  EXPECT_EQ(d.ModalResult(), mrOk);
+  EXPECT_EQ(data.Request.PaperSource, "Manual feed");
+  EXPECT_EQ(data.Request.ActualPaper, a4 + 1);
+
+  // A printer that offers neither paper nor sources says so and shows no properties.
+  struct TBarePrinting : platform::TRecordingPrinting {
+    std::vector<std::string> PaperSources(const std::string&) override { return {}; }
+  } bare;
+  TPrintDlg plain(nullptr, data, bare, options);
+  plain.RunPrinterProperties = [&](TPrinterPropertiesDlg&) { return ++shown > 0; };
+  plain.show();
+  EXPECT_FALSE(plain.PaperSourceCmbBx->isEnabled());
+  QTest::mouseClick(plain.PropertiesBtn, Qt::LeftButton);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(presenter.Texts,
+            (std::vector<AnsiString>{"The printer \"Recorder\" has no paper or paper source settings to show."}));
+  Ok(plain);
+  EXPECT_EQ(data.Request.PaperSource, "");
+}
+
 TEST_F(PrintDialogTest, TheWizardWalksItsPages) {
   TTwoSidePrnOptFrm w(nullptr, {}, "Recorder");
   EXPECT_EQ(w.windowTitle(), "Two-sided Printing Options for \"Recorder\"");
@@ -196,6 +273,114 @@ TEST_F(PrintDialogTest, TheSidePromptSpeaksOfTheSheetOrThePages) {
             "Please place 3 blank paper sheet(s) in the input tray of your printer, then click OK.");
   EXPECT_EQ(three.Step2Lbl->text(), "When printing of the 3 page(s) is complete, please move the stack of printed "
                                     "pages back into the input tray with the blank side facing DOWN, then click OK.");
+}
+
+// A printer whose pages are recording canvases: the text painted on each printed page.
+class TTextPrinting : public platform::TRecordingPrinting {
+ public:
+  std::unique_ptr<platform::IPrintDevice> CreateDevice(const platform::TPrinterSettings& s) override {
+    class TDevice : public platform::IPrintDevice {
+     public:
+      TDevice(std::unique_ptr<platform::IPrintDevice> inner, TTextPrinting& owner) : inner_(std::move(inner)), owner_(owner) {}
+      platform::TDeviceCaps Caps() const override { return inner_->Caps(); }
+      bool Reset(const platform::TPrinterSettings& s) override { return inner_->Reset(s); }
+      bool StartDoc(const std::string& name) override { return inner_->StartDoc(name); }
+      bool StartPage() override {
+        owner_.Pages.emplace_back();
+        return inner_->StartPage();
+      }
+      bool EndPage() override {
+        Collect();
+        if (owner_.OnEndPage) owner_.OnEndPage();
+        return inner_->EndPage();
+      }
+      bool EndDoc() override { return inner_->EndDoc(); }
+      void StretchBitmap(const TRect& t, const TBitmap& b) override { inner_->StretchBitmap(t, b); }
+      void InvertRect(const TRect& r) override { inner_->InvertRect(r); }
+      platform::TCanvas* PageCanvas(const TRect&, int width, int height) override {
+        Collect();
+        canvas_ = std::make_unique<platform::TRecordingCanvas>(width, height);
+        return canvas_.get();
+      }
+
+     private:
+      void Collect() {
+        if (canvas_ == nullptr) return;
+        for (const platform::TCanvasCall& call : canvas_->Calls)
+          if (call.Kind == platform::TCanvasCallKind::Text)
+            for (const char16_t c : call.Text) owner_.Pages.back() += static_cast<char>(c < 128 ? c : '?');
+        canvas_.reset();
+      }
+      std::unique_ptr<platform::IPrintDevice> inner_;
+      TTextPrinting& owner_;
+      std::unique_ptr<platform::TRecordingCanvas> canvas_;
+    };
+    return std::make_unique<TDevice>(TRecordingPrinting::CreateDevice(s), *this);
+  }
+  std::vector<std::string> Pages;
+  std::function<void()> OnEndPage;
+};
+
+// The Selection choice prints the selected text alone, on pages of its own, not the pages the
+// selection falls on.
+TEST_F(PrintDialogTest, TheSelectionPrintsAlone) {
+  TDoc* doc = Open("print-three-pages.rtf", "three.rtf");
+  ASSERT_NE(doc, nullptr);
+  view::CompletePagination(*doc);
+  ASSERT_EQ(view::PageCount(*doc), 3);
+  const std::int32_t second = doc->StoryStart(stMain) + 1;
+  doc->SetSelection(second, 7, second, 14, 2);
+  ASSERT_TRUE(doc->HasSelection());
+  TTextPrinting printer;
+  print::IPrintJobHost host;
+  print::TPrintRequest request;
+  request.Printer = "Recorder";
+  EXPECT_EQ(print::RunSelectionPrintJob(*doc, request, printer, host), print::TPrintResult::Printed);
+  EXPECT_EQ(printer.Pages, std::vector<std::string>{"page of"});
+  EXPECT_TRUE(std::any_of(printer.Calls.begin(), printer.Calls.end(),
+                          [](const std::string& c) { return c == "StartDoc three.rtf"; }));
+  // The document itself is as it was.
+  EXPECT_EQ(view::PageCount(*doc), 3);
+  EXPECT_TRUE(doc->HasSelection());
+  EXPECT_TRUE(presenter.Texts.empty());
+}
+
+// While the job prints, the main window takes no input and its status bar says "Printing..."
+// with a bar of 25 steps that follows the pages printed and never goes back.
+TEST_F(PrintDialogTest, TheStatusBarShowsTheProgress) {
+  TPrintJobHost host(form.get());
+  host.StartProgress(3);
+  EXPECT_EQ(host.ProgressText(), "Printing...");
+  EXPECT_EQ(host.ProgressStep(), 0);
+  ASSERT_NE(form->findChild<QStatusBar*>(), nullptr);
+  host.StepProgress(1);
+  EXPECT_EQ(host.ProgressStep(), 8);
+  host.StepProgress(0);
+  EXPECT_EQ(host.ProgressStep(), 8);
+  host.EndProgress();
+  EXPECT_EQ(host.ProgressText(), "");
+  EXPECT_EQ(host.ProgressStep(), -1);
+  // The window had no status bar: none is left showing.
+  const QStatusBar* left = form->findChild<QStatusBar*>();
+  EXPECT_TRUE(left == nullptr || left->isHidden());
+
+  TDoc* doc = Open("print-three-pages.rtf", "three.rtf");
+  ASSERT_NE(doc, nullptr);
+  TTextPrinting printer;
+  std::vector<int> steps;
+  std::vector<bool> enabled;
+  printer.OnEndPage = [&] {
+    steps.push_back(host.ProgressStep());
+    enabled.push_back(form->isEnabled());
+    EXPECT_EQ(host.ProgressText(), "Printing...");
+  };
+  print::TPrintRequest request;
+  request.Printer = "Recorder";
+  EXPECT_EQ(print::RunPrintJob(*doc, request, printer, host), print::TPrintResult::Printed);
+  EXPECT_EQ(steps, (std::vector<int>{8, 17, 25}));
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false, false}));
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_EQ(host.ProgressStep(), -1);
 }
 
 // The pages of a PDF file as pdfinfo reads them: count and size in points.
