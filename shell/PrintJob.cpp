@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "document/DocView.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/OperationBodies.h"
@@ -103,6 +104,24 @@ class TDocPrintState {
   std::int32_t zoom_;
   std::uint8_t zoomMode_;
   bool scheme_ = false;
+};
+
+// The pages are printed as the print layout lays them out, whatever the view; the view comes
+// back when the job ends.
+class TPrintLayoutView {
+ public:
+  explicit TPrintLayoutView(TDoc& doc) : doc_(doc), mode_(doc.ViewMode) {
+    if (mode_ != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
+  }
+  ~TPrintLayoutView() {
+    if (doc_.ViewMode != mode_) doc_.SetViewMode(mode_);
+  }
+  TPrintLayoutView(const TPrintLayoutView&) = delete;
+  TPrintLayoutView& operator=(const TPrintLayoutView&) = delete;
+
+ private:
+  TDoc& doc_;
+  std::uint8_t mode_;
 };
 
 class TFrozen {
@@ -428,6 +447,7 @@ TPrintResult RunPrintJob(TDoc& doc, const TPrintRequest& request, platform::IPri
   TPrintResult result;
   {
     TFrozen frozen(host);
+    TPrintLayoutView layoutView(doc);
     TDocPrintState state(doc);
     doc.Props.Printed = Now();
     // The fields are brought up to date where the program has their update.

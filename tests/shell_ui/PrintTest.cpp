@@ -21,6 +21,7 @@
 
 #include "docfiles/DocLoad.h"
 #include "foundation/ui/DlgButtons.h"
+#include "document/DocView.h"
 #include "document/Fields.h"
 #include "foundation/Options.h"
 #include "platform/CanvasRecorder.h"
@@ -409,10 +410,61 @@ std::string PdfPageText(const std::string& file, int page) {
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
 }
 
+// The text of each page of print-three-pages.rtf.
+const char* const ThreePageTexts[] = {"First page of three.", "Second page of three.", "Third page of three."};
+
 bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
+
+// Laid out on the fonts the PDF is drawn with, as in the program.
+// The first page of a PDF rasterised with pdftoppm at the size the page is painted at on the
+// screen at the resolution the job paints pages at: the count of the pixels the painted page
+// inks and of those the paper has not within a pixel of it (antialiased edges may differ).
+struct TRasterDifference {
+  int Inked = 0, Differing = 0;
+};
+TRasterDifference CompareFirstPage(TDoc& d, const std::string& out, const std::string& png) {
+  TRasterDifference result;
+  TFlagScope quiet(d, dsNoWindowUpdates, true);
+  TFlagScope rendering(d, dsRendering, true);
+  const std::int32_t zoom = d.Zoom;
+  d.SetZoom(static_cast<std::int32_t>(print::MaxPagePaintDpi * 100.0 / d.ScreenDpi + 0.5));
+  const TPageSetup& ps = d.Sections.front()->PageSetup;
+  const int w = d.TwipsToPixelsX(ps.PageWidth), h = d.TwipsToPixelsY(ps.PageHeight);
+  platform::TQtCanvas screen(w, h);
+  view::DrawPage(*view::Pages(d)[0], screen, 0, NotSet, 0);
+  d.SetZoom(zoom);
+  QProcess raster;
+  raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("1"), QStringLiteral("-scale-to-x"), QString::number(w),
+                                            QStringLiteral("-scale-to-y"), QString::number(h), QStringLiteral("-png"),
+                                            QStringLiteral("-singlefile"), QString::fromStdString(out),
+                                            QString::fromStdString(png)});
+  if (!raster.waitForFinished(testsupport::EventWaitCapMs)) return {0, -1};
+  const QImage paper(QString::fromStdString(png + ".png"));
+  if (paper.size() != QSize(w, h)) return {0, -1};
+  const QImage& painted = screen.Image();
+  // A pixel matches when the paper has one of its colour within a pixel of it (the printer's
+  // edge may fall a pixel off).
+  const auto near = [](QRgb c, QRgb e) {
+    return std::abs(qRed(c) - qRed(e)) <= 96 && std::abs(qGreen(c) - qGreen(e)) <= 96 &&
+           std::abs(qBlue(c) - qBlue(e)) <= 96;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const QRgb a = painted.pixel(x, y);
+      if (qGray(a) < 128) ++result.Inked;
+      bool found = near(a, paper.pixel(x, y));
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx)
+          if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h) found = near(a, paper.pixel(x + dx, y + dy));
+      if (!found) ++result.Differing;
+    }
+  return result;
+}
 
 class PdfPrintTest : public shelluitest::MainFormFixture {
  protected:
+  PdfPrintTest() : MainFormFixture(true) {}
   platform::TQtCanvasScope canvases;
   platform::TQtPrinting printing;
   print::IPrintJobHost host;
@@ -432,60 +484,38 @@ TEST_F(PdfPrintTest, ADocumentPrintedIntoAPdf) {
   EXPECT_EQ(info.Pages, 3);
   EXPECT_EQ(info.Size, "612 x 792");
   EXPECT_TRUE(presenter.Texts.empty());
-  // The text is painted as text, each page's on its page. The glyphs stand where the layout
-  // put them, whose advances need not be the face's own, so pdftotext may read a gap inside a
-  // word as a space: the letters are compared without the spaces.
-  const auto letters = [](std::string text) {
-    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
-    return text;
-  };
-  const char* texts[] = {"First page of three.", "Second page of three.", "Third page of three."};
+  // The text is painted as text, each page's on its page, word for word.
   if (HasTool("pdftotext")) {
-    for (int page = 1; page <= 3; ++page) EXPECT_EQ(letters(PdfPageText(out, page)), letters(texts[page - 1])) << page;
+    for (int page = 1; page <= 3; ++page) EXPECT_EQ(PdfPageText(out, page), ThreePageTexts[page - 1]) << page;
   }
-  // The PDF's first page rasterised at the size the page was painted at is the page as the
-  // screen paints it at that resolution, but for the edges of antialiased glyphs.
+  // The PDF's first page rasterised is the page as the screen paints it at that resolution,
+  // but for the edges of antialiased glyphs, whatever view the document is printed from: the
+  // pages printed are the print layout's.
   if (HasTool("pdftoppm")) {
-    TDoc& d = *doc;
-    TFlagScope quiet(d, dsNoWindowUpdates, true);
-    TFlagScope rendering(d, dsRendering, true);
-    const std::int32_t zoom = d.Zoom;
-    d.SetZoom(static_cast<std::int32_t>(print::MaxPagePaintDpi * 100.0 / d.ScreenDpi + 0.5));
-    const TPageSetup& ps = d.Sections.front()->PageSetup;
-    const int w = d.TwipsToPixelsX(ps.PageWidth), h = d.TwipsToPixelsY(ps.PageHeight);
-    platform::TQtCanvas screen(w, h);
-    view::DrawPage(*view::Pages(d)[0], screen, 0, NotSet, 0);
-    d.SetZoom(zoom);
-    QProcess raster;
-    const std::string png = home.Dir().File("page1");
-    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                              QStringLiteral("1"), QStringLiteral("-scale-to-x"), QString::number(w),
-                                              QStringLiteral("-scale-to-y"), QString::number(h), QStringLiteral("-png"),
-                                              QStringLiteral("-singlefile"), QString::fromStdString(out),
-                                              QString::fromStdString(png)});
-    ASSERT_TRUE(raster.waitForFinished(testsupport::EventWaitCapMs));
-    const QImage paper(QString::fromStdString(png + ".png"));
-    ASSERT_EQ(paper.size(), QSize(w, h));
-    const QImage& painted = screen.Image();
-    int differing = 0, inked = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const QRgb a = painted.pixel(x, y), b = paper.pixel(x, y);
-        if (qGray(a) < 128) ++inked;
-        // A pixel matches when the paper has one of its colour within a pixel of it (the
-        // printer's edge may fall a pixel off).
-        const auto near = [](QRgb c, QRgb d) {
-          return std::abs(qRed(c) - qRed(d)) <= 96 && std::abs(qGreen(c) - qGreen(d)) <= 96 &&
-                 std::abs(qBlue(c) - qBlue(d)) <= 96;
-        };
-        bool found = near(a, b);
-        for (int dy = -1; dy <= 1 && !found; ++dy)
-          for (int dx = -1; dx <= 1 && !found; ++dx)
-            if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h) found = near(a, paper.pixel(x + dx, y + dy));
-        if (!found) ++differing;
-      }
-    EXPECT_GT(inked, 100);
-    EXPECT_LT(differing, inked / 50 + 10) << "of " << inked << " inked pixels";
+    const struct {
+      std::uint8_t viewMode;
+      bool preview;
+    } views[] = {{vmPrintLayout, false}, {vmDraft, false}, {vmDraft, true}};
+    for (const auto& v : views) {
+      doc->SetViewMode(v.viewMode);
+      if (v.preview) doc->SetPreviewMode(true);
+      const std::string viewPdf = home.Dir().File("view.pdf");
+      request.OutputFile = viewPdf;
+      ASSERT_EQ(print::RunPrintJob(*doc, request, printing, host), print::TPrintResult::Printed);
+      EXPECT_EQ(doc->ViewMode, v.preview ? vmPrintLayout : v.viewMode);
+      if (v.preview) doc->SetPreviewMode(false);
+      // The screen page of the print layout.
+      const std::uint8_t mode = doc->ViewMode;
+      doc->SetViewMode(vmPrintLayout);
+      const TRasterDifference diff = CompareFirstPage(*doc, viewPdf, home.Dir().File("page1"));
+      doc->SetViewMode(mode);
+      EXPECT_GT(diff.Inked, 100) << int(v.viewMode) << v.preview;
+      EXPECT_GE(diff.Differing, 0);
+      EXPECT_LT(diff.Differing, diff.Inked / 50 + 10) << "of " << diff.Inked << " inked pixels, view " << int(v.viewMode)
+                                                      << (v.preview ? " in preview" : "");
+    }
+    doc->SetViewMode(vmPrintLayout);
+    request.OutputFile = out;
   }
   // Two pages a side: two sheets, landscape.
   request.Layout = 1;
@@ -563,6 +593,11 @@ TEST_F(PdfPrintTest, TheCommandLinePrintsThroughACupsQueue) {
   const TPdfInfo info = ReadPdfInfo(pdf.string());
   EXPECT_EQ(info.Pages, 3);
   EXPECT_EQ(info.Size, "612 x 792");
+  // Each page reaches the queue as text; the queue's filters redraw the fonts as their own
+  // Type 3 fonts under an encoding of their own, so the characters read back are not ours.
+  if (HasTool("pdftotext")) {
+    for (int page = 1; page <= 3; ++page) EXPECT_FALSE(PdfPageText(pdf.string(), page).empty()) << page;
+  }
   std::filesystem::remove(pdf);
 }
 

@@ -153,7 +153,9 @@ class ProgramRunFixture : public testing::Test {
 // A main window of its own, with a dispatcher and the start-up complete, in a temporary home.
 class MainFormFixture : public testing::Test {
  protected:
-  MainFormFixture() {
+  // qtFonts: documents are laid out on Qt's fonts as in the program (else on the fake fonts).
+  explicit MainFormFixture(bool qtFonts = false)
+      : root(qtFonts ? static_cast<platform::TFontBackend&>(qtFontBackend) : fakeFonts, &presenter) {
     form = std::make_unique<TMainForm>(App(), parts, CommandManager());
     dispatcher = std::make_unique<TDocDispatcher>();
     SetStartUpInProgress(false);
@@ -171,7 +173,9 @@ class MainFormFixture : public testing::Test {
 
   THome home;
   testsupport::TRecordingPresenter presenter;
-  testsupport::ScopedProcessRoot root{&presenter};
+  platform::TFakeFontBackend fakeFonts;
+  platform::TQtFontBackend qtFontBackend;
+  TProcessRoot root;
   TProgramParts parts;
   std::unique_ptr<TMainForm> form;
   std::unique_ptr<TDocDispatcher> dispatcher;
