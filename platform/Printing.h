@@ -72,9 +72,12 @@ class IPrintDevice {
   virtual void InvertRect(const TRect& rect) = 0;
   // A canvas of width x height pixels that paints straight onto the target rectangle of the open
   // page (device pixels), as StretchBitmap would place a bitmap of that size, so that text stays
-  // text; nullptr where the device takes bitmaps only. It lasts until the next call or EndPage.
-  // Inversions paint nothing on it.
-  virtual TCanvas* PageCanvas(const TRect& /*target*/, int /*width*/, int /*height*/) { return nullptr; }
+  // text; turned: a quarter turn counter-clockwise onto the target, as the bitmap turned by
+  // RotateBitmapCounterClockwise would stand there. nullptr where the device takes bitmaps
+  // only. It lasts until the next call or EndPage. Inversions paint nothing on it.
+  virtual TCanvas* PageCanvas(const TRect& /*target*/, int /*width*/, int /*height*/, bool /*turned*/) {
+    return nullptr;
+  }
 };
 
 // What the print dialog shows of a printer: its state ("Ready", "Printing", "Error"), type

@@ -290,8 +290,8 @@ bool TJob::PrintPage(std::int32_t index) {
     sheetOpen_ = true;
   }
   // The page is laid out at the printer's resolution (at most MaxPagePaintDpi) and its scale on
-  // the sheet and painted onto its place, straight where the device paints text (a page turned
-  // on the sheet and other devices: through a bitmap stretched there).
+  // the sheet and painted onto its place (turned there when the sheet turns it), straight where
+  // the device paints text (other devices: through a bitmap stretched there).
   const double scale = PageScale(grid_, sheet, info) * extraScale_;
   const int dpi = std::min(std::max(caps_.LogPixelsY, 1), MaxPagePaintDpi);
   const std::int32_t zoom =
@@ -300,7 +300,8 @@ bool TJob::PrintPage(std::int32_t index) {
   if (doc_.Zoom != zoom) doc_.SetZoom(zoom);
   const TPageSetup& ps = doc_.PageSetupSectionOfPage(index)->PageSetup;
   const int w = std::max(1, doc_.TwipsToPixelsX(ps.PageWidth)), h = std::max(1, doc_.TwipsToPixelsY(ps.PageHeight));
-  platform::TCanvas* direct = IsRotatedPage(grid_, info) ? nullptr : device_->PageCanvas(place.Page, w, h);
+  const bool turned = IsRotatedPage(grid_, info);
+  platform::TCanvas* direct = device_->PageCanvas(place.Page, w, h, turned);
   if (direct != nullptr) view::DrawPage(*page, *direct, 0, NotSet, 0);
   TBitmap bitmap;
   if (direct == nullptr) {
@@ -313,7 +314,7 @@ bool TJob::PrintPage(std::int32_t index) {
     }
   }
   if (direct == nullptr) {
-    if (IsRotatedPage(grid_, info)) RotateBitmapCounterClockwise(bitmap);
+    if (turned) RotateBitmapCounterClockwise(bitmap);
     device_->StretchBitmap(place.Page, bitmap);
   }
   sheetBox_ = place.SheetBox;

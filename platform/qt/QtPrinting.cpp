@@ -75,8 +75,8 @@ void Apply(QPrinter& printer, const TPrinterSettings& s, const std::vector<TPape
 // lines and text as vector output within the canvas's clip; nothing reads pixels back.
 class TQtPageCanvas : public TCanvas {
  public:
-  TQtPageCanvas(QPainter& painter, const TRect& target, int width, int height)
-      : painter_(painter), target_(target), width_(std::max(1, width)), height_(std::max(1, height)) {}
+  TQtPageCanvas(QPainter& painter, const TRect& target, int width, int height, bool turned)
+      : painter_(painter), target_(target), width_(std::max(1, width)), height_(std::max(1, height)), turned_(turned) {}
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   std::unique_ptr<TCanvas> CreateCompatible(int width, int height) const override {
@@ -164,7 +164,14 @@ class TQtPageCanvas : public TCanvas {
   void Begin() {
     painter_.save();
     painter_.translate(target_.left, target_.top);
-    painter_.scale(target_.Width() / static_cast<double>(width_), target_.Height() / static_cast<double>(height_));
+    if (turned_) {
+      // (x, y) of the canvas stands at (y, width - x) of the turned page.
+      painter_.scale(target_.Width() / static_cast<double>(height_), target_.Height() / static_cast<double>(width_));
+      painter_.translate(0, width_);
+      painter_.rotate(-90);
+    } else {
+      painter_.scale(target_.Width() / static_cast<double>(width_), target_.Height() / static_cast<double>(height_));
+    }
     const TRegion paintable = PaintableRegion();
     const std::vector<TRect>& rects = paintable.Rects();
     if (rects.size() == 1 && rects[0] == TRect{0, 0, width_, height_}) return;
@@ -193,6 +200,7 @@ class TQtPageCanvas : public TCanvas {
   QPainter& painter_;
   TRect target_;
   int width_, height_;
+  bool turned_;
 };
 
 class TQtPrintDevice : public IPrintDevice {
@@ -239,9 +247,9 @@ class TQtPrintDevice : public IPrintDevice {
     for (int y = 0; y < rgb.Height(); ++y) std::copy_n(rgb.ScanLine(y), 3 * rgb.Width(), image.scanLine(y));
     painter_.drawImage(QRect(target.left, target.top, target.Width(), target.Height()), image);
   }
-  TCanvas* PageCanvas(const TRect& target, int width, int height) override {
+  TCanvas* PageCanvas(const TRect& target, int width, int height, bool turned) override {
     if (!painter_.isActive()) return nullptr;
-    canvas_ = std::make_unique<TQtPageCanvas>(painter_, target, width, height);
+    canvas_ = std::make_unique<TQtPageCanvas>(painter_, target, width, height, turned);
     return canvas_.get();
   }
   void InvertRect(const TRect& rect) override {

@@ -298,7 +298,7 @@ class TTextPrinting : public platform::TRecordingPrinting {
       bool EndDoc() override { return inner_->EndDoc(); }
       void StretchBitmap(const TRect& t, const TBitmap& b) override { inner_->StretchBitmap(t, b); }
       void InvertRect(const TRect& r) override { inner_->InvertRect(r); }
-      platform::TCanvas* PageCanvas(const TRect&, int width, int height) override {
+      platform::TCanvas* PageCanvas(const TRect&, int width, int height, bool) override {
         Collect();
         canvas_ = std::make_unique<platform::TRecordingCanvas>(width, height);
         return canvas_.get();
@@ -419,6 +419,18 @@ bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QString:
 // The first page of a PDF rasterised with pdftoppm at the size the page is painted at on the
 // screen at the resolution the job paints pages at: the count of the pixels the painted page
 // inks and of those the paper has not within a pixel of it (antialiased edges may differ).
+// The first page of a PDF as pdftoppm rasterises it at w x h pixels; a null image when it fails.
+QImage RasterPage(const std::string& pdf, const std::string& png, int w, int h) {
+  QProcess raster;
+  raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("1"), QStringLiteral("-scale-to-x"), QString::number(w),
+                                            QStringLiteral("-scale-to-y"), QString::number(h), QStringLiteral("-png"),
+                                            QStringLiteral("-singlefile"), QString::fromStdString(pdf),
+                                            QString::fromStdString(png)});
+  if (!raster.waitForFinished(testsupport::EventWaitCapMs)) return {};
+  return QImage(QString::fromStdString(png + ".png"));
+}
+
 struct TRasterDifference {
   int Inked = 0, Differing = 0;
 };
@@ -433,14 +445,7 @@ TRasterDifference CompareFirstPage(TDoc& d, const std::string& out, const std::s
   platform::TQtCanvas screen(w, h);
   view::DrawPage(*view::Pages(d)[0], screen, 0, NotSet, 0);
   d.SetZoom(zoom);
-  QProcess raster;
-  raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                            QStringLiteral("1"), QStringLiteral("-scale-to-x"), QString::number(w),
-                                            QStringLiteral("-scale-to-y"), QString::number(h), QStringLiteral("-png"),
-                                            QStringLiteral("-singlefile"), QString::fromStdString(out),
-                                            QString::fromStdString(png)});
-  if (!raster.waitForFinished(testsupport::EventWaitCapMs)) return {0, -1};
-  const QImage paper(QString::fromStdString(png + ".png"));
+  const QImage paper = RasterPage(out, png, w, h);
   if (paper.size() != QSize(w, h)) return {0, -1};
   const QImage& painted = screen.Image();
   // A pixel matches when the paper has one of its colour within a pixel of it (the printer's
@@ -529,6 +534,78 @@ TEST_F(PdfPrintTest, ADocumentPrintedIntoAPdf) {
   EXPECT_FALSE(std::filesystem::exists(home.Dir().File("missing")));
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_EQ(presenter.Texts[0], "The file \"" + request.OutputFile + "\" could not be written.");
+}
+
+// Qt's printing whose devices take bitmaps only.
+class TBitmapOnlyPrinting : public platform::TQtPrinting {
+ public:
+  std::unique_ptr<platform::IPrintDevice> CreateDevice(const platform::TPrinterSettings& s) override {
+    class TDevice : public platform::IPrintDevice {
+     public:
+      explicit TDevice(std::unique_ptr<platform::IPrintDevice> inner) : inner_(std::move(inner)) {}
+      platform::TDeviceCaps Caps() const override { return inner_->Caps(); }
+      bool Reset(const platform::TPrinterSettings& s) override { return inner_->Reset(s); }
+      bool StartDoc(const std::string& name) override { return inner_->StartDoc(name); }
+      bool StartPage() override { return inner_->StartPage(); }
+      bool EndPage() override { return inner_->EndPage(); }
+      bool EndDoc() override { return inner_->EndDoc(); }
+      void StretchBitmap(const TRect& t, const TBitmap& b) override { inner_->StretchBitmap(t, b); }
+      void InvertRect(const TRect& r) override { inner_->InvertRect(r); }
+
+     private:
+      std::unique_ptr<platform::IPrintDevice> inner_;
+    };
+    std::unique_ptr<platform::IPrintDevice> inner = TQtPrinting::CreateDevice(s);
+    return inner ? std::make_unique<TDevice>(std::move(inner)) : nullptr;
+  }
+};
+
+// A landscape page beside a portrait one on a two-up sheet is turned onto its place as
+// drawing that keeps its text, standing as the turned bitmap of the page stood.
+TEST_F(PdfPrintTest, APageTurnedOnTheSheetKeepsItsText) {
+  if (!HasTool("pdftotext") || !HasTool("pdftoppm")) GTEST_SKIP() << "pdftotext or pdftoppm (poppler-utils) is not installed";
+  TDoc* doc = Open("print-turned-page.rtf", "turned.rtf");
+  ASSERT_NE(doc, nullptr);
+  view::CompletePagination(*doc);
+  ASSERT_EQ(view::PageCount(*doc), 2);
+  ASSERT_NE(doc->PageSetupSectionOfPage(1)->PageSetup.Landscape, 0);
+  print::TPrintRequest request;
+  request.Layout = 1;
+  request.OutputFile = home.Dir().File("turned.pdf");
+  ASSERT_EQ(print::RunPrintJob(*doc, request, printing, host), print::TPrintResult::Printed);
+  EXPECT_EQ(ReadPdfInfo(request.OutputFile).Pages, 1);
+  const std::string text = PdfPageText(request.OutputFile, 1);
+  EXPECT_NE(text.find("Upright page."), std::string::npos) << text;
+  EXPECT_NE(text.find("Turned page."), std::string::npos) << text;
+  // The same sheet from bitmaps: the ink stands in the same places.
+  TBitmapOnlyPrinting bitmaps;
+  print::TPrintRequest viaBitmaps = request;
+  viaBitmaps.OutputFile = home.Dir().File("turned-bitmaps.pdf");
+  ASSERT_EQ(print::RunPrintJob(*doc, viaBitmaps, bitmaps, host), print::TPrintResult::Printed);
+  EXPECT_EQ(PdfPageText(viaBitmaps.OutputFile, 1), "");
+  const int w = 3 * 792, h = 3 * 612;
+  const QImage vectors = RasterPage(request.OutputFile, home.Dir().File("vectors"), w, h);
+  const QImage pixels = RasterPage(viaBitmaps.OutputFile, home.Dir().File("pixels"), w, h);
+  ASSERT_EQ(vectors.size(), QSize(w, h));
+  ASSERT_EQ(pixels.size(), QSize(w, h));
+  // Ink of one within two pixels of ink of the other, both ways.
+  const auto inkedNear = [](const QImage& image, int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (image.rect().contains(x + dx, y + dy) && qGray(image.pixel(x + dx, y + dy)) < 200) return true;
+    return false;
+  };
+  int inked = 0, missing = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      for (const auto& [a, b] : {std::pair{&vectors, &pixels}, std::pair{&pixels, &vectors}}) {
+        if (qGray(a->pixel(x, y)) >= 100) continue;
+        ++inked;
+        if (!inkedNear(*b, x, y)) ++missing;
+      }
+    }
+  EXPECT_GT(inked, 100);
+  EXPECT_LT(missing, inked / 20 + 10) << "of " << inked << " inked pixels";
 }
 
 // The folder the cups-pdf backend writes into: the "Out" of its configuration, ${HOME} the
