@@ -276,16 +276,32 @@ TEST_F(PrintDialogTest, TheSidePromptSpeaksOfTheSheetOrThePages) {
                                     "pages back into the input tray with the blank side facing DOWN, then click OK.");
 }
 
+// A print device that hands every call on to another but offers no page canvas (it takes
+// bitmaps only); tests override the calls they watch.
+class TForwardingDevice : public platform::IPrintDevice {
+ public:
+  explicit TForwardingDevice(std::unique_ptr<platform::IPrintDevice> inner) : inner_(std::move(inner)) {}
+  platform::TDeviceCaps Caps() const override { return inner_->Caps(); }
+  bool Reset(const platform::TPrinterSettings& s) override { return inner_->Reset(s); }
+  bool StartDoc(const std::string& name) override { return inner_->StartDoc(name); }
+  bool StartPage() override { return inner_->StartPage(); }
+  bool EndPage() override { return inner_->EndPage(); }
+  bool EndDoc() override { return inner_->EndDoc(); }
+  void StretchBitmap(const TRect& t, const TBitmap& b) override { inner_->StretchBitmap(t, b); }
+  void InvertRect(const TRect& r) override { inner_->InvertRect(r); }
+
+ protected:
+  std::unique_ptr<platform::IPrintDevice> inner_;
+};
+
 // A printer whose pages are recording canvases: the text painted on each printed page.
 class TTextPrinting : public platform::TRecordingPrinting {
  public:
   std::unique_ptr<platform::IPrintDevice> CreateDevice(const platform::TPrinterSettings& s) override {
-    class TDevice : public platform::IPrintDevice {
+    class TDevice : public TForwardingDevice {
      public:
-      TDevice(std::unique_ptr<platform::IPrintDevice> inner, TTextPrinting& owner) : inner_(std::move(inner)), owner_(owner) {}
-      platform::TDeviceCaps Caps() const override { return inner_->Caps(); }
-      bool Reset(const platform::TPrinterSettings& s) override { return inner_->Reset(s); }
-      bool StartDoc(const std::string& name) override { return inner_->StartDoc(name); }
+      TDevice(std::unique_ptr<platform::IPrintDevice> inner, TTextPrinting& owner)
+          : TForwardingDevice(std::move(inner)), owner_(owner) {}
       bool StartPage() override {
         owner_.Pages.emplace_back();
         return inner_->StartPage();
@@ -295,9 +311,6 @@ class TTextPrinting : public platform::TRecordingPrinting {
         if (owner_.OnEndPage) owner_.OnEndPage();
         return inner_->EndPage();
       }
-      bool EndDoc() override { return inner_->EndDoc(); }
-      void StretchBitmap(const TRect& t, const TBitmap& b) override { inner_->StretchBitmap(t, b); }
-      void InvertRect(const TRect& r) override { inner_->InvertRect(r); }
       platform::TCanvas* PageCanvas(const TRect&, int width, int height, bool) override {
         Collect();
         canvas_ = std::make_unique<platform::TRecordingCanvas>(width, height);
@@ -312,7 +325,6 @@ class TTextPrinting : public platform::TRecordingPrinting {
             for (const char16_t c : call.Text) owner_.Pages.back() += static_cast<char>(c < 128 ? c : '?');
         canvas_.reset();
       }
-      std::unique_ptr<platform::IPrintDevice> inner_;
       TTextPrinting& owner_;
       std::unique_ptr<platform::TRecordingCanvas> canvas_;
     };
@@ -540,23 +552,8 @@ TEST_F(PdfPrintTest, ADocumentPrintedIntoAPdf) {
 class TBitmapOnlyPrinting : public platform::TQtPrinting {
  public:
   std::unique_ptr<platform::IPrintDevice> CreateDevice(const platform::TPrinterSettings& s) override {
-    class TDevice : public platform::IPrintDevice {
-     public:
-      explicit TDevice(std::unique_ptr<platform::IPrintDevice> inner) : inner_(std::move(inner)) {}
-      platform::TDeviceCaps Caps() const override { return inner_->Caps(); }
-      bool Reset(const platform::TPrinterSettings& s) override { return inner_->Reset(s); }
-      bool StartDoc(const std::string& name) override { return inner_->StartDoc(name); }
-      bool StartPage() override { return inner_->StartPage(); }
-      bool EndPage() override { return inner_->EndPage(); }
-      bool EndDoc() override { return inner_->EndDoc(); }
-      void StretchBitmap(const TRect& t, const TBitmap& b) override { inner_->StretchBitmap(t, b); }
-      void InvertRect(const TRect& r) override { inner_->InvertRect(r); }
-
-     private:
-      std::unique_ptr<platform::IPrintDevice> inner_;
-    };
     std::unique_ptr<platform::IPrintDevice> inner = TQtPrinting::CreateDevice(s);
-    return inner ? std::make_unique<TDevice>(std::move(inner)) : nullptr;
+    return inner ? std::make_unique<TForwardingDevice>(std::move(inner)) : nullptr;
   }
 };
 
