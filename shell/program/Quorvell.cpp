@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/Editing.h"
+#include "document/FieldMarks.h"
 #include "document/Fields.h"
 #include "document/LanguageServices.h"
 #include "document/Lists.h"
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
   RegisterFormats();
   // Typing, deleting, formatting and the paragraph operations run as undoable operations.
   TEditingBodiesScope editingBodies;
+  // Fields and bookmarks are inserted and removed, and their marks follow the edited text.
+  TFieldBodiesScope fieldBodies;
   // The language tools answer the model's questions (spellchecker generation, rejected words);
   // smart spacing reads the AutoCorrect options of the language.
   root.Register(LanguageServicesSlot, LanguageToolServices());
