@@ -48,11 +48,11 @@ WideString Number(const TField& field, std::int32_t n, std::int32_t style) { ret
 bool IsAsciiAlnum(char16_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The page index of the line that holds the position; -1 when it is on no page yet.
-std::int32_t PageOf(TDoc& doc, std::int32_t par, std::int32_t offset) {
+std::int32_t PageOf(IReformatServices& pages, TDoc& doc, std::int32_t par, std::int32_t offset) {
   TDocPosition at;
   MakePosition(par, offset, at);
   at.Page = -1;
-  ReformatServices().LocatePosition(doc, at, false);
+  pages.LocatePosition(doc, at, false);
   return at.Page;
 }
 
@@ -65,29 +65,35 @@ WideString CurrentResult(TDoc& doc, const TDocRange& range) {
 
 }  // namespace
 
-TFieldEvaluator::TFieldEvaluator(TDoc& doc) : doc_(doc) {}
+TFieldEvaluator::TFieldEvaluator(TDoc& doc, IReformatServices* pages)
+    : doc_(doc), pages_(pages != nullptr ? *pages : ReformatServices()) {}
 
-std::int32_t TFieldEvaluator::PageNumber(std::int32_t pageIndex, std::int32_t par, std::int32_t& style) {
-  std::int32_t n = pageIndex + 1;
-  const TSection* own = doc_.SectionOf(par);
-  style = own != nullptr ? own->PageNumberFormat : 0;
-  const TSection* s = own;
+const TSection* TFieldEvaluator::CurrentSection(const TField& field) {
+  if (doc_.Flag(dsUpdatingPageFields) && doc_.PageFieldSection != nullptr) return doc_.PageFieldSection;
+  return doc_.SectionOf(field.Start.Par);
+}
+
+std::int32_t TFieldEvaluator::PageNumber(std::int32_t pageIndex, const TSection* section, std::int32_t& style) {
+  style = section != nullptr ? section->PageNumberFormat : 0;
+  const TSection* s = section;
   for (std::int32_t guard = 0; s != nullptr && guard <= doc_.SectionCount(); ++guard) {
     if (s->PageNumberStart >= 0) {
-      const std::int32_t first = ReformatServices().PageOfParagraph(doc_, s->FirstPar);
-      if (first != NotSet && first >= 0)
-        n = s->PageNumberStart + (n - 1 - first);
-      else
-        n = s->PageNumberStart + n - ReformatServices().PageCount(doc_);
-      style = s->PageNumberFormat;
-      break;
+      // The section's first page: the page of its first paragraph, or the page being built
+      // when that paragraph is not on a page yet.
+      std::int32_t first = pageIndex;
+      const TPar* par = doc_.Par(s->FirstPar);
+      if (par != nullptr && (par->IsLaidOutOnPages() || !doc_.Flag(dsUpdatingPageFields))) {
+        const std::int32_t onPage = pages_.PageOfParagraph(doc_, s->FirstPar);
+        if (onPage != NotSet && onPage >= 0) first = std::min(onPage, pageIndex);
+      }
+      return s->PageNumberStart + (pageIndex - first);
     }
     if (s->FirstPar <= 0) break;
     const TSection* before = doc_.SectionOf(s->FirstPar - 1);
     if (before == s) break;
     s = before;
   }
-  return n;
+  return pageIndex + 1;
 }
 
 WideString TFieldEvaluator::StyleRef(TField& field) {
@@ -141,16 +147,16 @@ WideString TFieldEvaluator::PageRef(TField& field) {
     }
   if (bookmark == nullptr) return u"?";
   const TDocPosition at = bookmark->Start;
-  const std::int32_t page = PageOf(doc_, at.Par, at.Offset);
+  const std::int32_t page = PageOf(pages_, doc_, at.Par, at.Offset);
   if (page < 0) {
     doc_.SetFlag(dsPageFieldsStale, true);
     return u"?";
   }
   std::int32_t style = 0;
-  const std::int32_t n = PageNumber(page, at.Par, style);
+  const std::int32_t n = PageNumber(page, doc_.SectionOf(at.Par), style);
   const bool inHeaders = doc_.StoryOf(field.Start.Par) == stHeadersFooters;
   if (relative && !inHeaders) {
-    const std::int32_t own = PageOf(doc_, field.Start.Par, field.Start.Offset);
+    const std::int32_t own = PageOf(pages_, doc_, field.Start.Par, field.Start.Offset);
     if (own == page) return PositionBefore(at, field.Start) ? u"above" : u"below";
     return Wide("on page " + FormatNumberResult(field, n, style));
   }
@@ -173,7 +179,11 @@ WideString TFieldEvaluator::Compute(TField& field) {
     case ftPrintDate: return FormatDateResultWide(field, language, props.Printed);
     case ftDate:
     case ftTime: return FormatDateResultWide(field, language, CurrentDateTime());
-    case ftNumPagesType: return Number(field, std::max(ReformatServices().PageCount(doc_), 1), 0);
+    case ftNumPagesType: {
+      std::int32_t pages = pages_.PageCount(doc_);
+      if (doc_.Flag(dsUpdatingPageFields)) pages = std::max(pages, doc_.PageFieldNumber);
+      return Number(field, std::max(pages, 1), 0);
+    }
     case ftNumWords:
     case ftNumChars: {
       if (!counted_) {
@@ -191,23 +201,20 @@ WideString TFieldEvaluator::Compute(TField& field) {
     }
     case ftFileName: return Wide(Has(field.Instruction, "\\p") ? doc_.FileName : ExtractFileName(doc_.FileName));
     case ftPage: {
-      std::int32_t page = 0;
-      if (doc_.Flag(dsUpdatingPageFields)) {
-        page = doc_.PageFieldNumber - 1;
-      } else {
-        page = std::max(PageOf(doc_, field.End.Par, field.End.Offset), 0);
-      }
+      // While a header or footer is laid out for a page: that page.
+      const std::int32_t page = doc_.Flag(dsUpdatingPageFields) ? doc_.PageFieldNumber - 1
+                                                                : std::max(PageOf(pages_, doc_, field.End.Par, field.End.Offset), 0);
       std::int32_t style = 0;
-      const std::int32_t n = PageNumber(page, field.End.Par, style);
+      const std::int32_t n = PageNumber(page, CurrentSection(field), style);
       return Number(field, n, style);
     }
     case ftPageRef: return PageRef(field);
     case ftSection: {
-      const TSection* s = doc_.SectionOf(field.Start.Par);
+      const TSection* s = CurrentSection(field);
       return Number(field, s != nullptr ? s->SectionIndex + 1 : 1, 0);
     }
     case ftSectionPages: {
-      const TSection* s = doc_.SectionOf(field.Start.Par);
+      const TSection* s = CurrentSection(field);
       return Number(field, s != nullptr ? s->CountPages() : 1, 0);
     }
     case ftFileSize: {

@@ -16,6 +16,8 @@
 class TDoc;
 class TField;
 class TCompoundFragment;
+class TSection;
+class IReformatServices;
 class TWideStringList;
 
 // The types whose results depend on the pages.
@@ -35,7 +37,9 @@ struct TFieldUpdateInfo {
 // needs them is evaluated.
 class TFieldEvaluator {
  public:
-  explicit TFieldEvaluator(TDoc& doc);
+  // pages: where pages and positions on them are looked up (nullptr: the registered reformat
+  // services).
+  explicit TFieldEvaluator(TDoc& doc, IReformatServices* pages = nullptr);
   // The result of a field of an updatable type (cut to 256 characters, case switches applied).
   WideString Evaluate(TField& field);
 
@@ -43,10 +47,15 @@ class TFieldEvaluator {
   WideString Compute(TField& field);
   WideString StyleRef(TField& field);
   WideString PageRef(TField& field);
-  // The number a page shows (PAGE's rules: the nearest section that restarts its numbering).
-  std::int32_t PageNumber(std::int32_t pageIndex, std::int32_t par, std::int32_t& style);
+  // The number the page of this index shows in the section, and its number style: a section
+  // that restarts its numbering counts from its start on its first page, one that continues
+  // takes the running number of the section before it.
+  std::int32_t PageNumber(std::int32_t pageIndex, const TSection* section, std::int32_t& style);
+  // The section of the field, or of the page a header or footer is laid out for.
+  const TSection* CurrentSection(const TField& field);
 
   TDoc& doc_;
+  IReformatServices& pages_;
   bool counted_ = false;
   std::int32_t words_ = 0;
   std::int32_t chars_ = 0;
