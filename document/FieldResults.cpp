@@ -12,6 +12,7 @@
 #include "document/Statistics.h"
 #include "document/StructSubOperations.h"
 #include "document/SubOperation.h"
+#include "foundation/CharClasses.h"
 #include "foundation/Constant.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Files.h"
@@ -133,18 +134,37 @@ WideString TFieldEvaluator::StyleRef(TField& field) {
   return value.empty() ? missing : value;
 }
 
+namespace {
+AnsiString BookmarkKey(const AnsiString& name) {
+  AnsiString key = name;
+  for (char& c : key) c = static_cast<char>(LowerCaseChar(static_cast<unsigned char>(c)));
+  return key;
+}
+}  // namespace
+
+TField* TFieldEvaluator::FindBookmark(const AnsiString& name) {
+  doc_.UpdateFieldPositions();
+  if (!bookmarksIndexed_) {
+    // The first bookmark of each name, found once per update.
+    bookmarks_.clear();
+    for (const auto& [text, f] : doc_.BookmarkNames)
+      if (f != nullptr) bookmarks_.emplace(BookmarkKey(text), f);
+    bookmarksIndexed_ = true;
+  }
+  const auto it = bookmarks_.find(BookmarkKey(name));
+  if (it != bookmarks_.end()) return it->second;
+  // Names that compare equal only by the locale's rules.
+  for (const auto& [text, f] : doc_.BookmarkNames)
+    if (f != nullptr && SameTextIgnoreCase(text, name)) return f;
+  return nullptr;
+}
+
 WideString TFieldEvaluator::PageRef(TField& field) {
   bool hyperlink = false;
   bool relative = false;
   AnsiString name;
   ParsePageRefInstruction(field.Instruction, hyperlink, relative, name);
-  doc_.UpdateFieldPositions();
-  TField* bookmark = nullptr;
-  for (const auto& [text, f] : doc_.BookmarkNames)
-    if (f != nullptr && SameTextIgnoreCase(text, name)) {
-      bookmark = f;
-      break;
-    }
+  TField* bookmark = FindBookmark(name);
   if (bookmark == nullptr) return u"?";
   const TDocPosition at = bookmark->Start;
   const std::int32_t page = PageOf(pages_, doc_, at.Par, at.Offset);
@@ -338,11 +358,21 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
   std::stable_sort(queue.begin(), queue.end(), [](const TFieldUpdateInfo& a, const TFieldUpdateInfo& b) {
     return PositionBefore(b.Range.Start, a.Range.Start);
   });
+  // A replacement changes nothing before its own start: a field that ends before the first
+  // place replaced so far keeps the range it was evaluated with. One that reaches into a
+  // replaced result (it holds it, or it was inside one) is looked up again.
+  bool replacedAny = false;
+  TDocPosition replacedFrom;
   for (TFieldUpdateInfo& info : queue) {
-    const bool present = std::any_of(doc.Fields.begin(), doc.Fields.end(), [&](const auto& f) { return f.get() == info.Field; });
-    if (!present) continue;
-    doc.GetFieldRange(*info.Field, info.Range);
+    if (replacedAny && !PositionBefore(info.Range.End, replacedFrom)) {
+      const bool present =
+          std::any_of(doc.Fields.begin(), doc.Fields.end(), [&](const auto& f) { return f.get() == info.Field; });
+      if (!present) continue;
+      doc.GetFieldRange(*info.Field, info.Range);
+    }
     ReplaceResult(doc, info);
+    replacedFrom = info.Range.Start;
+    replacedAny = true;
   }
   doc.UpdateFieldPositions();
   TDocPosition back = caret;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "document/Dispatcher.h"
@@ -47,6 +48,7 @@ class TFieldEvaluator {
   WideString Compute(TField& field);
   WideString StyleRef(TField& field);
   WideString PageRef(TField& field);
+  TField* FindBookmark(const AnsiString& name);
   // The number the page of this index shows in the section, and its number style: a section
   // that restarts its numbering counts from its start on its first page, one that continues
   // takes the running number of the section before it.
@@ -59,6 +61,8 @@ class TFieldEvaluator {
   bool counted_ = false;
   std::int32_t words_ = 0;
   std::int32_t chars_ = 0;
+  bool bookmarksIndexed_ = false;
+  std::unordered_map<AnsiString, TField*> bookmarks_;
 };
 
 // The update of fields (opcode 40): the fields of the types overlapping the range (or every
