@@ -149,6 +149,34 @@ TEST_F(FieldResultsTest, AnUnchangedResultIsLeftAloneAndAChangedOneReplacedUndoa
   EXPECT_EQ(Result(*doc, *f), "12");
 }
 
+// The inner field is updated first; the outer one, whose result holds it, is then looked up
+// again and replaced whole.
+TEST_F(FieldResultsTest, AFieldInsideAnotherFieldsResult) {
+  auto doc = NewDoc({"ab"});
+  doc->Props.Title = u"title";
+  doc->Props.FileSize = 7;
+  TField* outer = Insert(*doc, 15, "", 0, 1);
+  ASSERT_NE(outer, nullptr);
+  TField* inner = Insert(*doc, 69, "", 0, 3);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(Result(*doc, *outer), "ti7tle");
+  const auto before = Snapshot(*doc);
+  doc->Props.Title = u"a new title";
+  doc->Props.FileSize = 12345;
+  TUpdateFieldsParams update;
+  TDocRange all;
+  doc->GetDocumentRange(all);
+  update.Range = &all;
+  update.Types.set(15);
+  update.Types.set(69);
+  doc->ExecuteOperation(ocUpdateFields, &update);
+  EXPECT_EQ(Result(*doc, *outer), "a new title");
+  EXPECT_EQ(Texts(*doc)[0], "aa new titleb\x02");
+  EXPECT_EQ(doc->Fields.size(), 1u);
+  doc->Undo(false);
+  EXPECT_EQ(Snapshot(*doc), before);
+}
+
 TEST_F(FieldResultsTest, ChangingTheTypeUpdatesTheResult) {
   auto doc = NewDoc({"ab"});
   doc->Props.Title = u"T";
