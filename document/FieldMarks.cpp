@@ -333,7 +333,11 @@ AnsiString MakeBookmarkName(TDoc& doc, const TDocRange& rangeIn) {
 
 TField* LastBookmark(const TDoc& doc) {
   auto it = LastBookmarks().find(&doc);
-  return it != LastBookmarks().end() ? it->second : nullptr;
+  if (it == LastBookmarks().end()) return nullptr;
+  // Only a bookmark of this document (another may live where a freed one was).
+  TField* field = it->second;
+  const bool present = std::any_of(doc.Fields.begin(), doc.Fields.end(), [&](const auto& f) { return f.get() == field; });
+  return present ? field : nullptr;
 }
 
 bool GoToBookmark(TDoc& doc, const AnsiString& name, bool select) {
