@@ -430,7 +430,12 @@ void MoveText(TDoc& doc, const TCompoundFragment* dragged, TDocPosition start, T
   if (!TMoveTextOperation::CanMove(doc, start, end, target)) return;
   auto operation = std::make_unique<TMoveTextOperation>(doc, start, end, target);
   IEditingSeams& seams = EditingSeams();
-  seams.BeginMarkRelocation(doc, start, end);
+  {
+    // The fields inside the moved text go with it.
+    TFlagScope withText(doc, dsMarksGoWithText, true);
+    TFlagScope spanning(doc, dsKeepSpanningField, true);
+    seams.BeginMarkRelocation(doc, start, end);
+  }
   seams.BeginMarkRelocation(doc, target, target);
   if (!operation->Apply()) return;
   const TDocPosition newStart = Pos(operation->SourceStartPar, operation->SourceStartOffset);

@@ -87,6 +87,8 @@ inline constexpr int dsStoryWasEmpty = 74;    // the story was empty when the de
                                               // whole story deleted
 inline constexpr int dsReplaceTracked = 75;   // the caller tracks field marks over a whole replace
 inline constexpr int dsKeepHyperlinks = 76;
+inline constexpr int dsMarksGoWithText = 77;    // fields inside a tracked range go with its text
+inline constexpr int dsKeepSpanningField = 78;  // a field spanning the range stays, empty
 inline constexpr int dsNotesBlockInsert = 79;
 inline constexpr int dsCountsAsTyping = 80;
 inline constexpr int dsPlainFormats = 81;     // no field-edge rules

@@ -6,6 +6,7 @@
 
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
+#include "document/FieldResults.h"
 #include "document/Fields.h"
 #include "document/Paragraph.h"
 #include "document/Section.h"
@@ -26,16 +27,6 @@ constexpr std::uint8_t ftNumPages = 26;
 constexpr std::uint8_t ftPageNumber = 33;
 constexpr std::uint8_t ftSection = 65;
 constexpr std::uint8_t ftSectionPages = 66;
-
-// A page number in the section's page-number format (0 decimal, 1 a, 2 A, 3 i, 4 I).
-AnsiString PageNumberText(std::int32_t number, const TSection* section) {
-  static constexpr int styles[] = {nsDecimal, nsLowerLetters, nsUpperLetters, nsLowerRoman, nsUpperRoman};
-  TNumberNotation notation;
-  notation.Digits = 0;
-  const std::uint8_t format = section != nullptr ? section->PageNumberFormat : 0;
-  notation.Style = format < 5 ? styles[format] : nsDecimal;
-  return FormatNumberValue(number, notation);
-}
 
 // Replaces the text between a field's tags in its paragraph (attribute tags stay) with text;
 // false when nothing changed.
@@ -81,48 +72,23 @@ bool SetFieldText(TDoc& doc, TField& field, const AnsiString& text) {
 
 }  // namespace
 
-std::int32_t PageNumberOfPage(TDoc& doc, std::int32_t pageIndex, const TSection* section) {
-  const TSection* s = section;
-  for (std::int32_t guard = 0; s != nullptr && guard <= doc.SectionCount(); ++guard) {
-    if (s->PageNumberStart >= 0) {
-      // The section's first page: the page of its first paragraph, or the page being built
-      // when that paragraph is not on a page yet.
-      std::int32_t first = pageIndex;
-      const TPar* par = doc.Par(s->FirstPar);
-      if (par != nullptr && par->IsLaidOutOnPages()) {
-        const std::int32_t onPage = PageReformatServicesInstance().PageOfParagraph(doc, s->FirstPar);
-        if (onPage != NotSet) first = std::min(onPage, pageIndex);
-      }
-      return s->PageNumberStart + (pageIndex - first);
-    }
-    if (s->FirstPar <= 0) break;
-    const TSection* before = doc.SectionOf(s->FirstPar - 1);
-    if (before == s) break;
-    s = before;
-  }
-  return pageIndex + 1;
-}
-
 void IPageFieldServices::UpdatePageFields(TDoc& doc, const TDocRange& range) {
   doc.UpdateFieldPositions();
-  const std::int32_t pages = static_cast<std::int32_t>(view::Pages(doc).size());
   std::vector<std::pair<TField*, AnsiString>> changes;
   std::int32_t first = 0;
   std::int32_t last = -1;
   doc.FindFieldSpan(range, first, last);
+  TFieldEvaluator evaluator(doc, &PageReformatServicesInstance());
   for (std::int32_t i = std::max(first, 0); first >= 0 && i <= last && i < static_cast<std::int32_t>(doc.Fields.size()); ++i) {
     const auto& f = doc.Fields[static_cast<std::size_t>(i)];
     if (f->Kind != fkField || f->Start.Par < range.Start.Par || f->End.Par > range.End.Par) continue;
-    const TSection* section = doc.PageFieldSection;
-    AnsiString text;
     switch (f->FieldType) {
-      case ftPageNumber: text = PageNumberText(PageNumberOfPage(doc, doc.PageFieldNumber - 1, section), section); break;
-      case ftNumPages: text = std::to_string(std::max(pages, doc.PageFieldNumber)); break;
-      case ftSection: text = std::to_string(section != nullptr ? section->SectionIndex + 1 : 1); break;
-      case ftSectionPages: text = std::to_string(section != nullptr ? section->CountPages() : 1); break;
-      default: continue;
+      case ftPageNumber:
+      case ftNumPages:
+      case ftSection:
+      case ftSectionPages: changes.emplace_back(f.get(), WideToAnsi(evaluator.Evaluate(*f))); break;
+      default: break;
     }
-    changes.emplace_back(f.get(), text);
   }
   // Each change moves the tags after it in its paragraph: that paragraph's positions are
   // brought up to date between changes.

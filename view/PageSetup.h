@@ -1,8 +1,8 @@
 // What the page setup and the header and footer of a page being built need from the field
 // code: the page-dependent fields of a header or footer evaluated for that page. The document
 // holds the page number and section to evaluate for (PageFieldNumber, PageFieldSection) while
-// flag 85 is set. The plain services evaluate PAGE, NUMPAGES, SECTION and SECTIONPAGES, the
-// field code of the editing subsystem the other page-dependent types.
+// flag 85 is set. The plain services evaluate PAGE, NUMPAGES, SECTION and SECTIONPAGES through
+// the document's field evaluation.
 #pragma once
 
 #include "document/Positions.h"
@@ -20,11 +20,6 @@ class IPageFieldServices {
   // page types) in the range for the page the document names.
   virtual void UpdatePageFields(TDoc& doc, const TDocRange& range);
 };
-// The number the page with this index shows in its PAGE fields: a section that restarts its
-// numbering counts from its start on its first page, one that continues takes the running
-// number of the section before it.
-std::int32_t PageNumberOfPage(TDoc& doc, std::int32_t pageIndex, const TSection* section);
-
 inline platform::TServiceSlot<IPageFieldServices> PageFieldServicesSlot{"page field services", platform::PlainService};
 
 // The page-dependent fields of a header or footer range evaluated for the page of this index

@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/DateTimeDialog.h"
+#include "dialogs/FieldDialog.h"
 #include "document/Editing.h"
+#include "document/FieldMarks.h"
 #include "document/Fields.h"
 #include "document/LanguageServices.h"
 #include "document/Lists.h"
@@ -113,6 +116,12 @@ int main(int argc, char** argv) {
   RegisterFormats();
   // Typing, deleting, formatting and the paragraph operations run as undoable operations.
   TEditingBodiesScope editingBodies;
+  // Fields and bookmarks are inserted and removed, and their marks follow the edited text.
+  TFieldBodiesScope fieldBodies;
+  // Insert Field and Edit Field choose and format their fields in the Field dialog.
+  root.Register(InsertDialogServicesSlot, FieldDialogServices());
+  // Insert Date and Time chooses its format in the Date & Time dialog.
+  root.Register(EditDialogServicesSlot, DateTimeDialogServices());
   // The language tools answer the model's questions (spellchecker generation, rejected words);
   // smart spacing reads the AutoCorrect options of the language.
   root.Register(LanguageServicesSlot, LanguageToolServices());

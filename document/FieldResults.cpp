@@ -1,0 +1,403 @@
+#include "document/FieldResults.h"
+
+#include <algorithm>
+
+#include "document/Document.h"
+#include "document/Editing.h"
+#include "document/FieldInstr.h"
+#include "document/FieldMarks.h"
+#include "document/Paragraph.h"
+#include "document/PostActions.h"
+#include "document/Section.h"
+#include "document/Statistics.h"
+#include "document/StructSubOperations.h"
+#include "document/SubOperation.h"
+#include "foundation/CharClasses.h"
+#include "foundation/Constant.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Files.h"
+#include "foundation/Unicode.h"
+#include "foundation/WideStringList.h"
+
+const TFieldTypeSet LayoutDependentFieldTypes{10, 26, 37, 66, 72};
+const TFieldTypeSet StatisticsFieldTypes{27, 28};
+
+namespace {
+
+constexpr std::uint8_t ftTitle = 15;
+constexpr std::uint8_t ftSubject = 16;
+constexpr std::uint8_t ftAuthor = 17;
+constexpr std::uint8_t ftKeywords = 18;
+constexpr std::uint8_t ftComments = 19;
+constexpr std::uint8_t ftLastSavedBy = 20;
+constexpr std::uint8_t ftCreateDate = 21;
+constexpr std::uint8_t ftSaveDate = 22;
+constexpr std::uint8_t ftPrintDate = 23;
+constexpr std::uint8_t ftNumPagesType = 26;
+constexpr std::uint8_t ftNumChars = 28;
+constexpr std::uint8_t ftFileName = 29;
+constexpr std::uint8_t ftSection = 65;
+constexpr std::uint8_t ftSectionPages = 66;
+constexpr std::uint8_t ftFileSize = 69;
+constexpr std::size_t MaxResultLength = 256;
+
+bool Has(const AnsiString& text, const char* what) { return text.find(what) != AnsiString::npos; }
+
+WideString Wide(const AnsiString& text) { return AnsiToWide(text); }
+WideString Number(const TField& field, std::int32_t n, std::int32_t style) { return Wide(FormatNumberResult(field, n, style)); }
+
+bool IsAsciiAlnum(char16_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The page index of the line that holds the position; -1 when it is on no page yet.
+std::int32_t PageOf(IReformatServices& pages, TDoc& doc, std::int32_t par, std::int32_t offset) {
+  TDocPosition at;
+  MakePosition(par, offset, at);
+  at.Page = -1;
+  pages.LocatePosition(doc, at, false);
+  return at.Page;
+}
+
+// The result text now between the field's marks, up to the end of its first paragraph.
+WideString CurrentResult(TDoc& doc, const TDocRange& range) {
+  WideString text;
+  doc.GetParagraphRangeWideText(range, false, text);
+  return text;
+}
+
+}  // namespace
+
+TFieldEvaluator::TFieldEvaluator(TDoc& doc, IReformatServices* pages)
+    : doc_(doc), pages_(pages != nullptr ? *pages : ReformatServices()) {}
+
+const TSection* TFieldEvaluator::CurrentSection(const TField& field) {
+  if (doc_.Flag(dsUpdatingPageFields) && doc_.PageFieldSection != nullptr) return doc_.PageFieldSection;
+  return doc_.SectionOf(field.Start.Par);
+}
+
+std::int32_t TFieldEvaluator::PageNumber(std::int32_t pageIndex, const TSection* section, std::int32_t& style) {
+  style = section != nullptr ? section->PageNumberFormat : 0;
+  const TSection* s = section;
+  for (std::int32_t guard = 0; s != nullptr && guard <= doc_.SectionCount(); ++guard) {
+    if (s->PageNumberStart >= 0) {
+      // The section's first page: the page of its first paragraph, or the page being built
+      // when that paragraph is not on a page yet.
+      std::int32_t first = pageIndex;
+      const TPar* par = doc_.Par(s->FirstPar);
+      if (par != nullptr && (par->IsLaidOutOnPages() || !doc_.Flag(dsUpdatingPageFields))) {
+        const std::int32_t onPage = pages_.PageOfParagraph(doc_, s->FirstPar);
+        if (onPage != NotSet && onPage >= 0) first = std::min(onPage, pageIndex);
+      }
+      return s->PageNumberStart + (pageIndex - first);
+    }
+    if (s->FirstPar <= 0) break;
+    const TSection* before = doc_.SectionOf(s->FirstPar - 1);
+    if (before == s) break;
+    s = before;
+  }
+  return pageIndex + 1;
+}
+
+WideString TFieldEvaluator::StyleRef(TField& field) {
+  std::int32_t style = -1;
+  bool numbered = false;
+  AnsiString name;
+  if (doc_.Styles != nullptr) ParseStyleRefInstruction(*doc_.Styles, field.Instruction, style, numbered, name);
+  const WideString missing = Wide("No paragraph with style \"" + name + "\" could be found!");
+  if (style < 0) return missing;
+  const std::int32_t mainFirst = doc_.StoryStart(stMain);
+  const std::int32_t mainLast = doc_.StoryEnd(stMain);
+  auto matches = [&](std::int32_t p) {
+    TPar* par = doc_.Par(p);
+    if (par == nullptr || par->Format.ParStyle != style) return false;
+    if (par->CharCount() > 1) return true;
+    WideString number;
+    if (numbered) par->GetListNumberText(number);
+    return !number.empty();
+  };
+  const std::int32_t here = std::clamp(field.Start.Par, mainFirst, mainLast);
+  std::int32_t found = -1;
+  for (std::int32_t p = here - 1; p >= mainFirst && found < 0; --p)
+    if (matches(p)) found = p;
+  for (std::int32_t p = here + 1; p <= mainLast && found < 0; ++p)
+    if (matches(p)) found = p;
+  if (found < 0) return missing;
+  TPar& par = *doc_.Par(found);
+  WideString value;
+  if (numbered) {
+    par.GetListNumberText(value);
+    while (!value.empty() && (value.back() < u' ' || value.back() == u'.' || value.back() == u'\t')) value.pop_back();
+    if (value.empty()) return Wide("The closest paragraph with style \"" + name + "\" does not include numbering!");
+  } else {
+    doc_.GetParagraphDisplayText(found, value);
+    while (!value.empty() && value.back() < u' ') value.pop_back();
+  }
+  return value.empty() ? missing : value;
+}
+
+namespace {
+AnsiString BookmarkKey(const AnsiString& name) {
+  AnsiString key = name;
+  for (char& c : key) c = static_cast<char>(LowerCaseChar(static_cast<unsigned char>(c)));
+  return key;
+}
+}  // namespace
+
+TField* TFieldEvaluator::FindBookmark(const AnsiString& name) {
+  doc_.UpdateFieldPositions();
+  if (!bookmarksIndexed_) {
+    // The first bookmark of each name, found once per update.
+    bookmarks_.clear();
+    for (const auto& [text, f] : doc_.BookmarkNames)
+      if (f != nullptr) bookmarks_.emplace(BookmarkKey(text), f);
+    bookmarksIndexed_ = true;
+  }
+  const auto it = bookmarks_.find(BookmarkKey(name));
+  if (it != bookmarks_.end()) return it->second;
+  // Names that compare equal only by the locale's rules.
+  for (const auto& [text, f] : doc_.BookmarkNames)
+    if (f != nullptr && SameTextIgnoreCase(text, name)) return f;
+  return nullptr;
+}
+
+WideString TFieldEvaluator::PageRef(TField& field) {
+  bool hyperlink = false;
+  bool relative = false;
+  AnsiString name;
+  ParsePageRefInstruction(field.Instruction, hyperlink, relative, name);
+  TField* bookmark = FindBookmark(name);
+  if (bookmark == nullptr) return u"?";
+  const TDocPosition at = bookmark->Start;
+  const std::int32_t page = PageOf(pages_, doc_, at.Par, at.Offset);
+  if (page < 0) {
+    doc_.SetFlag(dsPageFieldsStale, true);
+    return u"?";
+  }
+  std::int32_t style = 0;
+  const std::int32_t n = PageNumber(page, doc_.SectionOf(at.Par), style);
+  const bool inHeaders = doc_.StoryOf(field.Start.Par) == stHeadersFooters;
+  if (relative && !inHeaders) {
+    const std::int32_t own = PageOf(pages_, doc_, field.Start.Par, field.Start.Offset);
+    if (own == page) return PositionBefore(at, field.Start) ? u"above" : u"below";
+    return Wide("on page " + FormatNumberResult(field, n, style));
+  }
+  return Number(field, n, style);
+}
+
+WideString TFieldEvaluator::Compute(TField& field) {
+  const TDocProps& props = doc_.Props;
+  const std::int32_t language = doc_.GetLanguageAt(field.Start.Par, field.Start.Offset);
+  switch (field.FieldType) {
+    case ftStyleRef: return StyleRef(field);
+    case ftTitle: return props.Title;
+    case ftSubject: return props.Subject;
+    case ftAuthor: return props.Author;
+    case ftKeywords: return props.Keywords;
+    case ftComments: return props.Comments;
+    case ftLastSavedBy: return props.Operator.empty() ? props.Author : props.Operator;
+    case ftCreateDate: return FormatDateResultWide(field, language, props.Created);
+    case ftSaveDate: return FormatDateResultWide(field, language, props.Revised);
+    case ftPrintDate: return FormatDateResultWide(field, language, props.Printed);
+    case ftDate:
+    case ftTime: return FormatDateResultWide(field, language, CurrentDateTime());
+    case ftNumPagesType: {
+      std::int32_t pages = pages_.PageCount(doc_);
+      if (doc_.Flag(dsUpdatingPageFields)) pages = std::max(pages, doc_.PageFieldNumber);
+      return Number(field, std::max(pages, 1), 0);
+    }
+    case ftNumWords:
+    case ftNumChars: {
+      if (!counted_) {
+        // The main text, whatever is selected.
+        const TCompoundFragment selection = doc_.Selection;
+        doc_.Selection.Clear();
+        TDocStatistics stats;
+        ComputeStatistics(doc_, stats);
+        doc_.Selection = selection;
+        words_ = stats.Words;
+        chars_ = stats.CharsWithoutSpaces;
+        counted_ = true;
+      }
+      return Number(field, field.FieldType == ftNumWords ? words_ : chars_, 0);
+    }
+    case ftFileName: return Wide(Has(field.Instruction, "\\p") ? doc_.FileName : ExtractFileName(doc_.FileName));
+    case ftPage: {
+      // While a header or footer is laid out for a page: that page.
+      const std::int32_t page = doc_.Flag(dsUpdatingPageFields) ? doc_.PageFieldNumber - 1
+                                                                : std::max(PageOf(pages_, doc_, field.End.Par, field.End.Offset), 0);
+      std::int32_t style = 0;
+      const std::int32_t n = PageNumber(page, CurrentSection(field), style);
+      return Number(field, n, style);
+    }
+    case ftPageRef: return PageRef(field);
+    case ftSection: {
+      const TSection* s = CurrentSection(field);
+      return Number(field, s != nullptr ? s->SectionIndex + 1 : 1, 0);
+    }
+    case ftSectionPages: {
+      const TSection* s = CurrentSection(field);
+      return Number(field, s != nullptr ? s->CountPages() : 1, 0);
+    }
+    case ftFileSize: {
+      std::int64_t size = props.FileSize;
+      if (Has(field.Instruction, "\\k")) size /= 1024;
+      if (Has(field.Instruction, "\\m")) size /= 1048576;
+      return Number(field, static_cast<std::int32_t>(size), 0);
+    }
+    case ftNoteRef: {
+      TField* ref = field.FindNoteReference(doc_);
+      if (ref == nullptr) return u"Note reference not found!";
+      if (ref->AutoNumbered != 0) return Wide(ref->NumberText);
+      TDocRange range;
+      doc_.GetFieldRange(*ref, range);
+      WideString text;
+      doc_.GetParagraphRangeWideText(range, false, text);
+      return text.substr(0, 1);
+    }
+    default: return field.Result;
+  }
+}
+
+WideString TFieldEvaluator::Evaluate(TField& field) {
+  WideString value = Compute(field);
+  // Numbers and dates went through the case switches already.
+  switch (field.FieldType) {
+    case ftTitle: case ftSubject: case ftAuthor: case ftKeywords: case ftComments: case ftLastSavedBy:
+    case ftFileName: case ftStyleRef: case ftNoteRef:
+      value = ApplyCaseSwitch(field, value, doc_.GetLanguageAt(field.Start.Par, field.Start.Offset));
+      break;
+    default: break;
+  }
+  if (value.size() > MaxResultLength) value.resize(MaxResultLength);
+  return value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The update
+
+namespace {
+
+bool Overlaps(const TField& f, const TDocRange& range) {
+  if (IsRangeEmpty(range)) return !PositionBefore(range.Start, f.Start) && !PositionBefore(f.End, range.Start);
+  return PositionBefore(f.Start, range.End) && PositionBefore(range.Start, f.End);
+}
+
+// The new result between the field's marks; the marks keep their places among the marks
+// beside them.
+void ReplaceResult(TDoc& doc, TFieldUpdateInfo& info) {
+  TField& field = *info.Field;
+  const TDocRange range = info.Range;
+  if (info.FastReplace && TFastReplaceTextOperation::CanReplace(doc, range.Start.Par, range.Start.Offset,
+                                                                static_cast<std::int32_t>(info.Value.size()))) {
+    auto op = std::make_unique<TFastReplaceTextOperation>(doc, range.Start.Par, range.Start.Offset, WideToAnsi(info.Value));
+    op->Apply();
+    doc.AddSubOperation(std::move(op));
+    return;
+  }
+  const std::int32_t endBefore = ChangeFieldMark(doc, field, true, range.End, true, 0);
+  const std::int32_t startBefore = ChangeFieldMark(doc, field, false, range.Start, true, 0);
+  TMemory text;
+  for (const char16_t c : info.Value) {
+    text.AppendByte(static_cast<std::uint8_t>(c & 0xFF));
+    text.AppendByte(static_cast<std::uint8_t>(c >> 8));
+  }
+  {
+    TFlagScope tracked(doc, dsReplaceTracked, true);
+    doc.ReplaceRangeWithText(range.Start, range.End, ieUtf16, text);
+  }
+  TDocPosition end = range.Start;
+  end.Offset += static_cast<std::int32_t>(info.Value.size());
+  ChangeFieldMark(doc, field, false, range.Start, false, startBefore);
+  ChangeFieldMark(doc, field, true, end, false, endBefore);
+}
+
+}  // namespace
+
+void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range, const TFieldTypeMask& types) {
+  bool layout = false;
+  for (int t = 0; t < 96 && !layout; ++t) layout = types.test(static_cast<std::size_t>(t)) && LayoutDependentFieldTypes.Contains(t);
+  if (layout && !doc.Flag(dsUpdatingPageFields)) ReformatServices().CompletePagination(doc);
+  std::vector<TDocRange> ranges;
+  if (range != nullptr) {
+    ranges.push_back(*range);
+  } else {
+    const TCompoundFragment& from = fragment != nullptr ? *fragment : doc.Selection;
+    for (std::int32_t i = 0; i < from.Count(); ++i) ranges.push_back(*from.GetRange(i));
+  }
+  TFieldEvaluator evaluator(doc);
+  std::vector<TFieldUpdateInfo> queue;
+  std::vector<TField*> handled;
+  for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
+    std::int32_t first = -1;
+    std::int32_t last = -1;
+    doc.FindFieldSpan(*r, first, last);
+    for (std::int32_t i = last; first >= 0 && i >= first; --i) {
+      TField& f = *doc.Fields[static_cast<std::size_t>(i)];
+      if (f.Kind != fkField || !types.test(f.FieldType) || !UpdatableFieldTypes.Contains(f.FieldType)) continue;
+      if (!Overlaps(f, *r) || std::find(handled.begin(), handled.end(), &f) != handled.end()) continue;
+      handled.push_back(&f);
+      TFieldUpdateInfo info;
+      info.Field = &f;
+      info.Range = TDocRange{f.Start, f.End};
+      WideString value = evaluator.Evaluate(f);
+      const auto cr = value.find(u'\r');
+      if (cr != WideString::npos) value.resize(cr);
+      if (value.empty()) value = u"(None)";
+      f.Result = value;
+      const WideString old = CurrentResult(doc, info.Range);
+      if (old == value && f.Start.Par == f.End.Par) continue;
+      info.FastReplace = f.Start.Par == f.End.Par && old.size() == value.size() &&
+                         std::all_of(old.begin(), old.end(), IsAsciiAlnum) && std::all_of(value.begin(), value.end(), IsAsciiAlnum);
+      info.Value = std::move(value);
+      queue.push_back(std::move(info));
+    }
+  }
+  if (queue.empty()) return;
+  const TDocPosition caret = doc.Caret;
+  const TCompoundFragment selection = doc.Selection;
+  // From the last field to the first, so that the ranges still to be replaced stay where they were.
+  std::stable_sort(queue.begin(), queue.end(), [](const TFieldUpdateInfo& a, const TFieldUpdateInfo& b) {
+    return PositionBefore(b.Range.Start, a.Range.Start);
+  });
+  // A replacement changes nothing before its own start: a field that ends before the first
+  // place replaced so far keeps the range it was evaluated with. One that reaches into a
+  // replaced result (it holds it, or it was inside one) is looked up again.
+  bool replacedAny = false;
+  TDocPosition replacedFrom;
+  for (TFieldUpdateInfo& info : queue) {
+    if (replacedAny && !PositionBefore(info.Range.End, replacedFrom)) {
+      const bool present =
+          std::any_of(doc.Fields.begin(), doc.Fields.end(), [&](const auto& f) { return f.get() == info.Field; });
+      if (!present) continue;
+      doc.GetFieldRange(*info.Field, info.Range);
+    }
+    ReplaceResult(doc, info);
+    replacedFrom = info.Range.Start;
+    replacedAny = true;
+  }
+  doc.UpdateFieldPositions();
+  TDocPosition back = caret;
+  if (TPar* par = doc.Par(back.Par)) back.Offset = std::min(back.Offset, std::max(par->CharCount() - 1, 0));
+  doc.PendingPostActions.Caret = back;
+  doc.PendingPostActions.Selection = selection;
+  doc.MergePostActions();
+}
+
+void ChangeFieldTypes(TDoc& doc, const std::vector<TField*>& fields, std::uint8_t type, const TWideStringList* arguments) {
+  for (std::size_t i = fields.size(); i-- > 0;) {
+    TField* field = fields[i];
+    if (field == nullptr) continue;
+    auto op = std::make_unique<TChangeFieldPropsOperation>(doc);
+    op->Field = field;
+    op->FieldType = type;
+    op->Instruction = type < FieldTypeCount ? FieldNames[type] : AnsiString("?");
+    if (arguments != nullptr && static_cast<std::int32_t>(i) < arguments->Count() && !arguments->GetString(static_cast<std::int32_t>(i)).empty())
+      op->Instruction += " " + WideToAnsi(arguments->GetString(static_cast<std::int32_t>(i)));
+    op->Redo();
+    doc.AddSubOperation(std::move(op));
+    TDocRange range;
+    doc.GetFieldRange(*field, range);
+    TFieldTypeMask types;
+    types.set(type);
+    UpdateFields(doc, nullptr, &range, types);
+  }
+}
