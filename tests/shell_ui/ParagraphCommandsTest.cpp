@@ -4,10 +4,12 @@
 #include <QTest>
 
 #include "dialogs/ParagraphDialog.h"
+#include "dialogs/TabsDialog.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Paragraph.h"
 #include "foundation/FormatDescription.h"
+#include "foundation/TabTables.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
@@ -187,6 +189,38 @@ TEST_F(ParagraphCommandsTest, ParagraphDialogCancelChangesNothingAndOkAppliesOne
   EXPECT_EQ(Field(0, pfAlignment), 2);
   EXPECT_EQ(Field(1, pfAlignment), 2);
   EXPECT_EQ(Field(0, pfParStyle), style);
+}
+
+// The Tabs command: the dialog on the selection's tab table; OK sets the stops and the
+// document's default tab width in one step.
+TEST_F(ParagraphCommandsTest, TabsCommandAppliesTheEditedTableInOneStep) {
+  ASSERT_NE(form, nullptr);
+  SelectBoth();
+  const std::int32_t steps = doc->UndoIndex;
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(shelluitest::RunLoopUntil([] { return qobject_cast<TEditTabsForm*>(QApplication::activeModalWidget()); }));
+    auto* dialog = qobject_cast<TEditTabsForm*>(QApplication::activeModalWidget());
+    shown = true;
+    EXPECT_TRUE(dialog->Table.IsEmpty());
+    dialog->AskPosition = [](std::int32_t& tab) {
+      tab = MakeTabStop(1440, tkLeft, 0);
+      return true;
+    };
+    dialog->AddStop();
+    dialog->AlignRadBtns[tkRight]->click();
+    dialog->DefTabStopUpDnEdt->SetValue(TwipsToUserUnits(1440));
+    dialog->Buttons()->Buttons[0]->Click();
+  });
+  CommandManager().Execute(cmTabs);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(doc->UndoIndex, steps + 1);
+  EXPECT_EQ(doc->DefaultTab, 1440);
+  for (std::int32_t par : {0, 1}) {
+    const TTabTable* table = TabManager()->Table(Field(par, pfTabTable));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->Tabs, (std::vector<TTabStop>{MakeTabStop(1440, tkRight, 0)}));
+  }
 }
 
 }  // namespace
