@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 
+#include "docmanager/DocDisp.h"
+#include "document/Dispatcher.h"
+#include "document/Document.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Units.h"
 #include "foundation/ui/QtText.h"
@@ -123,10 +126,14 @@ TParFormatForm::TParFormatForm(QWidget* parent, const TParFormat& format, const 
   DontHyphChkBx = check("Do not &hyphenate", pfNoHyphenate);
   breaks->addStretch(1);
 
+  DefaultBtn = new QPushButton(QStringLiteral("&Default..."), this);
   CopyBtn = new QPushButton(QStringLiteral("Copy"), this);
   PasteBtn = new QPushButton(QStringLiteral("Paste"), this);
-  CopyBtn->setGeometry(8, 263, 60, 22);
-  PasteBtn->setGeometry(72, 263, 60, 22);
+  DefaultBtn->setGeometry(8, 263, 70, 22);
+  CopyBtn->setGeometry(82, 263, 50, 22);
+  PasteBtn->setGeometry(136, 263, 50, 22);
+  DefaultBtn->setEnabled(GetDocDispatcher() != nullptr);
+  connect(DefaultBtn, &QPushButton::clicked, this, [this] { MakeDefault(); });
   connect(CopyBtn, &QPushButton::clicked, this, [this] { Copy(); });
   connect(PasteBtn, &QPushButton::clicked, this, [this] { Paste(); });
 
@@ -406,6 +413,22 @@ void TParFormatForm::Paste() {
   Format = pasted;
   manager_->ModifiedEdits.clear();
   SetDataToControls();
+}
+
+void TParFormatForm::MakeDefault() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (dispatcher == nullptr || !manager_->ValidateEdits()) return;
+  TParFormat format = Format;
+  format.ParStyle = NotSet;
+  dispatcher->ChangeDefaultTemplate("Do you want the current paragraph settings to become the default paragraph settings?",
+                                    [&format](TDoc& doc) {
+                                      TDocRange text;
+                                      doc.GetMainTextRange(text);
+                                      TFormatParagraphsParams params;
+                                      params.Range = &text;
+                                      params.Format = format;
+                                      doc.ExecuteOperation(ocFormatParagraphs, &params);
+                                    });
 }
 
 void TParFormatForm::DlgButtonsClick(QObject* sender) {

@@ -45,6 +45,7 @@ class TParFormatForm : public TStdDlgForm {
   QCheckBox* PageBreakChkBx;
   QCheckBox* WidowOrphanChkBx;
   QCheckBox* DontHyphChkBx;
+  QPushButton* DefaultBtn;
   QPushButton* CopyBtn;
   QPushButton* PasteBtn;
 
@@ -54,6 +55,9 @@ class TParFormatForm : public TStdDlgForm {
   void SetUndefined(QWidget* control);
   void Copy();
   void Paste();
+  // "&Default...": asks whether the working format (without its style) becomes the default
+  // template's, and on Yes formats the template's main text with it.
+  void MakeDefault();
 
   void DlgButtonsClick(QObject* sender) override;
 

@@ -13,6 +13,7 @@
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
+#include "tests/support/SaveTestSupport.h"
 
 namespace {
 
@@ -221,6 +222,30 @@ TEST_F(ParagraphCommandsTest, TabsCommandAppliesTheEditedTableInOneStep) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->Tabs, (std::vector<TTabStop>{MakeTabStop(1440, tkRight, 0)}));
   }
+}
+
+// "&Default..." of the Paragraph dialog: No changes nothing; on Yes the default template's
+// text takes the format (without the paragraph's style) and the template is saved.
+TEST_F(ParagraphCommandsTest, DefaultButtonGivesTheDefaultTemplateTheFormat) {
+  ASSERT_NE(form, nullptr);
+  shelluitest::TAcceptingSaveDialog saveDialog;
+  saveDialog.target = home.Dir().File("Normal.rtf");
+  platform::TScopedService<ISaveCommandServices> saveScope(SaveCommandServicesSlot, saveDialog);
+  TParFormatForm dialog(nullptr, doc->SelParFormat, TPageSetup{}, 0);
+  dialog.show();
+  dialog.AlignCmbBx->setCurrentIndex(2);
+  emit dialog.AlignCmbBx->activated(2);
+  presenter.Answer = mrNo;
+  dialog.DefaultBtn->click();
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_EQ(presenter.Texts[0].rfind("Do you want the current paragraph settings to become the default paragraph settings?", 0), 0u)
+      << presenter.Texts[0];
+  EXPECT_FALSE(testsupport::Exists(saveDialog.target));
+  presenter.Answer = mrYes;
+  dialog.DefaultBtn->click();
+  EXPECT_EQ(doc->Par(0)->Format.Alignment, 0);  // the document itself is not changed
+  ASSERT_TRUE(dispatcher->OpenFile(saveDialog.target));
+  EXPECT_EQ(dispatcher->GetActiveDoc()->Par(0)->Format.Alignment, 2);
 }
 
 }  // namespace

@@ -19,15 +19,6 @@ namespace {
 
 using ParagraphEndToEndTest = shelluitest::CommandWindowFixture;
 
-struct TDocxSaveDialog : ISaveCommandServices {
-  bool RunSaveDialog(TSaveDialog& dialog) override {
-    dialog.FileName = target;
-    dialog.FileType = dfWordDocx;
-    return true;
-  }
-  AnsiString target;
-};
-
 // The definition of the style of the paragraph holding text, in a flat ODT.
 std::string ParagraphStyleOf(const std::string& fodt, const std::string& text) {
   const std::size_t at = fodt.find(">" + text + "<");
@@ -83,8 +74,9 @@ TEST_F(ParagraphEndToEndTest, CentredWithTwelvePointsBeforeSurvivesDocx) {
     TDocxWriterScope() { RegisterDocxWriter(); }
     ~TDocxWriterScope() { SetDocWriter(dwWordDocx, previous); }
   } docxWriter;
-  TDocxSaveDialog saveDialog;
+  shelluitest::TAcceptingSaveDialog saveDialog;
   saveDialog.target = home.Dir().File("quote.docx");
+  saveDialog.type = dfWordDocx;
   platform::TScopedService<ISaveCommandServices> saveScope(SaveCommandServicesSlot, saveDialog);
   CommandManager().Execute(cmSaveDocumentAs);
   ASSERT_FALSE(doc->NeedsSaving());
