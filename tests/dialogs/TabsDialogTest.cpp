@@ -1,6 +1,7 @@
 // The Tabs dialog on real widgets: adding, modifying and deleting stops, the 50-stop limit,
 // kinds and leaders, the shared table given back, and the position edits' range.
 #include <QTest>
+#include <QTimer>
 
 #include "dialogs/TabsDialog.h"
 #include "foundation/TabTables.h"
@@ -142,6 +143,40 @@ TEST_F(TabsDialogTest, BadDefaultTabPositionsAreRefusedWithTheirMessages) {
     EXPECT_FALSE(Ok(*form)) << typed;
     ASSERT_EQ(presenter.Texts.size(), 1u) << typed;
     EXPECT_EQ(presenter.Texts[0], message) << typed;
+  }
+}
+
+// The Tab position dialog: a bad position keeps it open with its message; a good one gives a
+// left stop without leader there.
+TEST_F(TabsDialogTest, TabPositionDialogRefusesBadPositions) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0.001", "The number must be between 0.02\" and 22\"."},
+      {"abc", "The specified number is invalid."},
+      {"", "The specified number is invalid."},
+      {"1.5", nullptr},
+  };
+  for (const auto& [typed, message] : cases) {
+    presenter.Texts.clear();
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&, typed = typed] {
+      auto* form = qobject_cast<TStdDlgForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      EXPECT_EQ(form->windowTitle(), "Tab position");
+      form->findChild<TUpDownEdit*>()->setText(typed);
+      form->Buttons()->Buttons[0]->Click();
+      stayedOpen = form->isVisible();
+      if (stayedOpen) form->Buttons()->Buttons[1]->Click();
+    });
+    std::int32_t tab = MakeTabStop(720, tkRight, 2);
+    const bool ok = AskTabPosition(nullptr, tab);
+    EXPECT_EQ(ok, message == nullptr) << typed;
+    EXPECT_EQ(stayedOpen, message != nullptr) << typed;
+    if (message != nullptr) {
+      ASSERT_EQ(presenter.Texts.size(), 1u) << typed;
+      EXPECT_EQ(presenter.Texts[0], message) << typed;
+    } else {
+      EXPECT_EQ(tab, MakeTabStop(2160, tkLeft, 0));
+    }
   }
 }
 
