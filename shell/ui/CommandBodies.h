@@ -54,7 +54,11 @@ bool RunHotKeyCommand(TCommandId command, TCommandManager& manager);
 // and running it; false when command is not one of them.
 bool HasFormatCommandBody(TCommandId command);
 bool RunFontCommand(TCommandId command, TDoc& doc);
+// The paragraph commands (ParagraphCommands.cpp): whether one has a body, and running it.
+bool HasParagraphCommandBody(TCommandId command);
 bool RunParagraphCommand(TCommandId command, TDoc& doc);
+// The format clipboard holds formats: it no longer stands for a style, unless both are empty.
+void DropFormatClipboardStyleName();
 // Every open document is painted again, the last first; laid out again first with relayout.
 void RepaintOpenDocuments(bool relayout);
 

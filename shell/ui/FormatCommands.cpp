@@ -1,7 +1,7 @@
 // The Font and Paragraph commands that need no dialog: the attribute toggles, the underline
 // kinds, superscript and subscript, the size, spacing and offset steps, resetting the font
-// format, shrinking the page count, copying and pasting the font format, and the paragraph
-// alignments. Each works on the selection, or in Format Brush mode on the brush's formats.
+// format, shrinking the page count, copying and pasting the font format. Each works on the
+// selection, or in Format Brush mode on the brush's formats.
 #include <array>
 #include <memory>
 
@@ -71,16 +71,15 @@ bool IsFontCommandWithBody(TCommandId command) {
          command == cmResetFontFormat;
 }
 
-// The clipboard holds formats: it no longer stands for a style.
-void DropClipboardStyleName() {
+}  // namespace
+
+void DropFormatClipboardStyleName() {
   TParFormatClipboard& par = ParFormatClipboard();
   if (!(IsCharFormatUnset(CharFormatClipboard().CharFormat) && IsParFormatUnset(par.ParFormat))) par.StyleName.clear();
 }
 
-}  // namespace
-
 bool HasFormatCommandBody(TCommandId command) {
-  return IsFontCommandWithBody(command) || (command >= 9080 && command <= 9083);
+  return IsFontCommandWithBody(command) || HasParagraphCommandBody(command);
 }
 
 bool RunFontCommand(TCommandId command, TDoc& doc) {
@@ -91,7 +90,7 @@ bool RunFontCommand(TCommandId command, TDoc& doc) {
   if (command == cmCopyFontFormat) {
     clip.CharFormat = doc.SelCharFormat;
     clip.HasData = true;
-    DropClipboardStyleName();
+    DropFormatClipboardStyleName();
     ShellServices().RequestUIUpdate();
     return true;
   }
@@ -141,36 +140,5 @@ bool RunFontCommand(TCommandId command, TDoc& doc) {
   }
   ApplyCharFormatChange(doc, command, format);
   if (sound != 0) platform::PlaySoundEvent(sound);
-  return true;
-}
-
-bool RunParagraphCommand(TCommandId command, TDoc& doc) {
-  if (command < 9080 || command > 9083) return false;
-  AddEditingTime(doc);
-  const bool brush = FormatBrushActive() && IsFormatBrushCommand(command);
-  TParFormatClipboard& clip = ParFormatClipboard();
-  TParFormat format;
-  if (brush)
-    format = clip.ParFormat;
-  else
-    ClearParFormat(format);
-  const std::int32_t alignment = command - 9080;
-  // The brush toggles: an alignment it carries already is taken off it.
-  format.Alignment = brush && clip.ParFormat.Alignment == alignment ? NotSet : alignment;
-  if (brush) {
-    CopyParFormatToClipboard(format, AnsiString());
-    DropClipboardStyleName();
-    ShellServices().RequestUIUpdate();
-  } else {
-    ReduceParFormat(format, doc.SelParFormat);
-    if (!IsParFormatUnset(format)) {
-      const std::unique_ptr<TCompoundFragment> selection = doc.CreateSelectionFragment();
-      TFormatParagraphsParams params;
-      params.Fragment = selection.get();
-      params.Format = format;
-      doc.ExecuteOperation(ocFormatParagraphs, &params);
-    }
-  }
-  platform::PlaySoundEvent(seLeftAlign + alignment);
   return true;
 }

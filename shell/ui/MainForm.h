@@ -247,6 +247,8 @@ class TMainForm final : public QMainWindow,
   std::uint8_t DocWindowState(TDoc* doc) override;
   // The hyperlinks the document window lists where its context menu opened.
   std::int32_t HyperlinksAtCaret(TDoc* doc) override;
+  // The Tabs dialog on the selection's tab table (ParagraphCommands.cpp).
+  void ShowTabsDialog(TDoc& doc, std::int32_t tabStop) override;
 
   // ---- IShellServices
   bool IsTerminating() override;
