@@ -1,0 +1,76 @@
+// The style dialogs' tests: a process root whose boxes a recording presenter answers, the
+// editing bodies, the Qt application, and a document with a small style sheet.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "document/Document.h"
+#include "document/Editing.h"
+#include "foundation/Styles.h"
+#include "tests/document/EditingTestSupport.h"
+#include "tests/support/ProcessTestSupport.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/RecordingPresenter.h"
+
+namespace styletest {
+
+// The sheet's styles by index.
+enum : std::int32_t { Normal = 0, Heading1 = 1, Body = 2, Child = 3, Grandchild = 4 };
+
+// Normal; heading 1 (built-in, bold); Body (on Normal, italic); Child (on Body);
+// Grandchild (on Child).
+inline void MakeSheet(TDoc& doc) {
+  doc.Styles = MakeOwned(new TStyleList(&doc));
+  TStyleList& sheet = *doc.Styles;
+  auto add = [&](const char* name, std::int32_t basedOn) -> TStyle& {
+    TStyle& s = sheet.AddNew();
+    s.Name = name;
+    s.DisplayName = name;
+    s.BasedOn = basedOn;
+    s.NextStyle = sheet.Count() - 1;
+    return s;
+  };
+  add("Normal", -1).CharFormat.FontSize = 24;
+  add("heading 1", Normal).CharFormat.Bold = 1;
+  add("Body", Normal).CharFormat.Italic = 1;
+  add("Child", Body);
+  add("Grandchild", Child);
+  IdentifyBuiltInStyles(sheet);
+}
+
+class StyleDialogTest : public testing::Test {
+ protected:
+  StyleDialogTest() {
+    testsupport::EnsureQApplication();
+    doc = editingtest::NewDoc({"first", "second"});
+    MakeSheet(*doc);
+  }
+
+  // Runs what once the next modal dialog of the type is open (polled by the dialog's own loop).
+  template <typename TForm>
+  static void WhenShown(std::function<void(TForm&)> what) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, what] {
+      auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
+      if (form == nullptr) return;
+      timer->stop();
+      timer->deleteLater();
+      what(*form);
+    });
+    timer->start();
+  }
+
+  testsupport::TRecordingPresenter presenter;
+  testsupport::ScopedProcessRoot root{&presenter};
+  TEditingBodiesScope bodies;
+  std::unique_ptr<TDoc> doc;
+};
+
+}  // namespace styletest
