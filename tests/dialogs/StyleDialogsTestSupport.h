@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "document/Editing.h"
 #include "foundation/Styles.h"
@@ -17,6 +19,7 @@
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/TestSupport.h"
 
 namespace styletest {
 
@@ -71,6 +74,34 @@ class StyleDialogTest : public testing::Test {
   testsupport::ScopedProcessRoot root{&presenter};
   TEditingBodiesScope bodies;
   std::unique_ptr<TDoc> doc;
+};
+
+}  // namespace styletest
+
+namespace styletest {
+
+// A dispatcher whose templates folder holds small RTF templates with a style sheet and a left
+// margin of their own.
+class StyleSourcesTest : public StyleDialogTest {
+ protected:
+  StyleSourcesTest() {
+    dispatcher = std::make_unique<TDocDispatcher>();
+    dispatcher->TemplatesFolderOverride = templates.Path() + "/";
+  }
+  ~StyleSourcesTest() override { dispatcher.reset(); }
+
+  // A template whose Body is bold (or italic), with a style of its own and the margin.
+  std::string Template(const std::string& name, bool bold, const std::string& own, int marginLeft) {
+    const std::string path = templates.File(name);
+    testsupport::WriteFile(path, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0 Normal;}{\\s2" +
+                                     std::string(bold ? "\\b" : "\\i") + "\\sbasedon0 Body;}{\\s3\\fs40\\sbasedon0 " +
+                                     own + ";}}\\margl" + std::to_string(marginLeft) +
+                                     "\\pard\\plain\\s3 text\\par}");
+    return path;
+  }
+
+  testsupport::TempDir templates{testsupport::OrdinaryFolder()};
+  std::unique_ptr<TDocDispatcher> dispatcher;
 };
 
 }  // namespace styletest
