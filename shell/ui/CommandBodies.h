@@ -55,6 +55,10 @@ bool RunHotKeyCommand(TCommandId command, TCommandManager& manager);
 bool HasFormatCommandBody(TCommandId command);
 bool RunFontCommand(TCommandId command, TDoc& doc);
 bool RunParagraphCommand(TCommandId command, TDoc& doc);
+// The Style and Apply Document Template commands (StyleCommands.cpp); false when command is
+// not one of them.
+bool IsStyleCommand(TCommandId command);
+bool RunStyleCommand(TCommandId command, TDoc& doc);
 // Every open document is painted again, the last first; laid out again first with relayout.
 void RepaintOpenDocuments(bool relayout);
 

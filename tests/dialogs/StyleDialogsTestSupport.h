@@ -4,18 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTimer>
-
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "document/Editing.h"
 #include "foundation/Styles.h"
 #include "tests/document/EditingTestSupport.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingPresenter.h"
@@ -55,19 +54,9 @@ class StyleDialogTest : public testing::Test {
     MakeSheet(*doc);
   }
 
-  // Runs what once the next modal dialog of the type is open (polled by the dialog's own loop).
   template <typename TForm>
   static void WhenShown(std::function<void(TForm&)> what) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, what] {
-      auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
-      if (form == nullptr) return;
-      timer->stop();
-      timer->deleteLater();
-      what(*form);
-    });
-    timer->start();
+    testsupport::WhenModalShown<TForm>(std::move(what));
   }
 
   testsupport::TRecordingPresenter presenter;
