@@ -85,7 +85,7 @@ bool IsReservedStyleHotKey(THotKeyCode key) {
 
 TEditStyleForm::TEditStyleForm(QWidget* parent, TStyle& style, std::int32_t index, int mode)
     : TStdDlgForm(parent, 420, 330), style_(style), list_(*style.List), index_(index) {
-  setWindowTitle((mode & seNewStyle) != 0 ? "New Style" : "Edit Style");
+  setWindowTitle((mode & StyleEditorNew) != 0 ? "New Style" : "Edit Style");
   SetHelpContext(13000);
   auto* grid = new QGridLayout;
   NameEdit = new QLineEdit(this);
@@ -134,7 +134,7 @@ TEditStyleForm::TEditStyleForm(QWidget* parent, TStyle& style, std::int32_t inde
 
   list_.GetDerivedStyles(index_, derived_, true);
   NameEdit->setMaxLength(1024);
-  NameEdit->setEnabled(style_.BuiltInIndex == -1 || (mode & seNameEditable) != 0);
+  NameEdit->setEnabled(style_.BuiltInIndex == -1 || (mode & StyleEditorNameEditable) != 0);
   BasedOnBox->setEnabled(index_ != 0);
   FillBoxes();
   HotKey->SetHotKey(static_cast<THotKeyCode>(style_.HotKey));

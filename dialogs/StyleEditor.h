@@ -47,8 +47,8 @@ inline platform::TServiceSlot<IStyleFormatDialogs> StyleFormatDialogsSlot{"style
                                                                           platform::PlainService};
 
 // Editor modes: a new style; the name may be edited even for a built-in style.
-inline constexpr int seNewStyle = 1;
-inline constexpr int seNameEditable = 2;
+inline constexpr int StyleEditorNew = 1;
+inline constexpr int StyleEditorNameEditable = 2;
 
 inline constexpr int MaxStyleNameLength = 255;
 

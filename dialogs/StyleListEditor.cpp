@@ -373,7 +373,7 @@ void TEditStyleListForm::SetHighlighted(std::int32_t index) {
 void TEditStyleListForm::NewStyle() {
   TStyleList& list = Edited();
   const std::int32_t index = AddNewEditedStyle(list);
-  if (ExecuteStyleEditor(list[index], index, seNewStyle)) {
+  if (ExecuteStyleEditor(list[index], index, StyleEditorNew)) {
     IdentifyBuiltInStyles(list);
     highlighted_ = index;
   } else {
@@ -415,7 +415,7 @@ bool TEditStyleListForm::CheckNames() {
         ShowInformation(FormatMessageText(DuplicateNameMessage, {list[i].DisplayName}));
         SetHighlighted(j);
         const std::unique_ptr<TStyle> copy = TStyle::CreateCopy(&list, list[j]);
-        if (ExecuteStyleEditor(*copy, j, seNameEditable)) {
+        if (ExecuteStyleEditor(*copy, j, StyleEditorNameEditable)) {
           MarkEditedStyleChanged(info_, j, true);
           list[j].Assign(*copy);
           IdentifyBuiltInStyles(list);

@@ -130,9 +130,9 @@ TEST_F(StyleEditor, DerivedStylesCannotBecomeTheBase) {
 TEST_F(StyleEditor, BuiltInNamesAreFixedUnlessAfterADuplicate) {
   ASSERT_NE((*doc->Styles)[Heading1].BuiltInIndex, -1);
   EXPECT_FALSE(Edit(Heading1)->NameEdit->isEnabled());
-  EXPECT_TRUE(Edit(Heading1, seNameEditable)->NameEdit->isEnabled());
+  EXPECT_TRUE(Edit(Heading1, StyleEditorNameEditable)->NameEdit->isEnabled());
   EXPECT_TRUE(Edit(Body)->NameEdit->isEnabled());
-  EXPECT_EQ(Edit(Body, seNewStyle)->windowTitle(), "New Style");
+  EXPECT_EQ(Edit(Body, StyleEditorNew)->windowTitle(), "New Style");
   EXPECT_EQ(Edit(Body)->windowTitle(), "Edit Style");
 }
 

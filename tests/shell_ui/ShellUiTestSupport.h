@@ -177,14 +177,15 @@ class MainFormFixture : public testing::Test {
   std::unique_ptr<TDocDispatcher> dispatcher;
 };
 
-// Saves where it is told, as RTF, without asking.
+// Saves where it is told, as RTF unless told otherwise, without asking.
 struct TAcceptingSaveDialog : ISaveCommandServices {
   bool RunSaveDialog(TSaveDialog& dialog) override {
     dialog.FileName = target;
-    dialog.FileType = dfRtf;
+    dialog.FileType = type;
     return true;
   }
   AnsiString target;
+  TDocFormat type = dfRtf;
 };
 
 // The main window with the program's command bodies and a copy of lo-plain.rtf in a document

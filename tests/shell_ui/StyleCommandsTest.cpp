@@ -27,16 +27,6 @@ namespace {
 using shelluitest::App;
 using testsupport::WhenModalShown;
 
-// Saves as DOCX where it is told, without asking.
-struct TDocxSaveDialog : ISaveCommandServices {
-  bool RunSaveDialog(TSaveDialog& dialog) override {
-    dialog.FileName = target;
-    dialog.FileType = dfWordDocx;
-    return true;
-  }
-  AnsiString target;
-};
-
 class StyleCommandEndToEndTest : public shelluitest::ProgramRunFixture {
  protected:
   StyleCommandEndToEndTest() {
@@ -95,8 +85,9 @@ double Points(const std::string& length) {
 }
 
 TEST_F(StyleCommandEndToEndTest, StyleMadeFromAParagraphIsAppliedToAnotherAndSaved) {
-  TDocxSaveDialog saveDialog;
+  shelluitest::TAcceptingSaveDialog saveDialog;
   saveDialog.target = home.Dir().File("saved.docx");
+  saveDialog.type = dfWordDocx;
   std::int32_t quote = -1;
   setup.OnStarted = [&] {
     TDoc* doc = ShownDoc();
