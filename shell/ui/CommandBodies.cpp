@@ -39,7 +39,8 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
     case TBlock::View: RunViewCommand(command, manager); break;
     case TBlock::Objects: RunObjectsCommand(command, manager); break;
     case TBlock::Paragraph:
-      if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && RunParagraphCommand(command, *doc))
+      if (TDoc* doc = manager.GetTargetDoc();
+          doc != nullptr && (RunStyleCommand(command, *doc) || RunParagraphCommand(command, *doc)))
         ShellServices().RequestUIUpdate();
       break;
     case TBlock::Font:
@@ -81,6 +82,7 @@ constexpr TCommandOperation CommandOperations[] = {
 }  // namespace
 
 bool TProgramCommandBodies::HasBody(TCommandId command) {
+  if (IsStyleCommand(command)) return true;
   switch (CommandBlock(command)) {
     // The Font and Paragraph bodies are the ones built so far; the Objects block has only the
     // header and footer commands, and those need a dialog (page numbers) or lie elsewhere.
@@ -319,5 +321,6 @@ void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& 
 }
 
 void TProgramCommandBodies::RunObjectsCommand(TCommandId command, TCommandManager& manager) {
-  if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr) RunHeaderFooterCommand(*doc, command, manager);
+  TDoc* doc = manager.GetTargetDoc();
+  if (doc != nullptr && !RunStyleCommand(command, *doc)) RunHeaderFooterCommand(*doc, command, manager);
 }
