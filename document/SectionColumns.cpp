@@ -42,7 +42,7 @@ void UpdateColumnPresets(const TPageSetup& setup) {
 bool SameColumnLayout(const TSectionFormat& a, const TSectionFormat& b) {
   if (a.ColumnCount != b.ColumnCount || a.EqualColumns != b.EqualColumns || a.ColumnSpacing != b.ColumnSpacing)
     return false;
-  if (a.EqualColumns != 0) return true;
+  if (a.EqualColumns == 1) return true;
   const std::int32_t count = std::clamp(a.ColumnCount, 0, MaxColumns);
   for (std::int32_t c = 0; c < count; ++c) {
     const TColumnExtent& x = a.Columns[static_cast<std::size_t>(c)];
