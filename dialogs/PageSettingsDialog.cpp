@@ -360,14 +360,3 @@ bool ExecutePageSettingsDialog(TDoc& doc, TPageSetup& setup, std::uint8_t& apply
   range = form.Range;
   return true;
 }
-
-bool RunPageSettings(TDoc& doc, std::uint32_t flags) {
-  doc.UpdateSectionIndex();
-  const TSection* group = doc.PageSetupSectionOf(doc.Caret.Par);
-  TPageSetup setup = group != nullptr ? group->PageSetup : TPageSetup{};
-  std::uint8_t applyTo = atWholeDocument;
-  TDocRange range;
-  if (!ExecutePageSettingsDialog(doc, setup, applyTo, range, flags)) return false;
-  ApplyToSections(doc, applyTo, range.Start.Par == NotSet ? nullptr : &range, nullptr, &setup, nullptr, skPageSetup);
-  return true;
-}

@@ -76,5 +76,3 @@ class TPageFormatForm : public TStdDlgForm {
 // Runs the dialog on the page setup; on OK setup, applyTo and range hold the result.
 bool ExecutePageSettingsDialog(TDoc& doc, TPageSetup& setup, std::uint8_t& applyTo, TDocRange& range,
                                std::uint32_t flags);
-// The dialog's page setup for the caret's section, applied as the user chose; true on OK.
-bool RunPageSettings(TDoc& doc, std::uint32_t flags);
