@@ -28,6 +28,7 @@
 #include "shell/HotKeys.h"
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/HeaderFooterCommands.h"
+#include "shell/ui/SectionCommands.h"
 #include "shell/ui/MainForm.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
@@ -319,5 +320,6 @@ void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& 
 }
 
 void TProgramCommandBodies::RunObjectsCommand(TCommandId command, TCommandManager& manager) {
-  if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr) RunHeaderFooterCommand(*doc, command, manager);
+  if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && !RunHeaderFooterCommand(*doc, command, manager))
+    RunSectionCommand(command, *doc, manager);
 }
