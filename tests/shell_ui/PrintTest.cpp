@@ -26,6 +26,7 @@
 #include "shell/ui/PrintDialog.h"
 #include "shell/ui/TwoSidedPrint.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
+#include "tests/support/PdfTools.h"
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/PaintPage.h"
@@ -198,33 +199,10 @@ TEST_F(PrintDialogTest, TheSidePromptSpeaksOfTheSheetOrThePages) {
                                     "pages back into the input tray with the blank side facing DOWN, then click OK.");
 }
 
-// The pages of a PDF file as pdfinfo reads them: count and size in points.
-struct TPdfInfo {
-  int Pages = 0;
-  std::string Size;
-};
-TPdfInfo ReadPdfInfo(const std::string& file) {
-  QProcess p;
-  p.start(QStringLiteral("pdfinfo"), {QString::fromStdString(file)});
-  TPdfInfo info;
-  if (!p.waitForFinished(testsupport::EventWaitCapMs)) return info;
-  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-    if (line.startsWith("Pages:")) info.Pages = line.mid(6).trimmed().toInt();
-    if (line.startsWith("Page size:")) info.Size = line.mid(10).trimmed().section(' ', 0, 2).toStdString();
-  }
-  return info;
-}
-
-// The text of one page (1-based) as pdftotext reads it, spaces at the ends trimmed.
-std::string PdfPageText(const std::string& file, int page) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                        QString::number(page), QString::fromStdString(file), QStringLiteral("-")});
-  if (!p.waitForFinished(testsupport::EventWaitCapMs)) return {};
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
-}
-
-bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
+using testsupport::HasTool;
+using testsupport::PdfPageText;
+using testsupport::ReadPdfInfo;
+using testsupport::TPdfInfo;
 
 class PdfPrintTest : public shelluitest::MainFormFixture {
  protected:
