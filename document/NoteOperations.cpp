@@ -33,11 +33,7 @@ void AppendSetFields(TMemory& stream, const TCharFormat& format) {
     if (format[k] != NotSet) AppendTag(stream, static_cast<std::uint8_t>(k), format[k]);
 }
 
-void AppendMark(TMemory& stream, const WideString& custom) {
-  if (custom.empty()) {
-    AppendTag(stream, tcSpecialChar, pcNoteNumber);
-    return;
-  }
+void AppendCharacters(TMemory& stream, const WideString& custom) {
   for (const char16_t c : custom) {
     if (c < 128)
       stream.AppendByte(static_cast<std::uint8_t>(c));
@@ -50,6 +46,25 @@ std::int32_t EnterField(TDoc& doc, TOwnedPtr<TField> field) {
   const std::int32_t handle = doc.FieldHandles.Register(field.get());
   doc.PendingStreamFields.push_back(std::move(field));
   return handle;
+}
+
+// The automatic number, or the custom mark.
+void AppendMark(TMemory& stream, const WideString& custom) {
+  if (custom.empty())
+    AppendTag(stream, tcSpecialChar, pcNoteNumber);
+  else
+    AppendCharacters(stream, custom);
+}
+
+// A field around the mark in the mark format over format; the text after it returns to format.
+void AppendMarkField(TMemory& stream, std::int32_t handle, const TCharFormat& format, const TCharFormat& marks,
+                     const WideString& custom) {
+  AppendTag(stream, tcExtentStart, handle);
+  AppendFormat(stream, format);
+  AppendSetFields(stream, marks);
+  AppendMark(stream, custom);
+  AppendTag(stream, tcExtentEnd, handle);
+  AppendFormat(stream, format);
 }
 
 bool Before(const TDocPosition& a, const TDocPosition& b) {
@@ -98,12 +113,7 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options) {
   doc.UpdateTypingFormat(at, true);
   TMemory referenceStream;
   const std::int32_t r = EnterField(doc, std::move(referenceField));
-  AppendTag(referenceStream, tcExtentStart, r);
-  AppendFormat(referenceStream, format);
-  AppendSetFields(referenceStream, marks);
-  AppendMark(referenceStream, options.CustomMark);
-  AppendTag(referenceStream, tcExtentEnd, r);
-  AppendFormat(referenceStream, format);
+  AppendMarkField(referenceStream, r, format, marks, options.CustomMark);
   {
     TFlagScope suspended(doc, dsNoteSortSuspended, true);
     doc.InsertStream(referenceStream, at, 0, static_cast<std::uint8_t>(doc.StoryOf(at.Par)), 0);
@@ -116,12 +126,7 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options) {
   const std::int32_t t = EnterField(doc, std::move(textField));
   const std::int32_t m = EnterField(doc, MakeField(fkNoteNumberMark));
   AppendTag(textStream, tcExtentStart, t);
-  AppendTag(textStream, tcExtentStart, m);
-  AppendFormat(textStream, styleFormat);
-  AppendSetFields(textStream, marks);
-  AppendMark(textStream, options.CustomMark);
-  AppendTag(textStream, tcExtentEnd, m);
-  AppendFormat(textStream, styleFormat);
+  AppendMarkField(textStream, m, styleFormat, marks, options.CustomMark);
   textStream.AppendByte(' ');
   AppendTag(textStream, tcSpecialChar, pcParEnd);
   AppendTag(textStream, tcExtentEnd, t);

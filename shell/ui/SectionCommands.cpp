@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dialogs/ColumnsDialog.h"
+#include "dialogs/PageNumberFormatDialog.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
@@ -38,6 +39,21 @@ void Merge(TDoc& doc, TCommandManager& manager, std::int32_t neighbourDelta) {
   params.Target = section;
   params.Source = neighbour;
   doc.ExecuteOperation(ocMergeSections, &params);
+}
+
+// The section of the header or footer being edited, else of the selection's start or the caret.
+void EditPageNumberFormat(TDoc& doc) {
+  doc.UpdateSectionIndex();
+  TSection* section = nullptr;
+  if (doc.EditedHeaderFooter != nullptr) section = ReformatServices().SectionOfPage(doc, doc.EditedPage);
+  if (section == nullptr) section = doc.SectionOf(doc.HasSelection() ? doc.Selection.First().Start.Par : doc.Caret.Par);
+  if (section == nullptr) return;
+  TPageNumberFormat format{section->PageNumberFormat, section->PageNumberStart};
+  if (!ExecutePageNumberFormatDialog(format)) return;
+  TPageNumbersParams params;
+  params.Format = format.NumberFormat;
+  params.Start = format.Start;
+  doc.ExecuteOperation(ocPageNumbers, &params);
 }
 
 }  // namespace
@@ -104,6 +120,7 @@ bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager) 
   switch (command) {
     case cmMergeHighlightedAndPreviousSection: Merge(doc, manager, -1); return true;
     case cmMergeHighlightedAndNextSection: Merge(doc, manager, +1); return true;
+    case cmPageNumberingFormat: EditPageNumberFormat(doc); return true;
     case cmColumns: ExecuteColumnsDialog(doc, manager.Flags & 0x1000); return true;
     case cmDeleteSection:
       LeaveHeaderFooterEditing(doc, manager);
