@@ -92,6 +92,7 @@ inline constexpr int dsKeepSpanningField = 78;  // a field spanning the range st
 inline constexpr int dsNotesBlockInsert = 79;
 inline constexpr int dsCountsAsTyping = 80;
 inline constexpr int dsPlainFormats = 81;     // no field-edge rules
+inline constexpr int dsNoteSortSuspended = 82;  // note texts are not put in order yet
 inline constexpr int dsFieldPositionsStale = 83;
 inline constexpr int dsFieldsUnsorted = 84;
 inline constexpr int dsUpdatingPageFields = 85;

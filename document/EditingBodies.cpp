@@ -4,6 +4,7 @@
 #include "document/Document.h"
 #include "document/Editing.h"
 #include "document/OperationBodies.h"
+#include "document/SectionOperations.h"
 #include "document/StyleBodies.h"
 
 namespace {
@@ -24,6 +25,7 @@ void Register(TOperationCode code, TOperationBody body, bool on) { RegisterOpera
 
 void RegisterEditingBodies(bool on) {
   RegisterStyleBodies(on);
+  RegisterSectionNoteBodies(on);
   Register(ocChangePageSettings, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TChangePageSettingsParams>(p);
     doc.ChangePageSettings(params.Changes, params.Range);

@@ -3,9 +3,10 @@
 // hyperlinks, smart spacing, note order and note texts, sections and their headers, styles,
 // lists and spelling. Each call goes through one interface with one slot; until the owning
 // code registers its implementation the plain one answers, which changes nothing: marks stay
-// where the text primitives leave them, no smart spacing, no hyperlink follows its text, no
-// note text or header is moved or deleted with its anchor, a caret-only word is the word by
-// the separators.
+// where the text primitives leave them, no smart spacing, no hyperlink follows its text, a
+// caret-only word is the word by the separators. Notes and sections are served by their own
+// code: note texts follow the order of their references and go with them, containers no
+// section names go, and a delete to the end leaves the first section's format.
 //
 // OpenSeams names the seams whose owner has not taken them over yet; an implementation drops
 // the names it serves.
@@ -55,12 +56,12 @@ class IEditingSeams {
 
   // ---- notes: note texts in the order of their references; the note texts (and the
   // header/footer containers) whose anchors a deletion removed.
-  virtual void SortNoteTexts(TDoc& /*doc*/) {}
-  virtual void DeleteOrphanedStories(TDoc& /*doc*/, std::uint16_t /*flags*/) {}
+  virtual void SortNoteTexts(TDoc& doc);
+  virtual void DeleteOrphanedStories(TDoc& doc, std::uint16_t flags);
 
   // ---- sections: the first section's format after a delete to the end, and the format of a
   // section inserted with complete settings.
-  virtual void FormatSections(TDoc& /*doc*/, const TSectionFormat& /*format*/, const TDocRange& /*range*/) {}
+  virtual void FormatSections(TDoc& doc, const TSectionFormat& format, const TDocRange& range);
 
   // ---- lists: the paragraphs of the range leave their list.
   virtual void RemoveList(TDoc& /*doc*/, const TDocRange& /*range*/) {}

@@ -7,6 +7,7 @@
 #include "document/Fields.h"
 #include "document/OperationBodies.h"
 #include "document/PostActions.h"
+#include "document/SectionColumns.h"
 #include "foundation/Content.h"
 #include "platform/Locale.h"
 
@@ -220,22 +221,6 @@ void TChangeObjImageOperation::Undo() {
 // ---------------------------------------------------------------------------------------------
 // Sections
 
-namespace {
-
-// Column widths and spaces of format from its equal-column geometry on the page setup.
-void StoreEqualColumnExtents(TSectionFormat& format, const TPageSetup& setup) {
-  TSectionFormat equal = format;
-  equal.EqualColumns = 1;
-  const std::int32_t columns = std::clamp(format.ColumnCount, 1, MaxColumns);
-  for (std::int32_t c = 0; c < columns; ++c) {
-    TColumnExtent extent;
-    GetColumnExtent(equal, setup, c, extent);
-    format.Columns[static_cast<std::size_t>(c)].Width = extent.Width;
-    format.Columns[static_cast<std::size_t>(c)].SpaceAfter = extent.SpaceAfter;
-  }
-}
-
-}  // namespace
 
 TFormatSectOperation::TFormatSectOperation(TDoc& doc, const TSectionFormat& request, const TDocRange& range)
     : TSubOperation(doc), Range(range) {

@@ -28,6 +28,7 @@
 #include "shell/HotKeys.h"
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/HeaderFooterCommands.h"
+#include "shell/ui/SectionCommands.h"
 #include "shell/ui/MainForm.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
@@ -322,5 +323,6 @@ void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& 
 
 void TProgramCommandBodies::RunObjectsCommand(TCommandId command, TCommandManager& manager) {
   TDoc* doc = manager.GetTargetDoc();
-  if (doc != nullptr && !RunStyleCommand(command, *doc)) RunHeaderFooterCommand(*doc, command, manager);
+  if (doc != nullptr && !RunStyleCommand(command, *doc) && !RunHeaderFooterCommand(*doc, command, manager))
+    RunSectionCommand(command, *doc, manager);
 }

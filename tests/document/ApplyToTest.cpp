@@ -15,31 +15,6 @@ namespace {
 using namespace editingtest;
 using testsupport::ContentBuilder;
 
-// Sections of paragraphs; each section but the last ends with its break (kind given).
-std::unique_ptr<TDoc> DocWithSections(const std::vector<std::vector<std::string>>& sections,
-                                      std::uint8_t breakKind = sbNewPage) {
-  auto doc = NewDoc();
-  std::int32_t p = 0;
-  for (std::size_t s = 0; s < sections.size(); ++s) {
-    TSection* section = s + 1 < sections.size()
-                            ? doc->InsertSection(static_cast<std::int32_t>(s), std::make_unique<TSection>(doc.get()))
-                            : nullptr;
-    if (section != nullptr) section->Format.BreakKind = breakKind;
-    for (std::size_t k = 0; k < sections[s].size(); ++k, ++p) {
-      TPar* par = p == 0 ? doc->Par(0) : doc->AppendNewPar(stMain);
-      ContentBuilder b;
-      b.Text(sections[s][k]);
-      if (section != nullptr && k + 1 == sections[s].size())
-        b.Tag(tcSectionBreak, doc->SectionHandleOf(section));
-      else
-        b.ParEnd();
-      par->SetContent(b.bytes);
-    }
-  }
-  doc->UpdateSectionIndex();
-  return doc;
-}
-
 std::vector<std::string> Captions(TDoc& doc, std::uint8_t mode, std::uint8_t& selected) {
   std::vector<std::string> out;
   for (const TApplyToChoice& c : GetApplyToChoices(doc, mode, selected)) out.push_back(c.Caption);

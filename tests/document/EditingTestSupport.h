@@ -14,6 +14,7 @@
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/Paragraph.h"
 #include "foundation/Content.h"
 #include "tests/support/DocTestSupport.h"
 
@@ -122,6 +123,31 @@ class RandomPlaces {
   TDoc& doc_;
   std::mt19937 rng_;
 };
+
+// Sections of paragraphs; each section but the last ends with its break (kind given).
+inline std::unique_ptr<TDoc> DocWithSections(const std::vector<std::vector<std::string>>& sections,
+                                      std::uint8_t breakKind = sbNewPage) {
+  auto doc = NewDoc();
+  std::int32_t p = 0;
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    TSection* section = s + 1 < sections.size()
+                            ? doc->InsertSection(static_cast<std::int32_t>(s), std::make_unique<TSection>(doc.get()))
+                            : nullptr;
+    if (section != nullptr) section->Format.BreakKind = breakKind;
+    for (std::size_t k = 0; k < sections[s].size(); ++k, ++p) {
+      TPar* par = p == 0 ? doc->Par(0) : doc->AppendNewPar(stMain);
+      testsupport::ContentBuilder b;
+      b.Text(sections[s][k]);
+      if (section != nullptr && k + 1 == sections[s].size())
+        b.Tag(tcSectionBreak, doc->SectionHandleOf(section));
+      else
+        b.ParEnd();
+      par->SetContent(b.bytes);
+    }
+  }
+  doc->UpdateSectionIndex();
+  return doc;
+}
 
 class EditingTest : public ::testing::Test {
  protected:

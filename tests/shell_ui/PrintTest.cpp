@@ -34,6 +34,7 @@
 #include "foundation/UiServices.h"
 #include "shell/ui/TwoSidedPrint.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
+#include "tests/support/PdfTools.h"
 #include "view/Line.h"
 #include "view/Page.h"
 #include "view/PaintPage.h"
@@ -396,36 +397,14 @@ TEST_F(PrintDialogTest, TheStatusBarShowsTheProgress) {
   EXPECT_EQ(host.ProgressStep(), -1);
 }
 
-// The pages of a PDF file as pdfinfo reads them: count and size in points.
-struct TPdfInfo {
-  int Pages = 0;
-  std::string Size;
-};
-TPdfInfo ReadPdfInfo(const std::string& file) {
-  QProcess p;
-  p.start(QStringLiteral("pdfinfo"), {QString::fromStdString(file)});
-  TPdfInfo info;
-  if (!p.waitForFinished(testsupport::EventWaitCapMs)) return info;
-  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-    if (line.startsWith("Pages:")) info.Pages = line.mid(6).trimmed().toInt();
-    if (line.startsWith("Page size:")) info.Size = line.mid(10).trimmed().section(' ', 0, 2).toStdString();
-  }
-  return info;
-}
-
-// The text of one page (1-based) as pdftotext reads it, spaces at the ends trimmed.
-std::string PdfPageText(const std::string& file, int page) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                        QString::number(page), QString::fromStdString(file), QStringLiteral("-")});
-  if (!p.waitForFinished(testsupport::EventWaitCapMs)) return {};
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
-}
+using testsupport::HasTool;
+using testsupport::PdfPageText;
+using testsupport::ReadPdfInfo;
+using testsupport::TPdfInfo;
 
 // The text of each page of print-three-pages.rtf.
 const char* const ThreePageTexts[] = {"First page of three.", "Second page of three.", "Third page of three."};
 
-bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
 
 // Laid out on the fonts the PDF is drawn with, as in the program.
 // The first page of a PDF rasterised with pdftoppm at the size the page is painted at on the

@@ -1,0 +1,131 @@
+#include "shell/ui/SectionCommands.h"
+
+#include <memory>
+
+#include "dialogs/ColumnsDialog.h"
+#include "dialogs/PageNumberFormatDialog.h"
+#include "document/Dispatcher.h"
+#include "document/Document.h"
+#include "document/DocumentFlags.h"
+#include "document/Editing.h"
+#include "document/InsertStream.h"
+#include "document/Operation.h"
+#include "document/PostActions.h"
+#include "document/StructSubOperations.h"
+#include "platform/Sound.h"
+#include "resources/CommandIds.h"
+#include "shell/CommandManager.h"
+
+namespace {
+
+constexpr std::uint8_t UndoDeleteText = 20;
+
+void LeaveHeaderFooterEditing(TDoc& doc, TCommandManager& manager) {
+  if (doc.EditedHeaderFooter != nullptr) manager.Execute(cmHeaderAndFooter);
+}
+
+TSection* SectionAt(TDoc& doc, std::int32_t index) {
+  return index >= 0 && index < doc.SectionCount() ? doc.Sections[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void Merge(TDoc& doc, TCommandManager& manager, std::int32_t neighbourDelta) {
+  LeaveHeaderFooterEditing(doc, manager);
+  doc.UpdateSectionIndex();
+  const std::int32_t highlighted = PanelServices().HighlightedSection();
+  TSection* section = SectionAt(doc, highlighted);
+  TSection* neighbour = SectionAt(doc, highlighted + neighbourDelta);
+  if (section == nullptr || neighbour == nullptr) return;
+  TMergeSectionsParams params;
+  params.Target = section;
+  params.Source = neighbour;
+  doc.ExecuteOperation(ocMergeSections, &params);
+}
+
+// The section of the header or footer being edited, else of the selection's start or the caret.
+void EditPageNumberFormat(TDoc& doc) {
+  doc.UpdateSectionIndex();
+  TSection* section = nullptr;
+  if (doc.EditedHeaderFooter != nullptr) section = ReformatServices().SectionOfPage(doc, doc.EditedPage);
+  if (section == nullptr) section = doc.SectionOf(doc.HasSelection() ? doc.Selection.First().Start.Par : doc.Caret.Par);
+  if (section == nullptr) return;
+  TPageNumberFormat format{section->PageNumberFormat, section->PageNumberStart};
+  if (!ExecutePageNumberFormatDialog(format)) return;
+  TPageNumbersParams params;
+  params.Format = format.NumberFormat;
+  params.Start = format.Start;
+  doc.ExecuteOperation(ocPageNumbers, &params);
+}
+
+}  // namespace
+
+void DeleteSection(TDoc& doc, std::int32_t sectionIndex) {
+  doc.UpdateSectionIndex();
+  TSection* section = SectionAt(doc, sectionIndex);
+  if (section == nullptr || doc.SectionCount() < 2) return;
+  const TCompoundFragment selection = doc.Selection;
+  RunRecordedOperation(
+      doc, UndoDeleteText,
+      [&] {
+        TDocPosition start{section->FirstPar, 0, 0, 0};
+        TDocPosition end{section->LastPar, ParCharCount(doc, section->LastPar), 0, 0};
+        if (section == doc.Sections.back().get() && section->FirstPar > 0) {
+          // The section before ends the document in its place: its break moves into a
+          // paragraph of its own, which goes with the section, and the last section keeps
+          // the settings of the one before.
+          TSection* previous = SectionAt(doc, sectionIndex - 1);
+          const std::int32_t before = section->FirstPar - 1;
+          const TDocPosition at{before, std::max(ParCharCount(doc, before) - 1, 0), 0, 0};
+          doc.Caret = at;
+          doc.UpdateTypingFormat(at, true);
+          doc.SetFlag(dsCaretFormatPending, false);
+          TMemory paragraphBreak;
+          paragraphBreak.AppendByte('\r');
+          paragraphBreak.AppendByte('\n');
+          doc.InsertText(paragraphBreak, at, 0);
+          if (previous != nullptr) {
+            auto exchange = std::make_unique<TExchangeSectFormattingOperation>(doc, section, previous);
+            exchange->Redo();
+            doc.AddSubOperation(std::move(exchange));
+          }
+          end.Par += 1;
+          end.Offset = ParCharCount(doc, end.Par);
+        }
+        doc.DeleteRanges(nullptr, start, end, ieKeepSections | ieLastMarkMayGo);
+      },
+      [&](TPostActions& after) {
+        after.Caret = doc.Caret;
+        after.Selection.Assign(selection);
+      },
+      true);
+  platform::PlaySoundEvent(seDelete);
+}
+
+bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
+  if (command >= cmObj2Colors && command <= cmObj256Colors) {
+    TProcessPicturesParams params;
+    params.Kind = static_cast<std::uint8_t>(command - cmObj2Colors);
+    doc.ExecuteOperation(ocProcessPictures, &params);
+    return true;
+  }
+  if (command >= cmSectbreakContinuous && command <= cmSectbreakOddPage) {
+    doc.UpdateSectionIndex();
+    TChangeSectionBreakParams params;
+    params.Par = doc.Caret.Par;
+    params.Kind = static_cast<std::uint8_t>(command - cmSectbreakContinuous);
+    doc.ExecuteOperation(ocChangeSectionBreak, &params);
+    const std::int32_t highlighted = PanelServices().HighlightedSection();
+    if (TSection* panel = SectionAt(doc, highlighted)) doc.PanelSection = panel;
+    return true;
+  }
+  switch (command) {
+    case cmMergeHighlightedAndPreviousSection: Merge(doc, manager, -1); return true;
+    case cmMergeHighlightedAndNextSection: Merge(doc, manager, +1); return true;
+    case cmPageNumberingFormat: EditPageNumberFormat(doc); return true;
+    case cmColumns: ExecuteColumnsDialog(doc, manager.Flags & 0x1000); return true;
+    case cmDeleteSection:
+      LeaveHeaderFooterEditing(doc, manager);
+      DeleteSection(doc, PanelServices().HighlightedSection());
+      return true;
+    default: return false;
+  }
+}

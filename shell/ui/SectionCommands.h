@@ -1,0 +1,15 @@
+// The section commands of the Format menu and the section panel: the kind of the section
+// break at the caret, merging and deleting the highlighted section, and reducing the colours
+// of the selected pictures.
+#pragma once
+
+#include "shell/CommandServices.h"
+
+class TCommandManager;
+class TDoc;
+
+// Runs the command on the document; false when it is not one of these commands.
+bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
+// The highlighted section goes as one undoable step; the last section leaves the one before it
+// ending the document with its own settings.
+void DeleteSection(TDoc& doc, std::int32_t sectionIndex);

@@ -1,0 +1,85 @@
+// The section commands on a document of sections: the break kind at the caret, merging the
+// highlighted section with its neighbours and deleting it, the last one included, each undone
+// in one step.
+#include <gtest/gtest.h>
+
+#include "document/Operation.h"
+#include "resources/CommandIds.h"
+#include "shell/CommandManager.h"
+#include "shell/ui/SectionCommands.h"
+#include "tests/document/EditingTestSupport.h"
+#include "tests/support/ProcessTestSupport.h"
+
+namespace {
+
+using namespace editingtest;
+
+struct Panel : IPanelServices {
+  std::int32_t Highlighted = -1;
+  std::int32_t HighlightedSection() override { return Highlighted; }
+};
+
+class SectionCommandsTest : public ::testing::Test {
+ protected:
+  testsupport::ScopedProcessRoot root;
+  TEditingBodiesScope bodies;
+  Panel panel;
+  platform::TScopedService<IPanelServices> panelScope{PanelServicesSlot, panel};
+  TCommandManager manager;
+};
+
+TEST_F(SectionCommandsTest, TheBreakAtTheCaretChangesItsKind) {
+  auto doc = DocWithSections({{"one"}, {"two"}});
+  Caret(*doc, 0, 1);
+  EXPECT_TRUE(RunSectionCommand(cmSectbreakNextPage, *doc, manager));
+  EXPECT_EQ(doc->UndoIndex, -1);  // already a next-page break
+  EXPECT_TRUE(RunSectionCommand(cmSectbreakOddPage, *doc, manager));
+  EXPECT_EQ(doc->Par(0)->GetSectionBreak()->Format.BreakKind, sbOddPage);
+  EXPECT_EQ(doc->UndoIndex, 0);
+  EXPECT_FALSE(RunSectionCommand(cmInsertSectionBreak, *doc, manager));
+}
+
+TEST_F(SectionCommandsTest, MergingWithTheNextKeepsTheNextsSettings) {
+  auto doc = DocWithSections({{"one"}, {"two"}, {"three"}});
+  doc->Sections[2]->Format.ColumnCount = 3;
+  panel.Highlighted = 1;
+  RunSectionCommand(cmMergeHighlightedAndNextSection, *doc, manager);
+  doc->UpdateSectionIndex();
+  ASSERT_EQ(doc->SectionCount(), 2);
+  EXPECT_EQ(doc->SectionOf(1)->Format.ColumnCount, 3);
+  EXPECT_EQ(doc->SectionOf(2), doc->SectionOf(1));
+  EXPECT_EQ(doc->UndoIndex, 0);
+}
+
+TEST_F(SectionCommandsTest, DeletingTheLastSectionLeavesThePreviousSettingsAtTheEnd) {
+  struct Case {
+    std::int32_t section;
+    std::vector<std::string> left;
+  } cases[] = {{2, {"one", "two"}}, {1, {"one", "three"}}};
+  for (const Case& c : cases) {
+    auto doc = DocWithSections({{"one"}, {"two"}, {"three"}});
+    doc->Sections[1]->PageSetup.PageWidth = 15840;
+    doc->Sections[1]->Format.ColumnCount = 2;
+    const auto before = Snapshot(*doc);
+    DeleteSection(*doc, c.section);
+    doc->UpdateSectionIndex();
+    ASSERT_EQ(doc->SectionCount(), 2) << c.section;
+    EXPECT_EQ(doc->UndoIndex, 0);
+    std::vector<std::string> texts;
+    for (std::int32_t p = 0; p < doc->StoryCounts[stMain]; ++p) {
+      std::string t = testsupport::Bytes(doc->Par(p)->PlainText);
+      texts.push_back(t.substr(0, t.size() - 1));
+    }
+    EXPECT_EQ(texts, c.left) << c.section;
+    if (c.section == 2) {
+      // The document now ends with what was the second section's setup.
+      EXPECT_EQ(doc->SectionOf(1)->PageSetup.PageWidth, 15840);
+      EXPECT_EQ(doc->SectionOf(1)->Format.ColumnCount, 2);
+      EXPECT_EQ(doc->SectionOf(1), doc->Sections.back().get());
+    }
+    doc->Undo(true);
+    EXPECT_EQ(Snapshot(*doc), before) << c.section;
+  }
+}
+
+}  // namespace
