@@ -55,6 +55,9 @@ bool RunHotKeyCommand(TCommandId command, TCommandManager& manager);
 bool HasFormatCommandBody(TCommandId command);
 bool RunFontCommand(TCommandId command, TDoc& doc);
 bool RunParagraphCommand(TCommandId command, TDoc& doc);
+// The Font commands with a dialog, the pens and the languages (FontCommands.cpp).
+bool HasMoreFontCommandBody(TCommandId command);
+bool RunMoreFontCommand(TCommandId command, TDoc& doc);
 // Every open document is painted again, the last first; laid out again first with relayout.
 void RepaintOpenDocuments(bool relayout);
 

@@ -80,10 +80,11 @@ void DropClipboardStyleName() {
 }  // namespace
 
 bool HasFormatCommandBody(TCommandId command) {
-  return IsFontCommandWithBody(command) || (command >= 9080 && command <= 9083);
+  return IsFontCommandWithBody(command) || HasMoreFontCommandBody(command) || (command >= 9080 && command <= 9083);
 }
 
 bool RunFontCommand(TCommandId command, TDoc& doc) {
+  if (RunMoreFontCommand(command, doc)) return true;
   if (!IsFontCommandWithBody(command)) return false;
   AddEditingTime(doc);
   const bool brushMode = FormatBrushActive();
