@@ -212,7 +212,7 @@ TEST_F(FontCommandsTest, DefaultLanguageIsOneStepOfTheHistory) {
   EXPECT_EQ(doc->DefaultLanguage, 0);
 }
 
-TEST_F(FontCommandsTest, FontDialogNeverChangesTheLanguage) {
+TEST_F(FontCommandsTest, FontDialogByItsHotKeyNeverChangesTheLanguage) {
   ASSERT_NE(form, nullptr);
   Select(4, 7);
   const std::int32_t language = At(5).Language;
@@ -223,7 +223,7 @@ TEST_F(FontCommandsTest, FontDialogNeverChangesTheLanguage) {
     font->ItalicChkBx->click();
     font->Buttons()->Buttons[0]->Click();
   });
-  Run(cmFont);
+  QTest::keyClick(form, Qt::Key_D, Qt::ControlModifier);  // the Font dialog's hot key
   EXPECT_EQ(At(5).Italic, 1);
   EXPECT_EQ(At(5).Language, language);
   EXPECT_EQ(Steps(), 1u);

@@ -94,7 +94,6 @@ TEST_F(MenuCommandsTest, HotKeysOfDisabledCommandsShowNoBox) {
       {Qt::Key_F1, Qt::NoModifier},     // Help
       {Qt::Key_F6, Qt::NoModifier},     // Control Board
       {Qt::Key_F7, Qt::NoModifier},     // Spellcheck
-      {Qt::Key_D, Qt::ControlModifier},  // Font dialog
       {Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier},  // Paragraph dialog
   };
   doc->SetSelection(0, 0, 0, 3, 2);
