@@ -23,6 +23,7 @@
 #include "foundation/Colors.h"
 #include "foundation/Constant.h"
 #include "foundation/Content.h"
+#include "foundation/FormatDescription.h"
 #include "foundation/Fonts.h"
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
@@ -39,29 +40,6 @@
 const std::int32_t TFontFormatForm::UnderlineCodes[18] = {0, 2, 1, 3, 6, 4, 20, 7, 23, 39, 55, 9, 25, 10, 26, 11, 27, 43};
 
 namespace {
-
-const char* UnderlineName(std::int32_t code) {
-  switch (code) {
-    case 0: return "not underline";
-    case 1: return "single underline";
-    case 2: return "word underline";
-    case 3: return "double underline";
-    case 4: return "dotted underline";
-    case 6: return "thick underline";
-    case 7: return "dash underline";
-    case 9: return "dash-dot underline";
-    case 10: return "dash-dot-dot underline";
-    case 11: return "wave underline";
-    case 20: return "thick dotted underline";
-    case 23: return "thick dash underline";
-    case 25: return "thick dash-dot underline";
-    case 26: return "thick dash-dot-dot underline";
-    case 27: return "heavy wave underline";
-    case 39: return "long dash underline";
-    case 43: return "double wave underline";
-    default: return "thick long dash underline";
-  }
-}
 
 // A colour box: the automatic entry, the named colours, and the value itself when it is none
 // of them. Each item's data is its colour.
@@ -186,7 +164,7 @@ TFontFormatForm::TFontFormatForm(QWidget* parent, const TCharFormat& format, std
   UStyleCmbBx = new QComboBox(fontPage);
   UStyleCmbBx->setObjectName(QStringLiteral("UStyleCmbBx"));
   UStyleCmbBx->setGeometry(8, 172, 200, 22);
-  for (std::int32_t code : UnderlineCodes) UStyleCmbBx->addItem(AnsiToQ(UnderlineName(code)), code);
+  for (std::int32_t code : UnderlineCodes) UStyleCmbBx->addItem(AnsiToQ(UnderlinePhrase(code)), code);
   NewLabel(fontPage, "&Underline style:", 8, 152, 200, UStyleCmbBx);
   UColorCmbBx = new QComboBox(fontPage);
   UColorCmbBx->setObjectName(QStringLiteral("UColorCmbBx"));
