@@ -1,8 +1,12 @@
 // The operation bodies of typing, deleting, replacing and formatting, registered with the
 // dispatcher by opcode with their parameter records.
+#include <memory>
+#include <utility>
+
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/FormatSubOperations.h"
 #include "document/OperationBodies.h"
 #include "document/SectionOperations.h"
 #include "document/StyleBodies.h"
@@ -47,6 +51,14 @@ void RegisterEditingBodies(bool on) {
     doc.ApplyFormatBrush(params.CharFormat, params.ParFormat, params.StyleName.empty() ? nullptr : &params.StyleName);
   }, on);
   Register(ocShrinkPageCount, [](TDoc& doc, const TOpParams*, TOperationBodyResult&) { doc.ShrinkPageCount(); }, on);
+  Register(ocChangeDefaultLanguage, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const std::int32_t language = As<TChangeDefaultLanguageParams>(p).Language;
+    if (language == doc.DefaultLanguage) return;
+    auto op = std::make_unique<TChangeDefLangOperation>(doc);
+    op->Language = doc.DefaultLanguage;
+    doc.DefaultLanguage = language;
+    doc.AddSubOperation(std::move(op));
+  }, on);
   Register(ocFormatTabs, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TFormatTabsParams>(p);
     doc.FormatTabs(params.DefaultTabWidth, params.TabTable);

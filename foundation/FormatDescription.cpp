@@ -59,30 +59,6 @@ AnsiString Points(std::int32_t twips) {
 
 AnsiString Integer(long long v) { return std::to_string(v); }
 
-const char* UnderlinePhrase(std::int32_t kind) {
-  switch (kind) {
-    case 0: return "not underline";
-    case 1: return "single underline";
-    case 2: return "word underline";
-    case 3: return "double underline";
-    case 4: return "dotted underline";
-    case 6: return "thick underline";
-    case 7: return "dash underline";
-    case 9: return "dash-dot underline";
-    case 10: return "dash-dot-dot underline";
-    case 11: return "wave underline";
-    case 20: return "thick dotted underline";
-    case 23: return "thick dash underline";
-    case 25: return "thick dash-dot underline";
-    case 26: return "thick dash-dot-dot underline";
-    case 27: return "heavy wave underline";
-    case 39: return "long dash underline";
-    case 43: return "double wave underline";
-    case 55: return "thick long dash underline";
-    default: return nullptr;
-  }
-}
-
 void DescribeChar(const TCharFormat& f, TPhrases& p, bool withDefaults) {
   std::int32_t font = f.Font;
   if (!Set(font) && withDefaults) font = DefaultCharFormat.Font;
@@ -214,6 +190,30 @@ void DescribePar(const TParFormat& f, TPhrases& p, const TListKindResolver& list
 TParFormatClipboard TheParFormatClipboard;
 
 }  // namespace
+
+const char* UnderlinePhrase(std::int32_t kind) {
+  switch (kind) {
+    case 0: return "not underline";
+    case 1: return "single underline";
+    case 2: return "word underline";
+    case 3: return "double underline";
+    case 4: return "dotted underline";
+    case 6: return "thick underline";
+    case 7: return "dash underline";
+    case 9: return "dash-dot underline";
+    case 10: return "dash-dot-dot underline";
+    case 11: return "wave underline";
+    case 20: return "thick dotted underline";
+    case 23: return "thick dash underline";
+    case 25: return "thick dash-dot underline";
+    case 26: return "thick dash-dot-dot underline";
+    case 27: return "heavy wave underline";
+    case 39: return "long dash underline";
+    case 43: return "double wave underline";
+    case 55: return "thick long dash underline";
+    default: return nullptr;
+  }
+}
 
 void DescribeFormats(const TCharFormat& charFormat, const TParFormat& parFormat,
                      const AnsiString& separator, AnsiString& text, bool withDefaults,

@@ -18,6 +18,9 @@ using TListKindResolver = std::function<int(std::int32_t list)>;
 // NotSet is described with the default character format's value. Colours are named by the
 // colour manager and lower-cased; lengths in points to a tenth of a point, other lengths in
 // the user's unit. Tab stops are read from the tab manager, fonts from the font manager.
+// The name of a Word underline kind ("double underline"); nullptr for a kind without one.
+const char* UnderlinePhrase(std::int32_t kind);
+
 void DescribeFormats(const TCharFormat& charFormat, const TParFormat& parFormat,
                      const AnsiString& separator, AnsiString& text, bool withDefaults,
                      const TListKindResolver& listKind = {});

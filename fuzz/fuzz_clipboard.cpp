@@ -1,7 +1,7 @@
 // Arbitrary offers (MIME type and bytes) on the clipboard and as drop data: the kind, the
 // format choice and the source address are asked, the data is read into a small document and
-// pasted plain, rich, as a column block and over two ranges; every paste undone gives the
-// document back. Input: records of a type byte (an index into the types below), a two-byte
+// pasted plain, rich, as a column block, over two ranges and, as Paste Special does, in each
+// format of the paste table the clipboard holds; every paste undone gives the document back. Input: records of a type byte (an index into the types below), a two-byte
 // length (low byte first) and that many bytes.
 #include <cstdint>
 #include <string>
@@ -94,5 +94,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   manager.SetDropData(nullptr);
+  // Paste Special: each format of the table that the clipboard holds, chosen by itself.
+  std::vector<platform::TClipFormat> offered;
+  if (manager.Open(0)) {
+    for (int row = 0; row < PasteFormatRowCount; ++row)
+      if (manager.HasFormat(manager.PasteFormatRow(row).Format)) offered.push_back(manager.PasteFormatRow(row).Format);
+    manager.Close();
+  }
+  for (platform::TClipFormat format : offered) {
+    auto doc = SmallDoc();
+    const auto before = testsupport::ParSnapshot(*doc, testsupport::CanonicalContent);
+    doc->PlaceCaret(TDocPosition{0, 4}, 4);
+    PasteClipboard(*doc, false, format);
+    fuzz::CheckParagraphs(*doc);
+    while (doc->CanUndo()) doc->Undo(true);
+    fuzz::Check(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent) == before);
+  }
   return 0;
 }

@@ -63,6 +63,9 @@ void DropFormatClipboardStyleName();
 // not one of them.
 bool IsStyleCommand(TCommandId command);
 bool RunStyleCommand(TCommandId command, TDoc& doc);
+// The Font commands with a dialog, the pens and the languages (FontCommands.cpp).
+bool HasMoreFontCommandBody(TCommandId command);
+bool RunMoreFontCommand(TCommandId command, TDoc& doc);
 // Every open document is painted again, the last first; laid out again first with relayout.
 void RepaintOpenDocuments(bool relayout);
 

@@ -79,10 +79,11 @@ void DropFormatClipboardStyleName() {
 }
 
 bool HasFormatCommandBody(TCommandId command) {
-  return IsFontCommandWithBody(command) || HasParagraphCommandBody(command);
+  return IsFontCommandWithBody(command) || HasMoreFontCommandBody(command) || HasParagraphCommandBody(command);
 }
 
 bool RunFontCommand(TCommandId command, TDoc& doc) {
+  if (RunMoreFontCommand(command, doc)) return true;
   if (!IsFontCommandWithBody(command)) return false;
   AddEditingTime(doc);
   const bool brushMode = FormatBrushActive();

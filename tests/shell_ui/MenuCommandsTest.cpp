@@ -58,8 +58,8 @@ TEST_F(MenuCommandsTest, EnabledCommandsHaveBodiesAndTheOthersAreDisabled) {
   // Commands of the menu that do nothing yet: the View parts that do not exist, the Format
   // dialogs without a body, Tools, Window and Help, Page Numbers and Picture, and the commands whose
   // operations are missing (Change Case, Update Fields).
-  const std::set<TCommandId> missing = {6500,  6100,  6140,  7000,  12000, 9315,  15600,
-                                        12440, 12445, 800,   850,   860,   863,   870,   890,   600,   650,
+  const std::set<TCommandId> missing = {6500,  6100,  6140,  7000,  9315,  15600,
+                                        800,   850,   860,   863,   870,   890,   600,   650,
                                         635,   6220,  644,   641,   640,   90000, 90020, 90040, 100000, 100020,
                                         100060, 100070, 101100, 100090, 101120, 101210, 101220, 15750, 3600,
                                         3980,  4000,  4020,  4025,  4030,  5000};
@@ -94,7 +94,6 @@ TEST_F(MenuCommandsTest, HotKeysOfDisabledCommandsShowNoBox) {
       {Qt::Key_F1, Qt::NoModifier},     // Help
       {Qt::Key_F6, Qt::NoModifier},     // Control Board
       {Qt::Key_F7, Qt::NoModifier},     // Spellcheck
-      {Qt::Key_D, Qt::ControlModifier},  // Font dialog
   };
   doc->SetSelection(0, 0, 0, 3, 2);
   const std::string before = FirstParText(*doc);

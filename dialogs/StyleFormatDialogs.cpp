@@ -1,0 +1,31 @@
+#include "dialogs/StyleFormatDialogs.h"
+
+#include "dialogs/ParagraphDialog.h"
+#include "dialogs/TabsDialog.h"
+#include "document/Document.h"
+#include "foundation/TabTables.h"
+
+namespace {
+
+class TProgramStyleFormatDialogs final : public IStyleFormatDialogs {
+ public:
+  bool EditParagraph(QWidget* parent, TParFormat& format, const TPageSetup& pageSetup, std::int32_t options,
+                     std::int32_t helpContext) override {
+    return RunParagraphDialog(parent, format, pageSetup, static_cast<std::uint8_t>(options), helpContext);
+  }
+
+  // A style's tab stops; the default tab width is the document's and is not offered.
+  bool EditTabs(QWidget* parent, TDoc& doc, std::int32_t& tabTable) override {
+    TTabsSettings edited{doc.DefaultTab, tabTable};
+    if (!RunTabsDialog(parent, edited, *TabManager(), NotSet, true)) return false;
+    tabTable = edited.TabTable;
+    return true;
+  }
+};
+
+}  // namespace
+
+IStyleFormatDialogs& StyleFormatDialogs() {
+  static TProgramStyleFormatDialogs dialogs;
+  return dialogs;
+}
