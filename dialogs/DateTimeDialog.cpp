@@ -1,5 +1,7 @@
 #include "dialogs/DateTimeDialog.h"
 
+#include "dialogs/EditDialogServices.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -282,7 +284,7 @@ bool EditDateTimeFormat(AnsiString& format, bool timeOnly, std::int32_t language
   return true;
 }
 
-bool TDateTimeDialogServices::ChooseDateTimeFormat(TDoc& doc, std::int32_t& language, std::int32_t& index) {
+bool TEditDialogServices::ChooseDateTimeFormat(TDoc& doc, std::int32_t& language, std::int32_t& index) {
   TDateTimeForm form(doc.GetTypingLanguage());
   if (form.exec() != QDialog::Accepted) return false;
   form.Commit();
@@ -291,7 +293,7 @@ bool TDateTimeDialogServices::ChooseDateTimeFormat(TDoc& doc, std::int32_t& lang
   return true;
 }
 
-TDateTimeDialogServices& DateTimeDialogServices() {
-  static TDateTimeDialogServices services;
+TEditDialogServices& EditDialogServices() {
+  static TEditDialogServices services;
   return services;
 }

@@ -75,8 +75,3 @@ class TEditDateFmtForm : public QDialog {
 // The format edited; false when cancelled or unchanged.
 bool EditDateTimeFormat(AnsiString& format, bool timeOnly, std::int32_t language);
 
-class TDateTimeDialogServices : public IEditDialogServices {
- public:
-  bool ChooseDateTimeFormat(TDoc& doc, std::int32_t& language, std::int32_t& index) override;
-};
-TDateTimeDialogServices& DateTimeDialogServices();

@@ -9,7 +9,7 @@
 namespace {
 
 // The number styles of the page-number formats decimal, a, A, i and I.
-constexpr int FormatStyles[5] = {nsDecimal, nsLowerLetters, nsUpperLetters, nsLowerRoman, nsUpperRoman};
+constexpr int FormatStyles[5] = {nnDecimal, nnLowerLetters, nnUpperLetters, nnLowerRoman, nnUpperRoman};
 
 // "1, 2, 3, 4, 5, 6, 7..." in the format.
 QString SampleOf(int format) {

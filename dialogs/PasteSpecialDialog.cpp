@@ -1,5 +1,7 @@
 #include "dialogs/PasteSpecialDialog.h"
 
+#include "dialogs/EditDialogServices.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -79,4 +81,9 @@ bool RunPasteSpecialDialog(QWidget* parent, platform::TClipFormat& format) {
   if (form.exec() != mrOk) return false;
   format = form.ChosenFormat();
   return format != 0;
+}
+
+void TEditDialogServices::PasteSpecial(TDoc& doc) {
+  platform::TClipFormat format = 0;
+  if (RunPasteSpecialDialog(nullptr, format)) ClipboardServices().PasteFormat(doc, static_cast<std::int32_t>(format));
 }

@@ -1,14 +1,21 @@
 #include "dialogs/StyleFormatDialogs.h"
 
+#include "dialogs/FontDialog.h"
 #include "dialogs/ParagraphDialog.h"
 #include "dialogs/TabsDialog.h"
 #include "document/Document.h"
+#include "document/Lists.h"
 #include "foundation/TabTables.h"
 
 namespace {
 
 class TProgramStyleFormatDialogs final : public IStyleFormatDialogs {
  public:
+  // A style's character format: every field may stay not set.
+  bool EditFont(QWidget* parent, TCharFormat& format, std::int32_t helpContext) override {
+    return RunFontDialog(parent, format, fdoUndefinedMode, helpContext);
+  }
+
   bool EditParagraph(QWidget* parent, TParFormat& format, const TPageSetup& pageSetup, std::int32_t options,
                      std::int32_t helpContext) override {
     return RunParagraphDialog(parent, format, pageSetup, static_cast<std::uint8_t>(options), helpContext);

@@ -53,7 +53,7 @@ AnsiString RepeatedValue(const AnsiString& text, int place, int base) {
 AnsiString FormatNumberValue(std::int32_t value, const TNumberNotation& n) {
   AnsiString text;
   switch (n.Style) {
-    case nsDecimal: {
+    case nnDecimal: {
       std::int64_t v = value;
       AnsiString digits = std::to_string(v < 0 ? -v : v);
       int d = std::max(0, n.Digits);
@@ -66,21 +66,21 @@ AnsiString FormatNumberValue(std::int32_t value, const TNumberNotation& n) {
       if (v < 0) digits.insert(digits.begin(), '-');
       return digits + n.Tail;
     }
-    case nsUpperRoman:
-    case nsLowerRoman:
+    case nnUpperRoman:
+    case nnLowerRoman:
       if (value > kMaxRepeatedValue) return std::to_string(value);
       NumberToRoman(value, text);
-      return n.Style == nsLowerRoman ? Lower(text) : text;
-    case nsUpperLetters:
-    case nsLowerLetters:
+      return n.Style == nnLowerRoman ? Lower(text) : text;
+    case nnUpperLetters:
+    case nnLowerLetters:
       if (value > kMaxRepeatedValue) return std::to_string(value);
       NumberToLetters(value, text);
-      return n.Style == nsLowerLetters ? Lower(text) : text;
-    case nsNoteSymbols:
+      return n.Style == nnLowerLetters ? Lower(text) : text;
+    case nnNoteSymbols:
       if (value <= 0) return {};
       if (value > kMaxRepeatedValue) return std::to_string(value);
       return AnsiString(static_cast<std::size_t>((value - 1) / 4 + 1), kNoteSymbols[(value - 1) % 4]);
-    case nsTwoDigits:
+    case nnTwoDigits:
       text = std::to_string(value);
       if (value >= 0 && value < 10) text.insert(text.begin(), '0');
       return text;
@@ -105,18 +105,18 @@ AnsiString DecimalTextToIntegerText(const AnsiString& text, int digits) {
 
 AnsiString TextToIntegerText(const AnsiString& text, const TNumberNotation& n) {
   switch (n.Style) {
-    case nsUpperRoman:
-    case nsLowerRoman: {
+    case nnUpperRoman:
+    case nnLowerRoman: {
       if (text.empty()) return {};
       int v = RomanToNumber(Upper(text), -1);
       return v > 0 ? std::to_string(v) : AnsiString();
     }
-    case nsUpperLetters:
-    case nsLowerLetters: {
+    case nnUpperLetters:
+    case nnLowerLetters: {
       AnsiString u = Upper(text);
       return RepeatedValue(u, u.empty() || u[0] < 'A' || u[0] > 'Z' ? 0 : u[0] - 'A' + 1, 26);
     }
-    case nsNoteSymbols: {
+    case nnNoteSymbols: {
       const char* found = text.empty() ? nullptr : std::find(kNoteSymbols, kNoteSymbols + 4, text[0]);
       int place = found && found != kNoteSymbols + 4 ? static_cast<int>(found - kNoteSymbols) + 1 : 0;
       return RepeatedValue(text, place, 4);
@@ -132,7 +132,7 @@ AnsiString TextToIntegerText(const AnsiString& text, const TNumberNotation& n) {
   s = TrimRightBlanks(s);
   std::int32_t custom = 0;
   if (n.ParseText && n.ParseText(s, custom)) return std::to_string(custom);
-  return DecimalTextToIntegerText(s, n.Style == nsDecimal ? n.Digits : 0);
+  return DecimalTextToIntegerText(s, n.Style == nnDecimal ? n.Digits : 0);
 }
 
 bool ParseInt32(const AnsiString& text, std::int32_t& value) {

@@ -10,16 +10,16 @@
 #include "platform/Core.h"
 
 // NumberStyle values.
-inline constexpr int nsDecimal = 0;
-inline constexpr int nsUpperRoman = 1;
-inline constexpr int nsLowerRoman = 2;
-inline constexpr int nsUpperLetters = 3;
-inline constexpr int nsLowerLetters = 4;
-inline constexpr int nsNoteSymbols = 9;
-inline constexpr int nsTwoDigits = 22;
+inline constexpr int nnDecimal = 0;
+inline constexpr int nnUpperRoman = 1;
+inline constexpr int nnLowerRoman = 2;
+inline constexpr int nnUpperLetters = 3;
+inline constexpr int nnLowerLetters = 4;
+inline constexpr int nnNoteSymbols = 9;
+inline constexpr int nnTwoDigits = 22;
 
 struct TNumberNotation {
-  int Style = nsDecimal;
+  int Style = nnDecimal;
   int Digits = 2;        // implied decimals of style 0
   AnsiString Tail;       // unit suffix shown after a style-0 number (" pt")
   // Reads a style-0 text (tail removed) first when set; false lets the decimal rule decide.

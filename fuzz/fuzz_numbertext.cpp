@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  static const int kStyles[] = {nsDecimal, nsUpperRoman, nsLowerRoman, nsUpperLetters, nsLowerLetters,
-                                nsNoteSymbols, nsTwoDigits, 5};
+  static const int kStyles[] = {nnDecimal, nnUpperRoman, nnLowerRoman, nnUpperLetters, nnLowerLetters,
+                                nnNoteSymbols, nnTwoDigits, 5};
   TNumberNotation n;
   n.Style = kStyles[data[0] % 8];
   n.Digits = data[1] % 10;
@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ParseNumberText(text, n, value)) return 0;
   AnsiString shown = FormatNumberValue(value, n);
   std::int32_t again = 0;
-  if (n.Style == nsDecimal && (!ParseNumberText(shown, n, again) || again != value)) std::abort();
+  if (n.Style == nnDecimal && (!ParseNumberText(shown, n, again) || again != value)) std::abort();
   return 0;
 }

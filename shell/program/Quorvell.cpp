@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/DateTimeDialog.h"
+#include "dialogs/EditDialogServices.h"
 #include "dialogs/FieldDialog.h"
+#include "dialogs/StyleFormatDialogs.h"
 #include "document/Editing.h"
 #include "document/FieldMarks.h"
 #include "document/Fields.h"
@@ -120,8 +121,11 @@ int main(int argc, char** argv) {
   TFieldBodiesScope fieldBodies;
   // Insert Field and Edit Field choose and format their fields in the Field dialog.
   root.Register(InsertDialogServicesSlot, FieldDialogServices());
-  // Insert Date and Time chooses its format in the Date & Time dialog.
-  root.Register(EditDialogServicesSlot, DateTimeDialogServices());
+  // Insert Date and Time chooses its format in the Date & Time dialog, Paste Special the
+  // clipboard format pasted.
+  root.Register(EditDialogServicesSlot, EditDialogServices());
+  // The style editor's format buttons open the Font, Paragraph, Tabs and List dialogs.
+  root.Register(StyleFormatDialogsSlot, StyleFormatDialogs());
   // The language tools answer the model's questions (spellchecker generation, rejected words);
   // smart spacing reads the AutoCorrect options of the language.
   root.Register(LanguageServicesSlot, LanguageToolServices());

@@ -85,11 +85,11 @@ constexpr TCommandOperation CommandOperations[] = {
 bool TProgramCommandBodies::HasBody(TCommandId command) {
   if (IsStyleCommand(command)) return true;
   switch (CommandBlock(command)) {
-    // The Font and Paragraph bodies are the ones built so far; the Objects block has only the
-    // header and footer commands, and those need a dialog (page numbers) or lie elsewhere.
+    // The Font and Paragraph bodies are the ones built so far; of the Objects block the section
+    // commands (the header and footer ones need a dialog, page numbers, or lie elsewhere).
     case TCommandBlock::Paragraph:
     case TCommandBlock::Font: return HasFormatCommandBody(command);
-    case TCommandBlock::Objects:
+    case TCommandBlock::Objects: return HasSectionCommandBody(command);
     case TCommandBlock::Window:
     case TCommandBlock::Help: return false;
     default: break;

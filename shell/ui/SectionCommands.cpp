@@ -100,6 +100,13 @@ void DeleteSection(TDoc& doc, std::int32_t sectionIndex) {
   platform::PlaySoundEvent(seDelete);
 }
 
+bool HasSectionCommandBody(TCommandId command) {
+  return (command >= cmObj2Colors && command <= cmObj256Colors) ||
+         (command >= cmSectbreakContinuous && command <= cmSectbreakOddPage) ||
+         command == cmMergeHighlightedAndPreviousSection || command == cmMergeHighlightedAndNextSection ||
+         command == cmPageNumberingFormat || command == cmColumns || command == cmDeleteSection;
+}
+
 bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
   if (command >= cmObj2Colors && command <= cmObj256Colors) {
     TProcessPicturesParams params;

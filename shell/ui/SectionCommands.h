@@ -8,6 +8,8 @@
 class TCommandManager;
 class TDoc;
 
+// Whether the command is one of these.
+bool HasSectionCommandBody(TCommandId command);
 // Runs the command on the document; false when it is not one of these commands.
 bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
 // The highlighted section goes as one undoable step; the last section leaves the one before it

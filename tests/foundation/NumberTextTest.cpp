@@ -29,19 +29,19 @@ TEST(NumberText, FormatsEveryStyle) {
       {-5, Decimal(2), "-0.05"},
       {100, Decimal(0, " MB"), "100 MB"},
       {INT32_MIN, Decimal(2), "-21474836.48"},
-      {14, Style(nsUpperRoman), "XIV"},
-      {14, Style(nsLowerRoman), "xiv"},
-      {28, Style(nsUpperLetters), "BB"},
-      {3, Style(nsLowerLetters), "c"},
-      {5, Style(nsNoteSymbols), "**"},
-      {7, Style(nsNoteSymbols), "\x87\x87"},
-      {0, Style(nsNoteSymbols), ""},
-      {7, Style(nsTwoDigits), "07"},
-      {12, Style(nsTwoDigits), "12"},
+      {14, Style(nnUpperRoman), "XIV"},
+      {14, Style(nnLowerRoman), "xiv"},
+      {28, Style(nnUpperLetters), "BB"},
+      {3, Style(nnLowerLetters), "c"},
+      {5, Style(nnNoteSymbols), "**"},
+      {7, Style(nnNoteSymbols), "\x87\x87"},
+      {0, Style(nnNoteSymbols), ""},
+      {7, Style(nnTwoDigits), "07"},
+      {12, Style(nnTwoDigits), "12"},
       {-3, Style(17), "-3"},
       // Repeating notations stay bounded.
-      {INT32_MAX, Style(nsUpperLetters), "2147483647"},
-      {INT32_MAX, Style(nsUpperRoman), "2147483647"},
+      {INT32_MAX, Style(nnUpperLetters), "2147483647"},
+      {INT32_MAX, Style(nnUpperRoman), "2147483647"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatNumberValue(c.value, c.n), c.text) << c.value;
 }
@@ -66,16 +66,16 @@ TEST(NumberText, ReadsWhatIsTyped) {
       {"21474836.47", Decimal(2), true, INT32_MAX},
       {"21474836.48", Decimal(2), false, 0},
       {"12345678901234567890", Decimal(0), false, 0},
-      {"xiv", Style(nsUpperRoman), true, 14},
-      {"XIV", Style(nsLowerRoman), true, 14},
-      {"xq", Style(nsUpperRoman), false, 0},
-      {"BB", Style(nsUpperLetters), true, 28},
-      {"bb", Style(nsUpperLetters), true, 28},
-      {"AB", Style(nsUpperLetters), false, 0},
-      {"**", Style(nsNoteSymbols), true, 5},
-      {"\xA7", Style(nsNoteSymbols), true, 4},
-      {"*\x86", Style(nsNoteSymbols), false, 0},
-      {"09", Style(nsTwoDigits), true, 9},
+      {"xiv", Style(nnUpperRoman), true, 14},
+      {"XIV", Style(nnLowerRoman), true, 14},
+      {"xq", Style(nnUpperRoman), false, 0},
+      {"BB", Style(nnUpperLetters), true, 28},
+      {"bb", Style(nnUpperLetters), true, 28},
+      {"AB", Style(nnUpperLetters), false, 0},
+      {"**", Style(nnNoteSymbols), true, 5},
+      {"\xA7", Style(nnNoteSymbols), true, 4},
+      {"*\x86", Style(nnNoteSymbols), false, 0},
+      {"09", Style(nnTwoDigits), true, 9},
   };
   for (const Case& c : cases) {
     std::int32_t v = 0;
@@ -86,7 +86,7 @@ TEST(NumberText, ReadsWhatIsTyped) {
   }
   // A million letters are a number like any other; a million of another kind are invalid.
   std::int32_t v = 0;
-  EXPECT_TRUE(ParseNumberText(AnsiString(1000000, 'Z'), Style(nsUpperLetters), v));
+  EXPECT_TRUE(ParseNumberText(AnsiString(1000000, 'Z'), Style(nnUpperLetters), v));
   EXPECT_EQ(v, 26000000);
   EXPECT_FALSE(ParseNumberText(AnsiString(1000000, 'q'), Decimal(2), v));
   EXPECT_TRUE(ParseNumberText(AnsiString(100000, '0') + "1", Decimal(0), v));

@@ -42,7 +42,7 @@ TEST(NumericEdits, ValueTextAndNotifications) {
   EXPECT_TRUE(e.Empty());
   EXPECT_EQ(e.text(), "");
   int before = changes;
-  e.SetNumberStyle(nsLowerRoman);  // empty: nothing shown
+  e.SetNumberStyle(nnLowerRoman);  // empty: nothing shown
   EXPECT_EQ(e.text(), "");
   e.SetEmpty(false);
   EXPECT_EQ(e.text(), "dcc");

@@ -1,0 +1,13 @@
+// The editing dialogs built so far behind the Edit and Insert commands that need them: the
+// Date and Time dialog (DateTimeDialog.cpp) and Paste Special (PasteSpecialDialog.cpp).
+#pragma once
+
+#include "shell/CommandServices.h"
+
+class TEditDialogServices : public IEditDialogServices {
+ public:
+  bool ChooseDateTimeFormat(TDoc& doc, std::int32_t& language, std::int32_t& index) override;
+  // The format chosen in the dialog is pasted as the clipboard manager pastes it.
+  void PasteSpecial(TDoc& doc) override;
+};
+TEditDialogServices& EditDialogServices();
