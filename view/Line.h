@@ -37,16 +37,20 @@ class TIntArray {
  public:
   TIntArray() = default;
   TIntArray(const TIntArray& other) { *this = other; }
-  TIntArray(TIntArray&&) noexcept = default;
+  TIntArray(TIntArray&& other) noexcept : block_(std::exchange(other.block_, Empty())) {}
+  ~TIntArray() { Free(); }
   TIntArray& operator=(const TIntArray& other);
-  TIntArray& operator=(TIntArray&&) noexcept = default;
+  TIntArray& operator=(TIntArray&& other) noexcept {
+    std::swap(block_, other.block_);
+    return *this;
+  }
   TIntArray& operator=(std::initializer_list<std::int32_t> values);
   TIntArray& operator=(const std::vector<std::int32_t>& values);
 
-  std::size_t size() const { return block_ != nullptr ? static_cast<std::size_t>(block_[0]) : 0; }
-  bool empty() const { return size() == 0; }
-  std::int32_t* data() { return block_ != nullptr ? block_.get() + kHeader : nullptr; }
-  const std::int32_t* data() const { return block_ != nullptr ? block_.get() + kHeader : nullptr; }
+  std::size_t size() const { return block_->Size; }
+  bool empty() const { return block_->Size == 0; }
+  std::int32_t* data() { return block_->Values(); }
+  const std::int32_t* data() const { return block_->Values(); }
   std::int32_t& operator[](std::size_t i) { return data()[i]; }
   std::int32_t operator[](std::size_t i) const { return data()[i]; }
   const std::int32_t* begin() const { return data(); }
@@ -57,15 +61,29 @@ class TIntArray {
   void resize(std::size_t count);  // new entries 0
   void push_back(std::int32_t value);
   void shrink_to_fit();
-  void Free() { block_.reset(); }
+  void Free() {
+    if (block_ != Empty()) ::operator delete(block_);
+    block_ = Empty();
+  }
   std::vector<std::int32_t> Values() const { return std::vector<std::int32_t>(begin(), end()); }
 
  private:
-  static constexpr std::size_t kHeader = 2;  // size, capacity
-  std::size_t Capacity() const { return block_ != nullptr ? static_cast<std::size_t>(block_[1]) : 0; }
+  // The values follow the header in the block. The counts are not of the values' type, so
+  // that a store to a value never makes the compiler load them again.
+  struct TBlock {
+    std::size_t Size;
+    std::size_t Capacity;
+    std::int32_t* Values() { return reinterpret_cast<std::int32_t*>(this + 1); }
+    const std::int32_t* Values() const { return reinterpret_cast<const std::int32_t*>(this + 1); }
+  };
+  // The block of every empty array (no test for a missing block on the way to a value): it
+  // is never written and never freed.
+  static TBlock* Empty() { return &emptyBlock_; }
+  static inline TBlock emptyBlock_{0, 0};
+  std::size_t Capacity() const { return block_->Capacity; }
   void Reserve(std::size_t capacity);
 
-  std::unique_ptr<std::int32_t[]> block_;
+  TBlock* block_ = Empty();
 };
 
 // A line's character boundaries. While the line is built they are a plain array; a finished
@@ -105,7 +123,10 @@ class TLinePositions {
   bool operator==(const TLinePositions& other) const { return Values() == other.Values(); }
 
  private:
-  void Widen();
+  void Widen() {
+    if (narrowCount_ != kPlain) WidenCompact();
+  }
+  void WidenCompact();
 
   static constexpr std::int32_t kPlain = -1;
   static constexpr std::int32_t kDropped = -2;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 
 #include "document/Document.h"
 #include "document/Paragraph.h"
@@ -134,14 +135,11 @@ std::int32_t NearestBoundary(const TLine& line, std::int32_t x, std::int32_t max
 
 TIntArray& TIntArray::operator=(const TIntArray& other) {
   if (this == &other) return *this;
-  if (other.empty()) {
-    Free();
-    return *this;
-  }
-  block_.reset();
+  Free();
+  if (other.empty()) return *this;
   Reserve(other.size());
   std::memcpy(data(), other.data(), other.size() * sizeof(std::int32_t));
-  block_[0] = other.block_[0];
+  block_->Size = other.size();
   return *this;
 }
 
@@ -160,37 +158,36 @@ TIntArray& TIntArray::operator=(const std::vector<std::int32_t>& values) {
 
 void TIntArray::Reserve(std::size_t capacity) {
   if (capacity <= Capacity()) return;
-  auto block = std::make_unique_for_overwrite<std::int32_t[]>(kHeader + capacity);
-  const std::size_t n = size();
-  if (n > 0) std::memcpy(block.get() + kHeader, data(), n * sizeof(std::int32_t));
-  block[0] = static_cast<std::int32_t>(n);
-  block[1] = static_cast<std::int32_t>(capacity);
-  block_ = std::move(block);
+  void* memory = ::operator new(sizeof(TBlock) + capacity * sizeof(std::int32_t));
+  auto* block = new (memory) TBlock{size(), capacity};
+  if (block->Size > 0) std::memcpy(block->Values(), data(), block->Size * sizeof(std::int32_t));
+  Free();
+  block_ = block;
 }
 
 void TIntArray::assign(std::size_t count, std::int32_t value) {
   if (count > Capacity()) {
-    block_.reset();
+    Free();
     Reserve(count);
   }
-  if (block_ == nullptr) return;
+  if (block_ == Empty()) return;
   std::fill_n(data(), count, value);
-  block_[0] = static_cast<std::int32_t>(count);
+  block_->Size = count;
 }
 
 void TIntArray::resize(std::size_t count) {
   const std::size_t n = size();
   if (count > Capacity()) Reserve(count);
-  if (block_ == nullptr) return;
+  if (block_ == Empty()) return;
   if (count > n) std::fill(data() + n, data() + count, 0);
-  block_[0] = static_cast<std::int32_t>(count);
+  block_->Size = count;
 }
 
 void TIntArray::push_back(std::int32_t value) {
   const std::size_t n = size();
   if (n == Capacity()) Reserve(std::max<std::size_t>(8, n * 2));
-  data()[n] = value;
-  block_[0] = static_cast<std::int32_t>(n + 1);
+  block_->Values()[n] = value;
+  block_->Size = n + 1;
 }
 
 void TIntArray::shrink_to_fit() {
@@ -203,9 +200,11 @@ void TIntArray::shrink_to_fit() {
   *this = std::move(exact);
 }
 
-void TLinePositions::Widen() {
-  if (narrowCount_ == kDropped) narrowCount_ = kPlain;
-  if (narrowCount_ < 0) return;
+void TLinePositions::WidenCompact() {
+  if (narrowCount_ == kDropped) {
+    narrowCount_ = kPlain;
+    return;
+  }
   data_ = Values();
   narrowCount_ = kPlain;
 }

@@ -107,11 +107,12 @@ TEST(LinePositionsTest, CompactFormReadsBackAndWidensOnChange) {
 }
 
 // The arrays of a line keep their size and capacity in their one block: they grow, shrink,
-// copy and take lists like a vector, and an empty one holds no block.
+// copy and take lists like a vector, and the record is one pointer.
 TEST(IntArrayTest, GrowsCopiesAndAssignsLikeAVector) {
+  static_assert(sizeof(view::TIntArray) == sizeof(void*));
   view::TIntArray a;
   EXPECT_TRUE(a.empty());
-  EXPECT_EQ(a.data(), nullptr);
+  EXPECT_EQ(a.begin(), a.end());
   for (std::int32_t i = 0; i < 100; ++i) a.push_back(i * 3);
   ASSERT_EQ(a.size(), 100u);
   EXPECT_EQ(a[99], 297);
@@ -132,7 +133,7 @@ TEST(IntArrayTest, GrowsCopiesAndAssignsLikeAVector) {
   EXPECT_EQ(a.Values(), b.Values());
   a = {};
   EXPECT_TRUE(a.empty());
-  EXPECT_EQ(a.data(), nullptr);
+  EXPECT_EQ(a.begin(), a.end());
   std::int64_t sum = 0;
   for (std::int32_t v : b) sum += v;
   EXPECT_EQ(sum, 3 * 99 * 100 / 2);
