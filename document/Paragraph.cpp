@@ -246,6 +246,7 @@ TLineList TPar::RebuildLinesFrom(std::int32_t firstLine, std::int32_t lineWidth,
     if (state.ContentOffset <= before) break;  // a builder that consumes nothing would loop
   }
   if (builtEnd < 0) builtEnd = LineCount();
+  lines_.shrink_to_fit();  // the lines stay as they are until the next edit
   for (std::int32_t i = builtEnd - 1; i >= firstLine; --i) lines_[static_cast<std::size_t>(i)]->Finish();
   return old;
 }

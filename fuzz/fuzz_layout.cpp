@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       auto* line = dynamic_cast<view::TLine*>(par.Line(l));
       Check(line != nullptr);
       Check(line->ContentOffset == offset && line->FirstChar == chars);
-      Check(static_cast<std::int32_t>(line->XPositions.size()) == line->CharCount + 1);
+      Check(static_cast<std::int32_t>(line->XPositions().size()) == line->CharCount + 1);
       offset += line->ContentLength;
       chars += line->CharCount;
       doc.Zoom = doc.ZoomY = 150;

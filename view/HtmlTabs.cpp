@@ -38,8 +38,8 @@ std::int32_t TLayoutServices::TabFillCount(TPar& par, std::int32_t charIndex, co
   const TLine* line = LayoutLine(par.Line(par.LineOfOffset(charIndex, 0, false)));
   if (line == nullptr) return -1;
   const std::int32_t k = charIndex - line->FirstChar;
-  if (k < 0 || static_cast<std::size_t>(k) + 1 >= line->XPositions.size()) return -1;
-  const std::int32_t width = line->XPositions[static_cast<std::size_t>(k) + 1] - line->XPositions[static_cast<std::size_t>(k)];
+  if (k < 0 || static_cast<std::size_t>(k) + 1 >= line->XPositions().size()) return -1;
+  const std::int32_t width = line->XPositions()[static_cast<std::size_t>(k) + 1] - line->XPositions()[static_cast<std::size_t>(k)];
   // The measuring font is line building's shared one: what it held is put back.
   TMeasuringState& m = Measuring();
   const TCharFormat keptFormat = m.Format;

@@ -86,6 +86,7 @@ class TLineBuilder {
   bool hasBreak = false;
   std::int32_t brCount = 0;
   std::int32_t brContent = 0;
+  std::int32_t brX = 0;  // the boundary at the break when it was found
   TField* brFoot = nullptr;
   TField* brEnd = nullptr;
   bool brOverhangs = false;
@@ -102,7 +103,7 @@ class TLineBuilder {
   int charset_ = 0;
   bool wide_ = false;
 
-  std::int32_t LastX() const { return L.XPositions.back(); }
+  std::int32_t LastX() const { return L.positions_.back(); }
   std::int32_t CharIndex() const { return L.FirstChar + L.CharCount; }
   void Reselect() {
     SelectFont(doc, m.Format, kBuildFlags);
@@ -190,8 +191,8 @@ void TLineBuilder::StartLine() {
                                          par.PlainText[L.FirstChar] == pcPageBreak);
     if (label != nullptr && label->Content.Size() > 0 && label->LineCount() > 0 && (rest > 1 || !breakFirst)) {
       const auto* ll = LayoutLine(label->Line(0));
-      if (ll != nullptr && !ll->XPositions.empty()) {
-        std::int64_t w = static_cast<std::int64_t>(ll->XPositions.back()) - ll->XPositions.front() -
+      if (ll != nullptr && !ll->XPositions().empty()) {
+        std::int64_t w = static_cast<std::int64_t>(ll->XPositions().back()) - ll->XPositions().front() -
                          TwipsToLayoutX(doc, par.LabelShift);
         if (IsZoomedPass(doc)) w = RoundDiv(w * (doc.Zoom > 0 ? doc.Zoom : 100), 800);
         startX += w;
@@ -200,12 +201,13 @@ void TLineBuilder::StartLine() {
   } else {
     startX = TwipsToLayoutX(doc, left);
   }
-  L.XPositions.assign(1, Clamp32(startX));
+  L.positions_.assign(1, Clamp32(startX));
   L.Ascent = L.Descent = L.BaseAscent = 0;
-  L.ZoomKey = static_cast<std::int32_t>(0x80000000u);
+  L.ZoomKey = NoZoomKey;
   emptyAscent = m.CurrentAscent;
   emptyDescent = m.CurrentDescent;
   L.Overhangs = HasDecoration(m.Format);
+  L.KeepsPositions = inquiryLine;
   L.LastFootnoteRef = L.LastEndnoteRef = nullptr;
 }
 
@@ -558,7 +560,7 @@ void TLineBuilder::ResolvePendingTab() {
         break;
       }
     if (found >= 0) {
-      widen = d + tab.StartX - L.XPositions[static_cast<std::size_t>(found)];
+      widen = d + tab.StartX - L.positions_[static_cast<std::size_t>(found)];
     } else {
       kind = tkRight;
     }
@@ -566,7 +568,7 @@ void TLineBuilder::ResolvePendingTab() {
   if (kind == tkCenter && w < 2 * d) widen = (2 * d - w) / 2;
   if (kind == tkRight && w < d) widen = d - w;
   if (widen <= 0) return;
-  L.XPositions.ShiftFrom(static_cast<std::size_t>(tab.CharIndex) + 1, widen);
+  L.positions_.ShiftFrom(static_cast<std::size_t>(tab.CharIndex) + 1, widen);
 }
 
 TObjectMetrics IObjectMetricsServices::Metrics(TDoc& doc, std::uint8_t /*code*/, std::int32_t handle) {
@@ -613,13 +615,13 @@ void TLineBuilder::Picture(std::uint8_t code, std::int32_t handle, std::int32_t 
 }
 
 void TLineBuilder::AppendRaw(std::int32_t width) {
-  L.XPositions.push_back(Clamp32(static_cast<std::int64_t>(LastX()) + std::max(0, width)));
+  L.positions_.push_back(Clamp32(static_cast<std::int64_t>(LastX()) + std::max(0, width)));
   ++L.CharCount;
 }
 
 bool TLineBuilder::ZoneAllows() const {
   if (doc.HyphenationZone <= 0) return true;
-  const std::int32_t x = L.XPositions[static_cast<std::size_t>(hasBreak ? brCount : 0)];
+  const std::int32_t x = L.positions_[static_cast<std::size_t>(hasBreak ? brCount : 0)];
   return LayoutToTwipsX(doc, Clamp32(static_cast<std::int64_t>(L.Width) - x)) > doc.HyphenationZone;
 }
 
@@ -666,7 +668,7 @@ TLineBuilder::TAdd TLineBuilder::Add(std::uint8_t code, std::int32_t width, std:
     if (refuse == TAdd::EndBefore) {
       if (!hasBreak && !fittedAlone && HyphenateOverflowWord()) {
         L.CharCount = 0;
-        L.XPositions.resize(1);
+        L.positions_.resize(1);
         L.LastFootnoteRef = L.LastEndnoteRef = nullptr;
         RestoreState();
         tab.Active = false;
@@ -682,7 +684,8 @@ TLineBuilder::TAdd TLineBuilder::Add(std::uint8_t code, std::int32_t width, std:
       const bool hyphenated = HyphenateOverflowWord();
       if (!hyphenated && inquiryLine) RecordSplit(true);
       L.CharCount = brCount;
-      L.XPositions.resize(static_cast<std::size_t>(brCount) + 1);
+      L.positions_.resize(static_cast<std::size_t>(brCount) + 1);
+      if (L.positions_.back() != brX) L.KeepsPositions = true;
       L.LastFootnoteRef = brFoot;
       L.LastEndnoteRef = brEnd;
       L.Overhangs = brOverhangs;
@@ -705,9 +708,9 @@ TLineBuilder::TAdd TLineBuilder::Add(std::uint8_t code, std::int32_t width, std:
     emptyDescent = descent;
     ascent = baseAscent = descent = 0;
   }
-  L.XPositions.SetBack(Clamp32(static_cast<std::int64_t>(LastX()) + kern));
+  L.positions_.SetBack(Clamp32(static_cast<std::int64_t>(LastX()) + kern));
   if (width < 0 || code == pcOptionalHyphen) width = 0;
-  L.XPositions.push_back(Clamp32(static_cast<std::int64_t>(LastX()) + width));
+  L.positions_.push_back(Clamp32(static_cast<std::int64_t>(LastX()) + width));
   if (!HasExactSpacing(par.Format) && IsSet(m.Format.VertOffset)) {
     const std::int32_t offset = TwipsToLayoutY(doc, Clamp32(static_cast<std::int64_t>(m.Format.VertOffset) * 20));
     ascent = Clamp32(std::max<std::int64_t>(0, static_cast<std::int64_t>(ascent) + offset));
@@ -731,6 +734,7 @@ TLineBuilder::TAdd TLineBuilder::Add(std::uint8_t code, std::int32_t width, std:
     brFoot = L.LastFootnoteRef;
     brEnd = L.LastEndnoteRef;
     brOverhangs = L.Overhangs;
+    brX = LastX();
     m.Saved = false;
     brContent = itemEnd - L.ContentOffset;
     L.ContentLength = brContent;
@@ -743,7 +747,7 @@ void TLineBuilder::AddOptionalHyphenIfDue() {
   if (L.CharCount == 0) return;
   const bool optional = L.CharAt(L.CharCount - 1) == pcOptionalHyphen && !inquiryLine;
   if (L.Hyphenated || optional)
-    L.XPositions.SetBack(Clamp32(static_cast<std::int64_t>(LastX()) + HyphenWidth()));
+    L.positions_.SetBack(Clamp32(static_cast<std::int64_t>(LastX()) + HyphenWidth()));
 }
 
 void TLineBuilder::EndLine(std::int32_t contentEnd, bool optionalHyphen) {
@@ -827,7 +831,7 @@ bool TLineBuilder::HyphenateOverflowWord() {
     if (examined) {
       bool answer = false;
       if (inquiry && word.Length > 3 && lineEnd - ws >= 2) {
-        const std::int32_t x = L.XPositions[static_cast<std::size_t>(hasBreak ? brCount : 0)];
+        const std::int32_t x = L.positions_[static_cast<std::size_t>(hasBreak ? brCount : 0)];
         answer = doc.HyphenationZone <= 0 ||
                  LayoutToTwipsX(doc, Clamp32(static_cast<std::int64_t>(L.Width) - x)) > doc.HyphenationZone;
       }

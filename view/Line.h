@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/LayoutServices.h"
@@ -28,10 +31,66 @@ struct TPendingTab {
   int Kind = 0;
 };
 
-// A line's character boundaries. While the line is built they are a plain vector; a finished
+// A growable array of 32-bit values in one block that holds its own size and capacity: a line
+// keeps one pointer for each of its arrays (none while empty), not a vector's three.
+class TIntArray {
+ public:
+  TIntArray() = default;
+  TIntArray(const TIntArray& other) { *this = other; }
+  TIntArray(TIntArray&& other) noexcept : block_(std::exchange(other.block_, Empty())) {}
+  ~TIntArray() { Free(); }
+  TIntArray& operator=(const TIntArray& other);
+  TIntArray& operator=(TIntArray&& other) noexcept {
+    std::swap(block_, other.block_);
+    return *this;
+  }
+  TIntArray& operator=(std::initializer_list<std::int32_t> values);
+  TIntArray& operator=(const std::vector<std::int32_t>& values);
+
+  std::size_t size() const { return block_->Size; }
+  bool empty() const { return block_->Size == 0; }
+  std::int32_t* data() { return block_->Values(); }
+  const std::int32_t* data() const { return block_->Values(); }
+  std::int32_t& operator[](std::size_t i) { return data()[i]; }
+  std::int32_t operator[](std::size_t i) const { return data()[i]; }
+  const std::int32_t* begin() const { return data(); }
+  const std::int32_t* end() const { return data() + size(); }
+  std::int32_t back() const { return (*this)[size() - 1]; }
+
+  void assign(std::size_t count, std::int32_t value);
+  void resize(std::size_t count);  // new entries 0
+  void push_back(std::int32_t value);
+  void shrink_to_fit();
+  void Free() {
+    if (block_ != Empty()) ::operator delete(block_);
+    block_ = Empty();
+  }
+  std::vector<std::int32_t> Values() const { return std::vector<std::int32_t>(begin(), end()); }
+
+ private:
+  // The values follow the header in the block. The counts are not of the values' type, so
+  // that a store to a value never makes the compiler load them again.
+  struct TBlock {
+    std::size_t Size;
+    std::size_t Capacity;
+    std::int32_t* Values() { return reinterpret_cast<std::int32_t*>(this + 1); }
+    const std::int32_t* Values() const { return reinterpret_cast<const std::int32_t*>(this + 1); }
+  };
+  // The block of every empty array (no test for a missing block on the way to a value): it
+  // is never written and never freed.
+  static TBlock* Empty() { return &emptyBlock_; }
+  static inline TBlock emptyBlock_{0, 0};
+  std::size_t Capacity() const { return block_->Capacity; }
+  void Reserve(std::size_t capacity);
+
+  TBlock* block_ = Empty();
+};
+
+// A line's character boundaries. While the line is built they are a plain array; a finished
 // line keeps them as 16-bit offsets from the smallest when they all fit (nearly every line: a
-// page is far narrower than 65,536 layout units), two to an entry of the vector, else as they
-// are, the vector's spare capacity returned. A change to the compact form widens it again.
+// page is far narrower than 65,536 layout units), two to an entry of the array, else as they
+// are, the spare capacity returned. A change to the compact form widens it again. A finished
+// line may also drop them (Drop) and measure them again when they are read.
 class TLinePositions {
  public:
   std::size_t size() const {
@@ -57,16 +116,28 @@ class TLinePositions {
   void ShiftFrom(std::size_t first, std::int64_t delta);
   // Into the compact form (the line is finished).
   void Compact();
+  // Frees the boundaries; they read as none until they are set again.
+  void Drop();
+  bool Dropped() const { return narrowCount_ == kDropped; }
   std::vector<std::int32_t> Values() const;
   bool operator==(const TLinePositions& other) const { return Values() == other.Values(); }
 
  private:
-  void Widen();
+  void Widen() {
+    if (narrowCount_ != kPlain) WidenCompact();
+  }
+  void WidenCompact();
 
-  std::vector<std::int32_t> data_;
+  static constexpr std::int32_t kPlain = -1;
+  static constexpr std::int32_t kDropped = -2;
+
+  TIntArray data_;
   std::int32_t base_ = 0;
-  std::int32_t narrowCount_ = -1;  // entries in the compact form; -1 while plain
+  std::int32_t narrowCount_ = kPlain;  // entries in the compact form, else kPlain or kDropped
 };
+
+// ZoomKey of a line without zoomed widths.
+inline constexpr std::int32_t NoZoomKey = static_cast<std::int32_t>(0x80000000u);
 
 class TLine : public ::TLine {
  public:
@@ -75,8 +146,8 @@ class TLine : public ::TLine {
 
   std::int32_t ZoomedLeft = 0;
   std::int32_t BaseAscent = 0;
-  std::vector<std::int32_t> ZoomedWidths;
-  std::int32_t ZoomKey = static_cast<std::int32_t>(0x80000000u);
+  TIntArray ZoomedWidths;
+  std::int32_t ZoomKey = NoZoomKey;
   std::int32_t StartFormatIndex = -1;  // in the document's format pool
   std::int32_t Column = -1;
   std::int32_t Ascent = 0;
@@ -91,14 +162,27 @@ class TLine : public ::TLine {
   TPage* Page = nullptr;
   TField* LastFootnoteRef = nullptr;
   TField* LastEndnoteRef = nullptr;
-  bool Overhangs = false;
-  bool Hyphenated = false;
-  bool Drawing = false;
-  bool HasFittedPicture = false;
-  std::int32_t PageSlot = 0;  // beside the flags: no padding in the record
+  // The flags share a byte beside PageSlot: no padding in the record.
+  bool Overhangs : 1 = false;
+  bool Hyphenated : 1 = false;
+  bool Drawing : 1 = false;
+  bool HasFittedPicture : 1 = false;
+  // Building the line again from its start would not give its boundaries: it ended at its last
+  // break after a character past the break had kerned the break's boundary, or it was built
+  // for a hyphenation inquiry.
+  bool KeepsPositions : 1 = false;
+  std::int32_t PageSlot = 0;
+
   // CharCount + 1 boundaries in layout units: entry 0 the start x, entry i the end of
-  // character i.
-  TLinePositions XPositions;
+  // character i. Measured again first when the line dropped them.
+  const TLinePositions& XPositions() const;
+  // A finished line that nothing shows or asks about frees its boundaries when building it
+  // again from its start gives the same ones (no hyphen at its end, no picture, no note
+  // reference, no kerning across its last break); true when they went.
+  bool DropPositions();
+  bool PositionsDropped() const { return positions_.Dropped(); }
+  // Trades the boundaries with other (the zoomed pass builds into a scratch of its own).
+  void SwapPositions(TLinePositions& other) { std::swap(positions_, other); }
 
   // The pooled format StartFormatIndex names (set by Build, not by the paragraph).
   TCharFormat StartFormat() const override;
@@ -144,6 +228,14 @@ class TLine : public ::TLine {
  private:
   friend class TLineBuilder;
   friend struct TLineCopy;
+
+  // Builds the line again from its start and content, no further, in the current measuring
+  // mode (the callers keep the line's other members and the measuring state).
+  void BuildAgain();
+  // Builds the line again from its start at layout size for its boundaries alone.
+  void MeasurePositions();
+
+  TLinePositions positions_;
 };
 
 // The layout line of a model line (nullptr for another kind).

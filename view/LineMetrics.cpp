@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 
 #include "document/Document.h"
 #include "document/Paragraph.h"
@@ -27,7 +28,7 @@ struct TSavedLine {
   TPage* Page;
   TField* LastFootnoteRef;
   TField* LastEndnoteRef;
-  bool Overhangs, Hyphenated, Drawing, HasFittedPicture;
+  bool Overhangs, Hyphenated, Drawing, HasFittedPicture, KeepsPositions;
 
   explicit TSavedLine(const TLine& l)
       : ContentOffset(l.ContentOffset), FirstChar(l.FirstChar), CharCount(l.CharCount), Width(l.Width),
@@ -36,7 +37,7 @@ struct TSavedLine {
         ContentLength(l.ContentLength), TopGap(l.TopGap), NoteGap(l.NoteGap), Height(l.Height), Top(l.Top),
         SpacingOverlap(l.SpacingOverlap), PageSlot(l.PageSlot), Page(l.Page), LastFootnoteRef(l.LastFootnoteRef),
         LastEndnoteRef(l.LastEndnoteRef), Overhangs(l.Overhangs), Hyphenated(l.Hyphenated), Drawing(l.Drawing),
-        HasFittedPicture(l.HasFittedPicture) {}
+        HasFittedPicture(l.HasFittedPicture), KeepsPositions(l.KeepsPositions) {}
   void RestoreTo(TLine& l) const {
     l.ContentOffset = ContentOffset;
     l.FirstChar = FirstChar;
@@ -63,6 +64,7 @@ struct TSavedLine {
     l.Hyphenated = Hyphenated;
     l.Drawing = Drawing;
     l.HasFittedPicture = HasFittedPicture;
+    l.KeepsPositions = KeepsPositions;
   }
 };
 
@@ -101,9 +103,9 @@ struct TLineGuard {
   TLine& line;
   TSavedLine saved;
   TLinePositions& scratch;
-  explicit TLineGuard(TLine& l) : line(l), saved(l), scratch(Measuring().Scratch) { std::swap(line.XPositions, scratch); }
+  explicit TLineGuard(TLine& l) : line(l), saved(l), scratch(Measuring().Scratch) { line.SwapPositions(scratch); }
   ~TLineGuard() {
-    std::swap(line.XPositions, scratch);
+    line.SwapPositions(scratch);
     saved.RestoreTo(line);
   }
 };
@@ -131,14 +133,90 @@ std::int32_t NearestBoundary(const TLine& line, std::int32_t x, std::int32_t max
 
 }  // namespace
 
-void TLinePositions::Widen() {
-  if (narrowCount_ < 0) return;
+TIntArray& TIntArray::operator=(const TIntArray& other) {
+  if (this == &other) return *this;
+  Free();
+  if (other.empty()) return *this;
+  Reserve(other.size());
+  std::memcpy(data(), other.data(), other.size() * sizeof(std::int32_t));
+  block_->Size = other.size();
+  return *this;
+}
+
+TIntArray& TIntArray::operator=(std::initializer_list<std::int32_t> values) {
+  assign(values.size(), 0);
+  std::copy(values.begin(), values.end(), data());
+  if (values.size() == 0) Free();
+  return *this;
+}
+
+TIntArray& TIntArray::operator=(const std::vector<std::int32_t>& values) {
+  assign(values.size(), 0);
+  std::copy(values.begin(), values.end(), data());
+  return *this;
+}
+
+void TIntArray::Reserve(std::size_t capacity) {
+  if (capacity <= Capacity()) return;
+  void* memory = ::operator new(sizeof(TBlock) + capacity * sizeof(std::int32_t));
+  auto* block = new (memory) TBlock{size(), capacity};
+  if (block->Size > 0) std::memcpy(block->Values(), data(), block->Size * sizeof(std::int32_t));
+  Free();
+  block_ = block;
+}
+
+void TIntArray::assign(std::size_t count, std::int32_t value) {
+  if (count > Capacity()) {
+    Free();
+    Reserve(count);
+  }
+  if (block_ == Empty()) return;
+  std::fill_n(data(), count, value);
+  block_->Size = count;
+}
+
+void TIntArray::resize(std::size_t count) {
+  const std::size_t n = size();
+  if (count > Capacity()) Reserve(count);
+  if (block_ == Empty()) return;
+  if (count > n) std::fill(data() + n, data() + count, 0);
+  block_->Size = count;
+}
+
+void TIntArray::push_back(std::int32_t value) {
+  const std::size_t n = size();
+  if (n == Capacity()) Reserve(std::max<std::size_t>(8, n * 2));
+  block_->Values()[n] = value;
+  block_->Size = n + 1;
+}
+
+void TIntArray::shrink_to_fit() {
+  if (size() == Capacity()) return;
+  if (empty()) {
+    Free();
+    return;
+  }
+  TIntArray exact(*this);
+  *this = std::move(exact);
+}
+
+void TLinePositions::WidenCompact() {
+  if (narrowCount_ == kDropped) {
+    narrowCount_ = kPlain;
+    return;
+  }
   data_ = Values();
-  narrowCount_ = -1;
+  narrowCount_ = kPlain;
+}
+
+void TLinePositions::Drop() {
+  data_.Free();
+  base_ = 0;
+  narrowCount_ = kDropped;
 }
 
 void TLinePositions::assign(std::size_t count, std::int32_t value) {
-  narrowCount_ = -1;
+  narrowCount_ = kPlain;
   data_.assign(count, value);
 }
 
@@ -163,7 +241,7 @@ void TLinePositions::ShiftFrom(std::size_t first, std::int64_t delta) {
 }
 
 std::vector<std::int32_t> TLinePositions::Values() const {
-  if (narrowCount_ < 0) return data_;
+  if (narrowCount_ < 0) return data_.Values();
   std::vector<std::int32_t> values(static_cast<std::size_t>(narrowCount_));
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = (*this)[i];
   return values;
@@ -172,7 +250,7 @@ std::vector<std::int32_t> TLinePositions::Values() const {
 void TLinePositions::Compact() {
   if (narrowCount_ >= 0) return;
   if (data_.empty()) {
-    data_ = {};
+    data_.Free();
     return;
   }
   const auto [low, high] = std::minmax_element(data_.begin(), data_.end());
@@ -181,7 +259,8 @@ void TLinePositions::Compact() {
     return;
   }
   base_ = *low;
-  std::vector<std::int32_t> packed((data_.size() + 1) / 2, 0);
+  TIntArray packed;  // a block of its own, without the spare capacity of the plain one
+  packed.assign((data_.size() + 1) / 2, 0);
   auto* out = reinterpret_cast<unsigned char*>(packed.data());
   for (std::size_t i = 0; i < data_.size(); ++i) {
     const auto offset = static_cast<std::uint16_t>(static_cast<std::int64_t>(data_[i]) - base_);
@@ -192,7 +271,7 @@ void TLinePositions::Compact() {
 }
 
 void TLine::Align() {
-  if (XPositions.empty()) return;
+  if (positions_.empty()) return;
   TDoc& doc = Doc();
   std::int32_t textEnd = CharCount;
   if (textEnd > 0) {
@@ -202,13 +281,13 @@ void TLine::Align() {
   while (textEnd > 0 && CharAt(textEnd - 1) == ' ') --textEnd;
   std::int64_t width = Width;
   if (IsZoomedPass(doc)) width = RoundDiv(width * HorizontalZoom(doc), 800);
-  std::int64_t slack = width - XPositions[static_cast<std::size_t>(textEnd)];
+  std::int64_t slack = width - positions_[static_cast<std::size_t>(textEnd)];
   if (slack < 0) slack = 0;
   if (slack == 0) return;
   const std::int32_t alignment = Par->Format.Alignment;
   if (alignment == 1 || alignment == 2) {
     const std::int64_t shift = alignment == 1 ? slack / 2 : slack;
-    XPositions.ShiftFrom(0, shift);
+    positions_.ShiftFrom(0, shift);
     return;
   }
   if (alignment != 3 || IsLastLine()) return;
@@ -222,7 +301,7 @@ void TLine::Align() {
     if (CharAt(i) == ' ') ++spaces;
   if (spaces == 0) return;
   const double per = static_cast<double>(slack) / spaces;
-  const std::int32_t lastWidth = XPositions[static_cast<std::size_t>(CharCount)] - XPositions[static_cast<std::size_t>(CharCount - 1)];
+  const std::int32_t lastWidth = positions_[static_cast<std::size_t>(CharCount)] - positions_[static_cast<std::size_t>(CharCount - 1)];
   std::int32_t k = 0;
   std::int64_t shift = 0;
   for (std::int32_t b = start + 1; b <= CharCount - 1; ++b) {
@@ -230,12 +309,12 @@ void TLine::Align() {
       ++k;
       shift = static_cast<std::int64_t>(std::nearbyint(k * per));  // ties to even
     }
-    XPositions.Set(static_cast<std::size_t>(b), Clamp32(XPositions[static_cast<std::size_t>(b)] + shift));
+    positions_.Set(static_cast<std::size_t>(b), Clamp32(positions_[static_cast<std::size_t>(b)] + shift));
   }
   if (CharCount >= 1)
-    XPositions.Set(
+    positions_.Set(
         static_cast<std::size_t>(CharCount),
-        Clamp32(static_cast<std::int64_t>(XPositions[static_cast<std::size_t>(CharCount - 1)]) + lastWidth));
+        Clamp32(static_cast<std::int64_t>(positions_[static_cast<std::size_t>(CharCount - 1)]) + lastWidth));
 }
 
 void TLine::Finish() {
@@ -276,7 +355,51 @@ void TLine::Finish() {
   if (last && Par->Format.SpaceAfter != 0 && Par->Format.SpaceAfter != NotSet) Overhangs = true;
   Height = Clamp32(static_cast<std::int64_t>(Height) + GetSpaceAbove());
   if (last) Height = Clamp32(static_cast<std::int64_t>(Height) + doc.TwipsToScreenPixels(Par->SpaceAfterInEffect));
-  XPositions.Compact();
+  positions_.Compact();
+}
+
+const TLinePositions& TLine::XPositions() const {
+  if (positions_.Dropped()) const_cast<TLine*>(this)->MeasurePositions();
+  return positions_;
+}
+
+bool TLine::DropPositions() {
+  if (positions_.Dropped() || positions_.empty() || Hyphenated || HasFittedPicture || KeepsPositions ||
+      LastFootnoteRef != nullptr || LastEndnoteRef != nullptr || Par->LabelOwner != nullptr)
+    return false;
+  positions_.Drop();
+  return true;
+}
+
+void TLine::BuildAgain() {
+  TDoc& doc = Doc();
+  SetMeasuringFormat(doc, StartFormat());
+  if (TTabManager* tabs = TabManager()) tabs->PrepareParagraphTabs(Par->Format.TabTable, Par->Format.RightIndent, doc.DefaultTab);
+  TLayoutState state;
+  state.Par = Par;
+  state.ContentOffset = ContentOffset;
+  state.CharIndex = FirstChar;
+  BuildLineContent(*this, state, Clamp32(static_cast<std::int64_t>(ContentOffset) + ContentLength));
+  Finish();
+}
+
+void TLine::MeasurePositions() {
+  TDoc& doc = Doc();
+  const std::int32_t zoomKey = ZoomKey;
+  const std::int32_t zoomedLeft = ZoomedLeft;
+  TLinePositions measured;
+  {
+    TMeasuringGuard measuringGuard;
+    TFlagScope noWrap(doc, dsNoWrapping, true);
+    TFlagScope notZoomed(doc, dsZoomedMeasuring, false);
+    TFlagScope noInquiry(doc, dsHyphenationInquiry, false);
+    TLineGuard lineGuard(*this);
+    BuildAgain();
+    measured = positions_;
+  }
+  positions_ = std::move(measured);
+  ZoomKey = zoomKey;
+  ZoomedLeft = zoomedLeft;
 }
 
 void TLine::ComputeZoomedWidths() {
@@ -285,7 +408,8 @@ void TLine::ComputeZoomedWidths() {
   const std::int32_t zv = VerticalZoom(doc);
   const std::int32_t key = static_cast<std::int32_t>((static_cast<std::uint32_t>(z) << 16) | static_cast<std::uint32_t>(zv));
   if (ZoomKey == key) return;
-  if (XPositions.empty()) XPositions.assign(1, 0);
+  XPositions();  // measured again when dropped
+  if (positions_.empty()) positions_.assign(1, 0);
   std::vector<std::int32_t>& measured = Measuring().ZoomWidths;
   measured.assign(static_cast<std::size_t>(CharCount), 0);
   {
@@ -294,24 +418,17 @@ void TLine::ComputeZoomedWidths() {
     TLineGuard lineGuard(*this);
     TZoomedFlag zoomedModel(doc);
     TFlagScope zoomed(doc, dsZoomedMeasuring, true);
-    SetMeasuringFormat(doc, StartFormat());
-    if (TTabManager* tabs = TabManager()) tabs->PrepareParagraphTabs(Par->Format.TabTable, Par->Format.RightIndent, doc.DefaultTab);
-    TLayoutState state;
-    state.Par = Par;
-    state.ContentOffset = ContentOffset;
-    state.CharIndex = FirstChar;
-    BuildLineContent(*this, state, Clamp32(static_cast<std::int64_t>(ContentOffset) + ContentLength));
-    Finish();
-    const std::int32_t n = std::min<std::int32_t>(lineGuard.saved.CharCount, static_cast<std::int32_t>(XPositions.size()) - 1);
+    BuildAgain();
+    const std::int32_t n = std::min<std::int32_t>(lineGuard.saved.CharCount, static_cast<std::int32_t>(positions_.size()) - 1);
     for (std::int32_t i = 0; i < n; ++i)
-      measured[static_cast<std::size_t>(i)] = XPositions[static_cast<std::size_t>(i) + 1] - XPositions[static_cast<std::size_t>(i)];
+      measured[static_cast<std::size_t>(i)] = positions_[static_cast<std::size_t>(i) + 1] - positions_[static_cast<std::size_t>(i)];
   }
-  const std::int64_t x0 = XPositions[0];
+  const std::int64_t x0 = positions_[0];
   ZoomedLeft = Clamp32(x0 * z / zv / 8);
   std::vector<std::int32_t>& base = Measuring().BaseWidths;
   base.assign(static_cast<std::size_t>(CharCount), 0);
   for (std::int32_t i = 0; i < CharCount; ++i)
-    base[static_cast<std::size_t>(i)] = XPositions[static_cast<std::size_t>(i) + 1] - XPositions[static_cast<std::size_t>(i)];
+    base[static_cast<std::size_t>(i)] = positions_[static_cast<std::size_t>(i) + 1] - positions_[static_cast<std::size_t>(i)];
   ZoomedWidths.assign(static_cast<std::size_t>(CharCount), 0);
   std::vector<bool> marked(static_cast<std::size_t>(CharCount), false);
   std::int64_t error = 0;
@@ -319,7 +436,7 @@ void TLine::ComputeZoomedWidths() {
   for (std::int32_t i = 1; i <= CharCount; ++i) {
     const auto slot = static_cast<std::size_t>(i - 1);
     if (CharAt(i - 1) == pcTab) {
-      const std::int64_t w = std::max<std::int64_t>(0, static_cast<std::int64_t>(XPositions[static_cast<std::size_t>(i)]) * z / 800 - x);
+      const std::int64_t w = std::max<std::int64_t>(0, static_cast<std::int64_t>(positions_[static_cast<std::size_t>(i)]) * z / 800 - x);
       ZoomedWidths[slot] = Clamp32(w);
       x += w;
       error = 0;

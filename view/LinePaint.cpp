@@ -493,7 +493,7 @@ void TLinePainter::SetUp() {
   // The zoomed boundaries, as the zoomed widths add up.
   s.X.assign(static_cast<std::size_t>(std::max(0, L.CharCount)) + 1, 0);
   if (!s.TextHidden) {
-    const std::int64_t x0 = L.XPositions.empty() ? 0 : static_cast<std::int64_t>(L.XPositions[0]) * ZoomOf(doc) / 800;
+    const std::int64_t x0 = L.XPositions().empty() ? 0 : static_cast<std::int64_t>(L.XPositions()[0]) * ZoomOf(doc) / 800;
     std::int64_t x = x0;
     s.X[0] = Clamp32(x);
     for (std::int32_t i = 0; i < L.CharCount; ++i) {
@@ -704,7 +704,7 @@ void TLinePainter::ListLabel() {
   ll->BaseAscent = L.BaseAscent;
   ll->Height = L.Height;
   ll->ComputeZoomedWidths();
-  std::int64_t labelEnd = ll->XPositions.empty() ? 0 : static_cast<std::int64_t>(ll->XPositions[0]) * ZoomOf(doc) / 800;
+  std::int64_t labelEnd = ll->XPositions().empty() ? 0 : static_cast<std::int64_t>(ll->XPositions()[0]) * ZoomOf(doc) / 800;
   for (std::int32_t w : ll->ZoomedWidths) labelEnd += w;
   const std::int32_t dx = Clamp32(static_cast<std::int64_t>(s.X.empty() ? 0 : s.X[0]) - labelEnd);
   {

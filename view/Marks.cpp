@@ -95,8 +95,8 @@ void PaintParagraphIcons(TPaintState& s) {
   const int y = s.ZoomedSpaceAbove() + (s.Doc->ScaleByZoom(L.Ascent + L.Descent) - h) / 2;
   int firstX = s.X.empty() ? 0 : s.X[0];
   if (const TPar* label = s.Par->ListLabel.get(); label != nullptr && label->LineCount() > 0) {
-    if (const TLine* ll = LayoutLine(label->Line(0)); ll != nullptr && !ll->XPositions.empty())
-      firstX = Clamp32(static_cast<std::int64_t>(ll->XPositions[0]) * zoom / 800);
+    if (const TLine* ll = LayoutLine(label->Line(0)); ll != nullptr && !ll->XPositions().empty())
+      firstX = Clamp32(static_cast<std::int64_t>(ll->XPositions()[0]) * zoom / 800);
   }
   int x = s.TextLeft - 2 * w + std::min(0, firstX);
   for (int k = 0; k < 3; ++k) {

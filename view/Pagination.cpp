@@ -65,6 +65,17 @@ std::int32_t TallestFrom(const std::vector<std::unique_ptr<TPage>>& columns, std
 
 std::size_t LineTotal(const TPage& p) { return p.BodyLines.size() + p.FootnoteLines.size() + p.EndnoteLines.size(); }
 
+// A finished page's lines without zoomed widths (nothing painted or hit them since they were
+// built) outside the caret's paragraph give their character boundaries back: they are measured
+// again when painting, hit testing or the caret needs them.
+void DropUnusedPositions(const TPage& page) {
+  const TPar* caretPar = page.Doc->Par(page.Doc->Caret.Par);
+  for (TLine* line : page.Lines) {
+    if (line == nullptr || line->Par == caretPar || line->ZoomKey != NoZoomKey) continue;
+    line->DropPositions();
+  }
+}
+
 // The page-setup section of a page from the pages themselves.
 TSection* SetupSectionOfPage(TDoc& doc, std::int32_t index) {
   for (std::int32_t i = std::min<std::int32_t>(index, static_cast<std::int32_t>(view::Pages(doc).size()) - 1); i >= 0; --i) {
@@ -632,6 +643,8 @@ void TPaginator::FinishPage() {
     p.HeaderContainer = HeaderContainer;
     p.FooterContainer = FooterContainer;
     for (std::size_t i = 0; i < p.Lines.size(); ++i) p.Lines[i]->PlaceOn(&p, static_cast<std::int32_t>(i));
+    DropUnusedPositions(p);
+    for (auto* list : {&p.Lines, &p.BodyLines, &p.FootnoteLines, &p.EndnoteLines}) list->shrink_to_fit();
     p.Width = DraftWraps(Doc) ? DraftWrapWidth(Doc, *PageSetup) : PageSetup->PageWidth;
     p.Height = PageSetup->PageHeight;
     p.LeftMargin = PageSetup->MarginLeft;

@@ -29,9 +29,9 @@ bool Candidate(TDoc& doc, const TLine* line) {
 }
 
 std::int32_t XEntry(const TLine& line, std::int32_t i) {
-  if (line.XPositions.empty()) return 0;
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(i, 0)), line.XPositions.size() - 1);
-  return line.XPositions[n];
+  if (line.XPositions().empty()) return 0;
+  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(i, 0)), line.XPositions().size() - 1);
+  return line.XPositions()[n];
 }
 
 // The page's lines of the main run: the body lines when there are any, else all.

@@ -85,7 +85,7 @@ TEST_F(HyphenationTest, OverflowingWords) {
     }
     if (c.hyphenated) {  // the hyphen shows at the end
       const view::TLine& line = LineOf(par, 0);
-      EXPECT_EQ(line.XPositions.back() - line.XPositions[static_cast<std::size_t>(line.CharCount) - 1], 2 * w)
+      EXPECT_EQ(line.XPositions().back() - line.XPositions()[static_cast<std::size_t>(line.CharCount) - 1], 2 * w)
           << c.name;
     }
   }

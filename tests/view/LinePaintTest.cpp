@@ -43,7 +43,7 @@ TEST_F(LinePaintTest, RenderingDrawsOneRunAtTheZoomedWidthsOnTheTarget) {
   std::vector<int> widths(line.ZoomedWidths.begin(), line.ZoomedWidths.begin() + 7);
   EXPECT_EQ(t.Advances, widths);
   const auto page = view::LinePaintServices().PageOf(line);
-  EXPECT_EQ(t.Points[0].x, 10 + page.MarginLeft + line.XPositions[0] / 8);
+  EXPECT_EQ(t.Points[0].x, 10 + page.MarginLeft + line.XPositions()[0] / 8);
   EXPECT_EQ(t.Color, view::PaletteColor(csAutoText));
   // No background, no blit: straight onto the target.
   for (const TCanvasCall& call : calls) {
@@ -69,7 +69,7 @@ TEST_F(LinePaintTest, ScreenPaintsTheVisibleBandOffScreenAndCopiesIt) {
   EXPECT_EQ(fills[0]->Brush.Color, view::PaletteColor(csPageBackground));
   const auto texts = Texts(band);
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0]->Points[0].x, page.MarginLeft + line.XPositions[0] / 8 - 50);
+  EXPECT_EQ(texts[0]->Points[0].x, page.MarginLeft + line.XPositions()[0] / 8 - 50);
   const auto blits = OfKind(window.Calls, TCanvasCallKind::BitBlt);
   ASSERT_EQ(blits.size(), 1u);
   EXPECT_EQ(blits[0]->Rect, (TRect{0, 5, page.Width - 50, 5 + line.GetBoxHeight()}));
@@ -258,7 +258,7 @@ TEST_F(LinePaintTest, ColumnLinesSpanTheirColumnAndDrawTheLineBetweenColumns) {
   EXPECT_EQ(fills[0]->Rect, (TRect{0, 0, 1, line.GetBoxHeight()}));  // at the band's left
   const auto texts = Texts(calls);
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0]->Points[0].x, page.MarginLeft + doc.TwipsToPixelsX(e.X) - bandLeft + line.XPositions[0] / 8);
+  EXPECT_EQ(texts[0]->Points[0].x, page.MarginLeft + doc.TwipsToPixelsX(e.X) - bandLeft + line.XPositions()[0] / 8);
 }
 
 TEST_F(LinePaintTest, ALineStartingANoteAreaPaintsTheSeparator) {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include "document/Fields.h"
 #include "document/FormatPool.h"
@@ -92,7 +93,50 @@ TEST(LinePositionsTest, CompactFormReadsBackAndWidensOnChange) {
     x.Compact();
     x.resize(1);
     EXPECT_EQ(x.Values(), std::vector<std::int32_t>{changed.front()});
+    // Dropped, they read as none until they are built again, then as plain values.
+    const view::TLinePositions copy = x;
+    x.Drop();
+    EXPECT_TRUE(x.Dropped());
+    EXPECT_TRUE(x.empty());
+    x.assign(1, 5);
+    x.push_back(9);
+    EXPECT_FALSE(x.Dropped());
+    EXPECT_EQ(x.Values(), (std::vector<std::int32_t>{5, 9}));
+    EXPECT_EQ(copy.Values(), std::vector<std::int32_t>{changed.front()});
   }
+}
+
+// The arrays of a line keep their size and capacity in their one block: they grow, shrink,
+// copy and take lists like a vector, and the record is one pointer.
+TEST(IntArrayTest, GrowsCopiesAndAssignsLikeAVector) {
+  static_assert(sizeof(view::TIntArray) == sizeof(void*));
+  view::TIntArray a;
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(a.begin(), a.end());
+  for (std::int32_t i = 0; i < 100; ++i) a.push_back(i * 3);
+  ASSERT_EQ(a.size(), 100u);
+  EXPECT_EQ(a[99], 297);
+  EXPECT_EQ(a.back(), 297);
+  view::TIntArray b = a;
+  a.resize(2);
+  EXPECT_EQ(a.Values(), (std::vector<std::int32_t>{0, 3}));
+  EXPECT_EQ(b.size(), 100u);
+  a.resize(4);
+  EXPECT_EQ(a.Values(), (std::vector<std::int32_t>{0, 3, 0, 0}));
+  a.shrink_to_fit();
+  EXPECT_EQ(a.Values(), (std::vector<std::int32_t>{0, 3, 0, 0}));
+  a = {7, 8};
+  EXPECT_EQ(a.Values(), (std::vector<std::int32_t>{7, 8}));
+  a.assign(3, -1);
+  EXPECT_EQ(a.Values(), (std::vector<std::int32_t>{-1, -1, -1}));
+  a = b;
+  EXPECT_EQ(a.Values(), b.Values());
+  a = {};
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(a.begin(), a.end());
+  std::int64_t sum = 0;
+  for (std::int32_t v : b) sum += v;
+  EXPECT_EQ(sum, 3 * 99 * 100 / 2);
 }
 
 TEST_F(LineTest, SelectFontKeepsFullSizeMetricsForScriptsAndShrinksSmallCapitals) {
@@ -180,9 +224,9 @@ TEST_F(LineTest, DecimalTabAlignsOnTheUsersSeparator) {
     TPar& par = Lay(content, 100000, &pf);
     view::TLine& line = LineOf(par, 0);
     if (c.SeparatorIndex >= 0)
-      EXPECT_EQ(line.XPositions[static_cast<std::size_t>(c.SeparatorIndex)], 1536) << c.Text;
+      EXPECT_EQ(line.XPositions()[static_cast<std::size_t>(c.SeparatorIndex)], 1536) << c.Text;
     else
-      EXPECT_EQ(line.XPositions[6], 1536) << c.Text;
+      EXPECT_EQ(line.XPositions()[6], 1536) << c.Text;
   }
   platform::SetUserDefaultLanguage(saved);
 }
@@ -201,9 +245,9 @@ TEST_F(LineTest, TabsLeftRightCentreAndHanging) {
   ASSERT_EQ(par.LineCount(), 1);
   view::TLine& line = LineOf(par, 0);
   // Right tab at 768: "bb" ends there; centre tab at 1536: "cc" centred on it.
-  EXPECT_EQ(line.XPositions[4], 768);
-  EXPECT_EQ(line.XPositions[5], 1536 - w);
-  EXPECT_EQ(line.XPositions[7], 1536 + w);
+  EXPECT_EQ(line.XPositions()[4], 768);
+  EXPECT_EQ(line.XPositions()[5], 1536 - w);
+  EXPECT_EQ(line.XPositions()[7], 1536 + w);
   // The resolved kinds are written into the tab tags for painting.
   EXPECT_EQ(par.Content.Data()[1 + 2], tkRight);
 
@@ -211,7 +255,7 @@ TEST_F(LineTest, TabsLeftRightCentreAndHanging) {
   Content wide;
   wide.Text("a").Special(pcTab).Text("bbbbbbbbbbbbbbbbbbbb").ParEnd();
   TPar& par2 = Lay(wide, 100000, &pf);
-  EXPECT_EQ(LineOf(par2, 0).XPositions[2], w);
+  EXPECT_EQ(LineOf(par2, 0).XPositions()[2], w);
 
   // A tab past the margin hangs; the second one starts the next line, where it hangs again
   // and the text after it moves on.
@@ -234,8 +278,8 @@ TEST_F(LineTest, HangingIndentActsAsTheFirstStop) {
   Content content;
   content.Text("1.").Special(pcTab).Text("x").ParEnd();
   TPar& par = Lay(content, 100000, &pf);
-  EXPECT_EQ(LineOf(par, 0).XPositions[0], 0);
-  EXPECT_EQ(LineOf(par, 0).XPositions[3], 384);  // 720 twips
+  EXPECT_EQ(LineOf(par, 0).XPositions()[0], 0);
+  EXPECT_EQ(LineOf(par, 0).XPositions()[3], 384);  // 720 twips
 }
 
 TEST_F(LineTest, SmallCapitalsSpacesAndRaisedText) {
@@ -246,7 +290,7 @@ TEST_F(LineTest, SmallCapitalsSpacesAndRaisedText) {
       .Tag(20, 4).Text("b").ParEnd();
   TPar& par = Lay(content, 100000);
   const view::TLine& line = LineOf(par, 0);
-  const auto& x = line.XPositions;
+  const auto& x = line.XPositions();
   EXPECT_NEAR(x[1] - x[0], w * 8 / 10, 1);  // a lower-case letter in the 80 % font
   EXPECT_EQ(x[2] - x[1], w);                // a capital at full size
   EXPECT_EQ(x[3] - x[2], em / 2);
@@ -276,7 +320,7 @@ TEST_F(LineTest, PageBreakByViewMode) {
   alone.Special(pcLineBreak).ParEnd();
   TPar& par = Lay(alone, 100 * w);
   EXPECT_GT(LineOf(par, 0).Ascent, 0);  // a line of only a line break has the font's metrics
-  EXPECT_EQ(LineOf(par, 0).XPositions[1], 88);
+  EXPECT_EQ(LineOf(par, 0).XPositions()[1], 88);
 }
 
 TEST_F(LineTest, OptionalHyphenBreaksAndShowsAHyphen) {
@@ -287,11 +331,11 @@ TEST_F(LineTest, OptionalHyphenBreaksAndShowsAHyphen) {
   ExpectInvariants(par);
   EXPECT_EQ(LineTexts(par), (Strings{"abc\x10", "def\x02"}));
   view::TLine& line = LineOf(par, 0);
-  EXPECT_EQ(line.XPositions[4] - line.XPositions[3], w);  // the hyphen shows at the end
+  EXPECT_EQ(line.XPositions()[4] - line.XPositions()[3], w);  // the hyphen shows at the end
   Content fits;
   fits.Text("abc").Special(pcOptionalHyphen).Text("d").ParEnd();
   TPar& par2 = Lay(fits, 50 * w);
-  EXPECT_EQ(LineOf(par2, 0).XPositions[4], LineOf(par2, 0).XPositions[3]);  // inside a line: no width
+  EXPECT_EQ(LineOf(par2, 0).XPositions()[4], LineOf(par2, 0).XPositions()[3]);  // inside a line: no width
 }
 
 class FittedObjects : public view::IObjectMetricsServices {
@@ -332,7 +376,7 @@ TEST_F(LineTest, PicturesOfTheDocumentAreMeasuredAtTheirScale) {
   ExpectInvariants(par);
   const view::TLine& line = LineOf(par, 0);
   EXPECT_EQ(line.Ascent, 96);  // one inch at 96 pixels an inch
-  EXPECT_EQ(line.XPositions[2] - line.XPositions[1], view::TwipsToLayoutX(doc, 2880));
+  EXPECT_EQ(line.XPositions()[2] - line.XPositions()[1], view::TwipsToLayoutX(doc, 2880));
 
   // The line holds the selected object only while the selection is that one object.
   const std::int32_t p = par.Index();
@@ -356,7 +400,7 @@ TEST_F(LineTest, AlignmentShiftsAndJustifies) {
     Content content;
     content.Text("aa bb cc").ParEnd();  // width 7 w: "aa bb " (5 w of text) / "cc"
     TPar& par = Lay(content, 7 * w, &pf);
-    EXPECT_EQ(LineOf(par, 0).XPositions[0], c.shift0) << c.alignment;
+    EXPECT_EQ(LineOf(par, 0).XPositions()[0], c.shift0) << c.alignment;
   }
   // Justify: 3 w of slack over the two spaces of "a b c " = 1.5 w per space.
   TParFormat pf = DefaultParFormat;
@@ -367,21 +411,21 @@ TEST_F(LineTest, AlignmentShiftsAndJustifies) {
   ASSERT_EQ(LineTexts(par)[0], "a b c ");
   view::TLine& line = LineOf(par, 0);
   const double per = 3.0 * w / 2;
-  EXPECT_EQ(line.XPositions[2], 2 * w + static_cast<std::int32_t>(std::nearbyint(per)));
-  EXPECT_EQ(line.XPositions[4], 4 * w + static_cast<std::int32_t>(std::nearbyint(2 * per)));
-  EXPECT_EQ(line.XPositions[5], 5 * w + static_cast<std::int32_t>(std::nearbyint(2 * per)));
+  EXPECT_EQ(line.XPositions()[2], 2 * w + static_cast<std::int32_t>(std::nearbyint(per)));
+  EXPECT_EQ(line.XPositions()[4], 4 * w + static_cast<std::int32_t>(std::nearbyint(2 * per)));
+  EXPECT_EQ(line.XPositions()[5], 5 * w + static_cast<std::int32_t>(std::nearbyint(2 * per)));
   // The last line keeps its place; a line ending in a line break is stretched.
-  EXPECT_EQ(LineOf(par, par.LineCount() - 1).XPositions[0], 0);
+  EXPECT_EQ(LineOf(par, par.LineCount() - 1).XPositions()[0], 0);
   Content lb;
   lb.Text("a b").Special(pcLineBreak).Text("c").ParEnd();
   TPar& par2 = Lay(lb, 8 * w, &pf);
-  EXPECT_GT(LineOf(par2, 0).XPositions[2], 2 * w);
+  EXPECT_GT(LineOf(par2, 0).XPositions()[2], 2 * w);
   // With a tab only the spaces after the last tab take the slack.
   Content tabbed;
   tabbed.Text("a b").Special(pcTab).Text("c d").Special(pcLineBreak).Text("e").ParEnd();
   TPar& par3 = Lay(tabbed, 100 * w, &pf);
   view::TLine& l3 = LineOf(par3, 0);
-  EXPECT_EQ(l3.XPositions[2], 2 * w);  // before the tab: unchanged
+  EXPECT_EQ(l3.XPositions()[2], 2 * w);  // before the tab: unchanged
 }
 
 TEST_F(LineTest, ExactSpacingThatClipsMarksTheLineAboveAsOverhanging) {
@@ -416,7 +460,7 @@ TEST_F(LineTest, ZoomedWidthsSumToTheLayoutAtEveryZoom) {
   content.Text("The quick brown fox").Special(pcTab).Text("jumps over the lazy dog").ParEnd();
   TPar& par = Lay(content, 100000);
   view::TLine& line = LineOf(par, 0);
-  const std::vector<std::int32_t> laid = line.XPositions.Values();
+  const std::vector<std::int32_t> laid = line.XPositions().Values();
   for (int zoom : {50, 100, 150, 500}) {
     doc.SetZoom(zoom);
     doc.Zoom = doc.ZoomY = zoom;
@@ -426,10 +470,73 @@ TEST_F(LineTest, ZoomedWidthsSumToTheLayoutAtEveryZoom) {
     const std::int64_t end = static_cast<std::int64_t>(laid.back()) * zoom / 800;
     EXPECT_NEAR(static_cast<double>(line.ZoomedLeft * 0 + laid.front() * zoom / 800 + sum), static_cast<double>(end), 1.0)
         << zoom;
-    EXPECT_EQ(line.XPositions.Values(), laid) << "the line is restored";
+    EXPECT_EQ(line.XPositions().Values(), laid) << "the line is restored";
     EXPECT_EQ(doc.StateFlags[dsZoomedMeasuring], 0);
     EXPECT_EQ(doc.StateFlags[dsNoWrapping], 0);
   }
+}
+
+// A line that drops its boundaries measures the same ones again from its start: after breaks
+// of every kind, tabs, alignment, justification, small capitals and a format change in the
+// line; with them the zoomed widths and x positions come out as before. Lines whose start
+// does not give their boundaries again keep them.
+TEST_F(LineTest, DroppedBoundariesAreMeasuredAgainAlike) {
+  const std::int32_t w = CharWidth();
+  struct TCase {
+    const char* name;
+    std::int32_t alignment;
+    std::function<void(Content&)> fill;
+  };
+  const std::vector<TCase> cases = {
+      {"plain", 0, [](Content& c) { c.Text("aaaa bbb cc dddddd e ffff gg hhh"); }},
+      {"centred", 1, [](Content& c) { c.Text("aaaa bbb cc dddddd e ffff gg hhh"); }},
+      {"right", 2, [](Content& c) { c.Text("aaaa bbb cc dddddd e ffff gg hhh"); }},
+      {"justified", 3, [](Content& c) { c.Text("aa bb  cc d ee ff gggg h ii jj kk"); }},
+      {"tabs", 0, [](Content& c) { c.Text("a").Special(pcTab).Text("bb ccc").Special(pcTab).Text("d eeee ff"); }},
+      {"formats", 0, [](Content& c) { c.Text("aa ").Tag(2, 1).Text("bb cc ").Tag(1, 40).Text("dd e").Tag(2, 0).Text("ff gg"); }},
+      {"small caps", 0, [](Content& c) { c.Tag(9, 1).Text("Abc dEf gHi jkL mno"); }},
+      {"breaks", 0, [](Content& c) { c.Text("aa").Special(pcLineBreak).Text("bbbbbbbbbbbbbbbbbbbbbb c"); }},
+      {"hanging spaces", 0, [](Content& c) { c.Text("aaaa          bbbb"); }},
+  };
+  for (const TCase& c : cases) {
+    Content content;
+    c.fill(content);
+    content.ParEnd();
+    TParFormat format = DefaultParFormat;
+    format.Alignment = c.alignment;
+    TPar& par = Lay(content, 7 * w, &format);
+    ASSERT_GT(par.LineCount(), 1) << c.name;
+    for (std::int32_t i = 0; i < par.LineCount(); ++i) {
+      view::TLine& line = LineOf(par, i);
+      const std::vector<std::int32_t> laid = line.XPositions().Values();
+      std::vector<std::int32_t> charX;
+      for (std::int32_t b = 0; b <= line.CharCount; ++b) charX.push_back(line.GetCharX(b));
+      const std::vector<std::int32_t> zoomed = line.ZoomedWidths.Values();
+      // Built again: no zoomed widths yet, the boundaries dropped.
+      par.FormatLines(0, 7 * w);
+      view::TLine& again = LineOf(par, i);
+      const std::int32_t ascent = again.Ascent;
+      const std::int32_t height = again.Height;
+      ASSERT_TRUE(again.DropPositions()) << c.name << " line " << i;
+      EXPECT_TRUE(again.PositionsDropped());
+      std::vector<std::int32_t> againX;
+      for (std::int32_t b = 0; b <= again.CharCount; ++b) againX.push_back(again.GetCharX(b));
+      EXPECT_EQ(againX, charX) << c.name << " line " << i;
+      EXPECT_EQ(again.ZoomedWidths.Values(), zoomed) << c.name << " line " << i;
+      EXPECT_EQ(again.XPositions().Values(), laid) << c.name << " line " << i;
+      EXPECT_FALSE(again.PositionsDropped());
+      EXPECT_EQ(again.Ascent, ascent);
+      EXPECT_EQ(again.Height, height);
+      EXPECT_EQ(doc.StateFlags[dsNoWrapping], 0);
+    }
+  }
+  // A hyphenated line's boundary ends with the hyphen that building from its start would not
+  // add: it keeps them.
+  Content hyphen;
+  hyphen.Text("aaaa").Special(pcOptionalHyphen).Text("bbbbbb").ParEnd();
+  TPar& par = Lay(hyphen, 6 * w);
+  ASSERT_GT(par.LineCount(), 1);
+  EXPECT_EQ(LineOf(par, 0).DropPositions(), !LineOf(par, 0).Hyphenated);
 }
 
 TEST_F(LineTest, CharXAndCharacterAtX) {
@@ -483,10 +590,10 @@ TEST_F(LineTest, StartFormatOfEachLineIsPooledAndRebuildsLaterLines) {
   EXPECT_EQ(LineOf(par, 1).ContentOffset, 3);
   EXPECT_EQ(LineOf(par, 2).StartFormat().Bold, 1);
   EXPECT_EQ(LineOf(par, 1).StartFormat().FontSize, DefaultCharFormat.FontSize);
-  const auto before = LineOf(par, 2).XPositions.Values();
+  const auto before = LineOf(par, 2).XPositions().Values();
   par.FormatLines(1, 3 * w);
   ExpectInvariants(par);
-  EXPECT_EQ(LineOf(par, 2).XPositions.Values(), before);
+  EXPECT_EQ(LineOf(par, 2).XPositions().Values(), before);
 }
 
 TEST_F(LineTest, BadValuesGiveLines) {

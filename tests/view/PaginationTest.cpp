@@ -25,6 +25,30 @@ TEST_F(PaginationTest, FillsPagesAndPlacesEveryLineOnce) {
   }
 }
 
+// Finished pages give back the character boundaries of the lines nothing has shown, except in
+// the caret's paragraph; what reads them afterwards gets the boundaries the lines were built
+// with.
+TEST_F(PaginationTest, FinishedPagesDropBoundariesThatAreMeasuredAgainAlike) {
+  for (int i = 0; i < 30; ++i) Par("line " + std::to_string(i) + " with\tsome words");
+  SmallPages(doc.ScreenPixelsToTwips(LineHeight() * 10));
+  doc.Caret.Par = 4;
+  // The boundaries as built, before any page exists.
+  std::vector<std::vector<std::int32_t>> built;
+  for (std::int32_t p = 0; p < 30; ++p) {
+    doc.Par(p)->Reformat(true, 9360);
+    built.push_back(view::LayoutLine(doc.Par(p)->Line(0))->XPositions().Values());
+  }
+  Paginate();
+  ASSERT_EQ(view::PageCount(doc), 3) << Dump();
+  for (std::int32_t p = 0; p < 30; ++p) {
+    const auto* line = view::LayoutLine(doc.Par(p)->Line(0));
+    ASSERT_NE(line->Page, nullptr);
+    EXPECT_EQ(line->PositionsDropped(), p != 4) << p;
+    EXPECT_EQ(line->XPositions().Values(), built[static_cast<std::size_t>(p)]) << p;
+    EXPECT_FALSE(line->PositionsDropped()) << "kept once measured again: " << p;
+  }
+}
+
 }  // namespace
 
 namespace {

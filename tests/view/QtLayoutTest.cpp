@@ -69,7 +69,7 @@ TEST_F(QtLayoutTest, AvatarInLiberationSansWithAndWithoutKerning) {
     par->SetContent(content.bytes);
     par->FormatLines(0, 100000);
     const view::TLine& line = LineOf(*par, 0);
-    const std::vector<std::int32_t> all = line.XPositions.Values();
+    const std::vector<std::int32_t> all = line.XPositions().Values();
     const std::vector<std::int32_t> x(all.begin(), all.begin() + 7);
     // 12 pt at 8 x 96 dpi is 128 pixels per em; advances A 1366, V 1366, T 1251, R 1479 of
     // 2048 units give 85, 85, 78, 92; the pairs AV, VA, AT, TA are -152 units, -9.5 -> -10.
@@ -96,7 +96,7 @@ TEST_F(QtLayoutTest, FormattingSampleBreaksAsTheAdvancesGive) {
   par.FormatLines(0, 4992);
   ExpectInvariants(par);
   ASSERT_EQ(par.LineCount(), 1);
-  EXPECT_EQ(LineOf(par, 0).XPositions[static_cast<std::size_t>(par.CharCount()) - 1], 3676);
+  EXPECT_EQ(LineOf(par, 0).XPositions()[static_cast<std::size_t>(par.CharCount()) - 1], 3676);
   // Two inches and one and a half inches.
   par.FormatLines(0, 1024);
   EXPECT_EQ(LineTexts(par),
@@ -128,9 +128,9 @@ TEST_F(QtLayoutTest, EveryRtfFileLaysOutCompletely) {
         for (std::int32_t l = 0; l < par.LineCount(); ++l) {
           view::TLine& line = LineOf(par, l);
           line.ComputeZoomedWidths();
-          std::int64_t sum = static_cast<std::int64_t>(line.XPositions.front()) * zoom / 800;
+          std::int64_t sum = static_cast<std::int64_t>(line.XPositions().front()) * zoom / 800;
           for (std::int32_t w : line.ZoomedWidths) sum += w;
-          const std::int64_t end = static_cast<std::int64_t>(line.XPositions.back()) * zoom / 800;
+          const std::int64_t end = static_cast<std::int64_t>(line.XPositions().back()) * zoom / 800;
           EXPECT_LE(std::llabs(sum - end), 1) << "paragraph " << i << " line " << l << " zoom " << zoom;
         }
       }
@@ -149,7 +149,7 @@ std::string DumpLines(TDoc& doc) {
       const view::TLine& line = LineOf(par, l);
       out << i << ' ' << l << " first " << line.FirstChar << " count " << line.CharCount << " content "
           << line.ContentOffset << '+' << line.ContentLength << " x";
-      for (std::int32_t x : line.XPositions.Values()) out << ' ' << x;
+      for (std::int32_t x : line.XPositions().Values()) out << ' ' << x;
       out << " ascent " << line.Ascent << " descent " << line.Descent << " height " << line.Height << '\n';
     }
   }

@@ -224,7 +224,7 @@ std::string Describe(const view::TLine& l) {
       << "+" << l.ContentLength << " format " << l.StartFormatIndex << " width " << l.Width << " height " << l.Height
       << " ascent " << l.Ascent << "/" << l.BaseAscent << "/" << l.LayoutAscent << " descent " << l.Descent
       << (l.Hyphenated ? " hyphenated" : "") << (l.Overhangs ? " overhangs" : "") << " x";
-  for (std::size_t i = 0; i < l.XPositions.size(); ++i) out << ' ' << l.XPositions[i];
+  for (std::size_t i = 0; i < l.XPositions().size(); ++i) out << ' ' << l.XPositions()[i];
   return out.str();
 }
 

@@ -38,7 +38,7 @@ inline void ExpectInvariants(TPar& par, const std::string& where = "") {
     ASSERT_NE(line, nullptr) << where;
     EXPECT_EQ(line->ContentOffset, offset) << where << " line " << i;
     EXPECT_EQ(line->FirstChar, chars) << where << " line " << i;
-    EXPECT_EQ(static_cast<std::int32_t>(line->XPositions.size()), line->CharCount + 1) << where << " line " << i;
+    EXPECT_EQ(static_cast<std::int32_t>(line->XPositions().size()), line->CharCount + 1) << where << " line " << i;
     if (i + 1 < par.LineCount()) {
       EXPECT_GT(line->ContentLength, 0) << where << " line " << i;
     }

@@ -1510,10 +1510,10 @@ void TDocForm::CnChar(char32_t c) {
     const TPar* par = doc.Par(doc.Caret.Par);
     const view::TLine* line = LineAt(doc, doc.Caret);
     if (par != nullptr && line != nullptr && (par->Format.Alignment == 0 || par->Format.Alignment == 3) &&
-        !line->XPositions.empty()) {
+        !line->XPositions().empty()) {
       const std::size_t at = static_cast<std::size_t>(std::clamp<std::int32_t>(
-          doc.Caret.Offset - line->FirstChar, 0, static_cast<std::int32_t>(line->XPositions.size()) - 1));
-      if (static_cast<std::int64_t>(line->XPositions[at]) + 200 >= line->Width) platform::PlaySoundEvent(seEndOfLineWarning);
+          doc.Caret.Offset - line->FirstChar, 0, static_cast<std::int32_t>(line->XPositions().size()) - 1));
+      if (static_cast<std::int64_t>(line->XPositions()[at]) + 200 >= line->Width) platform::PlaySoundEvent(seEndOfLineWarning);
     }
   }
   State &= ~(view::kStateCapsLockPressed | view::kStateNumLockPressed);
