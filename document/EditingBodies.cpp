@@ -3,6 +3,7 @@
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/ListOperations.h"
 #include "document/OperationBodies.h"
 #include "document/StyleBodies.h"
 
@@ -24,6 +25,7 @@ void Register(TOperationCode code, TOperationBody body, bool on) { RegisterOpera
 
 void RegisterEditingBodies(bool on) {
   RegisterStyleBodies(on);
+  RegisterListBodies(on);
   Register(ocChangePageSettings, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TChangePageSettingsParams>(p);
     doc.ChangePageSettings(params.Changes, params.Range);

@@ -1,9 +1,12 @@
 #include "document/EditingSeams.h"
 
+#include <algorithm>
+
 #include "document/Document.h"
+#include "document/ListOperations.h"
 
 std::vector<std::string> IEditingSeams::OpenSeams() const {
-  return {"mark relocation", "field lookup", "note order", "sections", "styles", "lists", "pictures", "spelling"};
+  return {"mark relocation", "field lookup", "note order", "sections", "styles", "pictures", "spelling"};
 }
 
 void IEditingSeams::GetSpellWordRange(TDoc& doc, const TDocPosition& position, TDocSpan& out) {
@@ -14,4 +17,13 @@ TSmartSpacingResult IEditingSeams::ApplySmartSpacing(TDoc& doc, const TDocPositi
   TSmartSpacingResult result;
   doc.ApplySmartSpacing(at, result);
   return result;
+}
+
+void IEditingSeams::RemoveList(TDoc& doc, const TDocRange& range) {
+  TCompoundFragment pars;
+  pars.SetCount(0);
+  const std::int32_t last = std::min(range.End.Par, doc.ParCount() - 1);
+  for (std::int32_t p = std::max(range.Start.Par, 0); p <= last; ++p)
+    pars.InsertRange(pars.Count(), TDocRange{TDocPosition{p, 0, 0, 0}, TDocPosition{p, doc.Par(p)->CharCount(), 0, 0}});
+  if (pars.Count() > 0) RemoveListFrom(doc, &pars);
 }

@@ -245,7 +245,7 @@ TEST_F(InsertText, Utf16RunsByCodePageAndUnitsWithoutOne) {
 TEST_F(InsertText, SeamsStillOpen) {
   EXPECT_EQ(EditingSeams().OpenSeams(),
             (std::vector<std::string>{"mark relocation", "field lookup", "note order", "sections",
-                                      "styles", "lists", "pictures", "spelling"}));
+                                      "styles", "pictures", "spelling"}));
 }
 
 // The coverage of a family's font file, as fc-query reads it (the tests' fontconfig file is
