@@ -28,6 +28,7 @@
 #include "shell/HotKeys.h"
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/HeaderFooterCommands.h"
+#include "shell/ui/ListCommands.h"
 #include "shell/ui/MainForm.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
@@ -39,7 +40,8 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
     case TBlock::View: RunViewCommand(command, manager); break;
     case TBlock::Objects: RunObjectsCommand(command, manager); break;
     case TBlock::Paragraph:
-      if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && RunParagraphCommand(command, *doc))
+      if (TDoc* doc = manager.GetTargetDoc();
+          doc != nullptr && (RunParagraphCommand(command, *doc) || RunListCommand(command, *doc, manager)))
         ShellServices().RequestUIUpdate();
       break;
     case TBlock::Font:
@@ -85,7 +87,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
     // The Font and Paragraph bodies are the ones built so far; the Objects block has only the
     // header and footer commands, and those need a dialog (page numbers) or lie elsewhere.
     case TCommandBlock::Paragraph:
-    case TCommandBlock::Font: return HasFormatCommandBody(command);
+    case TCommandBlock::Font: return HasFormatCommandBody(command) || HasListCommandBody(command);
     case TCommandBlock::Objects:
     case TCommandBlock::Window:
     case TCommandBlock::Help: return false;
