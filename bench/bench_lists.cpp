@@ -1,9 +1,9 @@
 // List renumbering at size: one list of up to 100,000 paragraphs (level 0 items with a level 1
 // item after every tenth). After an edit the paragraphs before it only rebuild the counters
 // from their numbers; the labels are built again from the edited paragraph on.
-//   BM_RenumberAfterEditAtStart/N: the first paragraph changes level; every number after it
-//     changes (the report's big-O fit is over N, the paragraphs after the edit).
-//   BM_RenumberAfterEditNearEnd/N: the paragraph 100 before the end changes level.
+//   BM_RenumberAfterEdit/N/0: the first paragraph leaves the list or comes back; every number
+//     after it changes (the report's big-O fit is over N, the paragraphs after the edit).
+//   BM_RenumberAfterEdit/N/1: the same for the paragraph 100 before the end.
 //   BM_RenumberAll/N: the whole document (after loading).
 #include <benchmark/benchmark.h>
 
@@ -39,38 +39,31 @@ std::unique_ptr<TDoc> ListDoc(std::int32_t count) {
   return doc;
 }
 
-void RenumberAfterEdit(benchmark::State& state, std::int32_t count, std::int32_t edited) {
+// Argument 0: the paragraphs; argument 1: 0 edits the first paragraph, 1 the one 100 before
+// the end.
+void BM_RenumberAfterEdit(benchmark::State& state) {
+  const auto count = static_cast<std::int32_t>(state.range(0));
+  const std::int32_t edited = state.range(1) == 0 ? 0 : count - 100;
   auto doc = ListDoc(count);
+  const std::int32_t handle = doc->Par(0)->Format.List;
   std::vector<std::int32_t> changed;
   for (auto _ : state) {
+    // The paragraph leaves the list and comes back: every number after it moves by one.
     TPar* par = doc->Par(edited);
-    par->Format.ListLevel = 1 - par->Format.ListLevel;
+    par->Format.List = par->Format.List == 0 ? handle : 0;
     changed.clear();
     UpdateListNumbers(*doc, &changed, edited);
     benchmark::DoNotOptimize(changed.data());
   }
   state.counters["changed"] = static_cast<double>(changed.size());
-}
-
-void BM_RenumberAfterEditAtStart(benchmark::State& state) {
-  const auto count = static_cast<std::int32_t>(state.range(0));
-  RenumberAfterEdit(state, count, 0);
   state.SetComplexityN(count);
 }
-BENCHMARK(BM_RenumberAfterEditAtStart)
-    ->RangeMultiplier(10)
-    ->Range(100, 100000)
+BENCHMARK(BM_RenumberAfterEdit)
+    ->ArgsProduct({{1000, 10000, 100000}, {0}})
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-
-void BM_RenumberAfterEditNearEnd(benchmark::State& state) {
-  const auto count = static_cast<std::int32_t>(state.range(0));
-  RenumberAfterEdit(state, count, count - 100);
-  state.SetComplexityN(count);
-}
-BENCHMARK(BM_RenumberAfterEditNearEnd)
-    ->RangeMultiplier(10)
-    ->Range(1000, 100000)
+BENCHMARK(BM_RenumberAfterEdit)
+    ->ArgsProduct({{1000, 10000, 100000}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

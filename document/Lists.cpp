@@ -396,19 +396,15 @@ struct TListCounters {
   }
   // A paragraph at level used with number own has been passed.
   void Pass(const TAutoList& list, int used, std::int32_t own) {
-    for (int f = 0; f < ListLevelCount; ++f) {
-      const auto at = static_cast<std::size_t>(f);
-      if (f == used) {
-        Same[at] = true;
-        Last[at] = own;
-      } else if (f > used) {
-        if (list.Level(f).NoRestart == 0) {
-          Same[at] = false;
-          Deeper[at] = false;
-        }
-      } else {
-        Deeper[at] = true;
-      }
+    const auto u = static_cast<std::size_t>(used);
+    for (std::size_t f = 0; f < u; ++f) Deeper[f] = true;
+    Same[u] = true;
+    Last[u] = own;
+    if (list.Simple) return;
+    for (std::size_t f = u + 1; f < ListLevelCount; ++f) {
+      if (list.Levels[f].NoRestart != 0) continue;
+      Same[f] = false;
+      Deeper[f] = false;
     }
   }
 };
@@ -488,6 +484,19 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::i
     if (list != nullptr) list->NumberedCount = 0;
 
   std::unordered_map<const TAutoList*, TListCounters> counters;
+  // Paragraphs of one list follow each other: the last list's counters are kept at hand
+  // (references into the map stay valid as it grows).
+  const TAutoList* lastList = nullptr;
+  TListCounters* lastCounters = nullptr;
+  auto countersOf = [&](const TAutoList* list) -> TListCounters& {
+    if (list != lastList) {
+      lastList = list;
+      lastCounters = &counters[list];
+    }
+    return *lastCounters;
+  };
+  std::int32_t lastHandle = 0;
+  TAutoList* lastResolved = nullptr;
   const std::int32_t parCount = doc.ParCount();
   firstPar = std::clamp(firstPar, 0, parCount);
   TMemory content;
@@ -501,6 +510,7 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::i
   for (std::int32_t p = 0; p < parCount; ++p) {
     while (p >= storyEnd) {
       counters.clear();
+      lastList = nullptr;
       if (story < doc.StoryCounts.size())
         storyEnd += std::max(0, doc.StoryCounts[story++]);
       else
@@ -509,12 +519,16 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::i
 
     TPar* par = doc.Par(p);
     if (par == nullptr) continue;
-    TAutoList* list = ResolveList(doc, par->Format.List);
+    if (par->Format.List != lastHandle) {
+      lastHandle = par->Format.List;
+      lastResolved = ResolveList(doc, lastHandle);
+    }
+    TAutoList* list = lastResolved;
     if (p < firstPar) {
       // Before the change the numbers stand; they only rebuild the counters.
       if (list == nullptr) continue;
       const int used = EffectiveLevel(*list, *par);
-      counters[list].Pass(*list, used, par->ListNumber);
+      countersOf(list).Pass(*list, used, par->ListNumber);
       RegisterNumbered(*list, par);
       continue;
     }
@@ -530,7 +544,7 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::i
 
     const int used = EffectiveLevel(*list, *par);
     const TListLevel& level = list->Levels[static_cast<std::size_t>(used)];
-    TListCounters& state = counters[list];
+    TListCounters& state = countersOf(list);
     const std::int32_t own = state.NumberAt(*list, used);
     state.ShownNumbers(*list, used, own, numbers);
     state.Pass(*list, used, own);

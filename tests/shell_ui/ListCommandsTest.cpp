@@ -35,14 +35,7 @@ class ListCommandsTest : public shelluitest::CommandWindowFixture {
     ASSERT_TRUE(RunListCommand(command, *doc, CommandManager())) << command;
     doc->UpdateSelectionFormat();
   }
-  void Type(const Strings& pars) {
-    QTest::keyClick(form, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form, Qt::Key_Delete);
-    for (std::size_t i = 0; i < pars.size(); ++i) {
-      if (i > 0) QTest::keyClick(form, Qt::Key_Return);
-      QTest::keyClicks(form, QString::fromStdString(pars[i]));
-    }
-  }
+  void Type(const Strings& pars) { TypeParagraphs(pars); }
   void SelectAll() { QTest::keyClick(form, Qt::Key_A, Qt::ControlModifier); }
   Strings Numbers() {
     Strings out;
