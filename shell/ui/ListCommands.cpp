@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "dialogs/ListDialog.h"
 #include "dialogs/ListGallery.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -200,10 +201,44 @@ void RunSelectList(TDoc& doc, TCommandId command) {
   doc.UpdateSelectionFormat();
 }
 
+// The List dialog on the selection's list: the chosen list replaces the whole list's definition,
+// or is applied (an equal list of the document when there is one).
+void RunListDialog(TDoc& doc) {
+  TAutoList* current = ResolveList(doc, doc.SelParFormat.List);
+  std::int32_t level = doc.SelParFormat.ListLevel == NotSet ? 0 : doc.SelParFormat.ListLevel;
+  if (!CheckListNotStyleControlled(doc)) return;
+  TOwnedPtr<TAutoList> chosen;
+  std::uint8_t applyTo = 0;
+  if (!ExecuteListDialog(doc, current, level, "List", chosen, current != nullptr ? &applyTo : nullptr)) return;
+  if (chosen == nullptr) {
+    doc.ExecuteOperation(ocRemoveList, nullptr);
+    return;
+  }
+  if (current != nullptr && current->SameAs(*chosen, false)) return;
+  if (current != nullptr && applyTo == 1) {
+    TReplaceListDefinitionParams params;
+    params.DocList = current;
+    params.NewDefinition = chosen.get();
+    doc.ExecuteOperation(ocReplaceListDefinition, &params);
+    return;
+  }
+  TAutoList* use = nullptr;
+  for (const auto& list : doc.Lists)
+    if (list != nullptr && list->SameAs(*chosen, false) && !StyleUsesList(doc, *list)) use = list.get();
+  if (use == nullptr) {
+    use = chosen.get();
+    AddList(doc, std::move(chosen));
+  }
+  TApplyListParams params;
+  params.List = use;
+  doc.ExecuteOperation(ocApplyList, &params);
+}
+
 }  // namespace
 
 bool HasListCommandBody(TCommandId command) {
   switch (command) {
+    case cmList:
     case cmBullets:
     case cmNumbering:
     case cmOutlineList: return FindOperationBody(ocApplyList) != nullptr;
@@ -222,6 +257,7 @@ bool HasListCommandBody(TCommandId command) {
 bool RunListCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
   if (!HasListCommandBody(command)) return false;
   switch (command) {
+    case cmList: RunListDialog(doc); break;
     case cmBullets:
     case cmNumbering:
     case cmOutlineList: RunGalleryList(doc, command); break;

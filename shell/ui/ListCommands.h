@@ -1,5 +1,5 @@
-// The list commands of the Format menu and the list toolbar buttons (ListCommands.cpp):
-// Bullets, Numbering and Outline list from the List Gallery, starting and resuming lists,
+// The list commands of the Format menu and the list toolbar buttons (ListCommands.cpp): the
+// List dialog, Bullets, Numbering and Outline list from the List Gallery, starting and resuming lists,
 // selecting a list, the bullet size, removing and converting bullets and numbers. Direct list
 // commands refuse paragraphs whose style controls their list.
 #pragma once

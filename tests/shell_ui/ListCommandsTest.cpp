@@ -1,8 +1,15 @@
 // The list commands in a real document window: Numbering and Bullets from the List Gallery
 // (a second click takes the list off again), starting a new list, the bullet size and the
-// refusal on style-controlled lists; the numbered list saved as DOCX and RTF reads back in
-// LibreOffice with the same number texts.
+// refusal on style-controlled lists; a numbered list made with the List dialog and saved as
+// DOCX and RTF reads back in LibreOffice with the same number texts.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -96,13 +103,24 @@ TEST_F(ListCommandsTest, StyleControlledListsAreRefused) {
   style.ParFormat.List = 0;
 }
 
+// A numbered list made with the List dialog: upper-case letters from "C".
 TEST_F(ListCommandsTest, NumberedListReadsBackInLibreOffice) {
   ASSERT_NE(form, nullptr);
   RegisterFormats();
   Type({"alpha", "beta", "gamma"});
   SelectAll();
-  CommandManager().Execute(cmNumbering);
-  ASSERT_EQ(Numbers(), (Strings{"1. ", "2. ", "3. "}));
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* style = dialog->findChild<QComboBox*>("NumStyleCmbBx");
+    const int index = style->findData(nfUpperLetter);
+    style->setCurrentIndex(index);
+    emit style->activated(index);
+    dialog->findChild<QSpinBox*>("StartAtUpDnEdt")->setValue(3);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  CommandManager().Execute(cmList);
+  ASSERT_EQ(Numbers(), (Strings{"C. ", "D. ", "E. "}));
   ASSERT_EQ(SaveDocumentToFile(*doc, home.Dir().File("list-docx.docx"), dfWordDocx), srSaved);
   ASSERT_EQ(SaveDocumentToFile(*doc, home.Dir().File("list-rtf.rtf"), dfRtf), srSaved);
   if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
@@ -112,7 +130,7 @@ TEST_F(ListCommandsTest, NumberedListReadsBackInLibreOffice) {
   const std::string rtf = testsupport::LibreOfficeText(home.Dir().File("list-rtf.txt"));
   EXPECT_EQ(docx, rtf);
   std::size_t at = 0;
-  for (const char* line : {"1.", "alpha", "2.", "beta", "3.", "gamma"}) {
+  for (const char* line : {"C.", "alpha", "D.", "beta", "E.", "gamma"}) {
     at = docx.find(line, at);
     EXPECT_NE(at, std::string::npos) << line << " in " << docx;
   }
