@@ -206,6 +206,7 @@ void TListGallery::Add(TOwnedPtr<TAutoList> list) {
 }
 
 TListGallery& ProgramListGallery() {
-  static TListGallery gallery;
-  return gallery;
+  // Never destroyed: its document would outlive the services a document's end calls on.
+  static TListGallery* const gallery = new TListGallery;
+  return *gallery;
 }

@@ -45,5 +45,5 @@ class TListGallery {
   void Distribute();
 };
 
-// The program's gallery, loaded at its first use.
+// The program's gallery, loaded at its first use and kept until the program ends.
 TListGallery& ProgramListGallery();
