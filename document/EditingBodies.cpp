@@ -7,6 +7,7 @@
 #include "document/Document.h"
 #include "document/Editing.h"
 #include "document/FormatSubOperations.h"
+#include "document/ListOperations.h"
 #include "document/OperationBodies.h"
 #include "document/SectionOperations.h"
 #include "document/StyleBodies.h"
@@ -30,6 +31,7 @@ void Register(TOperationCode code, TOperationBody body, bool on) { RegisterOpera
 void RegisterEditingBodies(bool on) {
   RegisterStyleBodies(on);
   RegisterSectionNoteBodies(on);
+  RegisterListBodies(on);
   Register(ocChangePageSettings, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TChangePageSettingsParams>(p);
     doc.ChangePageSettings(params.Changes, params.Range);

@@ -64,7 +64,7 @@ class IEditingSeams {
   virtual void FormatSections(TDoc& doc, const TSectionFormat& format, const TDocRange& range);
 
   // ---- lists: the paragraphs of the range leave their list.
-  virtual void RemoveList(TDoc& /*doc*/, const TDocRange& /*range*/) {}
+  virtual void RemoveList(TDoc& doc, const TDocRange& range);
 
   // ---- spelling: the spellchecker's word at the position (length 0: none).
   virtual void GetSpellWordRange(TDoc& doc, const TDocPosition& position, TDocSpan& out);

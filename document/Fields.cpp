@@ -376,6 +376,18 @@ bool TFieldOperationServices::BookmarkExists(TDoc& doc, const AnsiString& name) 
   return doc.BookmarkExists(name, nullptr);
 }
 
+void TFieldOperationServices::UpdateListNumbers(TDoc& doc) { UpdateListNumbersFrom(doc, 0); }
+
+void TFieldOperationServices::UpdateListNumbersFrom(TDoc& doc, std::int32_t firstPar) {
+  if (doc.Lists.empty()) return;
+  std::vector<std::int32_t> changed;
+  ::UpdateListNumbers(doc, &changed, firstPar);
+  if (changed.empty()) return;
+  for (const std::int32_t p : changed)
+    if (TPar* par = doc.Par(p)) par->MarkChanged();
+  doc.RequestReformatFrom(changed.front());
+}
+
 TFieldOperationServices& FieldOperationServices() {
   static TFieldOperationServices services;
   return services;

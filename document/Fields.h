@@ -104,6 +104,10 @@ class TFieldOperationServices : public IOperationServices {
   bool GetFieldRange(TDoc& doc, TField* field, TDocRange& range) override;
   TField* NoteReferenceOf(TDoc& doc, TField* noteText) override;
   bool BookmarkExists(TDoc& doc, const AnsiString& name) override;
+  // Renumbers the lists (UpdateListNumbers) and lays the paragraphs whose label changed out
+  // again.
+  void UpdateListNumbers(TDoc& doc) override;
+  void UpdateListNumbersFrom(TDoc& doc, std::int32_t firstPar) override;
 };
 TFieldOperationServices& FieldOperationServices();
 

@@ -102,8 +102,10 @@ void TFormatParsOperation::Undo() {
 
   doc.RequestReformatFrom(ReadInt(Groups, 0));
   bool renumber = false;
+  std::int32_t firstPar = NotSet;
   for (std::int32_t at = 0; at < Groups.Size();) {
     const std::int32_t parIndex = ReadInt(Groups, at);
+    firstPar = firstPar == NotSet ? parIndex : std::min(firstPar, parIndex);
     const std::int32_t n = ReadInt(Groups, at + 4);
     TPar& par = *doc.Par(parIndex);
     bool pagination = false;
@@ -123,7 +125,7 @@ void TFormatParsOperation::Undo() {
     }
     at += 8 + 8 * n;
   }
-  if (renumber) OperationServices().UpdateListNumbers(doc);
+  if (renumber) OperationServices().UpdateListNumbersFrom(doc, firstPar);
   doc.SetFlag(dsDocMapStale, true);
 }
 
@@ -413,7 +415,7 @@ void TFormatFontOperation::CheckLists() {
   if (StartPar == EndPar && EndOffset != doc.Par(StartPar)->CharCount()) return;
   for (std::int32_t p = StartPar; p <= EndPar; ++p) {
     if (doc.Par(p)->Format.List != 0) {
-      OperationServices().UpdateListNumbers(doc);
+      OperationServices().UpdateListNumbersFrom(doc, StartPar);
       return;
     }
   }

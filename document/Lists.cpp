@@ -100,6 +100,8 @@ bool IsNumberingNumberFormat(std::int32_t format) { return !IsBulletNumberFormat
 
 namespace {
 
+std::int32_t Magnitude(std::int32_t value) { return value == INT32_MIN ? INT32_MAX : value < 0 ? -value : value; }
+
 void AsciiLower(AnsiString& text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -162,20 +164,24 @@ void FormatLevelNumber(std::int32_t value, std::int32_t format, int primaryLangu
       FormatListNumber(value, format, ansi);
       break;
     case nfOrdinal:
-      NumberToOrdinal(value, primaryLanguage, ansi);
+      NumberToOrdinal(Magnitude(value), primaryLanguage, ansi);
       break;
     case nfCardinalText:
-      NumberToWords(value, primaryLanguage, ansi);
+      NumberToWords(Magnitude(value), primaryLanguage, ansi);
       break;
     case nfOrdinalText:
-      NumberToOrdinalWords(value, primaryLanguage, ansi);
+      NumberToOrdinalWords(Magnitude(value), primaryLanguage, ansi);
       break;
     case nfDecimalZero:
       ansi = (value >= 0 && value < 10 ? "0" : "") + std::to_string(value);
       break;
-    default:
+    case nfDecimal:
       ansi = std::to_string(value);
       break;
+    default:
+      // Word's other numbering codes (full-width, enclosed and the like) have no text here.
+      text.clear();
+      return;
   }
   // Number words and ordinal suffixes are Windows-1252; the rest is ASCII.
   AnsiToWideInCodePage(ansi, 1252, text);
@@ -302,6 +308,16 @@ bool GetListLevelInfo(const TDoc& doc, std::int32_t handle, std::int32_t level,
 // ---------------------------------------------------------------------------------------------
 // List numbers and labels
 
+namespace {
+
+// a + b, held within the int32 range (start values from damaged files can be anything).
+std::int32_t SaturatedAdd(std::int32_t a, std::int32_t b) {
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 void BuildLevelText(const TAutoList& list, int level,
                     const std::array<std::int32_t, ListLevelCount>& numbers, int primaryLanguage,
                     WideString& text) {
@@ -315,10 +331,39 @@ void BuildLevelText(const TAutoList& list, int level,
       continue;
     }
     if (bullet) continue;
-    const TListLevel& placeholder = list.Level(c);
-    std::int32_t format = placeholder.NumberFormat;
-    if (IsBulletNumberFormat(format) || format == nfNone) continue;
+    std::int32_t format = list.Level(c).NumberFormat;
+    if (IsBulletNumberFormat(format)) continue;
+    // Legal numbering shows every number of the text in decimal, keeping only the leading zero.
     if (shown.Legal && format != nfDecimalZero) format = nfDecimal;
+    if (format == nfNone) continue;
+    FormatLevelNumber(numbers[c], format, primaryLanguage, number);
+    text += number;
+  }
+}
+
+void PreviewLevelNumbers(const TAutoList& list, int level,
+                         std::array<std::int32_t, ListLevelCount>& numbers) {
+  for (int i = 0; i < ListLevelCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    numbers[at] = list.Simple ? SaturatedAdd(list.Levels[0].Start, std::clamp(level, 0, ListLevelCount - 1))
+                              : list.Levels[at].Start;
+  }
+}
+
+void FormatListNumberText(const TAutoList& list, int level, int primaryLanguage, WideString& text) {
+  std::array<std::int32_t, ListLevelCount> numbers{};
+  PreviewLevelNumbers(list, level, numbers);
+  text.clear();
+  const TListLevel& shown = list.Level(level);
+  WideString number;
+  for (const char16_t c : shown.Text) {
+    if (c >= ListLevelCount) {
+      text += c;
+      continue;
+    }
+    std::int32_t format = list.Level(c).NumberFormat;
+    if (shown.Legal && format != nfDecimalZero) format = nfDecimal;
+    else if (IsBulletNumberFormat(format)) format = nfDecimal;
     FormatLevelNumber(numbers[c], format, primaryLanguage, number);
     text += number;
   }
@@ -326,32 +371,96 @@ void BuildLevelText(const TAutoList& list, int level,
 
 namespace {
 
+// The numbering state of one list while the paragraphs are walked in order: for each level the
+// number of its last paragraph since the level last restarted, and whether a deeper paragraph
+// came since then (the deeper items then count an implied item of this level).
 struct TListCounters {
-  std::array<std::int32_t, ListLevelCount> Numbers{};
-  std::array<bool, ListLevelCount> Seen{};
-  std::array<bool, ListLevelCount> RestartPending{};
+  std::array<std::int32_t, ListLevelCount> Last{};
+  std::array<bool, ListLevelCount> Same{};
+  std::array<bool, ListLevelCount> Deeper{};
+
+  // The number a paragraph at effective level used gets.
+  std::int32_t NumberAt(const TAutoList& list, int used) const {
+    const auto u = static_cast<std::size_t>(used);
+    if (Same[u]) return SaturatedAdd(Last[u], 1);
+    const std::int32_t start = list.Level(used).Start;
+    return Deeper[u] ? SaturatedAdd(start, 1) : start;
+  }
+  // The numbers the placeholders of a paragraph at level used show, its own number included.
+  void ShownNumbers(const TAutoList& list, int used, std::int32_t own,
+                    std::array<std::int32_t, ListLevelCount>& numbers) const {
+    for (int f = 0; f < ListLevelCount; ++f) {
+      const auto at = static_cast<std::size_t>(f);
+      numbers[at] = f == used ? own : Same[at] ? Last[at] : list.Level(f).Start;
+    }
+  }
+  // A paragraph at level used with number own has been passed.
+  void Pass(const TAutoList& list, int used, std::int32_t own) {
+    const auto u = static_cast<std::size_t>(used);
+    for (std::size_t f = 0; f < u; ++f) Deeper[f] = true;
+    Same[u] = true;
+    Last[u] = own;
+    if (list.Simple) return;
+    for (std::size_t f = u + 1; f < ListLevelCount; ++f) {
+      if (list.Levels[f].NoRestart != 0) continue;
+      Same[f] = false;
+      Deeper[f] = false;
+    }
+  }
 };
 
-// The label content: the format of the owner's first character with the level's set fields
-// over it, then the picture bullet or the text as UTF-16 tags, then the follower.
+int EffectiveLevel(const TAutoList& list, const TPar& par) {
+  if (list.Simple) return 0;
+  const std::int32_t level = par.Format.ListLevel;
+  return level >= 0 && level < ListLevelCount ? level : 0;
+}
+
+bool AnyCharField(const TCharFormat& a) {
+  for (int i = 0; i < CharFormatFieldCount; ++i)
+    if (a[i] != NotSet) return true;
+  return false;
+}
+
+// The label content: the tags that give the number its format (the paragraph end's with the
+// level's set fields over it), the picture bullet or the text as UTF-16 tags, then the tags
+// that bring the format back to the paragraph end's and the follower.
 void BuildLabelContent(const TDoc& doc, const TPar& owner, const TListLevel& level,
                        const WideString& text, TMemory& content) {
-  TCharFormat format;
-  owner.GetStartCharFormat(format);
-  for (int i = 0; i < CharFormatFieldCount; ++i)
-    if (level.CharFormat[i] != NotSet) format[i] = level.CharFormat[i];
-  content.Clear();
-  for (int i = 0; i < CharFormatFieldCount; ++i)
-    if (format[i] != DefaultCharFormat[i]) AppendTag(content, static_cast<std::uint8_t>(i), format[i]);
-  const std::int32_t picture = level.Picture != nullptr ? doc.ObjectHandles.HandleOf(level.Picture) : 0;
-  if (picture != 0) {
-    AppendTag(content, tcPicture, picture);
-  } else {
-    for (const char16_t c : text) AppendTag(content, tcWideChar, static_cast<std::int32_t>(c));
+  TCharFormat end;
+  if (owner.CharCount() > 0)
+    owner.GetCharFormatAt(owner.CharCount() - 1, end);
+  else
+    owner.GetStartCharFormat(end);
+  end.Underline = 0;
+  if (IsBulletNumberFormat(level.NumberFormat)) {
+    for (const int field : {cfBold, cfItalic, cfStrike, cfDoubleStrike, cfSmallCaps, cfAllCaps, cfSuperSub,
+                            cfCharSpacing, cfKerning})
+      end[field] = 0;
   }
+  TCharFormat number = end;
+  if (AnyCharField(level.CharFormat))
+    for (int i = 0; i < CharFormatFieldCount; ++i)
+      if (level.CharFormat[i] != NotSet) number[i] = level.CharFormat[i];
+  content.Clear();
+  const std::int32_t picture = level.Picture != nullptr ? doc.ObjectHandles.HandleOf(level.Picture) : 0;
+  const bool shown = picture != 0 || !text.empty();
+  if (!shown && level.Follow == lfNone) return;
+  if (shown) {
+    for (int i = CharFormatFieldCount - 1; i >= 0; --i)
+      if (number[i] != DefaultCharFormat[i]) AppendTag(content, static_cast<std::uint8_t>(i), number[i]);
+    if (picture != 0) {
+      AppendTag(content, tcPicture, picture);
+    } else {
+      for (const char16_t c : text) AppendTag(content, tcWideChar, static_cast<std::int32_t>(c));
+    }
+  }
+  if (level.Follow == lfNone) return;
+  const TCharFormat& from = shown ? number : DefaultCharFormat;
+  for (int i = CharFormatFieldCount - 1; i >= 0; --i)
+    if (i != cfFontSize && end[i] != from[i]) AppendTag(content, static_cast<std::uint8_t>(i), end[i]);
   if (level.Follow == lfTab)
     AppendTag(content, tcSpecialChar, pcTab);
-  else if (level.Follow == lfSpace)
+  else
     content.AppendByte(' ');
 }
 
@@ -359,16 +468,40 @@ bool SameBytes(const TMemory& a, const TMemory& b) {
   return a.Size() == b.Size() && (a.Size() == 0 || std::memcmp(a.Data(), b.Data(), static_cast<std::size_t>(a.Size())) == 0);
 }
 
+// Keeps the list's paragraph register: par is the next of the list's paragraphs in order.
+void RegisterNumbered(TAutoList& list, TPar* par) {
+  if (list.NumberedCount < static_cast<std::int32_t>(list.NumberedPars.size()))
+    list.NumberedPars[static_cast<std::size_t>(list.NumberedCount)] = par;
+  else
+    list.NumberedPars.push_back(par);
+  ++list.NumberedCount;
+}
+
 }  // namespace
 
-void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars) {
+void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::int32_t firstPar) {
   for (auto& list : doc.Lists)
     if (list != nullptr) list->NumberedCount = 0;
 
   std::unordered_map<const TAutoList*, TListCounters> counters;
+  // Paragraphs of one list follow each other: the last list's counters are kept at hand
+  // (references into the map stay valid as it grows).
+  const TAutoList* lastList = nullptr;
+  TListCounters* lastCounters = nullptr;
+  auto countersOf = [&](const TAutoList* list) -> TListCounters& {
+    if (list != lastList) {
+      lastList = list;
+      lastCounters = &counters[list];
+    }
+    return *lastCounters;
+  };
+  std::int32_t lastHandle = 0;
+  TAutoList* lastResolved = nullptr;
   const std::int32_t parCount = doc.ParCount();
+  firstPar = std::clamp(firstPar, 0, parCount);
   TMemory content;
   WideString text;
+  std::array<std::int32_t, ListLevelCount> numbers{};
 
   // Each story is numbered on its own; paragraphs beyond the story counts (none in a sound
   // document) are numbered as one more story.
@@ -377,6 +510,7 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars) {
   for (std::int32_t p = 0; p < parCount; ++p) {
     while (p >= storyEnd) {
       counters.clear();
+      lastList = nullptr;
       if (story < doc.StoryCounts.size())
         storyEnd += std::max(0, doc.StoryCounts[story++]);
       else
@@ -385,7 +519,19 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars) {
 
     TPar* par = doc.Par(p);
     if (par == nullptr) continue;
-    TAutoList* list = ResolveList(doc, par->Format.List);
+    if (par->Format.List != lastHandle) {
+      lastHandle = par->Format.List;
+      lastResolved = ResolveList(doc, lastHandle);
+    }
+    TAutoList* list = lastResolved;
+    if (p < firstPar) {
+      // Before the change the numbers stand; they only rebuild the counters.
+      if (list == nullptr) continue;
+      const int used = EffectiveLevel(*list, *par);
+      countersOf(list).Pass(*list, used, par->ListNumber);
+      RegisterNumbered(*list, par);
+      continue;
+    }
     if (list == nullptr) {
       if (par->ListLabel != nullptr || par->ListNumber != 0 || par->ListLevelInUse != 0) {
         par->ListLabel.reset();
@@ -396,39 +542,25 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars) {
       continue;
     }
 
-    std::int32_t levelNumber = par->Format.ListLevel;
-    if (levelNumber < 0 || levelNumber >= ListLevelCount) levelNumber = 0;
-    const int used = list->Simple ? 0 : levelNumber;
+    const int used = EffectiveLevel(*list, *par);
     const TListLevel& level = list->Levels[static_cast<std::size_t>(used)];
+    TListCounters& state = countersOf(list);
+    const std::int32_t own = state.NumberAt(*list, used);
+    state.ShownNumbers(*list, used, own, numbers);
+    state.Pass(*list, used, own);
+    RegisterNumbered(*list, par);
 
-    TListCounters& state = counters[list];
-    const auto u = static_cast<std::size_t>(used);
-    if (!state.Seen[u] || (state.RestartPending[u] && !level.NoRestart))
-      state.Numbers[u] = level.Start;
-    else if (state.Numbers[u] < INT32_MAX)
-      ++state.Numbers[u];
-    state.Seen[u] = true;
-    state.RestartPending[u] = false;
-    for (std::size_t deeper = u + 1; deeper < ListLevelCount; ++deeper) state.RestartPending[deeper] = true;
-    // Levels above that have not been met yet show their start value.
-    std::array<std::int32_t, ListLevelCount> numbers = state.Numbers;
-    for (std::size_t i = 0; i < ListLevelCount; ++i)
-      if (!state.Seen[i]) numbers[i] = list->Level(static_cast<int>(i)).Start;
-
-    if (list->NumberedCount < static_cast<std::int32_t>(list->NumberedPars.size()))
-      list->NumberedPars[static_cast<std::size_t>(list->NumberedCount)] = par;
+    TCharFormat end;
+    if (par->CharCount() > 0)
+      par->GetCharFormatAt(par->CharCount() - 1, end);
     else
-      list->NumberedPars.push_back(par);
-    ++list->NumberedCount;
-
-    TCharFormat start;
-    par->GetStartCharFormat(start);
-    const int language = start.Language == NotSet ? LANG_ENGLISH : (start.Language & 0x3FF);
+      par->GetStartCharFormat(end);
+    const int language = end.Language == NotSet ? LANG_ENGLISH : (end.Language & 0x3FF);
     BuildLevelText(*list, used, numbers, language, text);
     BuildLabelContent(doc, *par, level, text, content);
 
-    bool changed = par->ListNumber != state.Numbers[u] || par->ListLevelInUse != used;
-    par->ListNumber = state.Numbers[u];
+    bool changed = par->ListNumber != own || par->ListLevelInUse != used;
+    par->ListNumber = own;
     par->ListLevelInUse = used;
     if (par->ListLabel == nullptr) {
       par->ListLabel = std::make_unique<TPar>(&doc);
@@ -441,9 +573,10 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars) {
     }
     TParFormat labelFormat = par->Format;
     labelFormat.Alignment = 0;
-    if (!(label.Format == labelFormat) || label.LabelAlignment != level.Alignment) changed = true;
+    const std::uint8_t alignment = level.Alignment <= 2 ? level.Alignment : 0;
+    if (!(label.Format == labelFormat) || label.LabelAlignment != alignment) changed = true;
     label.Format = labelFormat;
-    label.LabelAlignment = level.Alignment <= 2 ? level.Alignment : 0;
+    label.LabelAlignment = alignment;
     label.LabelOwner = par;
     label.LabelShift = 0;
     label.SetFlagBits(ListLabelParFlag);

@@ -180,9 +180,10 @@ void FormatNumber(std::int32_t value, std::int32_t style, AnsiString& text);
 // Symbols repeat once for every four numbers, at most this many times.
 inline constexpr std::int32_t MaxSymbolRepeat = 1024;
 void FormatListNumber(std::int32_t value, std::int32_t format, AnsiString& text);
-// value as a paragraph list number in a level's number format: 0..4 as FormatNumber, 5
-// ordinal (1st), 6 cardinal words (One), 7 ordinal words (First) in primaryLanguage, 22 two
-// digits below 10, any other numbering format decimal; bullet formats and 255 the empty text.
+// value as a paragraph list number in a level's number format (Word's codes): 0..4 as
+// FormatNumber, 5 ordinal (1st), 6 cardinal words (One), 7 ordinal words (First) of the
+// magnitude in primaryLanguage, 22 two digits below 10; every other code, bullet formats and
+// 255 included, the empty text.
 void FormatLevelNumber(std::int32_t value, std::int32_t format, int primaryLanguage,
                        WideString& text);
 
@@ -218,13 +219,29 @@ void BuildLevelText(const TAutoList& list, int level,
                     const std::array<std::int32_t, ListLevelCount>& numbers, int primaryLanguage,
                     WideString& text);
 
-// Renumbers every list paragraph of the document (all stories; each story numbered on its
-// own, in paragraph order): ListLevelInUse, ListNumber and the label paragraph ListLabel
-// (UTF-16 character tags in the level's character format, then the follower: a tab, a space
-// or nothing; a picture bullet's label starts with the picture's tag), with LabelAlignment,
-// LabelOwner and LabelShift 0; label paragraphs carry ListLabelParFlag. Paragraphs outside any
-// known list lose their label. Fills each list's NumberedPars / NumberedCount. changedPars
-// (when given) receives the indexes of the paragraphs whose number or label changed, so that
-// the caller can lay them out again.
+// The preview text of a level for the list dialogs: each placeholder shows its level's start
+// value (a single-level list shows level 0's start + level, so that the nine previews count
+// up), in decimal for a Legal level or a bullet level's placeholder.
+void PreviewLevelNumbers(const TAutoList& list, int level, std::array<std::int32_t, ListLevelCount>& numbers);
+void FormatListNumberText(const TAutoList& list, int level, int primaryLanguage, WideString& text);
+
+// Renumbers the list paragraphs of the document (all stories; each story numbered on its own,
+// in paragraph order): ListLevelInUse, ListNumber and the label paragraph ListLabel (the
+// number's format tags, UTF-16 character tags, the tags back to the paragraph end's format,
+// then the follower: a tab, a space or nothing; a picture bullet's label holds the picture's
+// tag), with LabelAlignment, LabelOwner and LabelShift 0; label paragraphs carry
+// ListLabelParFlag. Paragraphs outside any known list lose their label. Fills each list's
+// NumberedPars / NumberedCount. changedPars (when given) receives the indexes of the
+// paragraphs whose number or label changed, so that the caller can lay them out again.
+//
+// A paragraph's number is its level's start after a restart (a paragraph of a higher level,
+// unless the level has NoRestart), one more than the last paragraph of its level otherwise;
+// deeper items met since the restart stand for an implied item of the level, so the next one
+// counts one on. Placeholders of other levels show the last number of that level since it
+// restarted, or its start value.
+//
+// Paragraphs before firstPar must be unchanged since the last renumbering: their numbers are
+// only read to rebuild the counters, and their labels are left alone, so that an edit costs a
+// label rebuild only for the paragraphs from the edit on.
 inline constexpr std::uint8_t ListLabelParFlag = 0x04;
-void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars = nullptr);
+void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars = nullptr, std::int32_t firstPar = 0);

@@ -82,6 +82,8 @@ class IOperationServices {
 
   // ---- lists, spelling
   virtual void UpdateListNumbers(TDoc& /*doc*/) {}
+  // After a change that left the paragraphs before firstPar as they were.
+  virtual void UpdateListNumbersFrom(TDoc& doc, std::int32_t /*firstPar*/) { UpdateListNumbers(doc); }
   virtual void RestartBackgroundSpellcheck(TDoc& /*doc*/) {}
 
   // ---- main window

@@ -457,7 +457,7 @@ class TSplitParOperation : public TSubOperation {
     }
     doc.RenumberPars(par_);
     doc.SetFlag(dsDocMapStale, true);
-    if (par->Format.List != 0) OperationServices().UpdateListNumbers(doc);
+    if (par->Format.List != 0) OperationServices().UpdateListNumbersFrom(doc, par_);
     OperationServices().RestartBackgroundSpellcheck(doc);
   }
 

@@ -15,6 +15,7 @@
 #include "document/FormatOperations.h"
 #include "document/FormatSubOperations.h"
 #include "document/InsertStream.h"
+#include "document/ListOperations.h"
 #include "document/Lists.h"
 #include "document/Operation.h"
 #include "document/OperationBodies.h"
@@ -608,6 +609,10 @@ void TDoc::EnsureTocStyles(TDoc* source1, TDoc* source2, TDoc* source3, const TG
 
 // ---------------------------------------------------------------------------------------------
 // Registration
+
+void IStyleSeams::ApplyList(TDoc& doc, TAutoList& list, const TCompoundFragment& paragraphs) {
+  ApplyListTo(doc, list, &paragraphs);
+}
 
 void RegisterStyleBodies(bool on) {
   auto reg = [on](TOperationCode code, TOperationBody body) { RegisterOperationBody(code, on ? std::move(body) : nullptr); };

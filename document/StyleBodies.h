@@ -29,7 +29,7 @@ class IStyleSeams {
     return nullptr;
   }
   // The paragraphs of the fragment take the list anew (TDoc.ApplyList).
-  virtual void ApplyList(TDoc& /*doc*/, TAutoList& /*list*/, const TCompoundFragment& /*paragraphs*/) {}
+  virtual void ApplyList(TDoc& doc, TAutoList& list, const TCompoundFragment& paragraphs);
 };
 inline platform::TServiceSlot<IStyleSeams> StyleSeamsSlot{"style seams", platform::PlainService};
 inline IStyleSeams& StyleSeams() { return StyleSeamsSlot.Get(); }

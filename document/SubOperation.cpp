@@ -376,7 +376,7 @@ void TInsDelOperation::InsertInParagraph() {
   CharCount = plain.Size();
   ReformatOne(doc, StartPar, line);
   Stream.Clear();
-  if (BelongsToList(*par) && PlainHasBreak(*par)) OperationServices().UpdateListNumbers(doc);
+  if (BelongsToList(*par) && PlainHasBreak(*par)) OperationServices().UpdateListNumbersFrom(doc, StartPar);
   MarkOutlineChange(doc, *par);
 }
 
@@ -442,7 +442,7 @@ void TInsDelOperation::DeleteInParagraph() {
       par->MarkChanged();
     ReformatOne(doc, StartPar, line);
   }
-  if (listNumbers) OperationServices().UpdateListNumbers(doc);
+  if (listNumbers) OperationServices().UpdateListNumbersFrom(doc, StartPar);
   MarkOutlineChange(doc, *par);
   RegisterStreamObjects(Stream, false);
 }
@@ -583,7 +583,7 @@ void TInsDelOperation::InsertAcrossParagraphs() {
     const std::int32_t top = std::min(EndPar, doc.ParCount() - 1);
     for (std::int32_t p = top; p >= StartPar; --p) {
       if (BelongsToList(*doc.Par(p))) {
-        OperationServices().UpdateListNumbers(doc);
+        OperationServices().UpdateListNumbersFrom(doc, StartPar);
         break;
       }
     }
@@ -698,7 +698,7 @@ void TInsDelOperation::DeleteAcrossParagraphs() {
 
   doc.StoryCounts[story] -= BreakCount;
   doc.SetFlag(dsSectionIndexStale, true);
-  if (listNumbers) OperationServices().UpdateListNumbers(doc);
+  if (listNumbers) OperationServices().UpdateListNumbersFrom(doc, StartPar);
   doc.RenumberPars(std::min(StartPar, std::max(doc.ParCount() - 1, 0)));
   RegisterStreamObjects(Stream, false);
   if (doc.SectionCount() != sectionsBefore) ApplyZoomModeAgain();

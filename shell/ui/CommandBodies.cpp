@@ -29,6 +29,7 @@
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/HeaderFooterCommands.h"
 #include "shell/ui/SectionCommands.h"
+#include "shell/ui/ListCommands.h"
 #include "shell/ui/MainForm.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
@@ -41,7 +42,7 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
     case TBlock::Objects: RunObjectsCommand(command, manager); break;
     case TBlock::Paragraph:
       if (TDoc* doc = manager.GetTargetDoc();
-          doc != nullptr && (RunStyleCommand(command, *doc) || RunParagraphCommand(command, *doc)))
+          doc != nullptr && (RunStyleCommand(command, *doc) || RunParagraphCommand(command, *doc) || RunListCommand(command, *doc, manager)))
         ShellServices().RequestUIUpdate();
       break;
     case TBlock::Font:
@@ -88,7 +89,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
     // The Font and Paragraph bodies are the ones built so far; of the Objects block the section
     // commands (the header and footer ones need a dialog, page numbers, or lie elsewhere).
     case TCommandBlock::Paragraph:
-    case TCommandBlock::Font: return HasFormatCommandBody(command);
+    case TCommandBlock::Font: return HasFormatCommandBody(command) || HasListCommandBody(command);
     case TCommandBlock::Objects: return HasSectionCommandBody(command);
     case TCommandBlock::Window:
     case TCommandBlock::Help: return false;

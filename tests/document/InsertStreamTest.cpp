@@ -244,7 +244,7 @@ TEST_F(InsertText, Utf16RunsByCodePageAndUnitsWithoutOne) {
 
 TEST_F(InsertText, SeamsStillOpen) {
   EXPECT_EQ(EditingSeams().OpenSeams(),
-            (std::vector<std::string>{"mark relocation", "field lookup", "styles", "lists", "pictures", "spelling"}));
+            (std::vector<std::string>{"mark relocation", "field lookup", "styles", "pictures", "spelling"}));
 }
 
 // The coverage of a family's font file, as fc-query reads it (the tests' fontconfig file is

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "document/Document.h"
+#include "document/Fields.h"
+#include "document/OperationBodies.h"
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
 #include "foundation/StrUtils.h"
@@ -239,8 +242,12 @@ TEST(ListsTest, FormatLevelNumberCoversParagraphFormats) {
   EXPECT_EQ(text, u"Three");
   FormatLevelNumber(4, nfLowerLetter, LANG_ENGLISH, text);
   EXPECT_EQ(text, u"d");
-  FormatLevelNumber(4, 14, LANG_ENGLISH, text);  // other numbering formats: decimal
-  EXPECT_EQ(text, u"4");
+  FormatLevelNumber(4, 14, LANG_ENGLISH, text);  // Word's other numbering codes: no text
+  EXPECT_EQ(text, u"");
+  FormatLevelNumber(7, nfDecimalZero, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"07");
+  FormatLevelNumber(-2, nfOrdinal, LANG_ENGLISH, text);  // words and ordinals: the magnitude
+  EXPECT_EQ(text, u"2nd");
   FormatLevelNumber(4, nfBullet, LANG_ENGLISH, text);
   EXPECT_EQ(text, u"");
   FormatLevelNumber(4, nfNone, LANG_ENGLISH, text);
@@ -441,4 +448,194 @@ TEST(ListsTest, UpdateListNumbersSimpleListAndDamagedLevels) {
   EXPECT_EQ(LabelText(*doc.Par(2)->ListLabel), u"(C)\t");
   EXPECT_EQ(doc.Par(2)->ListLevelInUse, 0);
   EXPECT_EQ(doc.Par(3)->ListLabel, nullptr);
+}
+
+namespace {
+
+// A multilevel list whose level n shows "<0>.<1>....<n>." in decimal with nothing after it.
+TOwnedPtr<TAutoList> OutlineList() {
+  auto list = NewAutoList();
+  for (int level = 0; level < ListLevelCount; ++level) {
+    TListLevel& l = list->Levels[static_cast<std::size_t>(level)];
+    l.Follow = lfNone;
+    for (int shown = 0; shown <= level; ++shown) {
+      l.Text += static_cast<char16_t>(shown);
+      l.Text += u'.';
+    }
+  }
+  return list;
+}
+
+std::vector<std::u16string> NumberLevels(TAutoList* setup, const std::vector<std::int32_t>& levels) {
+  TDoc doc(true);
+  TOwnedPtr<TAutoList> owned = OutlineList();
+  if (setup != nullptr) owned->Assign(*setup);
+  const std::int32_t h = AddList(doc, std::move(owned));
+  SetText(*doc.Par(0), "x");
+  doc.Par(0)->Format.List = h;
+  doc.Par(0)->Format.ListLevel = levels.front();
+  for (std::size_t i = 1; i < levels.size(); ++i) AddPar(doc, stMain, h, levels[i]);
+  UpdateListNumbers(doc);
+  std::vector<std::u16string> out;
+  for (std::int32_t p = 0; p < doc.ParCount(); ++p)
+    out.push_back(doc.Par(p)->ListLabel ? LabelText(*doc.Par(p)->ListLabel) : u"-");
+  return out;
+}
+
+}  // namespace
+
+TEST(ListsTest, NumberingRestartsImpliedItemsNoRestartAndLegal) {
+  struct Case {
+    const char* name;
+    void (*setup)(TAutoList&);
+    std::vector<std::int32_t> levels;
+    std::vector<std::u16string> labels;
+  };
+  const Case cases[] = {
+      {"deeper item between", nullptr, {0, 0, 1, 0}, {u"1.", u"2.", u"2.1.", u"3."}},
+      {"placeholders of the levels above", nullptr, {0, 0, 0, 1, 1}, {u"1.", u"2.", u"3.", u"3.1.", u"3.2."}},
+      {"a level-1 item first implies a level-0 item", nullptr, {1, 0}, {u"1.1.", u"2."}},
+      {"deeper items imply the parent", nullptr, {0, 2, 1}, {u"1.", u"1.1.1.", u"1.2."}},
+      {"a higher level restarts the placeholders of deeper ones", nullptr, {0, 1, 1, 0, 2},
+       {u"1.", u"1.1.", u"1.2.", u"2.", u"2.1.1."}},
+      {"NoRestart continues across higher levels", [](TAutoList& l) { l.Levels[1].NoRestart = 1; },
+       {0, 1, 1, 0, 1}, {u"1.", u"1.1.", u"1.2.", u"2.", u"2.3."}},
+      {"start values", [](TAutoList& l) { l.Levels[0].Start = 5; l.Levels[1].Start = 0; },
+       {0, 1, 0, 1}, {u"5.", u"5.0.", u"6.", u"6.0."}},
+      {"legal numbering shows the levels above in decimal",
+       [](TAutoList& l) {
+         l.Levels[0].NumberFormat = nfUpperRoman;
+         l.Levels[1].NumberFormat = nfLowerLetter;
+         l.Levels[2].Legal = 1;
+         l.Levels[2].NumberFormat = nfDecimalZero;
+       },
+       {0, 0, 1, 2}, {u"I.", u"II.", u"II.a.", u"2.1.01."}},
+      {"a level without a number shows nothing", [](TAutoList& l) { l.Levels[0].NumberFormat = nfNone; },
+       {0, 1}, {u".", u".1."}},
+      {"a simple list numbers every level as level 0", [](TAutoList& l) { l.Simple = true; },
+       {0, 3, 8, 1}, {u"1.", u"2.", u"3.", u"4."}},
+  };
+  for (const Case& c : cases) {
+    TAutoList setup;
+    setup.Assign(*OutlineList());
+    if (c.setup != nullptr) c.setup(setup);
+    EXPECT_EQ(NumberLevels(&setup, c.levels), c.labels) << c.name;
+  }
+}
+
+TEST(ListsTest, DamagedLevelTextsRenderWithoutPlaceholders) {
+  TAutoList setup;
+  setup.Assign(*OutlineList());
+  // Placeholder codes above 8 are kept as characters; a 255-item text is shown whole.
+  setup.Levels[0].Text = WideString{u'(', 9, 0, 12, u')'};
+  setup.Levels[1].Text.assign(255, 0);
+  const auto labels = NumberLevels(&setup, {0, 1});
+  EXPECT_EQ(labels[0], (std::u16string{u'(', 9, u'1', 12, u')'}));
+  EXPECT_EQ(labels[1], std::u16string(255, u'1'));
+}
+
+TEST(ListsTest, LabelFormatsFollowTheParagraphEnd) {
+  TDoc doc(true);
+  std::int32_t h = 0;
+  TAutoList* list = AddSimpleList(doc, nfBullet, WideString{u'\u2022'}, h);
+  list->Levels[0].Follow = lfTab;
+  list->Levels[0].CharFormat.FontSize = 40;
+  TMemory c;
+  AppendTag(c, cfBold, 1);
+  AppendTag(c, cfUnderline, 1);
+  c.AppendByte('x');
+  AppendTag(c, tcSpecialChar, pcParEnd);
+  doc.Par(0)->SetContent(c);
+  doc.Par(0)->Format.List = h;
+  UpdateListNumbers(doc);
+  // A bullet drops bold and underline; the level's size is put over the paragraph's.
+  TPar& label = *doc.Par(0)->ListLabel;
+  TCharFormat format;
+  label.GetCharFormatAt(0, format);
+  EXPECT_EQ(format.Bold, 0);
+  EXPECT_EQ(format.Underline, 0);
+  EXPECT_EQ(format.FontSize, 40);
+
+  // A number keeps the paragraph end's bold; the follower goes back to the paragraph end's
+  // format apart from the size.
+  list->Levels[0].NumberFormat = nfDecimal;
+  list->Levels[0].Text = WideString{0};
+  list->Levels[0].CharFormat.Italic = 1;
+  UpdateListNumbers(doc);
+  label.GetCharFormatAt(0, format);
+  EXPECT_EQ(format.Bold, 1);
+  EXPECT_EQ(format.Italic, 1);
+  EXPECT_EQ(format.Underline, 0);
+  label.GetCharFormatAt(1, format);
+  EXPECT_EQ(format.Bold, 1);
+  EXPECT_EQ(format.Italic, 0);
+  EXPECT_EQ(format.FontSize, 40);
+
+  // A numbered level without text and without a follower leaves the label empty.
+  list->Levels[0].NumberFormat = nfDecimal;
+  list->Levels[0].Text.clear();
+  list->Levels[0].Follow = lfNone;
+  UpdateListNumbers(doc);
+  EXPECT_EQ(doc.Par(0)->ListLabel->Content.Size(), 0);
+}
+
+TEST(ListsTest, PreviewTextShowsStartValues) {
+  TAutoList list;
+  list.Assign(*OutlineList());
+  list.Levels[0].Start = 3;
+  list.Levels[0].NumberFormat = nfUpperRoman;
+  list.Levels[1].NumberFormat = nfBullet;
+  WideString text;
+  FormatListNumberText(list, 1, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"III.1.");
+  list.Levels[1].Legal = 1;
+  FormatListNumberText(list, 1, LANG_ENGLISH, text);
+  EXPECT_EQ(text, u"3.1.");
+  list.Simple = true;
+  FormatListNumberText(list, 4, LANG_ENGLISH, text);  // level 0's start + the level
+  EXPECT_EQ(text, u"VII.");
+}
+
+// Renumbering from an edited paragraph on gives what a renumbering of the whole document gives.
+TEST(ListsTest, RenumberingFromAnEditMatchesAFullRecount) {
+  std::mt19937 random(58);
+  for (int round = 0; round < 40; ++round) {
+    TDoc doc(true);
+    TOwnedPtr<TAutoList> a = OutlineList();
+    a->Levels[2].NoRestart = 1;
+    const std::int32_t ha = AddList(doc, std::move(a));
+    const std::int32_t hb = AddList(doc, OutlineList());
+    const std::int32_t handles[] = {0, ha, hb};
+    SetText(*doc.Par(0), "x");
+    for (int i = 0; i < 30; ++i)
+      AddPar(doc, random() % 4 == 0 ? stFootnotes : stMain, handles[random() % 3], static_cast<std::int32_t>(random() % 4));
+    UpdateListNumbers(doc);
+    const std::int32_t edited = static_cast<std::int32_t>(random() % static_cast<unsigned>(doc.ParCount()));
+    doc.Par(edited)->Format.List = handles[random() % 3];
+    doc.Par(edited)->Format.ListLevel = static_cast<std::int32_t>(random() % 4);
+    std::vector<std::int32_t> changed;
+    UpdateListNumbers(doc, &changed, edited);
+    for (const std::int32_t p : changed) EXPECT_GE(p, edited);
+    changed.clear();
+    UpdateListNumbers(doc, &changed);
+    EXPECT_TRUE(changed.empty()) << "round " << round << " edited " << edited;
+  }
+}
+
+// The renumbering that edits ask for through the operation services: it used to be an empty
+// stand-in, so no edit changed a number.
+TEST(ListsTest, EditsRenumberThroughTheOperationServices) {
+  TFieldServicesScope services;
+  TDoc doc(true);
+  const std::int32_t h = AddList(doc, OutlineList());
+  SetText(*doc.Par(0), "x");
+  doc.Par(0)->Format.List = h;
+  AddPar(doc, stMain, h, 0);
+  AddPar(doc, stMain, h, 0);
+  OperationServices().UpdateListNumbers(doc);
+  EXPECT_EQ(LabelText(*doc.Par(2)->ListLabel), u"3.");
+  doc.Par(1)->Format.ListLevel = 1;
+  OperationServices().UpdateListNumbersFrom(doc, 1);
+  EXPECT_EQ(LabelText(*doc.Par(1)->ListLabel), u"1.1.");
+  EXPECT_EQ(LabelText(*doc.Par(2)->ListLabel), u"2.");
 }

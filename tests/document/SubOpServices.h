@@ -21,6 +21,7 @@ namespace subopfixture {
 
 struct RecordingOperations : TFieldOperationServices {
   void UpdateListNumbers(TDoc& /*doc*/) override { ++ListUpdates; }
+  void UpdateListNumbersFrom(TDoc& /*doc*/, std::int32_t /*firstPar*/) override { ++ListUpdates; }
   void RefreshPanelsLater(std::uint8_t panels) override { Panels |= panels; }
   int ListUpdates = 0;
   std::uint8_t Panels = 0;

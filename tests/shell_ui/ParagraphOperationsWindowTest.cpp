@@ -36,15 +36,7 @@ using shelluitest::TAcceptingSaveDialog;
 
 class ParagraphOperationsWindowTest : public shelluitest::CommandWindowFixture {
  protected:
-  // The document becomes these paragraphs, typed into the window.
-  void Type(const Strings& pars) {
-    QTest::keyClick(form, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form, Qt::Key_Delete);
-    for (std::size_t i = 0; i < pars.size(); ++i) {
-      if (i > 0) QTest::keyClick(form, Qt::Key_Return);
-      QTest::keyClicks(form, QString::fromStdString(pars[i]));
-    }
-  }
+  void Type(const Strings& pars) { TypeParagraphs(pars); }
   // Selects the paragraphs from the second to the fourth with the keyboard. The second
   // Shift+Down goes on from the end of a selection of a whole paragraph.
   void SelectMiddle() {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QTest>
 
 #include <cstdint>
 #include <cstdlib>
@@ -201,6 +202,16 @@ class CommandWindowFixture : public MainFormFixture {
     doc = Open("lo-plain.rtf", "plain.rtf");
     form = doc != nullptr ? TDocWindows::FormOf(*doc) : nullptr;
     HotKeyManager().LoadDefaultTable();
+  }
+
+  // The document becomes these paragraphs, typed into the window.
+  void TypeParagraphs(const std::vector<std::string>& pars) {
+    QTest::keyClick(form, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form, Qt::Key_Delete);
+    for (std::size_t i = 0; i < pars.size(); ++i) {
+      if (i > 0) QTest::keyClick(form, Qt::Key_Return);
+      QTest::keyClicks(form, QString::fromStdString(pars[i]));
+    }
   }
 
   TEditingBodiesScope editingBodies;

@@ -1,0 +1,49 @@
+// The List Gallery: the user's preset list formats, kept as the list definitions of a hidden
+// document and grouped by kind (simple bulleted, simple numbered, outline) with a default list
+// per kind. It is stored as RTF text (the setting "ListGallery"); a missing or damaged stored
+// gallery, or one that lacks a kind, gives way to the built-in gallery "LSTGAL".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/Lists.h"
+#include "platform/Core.h"
+
+// The built-in gallery as RTF: 19 lists (ids 65536-65554), one override each, no body text.
+const AnsiString& BuiltInListGalleryRtf();
+
+class TListGallery {
+ public:
+  // Loads the stored gallery (RTF text; empty for none), or the built-in one when useDefaults,
+  // when stored is empty or unreadable, or when it lacks a kind. Defaults out of range become 0.
+  void Load(const AnsiString& stored, bool useDefaults);
+  bool Loaded() const { return Doc != nullptr; }
+  // Frees the gallery and loads the built-in one (defaults 0, not modified).
+  void Restore();
+
+  // Gallery lists in gallery order.
+  std::int32_t Count() const;
+  TAutoList* List(std::int32_t index) const;
+  // Index of the first gallery list equal to list (start values compared); -1 when none.
+  std::int32_t Find(const TAutoList& list) const;
+  // The default list of a kind (lkBulleted, lkNumbered, lkMultilevel); nullptr when none.
+  TAutoList* DefaultList(int kind) const;
+  // Takes list (a definition of Doc) into the gallery after the last list of its kind.
+  void Add(TOwnedPtr<TAutoList> list);
+
+  std::unique_ptr<TDoc> Doc;
+  std::array<std::vector<TAutoList*>, 3> Groups;
+  std::array<std::int32_t, 3> Defaults{};  // "DefBulList", "DefNumList", "DefOutlList"
+  bool Modified = false;                   // "LstGal_Modified"
+
+ private:
+  bool LoadFrom(const AnsiString& rtf);
+  void Distribute();
+};
+
+// The program's gallery, loaded at its first use and kept until the program ends.
+TListGallery& ProgramListGallery();

@@ -1,0 +1,67 @@
+// The list operation bodies: putting paragraphs into a list and taking them out, deleting a
+// list from the document, giving paragraphs a copy of a list, turning list numbers into text,
+// finding a list that new list paragraphs should continue, merging lists that an insertion
+// brought in, and growing or shrinking the number font. Each body runs inside an operation
+// (the dispatcher's opcodes 50 to 57, one undo step named "Lists"); the document's lists are
+// renumbered by the sub-operations they add.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/Fragment.h"
+#include "document/Lists.h"
+
+// The paragraphs of the fragment (the selection when fragment is nullptr), each once, in order.
+std::vector<std::int32_t> FragmentParagraphs(const TDoc& doc, const TCompoundFragment* fragment);
+// The paragraph's style gives it a list.
+bool StyleControlsList(const TDoc& doc, std::int32_t par);
+
+// Puts the paragraphs into list (a definition of the document): runs of paragraphs of one
+// style (and, in a multilevel list, one level) take the list with the indents the list's
+// paragraphs at that level share in the story, else the level's own; typed bullets ("* ")
+// and typed numbers ("1. ") at their starts are removed. A multilevel list given to
+// listless paragraphs at 2 to 8 distinct indents first gives them levels by indent.
+// Paragraphs whose style carries a list are left alone.
+void ApplyListTo(TDoc& doc, TAutoList& list, const TCompoundFragment* fragment);
+// Takes the paragraphs out of their lists, with the indents of the nearest ordinary paragraph
+// of the same style (or the style's).
+void RemoveListFrom(TDoc& doc, const TCompoundFragment* fragment);
+// Every paragraph of list, in all stories, leaves it.
+void DeleteList(TDoc& doc, TAutoList& list);
+// The paragraphs take a new copy of list, with the per-level formats list's paragraphs share.
+// Returns the copy (one of the document's definitions).
+TAutoList* ApplyListCopy(TDoc& doc, TAutoList& list, const TCompoundFragment* fragment);
+// The numbers of list's paragraphs become ordinary text at their starts; the list is removed.
+void ConvertListToText(TDoc& doc, TAutoList& list);
+
+// Per level, what the paragraphs of list have in common: the paragraph format (style, list and
+// level NotSet) and the format of the paragraph marks where it differs from evenly formatted
+// text.
+void GetListLevelFormatting(TDoc& doc, const TAutoList& list, std::array<TParFormat, ListLevelCount>& parFormats,
+                            std::array<TCharFormat, ListLevelCount>& charFormats);
+// The paragraph indexes of list; scope 3 the headers and footers only, 0 main text and notes,
+// anything else all stories.
+std::vector<std::int32_t> ListParagraphs(const TDoc& doc, const TAutoList& list, int scope);
+// A style of the document refers to list.
+bool StyleUsesList(const TDoc& doc, const TAutoList& list);
+// Both indexes valid, a in a list and b in the same one.
+bool ParagraphsInSameList(const TDoc& doc, std::int32_t a, std::int32_t b);
+// Every paragraph of list (at level, unless level is NotSet or the list is single-level) lies
+// within a range of the selection.
+bool ListFullySelected(const TDoc& doc, const TAutoList& list, std::int32_t level);
+// An equal list of the same story that the paragraphs of fragment (the selection when nullptr
+// or only a caret) should join instead of list: bullets always, numbered lists next to them or
+// within the distance their own paragraphs keep; nullptr when none.
+TAutoList* FindContinuableList(TDoc& doc, const TAutoList& list, const TCompoundFragment* fragment);
+// After an insertion brought in the definitions inserted (appended to the document's), their
+// paragraphs inside range (the whole document when nullptr) join equal lists around them.
+void MergeInsertedLists(TDoc& doc, const std::vector<TAutoList*>& inserted, const TDocRange* range);
+// Grows or shrinks the number size of the list levels the selection uses; with apply false only
+// tells whether anything would change.
+bool ResizeListNumberFont(TDoc& doc, bool grow, bool apply);
+
+// Registers (or removes) the list opcodes' bodies.
+void RegisterListBodies(bool on);

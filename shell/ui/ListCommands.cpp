@@ -1,0 +1,289 @@
+#include "shell/ui/ListCommands.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "dialogs/ListDialog.h"
+#include "dialogs/ListGallery.h"
+#include "document/Dispatcher.h"
+#include "document/Document.h"
+#include "document/ListOperations.h"
+#include "document/OperationBodies.h"
+#include "document/Paragraph.h"
+#include "foundation/MessageBox.h"
+#include "foundation/StrUtils.h"
+#include "foundation/Styles.h"
+#include "platform/Sound.h"
+#include "resources/CommandIds.h"
+#include "shell/CommandManager.h"
+
+const char* const StyleControlledListMessage =
+    "The \"%s\" command formats lists directly. Accordingly, it cannot be used on the selected "
+    "bullets/numbers because these are style-controlled. In Quorvell, direct list formatting cannot be "
+    "used to override the list formatting characteristics of a style.\r\rIf you want to change the list "
+    "formatting characteristics of the selected paragraphs, please open the \"Format | Style...\" dialog, "
+    "select the associated \"%s\" style, click \"Modify > List\", and adjust the list formatting "
+    "characteristics of this style to your liking.\r\rWould you like to adjust the list formatting "
+    "characteristics of the \"%s\" style right now?";
+
+namespace {
+
+constexpr const char* StyleControlledSelectionMessage =
+    "The list format of the selected paragraphs is style-controlled. Direct formatting cannot be used to "
+    "override style-controlled list formatting.\r\rIf you want to change the list formatting "
+    "characteristics of the selected paragraphs, please open the \"Format | Style...\" dialog, select the "
+    "associated \"%s\" style, click \"Modify > List\", and adjust the list formatting characteristics of "
+    "this style to your liking.\r\rWould you like to adjust the list formatting characteristics of the "
+    "\"%s\" style right now?";
+
+AnsiString StyleName(const TDoc& doc, std::int32_t style) {
+  if (doc.Styles == nullptr || !doc.Styles->ValidIndex(style)) return AnsiString();
+  const TStyle& s = (*doc.Styles)[style];
+  return s.DisplayName.empty() ? s.Name : s.DisplayName;
+}
+
+AnsiString Fill(const char* pattern, const std::vector<AnsiString>& args) {
+  AnsiString out;
+  std::size_t next = 0;
+  for (const char* c = pattern; *c != 0; ++c) {
+    if (c[0] == '%' && c[1] == 's') {
+      if (next < args.size()) out += args[next++];
+      ++c;
+      continue;
+    }
+    out += *c;
+  }
+  return out;
+}
+
+// The selection's style lets lists be applied directly; otherwise the user is told (the style's
+// list editing is the style editor's).
+bool CheckListNotStyleControlled(TDoc& doc) {
+  const std::int32_t style = doc.SelParFormat.ParStyle;
+  if (style == NotSet || doc.Styles == nullptr || !doc.Styles->ValidIndex(style) || !(*doc.Styles)[style].HasList())
+    return true;
+  const AnsiString name = StyleName(doc, style);
+  ShowMessageBox(Fill(StyleControlledSelectionMessage, {name, name}), mkConfirmation, mbsYesNo);
+  return false;
+}
+
+// The first list paragraph of the selection, or -1.
+std::int32_t FirstListParagraph(const TDoc& doc) {
+  for (const std::int32_t p : FragmentParagraphs(doc, nullptr))
+    if (ResolveList(doc, doc.Par(p)->Format.List) != nullptr) return p;
+  return -1;
+}
+
+// A direct list command's list, or nullptr when there is none or its style controls it (the
+// user has been told).
+TAutoList* DirectCommandList(TDoc& doc, TCommandId command, TCommandManager& manager) {
+  const std::int32_t par = FirstListParagraph(doc);
+  if (par < 0) return nullptr;
+  TAutoList* list = ResolveList(doc, doc.Par(par)->Format.List);
+  if (!StyleUsesList(doc, *list)) return list;
+  std::int32_t style = doc.Par(par)->Format.ParStyle;
+  const std::int32_t handle = doc.Par(par)->Format.List;
+  if (doc.Styles == nullptr || !doc.Styles->ValidIndex(style) || (*doc.Styles)[style].ParFormat.List != handle) {
+    for (int i = 0; doc.Styles != nullptr && i < doc.Styles->Count(); ++i)
+      if ((*doc.Styles)[i].ParFormat.List == handle) {
+        style = i;
+        break;
+      }
+  }
+  const AnsiString name = StyleName(doc, style);
+  ShowMessageBox(Fill(StyleControlledListMessage, {manager.GetHint(command, false, true, false), name, name}), mkConfirmation, mbsYesNo);
+  return nullptr;
+}
+
+int GalleryKind(TCommandId command) {
+  return command == cmBullets ? lkBulleted : command == cmNumbering ? lkNumbered : lkMultilevel;
+}
+
+// Bullets, Numbering, Outline list: the kind's default gallery list, or off again when the
+// selection already has a list of that kind.
+void RunGalleryList(TDoc& doc, TCommandId command) {
+  if (!CheckListNotStyleControlled(doc)) return;
+  TListGallery& gallery = ProgramListGallery();
+  gallery.Load(AnsiString(), false);
+  TAutoList* entry = gallery.DefaultList(GalleryKind(command));
+  const TParFormat& pf = doc.SelParFormat;
+  const TAutoList* current = ResolveList(doc, pf.List);
+  bool apply = entry != nullptr;
+  if (apply && current != nullptr && pf.ListLevel != NotSet && pf.ListLevel >= 0 && pf.ListLevel < ListLevelCount) {
+    if (command == cmBullets)
+      apply = !current->IsBulletLevel(pf.ListLevel);
+    else if (command == cmNumbering)
+      apply = !current->IsNumberedLevel(pf.ListLevel);
+    else
+      apply = current->Simple;
+  }
+  if (!apply) {
+    doc.ExecuteOperation(ocRemoveList, nullptr);
+    return;
+  }
+  TAutoList* use = nullptr;
+  for (const auto& list : doc.Lists)
+    if (list != nullptr && list->SameAs(*entry, false) && !StyleUsesList(doc, *list)) {
+      use = list.get();
+      break;
+    }
+  if (use == nullptr) {
+    auto copy = NewAutoList();
+    if (command == cmBullets)
+      copy->CopyInto(*entry, doc);
+    else
+      copy->Assign(*entry);
+    use = copy.get();
+    AddList(doc, std::move(copy));
+  }
+  TApplyListParams params;
+  params.List = use;
+  doc.ExecuteOperation(ocApplyList, &params);
+  if (command == cmBullets) platform::PlaySoundEvent(4100);
+}
+
+// Start a new list (a copy of the selection's) or resume the previous equal list.
+void RunStartOrResume(TDoc& doc, TCommandId command) {
+  TAutoList* current = ResolveList(doc, doc.SelParFormat.List);
+  if (current == nullptr) return;
+  const std::int32_t handle = doc.SelParFormat.List;
+  TAutoList* target = nullptr;
+  std::unique_ptr<TCompoundFragment> selection = doc.CreateSelectionFragment();
+  TDocRange bounds;
+  selection->GetBounds(bounds);
+  const int story = doc.StoryOf(bounds.Start.Par);
+  if (command == cmStartNewList) {
+    auto copy = NewAutoList();
+    copy->Assign(*current);
+    target = copy.get();
+    AddList(doc, std::move(copy));
+  } else {
+    for (std::int32_t p = bounds.Start.Par - 1; p >= doc.StoryStart(story) && target == nullptr; --p) {
+      TAutoList* list = ResolveList(doc, doc.Par(p)->Format.List);
+      if (list != nullptr && list != current && list->SameAs(*current, true)) target = list;
+    }
+    if (target == nullptr) return;
+  }
+  TParFormat format;
+  ClearParFormat(format);
+  format.List = doc.ListHandles.HandleOf(target);
+  TFormatParagraphsParams params;
+  params.Format = format;
+  TCompoundFragment pars;
+  if (!doc.HasSelection()) {
+    // Every paragraph of the list from the caret (start) or the story's start (resume) on.
+    pars.SetCount(0);
+    const std::int32_t from = command == cmStartNewList ? bounds.Start.Par : doc.StoryStart(story);
+    for (std::int32_t p = from; p <= doc.StoryEnd(story); ++p)
+      if (doc.Par(p)->Format.List == handle)
+        pars.InsertRange(pars.Count(), TDocRange{TDocPosition{p, 0, 0, 0}, TDocPosition{p, doc.Par(p)->CharCount(), 0, 0}});
+    if (pars.Count() == 0) return;
+    params.Fragment = &pars;
+  } else {
+    params.Fragment = selection.get();
+  }
+  doc.ExecuteOperation(ocFormatParagraphs, &params);
+}
+
+// Selects every paragraph of the caret's story in the selection's list (at its level).
+void RunSelectList(TDoc& doc, TCommandId command) {
+  const std::int32_t handle = doc.SelParFormat.List;
+  const std::int32_t level = doc.SelParFormat.ListLevel;
+  if (ResolveList(doc, handle) == nullptr) return;
+  const int story = doc.StoryOf(std::clamp(doc.Caret.Par, 0, doc.ParCount() - 1));
+  bool first = true;
+  for (std::int32_t p = doc.StoryStart(story); p <= doc.StoryEnd(story); ++p) {
+    const TParFormat& f = doc.Par(p)->Format;
+    if (f.List != handle || (command == cmSelectListLevel && f.ListLevel != level)) continue;
+    doc.SetSelection(p, 0, p, doc.Par(p)->CharCount(), first ? 2 : 4);
+    first = false;
+  }
+  doc.UpdateSelectionFormat();
+}
+
+// The List dialog on the selection's list: the chosen list replaces the whole list's definition,
+// or is applied (an equal list of the document when there is one).
+void RunListDialog(TDoc& doc) {
+  TAutoList* current = ResolveList(doc, doc.SelParFormat.List);
+  std::int32_t level = doc.SelParFormat.ListLevel == NotSet ? 0 : doc.SelParFormat.ListLevel;
+  if (!CheckListNotStyleControlled(doc)) return;
+  TOwnedPtr<TAutoList> chosen;
+  std::uint8_t applyTo = 0;
+  if (!ExecuteListDialog(doc, current, level, "List", chosen, current != nullptr ? &applyTo : nullptr)) return;
+  if (chosen == nullptr) {
+    doc.ExecuteOperation(ocRemoveList, nullptr);
+    return;
+  }
+  if (current != nullptr && current->SameAs(*chosen, false)) return;
+  if (current != nullptr && applyTo == 1) {
+    TReplaceListDefinitionParams params;
+    params.DocList = current;
+    params.NewDefinition = chosen.get();
+    doc.ExecuteOperation(ocReplaceListDefinition, &params);
+    return;
+  }
+  TAutoList* use = nullptr;
+  for (const auto& list : doc.Lists)
+    if (list != nullptr && list->SameAs(*chosen, false) && !StyleUsesList(doc, *list)) use = list.get();
+  if (use == nullptr) {
+    use = chosen.get();
+    AddList(doc, std::move(chosen));
+  }
+  TApplyListParams params;
+  params.List = use;
+  doc.ExecuteOperation(ocApplyList, &params);
+}
+
+}  // namespace
+
+bool HasListCommandBody(TCommandId command) {
+  switch (command) {
+    case cmList:
+    case cmBullets:
+    case cmNumbering:
+    case cmOutlineList: return FindOperationBody(ocApplyList) != nullptr;
+    case cmStartNewList:
+    case cmResumePreviousList:
+    case cmListSelectWholeList:
+    case cmSelectListLevel: return true;
+    case cmDecreaseBulletNumberSize:
+    case cmIncreaseBulletNumberSize: return FindOperationBody(ocResizeListNumberFont) != nullptr;
+    case cmRemoveBulletsNumbers: return FindOperationBody(ocRemoveList) != nullptr;
+    case cmListConvertToManualList: return FindOperationBody(ocConvertListToText) != nullptr;
+    default: return false;
+  }
+}
+
+bool RunListCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
+  if (!HasListCommandBody(command)) return false;
+  switch (command) {
+    case cmList: RunListDialog(doc); break;
+    case cmBullets:
+    case cmNumbering:
+    case cmOutlineList: RunGalleryList(doc, command); break;
+    case cmStartNewList:
+    case cmResumePreviousList: RunStartOrResume(doc, command); break;
+    case cmListSelectWholeList:
+    case cmSelectListLevel: RunSelectList(doc, command); break;
+    case cmDecreaseBulletNumberSize:
+    case cmIncreaseBulletNumberSize:
+      if (DirectCommandList(doc, command, manager) != nullptr) {
+        TResizeListNumberFontParams params;
+        params.Grow = command == cmIncreaseBulletNumberSize ? 1 : 0;
+        doc.ExecuteOperation(ocResizeListNumberFont, &params);
+      }
+      break;
+    case cmRemoveBulletsNumbers:
+      if (DirectCommandList(doc, command, manager) != nullptr) doc.ExecuteOperation(ocRemoveList, nullptr);
+      break;
+    case cmListConvertToManualList:
+      if (TAutoList* list = ResolveList(doc, doc.SelParFormat.List)) {
+        TConvertListToTextParams params;
+        params.List = list;
+        doc.ExecuteOperation(ocConvertListToText, &params);
+      }
+      break;
+    default: return false;
+  }
+  return true;
+}
