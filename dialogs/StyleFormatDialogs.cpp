@@ -1,6 +1,7 @@
 #include "dialogs/StyleFormatDialogs.h"
 
 #include "dialogs/FontDialog.h"
+#include "dialogs/ListDialog.h"
 #include "dialogs/ParagraphDialog.h"
 #include "dialogs/TabsDialog.h"
 #include "document/Document.h"
@@ -26,6 +27,18 @@ class TProgramStyleFormatDialogs final : public IStyleFormatDialogs {
     TTabsSettings edited{doc.DefaultTab, tabTable};
     if (!RunTabsDialog(parent, edited, *TabManager(), NotSet, true)) return false;
     tabTable = edited.TabTable;
+    return true;
+  }
+
+  // The style's list: the definition chosen becomes one of the document's lists (the style
+  // editor puts the document's lists back when it is cancelled); "none" gives 0.
+  bool EditList(QWidget* parent, TDoc& doc, const TStyle& /*style*/, std::int32_t /*styleIndex*/, std::int32_t& list,
+                std::int32_t& level) override {
+    TOwnedPtr<TAutoList> chosen;
+    std::int32_t edited = level;
+    if (!ExecuteListDialog(doc, ResolveList(doc, list), edited, "List", chosen, nullptr, parent)) return false;
+    level = edited;
+    list = chosen == nullptr ? 0 : AddList(doc, std::move(chosen));
     return true;
   }
 };

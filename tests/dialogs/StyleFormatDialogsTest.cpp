@@ -1,6 +1,9 @@
-// The style editor's Font, Paragraph and Tabs buttons open the program's own dialogs: what OK
+// The style editor's Font, Paragraph, Tabs and List buttons open the program's own dialogs: what OK
 // leaves in each comes back for the style, and Cancel leaves it as it was.
+#include <QDialog>
+
 #include "dialogs/FontDialog.h"
+#include "dialogs/ListDialog.h"
 #include "dialogs/ParagraphDialog.h"
 #include "dialogs/StyleFormatDialogs.h"
 #include "dialogs/TabsDialog.h"
@@ -55,6 +58,16 @@ TEST_F(StyleDialogTest, TheFormatButtonsOpenTheProgramsDialogs) {
   ASSERT_TRUE(dialogs.EditTabs(nullptr, *doc, table));
   ASSERT_GE(table, 0);
   EXPECT_EQ(TabManager()->Table(table)->Count(), 1);
+
+  // The List dialog's answer is one of the document's lists, or none; Cancel keeps the list.
+  std::int32_t list = 0, level = 0;
+  WhenShown<QDialog>([&](QDialog& form) { form.accept(); });
+  ASSERT_TRUE(dialogs.EditList(nullptr, *doc, (*doc->Styles)[styletest::Body], styletest::Body, list, level));
+  EXPECT_EQ(list == 0, ResolveList(*doc, list) == nullptr);
+  const std::int32_t kept = list;
+  WhenShown<QDialog>([&](QDialog& form) { form.reject(); });
+  EXPECT_FALSE(dialogs.EditList(nullptr, *doc, (*doc->Styles)[styletest::Body], styletest::Body, list, level));
+  EXPECT_EQ(list, kept);
 }
 
 }  // namespace
