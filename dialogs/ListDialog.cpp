@@ -70,7 +70,7 @@ std::vector<TNumberStyle> NumberStyles() {
 class TListForm : public QDialog {
  public:
   TListForm(TDoc& doc, const TAutoList* list, int level, const AnsiString& caption, bool applyTo, QWidget* parent)
-      : QDialog(parent), doc_(doc), level_(std::clamp(level, 0, ListLevelCount - 1)) {
+      : QDialog(parent), level_(std::clamp(level, 0, ListLevelCount - 1)) {
     setObjectName("ListForm");
     setWindowTitle(QString::fromStdString(caption));
     TListGallery& gallery = ProgramListGallery();
@@ -302,7 +302,6 @@ class TListForm : public QDialog {
     text_->setFocus();
   }
 
-  TDoc& doc_;
   std::array<TOwnedPtr<TAutoList>, 3> working_;
   int kind_ = lkNumbered;
   int level_ = 0;

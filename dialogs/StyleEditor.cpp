@@ -254,7 +254,7 @@ bool TEditStyleForm::CheckAndAccept() {
   style_.DisplayName = QToAnsi(NameEdit->text());
   style_.Name = style_.DisplayName;
   const AnsiString& name = style_.DisplayName;
-  auto refuse = [this](QWidget* focus, const AnsiString& text) {
+  auto refuse = [](QWidget* focus, const AnsiString& text) {
     ShowInformation(text);
     focus->setFocus();
     return false;
