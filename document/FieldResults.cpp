@@ -341,6 +341,10 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
       WideString value = evaluator.Evaluate(f);
       const auto cr = value.find(u'\r');
       if (cr != WideString::npos) value.resize(cr);
+      // Control characters of an instruction (a foreign file's) are no text of a result: in
+      // the paragraph they would stand for content tags.
+      value.erase(std::remove_if(value.begin(), value.end(), [](char16_t c) { return c < 0x20 && c != u'\t'; }),
+                  value.end());
       if (value.empty()) value = u"(None)";
       f.Result = value;
       const WideString old = CurrentResult(doc, info.Range);

@@ -123,6 +123,18 @@ TEST_F(FieldResultsTest, PagesRestartingSectionsAndPageReferences) {
   EXPECT_EQ(Result(*doc, *above), "above");
 }
 
+// Control characters of a property or an instruction are no text of a result: in the
+// paragraph they would stand for content tags, which undo then could not take back.
+TEST_F(FieldResultsTest, ControlCharactersAreLeftOutOfResults) {
+  auto doc = NewDoc({"x"});
+  WideString title = u"t\x01it\x14le\x03\tend";
+  title.insert(2, 1, u'\0');
+  doc->Props.Title = title;
+  EXPECT_EQ(Shown(*doc, 15, ""), "title\tend");
+  doc->Undo(false);
+  EXPECT_EQ(Texts(*doc)[0], "x\x02");
+}
+
 TEST_F(FieldResultsTest, AnUnchangedResultIsLeftAloneAndAChangedOneReplacedUndoably) {
   auto doc = NewDoc({"ab"});
   doc->Props.FileSize = 12;
