@@ -1,5 +1,5 @@
 // The editing dialogs built so far behind the Edit and Insert commands that need them: the
-// Date and Time dialog (DateTimeDialog.cpp) and Paste Special (PasteSpecialDialog.cpp).
+// Date and Time dialog (DateTimeDialog.cpp) and Paste Special (PasteAsDialog.cpp).
 #pragma once
 
 #include "shell/CommandServices.h"

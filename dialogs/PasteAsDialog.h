@@ -30,4 +30,4 @@ class TPasteSpecialForm : public TStdDlgForm {
 };
 
 // True on OK with a format chosen (kept as the last one).
-bool RunPasteSpecialDialog(QWidget* parent, platform::TClipFormat& format);
+bool RunPasteAsDialog(QWidget* parent, platform::TClipFormat& format);

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/PasteSpecialDialog.h"
+#include "dialogs/PasteAsDialog.h"
 #include "docmanager/ClipboardManager.h"
 #include "foundation/Options.h"
 #include "foundation/ui/DlgButtons.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-class PasteSpecialDialogTest : public dialogtest::DialogFixture {
+class PasteAsDialogTest : public dialogtest::DialogFixture {
  protected:
   void Offer(const std::vector<std::pair<std::string, std::string>>& offers) { clipboard.SetForeignContent(offers); }
   static std::vector<QString> Names(const TPasteSpecialForm& form) {
@@ -35,7 +35,7 @@ class PasteSpecialDialogTest : public dialogtest::DialogFixture {
   platform::TScopedService<TClipboardManager> managerScope{ClipboardManagerSlot, manager};
 };
 
-TEST_F(PasteSpecialDialogTest, ListsWhatTheClipboardHoldsAndSelectsTheLastChoice) {
+TEST_F(PasteAsDialogTest, ListsWhatTheClipboardHoldsAndSelectsTheLastChoice) {
   Offer({{"text/rtf", "{\\rtf1 x}"}, {"text/plain;charset=utf-8", "x"}, {"image/x-emf", "EMF"}});
   Options()->Internal.PasteSpec_Fmt = static_cast<std::int32_t>(platform::CF_UNICODETEXT);
   TPasteSpecialForm form(nullptr);
@@ -47,7 +47,7 @@ TEST_F(PasteSpecialDialogTest, ListsWhatTheClipboardHoldsAndSelectsTheLastChoice
   EXPECT_EQ(Options()->Internal.PasteSpec_Fmt, static_cast<std::int32_t>(manager.RtfFormat()));
 }
 
-TEST_F(PasteSpecialDialogTest, BitmapAloneIsListedAndChosenAndAChangeRefillsTheList) {
+TEST_F(PasteAsDialogTest, BitmapAloneIsListedAndChosenAndAChangeRefillsTheList) {
   Offer({{"image/png", "PNG"}});
   TPasteSpecialForm form(nullptr);
   EXPECT_EQ(Names(form), std::vector<QString>{"Bitmap"});

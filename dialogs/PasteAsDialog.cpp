@@ -1,4 +1,4 @@
-#include "dialogs/PasteSpecialDialog.h"
+#include "dialogs/PasteAsDialog.h"
 
 #include "dialogs/EditDialogServices.h"
 
@@ -75,7 +75,7 @@ void TPasteSpecialForm::DlgButtonsClick(QObject* sender) {
   TStdDlgForm::DlgButtonsClick(sender);
 }
 
-bool RunPasteSpecialDialog(QWidget* parent, platform::TClipFormat& format) {
+bool RunPasteAsDialog(QWidget* parent, platform::TClipFormat& format) {
   TPasteSpecialForm form(parent);
   PlaceDialogWhenShown(&form);
   if (form.exec() != mrOk) return false;
@@ -85,5 +85,5 @@ bool RunPasteSpecialDialog(QWidget* parent, platform::TClipFormat& format) {
 
 void TEditDialogServices::PasteSpecial(TDoc& doc) {
   platform::TClipFormat format = 0;
-  if (RunPasteSpecialDialog(nullptr, format)) ClipboardServices().PasteFormat(doc, static_cast<std::int32_t>(format));
+  if (RunPasteAsDialog(nullptr, format)) ClipboardServices().PasteFormat(doc, static_cast<std::int32_t>(format));
 }
