@@ -1,0 +1,279 @@
+#include "dialogs/SectionPanel.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <string>
+
+#include "dialogs/PageSettingsDialog.h"
+#include "dialogs/SectPropBox.h"
+#include "docmanager/SectionDescription.h"
+#include "document/Dispatcher.h"
+#include "document/Document.h"
+#include "document/InsertStream.h"
+#include "document/PostActions.h"
+#include "document/Section.h"
+#include "foundation/Options.h"
+#include "foundation/ui/Forms.h"
+#include "foundation/ui/Menus.h"
+#include "resources/CommandIds.h"
+#include "shell/CommandManager.h"
+#include "view/Page.h"
+#include "view/Pagination.h"
+
+namespace {
+
+constexpr int ItemHeight = 18;
+
+QFont PageFont(bool bold) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSize(8);
+  font.setBold(bold);
+  return font;
+}
+
+// The page setup given to the section, as one undoable operation.
+void ChangeSectionPageSettings(TDoc& doc, const TSection& section, const TPageSetup& setup) {
+  TChangePageSettingsParams params;
+  params.Changes = setup;
+  params.Range.Start = TDocPosition{section.FirstPar, 0, 0, 0};
+  params.Range.End = TDocPosition{section.LastPar, ParCharCount(doc, section.LastPar), 0, 0};
+  doc.ExecuteOperation(ocChangePageSettings, &params);
+}
+
+// Some page of the completed pagination shows the container as its header or footer. While
+// the pagination is not complete (the document's window completes it in the background), the
+// container counts as shown: the page asks again at the next refresh.
+bool ContainerOnSomePage(TDoc& doc, const TField& container) {
+  if (view::Pages(doc).empty() || !view::IsPaginationComplete(doc)) return true;
+  for (const auto& page : view::Pages(doc))
+    if (page != nullptr && (page->HeaderContainer == &container || page->FooterContainer == &container)) return true;
+  return false;
+}
+
+}  // namespace
+
+TSectionPanel::TSectionPanel(QWidget* parent) : TSidePanelPage(parent) {
+  setFont(PageFont(false));
+  sectionsLabel_ = new QLabel(QStringLiteral("Sections:"), this);
+  sectionsLabel_->setFont(PageFont(true));
+  list_ = new QListWidget(this);
+  list_->setUniformItemSizes(true);
+  list_->setProperty("commandTag", cmGoToPanelSectionStart);
+  propertiesLabel_ = new QLabel(QStringLiteral("Section properties:"), this);
+  propertiesLabel_->setFont(PageFont(true));
+  box_ = new TSectPropBox(this);
+  box_->LinkClicked = [this](std::int32_t code) { RunLink(code); };
+  box_->HotAreaDoubleClicked = [this](std::int32_t code) { RunLink(code); };
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (filling_ || doc_ == nullptr) return;
+    if (row >= 0 && row < static_cast<int>(items_.size())) doc_->PanelSection = items_[static_cast<std::size_t>(row)];
+    Refresh();
+  });
+  connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
+    if (doc_ != nullptr) CommandManager().Execute(cmGoToPanelSectionStart);
+  });
+}
+
+void TSectionPanel::resizeEvent(QResizeEvent* /*event*/) {
+  const int w = width();
+  const int h = height();
+  sectionsLabel_->setGeometry(2, 0, w - 4, 16);
+  const int listHeight = std::max(ItemHeight, std::min(100, h * 40 / 100) / ItemHeight * ItemHeight + 4);
+  list_->setGeometry(2, 17, w - 4, listHeight);
+  const int labelTop = 17 + listHeight + 2;
+  propertiesLabel_->setGeometry(2, labelTop, w - 4, 16);
+  const int lineHeight = std::max(1, box_->LineHeight());
+  const int visible = std::max(1, (h - labelTop - 27) / lineHeight);
+  box_->SetVisibleLines(visible);
+  box_->setGeometry(2, labelTop + 17, w - 4, visible * lineHeight + 8);
+  box_->Arrange();
+}
+
+int TSectionPanel::HighlightedSection() const {
+  const int row = list_->currentRow();
+  return doc_ != nullptr && row >= 0 && row < static_cast<int>(items_.size()) ? row : -1;
+}
+
+TSection* TSectionPanel::Highlighted() const {
+  const int row = HighlightedSection();
+  return row >= 0 && row < doc_->SectionCount() ? doc_->Sections[static_cast<std::size_t>(row)].get() : nullptr;
+}
+
+void TSectionPanel::ForgetItems() {
+  filling_ = true;
+  items_.clear();
+  list_->clear();
+  filling_ = false;
+  doc_ = nullptr;
+}
+
+void TSectionPanel::RefreshPage(TSidePanelRefresh& refresh) {
+  if (refresh.Doc == nullptr) return;
+  FillSectionsPage(refresh);
+}
+
+void TSectionPanel::Refresh() {
+  if (RequestRefresh) {
+    RequestRefresh();
+    return;
+  }
+  if (doc_ == nullptr) return;
+  TSidePanelRefresh refresh;
+  refresh.Doc = doc_;
+  FillSectionsPage(refresh);
+}
+
+// The remembered section when it is still there; else the one section of the header or
+// footer being edited, of the selection or of the caret; -1 when that is not exactly one.
+std::int32_t TSectionPanel::FindHighlight(TDoc& doc) const {
+  if (doc.PanelSection != nullptr)
+    for (std::int32_t i = 0; i < doc.SectionCount(); ++i)
+      if (doc.Sections[static_cast<std::size_t>(i)].get() == doc.PanelSection) return i;
+  std::vector<TSection*> sections;
+  if (doc.EditedHeaderFooter != nullptr) {
+    if (TSection* s = ReformatServices().SectionOfPage(doc, doc.EditedPage)) sections.push_back(s);
+  } else if (doc.HasSelection()) {
+    sections = doc.GetSectionsOfFragment(doc.Selection);
+  } else if (TSection* s = doc.SectionOf(doc.Caret.Par)) {
+    sections.push_back(s);
+  }
+  return sections.size() == 1 ? sections.front()->SectionIndex : -1;
+}
+
+void TSectionPanel::FillSectionsPage(TSidePanelRefresh& refresh) {
+  TDoc& doc = *refresh.Doc;
+  doc.UpdateSectionIndex();
+  const std::int32_t count = doc.SectionCount();
+  bool rebuild = refresh.SectionsChanged || &doc != doc_ || static_cast<std::int32_t>(items_.size()) != count;
+  for (std::int32_t i = 0; !rebuild && i < count; ++i)
+    rebuild = items_[static_cast<std::size_t>(i)] != doc.Sections[static_cast<std::size_t>(i)].get();
+  doc_ = &doc;
+  const std::int32_t highlight = FindHighlight(doc);
+  filling_ = true;
+  if (rebuild) {
+    list_->setUpdatesEnabled(false);
+    list_->clear();
+    items_.clear();
+    items_.reserve(static_cast<std::size_t>(count));
+    QStringList names;
+    names.reserve(count);
+    for (std::int32_t i = 0; i < count; ++i) {
+      items_.push_back(doc.Sections[static_cast<std::size_t>(i)].get());
+      names.push_back(QStringLiteral("Section %1").arg(i + 1));
+    }
+    list_->addItems(names);
+    for (int i = 0; i < list_->count(); ++i) list_->item(i)->setSizeHint(QSize(0, ItemHeight));
+    list_->setUpdatesEnabled(true);
+    refresh.SectionsChanged = false;
+  }
+  if (list_->currentRow() != highlight) list_->setCurrentRow(highlight);
+  if (highlight >= 0) list_->scrollToItem(list_->item(highlight));
+  filling_ = false;
+
+  if (highlight < 0) {
+    box_->SetText(NoSectionSelectedText, palette().color(QPalette::Disabled, QPalette::Text));
+    return;
+  }
+  TSectionDescriptionOptions options;
+  options.ExpandedParts = Options()->Internal.SectMan_PropCategories;
+  options.ContainerShown = [&doc](const TField& container) { return ContainerOnSomePage(doc, container); };
+  AnsiString text;
+  BuildSectionDescription(doc, highlight, text, options);
+  box_->SetText(text, palette().color(QPalette::WindowText));
+}
+
+void TSectionPanel::HighlightSection(int index) {
+  if (doc_ == nullptr || index < 0 || index >= doc_->SectionCount()) return;
+  doc_->PanelSection = doc_->Sections[static_cast<std::size_t>(index)].get();
+  Refresh();
+}
+
+void TSectionPanel::ToggleSetupFlag(std::int32_t code) {
+  TSection* section = Highlighted();
+  if (section == nullptr) return;
+  doc_->PanelSection = section;
+  CommandManager().Execute(cmGoToPanelSection);
+  TPageSetup setup = section->PageSetup;
+  std::uint8_t& flag = code == slMirrorMargins      ? setup.MirrorMargins
+                       : code == slSuppressEndnotes ? setup.NoEndnotesHere
+                       : code == slDifferentFirstPage ? setup.TitlePage
+                                                      : setup.FacingPages;
+  flag = flag != 0 ? 0 : 1;
+  ChangeSectionPageSettings(*doc_, *section, setup);
+}
+
+void TSectionPanel::RunPageSettings(bool paper) {
+  TSection* section = Highlighted();
+  if (section == nullptr) return;
+  doc_->PanelSection = section;
+  CommandManager().Execute(cmGoToPanelSection);
+  TPageFormatForm form(nullptr, *doc_, section->PageSetup, psOnlyThisSection);
+  form.Pages->setCurrentIndex(paper ? 1 : 0);
+  PlaceDialogWhenShown(&form);
+  if (form.exec() != mrOk) return;
+  ChangeSectionPageSettings(*doc_, *section, form.Setup);
+}
+
+void TSectionPanel::ShowBreakMenu(bool before) {
+  TSection* section = Highlighted();
+  if (section == nullptr) return;
+  TDoc& doc = *doc_;
+  if (doc.EditedHeaderFooter != nullptr) CommandManager().Execute(cmHeaderAndFooter);
+  doc.PanelSection = section;
+  const std::int32_t par = before ? section->FirstPar - 1 : section->LastPar;
+  if (par < 0) return;
+  doc.SetCaret(par, std::max(0, ParCharCount(doc, par) - 1), 0, 0);
+  doc.PanelSection = section;
+  QMenu menu(this);
+  LoadMenuResource(&menu, "SECTBREAK", true);
+  for (QAction* action : menu.actions()) action->setEnabled(CommandManager().IsEnabled(CommandOf(action)));
+  QAction* chosen = menu.exec(QCursor::pos());
+  if (chosen != nullptr) CommandManager().Execute(CommandOf(chosen));
+}
+
+void TSectionPanel::RunLink(std::int32_t code) {
+  if (doc_ == nullptr) return;
+  if (code >= 0 && code < DescriptionParts) {
+    std::uint8_t& parts = Options()->Internal.SectMan_PropCategories;
+    parts = static_cast<std::uint8_t>(parts ^ (1 << code));
+  } else if (code >= slSection) {
+    HighlightSection(code - slSection);
+    return;
+  } else if (Highlighted() == nullptr) {
+    return;
+  } else {
+    doc_->PanelSection = Highlighted();
+    switch (code) {
+      case slBreakBefore:
+      case slBreakAfter: ShowBreakMenu(code == slBreakBefore); break;
+      case slColumns: {
+        TCommandManager& manager = CommandManager();
+        manager.Execute(cmGoToPanelSection);
+        const std::uint32_t flags = manager.Flags;
+        manager.Flags |= 0x1000;  // the dialog applies to the section
+        manager.Execute(cmColumns);
+        manager.Flags = flags;
+        break;
+      }
+      case slPaper:
+      case slMargins: RunPageSettings(code == slPaper); break;
+      case slPageNumbering:
+        CommandManager().Execute(cmGoToPanelSection);
+        CommandManager().Execute(cmPageNumberingFormat);
+        break;
+      case slMirrorMargins:
+      case slSuppressEndnotes:
+      case slDifferentFirstPage:
+      case slDifferentOddEven: ToggleSetupFlag(code); break;
+      default: return;
+    }
+  }
+  Refresh();
+}
+
+std::unique_ptr<TSidePanelPage> MakeSectionsPage(QWidget* parent) { return std::make_unique<TSectionPanel>(parent); }

@@ -1,0 +1,64 @@
+// The Sections page of the side panel: the active document's sections ("Section %d"), the
+// highlighted one described in the section properties box, and the actions of the box's
+// links on that section (groups, break menu, page settings, columns, page numbering, check
+// boxes, links to other sections).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dialogs/SidePanelPage.h"
+#include "platform/Core.h"
+
+class QLabel;
+class QListWidget;
+class TSectPropBox;
+class TSection;
+
+inline constexpr const char* NoSectionSelectedText = "<No section selected>";
+
+class TSectionPanel : public TSidePanelPage {
+ public:
+  explicit TSectionPanel(QWidget* parent = nullptr);
+
+  void RefreshPage(TSidePanelRefresh& refresh) override;
+  void ForgetItems() override;
+
+  // The highlighted section (0-based), -1 when none.
+  int HighlightedSection() const;
+  // Highlights the section with that index and remembers it in the document.
+  void HighlightSection(int index);
+  // Carries out the action of a link of the properties box on the highlighted section.
+  void RunLink(std::int32_t code);
+
+  QListWidget* SectionList() const { return list_; }
+  TSectPropBox* PropBox() const { return box_; }
+  TDoc* Doc() const { return doc_; }
+
+  // Asks the main window for a refresh of the user interface; unset, the page refills itself.
+  std::function<void()> RequestRefresh;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void FillSectionsPage(TSidePanelRefresh& refresh);
+  std::int32_t FindHighlight(TDoc& doc) const;
+  void Refresh();
+  void ToggleSetupFlag(std::int32_t code);
+  void RunPageSettings(bool paper);
+  void ShowBreakMenu(bool before);
+  TSection* Highlighted() const;
+
+  QLabel* sectionsLabel_;
+  QListWidget* list_;
+  QLabel* propertiesLabel_;
+  TSectPropBox* box_;
+  TDoc* doc_ = nullptr;
+  std::vector<const TSection*> items_;
+  bool filling_ = false;
+};
+
+std::unique_ptr<TSidePanelPage> MakeSectionsPage(QWidget* parent);
