@@ -15,6 +15,7 @@
 #include "platform/Sound.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
+#include "shell/ui/SectionPanelCommands.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TSection* SectionAt(TDoc& doc, std::int32_t index) {
 void Merge(TDoc& doc, TCommandManager& manager, std::int32_t neighbourDelta) {
   LeaveHeaderFooterEditing(doc, manager);
   doc.UpdateSectionIndex();
-  const std::int32_t highlighted = PanelServices().HighlightedSection();
+  const std::int32_t highlighted = PanelHighlightedSection();
   TSection* section = SectionAt(doc, highlighted);
   TSection* neighbour = SectionAt(doc, highlighted + neighbourDelta);
   if (section == nullptr || neighbour == nullptr) return;
@@ -104,10 +105,12 @@ bool HasSectionCommandBody(TCommandId command) {
   return (command >= cmObj2Colors && command <= cmObj256Colors) ||
          (command >= cmSectbreakContinuous && command <= cmSectbreakOddPage) ||
          command == cmMergeHighlightedAndPreviousSection || command == cmMergeHighlightedAndNextSection ||
-         command == cmPageNumberingFormat || command == cmColumns || command == cmDeleteSection;
+         command == cmPageNumberingFormat || command == cmColumns || command == cmDeleteSection ||
+         HasSectionPanelCommandBody(command);
 }
 
 bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
+  if (RunSectionPanelCommand(command, doc, manager)) return true;
   if (command >= cmObj2Colors && command <= cmObj256Colors) {
     TProcessPicturesParams params;
     params.Kind = static_cast<std::uint8_t>(command - cmObj2Colors);
@@ -120,7 +123,7 @@ bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager) 
     params.Par = doc.Caret.Par;
     params.Kind = static_cast<std::uint8_t>(command - cmSectbreakContinuous);
     doc.ExecuteOperation(ocChangeSectionBreak, &params);
-    const std::int32_t highlighted = PanelServices().HighlightedSection();
+    const std::int32_t highlighted = PanelHighlightedSection();
     if (TSection* panel = SectionAt(doc, highlighted)) doc.PanelSection = panel;
     return true;
   }
@@ -131,7 +134,7 @@ bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager) 
     case cmColumns: ExecuteColumnsDialog(doc, manager.Flags & 0x1000); return true;
     case cmDeleteSection:
       LeaveHeaderFooterEditing(doc, manager);
-      DeleteSection(doc, PanelServices().HighlightedSection());
+      DeleteSection(doc, PanelHighlightedSection());
       return true;
     default: return false;
   }
