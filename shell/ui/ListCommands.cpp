@@ -16,6 +16,7 @@
 #include "platform/Sound.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
+#include "shell/ui/ListPanelCommands.h"
 
 const char* const StyleControlledListMessage =
     "The \"%s\" command formats lists directly. Accordingly, it cannot be used on the selected "
@@ -56,6 +57,8 @@ AnsiString Fill(const char* pattern, const std::vector<AnsiString>& args) {
   return out;
 }
 
+}  // namespace
+
 // The selection's style lets lists be applied directly; otherwise the user is told (the style's
 // list editing is the style editor's).
 bool CheckListNotStyleControlled(TDoc& doc) {
@@ -66,6 +69,8 @@ bool CheckListNotStyleControlled(TDoc& doc) {
   ShowMessageBox(Fill(StyleControlledSelectionMessage, {name, name}), mkConfirmation, mbsYesNo);
   return false;
 }
+
+namespace {
 
 // The first list paragraph of the selection, or -1.
 std::int32_t FirstListParagraph(const TDoc& doc) {
@@ -237,6 +242,7 @@ void RunListDialog(TDoc& doc) {
 }  // namespace
 
 bool HasListCommandBody(TCommandId command) {
+  if (HasListPanelCommandBody(command)) return true;
   switch (command) {
     case cmList:
     case cmBullets:
@@ -255,6 +261,7 @@ bool HasListCommandBody(TCommandId command) {
 }
 
 bool RunListCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
+  if (RunListPanelCommand(command, doc, manager)) return true;
   if (!HasListCommandBody(command)) return false;
   switch (command) {
     case cmList: RunListDialog(doc); break;

@@ -13,6 +13,9 @@ bool HasListCommandBody(TCommandId command);
 // False when command is not one of them.
 bool RunListCommand(TCommandId command, TDoc& doc, TCommandManager& manager);
 
+// The selection's style lets lists be applied directly; otherwise the user is told.
+bool CheckListNotStyleControlled(TDoc& doc);
+
 // The text of the question a direct list command asks on style-controlled paragraphs
 // ("%s": the command's hint, then the style's name twice).
 extern const char* const StyleControlledListMessage;
