@@ -35,13 +35,6 @@ constexpr const char* ShowModes[] = {"simple bulleted lists", "simple numbered l
                                      "lists of all types"};
 constexpr const char* KindNames[] = {"simple bulleted", "simple numbered", "outline"};
 
-QFont PageFont(bool bold) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSize(8);
-  font.setBold(bold);
-  return font;
-}
-
 TShownList* FindShown(std::vector<TShownList>& lists, const TAutoList* list) {
   for (TShownList& shown : lists)
     if (shown.List == list) return &shown;
@@ -101,7 +94,7 @@ class TListItemDelegate : public QStyledItemDelegate {
     const QPalette& palette = manager_.palette();
     painter->save();
     painter->fillRect(r, palette.color(QPalette::Base));
-    painter->setFont(PageFont(false));
+    painter->setFont(PanelPageFont(false));
     if (manager_.doc_ == nullptr || manager_.shown_.empty()) {
       painter->setPen(palette.color(QPalette::Disabled, QPalette::Text));
       painter->drawText(r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(NoListInDocumentText));
@@ -114,14 +107,14 @@ class TListItemDelegate : public QStyledItemDelegate {
       return;
     }
     const TAutoList& list = *manager_.shown_[static_cast<std::size_t>(i)].List;
-    const QFont bold = PageFont(true);
+    const QFont bold = PanelPageFont(true);
     const QFontMetrics boldMetrics(bold);
     painter->setPen(palette.color(QPalette::Text));
     painter->setFont(bold);
     const QString title = QStringLiteral("List %1").arg(i + 1);
     painter->drawText(r.left() + 4, r.top() + 2 + boldMetrics.ascent(), title);
     if (Options()->View.LstMan_ShowLists == 3) {
-      painter->setFont(PageFont(false));
+      painter->setFont(PanelPageFont(false));
       const int kind = std::clamp(list.GetKind(), 0, 2);
       painter->drawText(r.left() + 4 + boldMetrics.horizontalAdvance(title), r.top() + 2 + boldMetrics.ascent(),
                         QStringLiteral(" (%1)").arg(QString::fromLatin1(KindNames[kind])));
@@ -143,7 +136,7 @@ class TListItemDelegate : public QStyledItemDelegate {
  private:
   // The levels that fit, each with its number or bullet and a grey bar for its text.
   static void DrawPreview(QPainter& painter, const TAutoList& list, const QRect& area, const QPalette& palette) {
-    const QFont font = PageFont(false);
+    const QFont font = PanelPageFont(false);
     const QFontMetrics metrics(font);
     const int step = std::max(metrics.height() + 2, 10);
     const int rows = std::max(1, area.height() / step);
@@ -167,8 +160,8 @@ class TListItemDelegate : public QStyledItemDelegate {
   TListManager& manager_;
 };
 
-TListManager::TListManager(QWidget* parent) : TSidePanelPage(parent) {
-  setFont(PageFont(false));
+TListManager::TListManager(QWidget* parent) : TDocumentPanelPage(parent) {
+  setFont(PanelPageFont(false));
   showLabel_ = new QLabel(QStringLiteral("Show"), this);
   showBox_ = new QComboBox(this);
   for (const char* mode : ShowModes) showBox_->addItem(QString::fromLatin1(mode));
@@ -242,23 +235,7 @@ TAutoList* TListManager::HighlightedListObject() const {
   return row >= 0 ? shown_[static_cast<std::size_t>(row)].List : nullptr;
 }
 
-void TListManager::RefreshPage(TSidePanelRefresh& refresh) {
-  if (refresh.Doc == nullptr) return;
-  FillListsPage(refresh);
-}
-
-void TListManager::Refresh() {
-  if (RequestRefresh) {
-    RequestRefresh();
-    return;
-  }
-  if (doc_ == nullptr) return;
-  TSidePanelRefresh refresh;
-  refresh.Doc = doc_;
-  FillListsPage(refresh);
-}
-
-void TListManager::FillListsPage(TSidePanelRefresh& refresh) {
+void TListManager::Fill(TSidePanelRefresh& refresh) {
   TDoc& doc = *refresh.Doc;
   const int mode = std::min<int>(Options()->View.LstMan_ShowLists, 3);
   filling_ = true;

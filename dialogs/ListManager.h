@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/SidePanelPage.h"
+#include "dialogs/SectionPanelPage.h"
 #include "document/Lists.h"
 #include "platform/Core.h"
 
@@ -38,12 +38,11 @@ std::vector<TShownList> CollectShownLists(TDoc& doc, int showMode);
 // the headers and footers); says so when there is none.
 void SelectListParagraphs(TDoc& doc, const TAutoList& list);
 
-class TListManager : public TSidePanelPage {
+class TListManager : public TDocumentPanelPage {
  public:
   explicit TListManager(QWidget* parent = nullptr);
   ~TListManager() override;
 
-  void RefreshPage(TSidePanelRefresh& refresh) override;
   void RepaintList() override;
   void ForgetItems() override;
 
@@ -59,25 +58,20 @@ class TListManager : public TSidePanelPage {
   QComboBox* ShowBox() const { return showBox_; }
   int ColumnCount() const { return columns_; }
   int ItemHeight() const { return itemHeight_; }
-  TDoc* Doc() const { return doc_; }
-
-  // Asks the main window for a refresh of the user interface; unset, the page refills itself.
-  std::function<void()> RequestRefresh;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   friend class TListItemDelegate;
-  void FillListsPage(TSidePanelRefresh& refresh);
-  void Refresh();
+  // Fills the list box with the document's lists of the shown kind.
+  void Fill(TSidePanelRefresh& refresh) override;
   void LayOut();
 
   QLabel* showLabel_;
   QComboBox* showBox_;
   QListWidget* box_;
   std::vector<TShownList> shown_;
-  TDoc* doc_ = nullptr;
   int columns_ = 1;
   int itemHeight_ = 150;
   int shownMode_ = -1;

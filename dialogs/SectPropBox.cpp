@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogs/SectionPanelPage.h"
 #include "docmanager/SectionDescription.h"
 #include "platform/CodePage.h"
 #include "platform/Pointer.h"
@@ -23,13 +24,6 @@ constexpr int TextLeft = 5;
 constexpr int TextTop = 4;
 constexpr int GroupGlyphWidth = 12;
 constexpr int CheckGlyphWidth = 16;
-
-QFont BoxFont(bool bold) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSize(8);
-  font.setBold(bold);
-  return font;
-}
 
 QChar CharOf(unsigned char byte) {
   if (byte == 0xA0) return QChar(' ');
@@ -49,14 +43,14 @@ bool IsToggleCode(std::int32_t code) {
 }  // namespace
 
 TSectPropBox::TSectPropBox(QWidget* parent) : QWidget(parent), colour_(palette().color(QPalette::WindowText)) {
-  setFont(BoxFont(false));
+  setFont(PanelPageFont(false));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   for (int bold = 0; bold < 2; ++bold) {
-    const QFontMetrics metrics(BoxFont(bold != 0));
+    const QFontMetrics metrics(PanelPageFont(bold != 0));
     for (int b = 0; b < 256; ++b) advances_[bold][b] = b < 0x20 ? 0 : metrics.horizontalAdvance(CharOf(static_cast<unsigned char>(b)));
   }
-  lineHeight_ = QFontMetrics(BoxFont(false)).height();
+  lineHeight_ = QFontMetrics(PanelPageFont(false)).height();
   bar_ = new QScrollBar(Qt::Vertical, this);
   bar_->hide();
   connect(bar_, &QScrollBar::valueChanged, this, [this](int value) {
@@ -88,6 +82,18 @@ void TSectPropBox::SetTopLine(std::int32_t line) {
 }
 
 bool TSectPropBox::ScrollBarShown() const { return !bar_->isHidden(); }
+
+// The style and the inside of a link's code after the byte.
+void TSectPropBox::StepStyle(unsigned char byte, TStyle& style, bool& inCode) {
+  switch (byte) {
+    case 0x01: style.Link = !style.Link; break;
+    case 0x02: inCode = true; break;
+    case 0x03: inCode = false; break;
+    case 0x09: style.Bold = !style.Bold; break;
+    case 0x0B: style.Grey = !style.Grey; break;
+    default: break;
+  }
+}
 
 std::int32_t TSectPropBox::ByteWidth(unsigned char byte, const TStyle& style) const {
   switch (byte) {
@@ -132,14 +138,7 @@ void TSectPropBox::BreakLines(std::int32_t width) {
         }
         break;
       }
-      switch (c) {
-        case 0x01: style.Link = !style.Link; break;
-        case 0x02: inCode = true; break;
-        case 0x03: inCode = false; break;
-        case 0x09: style.Bold = !style.Bold; break;
-        case 0x0B: style.Grey = !style.Grey; break;
-        default: break;
-      }
+      StepStyle(c, style, inCode);
       x += w;
       line.Widths.push_back(w);
       ++i;
@@ -217,7 +216,7 @@ void TSectPropBox::paintEvent(QPaintEvent* /*event*/) {
   const QColor linkColour(0, 0, 255);
   const int right = ScrollBarShown() ? bar_->x() : all.width() - 2;
   painter.setClipRect(QRect(2, 2, right - 2, all.height() - 4));
-  const QFont fonts[2] = {BoxFont(false), BoxFont(true)};
+  const QFont fonts[2] = {PanelPageFont(false), PanelPageFont(true)};
   const std::int32_t last = std::min<std::int32_t>(static_cast<std::int32_t>(lines_.size()), topLine_ + visibleLines_ + 1);
   for (std::int32_t l = topLine_; l < last; ++l) {
     const TSectPropLine& line = lines_[static_cast<std::size_t>(l)];
@@ -228,12 +227,8 @@ void TSectPropBox::paintEvent(QPaintEvent* /*event*/) {
     for (std::int32_t k = 0; k < line.Length; ++k) {
       const unsigned char c = static_cast<unsigned char>(text_[static_cast<std::size_t>(line.Start + k)]);
       const int w = line.Widths[static_cast<std::size_t>(k)];
+      StepStyle(c, style, inCode);
       switch (c) {
-        case 0x01: style.Link = !style.Link; break;
-        case 0x02: inCode = true; break;
-        case 0x03: inCode = false; break;
-        case 0x09: style.Bold = !style.Bold; break;
-        case 0x0B: style.Grey = !style.Grey; break;
         case 0x05:
         case 0x06: {
           const int y = top + (lineHeight_ - 9) / 2;

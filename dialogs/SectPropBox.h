@@ -74,6 +74,7 @@ class TSectPropBox : public QWidget {
     bool Link = false;
     bool Grey = false;
   };
+  static void StepStyle(unsigned char byte, TStyle& style, bool& inCode);
   std::int32_t ByteWidth(unsigned char byte, const TStyle& style) const;
   void BreakLines(std::int32_t width);
   void BuildLinks();

@@ -12,12 +12,16 @@
 #include "dialogs/PageSettingsDialog.h"
 #include "dialogs/SectPropBox.h"
 #include "docmanager/SectionDescription.h"
+#include "document/Caret.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
+#include "document/HeaderFooterEdit.h"
 #include "document/InsertStream.h"
 #include "document/PostActions.h"
 #include "document/Section.h"
+#include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/StrUtils.h"
 #include "foundation/ui/Forms.h"
 #include "foundation/ui/Menus.h"
 #include "resources/CommandIds.h"
@@ -28,13 +32,6 @@
 namespace {
 
 constexpr int ItemHeight = 18;
-
-QFont PageFont(bool bold) {
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSize(8);
-  font.setBold(bold);
-  return font;
-}
 
 // The page setup given to the section, as one undoable operation.
 void ChangeSectionPageSettings(TDoc& doc, const TSection& section, const TPageSetup& setup) {
@@ -55,17 +52,32 @@ bool ContainerOnSomePage(TDoc& doc, const TField& container) {
   return false;
 }
 
+constexpr const char* UnusedContainerMessage =
+    "Currently, none of the document pages use this %s. Accordingly, it cannot be viewed or edited in the document "
+    "window.\r\rTo view or edit this %s in the document window, please create the appropriate pages for Section "
+    "%d, and try again. You might also need to adjust the settings at the bottom of the \"Section properties\" box.";
+
+// The first page of the completed pagination that shows the container; -1 when none.
+std::int32_t FirstPageShowing(TDoc& doc, const TField& container) {
+  CaretServices().CompletePagination(doc);
+  const auto& pages = view::Pages(doc);
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    if (pages[i] != nullptr && (pages[i]->HeaderContainer == &container || pages[i]->FooterContainer == &container))
+      return static_cast<std::int32_t>(i);
+  return -1;
+}
+
 }  // namespace
 
-TSectionPanel::TSectionPanel(QWidget* parent) : TSidePanelPage(parent) {
-  setFont(PageFont(false));
+TSectionPanel::TSectionPanel(QWidget* parent) : TDocumentPanelPage(parent) {
+  setFont(PanelPageFont(false));
   sectionsLabel_ = new QLabel(QStringLiteral("Sections:"), this);
-  sectionsLabel_->setFont(PageFont(true));
+  sectionsLabel_->setFont(PanelPageFont(true));
   list_ = new QListWidget(this);
   list_->setUniformItemSizes(true);
   list_->setProperty("commandTag", cmGoToPanelSectionStart);
   propertiesLabel_ = new QLabel(QStringLiteral("Section properties:"), this);
-  propertiesLabel_->setFont(PageFont(true));
+  propertiesLabel_->setFont(PanelPageFont(true));
   box_ = new TSectPropBox(this);
   box_->LinkClicked = [this](std::int32_t code) { RunLink(code); };
   box_->HotAreaDoubleClicked = [this](std::int32_t code) { RunLink(code); };
@@ -112,22 +124,6 @@ void TSectionPanel::ForgetItems() {
   doc_ = nullptr;
 }
 
-void TSectionPanel::RefreshPage(TSidePanelRefresh& refresh) {
-  if (refresh.Doc == nullptr) return;
-  FillSectionsPage(refresh);
-}
-
-void TSectionPanel::Refresh() {
-  if (RequestRefresh) {
-    RequestRefresh();
-    return;
-  }
-  if (doc_ == nullptr) return;
-  TSidePanelRefresh refresh;
-  refresh.Doc = doc_;
-  FillSectionsPage(refresh);
-}
-
 // The remembered section when it is still there; else the one section of the header or
 // footer being edited, of the selection or of the caret; -1 when that is not exactly one.
 std::int32_t TSectionPanel::FindHighlight(TDoc& doc) const {
@@ -145,7 +141,7 @@ std::int32_t TSectionPanel::FindHighlight(TDoc& doc) const {
   return sections.size() == 1 ? sections.front()->SectionIndex : -1;
 }
 
-void TSectionPanel::FillSectionsPage(TSidePanelRefresh& refresh) {
+void TSectionPanel::Fill(TSidePanelRefresh& refresh) {
   TDoc& doc = *refresh.Doc;
   doc.UpdateSectionIndex();
   const std::int32_t count = doc.SectionCount();
@@ -236,6 +232,23 @@ void TSectionPanel::ShowBreakMenu(bool before) {
   if (chosen != nullptr) CommandManager().Execute(CommandOf(chosen));
 }
 
+void TSectionPanel::ViewHeaderFooter(int slot) {
+  TSection* section = Highlighted();
+  TField* container = section != nullptr ? section->HeaderFooters[static_cast<std::size_t>(slot)] : nullptr;
+  if (container == nullptr || doc_->EditedHeaderFooter == container) return;
+  TDoc& doc = *doc_;
+  if (doc.EditedHeaderFooter != nullptr) CommandManager().Execute(cmHeaderAndFooter);
+  const std::int32_t page = FirstPageShowing(doc, *container);
+  if (page >= 0) {
+    EditHeaderFooterOfPage(doc, container, page);
+  } else {
+    const char* what = slot == hfEvenFooter || slot == hfFooter || slot == hfFirstFooter ? "footer" : "header";
+    ShowMessageBox(FormatPatternText(UnusedContainerMessage, {what, what, std::to_string(section->SectionIndex + 1)}),
+                   mkInformation, mbsOK);
+  }
+  doc.PanelSection = section;
+}
+
 void TSectionPanel::RunLink(std::int32_t code) {
   if (doc_ == nullptr) return;
   if (code >= 0 && code < DescriptionParts) {
@@ -270,7 +283,12 @@ void TSectionPanel::RunLink(std::int32_t code) {
       case slSuppressEndnotes:
       case slDifferentFirstPage:
       case slDifferentOddEven: ToggleSetupFlag(code); break;
-      default: return;
+      default:
+        if (code >= slHeaderFooter && code < slDifferentFirstPage && (code - slHeaderFooter) % 4 == hlViewEdit) {
+          ViewHeaderFooter((code - slHeaderFooter) / 4);
+          break;
+        }
+        return;
     }
   }
   Refresh();

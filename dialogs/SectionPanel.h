@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/SidePanelPage.h"
+#include "dialogs/SectionPanelPage.h"
 #include "platform/Core.h"
 
 class QLabel;
@@ -19,11 +19,10 @@ class TSection;
 
 inline constexpr const char* NoSectionSelectedText = "<No section selected>";
 
-class TSectionPanel : public TSidePanelPage {
+class TSectionPanel : public TDocumentPanelPage {
  public:
   explicit TSectionPanel(QWidget* parent = nullptr);
 
-  void RefreshPage(TSidePanelRefresh& refresh) override;
   void ForgetItems() override;
 
   // The highlighted section (0-based), -1 when none.
@@ -35,28 +34,24 @@ class TSectionPanel : public TSidePanelPage {
 
   QListWidget* SectionList() const { return list_; }
   TSectPropBox* PropBox() const { return box_; }
-  TDoc* Doc() const { return doc_; }
-
-  // Asks the main window for a refresh of the user interface; unset, the page refills itself.
-  std::function<void()> RequestRefresh;
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void FillSectionsPage(TSidePanelRefresh& refresh);
+  // Fills the list of sections and the properties box from the document.
+  void Fill(TSidePanelRefresh& refresh) override;
   std::int32_t FindHighlight(TDoc& doc) const;
-  void Refresh();
   void ToggleSetupFlag(std::int32_t code);
   void RunPageSettings(bool paper);
   void ShowBreakMenu(bool before);
+  // Edits the container of the slot in place on the first page that shows it.
+  void ViewHeaderFooter(int slot);
   TSection* Highlighted() const;
 
   QLabel* sectionsLabel_;
   QListWidget* list_;
   QLabel* propertiesLabel_;
   TSectPropBox* box_;
-  TDoc* doc_ = nullptr;
   std::vector<const TSection*> items_;
   bool filling_ = false;
 };

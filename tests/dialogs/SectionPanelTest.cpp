@@ -188,6 +188,20 @@ TEST_F(SectionPanelTest, GroupLinksCollapseAndCheckBoxesChangeTheSectionInOneSte
   EXPECT_EQ(doc->Sections[0]->PageSetup.TitlePage, 0);
 }
 
+TEST_F(SectionPanelTest, ViewingAHeaderThatNoPageShowsSaysSo) {
+  auto doc = Rtf("{\\rtf1 {\\header Head\\par}one\\par}");
+  editingtest::Caret(*doc, 0, 0);
+  Fill(*doc);
+  panel.RunLink(slHeaderFooter + 4 * hfHeader + hlViewEdit);
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_EQ(presenter.Texts[0].rfind("Currently, none of the document pages use this header.", 0), 0u);
+  EXPECT_NE(presenter.Texts[0].find("pages for Section 1, and try again."), std::string::npos);
+  EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
+  // A slot without a container of its own does nothing.
+  panel.RunLink(slHeaderFooter + 4 * hfFooter + hlViewEdit);
+  EXPECT_EQ(presenter.Texts.size(), 1u);
+}
+
 TEST_F(SectionPanelTest, ThePageLooksAsReviewed) {
   auto doc = Rtf("{\\rtf1 {\\header Head\\par}one\\sect two\\sect three\\par}");
   editingtest::Caret(*doc, 1, 0);
