@@ -1,6 +1,7 @@
 // The list commands in a real document window: Numbering and Bullets from the List Gallery
-// (a second click takes the list off again), starting a new list, the bullet size and the
-// refusal on style-controlled lists; a numbered list made with the List dialog and saved as
+// (a second click takes the list off again), starting a new list and resuming the previous
+// one, the bullet size, promoting and demoting items, the bullet symbol and the refusal on
+// style-controlled lists; a numbered list made with the List dialog and saved as
 // DOCX and RTF reads back in LibreOffice with the same number texts.
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/BulletSymbolChooser.h"
 #include "docfiles/DocSave.h"
 #include "document/Fields.h"
 #include "document/Document.h"
@@ -61,19 +63,37 @@ TEST_F(ListCommandsTest, GalleryListsStartNewListAndSize) {
   SelectAll();
   CommandManager().Execute(cmNumbering);
   EXPECT_EQ(Numbers(), (Strings{"1. ", "2. ", "3. "}));
-  // Starting a new list at the third paragraph numbers it from 1.
+  // A new list can start only after an earlier item, and an earlier equal list can be resumed
+  // only once there is one.
+  QTest::keyClick(form, Qt::Key_Home, Qt::ControlModifier);
+  doc->UpdateSelectionFormat();
+  EXPECT_FALSE(CommandManager().IsEnabled(cmStartNewList));
+  // Starting a new list at the third paragraph numbers it from 1; resuming joins it again.
   QTest::keyClick(form, Qt::Key_End, Qt::ControlModifier);
-  Run(cmStartNewList);
+  doc->UpdateSelectionFormat();
+  EXPECT_FALSE(CommandManager().IsEnabled(cmResumePreviousList));
+  ASSERT_TRUE(CommandManager().IsEnabled(cmStartNewList));
+  CommandManager().Execute(cmStartNewList);
   EXPECT_EQ(Numbers(), (Strings{"1. ", "2. ", "1. "}));
+  doc->UpdateSelectionFormat();
+  ASSERT_TRUE(CommandManager().IsEnabled(cmResumePreviousList));
+  CommandManager().Execute(cmResumePreviousList);
+  EXPECT_EQ(Numbers(), (Strings{"1. ", "2. ", "3. "}));
+  QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Numbers(), (Strings{"1. ", "2. ", "3. "}));
 
-  // The number size grows in steps of at least two points.
+  // The number size grows in steps of at least two points, as long as it can.
   SelectAll();
   const std::int32_t list = doc->Par(0)->Format.List;
-  Run(cmIncreaseBulletNumberSize);
+  ASSERT_TRUE(CommandManager().IsEnabled(cmIncreaseBulletNumberSize));
+  CommandManager().Execute(cmIncreaseBulletNumberSize);
   const std::int32_t size = ResolveList(*doc, list)->Level(0).CharFormat.FontSize;
   EXPECT_GE(size, 24);
+  ResolveList(*doc, list)->Levels[0].CharFormat.FontSize = 2000;
+  EXPECT_FALSE(CommandManager().IsEnabled(cmIncreaseBulletNumberSize));
+  EXPECT_TRUE(CommandManager().IsEnabled(cmDecreaseBulletNumberSize));
+  ResolveList(*doc, list)->Levels[0].CharFormat.FontSize = size;
 
   // Numbering again on numbered paragraphs takes the list off; Bullets gives bullets.
   SelectAll();
@@ -84,6 +104,65 @@ TEST_F(ListCommandsTest, GalleryListsStartNewListAndSize) {
   EXPECT_EQ(doc->Par(2)->Format.List != 0, true);
   EXPECT_TRUE(ResolveList(*doc, doc->Par(2)->Format.List)->IsBulletLevel(0));
   EXPECT_TRUE(presenter.Texts.empty()) << presenter.Texts.front();
+}
+
+// Promote and demote move an outline item between levels, each offered only where it can go.
+TEST_F(ListCommandsTest, PromoteAndDemoteListItems) {
+  ASSERT_NE(form, nullptr);
+  Type({"alpha", "beta"});
+  SelectAll();
+  CommandManager().Execute(cmOutlineList);
+  ASSERT_NE(doc->Par(1)->Format.List, 0);
+  QTest::keyClick(form, Qt::Key_End, Qt::ControlModifier);
+  doc->UpdateSelectionFormat();
+  EXPECT_FALSE(CommandManager().IsEnabled(cmPromoteListItem));
+  ASSERT_TRUE(CommandManager().IsEnabled(cmDemoteListItem));
+  CommandManager().Execute(cmDemoteListItem);
+  EXPECT_EQ(doc->Par(1)->Format.ListLevel, 1);
+  EXPECT_EQ(doc->Par(0)->Format.ListLevel, 0);
+  doc->UpdateSelectionFormat();
+  ASSERT_TRUE(CommandManager().IsEnabled(cmPromoteListItem));
+  CommandManager().Execute(cmPromoteListItem);
+  EXPECT_EQ(doc->Par(1)->Format.ListLevel, 0);
+}
+
+// The bullet symbol chosen for the whole list changes the list; for part of it, the part gets
+// a changed copy. Without a choice nothing changes.
+TEST_F(ListCommandsTest, BulletSymbolForTheWholeListOrPart) {
+  struct TChooser : IBulletSymbolChooser {
+    char16_t Symbol = 0;
+    bool ChooseSymbol(std::int32_t& font, char16_t& symbol) override {
+      if (Symbol == 0) return false;
+      font = 0;
+      symbol = Symbol;
+      return true;
+    }
+  } chooser;
+  platform::TScopedService<IBulletSymbolChooser> scope{BulletSymbolChooserSlot, chooser};
+  ASSERT_NE(form, nullptr);
+  Type({"alpha", "beta"});
+  SelectAll();
+  CommandManager().Execute(cmBullets);
+  const std::int32_t list = doc->Par(0)->Format.List;
+  ASSERT_NE(list, 0);
+  const std::size_t steps = doc->UndoHistory.size();
+  Run(cmChooseBulletSymbol);
+  EXPECT_EQ(doc->UndoHistory.size(), steps);
+
+  chooser.Symbol = u'\u25BA';
+  Run(cmChooseBulletSymbol);
+  EXPECT_EQ(doc->Par(1)->Format.List, list);
+  EXPECT_EQ(ResolveList(*doc, list)->Level(0).Text, WideString{u'\u25BA'});
+  EXPECT_EQ(doc->UndoHistory.size(), steps + 1);
+
+  chooser.Symbol = u'\u2713';
+  doc->SetSelection(0, 0, 0, 1, 2);
+  doc->UpdateSelectionFormat();
+  Run(cmChooseBulletSymbol);
+  EXPECT_EQ(doc->Par(1)->Format.List, list);
+  ASSERT_NE(doc->Par(0)->Format.List, list);
+  EXPECT_EQ(ResolveList(*doc, doc->Par(0)->Format.List)->Level(0).Text, WideString{u'\u2713'});
+  EXPECT_EQ(ResolveList(*doc, list)->Level(0).Text, WideString{u'\u25BA'});
 }
 
 TEST_F(ListCommandsTest, StyleControlledListsAreRefused) {
