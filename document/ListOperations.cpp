@@ -67,24 +67,6 @@ std::int32_t TypedNumberLength(const TPar& par) {
   return 0;
 }
 
-// The indents the story's paragraphs of the list share at the level (any level for a simple
-// list); false when none has the list or they differ.
-bool SharedListIndents(const TDoc& doc, std::int32_t handle, const TAutoList& list, std::int32_t story,
-                       std::int32_t level, std::int32_t& first, std::int32_t& left) {
-  bool found = false;
-  for (std::int32_t p = doc.StoryStart(story); p <= doc.StoryEnd(story); ++p) {
-    const TParFormat& f = doc.Par(p)->Format;
-    if (f.List != handle || (!list.Simple && f.ListLevel != level)) continue;
-    if (!found) {
-      first = f.FirstIndent;
-      left = f.LeftIndent;
-      found = true;
-    } else if (first != f.FirstIndent || left != f.LeftIndent) {
-      return false;
-    }
-  }
-  return found;
-}
 
 void KeepCaretAfterDelete(TDoc& doc, std::int32_t par, std::int32_t removed, TDocPosition& caret,
                           TCompoundFragment& selection) {
@@ -125,6 +107,24 @@ std::vector<std::int32_t> FragmentParagraphs(const TDoc& doc, const TCompoundFra
 bool StyleControlsList(const TDoc& doc, std::int32_t par) {
   const TStyle* style = StyleOf(doc, par);
   return style != nullptr && style->HasList();
+}
+
+bool SharedListIndents(const TDoc& doc, const TAutoList& list, const std::vector<std::int32_t>& pars,
+                       std::int32_t level, std::int32_t& first, std::int32_t& left) {
+  const std::int32_t handle = ListHandle(doc, list);
+  bool found = false;
+  for (const std::int32_t p : pars) {
+    const TParFormat& f = doc.Par(p)->Format;
+    if (handle == 0 || f.List != handle || (!list.Simple && f.ListLevel != level)) continue;
+    if (!found) {
+      first = f.FirstIndent;
+      left = f.LeftIndent;
+      found = true;
+    } else if (first != f.FirstIndent || left != f.LeftIndent) {
+      return false;
+    }
+  }
+  return found;
 }
 
 void ApplyListTo(TDoc& doc, TAutoList& list, const TCompoundFragment* fragment) {
@@ -197,7 +197,10 @@ void ApplyListTo(TDoc& doc, TAutoList& list, const TCompoundFragment* fragment) 
     std::int32_t firstIndent = NotSet;
     std::int32_t leftIndent = NotSet;
     const int story = doc.StoryOf(doc.Caret.Par);
-    if (!SharedListIndents(doc, handle, list, story, level, firstIndent, leftIndent)) {
+    std::vector<std::int32_t> storyPars;
+    for (std::int32_t p = doc.StoryStart(story); p <= doc.StoryEnd(story); ++p)
+      if (InList(doc, p, handle)) storyPars.push_back(p);
+    if (!SharedListIndents(doc, list, storyPars, level, firstIndent, leftIndent)) {
       firstIndent = list.Level(level).ParFormat.FirstIndent;
       leftIndent = list.Level(level).ParFormat.LeftIndent;
     }
@@ -620,7 +623,8 @@ bool CanShiftListLevel(const TDoc& doc, int delta) {
     if (f.ListLevel < 0 || f.ListLevel >= ListLevelCount || level < 0 || level >= ListLevelCount) continue;
     const TStyle* style = StyleOf(doc, p);
     if (style == nullptr || !style->HasList()) return true;
-    if (doc.Styles->IndexOfListLevel(style->ParFormat.List, style->ParFormat.ListLevel + delta) >= 0) return true;
+    const std::int32_t styleLevel = std::clamp(style->ParFormat.ListLevel, 0, ListLevelCount - 1);
+    if (doc.Styles->IndexOfListLevel(style->ParFormat.List, styleLevel + delta) >= 0) return true;
   }
   return false;
 }

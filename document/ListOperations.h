@@ -18,6 +18,10 @@
 std::vector<std::int32_t> FragmentParagraphs(const TDoc& doc, const TCompoundFragment* fragment);
 // The paragraph's style gives it a list.
 bool StyleControlsList(const TDoc& doc, std::int32_t par);
+// The indents that those of the paragraphs pars in list share at the level (any level for a
+// simple list); false when none of them is in the list or they differ.
+bool SharedListIndents(const TDoc& doc, const TAutoList& list, const std::vector<std::int32_t>& pars,
+                       std::int32_t level, std::int32_t& first, std::int32_t& left);
 
 // Puts the paragraphs into list (a definition of the document): runs of paragraphs of one
 // style (and, in a multilevel list, one level) take the list with the indents the list's

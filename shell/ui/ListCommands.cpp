@@ -212,24 +212,11 @@ void RunSelectList(TDoc& doc, TCommandId command) {
 // Each used level of list takes the indents its paragraphs agree on, so that the dialog shows
 // the real ones: the selected paragraphs', or with wholeList (or no selection) all of them.
 void ShowRealIndents(const TDoc& doc, TAutoList& list, bool wholeList) {
-  const std::int32_t handle = doc.ListHandles.HandleOf(&list);
   const std::vector<std::int32_t> pars =
       doc.HasSelection() && !wholeList ? FragmentParagraphs(doc, nullptr) : ListParagraphs(doc, list, 1);
   for (int level = 0; level < list.UsedLevelCount(); ++level) {
-    bool found = false, agree = true;
     std::int32_t first = 0, left = 0;
-    for (const std::int32_t p : pars) {
-      const TParFormat& f = doc.Par(p)->Format;
-      if (f.List != handle || (!list.Simple && f.ListLevel != level)) continue;
-      if (!found) {
-        first = f.FirstIndent;
-        left = f.LeftIndent;
-        found = true;
-      } else if (f.FirstIndent != first || f.LeftIndent != left) {
-        agree = false;
-      }
-    }
-    if (!found || !agree) continue;
+    if (!SharedListIndents(doc, list, pars, level, first, left)) continue;
     list.Level(level).ParFormat.FirstIndent = first;
     list.Level(level).ParFormat.LeftIndent = left;
   }
@@ -325,7 +312,9 @@ void SendBulletPictureToClipboard(TDoc& doc) {
   if (picture == nullptr) return;
   TMemory stream;
   AppendTag(stream, tcPicture, scratch.ObjectHandles.HandleOf(picture));
-  scratch.InsertStream(stream, TDocPosition{0, 0, 0, 0}, 0, stMain, 0);
+  TInsertStreamParams params;
+  params.Stream = &stream;
+  scratch.ExecuteOperation(ocInsertStream, &params);
   scratch.SetSelection(0, 0, 0, 1, 2);
   ClipboardManager().CopySelection(scratch, 0, nullptr);
 }
@@ -361,7 +350,7 @@ bool HasListCommandBody(TCommandId command) {
     case cmPromoteListItem:
     case cmDemoteListItem: return FindOperationBody(ocStepParAttribute) != nullptr;
     case cmChooseBulletSymbol: return FindOperationBody(ocApplyList) != nullptr;
-    case cmSendBulletPictureToClipboard:
+    case cmSendBulletPictureToClipboard: return FindOperationBody(ocInsertStream) != nullptr;
     case cmEditListFormat: return true;
     default: return false;
   }

@@ -394,15 +394,13 @@ TEST_F(PasteTest, PastedAndInsertedListsContinueTheEqualListAbove) {
     UpdateListNumbers(doc);
     doc.ClearUndoHistory();
   };
+  // Each paragraph's number in its list (0 outside any).
   auto numbers = [](TDoc& doc) {
-    std::vector<std::u16string> out;
-    for (std::int32_t p = 0; p < doc.ParCount(); ++p) {
-      WideString text;
-      doc.Par(p)->GetListNumberText(text);
-      out.push_back(text);
-    }
+    std::vector<std::int32_t> out;
+    for (std::int32_t p = 0; p < doc.ParCount(); ++p) out.push_back(doc.Par(p)->ListNumber);
     return out;
   };
+
   const testsupport::TempDir folder;
   const std::string file = folder.File("pasted-list.rtf");
   for (const bool asFile : {false, true}) {
@@ -425,7 +423,8 @@ TEST_F(PasteTest, PastedAndInsertedListsContinueTheEqualListAbove) {
       PasteClipboard(*doc, false, 0);
     }
     ASSERT_EQ(Texts(*doc), (std::vector<std::string>{"one", "two", "one", "two", "three"})) << asFile;
-    EXPECT_EQ(numbers(*doc), (std::vector<std::u16string>{u"1. ", u"2. ", u"3. ", u"4. ", u""})) << asFile;
+    EXPECT_EQ(numbers(*doc), (std::vector<std::int32_t>{1, 2, 3, 4, 0})) << asFile;
+    EXPECT_EQ(doc->Par(3)->Format.List, doc->Par(0)->Format.List);
     EXPECT_TRUE(doc->InsertedLists.empty());
     ASSERT_EQ(doc->UndoHistory.size(), 1u);
     doc->Undo(true);

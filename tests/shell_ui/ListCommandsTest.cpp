@@ -21,7 +21,9 @@
 #include "document/Document.h"
 #include "document/Lists.h"
 #include "document/Paragraph.h"
+#include "document/Pictures.h"
 #include "formats/Formats.h"
+#include "platform/Clipboard.h"
 #include "foundation/Styles.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
@@ -29,6 +31,7 @@
 #include "shell/ui/ListCommands.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/LibreOfficeSupport.h"
+#include "tests/support/PictureSamples.h"
 #include "view/ui/DocForm.h"
 
 namespace {
@@ -163,6 +166,31 @@ TEST_F(ListCommandsTest, BulletSymbolForTheWholeListOrPart) {
   ASSERT_NE(doc->Par(0)->Format.List, list);
   EXPECT_EQ(ResolveList(*doc, doc->Par(0)->Format.List)->Level(0).Text, WideString{u'\u2713'});
   EXPECT_EQ(ResolveList(*doc, list)->Level(0).Text, WideString{u'\u25BA'});
+}
+
+// The bullet picture of the selected bullets goes to the clipboard as a picture of its own.
+TEST_F(ListCommandsTest, BulletPictureGoesToTheClipboard) {
+  platform::TFakeClipboard clipboard;
+  platform::TScopedService<platform::IClipboard> clipboardScope{platform::ClipboardSlot, clipboard};
+  platform::TScopedService pictures(ListPictureServicesSlot, PictureListServices());
+  ASSERT_NE(form, nullptr);
+  Type({"alpha"});
+  SelectAll();
+  CommandManager().Execute(cmBullets);
+  TAutoList* list = ResolveList(*doc, doc->Par(0)->Format.List);
+  ASSERT_NE(list, nullptr);
+  const std::string png = testsupport::PngBytes();
+  auto picture = NewPngPicture(doc, std::vector<std::uint8_t>(png.begin(), png.end()));
+  ASSERT_NE(picture, nullptr);
+  list->Levels[0].Picture = picture.get();
+  AddDocObject(*doc, std::move(picture));
+  Run(cmSendBulletPictureToClipboard);
+  ASSERT_FALSE(clipboard.Offers().empty());
+  bool picturePart = false;
+  for (const auto& offer : clipboard.Offers())
+    if (offer.second.find("\\pict") != std::string::npos) picturePart = true;
+  EXPECT_TRUE(picturePart);
+  EXPECT_EQ(doc->Par(0)->Format.List, doc->ListHandles.HandleOf(list));  // the document is left alone
 }
 
 TEST_F(ListCommandsTest, StyleControlledListsAreRefused) {
