@@ -91,7 +91,9 @@ std::vector<std::int32_t> FragmentParagraphs(const TDoc& doc, const TCompoundFra
     selection = doc.CreateSelectionFragment();
     fragment = selection.get();
   }
-  std::set<std::int32_t> pars;
+  // Gathered range by range, then put in order once: the enable tests of the list commands ask
+  // for this at every refresh of the window, also over a whole long document.
+  std::vector<std::int32_t> pars;
   const std::int32_t count = doc.ParCount();
   for (std::int32_t i = 0; i < fragment->Count(); ++i) {
     const TDocRange& r = *fragment->GetRange(i);
@@ -99,9 +101,13 @@ std::vector<std::int32_t> FragmentParagraphs(const TDoc& doc, const TCompoundFra
     std::int32_t last = std::clamp(std::max(r.Start.Par, r.End.Par), 0, count - 1);
     // A range that ends at the start of a paragraph does not take that paragraph.
     if (last > first && (r.Start.Par < r.End.Par ? r.End.Offset : r.Start.Offset) == 0) --last;
-    for (std::int32_t p = first; p <= last; ++p) pars.insert(p);
+    for (std::int32_t p = first; p <= last; ++p) pars.push_back(p);
   }
-  return {pars.begin(), pars.end()};
+  if (fragment->Count() > 1) {
+    std::sort(pars.begin(), pars.end());
+    pars.erase(std::unique(pars.begin(), pars.end()), pars.end());
+  }
+  return pars;
 }
 
 bool StyleControlsList(const TDoc& doc, std::int32_t par) {
