@@ -193,6 +193,36 @@ TEST_F(ListCommandsTest, BulletPictureGoesToTheClipboard) {
   EXPECT_EQ(doc->Par(0)->Format.List, doc->ListHandles.HandleOf(list));  // the document is left alone
 }
 
+// Edit list format shows the indents the list's paragraphs share, not the list's own, and a
+// cancelled dialog leaves the list as it was.
+TEST_F(ListCommandsTest, EditListFormatShowsTheListsRealIndents) {
+  ASSERT_NE(form, nullptr);
+  Type({"alpha", "beta"});
+  SelectAll();
+  CommandManager().Execute(cmNumbering);
+  TAutoList* list = ResolveList(*doc, doc->Par(0)->Format.List);
+  ASSERT_NE(list, nullptr);
+  const TParFormat own = list->Level(0).ParFormat;
+  for (std::int32_t p = 0; p < 2; ++p) {
+    doc->Par(p)->Format.LeftIndent = 1000;
+    doc->Par(p)->Format.FirstIndent = -300;
+  }
+  QTest::keyClick(form, Qt::Key_Home, Qt::ControlModifier);
+  doc->UpdateSelectionFormat();
+  int shownText = 0, shownNumber = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shownText = dialog->findChild<QSpinBox*>("IndentParTextUpDnEdt")->value();
+    shownNumber = dialog->findChild<QSpinBox*>("NumAlignUpDnEdt")->value();
+    dialog->reject();
+  });
+  Run(cmEditListFormat);
+  EXPECT_EQ(shownText, 1000);
+  EXPECT_EQ(shownNumber, 700);
+  EXPECT_EQ(list->Level(0).ParFormat, own);
+}
+
 TEST_F(ListCommandsTest, StyleControlledListsAreRefused) {
   ASSERT_NE(form, nullptr);
   Type({"alpha"});
