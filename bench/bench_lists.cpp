@@ -5,13 +5,18 @@
 //     after it changes (the report's big-O fit is over N, the paragraphs after the edit).
 //   BM_RenumberAfterEdit/N/1: the same for the paragraph 100 before the end.
 //   BM_RenumberAll/N: the whole document (after loading).
+//   BM_ApplyList/N, BM_UndoApplyList/N: a numbered list applied to N paragraphs of plain text
+//     as one operation, and undoing it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "document/Dispatcher.h"
 #include "document/Document.h"
+#include "document/Editing.h"
+#include "document/Fields.h"
 #include "document/Lists.h"
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
@@ -74,6 +79,66 @@ void BM_RenumberAll(benchmark::State& state) {
   state.SetComplexityN(count);
 }
 BENCHMARK(BM_RenumberAll)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Plain paragraphs in an editable document with one numbered list not yet used.
+std::unique_ptr<TDoc> PlainDoc(std::int32_t count, TAutoList*& list) {
+  bench::ProcessRoot();
+  static const bool registered = (RegisterEditingBodies(true), true);
+  (void)registered;
+  auto doc = std::make_unique<TDoc>(false);
+  auto made = NewAutoList();
+  made->Simple = true;
+  made->Levels[0].Text = WideString{0, u'.'};
+  made->Levels[0].ParFormat.LeftIndent = 360;
+  made->Levels[0].ParFormat.FirstIndent = -360;
+  list = made.get();
+  AddList(*doc, std::move(made));
+  TMemory content;
+  content.AppendBlock("plain paragraph text", 20);
+  AppendTag(content, tcSpecialChar, pcParEnd);
+  for (std::int32_t p = 0; p < count; ++p) (p == 0 ? doc->Par(0) : doc->AppendNewPar(stMain))->SetContent(content);
+  return doc;
+}
+
+void ApplyToAll(TDoc& doc, TAutoList* list) {
+  const std::int32_t last = doc.StoryEnd(stMain);
+  doc.SetSelection(0, 0, last, doc.Par(last)->CharCount() - 1, 2);
+  TApplyListParams params;
+  params.List = list;
+  doc.ExecuteOperation(ocApplyList, &params);
+}
+
+void BM_ApplyList(benchmark::State& state) {
+  TFieldServicesScope renumbering;
+  TAutoList* list = nullptr;
+  auto doc = PlainDoc(static_cast<std::int32_t>(state.range(0)), list);
+  for (auto _ : state) {
+    ApplyToAll(*doc, list);
+    state.PauseTiming();
+    doc->UndoAll();
+    doc->ClearUndoHistory();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ApplyList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_UndoApplyList(benchmark::State& state) {
+  TFieldServicesScope renumbering;
+  TAutoList* list = nullptr;
+  auto doc = PlainDoc(static_cast<std::int32_t>(state.range(0)), list);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ApplyToAll(*doc, list);
+    state.ResumeTiming();
+    doc->UndoAll();
+    state.PauseTiming();
+    doc->ClearUndoHistory();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_UndoApplyList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
 

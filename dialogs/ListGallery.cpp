@@ -1,5 +1,6 @@
 #include "dialogs/ListGallery.h"
 
+#include <algorithm>
 #include <string>
 
 #include "docfiles/DocLoad.h"
@@ -202,6 +203,62 @@ void TListGallery::Add(TOwnedPtr<TAutoList> list) {
   Doc->Lists.insert(Doc->Lists.begin() + static_cast<std::ptrdiff_t>(at), std::move(list));
   Doc->ListHandles.Register(raw);
   Groups[static_cast<std::size_t>(kind)].push_back(raw);
+  Modified = true;
+}
+
+bool TListGallery::Locate(std::int32_t index, TAutoList*& list, std::size_t& kind, std::size_t& place) const {
+  list = List(index);
+  if (list == nullptr) return false;
+  kind = static_cast<std::size_t>(list->GetKind());
+  const auto& group = Groups[kind];
+  const auto it = std::find(group.begin(), group.end(), list);
+  if (it == group.end()) return false;
+  place = static_cast<std::size_t>(it - group.begin());
+  return true;
+}
+
+bool TListGallery::Remove(std::int32_t index) {
+  TAutoList* list = nullptr;
+  std::size_t kind = 0, place = 0;
+  if (!Locate(index, list, kind, place) || static_cast<std::int32_t>(place) == Defaults[kind]) return false;
+  auto& group = Groups[kind];
+  const TAutoList* defaultList = DefaultList(static_cast<int>(kind));
+  group.erase(group.begin() + static_cast<std::ptrdiff_t>(place));
+  const auto stays = std::find(group.begin(), group.end(), defaultList);
+  Defaults[kind] = stays == group.end() ? 0 : static_cast<std::int32_t>(stays - group.begin());
+  Doc->ListHandles.UnregisterObject(list);
+  Doc->Lists.erase(Doc->Lists.begin() + index);
+  Modified = true;
+  return true;
+}
+
+bool TListGallery::Move(std::int32_t index, int step) {
+  TAutoList* list = nullptr;
+  std::size_t kind = 0, place = 0;
+  if (!Locate(index, list, kind, place) || (step != -1 && step != 1)) return false;
+  auto& group = Groups[kind];
+  const std::int64_t to = static_cast<std::int64_t>(place) + step;
+  if (to < 0 || to >= static_cast<std::int64_t>(group.size())) return false;
+  const auto other = static_cast<std::size_t>(to);
+  auto& lists = Doc->Lists;
+  const auto a = std::find_if(lists.begin(), lists.end(), [&](const auto& l) { return l.get() == group[place]; });
+  const auto b = std::find_if(lists.begin(), lists.end(), [&](const auto& l) { return l.get() == group[other]; });
+  std::swap(*a, *b);
+  std::swap(group[place], group[other]);
+  std::int32_t& byDefault = Defaults[kind];
+  if (byDefault == static_cast<std::int32_t>(place))
+    byDefault = static_cast<std::int32_t>(other);
+  else if (byDefault == static_cast<std::int32_t>(other))
+    byDefault = static_cast<std::int32_t>(place);
+  Modified = true;
+  return true;
+}
+
+void TListGallery::SetDefault(std::int32_t index) {
+  TAutoList* list = nullptr;
+  std::size_t kind = 0, place = 0;
+  if (!Locate(index, list, kind, place)) return;
+  Defaults[kind] = static_cast<std::int32_t>(place);
   Modified = true;
 }
 

@@ -34,6 +34,14 @@ class TListGallery {
   TAutoList* DefaultList(int kind) const;
   // Takes list (a definition of Doc) into the gallery after the last list of its kind.
   void Add(TOwnedPtr<TAutoList> list);
+  // Deletes the gallery list at index; false (nothing changed) for the default list of its
+  // kind or an index out of range. The kind's default stays on the same list.
+  bool Remove(std::int32_t index);
+  // Swaps the gallery list at index with the previous (step -1) or next (+1) list of its kind,
+  // in the gallery and in its group; false when there is none. The default follows its list.
+  bool Move(std::int32_t index, int step);
+  // The gallery list at index becomes the default list of its kind.
+  void SetDefault(std::int32_t index);
 
   std::unique_ptr<TDoc> Doc;
   std::array<std::vector<TAutoList*>, 3> Groups;
@@ -43,6 +51,8 @@ class TListGallery {
  private:
   bool LoadFrom(const AnsiString& rtf);
   void Distribute();
+  // The list at index, its kind and its place in its group; false when index is out of range.
+  bool Locate(std::int32_t index, TAutoList*& list, std::size_t& kind, std::size_t& place) const;
 };
 
 // The program's gallery, loaded at its first use and kept until the program ends.

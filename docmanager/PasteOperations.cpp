@@ -15,6 +15,7 @@
 #include "document/LayoutServices.h"
 #include "document/EditingSeams.h"
 #include "document/Fields.h"
+#include "document/ListOperations.h"
 #include "document/Operation.h"
 #include "document/SubOperation.h"
 #include "foundation/Content.h"
@@ -216,7 +217,7 @@ bool InsertBlockRows(TDoc& doc, TDoc& block, bool plain, std::uint16_t flags) {
 }  // namespace
 
 std::vector<std::string> IPasteSeams::OpenSeams() const {
-  return {"drop files", "insert hyperlink", "merge inserted lists", "mark relocation", "paste special dialog"};
+  return {"drop files", "insert hyperlink", "mark relocation", "paste special dialog"};
 }
 
 void IPasteSeams::InsertHyperlink(TDoc& doc, const AnsiString& url) {
@@ -368,7 +369,7 @@ void PasteClipboard(TDoc& doc, bool asPlainText, TClipFormat format, bool select
       } else {
         doc.ReplaceSelectionWithStream(buffer, result.ParagraphCount, flags);
       }
-      PasteSeams().MergeInsertedLists(doc);
+      MergeInsertedLists(doc);
     }
     committed = FinishPaste(doc, recorded, remembered);
   }
@@ -410,7 +411,7 @@ void MoveText(TDoc& doc, const TCompoundFragment* dragged, TDocPosition start, T
     doc.UpdateTypingFormat(target, true);
     doc.InsertStream(stream, target, breaks, story,
                      static_cast<std::uint16_t>(flags | (WiseCutPasteOn() ? ieSmartSpacing : 0)));
-    PasteSeams().MergeInsertedLists(doc);
+    MergeInsertedLists(doc);
     return;
   }
 
@@ -467,8 +468,11 @@ void MoveText(TDoc& doc, const TCompoundFragment* dragged, TDocPosition start, T
     doc.PendingPostActions.Caret = (flags & ieSmartSpacing) != 0 ? newEnd : newStart;
   }
   doc.RequestReformatFrom(std::min(std::min(newStart.Par, oldPlace.Par), start.Par));
+  // The moved paragraphs join the equal lists around their new place.
+  NoteListsOfParagraphs(doc, selStart.Par, newEnd.Par);
+  const TDocRange moved{selStart, newEnd};
+  MergeInsertedLists(doc, &moved);
   doc.MergePostActions();
-  PasteSeams().MergeInsertedLists(doc);
 }
 
 void DuplicateText(TDoc& doc, const TCompoundFragment* dragged, TDocPosition start, TDocPosition end,
@@ -494,7 +498,7 @@ void DuplicateText(TDoc& doc, const TCompoundFragment* dragged, TDocPosition sta
   if (stream.Size() == 0) return;
   doc.UpdateTypingFormat(target, true);
   doc.InsertStream(stream, target, breaks, story, static_cast<std::uint16_t>(flags & ~ieRemoveFields));
-  PasteSeams().MergeInsertedLists(doc);
+  MergeInsertedLists(doc);
 }
 
 void RegisterPasteBodies(bool on) {

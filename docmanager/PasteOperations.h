@@ -39,8 +39,6 @@ class IPasteSeams {
   virtual bool CanDropFiles() const { return false; }
   // TDoc.InsertHyperlink for a dropped address; the plain form inserts the address as text.
   virtual void InsertHyperlink(TDoc& doc, const AnsiString& url);
-  // TDoc.MergeInsertedLists: list definitions brought in matched with existing equal ones.
-  virtual void MergeInsertedLists(TDoc& /*doc*/) {}
 };
 inline platform::TServiceSlot<IPasteSeams> PasteSeamsSlot{"paste seams", platform::PlainService};
 inline IPasteSeams& PasteSeams() { return PasteSeamsSlot.Get(); }

@@ -68,6 +68,7 @@ class THandover {
       source_.ListHandles.Unregister(handle);
       fresh = target_.ListHandles.Register(list);
       target_.Lists.push_back(std::move(*it));
+      target_.InsertedLists.push_back(fresh);
       source_.Lists.erase(it);
       break;
     }

@@ -210,6 +210,7 @@ void TDoc::FreeContents() {
   LinkHistory.clear();
   Fields.clear();
   Lists.clear();
+  InsertedLists.clear();
   SortedSections.clear();
   Sections.clear();
   Selection.Clear();

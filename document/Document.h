@@ -651,6 +651,8 @@ class TDoc {
   TSection* PageFieldSection = nullptr;
   std::int32_t PageFieldNumber = 0;
   std::vector<TOwnedPtr<TAutoList>> Lists;
+  // The handles of the lists the insertions since the last MergeInsertedLists brought in.
+  std::vector<std::int32_t> InsertedLists;
   TCharFormat CharFormatBefore;
   TCharFormat CharFormatAfter;
   TCharFormat TypingFormat;

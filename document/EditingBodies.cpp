@@ -76,6 +76,7 @@ void RegisterEditingBodies(bool on) {
   Register(ocInsertStream, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TInsertStreamParams>(p);
     doc.ReplaceSelectionWithStream(TextOf(params.Stream), params.Breaks, params.Flags);
+    MergeInsertedLists(doc);
   }, on);
   Register(ocInsertText, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TInsertTextParams>(p);

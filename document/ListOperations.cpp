@@ -67,24 +67,6 @@ std::int32_t TypedNumberLength(const TPar& par) {
   return 0;
 }
 
-// The indents the story's paragraphs of the list share at the level (any level for a simple
-// list); false when none has the list or they differ.
-bool SharedListIndents(const TDoc& doc, std::int32_t handle, const TAutoList& list, std::int32_t story,
-                       std::int32_t level, std::int32_t& first, std::int32_t& left) {
-  bool found = false;
-  for (std::int32_t p = doc.StoryStart(story); p <= doc.StoryEnd(story); ++p) {
-    const TParFormat& f = doc.Par(p)->Format;
-    if (f.List != handle || (!list.Simple && f.ListLevel != level)) continue;
-    if (!found) {
-      first = f.FirstIndent;
-      left = f.LeftIndent;
-      found = true;
-    } else if (first != f.FirstIndent || left != f.LeftIndent) {
-      return false;
-    }
-  }
-  return found;
-}
 
 void KeepCaretAfterDelete(TDoc& doc, std::int32_t par, std::int32_t removed, TDocPosition& caret,
                           TCompoundFragment& selection) {
@@ -109,7 +91,9 @@ std::vector<std::int32_t> FragmentParagraphs(const TDoc& doc, const TCompoundFra
     selection = doc.CreateSelectionFragment();
     fragment = selection.get();
   }
-  std::set<std::int32_t> pars;
+  // Gathered range by range, then put in order once: the enable tests of the list commands ask
+  // for this at every refresh of the window, also over a whole long document.
+  std::vector<std::int32_t> pars;
   const std::int32_t count = doc.ParCount();
   for (std::int32_t i = 0; i < fragment->Count(); ++i) {
     const TDocRange& r = *fragment->GetRange(i);
@@ -117,14 +101,36 @@ std::vector<std::int32_t> FragmentParagraphs(const TDoc& doc, const TCompoundFra
     std::int32_t last = std::clamp(std::max(r.Start.Par, r.End.Par), 0, count - 1);
     // A range that ends at the start of a paragraph does not take that paragraph.
     if (last > first && (r.Start.Par < r.End.Par ? r.End.Offset : r.Start.Offset) == 0) --last;
-    for (std::int32_t p = first; p <= last; ++p) pars.insert(p);
+    for (std::int32_t p = first; p <= last; ++p) pars.push_back(p);
   }
-  return {pars.begin(), pars.end()};
+  if (fragment->Count() > 1) {
+    std::sort(pars.begin(), pars.end());
+    pars.erase(std::unique(pars.begin(), pars.end()), pars.end());
+  }
+  return pars;
 }
 
 bool StyleControlsList(const TDoc& doc, std::int32_t par) {
   const TStyle* style = StyleOf(doc, par);
   return style != nullptr && style->HasList();
+}
+
+bool SharedListIndents(const TDoc& doc, const TAutoList& list, const std::vector<std::int32_t>& pars,
+                       std::int32_t level, std::int32_t& first, std::int32_t& left) {
+  const std::int32_t handle = ListHandle(doc, list);
+  bool found = false;
+  for (const std::int32_t p : pars) {
+    const TParFormat& f = doc.Par(p)->Format;
+    if (handle == 0 || f.List != handle || (!list.Simple && f.ListLevel != level)) continue;
+    if (!found) {
+      first = f.FirstIndent;
+      left = f.LeftIndent;
+      found = true;
+    } else if (first != f.FirstIndent || left != f.LeftIndent) {
+      return false;
+    }
+  }
+  return found;
 }
 
 void ApplyListTo(TDoc& doc, TAutoList& list, const TCompoundFragment* fragment) {
@@ -197,7 +203,10 @@ void ApplyListTo(TDoc& doc, TAutoList& list, const TCompoundFragment* fragment) 
     std::int32_t firstIndent = NotSet;
     std::int32_t leftIndent = NotSet;
     const int story = doc.StoryOf(doc.Caret.Par);
-    if (!SharedListIndents(doc, handle, list, story, level, firstIndent, leftIndent)) {
+    std::vector<std::int32_t> storyPars;
+    for (std::int32_t p = doc.StoryStart(story); p <= doc.StoryEnd(story); ++p)
+      if (InList(doc, p, handle)) storyPars.push_back(p);
+    if (!SharedListIndents(doc, list, storyPars, level, firstIndent, leftIndent)) {
       firstIndent = list.Level(level).ParFormat.FirstIndent;
       leftIndent = list.Level(level).ParFormat.LeftIndent;
     }
@@ -313,6 +322,20 @@ TCompoundFragment FragmentOf(const TDoc& doc, const std::vector<std::int32_t>& p
 
 void DeleteList(TDoc& doc, TAutoList& list) {
   const TDocPosition caret = doc.Caret;
+  // The styles that carry the list lose it first, so that their paragraphs can leave it.
+  const std::int32_t handle = ListHandle(doc, list);
+  if (handle != 0 && StyleUsesList(doc, list)) {
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    auto sheet = std::make_unique<TStyleList>(&doc);
+    sheet->Assign(*doc.Styles);
+    for (std::int32_t i = 0; i < sheet->Count(); ++i)
+      if ((*sheet)[i].ParFormat.List == handle) {
+        (*sheet)[i].ParFormat.List = 0;
+        info->ChangedStyles.push_back(i);
+      }
+    info->OtherStyles = MakeOwned(sheet.release());
+    doc.ChangeStyleList(nullptr, nullptr, std::move(info));
+  }
   // The headers and footers first, then the other stories.
   for (const int scope : {3, 0}) {
     const std::vector<std::int32_t> pars = ListParagraphs(doc, list, scope);
@@ -526,6 +549,31 @@ void MergeInsertedLists(TDoc& doc, const std::vector<TAutoList*>& inserted, cons
   }
 }
 
+void MergeInsertedLists(TDoc& doc, const TDocRange* range) {
+  if (doc.InsertedLists.empty()) return;
+  std::vector<std::int32_t> handles;
+  handles.swap(doc.InsertedLists);
+  std::vector<TAutoList*> inserted;
+  for (const std::int32_t handle : handles) {
+    TAutoList* list = ResolveList(doc, handle);
+    if (list != nullptr && std::find(inserted.begin(), inserted.end(), list) == inserted.end())
+      inserted.push_back(list);
+  }
+  MergeInsertedLists(doc, inserted, range);
+}
+
+void NoteListsOfParagraphs(TDoc& doc, std::int32_t first, std::int32_t last) {
+  doc.InsertedLists.clear();
+  first = std::max(first, 0);
+  last = std::min(last, doc.ParCount() - 1);
+  for (std::int32_t p = first; p <= last; ++p) {
+    const std::int32_t handle = doc.Par(p)->Format.List;
+    if (ResolveList(doc, handle) != nullptr &&
+        std::find(doc.InsertedLists.begin(), doc.InsertedLists.end(), handle) == doc.InsertedLists.end())
+      doc.InsertedLists.push_back(handle);
+  }
+}
+
 bool ResizeListNumberFont(TDoc& doc, bool grow, bool apply) {
   bool changed = false;
   std::vector<std::pair<TAutoList*, std::array<bool, ListLevelCount>>> marked;
@@ -570,6 +618,72 @@ bool ResizeListNumberFont(TDoc& doc, bool grow, bool apply) {
     }
   }
   return changed;
+}
+
+bool CanShiftListLevel(const TDoc& doc, int delta) {
+  for (const std::int32_t p : FragmentParagraphs(doc, nullptr)) {
+    const TParFormat& f = doc.Par(p)->Format;
+    const TAutoList* list = ResolveList(doc, f.List);
+    if (list == nullptr || list->Simple) continue;
+    const std::int32_t level = f.ListLevel + delta;
+    if (f.ListLevel < 0 || f.ListLevel >= ListLevelCount || level < 0 || level >= ListLevelCount) continue;
+    const TStyle* style = StyleOf(doc, p);
+    if (style == nullptr || !style->HasList()) return true;
+    const std::int32_t styleLevel = std::clamp(style->ParFormat.ListLevel, 0, ListLevelCount - 1);
+    if (doc.Styles->IndexOfListLevel(style->ParFormat.List, styleLevel + delta) >= 0) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The selection's list when the start and resume commands may act on it.
+const TAutoList* StartableList(const TDoc& doc) {
+  const TAutoList* list = ResolveList(doc, doc.SelParFormat.List);
+  if (list == nullptr || StyleUsesList(doc, *list)) return nullptr;
+  for (int level = 0; level < list->UsedLevelCount(); ++level)
+    if (list->IsNumberedLevel(level)) return list;
+  return nullptr;
+}
+
+// A paragraph before the selection, in the caret's story, whose list passes the test.
+template <typename Test>
+bool EarlierListParagraph(const TDoc& doc, Test test) {
+  const std::vector<std::int32_t> pars = FragmentParagraphs(doc, nullptr);
+  if (pars.empty()) return false;
+  const int story = doc.StoryOf(std::clamp(doc.Caret.Par, 0, doc.ParCount() - 1));
+  for (std::int32_t p = std::min(pars.front() - 1, doc.StoryEnd(story)); p >= doc.StoryStart(story); --p)
+    if (test(ResolveList(doc, doc.Par(p)->Format.List))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool CanStartNewList(const TDoc& doc) {
+  const TAutoList* list = StartableList(doc);
+  return list != nullptr && EarlierListParagraph(doc, [&](const TAutoList* other) { return other == list; });
+}
+
+bool CanResumeList(const TDoc& doc) {
+  const TAutoList* list = StartableList(doc);
+  return list != nullptr && EarlierListParagraph(doc, [&](const TAutoList* other) {
+           return other != nullptr && other != list && other->SameAs(*list, true);
+         });
+}
+
+const TListLevel* SelectedBulletLevel(const TDoc& doc) {
+  const TAutoList* list = nullptr;
+  std::int32_t level = NotSet;
+  for (const std::int32_t p : FragmentParagraphs(doc, nullptr)) {
+    const TParFormat& f = doc.Par(p)->Format;
+    const TAutoList* own = ResolveList(doc, f.List);
+    if (own == nullptr) continue;
+    const std::int32_t used = own->UsedLevelIndex(std::clamp(f.ListLevel, 0, ListLevelCount - 1));
+    if (list != nullptr && (own != list || used != level)) return nullptr;
+    list = own;
+    level = used;
+  }
+  return list != nullptr && list->IsBulletLevel(level) ? &list->Level(level) : nullptr;
 }
 
 namespace {

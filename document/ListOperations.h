@@ -18,6 +18,10 @@
 std::vector<std::int32_t> FragmentParagraphs(const TDoc& doc, const TCompoundFragment* fragment);
 // The paragraph's style gives it a list.
 bool StyleControlsList(const TDoc& doc, std::int32_t par);
+// The indents that those of the paragraphs pars in list share at the level (any level for a
+// simple list); false when none of them is in the list or they differ.
+bool SharedListIndents(const TDoc& doc, const TAutoList& list, const std::vector<std::int32_t>& pars,
+                       std::int32_t level, std::int32_t& first, std::int32_t& left);
 
 // Puts the paragraphs into list (a definition of the document): runs of paragraphs of one
 // style (and, in a multilevel list, one level) take the list with the indents the list's
@@ -59,9 +63,29 @@ TAutoList* FindContinuableList(TDoc& doc, const TAutoList& list, const TCompound
 // After an insertion brought in the definitions inserted (appended to the document's), their
 // paragraphs inside range (the whole document when nullptr) join equal lists around them.
 void MergeInsertedLists(TDoc& doc, const std::vector<TAutoList*>& inserted, const TDocRange* range);
+// The same for the lists the insertions since the last call brought in (TDoc::InsertedLists),
+// which it empties.
+void MergeInsertedLists(TDoc& doc, const TDocRange* range = nullptr);
+// The lists of the paragraphs first..last become the document's inserted lists, so that
+// moved text can join the equal lists around its new place.
+void NoteListsOfParagraphs(TDoc& doc, std::int32_t first, std::int32_t last);
 // Grows or shrinks the number size of the list levels the selection uses; with apply false only
 // tells whether anything would change.
 bool ResizeListNumberFont(TDoc& doc, bool grow, bool apply);
+
+// --- What the list commands ask before they are offered ---
+// Promote (delta -1) or demote (+1): some paragraph of the selection is in a multilevel list
+// at a level that can move that way and, when its style carries a list, the style sheet has a
+// style bound to that list at the level it would move to.
+bool CanShiftListLevel(const TDoc& doc, int delta);
+// The selection's list is one no style uses, it has a numbered level, and a paragraph before
+// the selection in the caret's story is in the same list (start a new list) or in another list
+// of the same definition, start values aside (resume the previous list).
+bool CanStartNewList(const TDoc& doc);
+bool CanResumeList(const TDoc& doc);
+// The one level every list paragraph of the selection shows, when they are all in one list at
+// one level and that level is a bullet; nullptr otherwise.
+const TListLevel* SelectedBulletLevel(const TDoc& doc);
 
 // Registers (or removes) the list opcodes' bodies.
 void RegisterListBodies(bool on);

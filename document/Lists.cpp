@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
@@ -175,16 +176,24 @@ void FormatLevelNumber(std::int32_t value, std::int32_t format, int primaryLangu
     case nfDecimalZero:
       ansi = (value >= 0 && value < 10 ? "0" : "") + std::to_string(value);
       break;
-    case nfDecimal:
-      ansi = std::to_string(value);
-      break;
+    case nfDecimal: {
+      // The common case, written straight into the text.
+      char digits[16];
+      const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+      text.assign(digits, end);
+      return;
+    }
     default:
       // Word's other numbering codes (full-width, enclosed and the like) have no text here.
       text.clear();
       return;
   }
-  // Number words and ordinal suffixes are Windows-1252; the rest is ASCII.
-  AnsiToWideInCodePage(ansi, 1252, text);
+  // Number words and ordinal suffixes are Windows-1252; the rest is ASCII, which every
+  // paragraph's number takes, and widens as it stands.
+  if (std::all_of(ansi.begin(), ansi.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    text.assign(ansi.begin(), ansi.end());
+  else
+    AnsiToWideInCodePage(ansi, 1252, text);
 }
 
 void BuildLevelNumberPositions(const WideString& levelText, AnsiString& positions) {
@@ -421,16 +430,27 @@ bool AnyCharField(const TCharFormat& a) {
   return false;
 }
 
-// The label content: the tags that give the number its format (the paragraph end's with the
-// level's set fields over it), the picture bullet or the text as UTF-16 tags, then the tags
-// that bring the format back to the paragraph end's and the follower.
-void BuildLabelContent(const TDoc& doc, const TPar& owner, const TListLevel& level,
-                       const WideString& text, TMemory& content) {
-  TCharFormat end;
-  if (owner.CharCount() > 0)
-    owner.GetCharFormatAt(owner.CharCount() - 1, end);
-  else
-    owner.GetStartCharFormat(end);
+// Label content built tag by tag into a buffer that keeps its room from label to label.
+struct TLabelBuffer {
+  std::vector<std::uint8_t> Bytes;
+  void Clear() { Bytes.clear(); }
+  void AppendTag(std::uint8_t code, std::int32_t value) {
+    const std::size_t at = Bytes.size();
+    Bytes.resize(at + ContentTagSize);
+    WriteTag(Bytes.data() + at, code, value);
+  }
+  void AppendByte(std::uint8_t b) { Bytes.push_back(b); }
+  bool Same(const TMemory& other) const {
+    return static_cast<std::size_t>(other.Size()) == Bytes.size() &&
+           (Bytes.empty() || std::memcmp(other.Data(), Bytes.data(), Bytes.size()) == 0);
+  }
+};
+
+// The label content: the tags that give the number its format (the paragraph end's format
+// with the level's set fields over it), the picture bullet or the text as UTF-16 tags, then
+// the tags that bring the format back to the paragraph end's and the follower.
+void BuildLabelContent(const TDoc& doc, TCharFormat end, const TListLevel& level, const WideString& text,
+                       TLabelBuffer& content) {
   end.Underline = 0;
   if (IsBulletNumberFormat(level.NumberFormat)) {
     for (const int field : {cfBold, cfItalic, cfStrike, cfDoubleStrike, cfSmallCaps, cfAllCaps, cfSuperSub,
@@ -447,25 +467,21 @@ void BuildLabelContent(const TDoc& doc, const TPar& owner, const TListLevel& lev
   if (!shown && level.Follow == lfNone) return;
   if (shown) {
     for (int i = CharFormatFieldCount - 1; i >= 0; --i)
-      if (number[i] != DefaultCharFormat[i]) AppendTag(content, static_cast<std::uint8_t>(i), number[i]);
+      if (number[i] != DefaultCharFormat[i]) content.AppendTag(static_cast<std::uint8_t>(i), number[i]);
     if (picture != 0) {
-      AppendTag(content, tcPicture, picture);
+      content.AppendTag(tcPicture, picture);
     } else {
-      for (const char16_t c : text) AppendTag(content, tcWideChar, static_cast<std::int32_t>(c));
+      for (const char16_t c : text) content.AppendTag(tcWideChar, static_cast<std::int32_t>(c));
     }
   }
   if (level.Follow == lfNone) return;
   const TCharFormat& from = shown ? number : DefaultCharFormat;
   for (int i = CharFormatFieldCount - 1; i >= 0; --i)
-    if (i != cfFontSize && end[i] != from[i]) AppendTag(content, static_cast<std::uint8_t>(i), end[i]);
+    if (i != cfFontSize && end[i] != from[i]) content.AppendTag(static_cast<std::uint8_t>(i), end[i]);
   if (level.Follow == lfTab)
-    AppendTag(content, tcSpecialChar, pcTab);
+    content.AppendTag(tcSpecialChar, pcTab);
   else
     content.AppendByte(' ');
-}
-
-bool SameBytes(const TMemory& a, const TMemory& b) {
-  return a.Size() == b.Size() && (a.Size() == 0 || std::memcmp(a.Data(), b.Data(), static_cast<std::size_t>(a.Size())) == 0);
 }
 
 // Keeps the list's paragraph register: par is the next of the list's paragraphs in order.
@@ -499,7 +515,7 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::i
   TAutoList* lastResolved = nullptr;
   const std::int32_t parCount = doc.ParCount();
   firstPar = std::clamp(firstPar, 0, parCount);
-  TMemory content;
+  TLabelBuffer content;
   WideString text;
   std::array<std::int32_t, ListLevelCount> numbers{};
 
@@ -557,7 +573,7 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::i
       par->GetStartCharFormat(end);
     const int language = end.Language == NotSet ? LANG_ENGLISH : (end.Language & 0x3FF);
     BuildLevelText(*list, used, numbers, language, text);
-    BuildLabelContent(doc, *par, level, text, content);
+    BuildLabelContent(doc, end, level, text, content);
 
     bool changed = par->ListNumber != own || par->ListLevelInUse != used;
     par->ListNumber = own;
@@ -567,8 +583,8 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::i
       changed = true;
     }
     TPar& label = *par->ListLabel;
-    if (!SameBytes(label.Content, content)) {
-      label.SetContent(content);
+    if (!content.Same(label.Content)) {
+      label.SetContent(content.Bytes.data(), static_cast<std::int32_t>(content.Bytes.size()));
       changed = true;
     }
     TParFormat labelFormat = par->Format;

@@ -79,11 +79,8 @@ class IMainWindowServices {
   virtual std::int32_t HyperlinksAtCaret(TDoc* /*doc*/) { return 0; }
   // Some hyperlink at the caret shows a text that differs from its address.
   virtual bool HyperlinkTextDiffersAtCaret(TDoc* /*doc*/) { return false; }
-  // The document is in bullet-selection mode; the selected bullets lie in one list at one
-  // bullet level; that level has a bullet picture.
+  // The document is in bullet-selection mode.
   virtual bool InBulletSelection(TDoc* /*doc*/) { return false; }
-  virtual bool BulletSelectionIsOneBulletLevel(TDoc* /*doc*/) { return false; }
-  virtual bool BulletSelectionHasPicture(TDoc* /*doc*/) { return false; }
   // The body text is hidden while the document's headers and footers are edited.
   virtual bool BodyTextHidden(TDoc* /*doc*/) { return false; }
   // The first or last range of the selection is out of view.
@@ -282,13 +279,6 @@ class IPanelServices {
   virtual bool HasStoredEditingTimes() { return false; }
   // The internet library could be loaded (update check).
   virtual bool InternetAvailable() { return true; }
-  // Making the bullet or number font of the selection's list levels smaller (-1) or larger
-  // (+1) would change something.
-  virtual bool CanResizeListNumbers(TDoc& /*doc*/, int /*delta*/) { return false; }
-  // The list commands' tests (promote, demote, start new, resume).
-  virtual bool CanShiftListLevel(TDoc& /*doc*/, int /*delta*/) { return false; }
-  virtual bool CanStartNewList(TDoc& /*doc*/) { return false; }
-  virtual bool CanResumeList(TDoc& /*doc*/) { return false; }
   // A picture of the selection has more distinct colours than count.
   virtual bool SelectedPictureHasMoreColors(TDoc& /*doc*/, std::int32_t /*count*/) { return false; }
 };

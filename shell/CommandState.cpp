@@ -8,6 +8,7 @@
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Fields.h"
+#include "document/ListOperations.h"
 #include "document/Lists.h"
 #include "foundation/Content.h"
 #include "foundation/FormatDescription.h"
@@ -374,9 +375,9 @@ bool TCommandManager::IsParagraphEnabled(TCommandId command, TDoc* doc) {
     case cmNewListForSelection: return panels.ListsPageExists();
     case cmApplyListTemplate: return panels.HighlightedList() != 0 && !panels.HighlightedListInsideSelection(*doc);
     case cmPromoteListItem:
-    case cmDemoteListItem: return !doc->Lists.empty() && panels.CanShiftListLevel(*doc, command == cmPromoteListItem ? -1 : 1);
-    case cmStartNewList: return panels.CanStartNewList(*doc);
-    case cmResumePreviousList: return panels.CanResumeList(*doc);
+    case cmDemoteListItem: return !doc->Lists.empty() && CanShiftListLevel(*doc, command == cmPromoteListItem ? -1 : 1);
+    case cmStartNewList: return CanStartNewList(*doc);
+    case cmResumePreviousList: return CanResumeList(*doc);
     case cmListSelectWholeList:
     case cmListConvertToManualList: return ListSet(doc->SelParFormat);
     case cmSelectListLevel: {
@@ -384,12 +385,12 @@ bool TCommandManager::IsParagraphEnabled(TCommandId command, TDoc* doc) {
       return list != nullptr && !list->Simple && doc->SelParFormat.ListLevel != NotSet;
     }
     case cmDecreaseBulletNumberSize:
-    case cmIncreaseBulletNumberSize: return panels.CanResizeListNumbers(*doc, command == cmDecreaseBulletNumberSize ? -1 : 1);
+    case cmIncreaseBulletNumberSize: return ResizeListNumberFont(*doc, command == cmIncreaseBulletNumberSize, false);
     case cmChooseBulletSymbol:
-    case cmChooseBulletPicture: return main.InBulletSelection(doc) && main.BulletSelectionIsOneBulletLevel(doc);
+    case cmChooseBulletPicture: return main.InBulletSelection(doc) && SelectedBulletLevel(*doc) != nullptr;
     case cmSendBulletPictureToClipboard:
-      return main.InBulletSelection(doc) && main.BulletSelectionIsOneBulletLevel(doc) &&
-             main.BulletSelectionHasPicture(doc);
+      return main.InBulletSelection(doc) && SelectedBulletLevel(*doc) != nullptr &&
+             SelectedBulletLevel(*doc)->Picture != nullptr;
     case cmEditListFormat:
     case cmRemoveBulletsNumbers: return main.InBulletSelection(doc);
     case cmModifyStyle:

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <memory>
 
+#include "dialogs/BulletSymbolChooser.h"
 #include "dialogs/ListDialog.h"
 #include "dialogs/ListGallery.h"
+#include "docmanager/ClipboardManager.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/ListOperations.h"
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
+#include "foundation/Content.h"
+#include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
 #include "foundation/StrUtils.h"
 #include "foundation/Styles.h"
@@ -28,6 +32,10 @@ const char* const StyleControlledListMessage =
     "characteristics of the \"%s\" style right now?";
 
 namespace {
+
+// Set while Edit list format runs the List dialog: the dialog shows the indents of the whole
+// list rather than of the selected paragraphs.
+constexpr std::uint32_t cfWholeListIndents = 0x8000;
 
 constexpr const char* StyleControlledSelectionMessage =
     "The list format of the selected paragraphs is style-controlled. Direct formatting cannot be used to "
@@ -206,15 +214,37 @@ void RunSelectList(TDoc& doc, TCommandId command) {
   doc.UpdateSelectionFormat();
 }
 
+// Each used level of list takes the indents its paragraphs agree on, so that the dialog shows
+// the real ones: the selected paragraphs', or with wholeList (or no selection) all of them.
+void ShowRealIndents(const TDoc& doc, TAutoList& list, bool wholeList) {
+  const std::vector<std::int32_t> pars =
+      doc.HasSelection() && !wholeList ? FragmentParagraphs(doc, nullptr) : ListParagraphs(doc, list, 1);
+  for (int level = 0; level < list.UsedLevelCount(); ++level) {
+    std::int32_t first = 0, left = 0;
+    if (!SharedListIndents(doc, list, pars, level, first, left)) continue;
+    list.Level(level).ParFormat.FirstIndent = first;
+    list.Level(level).ParFormat.LeftIndent = left;
+  }
+}
+
 // The List dialog on the selection's list: the chosen list replaces the whole list's definition,
 // or is applied (an equal list of the document when there is one).
-void RunListDialog(TDoc& doc) {
+void RunListDialog(TDoc& doc, const TCommandManager& manager) {
   TAutoList* current = ResolveList(doc, doc.SelParFormat.List);
   std::int32_t level = doc.SelParFormat.ListLevel == NotSet ? 0 : doc.SelParFormat.ListLevel;
   if (!CheckListNotStyleControlled(doc)) return;
+  // The list shows its real indents while the dialog runs and is itself left as it was.
+  std::unique_ptr<TAutoList> backup;
+  if (current != nullptr) {
+    backup = std::make_unique<TAutoList>();
+    backup->Assign(*current);
+    ShowRealIndents(doc, *current, (manager.Flags & cfWholeListIndents) != 0);
+  }
   TOwnedPtr<TAutoList> chosen;
   std::uint8_t applyTo = 0;
-  if (!ExecuteListDialog(doc, current, level, "List", chosen, current != nullptr ? &applyTo : nullptr)) return;
+  const bool ok = ExecuteListDialog(doc, current, level, "List", chosen, current != nullptr ? &applyTo : nullptr);
+  if (current != nullptr) current->Assign(*backup);
+  if (!ok) return;
   if (chosen == nullptr) {
     doc.ExecuteOperation(ocRemoveList, nullptr);
     return;
@@ -239,6 +269,73 @@ void RunListDialog(TDoc& doc) {
   doc.ExecuteOperation(ocApplyList, &params);
 }
 
+// Promote or demote the selection's list items one level.
+void RunShiftListLevel(TDoc& doc, TCommandId command) {
+  TStepParAttributeParams params;
+  params.Kind = command == cmPromoteListItem ? 6 : 7;
+  params.Step = 0;
+  doc.ExecuteOperation(ocStepParAttribute, &params);
+}
+
+// The bullet symbol command on the level the selection's bullets show: the chosen character in
+// its font replaces the whole list's level when the whole list is selected, else a changed
+// copy of the list is applied.
+void RunChooseBulletSymbol(TDoc& doc, TAutoList& list) {
+  const std::int32_t par = FirstListParagraph(doc);
+  const std::int32_t level = list.UsedLevelIndex(std::clamp(doc.Par(par)->Format.ListLevel, 0, ListLevelCount - 1));
+  auto copy = NewAutoList();
+  copy->Assign(list);
+  TListLevel& edited = copy->Level(level);
+  std::int32_t font = edited.CharFormat.Font;
+  if (font == NotSet) font = FontManager() != nullptr ? FontManager()->FindOrAddFont("Arial", NotSet, false) : 0;
+  char16_t symbol = edited.Text.empty() ? u'\u2022' : edited.Text.front();
+  if (!BulletSymbolChooser().ChooseSymbol(font, symbol)) return;
+  edited.Text = WideString{symbol};
+  edited.CharFormat.Font = font;
+  if (!IsBulletNumberFormat(edited.NumberFormat)) edited.NumberFormat = nfBullet;
+  edited.Picture = nullptr;
+  if (ListFullySelected(doc, list, level)) {
+    TReplaceListDefinitionParams params;
+    params.DocList = &list;
+    params.NewDefinition = copy.get();
+    doc.ExecuteOperation(ocReplaceListDefinition, &params);
+    return;
+  }
+  TApplyListParams params;
+  params.List = copy.get();
+  AddList(doc, std::move(copy));
+  doc.ExecuteOperation(ocApplyList, &params);
+}
+
+// A scratch document holding the level's bullet picture goes to the clipboard.
+void SendBulletPictureToClipboard(TDoc& doc) {
+  const TListLevel* level = SelectedBulletLevel(doc);
+  if (level == nullptr || level->Picture == nullptr) return;
+  TDoc scratch(true);
+  scratch.InitAsNewDocument();
+  TDocObject* picture = ListPictureServices().ClonePicture(scratch, level->Picture);
+  if (picture == nullptr) return;
+  TMemory stream;
+  AppendTag(stream, tcPicture, scratch.ObjectHandles.HandleOf(picture));
+  TInsertStreamParams params;
+  params.Stream = &stream;
+  scratch.ExecuteOperation(ocInsertStream, &params);
+  scratch.SetSelection(0, 0, 0, 1, 2);
+  ClipboardManager().CopySelection(scratch, 0, nullptr);
+}
+
+// Edit list format: the List dialog, reading the indents of the whole list when the selection
+// holds a single list paragraph.
+void RunEditListFormat(TDoc& doc, TCommandManager& manager) {
+  std::int32_t listPars = 0;
+  for (const std::int32_t p : FragmentParagraphs(doc, nullptr))
+    if (ResolveList(doc, doc.Par(p)->Format.List) != nullptr) ++listPars;
+  const bool single = listPars == 1;
+  if (single) manager.Flags |= cfWholeListIndents;
+  manager.Execute(cmList);
+  if (single) manager.Flags &= ~cfWholeListIndents;
+}
+
 }  // namespace
 
 bool HasListCommandBody(TCommandId command) {
@@ -256,6 +353,11 @@ bool HasListCommandBody(TCommandId command) {
     case cmIncreaseBulletNumberSize: return FindOperationBody(ocResizeListNumberFont) != nullptr;
     case cmRemoveBulletsNumbers: return FindOperationBody(ocRemoveList) != nullptr;
     case cmListConvertToManualList: return FindOperationBody(ocConvertListToText) != nullptr;
+    case cmPromoteListItem:
+    case cmDemoteListItem: return FindOperationBody(ocStepParAttribute) != nullptr;
+    case cmChooseBulletSymbol: return FindOperationBody(ocApplyList) != nullptr;
+    case cmSendBulletPictureToClipboard: return FindOperationBody(ocInsertStream) != nullptr;
+    case cmEditListFormat: return true;
     default: return false;
   }
 }
@@ -264,7 +366,7 @@ bool RunListCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
   if (RunListPanelCommand(command, doc, manager)) return true;
   if (!HasListCommandBody(command)) return false;
   switch (command) {
-    case cmList: RunListDialog(doc); break;
+    case cmList: RunListDialog(doc, manager); break;
     case cmBullets:
     case cmNumbering:
     case cmOutlineList: RunGalleryList(doc, command); break;
@@ -282,6 +384,15 @@ bool RunListCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
       break;
     case cmRemoveBulletsNumbers:
       if (DirectCommandList(doc, command, manager) != nullptr) doc.ExecuteOperation(ocRemoveList, nullptr);
+      break;
+    case cmPromoteListItem:
+    case cmDemoteListItem: RunShiftListLevel(doc, command); break;
+    case cmChooseBulletSymbol:
+      if (TAutoList* list = DirectCommandList(doc, command, manager)) RunChooseBulletSymbol(doc, *list);
+      break;
+    case cmSendBulletPictureToClipboard: SendBulletPictureToClipboard(doc); break;
+    case cmEditListFormat:
+      if (DirectCommandList(doc, command, manager) != nullptr) RunEditListFormat(doc, manager);
       break;
     case cmListConvertToManualList:
       if (TAutoList* list = ResolveList(doc, doc.SelParFormat.List)) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document/ListOperations.h"
 #include "foundation/StrUtils.h"
 #include "tests/support/ProcessTestSupport.h"
@@ -81,6 +83,37 @@ TEST_F(ListGalleryTest, AddedListsGoAfterTheirKind) {
   gallery.Restore();
   EXPECT_EQ(gallery.Count(), 19);
   EXPECT_FALSE(gallery.Modified);
+}
+
+// Deleting, moving and choosing the default among the numbered lists (gallery 7 to 13): the
+// default stays on its list, cannot be deleted, and moves stay within the kind.
+TEST_F(ListGalleryTest, DeleteMoveAndDefaultKeepTheDefaultOnItsList) {
+  TListGallery gallery;
+  gallery.Load(AnsiString(), true);
+  auto& numbered = gallery.Groups[lkNumbered];
+  gallery.SetDefault(9);
+  TAutoList* chosen = numbered[2];
+  ASSERT_EQ(gallery.DefaultList(lkNumbered), chosen);
+  EXPECT_FALSE(gallery.Remove(9));  // the default list
+  EXPECT_FALSE(gallery.Remove(19));
+  TAutoList* before = numbered[1];
+  ASSERT_TRUE(gallery.Remove(8));   // the list just before the default
+  EXPECT_EQ(gallery.Count(), 18);
+  EXPECT_EQ(gallery.Find(*chosen), 8);
+  EXPECT_EQ(gallery.Defaults[lkNumbered], 1);
+  EXPECT_EQ(gallery.DefaultList(lkNumbered), chosen);
+  EXPECT_EQ(std::find(numbered.begin(), numbered.end(), before), numbered.end());
+
+  EXPECT_FALSE(gallery.Move(7, -1));  // the first numbered list stays after the bullets
+  EXPECT_FALSE(gallery.Move(12, 1));  // and the last before the outlines
+  ASSERT_TRUE(gallery.Move(8, 1));
+  EXPECT_EQ(gallery.List(9), chosen);
+  EXPECT_EQ(numbered[2], chosen);
+  EXPECT_EQ(gallery.DefaultList(lkNumbered), chosen);
+  ASSERT_TRUE(gallery.Move(10, -1));  // the list after it passes it back
+  EXPECT_EQ(gallery.List(10), chosen);
+  EXPECT_EQ(gallery.DefaultList(lkNumbered), chosen);
+  EXPECT_TRUE(gallery.Modified);
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "docfiles/DocLoad.h"
+#include "docmanager/InsertFile.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/Fields.h"
 #include "document/LayoutServices.h"
+#include "document/ListOperations.h"
 #include "document/Operation.h"
 #include "tests/support/DocTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -371,6 +375,61 @@ TEST_F(PasteTest, UndoOfEveryStepGivesBackTheFirstDocument) {
     }
     while (doc->CanUndo()) doc->Undo(true);
     ASSERT_EQ(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent), before) << "round " << round;
+  }
+}
+
+// A numbered list copied from the document, pasted (or inserted as a file) below an equal
+// list, continues that list's numbers within the one undo step.
+TEST_F(PasteTest, PastedAndInsertedListsContinueTheEqualListAbove) {
+  TEditingBodiesScope bodies;
+  TFieldServicesScope renumbering;
+  auto numbered = [](TDoc& doc) {
+    auto list = NewAutoList();
+    list->Simple = true;
+    list->Levels[0].Text = WideString{char16_t{0}, u'.'};
+    list->Levels[0].ParFormat.LeftIndent = 360;
+    list->Levels[0].ParFormat.FirstIndent = -360;
+    const std::int32_t handle = AddList(doc, std::move(list));
+    for (std::int32_t p = 0; p < 2; ++p) doc.Par(p)->Format.List = handle;
+    UpdateListNumbers(doc);
+    doc.ClearUndoHistory();
+  };
+  // Each paragraph's number in its list (0 outside any).
+  auto numbers = [](TDoc& doc) {
+    std::vector<std::int32_t> out;
+    for (std::int32_t p = 0; p < doc.ParCount(); ++p) out.push_back(doc.Par(p)->ListNumber);
+    return out;
+  };
+
+  const testsupport::TempDir folder;
+  const std::string file = folder.File("pasted-list.rtf");
+  for (const bool asFile : {false, true}) {
+    auto doc = Doc({"one", "two", "three"});
+    numbered(*doc);
+    const auto before = testsupport::ParSnapshot(*doc, testsupport::CanonicalContent);
+    const auto numbersBefore = numbers(*doc);
+    if (asFile) {
+      TDocRange range;
+      MakeRange(0, 0, 2, 0, range);
+      std::string rtf;
+      ASSERT_TRUE(SaveRangeToMemory(*doc, range, dfRtf, 0, rtf));
+      testsupport::WriteFile(file, rtf);
+      doc->PlaceCaret(TDocPosition{2, 0}, 4);
+      ASSERT_TRUE(InsertDocumentFile(*doc, file, dfRtf, false));
+    } else {
+      doc->SetSelection(0, 0, 2, 0, 2);
+      ASSERT_TRUE(manager.CopySelection(*doc, 0, nullptr));
+      doc->PlaceCaret(TDocPosition{2, 0}, 4);
+      PasteClipboard(*doc, false, 0);
+    }
+    ASSERT_EQ(Texts(*doc), (std::vector<std::string>{"one", "two", "one", "two", "three"})) << asFile;
+    EXPECT_EQ(numbers(*doc), (std::vector<std::int32_t>{1, 2, 3, 4, 0})) << asFile;
+    EXPECT_EQ(doc->Par(3)->Format.List, doc->Par(0)->Format.List);
+    EXPECT_TRUE(doc->InsertedLists.empty());
+    ASSERT_EQ(doc->UndoHistory.size(), 1u);
+    doc->Undo(true);
+    EXPECT_EQ(testsupport::ParSnapshot(*doc, testsupport::CanonicalContent), before);
+    EXPECT_EQ(numbers(*doc), numbersBefore);
   }
 }
 

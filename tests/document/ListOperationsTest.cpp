@@ -12,6 +12,7 @@
 #include "document/Fields.h"
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
+#include "foundation/Styles.h"
 #include "tests/document/EditingTestSupport.h"
 
 namespace {
@@ -177,6 +178,28 @@ TEST_F(ListOperations, DeleteListAndCopies) {
   EXPECT_EQ(Numbers(*doc), (std::vector<std::u16string>{u"", u"", u"1. "}));
   doc->Undo(true);
   EXPECT_EQ(Numbers(*doc)[1], u"2. ");
+}
+
+// Deleting a list that a style carries takes it out of the style too, so that the style's
+// paragraphs can leave it; undo gives both back.
+TEST_F(ListOperations, DeleteListTakesItOutOfItsStyle) {
+  auto doc = NewDoc({"x", "y"});
+  ASSERT_NE(doc->Styles, nullptr);
+  TAutoList* list = AddOutline(*doc, true);
+  Select(*doc, 0, 1);
+  Apply(*doc, list);
+  if (doc->Styles->Count() == 0) doc->Styles->AddNew().Name = "Normal";
+  const std::int32_t handle = doc->Par(0)->Format.List;
+  (*doc->Styles)[doc->Par(0)->Format.ParStyle].ParFormat.List = handle;
+  ASSERT_TRUE(StyleUsesList(*doc, *list));
+  TDetachListFromStylesParams params;
+  params.List = list;
+  doc->ExecuteOperation(ocDetachListFromStyles, &params);
+  EXPECT_FALSE(StyleUsesList(*doc, *list));
+  EXPECT_EQ(Numbers(*doc), (std::vector<std::u16string>{u"", u""}));
+  doc->Undo(true);
+  EXPECT_TRUE(StyleUsesList(*doc, *list));
+  EXPECT_EQ(Numbers(*doc), (std::vector<std::u16string>{u"1. ", u"2. "}));
 }
 
 TEST_F(ListOperations, ListFullySelectedByLevel) {

@@ -19,6 +19,7 @@
 #include "document/Document.h"
 #include "document/Fields.h"
 #include "document/Lists.h"
+#include "document/Paragraph.h"
 #include "document/Pictures.h"
 #include "document/Section.h"
 #include "formats/DocxReader.h"
@@ -33,6 +34,7 @@
 #include "foundation/Zip.h"
 #include "platform/FileWrite.h"
 #include "platform/Shell.h"
+#include "tests/support/DocTestSupport.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/PictureSamples.h"
 #include "tests/support/ProcessTestSupport.h"
@@ -588,6 +590,46 @@ TEST_F(DocxWriterTest, BookmarkEndingAfterAParagraphMarkEndsAtTheNextParagraphsS
   const std::string body = Save(doc)["word/document.xml"];
   EXPECT_TRUE(Contains(body, "<w:p><w:bookmarkEnd w:id=")) << body;
   EXPECT_LT(body.find("<w:bookmarkStart"), body.find("<w:t>one</w:t>"));
+}
+
+// A list of another program's DOCX (the corpus's, copied among the test files) opens with the
+// numbers LibreOffice shows for it, the paragraph whose numId 0 switches its style's list off
+// without one.
+TEST_F(DocxWriterTest, CorpusListOpensWithTheNumbersLibreOfficeShows) {
+  const std::string path = QV_TEST_DATA_DIR "/interop/docx-numid0.docx";
+  TFieldServicesScope renumbering;
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, testsupport::PrivateCopy(path)));
+  UpdateListNumbers(doc);
+  // Each paragraph as "number|text", the number without its follower.
+  auto trimmed = [](std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(0, 1);
+    return text;
+  };
+  std::vector<std::string> texts, ours;
+  for (std::int32_t p = 0; p <= doc.StoryEnd(stMain); ++p) {
+    WideString number;
+    doc.Par(p)->GetListNumberText(number);
+    const std::string text = testsupport::Bytes(doc.Par(p)->PlainText);
+    texts.push_back(text.substr(0, text.size() - 1));
+    ours.push_back(trimmed(WideToUtf8(number)) + "|" + texts.back());
+  }
+  EXPECT_EQ(ours, (std::vector<std::string>{"1.|Numbered by the style", "|Style list switched off by numId 0"}));
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  fs::copy_file(path, dir_.File("theirs.docx"));
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir_, {"theirs.docx"}, "txt:Text (encoded):UTF8"));
+  const std::string shown = testsupport::LibreOfficeText(dir_.File("theirs.txt"));
+  std::vector<std::string> theirs;
+  std::size_t from = 0;
+  for (const std::string& text : texts) {
+    const std::size_t at = shown.find(text, from);
+    ASSERT_NE(at, std::string::npos) << text << " in " << shown;
+    const std::size_t lineStart = shown.rfind('\n', at) == std::string::npos ? 0 : shown.rfind('\n', at) + 1;
+    theirs.push_back(trimmed(shown.substr(lineStart, at - lineStart)) + "|" + text);
+    from = at + text.size();
+  }
+  EXPECT_EQ(theirs, ours);
 }
 
 // Small files of other programs, one fault each: a package with a byte after its end record, a

@@ -1,6 +1,7 @@
 // The list commands in a real document window: Numbering and Bullets from the List Gallery
-// (a second click takes the list off again), starting a new list, the bullet size and the
-// refusal on style-controlled lists; a numbered list made with the List dialog and saved as
+// (a second click takes the list off again), starting a new list and resuming the previous
+// one, the bullet size, promoting and demoting items, the bullet symbol and the refusal on
+// style-controlled lists; a numbered list made with the List dialog and saved as
 // DOCX and RTF reads back in LibreOffice with the same number texts.
 #include <QApplication>
 #include <QComboBox>
@@ -14,12 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/BulletSymbolChooser.h"
 #include "docfiles/DocSave.h"
 #include "document/Fields.h"
 #include "document/Document.h"
 #include "document/Lists.h"
 #include "document/Paragraph.h"
+#include "document/Pictures.h"
 #include "formats/Formats.h"
+#include "platform/Clipboard.h"
 #include "foundation/Styles.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
@@ -27,6 +31,7 @@
 #include "shell/ui/ListCommands.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/LibreOfficeSupport.h"
+#include "tests/support/PictureSamples.h"
 #include "view/ui/DocForm.h"
 
 namespace {
@@ -61,19 +66,37 @@ TEST_F(ListCommandsTest, GalleryListsStartNewListAndSize) {
   SelectAll();
   CommandManager().Execute(cmNumbering);
   EXPECT_EQ(Numbers(), (Strings{"1. ", "2. ", "3. "}));
-  // Starting a new list at the third paragraph numbers it from 1.
+  // A new list can start only after an earlier item, and an earlier equal list can be resumed
+  // only once there is one.
+  QTest::keyClick(form, Qt::Key_Home, Qt::ControlModifier);
+  doc->UpdateSelectionFormat();
+  EXPECT_FALSE(CommandManager().IsEnabled(cmStartNewList));
+  // Starting a new list at the third paragraph numbers it from 1; resuming joins it again.
   QTest::keyClick(form, Qt::Key_End, Qt::ControlModifier);
-  Run(cmStartNewList);
+  doc->UpdateSelectionFormat();
+  EXPECT_FALSE(CommandManager().IsEnabled(cmResumePreviousList));
+  ASSERT_TRUE(CommandManager().IsEnabled(cmStartNewList));
+  CommandManager().Execute(cmStartNewList);
   EXPECT_EQ(Numbers(), (Strings{"1. ", "2. ", "1. "}));
+  doc->UpdateSelectionFormat();
+  ASSERT_TRUE(CommandManager().IsEnabled(cmResumePreviousList));
+  CommandManager().Execute(cmResumePreviousList);
+  EXPECT_EQ(Numbers(), (Strings{"1. ", "2. ", "3. "}));
+  QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Numbers(), (Strings{"1. ", "2. ", "3. "}));
 
-  // The number size grows in steps of at least two points.
+  // The number size grows in steps of at least two points, as long as it can.
   SelectAll();
   const std::int32_t list = doc->Par(0)->Format.List;
-  Run(cmIncreaseBulletNumberSize);
+  ASSERT_TRUE(CommandManager().IsEnabled(cmIncreaseBulletNumberSize));
+  CommandManager().Execute(cmIncreaseBulletNumberSize);
   const std::int32_t size = ResolveList(*doc, list)->Level(0).CharFormat.FontSize;
   EXPECT_GE(size, 24);
+  ResolveList(*doc, list)->Levels[0].CharFormat.FontSize = 2000;
+  EXPECT_FALSE(CommandManager().IsEnabled(cmIncreaseBulletNumberSize));
+  EXPECT_TRUE(CommandManager().IsEnabled(cmDecreaseBulletNumberSize));
+  ResolveList(*doc, list)->Levels[0].CharFormat.FontSize = size;
 
   // Numbering again on numbered paragraphs takes the list off; Bullets gives bullets.
   SelectAll();
@@ -84,6 +107,120 @@ TEST_F(ListCommandsTest, GalleryListsStartNewListAndSize) {
   EXPECT_EQ(doc->Par(2)->Format.List != 0, true);
   EXPECT_TRUE(ResolveList(*doc, doc->Par(2)->Format.List)->IsBulletLevel(0));
   EXPECT_TRUE(presenter.Texts.empty()) << presenter.Texts.front();
+}
+
+// Promote and demote move an outline item between levels, each offered only where it can go.
+TEST_F(ListCommandsTest, PromoteAndDemoteListItems) {
+  ASSERT_NE(form, nullptr);
+  Type({"alpha", "beta"});
+  SelectAll();
+  CommandManager().Execute(cmOutlineList);
+  ASSERT_NE(doc->Par(1)->Format.List, 0);
+  QTest::keyClick(form, Qt::Key_End, Qt::ControlModifier);
+  doc->UpdateSelectionFormat();
+  EXPECT_FALSE(CommandManager().IsEnabled(cmPromoteListItem));
+  ASSERT_TRUE(CommandManager().IsEnabled(cmDemoteListItem));
+  CommandManager().Execute(cmDemoteListItem);
+  EXPECT_EQ(doc->Par(1)->Format.ListLevel, 1);
+  EXPECT_EQ(doc->Par(0)->Format.ListLevel, 0);
+  doc->UpdateSelectionFormat();
+  ASSERT_TRUE(CommandManager().IsEnabled(cmPromoteListItem));
+  CommandManager().Execute(cmPromoteListItem);
+  EXPECT_EQ(doc->Par(1)->Format.ListLevel, 0);
+}
+
+// The bullet symbol chosen for the whole list changes the list; for part of it, the part gets
+// a changed copy. Without a choice nothing changes.
+TEST_F(ListCommandsTest, BulletSymbolForTheWholeListOrPart) {
+  struct TChooser : IBulletSymbolChooser {
+    char16_t Symbol = 0;
+    bool ChooseSymbol(std::int32_t& font, char16_t& symbol) override {
+      if (Symbol == 0) return false;
+      font = 0;
+      symbol = Symbol;
+      return true;
+    }
+  } chooser;
+  platform::TScopedService<IBulletSymbolChooser> scope{BulletSymbolChooserSlot, chooser};
+  ASSERT_NE(form, nullptr);
+  Type({"alpha", "beta"});
+  SelectAll();
+  CommandManager().Execute(cmBullets);
+  const std::int32_t list = doc->Par(0)->Format.List;
+  ASSERT_NE(list, 0);
+  const std::size_t steps = doc->UndoHistory.size();
+  Run(cmChooseBulletSymbol);
+  EXPECT_EQ(doc->UndoHistory.size(), steps);
+
+  chooser.Symbol = u'\u25BA';
+  Run(cmChooseBulletSymbol);
+  EXPECT_EQ(doc->Par(1)->Format.List, list);
+  EXPECT_EQ(ResolveList(*doc, list)->Level(0).Text, WideString{u'\u25BA'});
+  EXPECT_EQ(doc->UndoHistory.size(), steps + 1);
+
+  chooser.Symbol = u'\u2713';
+  doc->SetSelection(0, 0, 0, 1, 2);
+  doc->UpdateSelectionFormat();
+  Run(cmChooseBulletSymbol);
+  EXPECT_EQ(doc->Par(1)->Format.List, list);
+  ASSERT_NE(doc->Par(0)->Format.List, list);
+  EXPECT_EQ(ResolveList(*doc, doc->Par(0)->Format.List)->Level(0).Text, WideString{u'\u2713'});
+  EXPECT_EQ(ResolveList(*doc, list)->Level(0).Text, WideString{u'\u25BA'});
+}
+
+// The bullet picture of the selected bullets goes to the clipboard as a picture of its own.
+TEST_F(ListCommandsTest, BulletPictureGoesToTheClipboard) {
+  platform::TFakeClipboard clipboard;
+  platform::TScopedService<platform::IClipboard> clipboardScope{platform::ClipboardSlot, clipboard};
+  platform::TScopedService pictures(ListPictureServicesSlot, PictureListServices());
+  ASSERT_NE(form, nullptr);
+  Type({"alpha"});
+  SelectAll();
+  CommandManager().Execute(cmBullets);
+  TAutoList* list = ResolveList(*doc, doc->Par(0)->Format.List);
+  ASSERT_NE(list, nullptr);
+  const std::string png = testsupport::PngBytes();
+  auto picture = NewPngPicture(doc, std::vector<std::uint8_t>(png.begin(), png.end()));
+  ASSERT_NE(picture, nullptr);
+  list->Levels[0].Picture = picture.get();
+  AddDocObject(*doc, std::move(picture));
+  Run(cmSendBulletPictureToClipboard);
+  ASSERT_FALSE(clipboard.Offers().empty());
+  bool picturePart = false;
+  for (const auto& offer : clipboard.Offers())
+    if (offer.second.find("\\pict") != std::string::npos) picturePart = true;
+  EXPECT_TRUE(picturePart);
+  EXPECT_EQ(doc->Par(0)->Format.List, doc->ListHandles.HandleOf(list));  // the document is left alone
+}
+
+// Edit list format shows the indents the list's paragraphs share, not the list's own, and a
+// cancelled dialog leaves the list as it was.
+TEST_F(ListCommandsTest, EditListFormatShowsTheListsRealIndents) {
+  ASSERT_NE(form, nullptr);
+  Type({"alpha", "beta"});
+  SelectAll();
+  CommandManager().Execute(cmNumbering);
+  TAutoList* list = ResolveList(*doc, doc->Par(0)->Format.List);
+  ASSERT_NE(list, nullptr);
+  const TParFormat own = list->Level(0).ParFormat;
+  for (std::int32_t p = 0; p < 2; ++p) {
+    doc->Par(p)->Format.LeftIndent = 1000;
+    doc->Par(p)->Format.FirstIndent = -300;
+  }
+  QTest::keyClick(form, Qt::Key_Home, Qt::ControlModifier);
+  doc->UpdateSelectionFormat();
+  int shownText = 0, shownNumber = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shownText = dialog->findChild<QSpinBox*>("IndentParTextUpDnEdt")->value();
+    shownNumber = dialog->findChild<QSpinBox*>("NumAlignUpDnEdt")->value();
+    dialog->reject();
+  });
+  Run(cmEditListFormat);
+  EXPECT_EQ(shownText, 1000);
+  EXPECT_EQ(shownNumber, 700);
+  EXPECT_EQ(list->Level(0).ParFormat, own);
 }
 
 TEST_F(ListCommandsTest, StyleControlledListsAreRefused) {
