@@ -6,16 +6,16 @@
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
 
-void TLineOnPageInfo::ApplyTo(TLine& line) const { line.Placement = *this; }
-
 TLine::TLine(TPar& par, std::int32_t width, std::int32_t index)
     : Par(&par), Width(width), Index(index) {}
 
 TLine::~TLine() = default;
 
-TCharFormat TLine::StartFormat() const { return startFormat_ != nullptr ? *startFormat_ : DefaultCharFormat; }
+TCharFormat TLine::StartFormat() const { return DefaultCharFormat; }
 
-void TLine::SetStartFormat(const TCharFormat& format) {
+TCharFormat TPlainLine::StartFormat() const { return startFormat_ != nullptr ? *startFormat_ : DefaultCharFormat; }
+
+void TPlainLine::SetStartFormat(const TCharFormat& format) {
   if (format == DefaultCharFormat)
     startFormat_.reset();
   else if (startFormat_ != nullptr)
@@ -50,7 +50,7 @@ bool TLine::EndsWithBreak() const {
 }
 
 std::unique_ptr<TLine> ILayoutServices::CreateLine(TPar& par, std::int32_t width, std::int32_t index) {
-  return std::make_unique<TLine>(par, width, index);
+  return std::make_unique<TPlainLine>(par, width, index);
 }
 
 std::int32_t ILayoutServices::TwipsToLineUnits(const TDoc* doc, std::int32_t twips) {

@@ -31,18 +31,6 @@ class TDocLayout {
   virtual ~TDocLayout() = default;
 };
 
-// Where a laid-out line sits on its page. Pagination fills it; a paragraph that is laid out
-// again with the same line breaks copies the saved placement into its new lines.
-struct TLineOnPageInfo {
-  TLayoutPage* Page = nullptr;  // nullptr: not placed on a page
-  std::int32_t Column = 0;
-  std::int32_t Top = 0;     // placement values kept by pagination
-  std::int32_t Bottom = 0;
-
-  // Copies the placement into a newly built line.
-  void ApplyTo(TLine& line) const;
-};
-
 // The line builder's shared state while one paragraph is broken into lines.
 struct TLayoutState {
   TPar* Par = nullptr;
@@ -53,7 +41,8 @@ struct TLayoutState {
 };
 
 // One laid-out line of a paragraph; the paragraph owns its lines. Layout derives its own line
-// type; this base consumes the rest of the paragraph in one line and measures nothing.
+// type; this base consumes the rest of the paragraph in one line, measures nothing, keeps no
+// start format and is on no page (the plain services' line below keeps both).
 class TLine {
  public:
   // width: the line width in 1/8 screen pixels; index: the line's index in the paragraph.
@@ -68,12 +57,11 @@ class TLine {
   std::int32_t ContentOffset = 0;  // content offset where the line starts
   std::int32_t FirstChar = 0;      // first character of the line
   std::int32_t CharCount = 0;      // characters in the line
-  TLineOnPageInfo Placement;
 
-  // The layout character format in effect at ContentOffset. The plain line keeps a copy when
-  // it is not the default format; layout's line names it in the document's format pool.
+  // The layout character format in effect at ContentOffset (here the default format; the
+  // plain line keeps a copy, layout's line names it in the document's format pool).
   virtual TCharFormat StartFormat() const;
-  virtual void SetStartFormat(const TCharFormat& format);
+  virtual void SetStartFormat(const TCharFormat& /*format*/) {}
   // Consumes content from the shared state and fills the line up to its width: advances the
   // state's ContentOffset and CharIndex, applies the attribute tags it passes to its Format
   // and sets CharCount. Must consume at least one item while content is left. (The paragraph
@@ -86,7 +74,22 @@ class TLine {
   virtual std::int32_t GetCharX(std::int32_t count) const;
   // The line's last character is a column, line or page break.
   bool EndsWithBreak() const;
-  bool IsPlacedOnPage() const { return Placement.Page != nullptr; }
+  // The page pagination placed the line on; nullptr when it is on none.
+  virtual TLayoutPage* PlacedPage() const { return nullptr; }
+  bool IsPlacedOnPage() const { return PlacedPage() != nullptr; }
+};
+
+// The plain services' line: it keeps a copy of its start format when that is not the default
+// format, and the page a caller puts it on.
+class TPlainLine : public TLine {
+ public:
+  using TLine::TLine;
+
+  TLayoutPage* Page = nullptr;
+
+  TCharFormat StartFormat() const override;
+  void SetStartFormat(const TCharFormat& format) override;
+  TLayoutPage* PlacedPage() const override { return Page; }
 
  private:
   std::unique_ptr<TCharFormat> startFormat_;  // nullptr: the default format
@@ -96,7 +99,7 @@ class ILayoutServices {
  public:
   virtual ~ILayoutServices() = default;
 
-  // A new, empty line for the paragraph (the plain services: a TLine).
+  // A new, empty line for the paragraph (the plain services: a TPlainLine).
   virtual std::unique_ptr<TLine> CreateLine(TPar& par, std::int32_t width, std::int32_t index);
   // Before lines are built: makes the paragraph's tab table current, converts the state's
   // font size and pending vertical value to layout units and selects its font.

@@ -122,18 +122,19 @@ void TPar::NormalizeTags() {
 void TPar::BuildWideText() {
   NormalizeTags();
   if ((flags_ & pflWideTextValid) != 0) return;
-  wideText_.clear();
-  wideText_.reserve(static_cast<std::size_t>(PlainText.Size()));
+  WideString& wide = Extras().WideText;
+  wide.clear();
+  wide.reserve(static_cast<std::size_t>(PlainText.Size()));
   std::int32_t font = DefaultCharFormat.Font;
   for (TContentCursor c(Content); !c.AtEnd(); c.Next()) {
     if (c.IsText()) {
-      AppendRunAsWide(c.RunData(), c.RunLength(), CodePageOfFont(font), wideText_);
+      AppendRunAsWide(c.RunData(), c.RunLength(), CodePageOfFont(font), wide);
     } else if (c.IsAttributeTag()) {
       if (c.Code() == cfFont) font = c.Value();
     } else if (c.IsCharacterTag()) {
       const int unit = WideUnitOf(c.Code(), c.Value());
       // The reserved codes have no UTF-16 form; a stand-in keeps one unit per character.
-      wideText_ += unit >= 0 ? static_cast<char16_t>(unit) : u'\uFFFD';
+      wide += unit >= 0 ? static_cast<char16_t>(unit) : u'\uFFFD';
     }
   }
   SetFlagBits(pflWideTextValid);
@@ -141,7 +142,8 @@ void TPar::BuildWideText() {
 
 const WideString& TPar::WideText() {
   BuildWideText();
-  return wideText_;
+  static const WideString none;
+  return extras_ != nullptr ? extras_->WideText : none;
 }
 
 // ---- layout
@@ -322,27 +324,33 @@ void TPar::AppendCheckpointsAfter(TOffsetCheckpoint at) const {
   for (std::int32_t c = at.Char + CheckpointSpacing; c < CharCount(); c += CheckpointSpacing) {
     at.Offset = WalkToChar(at.Offset, CheckpointSpacing, &at.Format);
     at.Char = c;
-    checkpoints_.push_back(at);
+    Extras().Checkpoints.push_back(at);
   }
+}
+
+TPar::TExtras& TPar::Extras() const {
+  if (extras_ == nullptr) extras_ = std::make_unique<TExtras>();
+  return *extras_;
 }
 
 const TPar::TOffsetCheckpoint* TPar::CheckpointBefore(std::int32_t charIndex) const {
   if (Content.Size() < CheckpointMinContent) {
-    checkpoints_.clear();
+    DropCheckpoints();
     return nullptr;
   }
-  if (checkpoints_.empty() || checkpointContentSize_ != Content.Size() || checkpointPlainSize_ != PlainText.Size()) {
-    checkpoints_.clear();
+  if (!CheckpointsFor(Content.Size(), PlainText.Size())) {
+    std::vector<TOffsetCheckpoint>& list = Extras().Checkpoints;
+    list.clear();
     TOffsetCheckpoint at{0, 0, DefaultCharFormat};
     at.Offset = WalkToChar(0, 0, &at.Format);
-    checkpoints_.push_back(at);
+    list.push_back(at);
     AppendCheckpointsAfter(at);
-    checkpointContentSize_ = Content.Size();
-    checkpointPlainSize_ = PlainText.Size();
+    CheckpointsAreCurrent();
   }
-  auto it = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), charIndex,
+  const std::vector<TOffsetCheckpoint>& list = extras_->Checkpoints;
+  auto it = std::upper_bound(list.begin(), list.end(), charIndex,
                              [](std::int32_t c, const TOffsetCheckpoint& cp) { return c < cp.Char; });
-  return it == checkpoints_.begin() ? nullptr : &*(it - 1);
+  return it == list.begin() ? nullptr : &*(it - 1);
 }
 
 std::int32_t TPar::ContentOffsetOf(std::int32_t charIndex) const {
@@ -375,29 +383,27 @@ void TPar::TextInsertedInRun(std::int32_t charIndex, std::int32_t count) {
   const bool keepNoteMark =
       noteMarkPlainSize_ + count == PlainText.Size() &&
       std::memchr(PlainText.Data() + charIndex, pcNoteNumber, static_cast<std::size_t>(count)) == nullptr;
-  if (!checkpoints_.empty() && checkpointContentSize_ + count == Content.Size() &&
-      checkpointPlainSize_ + count == PlainText.Size()) {
+  if (CheckpointsFor(Content.Size() - count, PlainText.Size() - count)) {
+    std::vector<TOffsetCheckpoint>& list = extras_->Checkpoints;
     auto byChar = [](const TOffsetCheckpoint& cp, std::int32_t c) { return cp.Char < c; };
-    for (auto it = std::lower_bound(checkpoints_.begin(), checkpoints_.end(), charIndex, byChar);
-         it != checkpoints_.end(); ++it) {
+    for (auto it = std::lower_bound(list.begin(), list.end(), charIndex, byChar); it != list.end(); ++it) {
       it->Char += count;
       it->Offset += count;
     }
-    checkpointContentSize_ = Content.Size();
-    checkpointPlainSize_ = PlainText.Size();
+    CheckpointsAreCurrent();
     // The stretch that grew gets a checkpoint of its own once it is twice the spacing long.
-    auto next = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), charIndex,
+    auto next = std::upper_bound(list.begin(), list.end(), charIndex,
                                  [](std::int32_t c, const TOffsetCheckpoint& cp) { return c < cp.Char; });
     const TOffsetCheckpoint& previous = *(next - 1);  // the first checkpoint is character 0
-    const std::int32_t gapEnd = next == checkpoints_.end() ? CharCount() : next->Char;
+    const std::int32_t gapEnd = next == list.end() ? CharCount() : next->Char;
     if (gapEnd - previous.Char > 2 * CheckpointSpacing) {
       TOffsetCheckpoint added = previous;
       added.Offset = WalkToChar(previous.Offset, CheckpointSpacing, &added.Format);
       added.Char = previous.Char + CheckpointSpacing;
-      checkpoints_.insert(next, added);
+      list.insert(next, added);
     }
   } else {
-    checkpoints_.clear();
+    DropCheckpoints();
   }
   MarkRunEdited(TKeptEdit{charIndex, 0, count});
   if (keepNoteMark) noteMarkPlainSize_ = PlainText.Size();
@@ -406,21 +412,20 @@ void TPar::TextInsertedInRun(std::int32_t charIndex, std::int32_t count) {
 void TPar::TextDeletedInRun(std::int32_t charIndex, std::int32_t count) {
   // Without a note mark before, none is left after.
   const bool keepNoteMark = noteMarkPlainSize_ - count == PlainText.Size() && !hasNoteMark_;
-  if (!checkpoints_.empty() && checkpointContentSize_ - count == Content.Size() &&
-      checkpointPlainSize_ - count == PlainText.Size()) {
+  if (CheckpointsFor(Content.Size() + count, PlainText.Size() + count)) {
     // Checkpoints of the deleted characters go, the later ones move back.
+    std::vector<TOffsetCheckpoint>& list = extras_->Checkpoints;
     auto byChar = [](const TOffsetCheckpoint& cp, std::int32_t c) { return cp.Char < c; };
-    auto from = std::lower_bound(checkpoints_.begin(), checkpoints_.end(), charIndex, byChar);
-    auto to = std::lower_bound(from, checkpoints_.end(), charIndex + count, byChar);
-    for (auto it = to; it != checkpoints_.end(); ++it) {
+    auto from = std::lower_bound(list.begin(), list.end(), charIndex, byChar);
+    auto to = std::lower_bound(from, list.end(), charIndex + count, byChar);
+    for (auto it = to; it != list.end(); ++it) {
       it->Char -= count;
       it->Offset -= count;
     }
-    checkpoints_.erase(from, to);
-    checkpointContentSize_ = Content.Size();
-    checkpointPlainSize_ = PlainText.Size();
+    list.erase(from, to);
+    CheckpointsAreCurrent();
   } else {
-    checkpoints_.clear();
+    DropCheckpoints();
   }
   MarkRunEdited(TKeptEdit{charIndex, count, 0});
   if (keepNoteMark) noteMarkPlainSize_ = PlainText.Size();
@@ -429,8 +434,8 @@ void TPar::TextDeletedInRun(std::int32_t charIndex, std::int32_t count) {
 bool TPar::NormalizeJoint(std::int32_t headChars, std::int32_t groupStart, const TCharFormat& headFormat,
                           const TCharFormat& tailFormat, std::int32_t oldContentSize, std::int32_t oldPlainSize) {
   std::vector<TOffsetCheckpoint> kept;
-  if (!checkpoints_.empty() && checkpointContentSize_ == oldContentSize && checkpointPlainSize_ == oldPlainSize) {
-    kept.swap(checkpoints_);
+  if (CheckpointsFor(oldContentSize, oldPlainSize)) {
+    kept.swap(extras_->Checkpoints);
     kept.erase(std::lower_bound(kept.begin(), kept.end(), headChars,
                                 [](const TOffsetCheckpoint& cp, std::int32_t c) { return cp.Char < c; }),
                kept.end());
@@ -477,10 +482,9 @@ bool TPar::NormalizeJoint(std::int32_t headChars, std::int32_t groupStart, const
   SetFlagBits(pflNormalForm);
   // The checkpoints in front of the joint stand as they were; the rest follow from the last.
   if (!kept.empty() && Content.Size() >= CheckpointMinContent) {
-    checkpoints_ = std::move(kept);
-    AppendCheckpointsAfter(checkpoints_.back());
-    checkpointContentSize_ = Content.Size();
-    checkpointPlainSize_ = PlainText.Size();
+    Extras().Checkpoints = std::move(kept);
+    AppendCheckpointsAfter(extras_->Checkpoints.back());
+    CheckpointsAreCurrent();
   }
   return true;
 }
@@ -573,7 +577,7 @@ void TPar::SaveState(TParSnapshot& snapshot) {
   lines_.clear();
   snapshot.Content.Assign(Content);
   snapshot.PlainText.Assign(PlainText);
-  snapshot.WideText = wideText_;
+  snapshot.WideText = extras_ != nullptr ? extras_->WideText : WideString();
   snapshot.Flags = flags_;
   ClearFlagBits(pflLinesValid | pflLinesKept);
 }
@@ -584,7 +588,7 @@ void TPar::RestoreState(TParSnapshot& snapshot) {
   snapshot.Lines.clear();
   Content.Assign(snapshot.Content);
   PlainText.Assign(snapshot.PlainText);
-  wideText_ = std::move(snapshot.WideText);
+  if (extras_ != nullptr || !snapshot.WideText.empty()) Extras().WideText = std::move(snapshot.WideText);
   snapshot.WideText.clear();
   snapshot.Content.Clear();
   snapshot.PlainText.Clear();
@@ -602,7 +606,7 @@ void TPar::RestoreState(TParSnapshot& snapshot) {
 
 const TSpellMark& TPar::SpellMark(std::int32_t index) const {
   QV_ASSERT(index >= 0 && index < SpellMarkCount());
-  return spellMarks_[static_cast<std::size_t>(index)];
+  return extras_->SpellMarks[static_cast<std::size_t>(index)];
 }
 
 void TPar::ResetSpellMarksIfStale() {
@@ -611,8 +615,10 @@ void TPar::ResetSpellMarksIfStale() {
   SpellStamp = generation;
   CheckedFrom = 0;
   CheckedTo = 0;
-  spellMarks_.clear();
-  spellMarks_.shrink_to_fit();
+  if (extras_ != nullptr) {
+    extras_->SpellMarks.clear();
+    extras_->SpellMarks.shrink_to_fit();
+  }
   HasMisspellings = 0;
   HasUnknownLanguage = 0;
 }
@@ -630,11 +636,12 @@ void TPar::ExtendCheckedSpan(std::int32_t from, std::int32_t to) {
 
 void TPar::AddSpellMark(std::int32_t start, std::int32_t end, std::int32_t color) {
   ResetSpellMarksIfStale();
-  for (const TSpellMark& mark : spellMarks_) {
+  std::vector<TSpellMark>& marks = Extras().SpellMarks;
+  for (const TSpellMark& mark : marks) {
     if (mark.Start == start && mark.End == end) return;
   }
-  spellMarks_.reserve(spellMarks_.size() + 1);
-  spellMarks_.push_back(TSpellMark{start, end, color});
+  marks.reserve(marks.size() + 1);
+  marks.push_back(TSpellMark{start, end, color});
   if (color == SpellColorNoChecker) {
     HasUnknownLanguage = 1;
   } else {

@@ -216,7 +216,9 @@ class TPar {
   std::int32_t CheckedTo = 0;
   std::uint8_t HasMisspellings = 0;
   std::uint8_t HasUnknownLanguage = 0;
-  std::int32_t SpellMarkCount() const { return static_cast<std::int32_t>(spellMarks_.size()); }
+  std::int32_t SpellMarkCount() const {
+    return extras_ != nullptr ? static_cast<std::int32_t>(extras_->SpellMarks.size()) : 0;
+  }
   const TSpellMark& SpellMark(std::int32_t index) const;
   void ResetSpellMarksIfStale();
   void ExtendCheckedSpan(std::int32_t from, std::int32_t to);
@@ -253,7 +255,19 @@ class TPar {
   // The checkpoint at or before the character, building them first; nullptr when the
   // paragraph is too short to keep any.
   const TOffsetCheckpoint* CheckpointBefore(std::int32_t charIndex) const;
-  void DropCheckpoints() const { checkpoints_.clear(); }
+  void DropCheckpoints() const {
+    if (extras_ != nullptr) extras_->Checkpoints.clear();
+  }
+  // Checkpoints stand for the content and plain text of the given sizes.
+  bool CheckpointsFor(std::int32_t contentSize, std::int32_t plainSize) const {
+    return extras_ != nullptr && !extras_->Checkpoints.empty() && extras_->CheckpointContentSize == contentSize &&
+           extras_->CheckpointPlainSize == plainSize;
+  }
+  // The checkpoints now stand for the current content.
+  void CheckpointsAreCurrent() const {
+    extras_->CheckpointContentSize = Content.Size();
+    extras_->CheckpointPlainSize = PlainText.Size();
+  }
   // Checkpoints every CheckpointSpacing characters after the given one, to the end.
   void AppendCheckpointsAfter(TOffsetCheckpoint at) const;
   // The UTF-16 cache and the word list go; the normal form stays, and so do the lines, marked
@@ -263,9 +277,18 @@ class TPar {
   // kept lines miss.
   void MarkRunEdited(const TKeptEdit& edit);
 
-  mutable std::vector<TOffsetCheckpoint> checkpoints_;
-  mutable std::int32_t checkpointContentSize_ = -1;
-  mutable std::int32_t checkpointPlainSize_ = -1;
+  // What few paragraphs need, made on first need: the offset checkpoints of a long paragraph,
+  // the UTF-16 cache and the spelling marks.
+  struct TExtras {
+    std::vector<TOffsetCheckpoint> Checkpoints;
+    std::int32_t CheckpointContentSize = -1;  // the sizes the checkpoints were made for
+    std::int32_t CheckpointPlainSize = -1;
+    WideString WideText;
+    std::vector<TSpellMark> SpellMarks;
+  };
+  TExtras& Extras() const;
+
+  mutable std::unique_ptr<TExtras> extras_;
   // HasNoteMark's answer and the plain-text size it was found for (-1: not known).
   mutable std::int32_t noteMarkPlainSize_ = -1;
   mutable bool hasNoteMark_ = false;
@@ -282,6 +305,4 @@ class TPar {
   TLineList lines_;
   TKeptEdit keptEdit_;
   bool keptEditKnown_ = false;
-  WideString wideText_;
-  std::vector<TSpellMark> spellMarks_;
 };

@@ -208,7 +208,7 @@ void TLineBuilder::StartLine() {
   emptyDescent = m.CurrentDescent;
   L.Overhangs = HasDecoration(m.Format);
   L.KeepsPositions = inquiryLine;
-  L.LastFootnoteRef = L.LastEndnoteRef = nullptr;
+  L.SetNoteRefs(nullptr, nullptr);
 }
 
 void TLineBuilder::Walk() {
@@ -360,7 +360,7 @@ void TLineBuilder::Tag(const TContentTag& tag, std::int32_t tagEnd) {
       TField* field = doc.FieldHandles.Resolve(tag.Value);
       if (field != nullptr && field->Kind == fkNoteReference) {
         const bool endnote = field->NoteText != nullptr && field->NoteText->IsEndnote != 0;
-        (endnote ? L.LastEndnoteRef : L.LastFootnoteRef) = field;
+        L.SetLastNoteRef(endnote, field);
       }
       break;
     }
@@ -414,7 +414,7 @@ void TLineBuilder::Special(std::uint8_t code, std::int32_t tagEnd) {
           TField* field = doc.FieldHandles.Resolve(ReadTagValue(data + end + 3));
           if (field != nullptr && field->Kind == fkNoteReference) {
             const bool endnote = field->NoteText != nullptr && field->NoteText->IsEndnote != 0;
-            (endnote ? L.LastEndnoteRef : L.LastFootnoteRef) = field;
+            L.SetLastNoteRef(endnote, field);
           }
           end += ContentTagSize;
         }
@@ -669,7 +669,7 @@ TLineBuilder::TAdd TLineBuilder::Add(std::uint8_t code, std::int32_t width, std:
       if (!hasBreak && !fittedAlone && HyphenateOverflowWord()) {
         L.CharCount = 0;
         L.positions_.resize(1);
-        L.LastFootnoteRef = L.LastEndnoteRef = nullptr;
+        L.SetNoteRefs(nullptr, nullptr);
         RestoreState();
         tab.Active = false;
         hanging = forced = false;
@@ -686,8 +686,7 @@ TLineBuilder::TAdd TLineBuilder::Add(std::uint8_t code, std::int32_t width, std:
       L.CharCount = brCount;
       L.positions_.resize(static_cast<std::size_t>(brCount) + 1);
       if (L.positions_.back() != brX) L.KeepsPositions = true;
-      L.LastFootnoteRef = brFoot;
-      L.LastEndnoteRef = brEnd;
+      L.SetNoteRefs(brFoot, brEnd);
       L.Overhangs = brOverhangs;
       RestoreState();
       hanging = forced = false;
@@ -731,8 +730,8 @@ TLineBuilder::TAdd TLineBuilder::Add(std::uint8_t code, std::int32_t width, std:
   if (hyphPoint || (IsBreakAfter(code) && (code != pcOptionalHyphen || !inquiryLine || directlyFollows))) {
     hasBreak = true;
     brCount = L.CharCount;
-    brFoot = L.LastFootnoteRef;
-    brEnd = L.LastEndnoteRef;
+    brFoot = L.LastFootnoteRef();
+    brEnd = L.LastEndnoteRef();
     brOverhangs = L.Overhangs;
     brX = LastX();
     m.Saved = false;
@@ -912,15 +911,20 @@ TLine::~TLine() {
 void TLine::PlaceOn(TPage* page, std::int32_t slot) {
   Page = page;
   PageSlot = slot;
-  Placement.Page = page;
-  Placement.Column = Column;
-  Placement.Top = Top;
-  Placement.Bottom = Clamp32(static_cast<std::int64_t>(Top) + Height);
 }
 
-void TLine::ClearPage() {
-  Page = nullptr;
-  Placement.Page = nullptr;
+void TLine::ClearPage() { Page = nullptr; }
+
+TLayoutPage* TLine::PlacedPage() const { return Page; }
+
+void TLine::SetNoteRefs(TField* footnote, TField* endnote) {
+  if (footnote == nullptr && endnote == nullptr) {
+    noteRefs_.reset();
+    return;
+  }
+  if (noteRefs_ == nullptr) noteRefs_ = std::make_unique<TNoteRefs>();
+  noteRefs_->Footnote = footnote;
+  noteRefs_->Endnote = endnote;
 }
 
 TDoc& TLine::Doc() const { return *Par->Doc; }

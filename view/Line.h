@@ -144,12 +144,12 @@ class TLine : public ::TLine {
   TLine(TPar& par, std::int32_t width, std::int32_t index);
   ~TLine() override;
 
+  // The 32-bit members come first: they fill the base's tail, then the flags and the column,
+  // the pointers and the boundaries follow without padding between them.
   std::int32_t ZoomedLeft = 0;
   std::int32_t BaseAscent = 0;
-  TIntArray ZoomedWidths;
   std::int32_t ZoomKey = NoZoomKey;
   std::int32_t StartFormatIndex = -1;  // in the document's format pool
-  std::int32_t Column = -1;
   std::int32_t Ascent = 0;
   std::int32_t Descent = 0;
   std::int32_t LayoutAscent = 0;
@@ -159,10 +159,7 @@ class TLine : public ::TLine {
   std::int32_t Height = 0;
   std::int32_t Top = 0;
   std::int32_t SpacingOverlap = 0;
-  TPage* Page = nullptr;
-  TField* LastFootnoteRef = nullptr;
-  TField* LastEndnoteRef = nullptr;
-  // The flags share a byte beside PageSlot: no padding in the record.
+  std::int32_t PageSlot = 0;
   bool Overhangs : 1 = false;
   bool Hyphenated : 1 = false;
   bool Drawing : 1 = false;
@@ -171,7 +168,21 @@ class TLine : public ::TLine {
   // break after a character past the break had kerned the break's boundary, or it was built
   // for a hyphenation inquiry.
   bool KeepsPositions : 1 = false;
-  std::int32_t PageSlot = 0;
+  std::int16_t Column = -1;  // at most 64 columns
+  TIntArray ZoomedWidths;
+  TPage* Page = nullptr;
+
+  // The last footnote and endnote references on the line (nullptr: none). Few lines hold
+  // one: the two share a record of their own, made while one is set.
+  TField* LastFootnoteRef() const { return noteRefs_ != nullptr ? noteRefs_->Footnote : nullptr; }
+  TField* LastEndnoteRef() const { return noteRefs_ != nullptr ? noteRefs_->Endnote : nullptr; }
+  void SetNoteRefs(TField* footnote, TField* endnote);
+  void SetLastNoteRef(bool endnote, TField* field) {
+    if (endnote)
+      SetNoteRefs(LastFootnoteRef(), field);
+    else
+      SetNoteRefs(field, LastEndnoteRef());
+  }
 
   // CharCount + 1 boundaries in layout units: entry 0 the start x, entry i the end of
   // character i. Measured again first when the line dropped them.
@@ -187,6 +198,7 @@ class TLine : public ::TLine {
   // The pooled format StartFormatIndex names (set by Build, not by the paragraph).
   TCharFormat StartFormat() const override;
   void SetStartFormat(const TCharFormat& /*format*/) override {}
+  TLayoutPage* PlacedPage() const override;
   void Build(TLayoutState& state) override;
   // Alignment, then the metrics in screen pixels and the box height.
   void Finish() override;
@@ -235,6 +247,11 @@ class TLine : public ::TLine {
   // Builds the line again from its start at layout size for its boundaries alone.
   void MeasurePositions();
 
+  struct TNoteRefs {
+    TField* Footnote = nullptr;
+    TField* Endnote = nullptr;
+  };
+  std::unique_ptr<TNoteRefs> noteRefs_;
   TLinePositions positions_;
 };
 

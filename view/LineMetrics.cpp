@@ -23,21 +23,22 @@ std::int32_t VerticalZoom(const TDoc& doc) { return doc.ZoomY > 0 ? doc.ZoomY : 
 // Everything of a line that the zoomed pass changes.
 struct TSavedLine {
   std::int32_t ContentOffset, FirstChar, CharCount, Width, Index;
-  std::int32_t BaseAscent, StartFormatIndex, Column, Ascent, Descent, LayoutAscent, ContentLength, TopGap,
+  std::int32_t BaseAscent, StartFormatIndex, Ascent, Descent, LayoutAscent, ContentLength, TopGap,
       NoteGap, Height, Top, SpacingOverlap, PageSlot;
   TPage* Page;
   TField* LastFootnoteRef;
   TField* LastEndnoteRef;
   bool Overhangs, Hyphenated, Drawing, HasFittedPicture, KeepsPositions;
+  std::int16_t Column;
 
   explicit TSavedLine(const TLine& l)
       : ContentOffset(l.ContentOffset), FirstChar(l.FirstChar), CharCount(l.CharCount), Width(l.Width),
         Index(l.Index), BaseAscent(l.BaseAscent), StartFormatIndex(l.StartFormatIndex),
-        Column(l.Column), Ascent(l.Ascent), Descent(l.Descent), LayoutAscent(l.LayoutAscent),
+        Ascent(l.Ascent), Descent(l.Descent), LayoutAscent(l.LayoutAscent),
         ContentLength(l.ContentLength), TopGap(l.TopGap), NoteGap(l.NoteGap), Height(l.Height), Top(l.Top),
-        SpacingOverlap(l.SpacingOverlap), PageSlot(l.PageSlot), Page(l.Page), LastFootnoteRef(l.LastFootnoteRef),
-        LastEndnoteRef(l.LastEndnoteRef), Overhangs(l.Overhangs), Hyphenated(l.Hyphenated), Drawing(l.Drawing),
-        HasFittedPicture(l.HasFittedPicture), KeepsPositions(l.KeepsPositions) {}
+        SpacingOverlap(l.SpacingOverlap), PageSlot(l.PageSlot), Page(l.Page), LastFootnoteRef(l.LastFootnoteRef()),
+        LastEndnoteRef(l.LastEndnoteRef()), Overhangs(l.Overhangs), Hyphenated(l.Hyphenated), Drawing(l.Drawing),
+        HasFittedPicture(l.HasFittedPicture), KeepsPositions(l.KeepsPositions), Column(l.Column) {}
   void RestoreTo(TLine& l) const {
     l.ContentOffset = ContentOffset;
     l.FirstChar = FirstChar;
@@ -58,8 +59,7 @@ struct TSavedLine {
     l.SpacingOverlap = SpacingOverlap;
     l.PageSlot = PageSlot;
     l.Page = Page;
-    l.LastFootnoteRef = LastFootnoteRef;
-    l.LastEndnoteRef = LastEndnoteRef;
+    l.SetNoteRefs(LastFootnoteRef, LastEndnoteRef);
     l.Overhangs = Overhangs;
     l.Hyphenated = Hyphenated;
     l.Drawing = Drawing;
@@ -365,7 +365,7 @@ const TLinePositions& TLine::XPositions() const {
 
 bool TLine::DropPositions() {
   if (positions_.Dropped() || positions_.empty() || Hyphenated || HasFittedPicture || KeepsPositions ||
-      LastFootnoteRef != nullptr || LastEndnoteRef != nullptr || Par->LabelOwner != nullptr)
+      noteRefs_ != nullptr || Par->LabelOwner != nullptr)
     return false;
   positions_.Drop();
   return true;

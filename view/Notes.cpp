@@ -351,8 +351,8 @@ void TPaginator::NumberLineNotes(TPar& par, std::int32_t startLine, TPage& rec, 
   for (std::int32_t i = std::max(startLine, 0); i < par.LineCount(); ++i) {
     const TLine* l = LayoutLine(par.Line(i));
     if (l == nullptr) continue;
-    foot = foot || l->LastFootnoteRef != nullptr;
-    end = end || l->LastEndnoteRef != nullptr;
+    foot = foot || l->LastFootnoteRef() != nullptr;
+    end = end || l->LastEndnoteRef() != nullptr;
   }
   if (!foot && !end) return;
   TSection* section = Doc.SectionOf(par.Index());
@@ -364,7 +364,7 @@ void TPaginator::NumberLineNotes(TPar& par, std::int32_t startLine, TPage& rec, 
     const TNoteOptions& options = endnote ? section->Endnotes : section->Footnotes;
     auto refOf = [endnote](const TLine* l) -> TField* {
       if (l == nullptr) return nullptr;
-      TField* f = endnote ? l->LastEndnoteRef : l->LastFootnoteRef;
+      TField* f = endnote ? l->LastEndnoteRef() : l->LastFootnoteRef();
       return f != nullptr && f->AutoNumbered != 0 ? f : nullptr;
     };
     auto search = [&](const TPage& p, TField*& found, const TLine*& where) {

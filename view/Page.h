@@ -111,7 +111,7 @@ TPageList& Pages(TDoc& doc);
 const TPageList& Pages(const TDoc& doc);
 
 // The page a laid-out line of the document model is placed on; nullptr when it is on none.
-inline TPage* PlacedPage(const ::TLine& line) { return static_cast<TPage*>(line.Placement.Page); }
+inline TPage* PlacedPage(const ::TLine& line) { return static_cast<TPage*>(line.PlacedPage()); }
 
 // Header and footer lines laid out for a page: the container's paragraphs at the page setup's
 // text width, with the effective spacing of a header (isHeader) or a footer, lines past 80 %

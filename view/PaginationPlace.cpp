@@ -143,7 +143,7 @@ int TPaginator::PlaceParagraph(TPage& rec, TPage* prev, std::int32_t width, std:
       if (line->IsLonePageBreak() && notes == 0) placeAtBottom(*line, i);
       break;
     }
-    if (PrintLayout && line->LastFootnoteRef != nullptr) {
+    if (PrintLayout && line->LastFootnoteRef() != nullptr) {
       if (!PlaceLineFootnotes(rec, *line, width, available, added, noteLines)) {
         rec.PendingFootnotes.resize(std::min(rec.PendingFootnotes.size(), pendingBefore));
         if (line->IsLonePageBreak() && noteHeight() == 0) placeAtBottom(*line, i);

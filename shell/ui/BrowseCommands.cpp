@@ -126,7 +126,7 @@ std::int32_t CaretPage(TDoc& doc) {
   TPar* par = doc.Par(doc.Caret.Par);
   if (par == nullptr) return 0;
   const ::TLine* line = par->Line(par->LineOfOffset(doc.Caret.Offset, LastLineHint, false));
-  return line != nullptr && line->Placement.Page != nullptr ? view::PageIndexOf(doc, view::PlacedPage(*line)) : 0;
+  return line != nullptr && line->IsPlacedOnPage() ? view::PageIndexOf(doc, view::PlacedPage(*line)) : 0;
 }
 
 void BrowsePage(TBrowse& b) {

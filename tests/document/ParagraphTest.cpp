@@ -29,10 +29,10 @@ std::unique_ptr<TPar> MakePar(Content& c, TDoc* doc = nullptr) {
 std::string Plain(const TPar& par) { return testsupport::Bytes(par.PlainText); }
 
 // A line builder that takes at most PerLine characters into each line.
-class FixedLine : public TLine {
+class FixedLine : public TPlainLine {
  public:
   FixedLine(TPar& par, std::int32_t width, std::int32_t index, std::int32_t perLine, std::vector<int>* finished)
-      : TLine(par, width, index), perLine_(perLine), finished_(finished) {}
+      : TPlainLine(par, width, index), perLine_(perLine), finished_(finished) {}
   void Build(TLayoutState& state) override {
     TContentCursor c(Par->Content, state.ContentOffset);
     std::int32_t taken = 0;
@@ -206,12 +206,8 @@ TEST(ParagraphTest, PlainServicesMakeOneLineAndStuckBuildersStop) {
   ASSERT_EQ(par->LineCount(), 1);
   EXPECT_EQ(par->Line(0)->CharCount, 5);
   EXPECT_FALSE(par->IsLaidOutOnPages());
-  TLineOnPageInfo placed;
-  TLayoutPage* page = reinterpret_cast<TLayoutPage*>(par.get());  // any non-null address stands for a page
-  placed.Page = page;
-  placed.Column = 2;
-  placed.ApplyTo(*par->Line(0));
-  EXPECT_EQ(par->Line(0)->Placement.Column, 2);
+  // any non-null address stands for a page
+  static_cast<TPlainLine*>(par->Line(0))->Page = reinterpret_cast<TLayoutPage*>(par.get());
   EXPECT_TRUE(par->IsLaidOutOnPages());
 
   StuckLayout stuck;

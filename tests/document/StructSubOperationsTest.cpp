@@ -387,9 +387,8 @@ TEST_F(StructSubOperationsTest, BreakKindChangesRelayOutFromTheBreakOrItsSection
   for (std::int32_t p = 0; p <= Doc().StoryEnd(stMain); ++p) {
     TPar& par = *Doc().Par(p);
     par.Reformat(true, 8640);
-    TLineOnPageInfo placed;
-    placed.Page = reinterpret_cast<TLayoutPage*>(&par);  // any non-null address stands for a page
-    placed.ApplyTo(*par.Line(0));
+    // any non-null address stands for a page
+    static_cast<TPlainLine*>(par.Line(0))->Page = reinterpret_cast<TLayoutPage*>(&par);
   }
   struct Case {
     std::uint8_t From, To;

@@ -239,9 +239,8 @@ TEST(InsDel, DeletingABreakOrInANoteParagraphAsksForLayoutFromItsPage) {
     auto doc = Doc({text, "next|"});
     TPar* par = doc->Par(0);
     par->Reformat(true, 8640);
-    TLineOnPageInfo placed;
-    placed.Page = reinterpret_cast<TLayoutPage*>(par);  // any non-null address stands for a page
-    placed.ApplyTo(*par->Line(0));
+    // any non-null address stands for a page
+    static_cast<TPlainLine*>(par->Line(0))->Page = reinterpret_cast<TLayoutPage*>(par);
     ASSERT_TRUE(par->IsLaidOutOnPages());
     auto op = Deletion(*doc, 0, 1, 0, 3);
     op->Redo();
