@@ -328,8 +328,9 @@ TNormalizeResult NormalizeContent(TMemory& content, const TNormalizeContext& con
     // the order of their codes, so that a stream whose tags were taken out and put back (undo
     // of a formatting change) is the same bytes again. Tags of one code keep their order (the
     // last of them wins below).
-    std::stable_sort(attributes.begin(), attributes.end(),
-                     [](const Item& a, const Item& b) { return a.code < b.code; });
+    const auto byCode = [](const Item& a, const Item& b) { return a.code < b.code; };
+    if (!std::is_sorted(attributes.begin(), attributes.end(), byCode))  // mostly they are
+      std::stable_sort(attributes.begin(), attributes.end(), byCode);
     ordered.insert(ordered.end(), attributes.begin(), attributes.end());
   }
 
