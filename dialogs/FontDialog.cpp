@@ -2,7 +2,9 @@
 
 #include "dialogs/FontPreview.h"
 
+#include <QColorDialog>
 #include <QComboBox>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,9 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -22,6 +27,7 @@
 #include "document/Paragraph.h"
 #include "foundation/Colors.h"
 #include "foundation/Constant.h"
+#include "foundation/Drawing.h"
 #include "foundation/Content.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Fonts.h"
@@ -31,6 +37,7 @@
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/NumericEdits.h"
 #include "foundation/ui/QtText.h"
+#include "platform/Fonts.h"
 #include "platform/qt/QtCanvas.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
@@ -41,13 +48,20 @@ const std::int32_t TFontFormatForm::UnderlineCodes[18] = {0, 2, 1, 3, 6, 4, 20, 
 
 namespace {
 
-// A colour box: the automatic entry, the named colours, and the value itself when it is none
-// of them. Each item's data is its colour.
+// The role that marks a colour box's last entry, which opens the colour chooser.
+constexpr int MoreColorsRole = Qt::UserRole + 1;
+
+// A colour box: the automatic entry, the named colours, the value itself when it is none of
+// them, and "More Colors..." last. Each colour item's data is its colour.
 void FillColorBox(QComboBox& box, const char* automatic, bool any) {
   box.addItem(AnsiToQ(automatic), AutoColor);
   if (any) box.addItem(QStringLiteral("(Any)"), AnyHighlight);
   for (const TColorName& named : ColorNames) box.addItem(AnsiToQ(named.Name), static_cast<std::int32_t>(named.Color));
+  box.addItem(QStringLiteral("More Colors..."));
+  box.setItemData(box.count() - 1, true, MoreColorsRole);
 }
+
+bool IsMoreColorsItem(const QComboBox& box, int index) { return box.itemData(index, MoreColorsRole).toBool(); }
 
 void SelectColor(QComboBox& box, std::int32_t color) {
   if (color == NotSet) {
@@ -58,11 +72,82 @@ void SelectColor(QComboBox& box, std::int32_t color) {
   if (index < 0) {
     AnsiString name;
     TColorManager::GetColorName(static_cast<TColorRef>(color), name);
-    box.addItem(AnsiToQ(name), color);
-    index = box.count() - 1;
+    index = box.count() > 0 && IsMoreColorsItem(box, box.count() - 1) ? box.count() - 1 : box.count();
+    box.insertItem(index, AnsiToQ(name), color);
   }
   box.setCurrentIndex(index);
 }
+
+QColor QColorOf(TColorRef color) { return QColor::fromRgb(platform::QRgbOf(color & 0xFFFFFF)); }
+
+// The underline list: each entry drawn as a sample of its kind by the program's underline
+// painter, the kinds without a line as their texts; the entries' texts are their names.
+class TUnderlineComboBox : public QComboBox {
+ public:
+  explicit TUnderlineComboBox(QWidget* parent) : QComboBox(parent) { setItemDelegate(new TDelegate(this)); }
+
+  // The sample of the entry at index in rect.
+  void PaintSample(QPainter& painter, const QRect& rect, int index, bool selected) {
+    if (index < 0 || rect.isEmpty()) return;
+    const QPalette& p = palette();
+    const QColor ink = p.color(isEnabled() ? QPalette::Normal : QPalette::Disabled,
+                               selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor back = p.color(selected ? QPalette::Highlight : QPalette::Base);
+    QImage image(rect.size(), QImage::Format_RGB32);
+    image.fill(back);
+    {
+      platform::TQtCanvas canvas(&image);
+      canvas.SetBrush(platform::TBrush::SolidColor(platform::ColorRefOf(ink.rgb())));
+      canvas.SetTextColor(platform::ColorRefOf(ink.rgb()));
+      if (const platform::TFont* font = SampleFont()) canvas.SelectFont(*font);
+      DrawUnderlineSample(canvas, TRect{4, 0, rect.width() - 4, rect.height()}, itemData(index).toInt(), false);
+    }
+    painter.drawImage(rect.topLeft(), image);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    PaintSample(painter, field.adjusted(1, 1, -1, -1), currentIndex(), false);
+  }
+
+ private:
+  class TDelegate : public QStyledItemDelegate {
+   public:
+    explicit TDelegate(TUnderlineComboBox* box) : QStyledItemDelegate(box), box_(box) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+      box_->PaintSample(*painter, option.rect, index.row(), (option.state & QStyle::State_Selected) != 0);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+      return QStyledItemDelegate::sizeHint(option, index).expandedTo(QSize(0, 18));
+    }
+
+   private:
+    TUnderlineComboBox* box_;
+  };
+
+  // The box's own font on the program's font backend, for the two kinds drawn as text.
+  const platform::TFont* SampleFont() {
+    if (font_ == nullptr) {
+      const QFont f = font();
+      platform::TLogFont lf;
+      const int px = f.pixelSize() > 0 ? f.pixelSize()
+                                       : static_cast<int>(f.pointSizeF() * platform::ScreenPixelsPerInch() / 72 + 0.5);
+      lf.Height = -std::max(1, px);
+      lf.FaceName = f.family().toStdString();
+      font_ = platform::FontBackend().CreateFont(lf);
+    }
+    return font_.get();
+  }
+
+  std::unique_ptr<platform::TFont> font_;
+};
 
 std::int32_t ColorOf(const QComboBox& box) { return box.currentIndex() < 0 ? NotSet : box.currentData().toInt(); }
 
@@ -161,7 +246,7 @@ TFontFormatForm::TFontFormatForm(QWidget* parent, const TCharFormat& format, std
   FillColorBox(*HiliteCmbBx, "(None)", (options & fdoAnyHighlight) != 0);
   HiliteCmbBx->setEnabled((options & fdoNoHighlight) == 0);
   NewLabel(fontPage, "&Highlight:", 304, 52, 104, HiliteCmbBx);
-  UStyleCmbBx = new QComboBox(fontPage);
+  UStyleCmbBx = new TUnderlineComboBox(fontPage);
   UStyleCmbBx->setObjectName(QStringLiteral("UStyleCmbBx"));
   UStyleCmbBx->setGeometry(8, 172, 200, 22);
   for (std::int32_t code : UnderlineCodes) UStyleCmbBx->addItem(AnsiToQ(UnderlinePhrase(code)), code);
@@ -287,8 +372,13 @@ TFontFormatForm::TFontFormatForm(QWidget* parent, const TCharFormat& format, std
   connect(FontSizeLstBx, &QListWidget::currentRowChanged, this, [this] { Changed(FontSizeLstBx); });
   for (QListWidget* list : {FontNameLstBx, FontSizeLstBx})
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { Buttons()->Buttons[0]->Click(); });
-  for (QComboBox* box : {ColorCmbBx, HiliteCmbBx, UStyleCmbBx, UColorCmbBx, IntervalTypeCmbBx, LocatTypeCmbBx})
+  for (QComboBox* box : {UStyleCmbBx, IntervalTypeCmbBx, LocatTypeCmbBx})
     connect(box, &QComboBox::activated, this, [this, box] { Changed(box); });
+  for (QComboBox* box : {ColorCmbBx, HiliteCmbBx, UColorCmbBx})
+    connect(box, &QComboBox::activated, this, [this, box](int index) {
+      if (IsMoreColorsItem(*box, index)) MoreColors(box);
+      else Changed(box);
+    });
   for (QCheckBox* box : {BoldChkBx, ItalicChkBx, StrikeChkBx, DblStrikeChkBx, SupChkBx, SubChkBx, SmallCapsChkBx,
                          AllCapsChkBx, ShadChkBx, OutlChkBx, EmbossChkBx, EngraveChkBx, KerningChkBx})
     connect(box, &QCheckBox::clicked, this, [this, box] { Changed(box); });
@@ -316,6 +406,37 @@ TFontFormatForm::TFontFormatForm(QWidget* parent, const TCharFormat& format, std
 TFontFormatForm::~TFontFormatForm() = default;
 
 void TFontFormatForm::Changed(QObject* control) { manager_->ControlChanged(control); }
+
+void TFontFormatForm::MoreColors(QComboBox* box) {
+  const int field = box->property("field").toInt();
+  TColorRef chosen = 0;
+  if (!ChooseMoreColor(this, chosen)) {
+    SelectColor(*box, Format[field]);  // the choice the box had
+    return;
+  }
+  SelectColor(*box, static_cast<std::int32_t>(chosen));
+  Changed(box);
+}
+
+bool ChooseMoreColor(QWidget* parent, TColorRef& color) {
+  TOptions* o = ::Options();
+  QColorDialog dialog(parent);
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  if (o != nullptr) {
+    dialog.setCurrentColor(QColorOf(static_cast<TColorRef>(o->MoreCols)));
+    for (int i = 0; i < QColorDialog::customCount() && i < static_cast<int>(o->ColDlg_CustCols.size()); ++i)
+      QColorDialog::setCustomColor(i, QColorOf(o->ColDlg_CustCols[static_cast<std::size_t>(i)]));
+  }
+  const bool ok = dialog.exec() == QDialog::Accepted;
+  if (o != nullptr) {
+    for (int i = 0; i < QColorDialog::customCount() && i < static_cast<int>(o->ColDlg_CustCols.size()); ++i)
+      o->ColDlg_CustCols[static_cast<std::size_t>(i)] = platform::ColorRefOf(QColorDialog::customColor(i).rgb());
+  }
+  if (!ok) return false;
+  color = platform::ColorRefOf(dialog.selectedColor().rgb());
+  if (o != nullptr) o->MoreCols = static_cast<std::int32_t>(color);
+  return true;
+}
 
 void TFontFormatForm::RefreshAll() {
   manager_->ModifiedEdits.clear();

@@ -31,6 +31,11 @@ inline constexpr std::uint8_t fdoAnyHighlight = 8;    // the highlight box offer
 // helpContext: 9000 (formats of text), 9100 (the Format Brush) or 14000 (styles, note marks).
 bool RunFontDialog(QWidget* parent, TCharFormat& format, std::uint8_t options = 0, std::int32_t helpContext = 9000);
 
+// The platform's colour chooser, started with the "More Colors" colour of the options and the
+// user's custom colours, which it keeps; on OK color is the chosen colour, which becomes the
+// next start.
+bool ChooseMoreColor(QWidget* parent, TColorRef& color);
+
 // A check box that may show the grayed (mixed) state; a click goes unchecked, checked, grayed
 // (when allowed), unchecked.
 class TGrayCheckBox : public QCheckBox {
@@ -105,6 +110,8 @@ class TFontFormatForm : public TStdDlgForm {
   void SetEditFromField(TValidationEdit* edit, std::int32_t value, bool emptyForZero);
   void SetCheck(QCheckBox* box, std::int32_t value, std::int32_t checkedValue = 1);
   void Changed(QObject* control);
+  // The colour box's "More Colors..." entry: the chooser's colour, or the box's old choice back.
+  void MoreColors(QComboBox* box);
   void Default();
   void DrawPreview();
   bool Undefined() const { return (Options & fdoUndefinedMode) != 0; }

@@ -214,8 +214,10 @@ void TFormatFontOperation::Prepare(bool several) {
   }
   for (std::int32_t p = StartPar; p <= LastCoveredPar(); ++p) {
     TPar& par = *doc.Par(p);
-    par.MarkChanged();
+    // Normalised first: marked changed before, a paragraph already in normal form would be
+    // normalised again for nothing.
     NormalizeForChange(par);
+    par.MarkChanged();
   }
 }
 

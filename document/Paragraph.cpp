@@ -114,8 +114,7 @@ void TPar::NormalizeTags() {
   const TNormalizeResult result = NormalizeContent(Content, NormalizeContextOf(Doc));
   if (result.IndividualChars) SetFlagBits(pflIndividualChars);
   if (result.VertOffset) SetFlagBits(pflVertOffset);
-  noExtents_ = true;
-  for (TContentCursor c(Content); !c.AtEnd() && noExtents_; c.Next()) noExtents_ = !c.IsExtentTag();
+  noExtents_ = !result.Extents;
   SetFlagBits(pflNormalForm);
 }
 

@@ -225,6 +225,7 @@ struct Item {
   std::uint8_t code;
   std::int32_t value;
   int kind;  // field kind of an extent tag; -1 until asked
+  bool text;  // a run of text (else a tag)
 };
 
 // A directly preceding extent tag x and the following extent tag y change places.
@@ -237,6 +238,34 @@ bool ExtentsSwap(const Item& x, const Item& y) {
   return false;
 }
 
+struct TNormalizeScratch {
+  std::vector<Item> Items, Ordered, Attributes;
+  std::vector<bool> Keep;
+  bool Busy = false;
+};
+
+// The lists of a paragraph of more items than this are given back after it, not kept.
+constexpr std::size_t KeptScratchItems = 4096;
+
+class TScratchUse {
+ public:
+  explicit TScratchUse(TNormalizeScratch& scratch) : scratch_(scratch) { scratch_.Busy = true; }
+  ~TScratchUse() {
+    scratch_.Busy = false;
+    if (scratch_.Items.capacity() > KeptScratchItems || scratch_.Ordered.capacity() > KeptScratchItems) {
+      std::vector<Item>().swap(scratch_.Items);
+      std::vector<Item>().swap(scratch_.Ordered);
+      std::vector<Item>().swap(scratch_.Attributes);
+      std::vector<bool>().swap(scratch_.Keep);
+    }
+  }
+  TScratchUse(const TScratchUse&) = delete;
+  TScratchUse& operator=(const TScratchUse&) = delete;
+
+ private:
+  TNormalizeScratch& scratch_;
+};
+
 }  // namespace
 
 TNormalizeResult NormalizeContent(TMemory& content, const TNormalizeContext& context) {
@@ -244,10 +273,20 @@ TNormalizeResult NormalizeContent(TMemory& content, const TNormalizeContext& con
   const std::uint8_t* data = content.Data();
   const std::int32_t size = content.Size();
 
-  std::vector<Item> items;
+  // Scratch lists kept from call to call (a document normalises its paragraphs in a row); a
+  // call made from inside one, through the context's questions, uses lists of its own.
+  thread_local TNormalizeScratch kept;
+  TNormalizeScratch own;
+  TNormalizeScratch& scratch = kept.Busy ? own : kept;
+  const TScratchUse use(scratch);
+  std::vector<Item>& items = scratch.Items;
+  std::vector<Item>& ordered = scratch.Ordered;
+  std::vector<Item>& attributes = scratch.Attributes;
+  std::vector<bool>& keep = scratch.Keep;
+  items.clear();
   TContentCursor c(content);
   for (; !c.AtEnd(); c.Next()) {
-    Item it{c.Offset(), c.ItemLength(), ItemClass::Character, 0, 0, -1};
+    Item it{c.Offset(), c.ItemLength(), ItemClass::Character, 0, 0, -1, c.IsText()};
     if (c.IsTag()) {
       it.code = c.Code();
       it.value = c.Value();
@@ -264,9 +303,8 @@ TNormalizeResult NormalizeContent(TMemory& content, const TNormalizeContext& con
   };
 
   // Steps 1 and 2, per group of adjacent non-character tags.
-  std::vector<Item> ordered;
+  ordered.clear();
   ordered.reserve(items.size());
-  std::vector<Item> attributes;
   for (std::size_t i = 0; i < items.size();) {
     if (items[i].cls == ItemClass::Character) {
       ordered.push_back(items[i++]);
@@ -290,13 +328,14 @@ TNormalizeResult NormalizeContent(TMemory& content, const TNormalizeContext& con
     // the order of their codes, so that a stream whose tags were taken out and put back (undo
     // of a formatting change) is the same bytes again. Tags of one code keep their order (the
     // last of them wins below).
-    std::stable_sort(attributes.begin(), attributes.end(),
-                     [](const Item& a, const Item& b) { return a.code < b.code; });
+    const auto byCode = [](const Item& a, const Item& b) { return a.code < b.code; };
+    if (!std::is_sorted(attributes.begin(), attributes.end(), byCode))  // mostly they are
+      std::stable_sort(attributes.begin(), attributes.end(), byCode);
     ordered.insert(ordered.end(), attributes.begin(), attributes.end());
   }
 
   // Step 3: redundant attribute tags.
-  std::vector<bool> keep(ordered.size(), true);
+  keep.assign(ordered.size(), true);
   TCharFormat running = DefaultCharFormat;
   TCharFormat atLastChar = DefaultCharFormat;
   long pending[CharFormatFieldCount];
@@ -354,13 +393,15 @@ TNormalizeResult NormalizeContent(TMemory& content, const TNormalizeContext& con
     result.Changed = true;
   }
 
-  // The facts about the result.
+  // The facts about the result, from the items it is made of (their bytes are the result).
   running = DefaultCharFormat;
   bool haveLastFont = false;
   std::int32_t lastFont = 0;
   bool lastFontSymbol = false;
-  for (TContentCursor w(content); !w.AtEnd(); w.Next()) {
-    if (w.IsText()) {
+  for (std::size_t k = 0; k < ordered.size(); ++k) {
+    if (!keep[k]) continue;
+    const Item& it = ordered[k];
+    if (it.text) {
       if (!result.IndividualChars && context.IsSymbolFont) {
         if (!haveLastFont || running.Font != lastFont) {
           haveLastFont = true;
@@ -371,13 +412,16 @@ TNormalizeResult NormalizeContent(TMemory& content, const TNormalizeContext& con
       }
       continue;
     }
-    std::uint8_t code = w.Code();
-    if (IsAttributeCode(code)) {
-      running[code] = w.Value();
-      if (code == cfVertOffset && w.Value() != 0) result.VertOffset = true;
-    } else if (code == tcWideChar) {
+    const std::uint8_t code = it.code;
+    if (it.cls == ItemClass::Attribute) {
+      running[code] = it.value;
+      if (code == cfVertOffset && it.value != 0) result.VertOffset = true;
+      continue;
+    }
+    if (it.cls == ItemClass::Extent) result.Extents = true;
+    if (code == tcWideChar) {
       result.IndividualChars = true;
-    } else if (code == tcExtentStart && context.IsSymbolField && context.IsSymbolField(w.Value())) {
+    } else if (code == tcExtentStart && context.IsSymbolField && context.IsSymbolField(it.value)) {
       result.IndividualChars = true;
     }
   }

@@ -206,6 +206,8 @@ struct TNormalizeResult {
   bool Malformed = false;
   // The bytes changed.
   bool Changed = false;
+  // The stream holds an extent tag.
+  bool Extents = false;
 };
 
 // Brings a content stream into normal form: extent tags in front of attribute tags, the

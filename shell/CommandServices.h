@@ -189,6 +189,9 @@ inline bool NeedsEditDialogs(TCommandId command) {
 class IFileServices {
  public:
   virtual ~IFileServices() = default;
+  // Whether the registered services have the body of this File command; the commands they
+  // leave out stay disabled.
+  virtual bool Offers(TCommandId /*command*/) const { return true; }
   // The template chooser with its title; name: the chosen template relative to the templates
   // folder. False when cancelled.
   virtual bool ChooseTemplateFile(const AnsiString& /*title*/, AnsiString& /*name*/) {

@@ -169,10 +169,11 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
   static constexpr std::array<TCommandId, 22> always = {
       100, 105, 120, 122, 123, 125, 233, 340, 343, 345, 346, 351, 352, 635, 650, 660, 1200,
       1245, 1250, 1260, 1270, 1310};
-  if (NeedsFileServices(command) && !FileServicesSlot.IsRegistered()) return false;
+  const auto fileServices = [](TCommandId c) { return FileServicesSlot.IsRegistered() && FileServicesSlot.Get().Offers(c); };
+  if (NeedsFileServices(command) && !fileServices(command)) return false;
   if (NeedsPrintServices(command) && !PrintServicesSlot.IsRegistered()) return false;
   // New Document is the template chooser while the template window is always shown.
-  if (command == cmNewDocument && Opts().General.AlwaysShowTemplWnd && !FileServicesSlot.IsRegistered()) return false;
+  if (command == cmNewDocument && Opts().General.AlwaysShowTemplWnd && !fileServices(cmNewDocumentFromTemplate)) return false;
   if (command == cmHotKeys && !HotKeysDialogServicesSlot.IsRegistered()) return false;
   if (OneOf(command, always) || In(command, 640, 644) || In(command, 1000, 1099) ||
       command == cmNewDocumentProject || command == cmOpenDocumentProject)

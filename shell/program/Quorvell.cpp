@@ -45,6 +45,7 @@
 #include "platform/qt/QtPrinting.h"
 #include "platform/qt/QtShell.h"
 #include "shell/ui/ClipboardCommands.h"
+#include "shell/ui/FileDialogServices.h"
 #include "shell/ui/Program.h"
 #include "resources/ProgramResources.h"
 #include "view/FieldServices.h"
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
   // Insert Date and Time chooses its format in the Date & Time dialog, Paste Special the
   // clipboard format pasted.
   root.Register(EditDialogServicesSlot, EditDialogServices());
+  // Document Properties and Page Settings open their dialogs; the other File commands of the
+  // file services stay disabled.
+  root.Register(FileServicesSlot, FileDialogServices());
   // The style editor's format buttons open the Font, Paragraph, Tabs and List dialogs.
   root.Register(StyleFormatDialogsSlot, StyleFormatDialogs());
   // The language tools answer the model's questions (spellchecker generation, rejected words);

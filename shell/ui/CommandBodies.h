@@ -59,7 +59,7 @@ bool HasParagraphCommandBody(TCommandId command);
 bool RunParagraphCommand(TCommandId command, TDoc& doc);
 // The format clipboard holds formats: it no longer stands for a style, unless both are empty.
 void DropFormatClipboardStyleName();
-// The Style and Apply Document Template commands (StyleCommands.cpp); false when command is
+// The Style and Apply Document Template commands and the style box (StyleCommands.cpp); false when command is
 // not one of them.
 bool IsStyleCommand(TCommandId command);
 bool RunStyleCommand(TCommandId command, TDoc& doc);

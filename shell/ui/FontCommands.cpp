@@ -1,6 +1,7 @@
 // The Font commands that open a dialog or work with the pens and languages: the Font dialog,
 // the Symbol font, proportional scaling, the language of the selection and of the document,
-// the language history, and the highlight and font-colour pens.
+// the language history, the highlight and font-colour pens, and the toolbars' font and size
+// boxes.
 #include <QWidget>
 
 #include "dialogs/DefaultLanguageDialog.h"
@@ -16,6 +17,7 @@
 #include "shell/CommandServices.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/ProgramParts.h"
 
 namespace {
 
@@ -74,13 +76,20 @@ bool HasMoreFontCommandBody(TCommandId command) {
     case cmDefaultLanguage:
     case cmApplyHighlight:
     case cmApplyFontColor:
-    case cmLnghistClearLanguageHistory: return true;
+    case cmLnghistClearLanguageHistory:
+    case cmOpenFontStyleBox:
+    case cmOpenFontSizeListBox: return true;
     default: return false;
   }
 }
 
 bool RunMoreFontCommand(TCommandId command, TDoc& doc) {
   if (!HasMoreFontCommandBody(command)) return false;
+  // The font and size boxes of the toolbars; nothing happens when no shown toolbar has one.
+  if (command == cmOpenFontStyleBox || command == cmOpenFontSizeListBox) {
+    ToolbarManager().OpenToolbarControl(command == cmOpenFontStyleBox ? cmSetFont : cmSetFontSize);
+    return true;
+  }
   AddEditingTime(doc);
   switch (command) {
     case cmFont: RunFontDialogCommand(doc); break;

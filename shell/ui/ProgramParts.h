@@ -7,6 +7,7 @@
 // program.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,9 @@ class IToolbarManager : public TProgramPart {
   virtual void CreatePopupMenus() {}
   // The popup-opening lock (flag 4) is cleared at every idle pass.
   virtual void ClearPopupLock() {}
+  // The box of the command (206100 zoom, 209050 style, 212100 font, 212200 font size) on a
+  // shown toolbar takes the focus and opens its list; false when no shown toolbar has it.
+  virtual bool OpenToolbarControl(std::int32_t /*command*/) { return false; }
 };
 
 class IStatusBar : public TProgramPart {

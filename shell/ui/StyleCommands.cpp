@@ -1,5 +1,5 @@
 // The commands that open the style dialogs: the Style dialog on the document's style sheet,
-// committed as one operation, and Apply Document Template.
+// committed as one operation, Apply Document Template, and the toolbars' style box.
 #include <memory>
 
 #include "dialogs/ApplyTemplate.h"
@@ -10,6 +10,7 @@
 #include "document/DocumentFlags.h"
 #include "resources/CommandIds.h"
 #include "shell/ui/CommandBodies.h"
+#include "shell/ui/ProgramParts.h"
 
 namespace {
 
@@ -27,9 +28,15 @@ void ShowStyleListDialog(TDoc& doc) {
 
 }  // namespace
 
-bool IsStyleCommand(TCommandId command) { return command == cmStyle || command == cmApplyDocumentTemplate; }
+bool IsStyleCommand(TCommandId command) {
+  return command == cmStyle || command == cmApplyDocumentTemplate || command == cmOpenStyleListBox;
+}
 
 bool RunStyleCommand(TCommandId command, TDoc& doc) {
+  if (command == cmOpenStyleListBox) {
+    ToolbarManager().OpenToolbarControl(cmSetStyle);  // nothing when no shown toolbar has the box
+    return true;
+  }
   if (command == cmStyle) {
     ShowStyleListDialog(doc);
     return true;

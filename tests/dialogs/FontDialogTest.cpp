@@ -3,10 +3,14 @@
 // Paste, the undefined state, and its look with a mixed selection (a reviewed reference image).
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -17,12 +21,14 @@
 #include "dialogs/FontDialog.h"
 #include "dialogs/FontPreview.h"
 #include "foundation/Fonts.h"
+#include "foundation/Options.h"
 #include "foundation/ProcessRoot.h"
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/NumericEdits.h"
 #include "platform/qt/QtFonts.h"
 #include "shell/CommandManager.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/ModalDialogs.h"
 
 namespace {
 
@@ -248,12 +254,89 @@ TEST_F(FontDialogTest, PreviewDrawsTheSampleInTheFormat) {
   EXPECT_GT(ink(large), ink(small) * 2);
 }
 
+TEST_F(FontDialogTest, UnderlineEntriesAreDrawnAsTheirSampleLines) {
+  TFontFormatForm form(nullptr, Plain12(), 0);
+  QAbstractItemDelegate* delegate = form.UStyleCmbBx->view()->itemDelegate();
+  // The rows of an entry's picture that hold a line across most of it.
+  auto lineRows = [&](std::int32_t code) {
+    QImage image(160, 18, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.palette = form.UStyleCmbBx->palette();
+    delegate->paint(&painter, option, form.UStyleCmbBx->model()->index(form.UStyleCmbBx->findData(code), 0));
+    painter.end();
+    std::vector<int> rows;
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      int dark = 0;
+      for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+      ink += dark;
+      if (dark > image.width() * 3 / 4) rows.push_back(y);
+    }
+    return std::make_pair(rows, ink);
+  };
+  const struct {
+    std::int32_t Code;
+    std::size_t Lines;
+    bool Adjacent;
+  } cases[] = {{1, 1, false}, {6, 2, true}, {3, 2, false}, {7, 0, false}, {0, 0, false}, {2, 0, false}};
+  for (const auto& c : cases) {
+    const auto [rows, ink] = lineRows(c.Code);
+    EXPECT_EQ(rows.size(), c.Lines) << c.Code;
+    if (rows.size() == 2) {
+      EXPECT_EQ(rows[1] - rows[0] == 1, c.Adjacent) << c.Code;
+    }
+    EXPECT_GT(ink, 20) << c.Code;  // dashes, and the texts of no line and words only
+  }
+  // A dash line is broken: dark, but in no row across the picture.
+  EXPECT_LT(lineRows(7).second, lineRows(1).second);
+}
+
+TEST_F(FontDialogTest, MoreColorsEntryTakesTheChoosersColourAndCancelKeepsTheChoice) {
+  Options()->MoreCols = 0x00FF00;
+  TFontFormatForm form(nullptr, Plain12(), 0);
+  const struct {
+    QComboBox* Box;
+    std::int32_t TCharFormat::*Field;
+  } boxes[] = {{form.ColorCmbBx, &TCharFormat::TextColor},
+               {form.HiliteCmbBx, &TCharFormat::Highlight},
+               {form.UColorCmbBx, &TCharFormat::UnderlineColor}};
+  for (const auto& b : boxes) {
+    const int more = b.Box->count() - 1;
+    ASSERT_EQ(b.Box->itemText(more), "More Colors...");
+    bool started = false;
+    testsupport::WhenModalShown<QColorDialog>([&](QColorDialog& chooser) {
+      started = chooser.currentColor() == QColor(0, 0xFF, 0);
+      chooser.setCurrentColor(QColor(1, 2, 3));
+      chooser.accept();
+    });
+    Choose(b.Box, more);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(form.Format.*b.Field, 0x030201);
+    EXPECT_EQ(b.Box->currentData().toInt(), 0x030201);
+    EXPECT_EQ(b.Box->itemText(b.Box->count() - 1), "More Colors...");  // still last
+    EXPECT_EQ(Options()->MoreCols, 0x030201);
+    // Cancelled: the colour and the box's choice stay.
+    const int chosen = b.Box->currentIndex();
+    testsupport::WhenModalShown<QColorDialog>([](QColorDialog& chooser) {
+      chooser.setCurrentColor(QColor(9, 9, 9));
+      chooser.reject();
+    });
+    Choose(b.Box, b.Box->count() - 1);
+    EXPECT_EQ(form.Format.*b.Field, 0x030201);
+    EXPECT_EQ(b.Box->currentIndex(), chosen);
+    Options()->MoreCols = 0x00FF00;
+  }
+}
+
 TEST_F(FontDialogTest, LooksAsReviewedWithAMixedSelection) {
   TCharFormat mixed = Plain12();
   mixed.FontSize = NotSet;
   mixed.Bold = NotSet;
   mixed.Italic = 1;
-  mixed.Underline = NotSet;
+  mixed.Underline = 3;  // the underline list shows its sample
   TFontFormatForm form(nullptr, mixed, 0);
   form.show();
   QApplication::processEvents();

@@ -320,22 +320,26 @@ TEST(ContentTest, NormalFormKeepsShortTrailingAttributes) {
 TEST(ContentTest, NormalFormReportsDrawingFacts) {
   struct Case {
     Stream in;
-    bool individual, vert;
+    bool individual, vert, extents;
   };
   Case cases[] = {
-      {Stream().Text("plain").ParEnd(), false, false},
-      {Stream().Attr(cfFont, 7).Text("sym").Attr(cfFont, 0).ParEnd(), true, false},
-      {Stream().Attr(cfFont, 7).Special(pcTab).Attr(cfFont, 0).Text("a").ParEnd(), false, false},
-      {Stream().Text("a").Tag(tcWideChar, 0x263A).ParEnd(), true, false},
-      {Stream().Start(9).Text("a").End(9).ParEnd(), true, false},
-      {Stream().Attr(cfVertOffset, 3).Text("a").Attr(cfVertOffset, 0).ParEnd(), false, true},
+      {Stream().Text("plain").ParEnd(), false, false, false},
+      {Stream().Attr(cfFont, 7).Text("sym").Attr(cfFont, 0).ParEnd(), true, false, false},
+      {Stream().Attr(cfFont, 7).Special(pcTab).Attr(cfFont, 0).Text("a").ParEnd(), false, false, false},
+      // A symbol font taken back before any character draws nothing in it.
+      {Stream().Attr(cfFont, 7).Attr(cfFont, 0).Text("a").ParEnd(), false, false, false},
+      {Stream().Text("a").Tag(tcWideChar, 0x263A).ParEnd(), true, false, false},
+      {Stream().Start(9).Text("a").End(9).ParEnd(), true, false, true},
+      {Stream().Text("a").End(10).ParEnd(), false, false, true},
+      {Stream().Attr(cfVertOffset, 3).Text("a").Attr(cfVertOffset, 0).ParEnd(), false, true, false},
       // A vertical offset taken back before any character is no offset.
-      {Stream().Attr(cfVertOffset, 3).Attr(cfVertOffset, 0).Text("a").ParEnd(), false, false},
+      {Stream().Attr(cfVertOffset, 3).Attr(cfVertOffset, 0).Text("a").ParEnd(), false, false, false},
   };
   for (Case& c : cases) {
     TNormalizeResult r = NormalizeContent(c.in.m, TestContext());
     EXPECT_EQ(r.IndividualChars, c.individual) << Describe(c.in.m);
     EXPECT_EQ(r.VertOffset, c.vert) << Describe(c.in.m);
+    EXPECT_EQ(r.Extents, c.extents) << Describe(c.in.m);
   }
   // Without callbacks every extent is a plain field and no font is a symbol font.
   Stream s;
@@ -343,6 +347,25 @@ TEST(ContentTest, NormalFormReportsDrawingFacts) {
   TNormalizeResult r = NormalizeContent(s.m, TNormalizeContext{});
   EXPECT_FALSE(r.IndividualChars);
   EXPECT_EQ(Describe(s.m), "s10 s3 a0=7 'a' c2");
+}
+
+// A normalisation asked for from inside another, through the context's questions, leaves the
+// outer one's work alone.
+TEST(ContentTest, NormalFormAskedForFromInsideAnotherKeepsBoth) {
+  TNormalizeContext ctx = TestContext();
+  std::string inner;
+  ctx.FieldKind = [&inner](std::int32_t h) {
+    Stream other;
+    other.Attr(cfItalic, 1).Attr(cfBold, 1).Attr(cfBold, 1).Text("y").ParEnd();
+    NormalizeContent(other.m, TestContext());
+    inner = Describe(other.m);
+    return KindOf(h);
+  };
+  Stream s;
+  s.Text("a").Attr(cfBold, 1).Start(10).Start(3).Text("1").End(3).End(10).ParEnd();
+  NormalizeContent(s.m, ctx);
+  EXPECT_EQ(Describe(s.m), "'a' s3 s10 a2=1 '1' e10 e3 c2");
+  EXPECT_EQ(inner, "a2=1 a3=1 'y' c2");
 }
 
 TEST(ContentTest, NormalFormKeepsDamagedTail) {

@@ -27,6 +27,7 @@
 #include "foundation/ui/NumericEdits.h"
 #include "resources/CommandIds.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/ProgramParts.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "view/Line.h"
@@ -227,6 +228,26 @@ TEST_F(FontCommandsTest, FontDialogByItsHotKeyNeverChangesTheLanguage) {
   EXPECT_EQ(At(5).Italic, 1);
   EXPECT_EQ(At(5).Language, language);
   EXPECT_EQ(Steps(), 1u);
+}
+
+TEST_F(FontCommandsTest, BoxKeysOpenTheToolbarsBoxesAndChangeNothing) {
+  ASSERT_NE(form, nullptr);
+  struct TRecordingToolbars : IToolbarManager {
+    bool OpenToolbarControl(std::int32_t command) override {
+      opened.push_back(command);
+      return false;  // no shown toolbar has the box
+    }
+    std::vector<std::int32_t> opened;
+  } toolbars;
+  platform::TScopedService<IToolbarManager> toolbarScope{ToolbarManagerSlot, toolbars};
+  Select(4, 7);
+  QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);  // the style box
+  QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);  // the font box
+  QTest::keyClick(form, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);  // the size box
+  EXPECT_EQ(toolbars.opened, (std::vector<std::int32_t>{cmSetStyle, cmSetFont, cmSetFontSize}));
+  EXPECT_EQ(Steps(), 0u);
+  EXPECT_TRUE(presenter.Texts.empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // The command of a menu item, found in the main menu's Format menu.
