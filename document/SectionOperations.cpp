@@ -10,6 +10,7 @@
 #include "document/InsertStream.h"
 #include "document/NoteOperations.h"
 #include "document/Paragraph.h"
+#include "document/SectionHeaders.h"
 #include "document/StructSubOperations.h"
 
 void FormatSections(TDoc& doc, const TDocRange& range, const TSectionFormat& format) {
@@ -86,6 +87,7 @@ void RegisterSectionNoteBodies(bool on) {
     const auto& params = As<TChangeSectionBreakParams>(p);
     ChangeSectionBreak(doc, params.Par, params.Kind);
   }, on);
+  Register(ocSameAsPrevious, [](TDoc& doc, const TOpParams*, TOperationBodyResult&) { ToggleSameAsPrevious(doc); }, on);
   Register(ocMergeSections, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TMergeSectionsParams>(p);
     if (params.Target != nullptr && params.Source != nullptr) MergeSections(doc, *params.Target, *params.Source);
