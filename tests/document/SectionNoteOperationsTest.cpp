@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "document/Dispatcher.h"
+#include "document/FieldInstr.h"
 #include "document/Fields.h"
 #include "document/NoteOperations.h"
 #include "document/Operation.h"
 #include "document/SectionColumns.h"
 #include "document/SectionOperations.h"
+#include "foundation/Fonts.h"
 #include "foundation/Styles.h"
 #include "tests/document/EditingTestSupport.h"
 
@@ -183,6 +185,42 @@ TEST_F(Notes, TheCaretStandsBehindTheMarkAndTheSpace) {
     doc->Undo(true);
     EXPECT_EQ(Texts(*doc), before);
   }
+}
+
+// A custom mark from a symbol font stands in a SYMBOL field in both the reference and the note
+// text; the text after the reference is in the font it had. A mark of eleven characters keeps
+// its first ten.
+TEST_F(Notes, ASymbolMarkIsASymbolFieldAndLongMarksAreCut) {
+  auto doc = Doc({"some text"});
+  Caret(*doc, 0, 4);
+  TCharFormat before;
+  doc->GetCharFormatAt(TDocPosition{0, 4, 0, 0}, before);
+  TInsertNote_Options options;
+  options.CustomMark = u"\uF0A7";
+  options.SymbolFont = "Symbol";
+  TInsertNoteParams params;
+  params.Options = &options;
+  doc->ExecuteOperation(ocInsertNote, &params);
+  doc->UpdateFieldPositions();
+  std::vector<const TField*> symbols;
+  for (const auto& f : doc->Fields)
+    if (f->Kind == fkField && f->FieldType == ftSymbol) symbols.push_back(f.get());
+  ASSERT_EQ(symbols.size(), 2u);
+  for (const TField* f : symbols) EXPECT_EQ(f->Instruction, BuildSymbolInstruction(0xF0A7, "Symbol"));
+  EXPECT_EQ(doc->StoryOf(symbols[0]->Start.Par) == stMain, doc->StoryOf(symbols[1]->Start.Par) != stMain);
+  TCharFormat inMark, after;
+  doc->GetCharFormatAt(TDocPosition{0, 5, 0, 0}, inMark);
+  doc->GetCharFormatAt(TDocPosition{0, 6, 0, 0}, after);
+  EXPECT_EQ(inMark.Font, FontManager()->FindOrAddFont("Symbol", NotSet, false));
+  EXPECT_NE(inMark.Font, before.Font);
+  EXPECT_EQ(after.Font, before.Font);
+  EXPECT_EQ(doc->Caret.Offset, 2);
+  doc->Undo(true);
+
+  Caret(*doc, 0, 4);
+  Insert(*doc, 1, u"abcdefghijk");
+  EXPECT_EQ(doc->Caret.Offset, 11);
+  EXPECT_EQ(doc->Par(0)->CharCount(), 10 + 10);
 }
 
 TEST_F(Notes, ANoteBeforeAnotherComesFirstAndDeletingAReferenceTakesItsText) {
