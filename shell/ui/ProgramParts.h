@@ -80,6 +80,8 @@ class ISidePanel : public TProgramPart {
  public:
   virtual void Refresh() {}
   virtual void Hide() {}
+  // The section (0-based) highlighted in the Sections page; -1 when none.
+  virtual int HighlightedSection() { return -1; }
 };
 
 inline platform::TServiceSlot<ISoundManager> SoundManagerSlot{"sound manager", platform::PlainService};

@@ -4,6 +4,8 @@
 
 #include "dialogs/ColumnsDialog.h"
 #include "dialogs/PageNumberFormatDialog.h"
+#include "document/Caret.h"
+#include "document/DocView.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
@@ -12,9 +14,14 @@
 #include "document/Operation.h"
 #include "document/PostActions.h"
 #include "document/StructSubOperations.h"
+#include "foundation/FormatDescription.h"
 #include "platform/Sound.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
+#include "shell/ui/MainForm.h"
+#include "shell/ui/ProgramParts.h"
+#include "view/ui/DocForm.h"
+#include "view/ui/DocWindows.h"
 
 namespace {
 
@@ -54,6 +61,75 @@ void EditPageNumberFormat(TDoc& doc) {
   params.Format = format.NumberFormat;
   params.Start = format.Start;
   doc.ExecuteOperation(ocPageNumbers, &params);
+}
+
+constexpr int ScrollCentred = 1;
+constexpr std::uint32_t BrushAppliedBySwitchingOn = 0x800;
+
+// The section highlighted in the Sections page, else the caret's.
+TSection* PanelSection(TDoc& doc) {
+  doc.UpdateSectionIndex();
+  if (TSection* highlighted = SectionAt(doc, SidePanel().HighlightedSection())) return highlighted;
+  return doc.SectionOf(doc.Caret.Par);
+}
+
+void FocusWindowOf(TDoc& doc) {
+  if (TDocForm* form = TDocWindows::FormOf(doc)) form->setFocus();
+}
+
+// Header/footer editing ends with the main window's refresh held meanwhile.
+void LeaveEditingQuietly(TDoc& doc, TCommandManager& manager) {
+  if (doc.EditedHeaderFooter == nullptr) return;
+  TMainForm* main = GetMainForm();
+  const bool was = main != nullptr && main->UpdateLock;
+  if (main != nullptr) main->UpdateLock = true;
+  manager.Execute(cmHeaderAndFooter);
+  if (main != nullptr) main->UpdateLock = was;
+}
+
+// 15660 and 15675: the caret to the start of the section (15660 keeps it where it is inside the
+// section), scrolled into view centred, the document window focused.
+void GoToPanelSection(TDoc& doc, TCommandManager& manager, bool alwaysStart) {
+  LeaveEditingQuietly(doc, manager);
+  TSection* section = PanelSection(doc);
+  if (section == nullptr) return;
+  {
+    TFlagScope noScroll(doc, dsNoCaretScroll, true);
+    const bool inside = doc.Caret.Par >= section->FirstPar && doc.Caret.Par <= section->LastPar;
+    if (alwaysStart || !inside)
+      doc.SetCaret(section->FirstPar, 0, LastLineHint, 4);
+    else
+      doc.SetCaret(doc.Caret.Par, doc.Caret.Offset, LastLineHint, 4);
+  }
+  CaretServices().ScrollCaretIntoView(doc, ScrollCentred);
+  FocusWindowOf(doc);
+}
+
+// 15661: the whole section selected, the caret at its start.
+void SelectPanelSection(TDoc& doc, TCommandManager& manager) {
+  LeaveEditingQuietly(doc, manager);
+  TSection* section = PanelSection(doc);
+  if (section == nullptr) return;
+  {
+    TFlagScope a(doc, dsNoCaretScroll, true);
+    doc.SetCaret(section->FirstPar, 0, LastLineHint, 4);
+  }
+  CaretServices().ScrollCaretIntoView(doc, ScrollCentred);
+  doc.SetSelection(section->FirstPar, 0, section->LastPar, ParCharCount(doc, section->LastPar), 0);
+  doc.SetCaret(section->FirstPar, 0, LastLineHint, 0);
+  DocWindowServices().Redraw(doc);
+  FocusWindowOf(doc);
+}
+
+// 15550: the format clipboard through the Format Brush; applying by a click clears the selection.
+void ApplyFormatBrush(TDoc& doc, TCommandManager& manager) {
+  TFormatBrushParams params;
+  params.CharFormat = CharFormatClipboard().CharFormat;
+  params.ParFormat = ParFormatClipboard().ParFormat;
+  params.StyleName = ParFormatClipboard().StyleName;
+  doc.ExecuteOperation(ocFormatBrush, &params);
+  if ((manager.Flags & BrushAppliedBySwitchingOn) == 0) doc.SetCaret(doc.Caret.Par, doc.Caret.Offset, LastLineHint, 4);
+  platform::PlaySoundEvent(seFormatBrush);
 }
 
 }  // namespace
@@ -104,7 +180,9 @@ bool HasSectionCommandBody(TCommandId command) {
   return (command >= cmObj2Colors && command <= cmObj256Colors) ||
          (command >= cmSectbreakContinuous && command <= cmSectbreakOddPage) ||
          command == cmMergeHighlightedAndPreviousSection || command == cmMergeHighlightedAndNextSection ||
-         command == cmPageNumberingFormat || command == cmColumns || command == cmDeleteSection;
+         command == cmPageNumberingFormat || command == cmColumns || command == cmDeleteSection ||
+         command == cmGoToPanelSection || command == cmGoToPanelSectionStart ||
+         command == cmSelectSectionInTheDocumentWindow || command == cmApplyFormatBrush;
 }
 
 bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
@@ -129,6 +207,10 @@ bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager) 
     case cmMergeHighlightedAndNextSection: Merge(doc, manager, +1); return true;
     case cmPageNumberingFormat: EditPageNumberFormat(doc); return true;
     case cmColumns: ExecuteColumnsDialog(doc, manager.Flags & 0x1000); return true;
+    case cmGoToPanelSection: GoToPanelSection(doc, manager, false); return true;
+    case cmGoToPanelSectionStart: GoToPanelSection(doc, manager, true); return true;
+    case cmSelectSectionInTheDocumentWindow: SelectPanelSection(doc, manager); return true;
+    case cmApplyFormatBrush: ApplyFormatBrush(doc, manager); return true;
     case cmDeleteSection:
       LeaveHeaderFooterEditing(doc, manager);
       DeleteSection(doc, PanelServices().HighlightedSection());
