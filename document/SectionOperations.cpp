@@ -11,6 +11,7 @@
 #include "document/NoteOperations.h"
 #include "document/Paragraph.h"
 #include "document/SectionHeaders.h"
+#include "document/SectionPictures.h"
 #include "document/StructSubOperations.h"
 
 void FormatSections(TDoc& doc, const TDocRange& range, const TSectionFormat& format) {
@@ -69,6 +70,7 @@ void Register(TOperationCode code, TOperationBody body, bool on) { RegisterOpera
 }  // namespace
 
 void RegisterSectionNoteBodies(bool on) {
+  RegisterFormatObjectsBody(on);
   Register(ocFormatSections, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TFormatSectionsParams>(p);
     TDocRange range;

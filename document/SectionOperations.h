@@ -20,5 +20,5 @@ void ChangeSectionBreak(TDoc& doc, std::int32_t par, std::uint8_t kind);
 void MergeSections(TDoc& doc, TSection& section, TSection& neighbour);
 
 // The bodies of the section and note opcodes (format sections, change section break, Same as
-// Previous, merge sections, insert note, convert notes).
+// Previous, merge sections, insert note, convert notes) and of formatting pictures.
 void RegisterSectionNoteBodies(bool on);

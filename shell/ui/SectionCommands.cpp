@@ -4,6 +4,7 @@
 
 #include "dialogs/ColumnsDialog.h"
 #include "dialogs/PageNumberFormatDialog.h"
+#include "dialogs/PictureFormatDialog.h"
 #include "document/Caret.h"
 #include "document/DocView.h"
 #include "document/Dispatcher.h"
@@ -13,6 +14,7 @@
 #include "document/InsertStream.h"
 #include "document/Operation.h"
 #include "document/PostActions.h"
+#include "document/SectionPictures.h"
 #include "document/StructSubOperations.h"
 #include "foundation/FormatDescription.h"
 #include "platform/Sound.h"
@@ -132,6 +134,23 @@ void ApplyFormatBrush(TDoc& doc, TCommandManager& manager) {
   platform::PlaySoundEvent(seFormatBrush);
 }
 
+// 15000: the Picture dialog on the selected pictures, the one at the caret first.
+void FormatPictures(TDoc& doc) {
+  std::vector<TDocObject*> objects;
+  std::vector<TObjectGeometry> sizes;
+  for (const auto& [object, par] : SelectedPictures(doc)) {
+    objects.push_back(object);
+    sizes.push_back(GeometryOf(*object));
+  }
+  if (objects.empty() || !ExecutePictureFormatDialog(sizes)) return;
+  TMemory formats;
+  formats.AppendBlock(sizes.data(), static_cast<std::int32_t>(sizes.size() * sizeof(TObjectGeometry)));
+  TFormatObjectsParams params;
+  params.Formats = &formats;
+  params.Objects = &objects;
+  doc.ExecuteOperation(ocFormatObjects, &params);
+}
+
 }  // namespace
 
 void DeleteSection(TDoc& doc, std::int32_t sectionIndex) {
@@ -182,7 +201,8 @@ bool HasSectionCommandBody(TCommandId command) {
          command == cmMergeHighlightedAndPreviousSection || command == cmMergeHighlightedAndNextSection ||
          command == cmPageNumberingFormat || command == cmColumns || command == cmDeleteSection ||
          command == cmGoToPanelSection || command == cmGoToPanelSectionStart ||
-         command == cmSelectSectionInTheDocumentWindow || command == cmApplyFormatBrush;
+         command == cmSelectSectionInTheDocumentWindow || command == cmApplyFormatBrush || command == cmInsertPageNumbers ||
+         command == cmFormatPicture;
 }
 
 bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
@@ -207,6 +227,7 @@ bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager) 
     case cmMergeHighlightedAndNextSection: Merge(doc, manager, +1); return true;
     case cmPageNumberingFormat: EditPageNumberFormat(doc); return true;
     case cmColumns: ExecuteColumnsDialog(doc, manager.Flags & 0x1000); return true;
+    case cmFormatPicture: FormatPictures(doc); return true;
     case cmGoToPanelSection: GoToPanelSection(doc, manager, false); return true;
     case cmGoToPanelSectionStart: GoToPanelSection(doc, manager, true); return true;
     case cmSelectSectionInTheDocumentWindow: SelectPanelSection(doc, manager); return true;

@@ -11,8 +11,11 @@
 #include "document/Fields.h"
 #include "document/NoteOperations.h"
 #include "document/Operation.h"
+#include "document/Paragraph.h"
+#include "document/Pictures.h"
 #include "document/SectionColumns.h"
 #include "document/SectionOperations.h"
+#include "document/SectionPictures.h"
 #include "foundation/Fonts.h"
 #include "foundation/Styles.h"
 #include "tests/document/EditingTestSupport.h"
@@ -115,6 +118,42 @@ TEST_F(SectionOperations, DeletingToTheEndLeavesTheFirstSectionsFormat) {
   doc->Undo(true);
   doc->UpdateSectionIndex();
   EXPECT_EQ(doc->SectionCount(), 2);
+}
+
+// The Picture dialog's records given to the selected pictures: one step, undone at once; the
+// picture at the caret comes first.
+TEST_F(SectionOperations, FormattingPicturesIsOneStep) {
+  auto doc = NewDoc({""});
+  const std::int32_t a = doc->AddPicture(std::make_unique<TDocPicture>(doc.get()));
+  const std::int32_t b = doc->AddPicture(std::make_unique<TDocPicture>(doc.get()));
+  doc->Par(0)->SetContent(testsupport::ContentBuilder().Text("x").Tag(tcPicture, a).Text("y").Tag(tcPicture, b).ParEnd().bytes);
+  TDocObject* first = doc->GetObjectAt(0, 1);
+  TDocObject* second = doc->GetObjectAt(0, 3);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  doc->Caret = TDocPosition{0, 3, 0, 0};
+  doc->SetSelection(0, 0, 0, 4, 2);
+  const auto pictures = SelectedPictures(*doc);
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0].first, second);
+  TObjectGeometry half = GeometryOf(*first);
+  half.ScaleX = half.ScaleY = 50;
+  half.ObjectFlag = 1;
+  TMemory formats;
+  formats.AppendBlock(&half, sizeof half);
+  formats.AppendBlock(&half, sizeof half);
+  const std::vector<TDocObject*> objects{first, second};
+  TFormatObjectsParams params;
+  params.Formats = &formats;
+  params.Objects = &objects;
+  doc->ExecuteOperation(ocFormatObjects, &params);
+  EXPECT_EQ(first->ScaleX, 50);
+  EXPECT_EQ(second->ScaleY, 50);
+  EXPECT_EQ(doc->UndoIndex, 0);
+  EXPECT_EQ(LastUndoName(*doc), "format picture");
+  doc->Undo(true);
+  EXPECT_EQ(first->ScaleX, 100);
+  EXPECT_EQ(second->ScaleY, 100);
 }
 
 // ---------------------------------------------------------------------------------------------
