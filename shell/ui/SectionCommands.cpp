@@ -113,7 +113,7 @@ void SelectPanelSection(TDoc& doc, TCommandManager& manager) {
   TSection* section = PanelSection(doc);
   if (section == nullptr) return;
   {
-    TFlagScope a(doc, dsNoCaretScroll, true);
+    TFlagScope noScroll(doc, dsNoCaretScroll, true);
     doc.SetCaret(section->FirstPar, 0, LastLineHint, 4);
   }
   CaretServices().ScrollCaretIntoView(doc, ScrollCentred);
