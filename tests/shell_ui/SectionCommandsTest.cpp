@@ -5,6 +5,7 @@
 
 #include "document/Operation.h"
 #include "resources/CommandIds.h"
+#include "foundation/FormatDescription.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/ProgramParts.h"
 #include "shell/ui/SectionCommands.h"
@@ -126,6 +127,29 @@ TEST_F(SectionCommandsTest, GoingToAndSelectingTheHighlightedSection) {
   EXPECT_EQ(doc->Caret.Par, 1);
   EXPECT_EQ(doc->Caret.Offset, 0);
   EXPECT_EQ(doc->UndoIndex, -1);
+}
+
+// The Format Brush applied by a click clears the selection; switched on over a selection
+// (bit 0x800) it keeps it.
+TEST_F(SectionCommandsTest, TheFormatBrushClearsTheSelectionUnlessSwitchedOnOverIt) {
+  for (const bool switchedOn : {false, true}) {
+    auto doc = DocWithSections({{"one two"}});
+    ClearCharFormatClipboard();
+    CharFormatClipboard().CharFormat.Bold = 1;
+    CharFormatClipboard().HasData = true;
+    ClearParFormatClipboard();
+    doc->Caret = TDocPosition{0, 3, 0, 0};
+    doc->SetSelection(0, 0, 0, 3, 2);
+    manager.Flags = switchedOn ? manager.Flags | 0x800 : manager.Flags & ~0x800u;
+    EXPECT_TRUE(RunSectionCommand(cmApplyFormatBrush, *doc, manager));
+    TCharFormat format;
+    doc->GetCharFormatAt(TDocPosition{0, 2, 0, 0}, format);
+    EXPECT_EQ(format.Bold, 1) << switchedOn;
+    EXPECT_EQ(doc->HasSelection(), switchedOn);
+    EXPECT_EQ(doc->UndoIndex, 0);
+  }
+  ClearCharFormatClipboard();
+  ClearParFormatClipboard();
 }
 
 }  // namespace
