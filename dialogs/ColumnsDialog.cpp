@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "dialogs/LengthEdits.h"
 #include "document/ApplyTo.h"
 #include "document/SectionColumns.h"
 #include "foundation/Units.h"
@@ -27,20 +28,6 @@ TUpDownEdit* LengthEdit(QWidget* parent, int x, int y, int maxTwips) {
   edit->setGeometry(x, y, 90, 22);
   edit->AttachUpDown();
   return edit;
-}
-
-bool ReadTwips(TUpDownEdit* edit, std::int32_t& twips) {
-  if (edit->Empty() || !edit->IsValid()) return false;
-  edit->UpdateValueFromText();
-  twips = UserUnitsToTwips(edit->Value());
-  return true;
-}
-
-void ShowTwips(TUpDownEdit* edit, std::int32_t twips) {
-  const bool check = edit->RangeCheck;
-  edit->RangeCheck = false;
-  edit->SetValue(TwipsToUserUnits(twips));
-  edit->RangeCheck = check;
 }
 
 }  // namespace

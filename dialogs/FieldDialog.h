@@ -72,5 +72,8 @@ bool ExecuteFieldDialog(TDoc& doc, std::uint8_t& fieldType, TWideStringList& cod
 class TFieldDialogServices : public IInsertDialogServices {
  public:
   bool ExecuteFieldDialog(TDoc& doc, std::uint8_t& fieldType, TWideStringList& instructions) override;
+  // The Footnote & Endnote dialog (FootnoteDialog.cpp).
+  int EditNoteOptions(TDoc& doc, TNoteOptions& footnotes, TNoteOptions& endnotes, TInsertNote_Options& note,
+                      std::uint8_t& applyTo) override;
 };
 TFieldDialogServices& FieldDialogServices();

@@ -193,6 +193,15 @@ std::int32_t InsertSectionBreakAt(TDoc& doc, TDocPosition at) {
   }
   at.Offset = std::clamp(at.Offset, 0, std::max(ParCharCount(doc, at.Par) - 1, 0));
   at.Line = 0;
+  // At a paragraph's start the break ends the paragraph before, in place of its mark: it goes
+  // in front of that mark, behind the marks of fields that close there, and the paragraph the
+  // old mark is left in goes.
+  const bool endsPrevious = at.Offset == 0 && at.Par > 0 && doc.StoryOf(at.Par - 1) == doc.StoryOf(at.Par) &&
+                            !doc.Par(at.Par - 1)->EndsInSectionBreak();
+  if (endsPrevious) {
+    --at.Par;
+    at.Offset = ParCharCount(doc, at.Par) - 1;
+  }
   const TSection* here = doc.SectionOf(at.Par);
   auto section = std::make_unique<TSection>(&doc);
   if (here != nullptr) section->AssignFormatting(*here);
@@ -202,22 +211,16 @@ std::int32_t InsertSectionBreakAt(TDoc& doc, TDocPosition at) {
   stream.AppendByte(29);
   std::vector<std::unique_ptr<TSection>> sections;
   sections.push_back(std::move(section));
-  const bool atStart = at.Offset == 0;
-  const bool beforeMark = !atStart && at.Offset == ParCharCount(doc, at.Par) - 1;
+  const bool beforeMark = (endsPrevious || at.Offset > 0) && at.Offset == ParCharCount(doc, at.Par) - 1;
   {
     TFlagScope keep(doc, dsKeepTypingLanguage, true);
     InsertStreamHolding(doc, stream, at, 1, static_cast<std::uint8_t>(doc.StoryOf(at.Par)), 0, std::move(sections));
   }
   std::int32_t after = at.Par + 1;
   // The empty paragraph the break can leave goes.
-  if (atStart && at.Par > 0 && doc.StoryOf(at.Par - 1) == doc.StoryOf(at.Par) && !doc.Par(at.Par - 1)->EndsInSectionBreak()) {
-    const std::int32_t prev = at.Par - 1;
-    const std::int32_t mark = ParCharCount(doc, prev) - 1;
-    doc.DeleteRanges(nullptr, TDocPosition{prev, mark, 0, 0}, TDocPosition{prev, mark + 1, 0, 0}, ieNoFormatHandOver);
-    after = at.Par;
-  } else if (beforeMark && doc.Par(at.Par + 1) != nullptr && doc.StoryOf(at.Par + 1) == doc.StoryOf(at.Par) &&
-             ParCharCount(doc, at.Par + 1) == 1 && !doc.Par(at.Par + 1)->EndsInSectionBreak() &&
-             doc.Par(at.Par + 2) != nullptr && doc.StoryOf(at.Par + 2) == doc.StoryOf(at.Par)) {
+  if (beforeMark && doc.Par(at.Par + 1) != nullptr && doc.StoryOf(at.Par + 1) == doc.StoryOf(at.Par) &&
+      ParCharCount(doc, at.Par + 1) == 1 && !doc.Par(at.Par + 1)->EndsInSectionBreak() &&
+      doc.Par(at.Par + 2) != nullptr && doc.StoryOf(at.Par + 2) == doc.StoryOf(at.Par)) {
     doc.DeleteRanges(nullptr, TDocPosition{at.Par + 1, 0, 0, 0}, TDocPosition{at.Par + 2, 0, 0, 0}, 0);
   }
   return after;

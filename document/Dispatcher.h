@@ -339,8 +339,12 @@ struct TInsertNote_Options {
   TCharFormat FootnoteMarkFormat;
   TCharFormat EndnoteMarkFormat;
   WideString CustomMark;
+  AnsiString SymbolFont;         // the font of a custom mark taken from it; empty: none
+  std::int32_t MarkLanguage = 0;  // the language whose character set that font is used in
   std::uint8_t Kind = 1;  // 1 footnote, 2 endnote
 };
+// The longest custom mark.
+inline constexpr std::size_t CustomMarkMaxLength = 10;
 struct TInsertNoteParams : TOpParamsOf<ocInsertNote> {
   const TInsertNote_Options* Options = nullptr;
 };

@@ -9,11 +9,15 @@
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
 #include "document/Editing.h"
+#include "document/FieldInstr.h"
 #include "document/Fields.h"
 #include "document/InsertStream.h"
 #include "document/Paragraph.h"
 #include "document/StructSubOperations.h"
 #include "foundation/Content.h"
+#include "foundation/Fonts.h"
+#include "foundation/Unicode.h"
+#include "platform/CodePage.h"
 #include "foundation/Styles.h"
 
 namespace {
@@ -48,21 +52,56 @@ std::int32_t EnterField(TDoc& doc, TOwnedPtr<TField> field) {
   return handle;
 }
 
-// The automatic number, or the custom mark.
-void AppendMark(TMemory& stream, const WideString& custom) {
-  if (custom.empty())
-    AppendTag(stream, tcSpecialChar, pcNoteNumber);
-  else
-    AppendCharacters(stream, custom);
-}
+// The mark of a note: the automatic number, or the custom mark (at most its first ten
+// characters); a mark from a symbol font stands in a SYMBOL field in that font, the text after
+// it back in the format's font.
+struct TMark {
+  WideString Custom;
+  AnsiString SymbolFont;
+  std::int32_t Font = -1;  // the symbol font's table index
+
+  explicit TMark(const TInsertNote_Options& options)
+      : Custom(options.CustomMark.substr(0, CustomMarkMaxLength)),
+        SymbolFont(Custom.empty() ? AnsiString() : options.SymbolFont) {
+    if (SymbolFont.empty()) return;
+    if (TFontManager* fonts = FontManager()) {
+      Font = fonts->FindOrAddFont(SymbolFont, NotSet, false);
+      const bool symbol = Font >= 0 && fonts->Font(Font).Charset == platform::SYMBOL_CHARSET;
+      if (!symbol && options.MarkLanguage != 0)
+        Font = fonts->FindOrAddFont(SymbolFont, GetLanguageCharset(options.MarkLanguage, true), false);
+    }
+  }
+
+  void Append(TDoc& doc, TMemory& stream, std::int32_t typingFont) const {
+    if (Custom.empty()) {
+      AppendTag(stream, tcSpecialChar, pcNoteNumber);
+      return;
+    }
+    std::int32_t symbol = -1;
+    if (!SymbolFont.empty()) {
+      TOwnedPtr<TField> field = MakeField(fkField);
+      field->FieldType = ftSymbol;
+      field->Instruction = BuildSymbolInstruction(static_cast<std::int32_t>(Custom.front()), SymbolFont);
+      symbol = EnterField(doc, std::move(field));
+      AppendTag(stream, tcExtentStart, symbol);
+      if (Font >= 0) AppendTag(stream, cfFont, Font);
+    }
+    AppendCharacters(stream, Custom);
+    if (symbol >= 0) {
+      if (Font >= 0) AppendTag(stream, cfFont, typingFont);
+      AppendTag(stream, tcExtentEnd, symbol);
+    }
+  }
+  std::int32_t Length() const { return static_cast<std::int32_t>(Custom.size()); }
+};
 
 // A field around the mark in the mark format over format; the text after it returns to format.
-void AppendMarkField(TMemory& stream, std::int32_t handle, const TCharFormat& format, const TCharFormat& marks,
-                     const WideString& custom) {
+void AppendMarkField(TDoc& doc, TMemory& stream, std::int32_t handle, const TCharFormat& format,
+                     const TCharFormat& marks, const TMark& mark) {
   AppendTag(stream, tcExtentStart, handle);
   AppendFormat(stream, format);
   AppendSetFields(stream, marks);
-  AppendMark(stream, custom);
+  mark.Append(doc, stream, marks[cfFont] != NotSet ? marks[cfFont] : format[cfFont]);
   AppendTag(stream, tcExtentEnd, handle);
   AppendFormat(stream, format);
 }
@@ -105,7 +144,8 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options) {
   TOwnedPtr<TField> textField = MakeField(fkNoteText);
   TField* reference = referenceField.get();
   TField* text = textField.get();
-  reference->AutoNumbered = options.CustomMark.empty() ? 1 : 0;
+  const TMark mark(options);
+  reference->AutoNumbered = mark.Custom.empty() ? 1 : 0;
   text->IsEndnote = endnote ? 1 : 0;
   reference->NoteText = text;
   text->NoteReference = reference;
@@ -113,7 +153,7 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options) {
   doc.UpdateTypingFormat(at, true);
   TMemory referenceStream;
   const std::int32_t r = EnterField(doc, std::move(referenceField));
-  AppendMarkField(referenceStream, r, format, marks, options.CustomMark);
+  AppendMarkField(doc, referenceStream, r, format, marks, mark);
   {
     TFlagScope suspended(doc, dsNoteSortSuspended, true);
     doc.InsertStream(referenceStream, at, 0, static_cast<std::uint8_t>(doc.StoryOf(at.Par)), 0);
@@ -126,7 +166,7 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options) {
   const std::int32_t t = EnterField(doc, std::move(textField));
   const std::int32_t m = EnterField(doc, MakeField(fkNoteNumberMark));
   AppendTag(textStream, tcExtentStart, t);
-  AppendMarkField(textStream, m, styleFormat, marks, options.CustomMark);
+  AppendMarkField(doc, textStream, m, styleFormat, marks, mark);
   textStream.AppendByte(' ');
   AppendTag(textStream, tcSpecialChar, pcParEnd);
   AppendTag(textStream, tcExtentEnd, t);
@@ -145,8 +185,7 @@ void InsertNote(TDoc& doc, const TInsertNote_Options& options) {
     doc.UpdateFieldPositions();
     doc.GetFieldRange(*text, range);
   }
-  const auto markLength = static_cast<std::int32_t>(options.CustomMark.size());
-  doc.Caret = TDocPosition{range.Start.Par, std::max<std::int32_t>(1, markLength) + 1, 0, 0};
+  doc.Caret = TDocPosition{range.Start.Par, std::max<std::int32_t>(1, mark.Length()) + 1, 0, 0};
   doc.PendingPostActions.Caret = doc.Caret;
   doc.PendingPostActions.Selection.Clear();
   doc.MergePostActions();

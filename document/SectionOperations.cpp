@@ -10,6 +10,8 @@
 #include "document/InsertStream.h"
 #include "document/NoteOperations.h"
 #include "document/Paragraph.h"
+#include "document/SectionHeaders.h"
+#include "document/SectionPictures.h"
 #include "document/StructSubOperations.h"
 
 void FormatSections(TDoc& doc, const TDocRange& range, const TSectionFormat& format) {
@@ -68,6 +70,7 @@ void Register(TOperationCode code, TOperationBody body, bool on) { RegisterOpera
 }  // namespace
 
 void RegisterSectionNoteBodies(bool on) {
+  RegisterFormatObjectsBody(on);
   Register(ocFormatSections, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TFormatSectionsParams>(p);
     TDocRange range;
@@ -86,6 +89,7 @@ void RegisterSectionNoteBodies(bool on) {
     const auto& params = As<TChangeSectionBreakParams>(p);
     ChangeSectionBreak(doc, params.Par, params.Kind);
   }, on);
+  Register(ocSameAsPrevious, [](TDoc& doc, const TOpParams*, TOperationBodyResult&) { ToggleSameAsPrevious(doc); }, on);
   Register(ocMergeSections, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TMergeSectionsParams>(p);
     if (params.Target != nullptr && params.Source != nullptr) MergeSections(doc, *params.Target, *params.Source);

@@ -19,6 +19,6 @@ void ChangeSectionBreak(TDoc& doc, std::int32_t par, std::uint8_t kind);
 // break between them goes, so that one section with the neighbour's settings is left.
 void MergeSections(TDoc& doc, TSection& section, TSection& neighbour);
 
-// The bodies of the section and note opcodes (format sections, change section break, merge
-// sections, insert note, convert notes).
+// The bodies of the section and note opcodes (format sections, change section break, Same as
+// Previous, merge sections, insert note, convert notes) and of formatting pictures.
 void RegisterSectionNoteBodies(bool on);

@@ -1,6 +1,7 @@
 #include "shell/ui/HeaderFooterCommands.h"
 
 #include "docmanager/DocDisp.h"
+#include "document/Dispatcher.h"
 #include "document/DocView.h"
 #include "document/Document.h"
 #include "document/PostActions.h"
@@ -62,6 +63,7 @@ bool RunHeaderFooterCommand(TDoc& doc, TCommandId command, TCommandManager& mana
       return true;
     }
     case cmInsertPageNumbers: InsertPageNumbers(doc); return true;
+    case cmSameAsPrevious: doc.ExecuteOperation(ocSameAsPrevious, nullptr); return true;
     case cmPrintPreview:
       // Header/footer editing ends before the preview shows.
       if (doc.PreviewMode == 0 && doc.EditedHeaderFooter != nullptr) manager.Execute(cmHeaderAndFooter);

@@ -25,6 +25,8 @@ class TProgramHeaderFooterServices : public IHeaderFooterServices {
   // The container pagination put on the page; the sections' answer for a page not built yet
   // or built before its containers existed.
   TField* ContainerOnPage(TDoc& doc, std::int32_t page, bool header) override;
+  // The Insert Page Numbers dialog on the program's page-number options (PageNumberCommands.cpp).
+  bool AskPageNumberSettings(TDoc& doc, TPageNumberSettings& settings) override;
 
  private:
   TCommandManager& commands_;

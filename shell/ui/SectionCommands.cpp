@@ -4,6 +4,9 @@
 
 #include "dialogs/ColumnsDialog.h"
 #include "dialogs/PageNumberFormatDialog.h"
+#include "dialogs/PictureFormatDialog.h"
+#include "document/Caret.h"
+#include "document/DocView.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
@@ -11,7 +14,9 @@
 #include "document/InsertStream.h"
 #include "document/Operation.h"
 #include "document/PostActions.h"
+#include "document/SectionPictures.h"
 #include "document/StructSubOperations.h"
+#include "foundation/FormatDescription.h"
 #include "platform/Sound.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
@@ -55,6 +60,36 @@ void EditPageNumberFormat(TDoc& doc) {
   params.Format = format.NumberFormat;
   params.Start = format.Start;
   doc.ExecuteOperation(ocPageNumbers, &params);
+}
+
+constexpr std::uint32_t BrushAppliedBySwitchingOn = 0x800;
+
+// 15550: the format clipboard through the Format Brush; applying by a click clears the selection.
+void ApplyFormatBrush(TDoc& doc, TCommandManager& manager) {
+  TFormatBrushParams params;
+  params.CharFormat = CharFormatClipboard().CharFormat;
+  params.ParFormat = ParFormatClipboard().ParFormat;
+  params.StyleName = ParFormatClipboard().StyleName;
+  doc.ExecuteOperation(ocFormatBrush, &params);
+  if ((manager.Flags & BrushAppliedBySwitchingOn) == 0) doc.SetCaret(doc.Caret.Par, doc.Caret.Offset, LastLineHint, 4);
+  platform::PlaySoundEvent(seFormatBrush);
+}
+
+// 15000: the Picture dialog on the selected pictures, the one at the caret first.
+void FormatPictures(TDoc& doc) {
+  std::vector<TDocObject*> objects;
+  std::vector<TObjectGeometry> sizes;
+  for (const auto& [object, par] : SelectedPictures(doc)) {
+    objects.push_back(object);
+    sizes.push_back(GeometryOf(*object));
+  }
+  if (objects.empty() || !ExecutePictureFormatDialog(sizes)) return;
+  TMemory formats;
+  formats.AppendBlock(sizes.data(), static_cast<std::int32_t>(sizes.size() * sizeof(TObjectGeometry)));
+  TFormatObjectsParams params;
+  params.Formats = &formats;
+  params.Objects = &objects;
+  doc.ExecuteOperation(ocFormatObjects, &params);
 }
 
 }  // namespace
@@ -106,6 +141,7 @@ bool HasSectionCommandBody(TCommandId command) {
          (command >= cmSectbreakContinuous && command <= cmSectbreakOddPage) ||
          command == cmMergeHighlightedAndPreviousSection || command == cmMergeHighlightedAndNextSection ||
          command == cmPageNumberingFormat || command == cmColumns || command == cmDeleteSection ||
+         command == cmApplyFormatBrush || command == cmInsertPageNumbers || command == cmFormatPicture ||
          HasSectionPanelCommandBody(command);
 }
 
@@ -132,6 +168,8 @@ bool RunSectionCommand(TCommandId command, TDoc& doc, TCommandManager& manager) 
     case cmMergeHighlightedAndNextSection: Merge(doc, manager, +1); return true;
     case cmPageNumberingFormat: EditPageNumberFormat(doc); return true;
     case cmColumns: ExecuteColumnsDialog(doc, manager.Flags & 0x1000); return true;
+    case cmFormatPicture: FormatPictures(doc); return true;
+    case cmApplyFormatBrush: ApplyFormatBrush(doc, manager); return true;
     case cmDeleteSection:
       LeaveHeaderFooterEditing(doc, manager);
       DeleteSection(doc, PanelHighlightedSection());

@@ -1,6 +1,7 @@
-// The section commands of the Format menu and the section panel: the kind of the section
-// break at the caret, merging and deleting the highlighted section, and reducing the colours
-// of the selected pictures.
+// The section and picture commands of the Format menu and the section panel: the kind of the
+// section break at the caret, going to, selecting, merging and deleting the highlighted
+// section, page numbers, the Picture dialog, reducing the colours of the selected pictures and
+// applying the Format Brush.
 #pragma once
 
 #include "shell/CommandServices.h"

@@ -140,6 +140,76 @@ TEST_F(ApplyTo, SelectedTextGetsBreaksOnBothSides) {
   EXPECT_EQ(doc->Sections[2]->Format.ColumnCount, 1);
 }
 
+// A break at the start of a paragraph ends the paragraph before it in place of its mark: the
+// marks of fields that close or open around that mark stay where they were, each paragraph
+// keeps its format, no empty paragraph is left, and one undo takes all of it back.
+TEST_F(ApplyTo, BreakAtAParagraphStartKeepsTheMarksAroundThePreviousMark) {
+  struct Case {
+    const char* what;
+    std::uint8_t kind;
+    int layout;  // 0 field inside the paragraph before, 1 over all of it, 2 from the one before
+                 // that, 3 at the start of the caret's paragraph, 4 the paragraph before is empty
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"field closing before the mark", fkField, 0, "q#|ab<cd>#|xyz#|"},
+      {"bookmark closing before the mark", fkBookmark, 0, "q#|ab<cd>#|xyz#|"},
+      {"field over the whole paragraph", fkField, 1, "q#|<abcd>#|xyz#|"},
+      {"field from the paragraph before", fkField, 2, "q<#|abcd>#|xyz#|"},
+      {"field opening the caret's paragraph", fkField, 3, "q#|abcd#|<xy>z#|"},
+      {"empty paragraph before", fkField, 4, "q#|#|<xy>z#|"},
+  };
+  for (const Case& c : cases) {
+    auto doc = NewDoc({"", "", ""});
+    const std::int32_t h = doc->FieldHandles.HandleOf(testsupport::AddTestField(*doc, c.kind, ftHyperlink, "F"));
+    ContentBuilder a, b, n;
+    a.Text("q");
+    if (c.layout == 2) a.Tag(tcExtentStart, h);
+    a.ParEnd();
+    if (c.layout == 1) b.Tag(tcExtentStart, h);
+    if (c.layout != 4) b.Text("ab");
+    if (c.layout == 0) b.Tag(tcExtentStart, h);
+    if (c.layout != 4) b.Text("cd");
+    if (c.layout < 3) b.Tag(tcExtentEnd, h);
+    b.ParEnd();
+    if (c.layout >= 3)
+      n.Tag(tcExtentStart, h).Text("xy").Tag(tcExtentEnd, h).Text("z").ParEnd();
+    else
+      n.Text("xyz").ParEnd();
+    doc->Par(0)->SetContent(a.bytes);
+    doc->Par(1)->SetContent(b.bytes);
+    doc->Par(1)->Format.Alignment = 1;
+    doc->Par(2)->SetContent(n.bytes);
+    doc->Par(2)->Format.Alignment = 2;
+    const auto before = Snapshot(*doc);
+    doc->Caret = TDocPosition{2, 0, 0, 0};
+    TPageSetup landscape;
+    landscape.PageWidth = 15840;
+    landscape.PageHeight = 12240;
+    ASSERT_TRUE(ApplyToSections(*doc, atThisPointForward, nullptr, nullptr, &landscape, nullptr, skPageSetup))
+        << c.what;
+    std::string marked;
+    for (std::int32_t p = 0; p < doc->ParCount(); ++p) {
+      for (TContentCursor cc(doc->Par(p)->Content); !cc.AtEnd(); cc.Next()) {
+        if (cc.IsText())
+          marked.append(reinterpret_cast<const char*>(cc.RunData()), static_cast<std::size_t>(cc.RunLength()));
+        else if (cc.IsExtentTag())
+          marked += cc.Code() == tcExtentStart ? "<" : ">";
+        else if (cc.IsCharacterTag())
+          marked += "#";
+      }
+      marked += "|";
+    }
+    EXPECT_EQ(marked, c.expected) << c.what;
+    ASSERT_EQ(doc->ParCount(), 3) << c.what;
+    EXPECT_TRUE(doc->Par(1)->EndsInSectionBreak()) << c.what;
+    EXPECT_EQ(doc->Par(1)->Format.Alignment, 1) << c.what;
+    EXPECT_EQ(doc->Par(2)->Format.Alignment, 2) << c.what;
+    doc->Undo(true);
+    EXPECT_EQ(Snapshot(*doc), before) << c.what;
+  }
+}
+
 // Damaged section settings: zero-size pages and very many sections.
 TEST_F(ApplyTo, ZeroSizePagesAndManySectionsNeverCrash) {
   std::vector<std::vector<std::string>> many(10000, std::vector<std::string>{"x"});

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "document/Dispatcher.h"
+#include "document/FieldInstr.h"
 #include "document/Fields.h"
 #include "document/NoteOperations.h"
 #include "document/Operation.h"
+#include "document/Paragraph.h"
+#include "document/Pictures.h"
 #include "document/SectionColumns.h"
 #include "document/SectionOperations.h"
+#include "document/SectionPictures.h"
+#include "foundation/Fonts.h"
 #include "foundation/Styles.h"
 #include "tests/document/EditingTestSupport.h"
 
@@ -115,6 +120,42 @@ TEST_F(SectionOperations, DeletingToTheEndLeavesTheFirstSectionsFormat) {
   EXPECT_EQ(doc->SectionCount(), 2);
 }
 
+// The Picture dialog's records given to the selected pictures: one step, undone at once; the
+// picture at the caret comes first.
+TEST_F(SectionOperations, FormattingPicturesIsOneStep) {
+  auto doc = NewDoc({""});
+  const std::int32_t a = doc->AddPicture(std::make_unique<TDocPicture>(doc.get()));
+  const std::int32_t b = doc->AddPicture(std::make_unique<TDocPicture>(doc.get()));
+  doc->Par(0)->SetContent(testsupport::ContentBuilder().Text("x").Tag(tcPicture, a).Text("y").Tag(tcPicture, b).ParEnd().bytes);
+  TDocObject* first = doc->GetObjectAt(0, 1);
+  TDocObject* second = doc->GetObjectAt(0, 3);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  doc->Caret = TDocPosition{0, 3, 0, 0};
+  doc->SetSelection(0, 0, 0, 4, 2);
+  const auto pictures = SelectedPictures(*doc);
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0].first, second);
+  TObjectGeometry half = GeometryOf(*first);
+  half.ScaleX = half.ScaleY = 50;
+  half.ObjectFlag = 1;
+  TMemory formats;
+  formats.AppendBlock(&half, sizeof half);
+  formats.AppendBlock(&half, sizeof half);
+  const std::vector<TDocObject*> objects{first, second};
+  TFormatObjectsParams params;
+  params.Formats = &formats;
+  params.Objects = &objects;
+  doc->ExecuteOperation(ocFormatObjects, &params);
+  EXPECT_EQ(first->ScaleX, 50);
+  EXPECT_EQ(second->ScaleY, 50);
+  EXPECT_EQ(doc->UndoIndex, 0);
+  EXPECT_EQ(LastUndoName(*doc), "format picture");
+  doc->Undo(true);
+  EXPECT_EQ(first->ScaleX, 100);
+  EXPECT_EQ(second->ScaleY, 100);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Notes
 
@@ -183,6 +224,42 @@ TEST_F(Notes, TheCaretStandsBehindTheMarkAndTheSpace) {
     doc->Undo(true);
     EXPECT_EQ(Texts(*doc), before);
   }
+}
+
+// A custom mark from a symbol font stands in a SYMBOL field in both the reference and the note
+// text; the text after the reference is in the font it had. A mark of eleven characters keeps
+// its first ten.
+TEST_F(Notes, ASymbolMarkIsASymbolFieldAndLongMarksAreCut) {
+  auto doc = Doc({"some text"});
+  Caret(*doc, 0, 4);
+  TCharFormat before;
+  doc->GetCharFormatAt(TDocPosition{0, 4, 0, 0}, before);
+  TInsertNote_Options options;
+  options.CustomMark = u"\uF0A7";
+  options.SymbolFont = "Symbol";
+  TInsertNoteParams params;
+  params.Options = &options;
+  doc->ExecuteOperation(ocInsertNote, &params);
+  doc->UpdateFieldPositions();
+  std::vector<const TField*> symbols;
+  for (const auto& f : doc->Fields)
+    if (f->Kind == fkField && f->FieldType == ftSymbol) symbols.push_back(f.get());
+  ASSERT_EQ(symbols.size(), 2u);
+  for (const TField* f : symbols) EXPECT_EQ(f->Instruction, BuildSymbolInstruction(0xF0A7, "Symbol"));
+  EXPECT_EQ(doc->StoryOf(symbols[0]->Start.Par) == stMain, doc->StoryOf(symbols[1]->Start.Par) != stMain);
+  TCharFormat inMark, after;
+  doc->GetCharFormatAt(TDocPosition{0, 5, 0, 0}, inMark);
+  doc->GetCharFormatAt(TDocPosition{0, 6, 0, 0}, after);
+  EXPECT_EQ(inMark.Font, FontManager()->FindOrAddFont("Symbol", NotSet, false));
+  EXPECT_NE(inMark.Font, before.Font);
+  EXPECT_EQ(after.Font, before.Font);
+  EXPECT_EQ(doc->Caret.Offset, 2);
+  doc->Undo(true);
+
+  Caret(*doc, 0, 4);
+  Insert(*doc, 1, u"abcdefghijk");
+  EXPECT_EQ(doc->Caret.Offset, 11);
+  EXPECT_EQ(doc->Par(0)->CharCount(), 10 + 10);
 }
 
 TEST_F(Notes, ANoteBeforeAnotherComesFirstAndDeletingAReferenceTakesItsText) {

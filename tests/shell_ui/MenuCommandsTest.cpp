@@ -56,12 +56,12 @@ class MenuCommandsTest : public shelluitest::CommandWindowFixture {
 TEST_F(MenuCommandsTest, EnabledCommandsHaveBodiesAndTheOthersAreDisabled) {
   ASSERT_NE(form, nullptr);
   // Commands of the menu that do nothing yet: the View parts that do not exist, the Format
-  // dialogs without a body, Tools, Window and Help, Page Numbers and Picture, and the commands whose
+  // dialogs without a body, Tools, Window and Help, and the commands whose
   // operations are missing (Change Case, Update Fields).
   const std::set<TCommandId> missing = {6500,  6100,  6140,  7000,
                                         800,   850,   860,   863,   870,   890,   600,   650,
                                         635,   6220,  644,   641,   640,   90000, 90020, 90040, 100000, 100020,
-                                        100060, 100070, 101100, 100090, 101120, 101210, 101220, 15750, 3600,
+                                        100060, 100070, 101100, 100090, 101120, 101210, 101220, 3600,
                                         3980,  4000,  4020,  4025,  4030,  5000};
   const std::vector<TItem> items = MenuItems();
   ASSERT_GT(items.size(), 100u);

@@ -1,12 +1,17 @@
 // Notes and sections in the program, checked against LibreOffice: a footnote inserted through
 // its command, two columns from the caret onwards and A4 landscape for the whole document; our
 // pagination and LibreOffice's PDF of the DOCX and the RTF we save agree on the page count and
-// on the page that holds the footnote.
+// on the page that holds the footnote. A footnote with a custom mark inserted through the
+// Footnote & Endnote dialog reads back in LibreOffice with its mark and its text.
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
+#include "dialogs/FieldDialog.h"
+#include "dialogs/FootnoteDialog.h"
 #include "docfiles/DocSave.h"
 #include "document/ApplyTo.h"
 #include "document/Dispatcher.h"
@@ -20,6 +25,7 @@
 #include "tests/document/EditingTestSupport.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/LibreOfficeSupport.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/PdfTools.h"
 #include "view/Page.h"
 #include "view/Pagination.h"
@@ -107,6 +113,41 @@ TEST_F(SectionNotesEndToEndTest, FootnoteColumnsAndLandscapeAgreeWithLibreOffice
     EXPECT_NEAR(height, 595.3, 0.1);
     EXPECT_EQ(PdfPageWith(pdf, info.Pages, NoteText), ourNotePage);
   }
+}
+
+TEST_F(SectionNotesEndToEndTest, ACustomMarkFromTheDialogReadsBackInLibreOffice) {
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "needs LibreOffice";
+  TDoc* doc = Open("print-three-pages.rtf", "mark.rtf");
+  ASSERT_NE(doc, nullptr);
+  platform::TScopedService<IInsertDialogServices> dialogs(InsertDialogServicesSlot, FieldDialogServices());
+  editingtest::Caret(*doc, 0, 5);
+  bool shown = false;
+  testsupport::WhenModalShown<TFootnoteFrm>([&](TFootnoteFrm& form) {
+    shown = true;
+    QTest::keyClicks(form.CustomMarkEdtW, "Qk");
+    QTest::mouseClick(form.InsertBtn, Qt::LeftButton);
+  });
+  CommandManager().Execute(cmFootnote);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(doc->StoryCounts[stFootnotes], 1);
+  EXPECT_EQ(doc->Caret.Offset, 3);  // behind the two-character mark and the space
+  editingtest::Type(*doc, NoteText);
+
+  testsupport::TempDir dir;
+  ASSERT_EQ(SaveDocumentToFile(*doc, dir.File("marked.docx"), dfWordDocx), 0);
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir, {"marked.docx"}, "txt:Text (encoded):UTF8"));
+  // The text export shows the mark where the reference stands (the note texts it leaves out).
+  const std::string text = testsupport::LibreOfficeText(dir.File("marked.txt"));
+  EXPECT_EQ(text.rfind("FirstQk", 0), 0u) << text;
+  if (!testsupport::HasTool("pdftotext")) return;
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir, {"marked.docx"}, "pdf"));
+  // The note on the first page, after its mark.
+  const std::string page = testsupport::PdfPageText(dir.File("marked.pdf"), 1);
+  const std::size_t note = page.find(NoteText);
+  ASSERT_NE(note, std::string::npos) << page;
+  const std::size_t mark = page.rfind("Qk", note);
+  ASSERT_NE(mark, std::string::npos) << page;
+  EXPECT_GT(mark, page.find("First")) << page;
 }
 
 }  // namespace
