@@ -222,16 +222,20 @@ TSearchEngine::TSearchEngine(TDoc& doc, const WideString& translated, const TSea
   }
   for (int i = 0; i < CharFormatFieldCount; ++i) hasCharCondition_ |= charCondition_[i] != NotSet;
   for (int i = 0; i < ParFormatFieldCount; ++i) hasParCondition_ |= parCondition_[i] != NotSet;
-  doc.GetTextAndNotesRange(textAndNotes_);
+}
+
+void TSearchEngine::TakeArea() {
+  // Replacements between two searches move the area's paragraphs.
+  doc_.GetTextAndNotesRange(textAndNotes_);
   TDocRange bounds;
-  doc.FindFragment.GetBounds(bounds);
+  doc_.FindFragment.GetBounds(bounds);
   firstAreaPar_ = bounds.Start.Par;
   lastAreaPar_ = bounds.End.Par;
-  if (doc.FindInSelection == 0) {
+  if (doc_.FindInSelection == 0) {
     firstAreaPar_ = textAndNotes_.Start.Par;
     lastAreaPar_ = textAndNotes_.End.Par;
   }
-  lastAreaPar_ = std::min(lastAreaPar_, doc.ParCount() - 1);
+  lastAreaPar_ = std::min(lastAreaPar_, doc_.ParCount() - 1);
 }
 
 bool TSearchEngine::IsInSearchArea(const TDocPosition& position) const {
@@ -345,6 +349,7 @@ bool TSearchEngine::TextDelimiter(std::int32_t par, std::int32_t offset) const {
 
 bool TSearchEngine::SearchInParagraph(std::int32_t parIndex, std::int32_t offset, TSearchResult& result) {
   TPar* par = doc_.Par(parIndex);
+  if (par == nullptr) return false;
   const std::int32_t count = par->CharCount();
   const bool backward = (options_ & soBackward) != 0;
   const bool wholeWords = (options_ & soWholeWords) != 0;
@@ -397,6 +402,7 @@ bool TSearchEngine::MatchPiecesAt(std::int32_t i, std::int32_t minOffset, TSearc
   const auto n = static_cast<std::int32_t>(pieces_.size());
   const bool wholeWords = (options_ & soWholeWords) != 0;
   TPar* firstPar = doc_.Par(i);
+  if (firstPar == nullptr || doc_.Par(i + n - 1) == nullptr) return false;
   const std::int32_t count = firstPar->CharCount();
   const TSearchPiece& p0 = pieces_.front();
   const TMatch m0 = MatchBackwards(text_.data() + p0.Start, p0.Length, i, minOffset);
@@ -453,6 +459,7 @@ bool TSearchEngine::Stop(bool withProgress) {
 void TSearchEngine::FindFrom(const TDocPosition& start, TSearchResult& result, bool withProgress) {
   result = TSearchResult{};
   if (text_.empty() && !HasCondition()) return;
+  TakeArea();
   const bool backward = (options_ & soBackward) != 0;
   if (pieces_.empty()) {
     std::int32_t offset = start.Offset;

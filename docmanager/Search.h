@@ -106,6 +106,7 @@ class TSearchEngine {
   bool SearchInParagraph(std::int32_t par, std::int32_t offset, TSearchResult& result);
   bool MatchPiecesAt(std::int32_t par, std::int32_t minOffset, TSearchResult& result);
   bool Stop(bool withProgress);
+  void TakeArea();
 
   TDoc& doc_;
   WideString text_;
