@@ -378,9 +378,18 @@ bool TSearchEngine::SearchInParagraph(std::int32_t parIndex, std::int32_t offset
   const WideChar last = text_.back();
   const WideString& wide = par->WideText();
   const bool caseSensitive = (options_ & soCaseSensitive) != 0;
+  // A first character without a class of its own is looked for by its case alone.
+  const bool plainFirst = first > scEndnoteMark && first != u' ' && first != u'"' && first != u'\'' && first != u'-';
+  const WideChar* upper = UpperCaseTable();
+  const WideChar key = caseSensitive ? first : upper[first];
   for (std::int32_t k = offset; backward ? k >= 0 : k + length <= count; k += backward ? -1 : 1) {
     if (k >= count) continue;
-    if (!SearchCharMatches(doc_, first, wide[static_cast<std::size_t>(k)], parIndex, k, caseSensitive)) continue;
+    const WideChar t = wide[static_cast<std::size_t>(k)];
+    if (plainFirst) {
+      if ((caseSensitive ? t : upper[t]) != key) continue;
+    } else if (!SearchCharMatches(doc_, first, t, parIndex, k, caseSensitive)) {
+      continue;
+    }
     const TMatch m = MatchForwards(text_.data(), length, parIndex, k);
     if (!m.Matched) continue;
     MakePosition(parIndex, k, a);

@@ -588,27 +588,18 @@ void TSearchCommands::FindAllOrReplaceAll(TDoc& doc, bool replace) {
   }
 }
 
-void TSearchCommands::Repeat(TDoc* doc, int what) {
+int TSearchCommands::RepeatAction(int what) {
   if (what == 2) what = LastAction == 4 ? 0 : LastAction;
   switch (what) {
     case 0:
-      if (FindDone && doc != nullptr)
-        FindNext(*doc);
-      else
-        host_.ShowPage(0);
-      break;
+      if (FindDone) return 0;
+      host_.ShowPage(0);
+      return -1;
     case 1:
-      if (ReplaceDone && doc != nullptr)
-        Replace(*doc);
-      else
-        host_.ShowPage(1);
-      break;
     case 3:
-      if (ReplaceDone && doc != nullptr)
-        FindAllOrReplaceAll(*doc, true);
-      else
-        host_.ShowPage(1);
-      break;
-    default: break;
+      if (ReplaceDone) return what;
+      host_.ShowPage(1);
+      return -1;
+    default: return -1;
   }
 }

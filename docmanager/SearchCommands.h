@@ -54,8 +54,9 @@ class TSearchCommands {
   bool AskContinueSearch(TDoc& doc);
   void BeginSearch(TDoc& doc);
   void ApplyReplaceFormat(TDoc& doc, TDocRange range);
-  // 0 Find Next, 1 Replace, 2 the last action again, 3 Replace All; any other value nothing.
-  void Repeat(TDoc* doc, int what);
+  // What Repeat (0 Find Next, 1 Replace, 2 the last action again, 3 Replace All) runs: 0, 1
+  // or 3; -1 for nothing, after the page of an action not done yet has been shown.
+  int RepeatAction(int what);
 
   std::uint8_t LastAction = 4;  // 0 find, 1 replace, 3 replace all, 4 none
   bool FindDone = false;

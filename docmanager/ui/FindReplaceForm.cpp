@@ -579,20 +579,8 @@ void TFindReplaceForm::Run(int action) {
 }
 
 void TFindReplaceForm::Repeat(int what) {
-  TDoc* doc = ActiveDocument();
-  if (what == 2) what = Commands.LastAction == 4 ? 0 : Commands.LastAction;
-  switch (what) {
-    case 0:
-      if (Commands.FindDone && doc != nullptr) return Run(0);
-      return ShowFindReplace(0);
-    case 1:
-      if (Commands.ReplaceDone && doc != nullptr) return Run(1);
-      return ShowFindReplace(1);
-    case 3:
-      if (Commands.ReplaceDone && doc != nullptr) return Run(3);
-      return ShowFindReplace(1);
-    default: return;
-  }
+  const int action = Commands.RepeatAction(what);
+  if (action >= 0) Run(action);
 }
 
 void TFindReplaceForm::FindNextOnce(bool backward) {

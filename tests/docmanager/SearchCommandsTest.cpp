@@ -112,11 +112,14 @@ TEST_F(SearchCommandsTest, AWrapAnsweredYesGoesOnFromTheOtherEnd) {
 
 TEST_F(SearchCommandsTest, RepeatBeforeAnySearchShowsThePages) {
   Doc({"x"});
-  commands.Repeat(doc.get(), 2);
-  commands.Repeat(doc.get(), 0);
-  commands.Repeat(doc.get(), 3);
-  commands.Repeat(doc.get(), 4);
+  EXPECT_EQ(commands.RepeatAction(2), -1);
+  EXPECT_EQ(commands.RepeatAction(0), -1);
+  EXPECT_EQ(commands.RepeatAction(3), -1);
+  EXPECT_EQ(commands.RepeatAction(4), -1);
   EXPECT_EQ(host.Pages, (std::vector<int>{0, 0, 1}));
+  host.Find = u"x";
+  commands.FindNext(*doc);
+  EXPECT_EQ(commands.RepeatAction(2), 0);
 }
 
 TEST_F(SearchCommandsTest, ReplaceFirstFindsThenReplacesTheFoundMatch) {
