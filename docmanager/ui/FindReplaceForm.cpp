@@ -38,7 +38,6 @@
 #include "foundation/ui/UnicodeControls.h"
 #include "platform/Locale.h"
 #include "shell/CommandManager.h"
-#include "shell/HotKeys.h"
 
 namespace {
 
@@ -354,9 +353,38 @@ int TFindReplaceForm::ScopeChoice() {
 
 bool TFindReplaceForm::Silent() { return (CommandManager().Flags & cfBrowsing) != 0; }
 
+namespace {
+
+// While a long search lets the events through, the user's input goes nowhere but Esc asks
+// the search to stop: no command runs in the middle of it.
+class TEscapeWatch : public QObject {
+ public:
+  bool Escape = false;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) Escape = true;
+        return true;
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel: return true;
+      default: return QObject::eventFilter(watched, event);
+    }
+  }
+};
+
+}  // namespace
+
 bool TFindReplaceForm::CancelRequested() {
-  // The Esc hot key of a long operation sets the request while events are handled here.
+  TEscapeWatch watch;
+  qApp->installEventFilter(&watch);
   QCoreApplication::processEvents();
+  qApp->removeEventFilter(&watch);
+  if (watch.Escape) CommandManager().Flags |= cfCancelRequested;
   return (CommandManager().Flags & cfCancelRequested) != 0;
 }
 
@@ -560,10 +588,7 @@ void TFindReplaceForm::Run(int action) {
   if (doc == nullptr) return;
   TCommandManager& manager = CommandManager();
   const std::uint32_t saved = manager.Flags & (cfLongOperation | cfCancelRequested);
-  if (action == 3 || action == 5) {
-    manager.Flags = (manager.Flags | cfLongOperation) & ~cfCancelRequested;
-    HotKeyManager().RegisterEscapeHotKey();
-  }
+  if (action == 3 || action == 5) manager.Flags = (manager.Flags | cfLongOperation) & ~cfCancelRequested;
   try {
     switch (action) {
       case 0: Commands.FindNext(*doc); break;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -126,6 +127,26 @@ TEST_F(FindReplaceFormTest, FindWordAtCursorTakesTheWordOrAShortSelection) {
   doc->SetCaret(1, 2, 0, 4);
   find.ShowFindReplace(0);
   EXPECT_EQ(find.TextToFindCmbBx->currentText(), "gamma");
+}
+
+TEST_F(FindReplaceFormTest, EscStopsALongFindAllAndLeavesTheSelectionWhereItWas) {
+  ASSERT_NE(form, nullptr);
+  std::vector<std::string> pars(3000, "a word and a word");
+  testsupport::SetMainParagraphs(*doc, pars);
+  doc->SetSelection(5, 2, 5, 6, 2);
+  find.ShowFindReplace(0);
+  find.TextToFindCmbBx->setEditText("word");
+  // The key waits in the queue until the search lets the events through; a typed letter goes
+  // nowhere meanwhile.
+  QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+  QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  QTest::mouseClick(find.FindAllBtn, Qt::LeftButton);
+  ASSERT_EQ(doc->Selection.Count(), 1);
+  EXPECT_EQ(doc->Selection.First().Start.Par, 5);
+  EXPECT_EQ(doc->Selection.First().Start.Offset, 2);
+  EXPECT_EQ(doc->Selection.First().End.Offset, 6);
+  EXPECT_EQ(testsupport::Bytes(doc->Par(5)->PlainText), "a word and a word\x02");
+  EXPECT_EQ(CommandManager().Flags & cfCancelRequested, 0u);
 }
 
 TEST_F(FindReplaceFormTest, CtrlHReplacesEveryColourThroughTheButtonsAndUndoTakesAllBack) {

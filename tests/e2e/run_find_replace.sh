@@ -48,12 +48,13 @@ count_of() {
 }
 count_of colour && [ "$count" = 300 ] || fail "docconv does not read the document: $count"
 
-# Every other window shown (the messages of the run) is closed with Esc, then the document is
-# saved with Ctrl+S until the file holds the word that often.
+# Every message shown (a window other than the main and the find window) is closed with Esc,
+# then the document is saved with Ctrl+S until the file holds the word that often. Esc goes to
+# no other window: while Replace All runs it would stop it.
 saved_with() {
   local w
   for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-    [ "$w" = "$wid" ] && continue
+    [ "$w" = "$wid" ] || [ "$w" = "${fid:-}" ] && continue
     xdotool windowfocus --sync "$w" 2>/dev/null && xdotool key Escape || true
   done
   xdotool windowfocus --sync "$wid" 2>/dev/null || return 1
