@@ -248,6 +248,8 @@ TFindReplaceForm::TFindReplaceForm(QWidget* parent) : TFloatingNonModalForm(pare
   }
   LoadHistories();
   UpdateLayout(true);
+  // The scope choice is offered only once a searchable selection is seen.
+  UpdateScopeLabel();
 }
 
 TFindReplaceForm::~TFindReplaceForm() {

@@ -149,6 +149,24 @@ TEST_F(FindReplaceFormTest, EscStopsALongFindAllAndLeavesTheSelectionWhereItWas)
   EXPECT_EQ(CommandManager().Flags & cfCancelRequested, 0u);
 }
 
+TEST_F(FindReplaceFormTest, BrowsingByFoundItemSearchesBothWaysAndKeepsTheDirection) {
+  ASSERT_NE(form, nullptr);
+  TypeParagraphs({"cat one cat", "two cat"});
+  doc->SetCaret(0, 5, 0, 4);
+  Options()->Internal.NavObjType = 0;
+  find.TextToFindCmbBx->setEditText("cat");
+  ASSERT_TRUE(CommandManager().IsEnabled(cmBrowseNext));
+  CommandManager().Execute(cmBrowseNext);
+  EXPECT_EQ(doc->Selection.First().Start.Offset, 8);
+  CommandManager().Execute(cmBrowseNext);
+  EXPECT_EQ(doc->Selection.First().Start.Par, 1);
+  CommandManager().Execute(cmBrowsePrevious);
+  EXPECT_EQ(doc->Selection.First().Start.Par, 0);
+  EXPECT_EQ(doc->Selection.First().Start.Offset, 8);
+  EXPECT_EQ(find.Options() & soBackward, 0);
+  EXPECT_TRUE(presenter.Texts.empty());
+}
+
 TEST_F(FindReplaceFormTest, CtrlHReplacesEveryColourThroughTheButtonsAndUndoTakesAllBack) {
   ASSERT_NE(form, nullptr);
   QTest::keyClick(form, Qt::Key_A, Qt::ControlModifier);
