@@ -154,6 +154,22 @@ TEST_F(SearchCommandsTest, AnEmptyReplaceBoxDeletesAndWithAFormatOnlyFormats) {
   EXPECT_EQ(f.Bold, 0);
 }
 
+TEST_F(SearchCommandsTest, TheLastMarkOfTheStoryIsNeverReplaced) {
+  Doc({"ab", "cb"});
+  host.Find = u"b^p";
+  host.ReplaceWith = u"x";
+  editingtest::Caret(*doc, 1, 0);
+  commands.FindNext(*doc);
+  ASSERT_EQ(Selected(), "1:1-1:3");
+  commands.Replace(*doc);
+  EXPECT_EQ(Texts(), (Strings{"ab", "cb"}));
+  EXPECT_EQ(boxes.Texts.front(), "Sorry but the paragraph end marks contained by the selection cannot be replaced.");
+  // Replace All passes over it and takes the other.
+  editingtest::Caret(*doc, 0, 0);
+  commands.FindAllOrReplaceAll(*doc, true);
+  EXPECT_EQ(Texts(), (Strings{"axcb"}));
+}
+
 TEST_F(SearchCommandsTest, ReplaceAllWhoseReplacementHoldsTheSearchTextEnds) {
   Doc({"a b a", "a"});
   host.Find = u"a";
