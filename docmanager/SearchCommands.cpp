@@ -64,6 +64,19 @@ TDocPosition AfterMarkIsNextStart(TDoc& doc, const TDocPosition& position) {
   return position;
 }
 
+// Where a search that wrapped around goes on: the start of the text and notes range
+// (forwards), or back characters before the end of its last paragraph.
+TDocPosition OtherEnd(TDoc& doc, bool forward, std::int32_t back) {
+  TDocRange all;
+  doc.GetTextAndNotesRange(all);
+  TDocPosition at;
+  if (forward)
+    MakePosition(all.Start.Par, 0, at);
+  else
+    MakePosition(all.End.Par, std::max(CountOf(doc, all.End.Par) - back, 0), at);
+  return at;
+}
+
 TMemory Utf16Memory(const WideString& text) {
   TMemory m;
   for (const WideChar c : text) {
@@ -192,14 +205,9 @@ bool TSearchCommands::AskContinueSearch(TDoc& doc) {
     yes = ShowOptionalMessage(text, mkConfirmation, index) == mrYes;
   }
   if (yes) {
-    TDocPosition at;
-    if (forward)
-      MakePosition(all.Start.Par, 0, at);
-    else
-      MakePosition(all.End.Par, std::max(CountOf(doc, all.End.Par) - 1, 0), at);
     {
       TFlagScope noScroll(doc, dsNoCaretScroll, true);
-      doc.PlaceCaret(at, 4);
+      doc.PlaceCaret(OtherEnd(doc, forward, 1), 4);
     }
     if (doc.FindInSelection == 1) {
       doc.FindInSelection = 2;
@@ -259,12 +267,7 @@ void TSearchCommands::FindNext(TDoc& doc, const TDocPosition* skip) {
       break;
     }
     atStart = true;
-    TDocRange all;
-    doc.GetTextAndNotesRange(all);
-    if (forward)
-      MakePosition(all.Start.Par, 0, start);
-    else
-      MakePosition(all.End.Par, std::max(CountOf(doc, all.End.Par) - 2, 0), start);
+    start = OtherEnd(doc, forward, 2);
   }
   FindDone = true;
   LastAction = 0;
@@ -537,12 +540,7 @@ void TSearchCommands::FindAllOrReplaceAll(TDoc& doc, bool replace) {
     }
     endProgress();
     if ((!atStart || doc.FindInSelection != 0 || since > 0) && AskContinueSearch(doc)) {
-      TDocRange all;
-      doc.GetTextAndNotesRange(all);
-      if (forward)
-        MakePosition(all.Start.Par, 0, from);
-      else
-        MakePosition(all.End.Par, std::max(CountOf(doc, all.End.Par) - 1, 0), last);
+      (forward ? from : last) = OtherEnd(doc, forward, 1);
       since = 0;
       atStart = true;
       startProgress();
