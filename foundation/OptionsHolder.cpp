@@ -283,9 +283,10 @@ bool TOptionsHolder::ReadCustom(TSettingsStorage& s, const TOptionDescriptor& d)
       list.clear();
       const std::int32_t count = s.ReadInteger(d.Key, d.Min, d.Max, 0);
       for (std::int32_t i = count - 1; i >= 0; --i) {
+        // Only whole units: an entry with digits left over was damaged and goes.
         WideString text;
-        if (HexToWideString(s.ReadStr(HistoryValueName(d.DefaultText, i)), text) && !text.empty())
-          list.insert(list.begin(), text);
+        const AnsiString hex = s.ReadStr(HistoryValueName(d.DefaultText, i));
+        if (hex.size() % 4 == 0 && HexToWideString(hex, text) && !text.empty()) list.insert(list.begin(), text);
       }
       return true;
     }

@@ -179,7 +179,7 @@ inline platform::TServiceSlot<IEditDialogServices> EditDialogServicesSlot{"editi
                                                                          platform::PlainService};
 // The Edit commands that need the editing dialogs.
 inline bool NeedsEditDialogs(TCommandId command) {
-  return (command >= 3640 && command <= 3649) || command == cmGoTo || command == cmInsertSymbol || command == cmInsertHyperlink ||
+  return command == cmGoTo || command == cmInsertSymbol || command == cmInsertHyperlink ||
          command == cmHlinkEdit || command == cmPasteSpecial || command == cmDateAndTime;
 }
 

@@ -236,6 +236,8 @@ bool TCommandManager::IsEditEnabled(TCommandId command, TDoc* doc) {
   }
   if (doc == nullptr) return false;
   if (NeedsEditDialogs(command) && !EditDialogServicesSlot.IsRegistered()) return false;
+  // The find commands run in the find and replace form.
+  if (In(command, 3640, 3649) && !FindBrowseServicesSlot.IsRegistered()) return false;
   if (NeedsInsertDialogs(command) && !InsertDialogServicesSlot.IsRegistered()) return false;
   static constexpr std::array<TCommandId, 7> outsideHeadersAndNotes = {3002, 3022, 3805, 3810, 4600,
                                                                        4620, 4630};

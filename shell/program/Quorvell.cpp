@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/EditDialogServices.h"
+#include "docmanager/ui/FindReplaceForm.h"
 #include "dialogs/FieldDialog.h"
 #include "dialogs/StyleFormatDialogs.h"
 #include "document/Editing.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   TProgramSetup program;
   program.Arguments.assign(argv + 1, argv + argc);
   program.Parts.ClipboardManager = MakeProgramClipboardManager;
+  program.Parts.FindReplaceForm = MakeFindReplacePart;
   // Used by the start-up smoke test: leave as soon as the start-up is complete.
   if (std::getenv("QV_QUIT_AFTER_START")) program.OnStarted = [] { platform::Application::Quit(0); };
   // Used by the list of the slots the program does not register yet (a test prints it).

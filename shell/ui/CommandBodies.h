@@ -48,6 +48,9 @@ bool RunClipCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
 bool RunBrowseCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
 // The bookmark commands 4510, 4511 and 4530-4536 (BookmarkCommands.cpp); doc may be nullptr.
 bool RunBookmarkCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
+// Find, Replace and the repeat commands 3645-3649 through the find and replace window
+// (FindCommands.cpp); false for any other command.
+bool RunFindCommand(TCommandId command);
 // The Hot Keys command (HotKeyCommands.cpp); false for any other command.
 bool RunHotKeyCommand(TCommandId command, TCommandManager& manager);
 // The Font and Paragraph commands built so far (FormatCommands.cpp): whether one has a body,

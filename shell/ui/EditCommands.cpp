@@ -530,12 +530,12 @@ void TProgramCommandBodies::RunEditCommand(TCommandId command, TCommandManager& 
     case cmDuplicateSelection: DuplicateSelection(*doc, manager); break;
     case cmPasteSpecial: EditDialogServicesSlot.Get().PasteSpecial(*doc); break;
     case cmFind:
-    case cmReplace: EditDialogServicesSlot.Get().ShowFindReplace(command - 3640); break;
+    case cmReplace:
     case cmFindNext:
     case cmReplaceNext:
     case cmRedoLastFindReplaceOperation:
     case cmReplaceAll:
-    case cmRepeatAction4: EditDialogServicesSlot.Get().RepeatFindReplace(command - 3645); break;
+    case cmRepeatAction4: RunFindCommand(command); break;
     case cmGoTo: EditDialogServicesSlot.Get().ShowGoTo(*doc); break;
     case cmCopyAllFormatting:
       manager.Execute(cmCopyParagraphFormat);

@@ -40,7 +40,13 @@ class IClipboardManager : public TProgramPart {
 };
 
 class IHelpManager : public TProgramPart {};
-class IFindReplaceForm : public TProgramPart {};
+class IFindReplaceForm : public TProgramPart {
+ public:
+  // The window on its Find (0) or Replace (1) page.
+  virtual void ShowFindReplace(int /*page*/) {}
+  // 0 Find Next, 1 Replace, 2 the last action again, 3 Replace All; other values nothing.
+  virtual void Repeat(int /*what*/) {}
+};
 
 class IToolbarManager : public TProgramPart {
  public:
@@ -105,6 +111,7 @@ inline IToolbarManager& ToolbarManager() { return ToolbarManagerSlot.Get(); }
 inline IStatusBar& StatusBar() { return StatusBarSlot.Get(); }
 inline IDocBar& DocBar() { return DocBarSlot.Get(); }
 inline ISidePanel& SidePanel() { return SidePanelSlot.Get(); }
+inline IFindReplaceForm& FindReplaceForm() { return FindReplaceFormSlot.Get(); }
 
 // How the program makes each of them; a part without a factory has none (its slot answers
 // plainly). The status bar, the document bar and the side panel are made with the main

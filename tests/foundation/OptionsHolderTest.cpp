@@ -164,6 +164,28 @@ TEST_F(OptionsHolderTest, SettingsSavedToAnIniFileLoadEqualInAFreshRunAndSaveAga
             WithoutRunCount(loaded));
 }
 
+TEST_F(OptionsHolderTest, FindHistoryEntriesThatAreNoWholeHexTextAreDropped) {
+  const std::string file = home_.File("h.ini");
+  {
+    TOptionsHolder& h = Run({});
+    O().Windows.StringsToFind = {u"a", u"b", u"c", u"d"};
+    ASSERT_TRUE(h.SaveOptionsToIniFile(file));
+  }
+  std::string ini = testsupport::ReadFile(file);
+  auto change = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = ini.find(from);
+    ASSERT_NE(at, std::string::npos) << ini;
+    ini.replace(at, from.size(), to);
+  };
+  change("Find_B=6200", "Find_B=62006");  // a digit too many
+  change("Find_C=6300", "Find_C=63");     // half a unit
+  change("Find_D=6400", "Find_D=XY00");   // no hexadecimal
+  testsupport::WriteFile(file, ini);
+  TOptionsHolder& h = Run({"-lsi", "-sfn", file});
+  h.LoadOptions();
+  EXPECT_EQ(O().Windows.StringsToFind, (std::vector<WideString>{u"a"}));
+}
+
 TEST_F(OptionsHolderTest, OverusedWordsDataNotUnpackedGoesBackUnchanged) {
   const std::string file = home_.File("o.ini");
   {

@@ -24,6 +24,7 @@
 #include "resources/CommandIds.h"
 #include "shell/BookmarkNames.h"
 #include "shell/BrowseServices.h"
+#include "shell/ui/ProgramParts.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/BrowseCommands.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
@@ -203,7 +204,7 @@ struct TOverusedStandIn : IOverusedWordsServices {
   std::vector<std::pair<int, bool>> steps;
 };
 
-struct TEditDialogsStandIn : IEditDialogServices {
+struct TFindFormStandIn : IFindReplaceForm {
   void ShowFindReplace(int page) override { shown.push_back(page); }
   std::vector<int> shown;
 };
@@ -214,8 +215,8 @@ TEST_F(BrowseCommandsTest, FindAndOverusedWordsThroughTheirParts) {
   EXPECT_FALSE(CommandManager().IsEnabled(cmBrowseNext));  // no find form yet
   TFindStandIn find;
   platform::TScopedService<IFindBrowseServices> findScope(FindBrowseServicesSlot, find);
-  TEditDialogsStandIn dialogs;
-  platform::TScopedService<IEditDialogServices> dialogScope(EditDialogServicesSlot, dialogs);
+  TFindFormStandIn dialogs;
+  platform::TScopedService<IFindReplaceForm> dialogScope(FindReplaceFormSlot, dialogs);
   ASSERT_TRUE(CommandManager().IsEnabled(cmBrowseNext));
   CommandManager().Execute(cmBrowseNext);
   CommandManager().Execute(cmBrowsePrevious);

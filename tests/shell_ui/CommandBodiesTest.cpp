@@ -25,6 +25,7 @@
 #include "foundation/Memory.h"
 #include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
+#include "shell/BrowseServices.h"
 #include "shell/HotKeys.h"
 #include "shell/HotKeysDialogServices.h"
 #include "shell/ui/MainForm.h"
@@ -33,6 +34,7 @@
 #include "platform/Shell.h"
 #include "shell/ui/BrowseCommands.h"
 #include "shell/ui/CommandBodies.h"
+#include "shell/ui/ProgramParts.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "view/ui/DocForm.h"
 
@@ -398,9 +400,9 @@ TEST_F(CommandBodiesTest, EnterInAListItemLeavesNoKeptFormatForLaterInsertions) 
   EXPECT_EQ(static_cast<unsigned char>(Text(*lists, at)[1]), 0xA9);
 }
 
-struct TFindStandIn : IEditDialogServices {
+struct TFindStandIn : IFindReplaceForm {
   void ShowFindReplace(int page) override { calls.push_back("page " + std::to_string(page)); }
-  void RepeatFindReplace(int action) override { calls.push_back("repeat " + std::to_string(action)); }
+  void Repeat(int action) override { calls.push_back("repeat " + std::to_string(action)); }
   std::vector<std::string> calls;
 };
 
@@ -409,7 +411,9 @@ TEST_F(CommandBodiesTest, FindKeysReachTheFindFormOnlyWhenItExists) {
   EXPECT_FALSE(CommandManager().IsEnabled(cmFind));
   QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier);  // disabled: nothing, no error
   TFindStandIn find;
-  platform::TScopedService<IEditDialogServices> scope(EditDialogServicesSlot, find);
+  platform::TScopedService<IFindReplaceForm> scope(FindReplaceFormSlot, find);
+  IFindBrowseServices browsing;
+  platform::TScopedService<IFindBrowseServices> browsingScope(FindBrowseServicesSlot, browsing);
   QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier);
   QTest::keyClick(form, Qt::Key_H, Qt::ControlModifier);
   QTest::keyClick(form, Qt::Key_F3);
