@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "dialogs/EditDialogServices.h"
+#include "dialogs/FormatPalette.h"
 #include "dialogs/FieldDialog.h"
 #include "dialogs/StyleFormatDialogs.h"
+#include "docmanager/ui/ControlBoard.h"
 #include "document/Editing.h"
 #include "document/FieldMarks.h"
 #include "document/Fields.h"
@@ -144,6 +146,15 @@ int main(int argc, char** argv) {
   TProgramSetup program;
   program.Arguments.assign(argv + 1, argv + argc);
   program.Parts.ClipboardManager = MakeProgramClipboardManager;
+  // The side panel with its pages; the Format Palette answers the hot keys and writes its
+  // setting, and is freed before the managers its document uses.
+  program.Parts.SidePanel = [] { return std::make_unique<TControlBoard>(); };
+  TFormatPaletteServices formatPalette;
+  root.Register(FormatPaletteServicesSlot, formatPalette);
+  root.Register(FormatPaletteSettingsSlot, formatPalette);
+  struct TFormatPaletteFreed {
+    ~TFormatPaletteFreed() { FreeFormatPalette(); }
+  } formatPaletteFreed;
   // Used by the start-up smoke test: leave as soon as the start-up is complete.
   if (std::getenv("QV_QUIT_AFTER_START")) program.OnStarted = [] { platform::Application::Quit(0); };
   // Used by the list of the slots the program does not register yet (a test prints it).
