@@ -1,5 +1,7 @@
 #include "dialogs/FormatPalette.h"
 
+#include "dialogs/FontPreview.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -40,16 +42,6 @@ namespace {
 std::unique_ptr<TFormatPalette>& ThePalette() {
   static std::unique_ptr<TFormatPalette> palette;
   return palette;
-}
-
-// Text with each space a no-break space, so that a sample never breaks.
-void AppendSampleText(TMemory& content, const AnsiString& text) {
-  for (char c : text) {
-    if (c == ' ')
-      AppendTag(content, tcSpecialChar, pcNoBreakSpace);
-    else if (static_cast<unsigned char>(c) >= 0x20)
-      content.AppendBlock(&c, 1);
-  }
 }
 
 QColor Qc(TColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
