@@ -1,11 +1,5 @@
 #include "dialogs/StylePanel.h"
 
-#include <QApplication>
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QHelpEvent>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -21,9 +15,12 @@
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
 #include "document/FormatSubOperations.h"
+#include "document/Paragraph.h"
 #include "document/ShellServices.h"
 #include "foundation/Colors.h"
+#include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/StrUtils.h"
 #include "foundation/Styles.h"
 #include "foundation/ui/QtText.h"
 #include "resources/CommandIds.h"
@@ -33,7 +30,6 @@
 namespace {
 
 constexpr int ItemHeight = 34;
-const char* const StyleMime = "application/x-quorvell-panel-style";
 
 QColor Qc(TColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -112,54 +108,11 @@ void StyleSampleFormats(const TStyle& style, TCharFormat& charFormat, TParFormat
 
 // ---------------------------------------------------------------------------------------------
 
-TStylePanelTreeView::TStylePanelTreeView(TStylePanel* panel) : QTreeWidget(panel), panel_(panel) {
-  setHeaderHidden(true);
-  setAcceptDrops(true);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
-
-std::int32_t TStylePanelTreeView::StyleAt(const QPoint& pos) const {
-  const QTreeWidgetItem* item = itemAt(pos);
-  return item != nullptr ? item->data(0, Qt::UserRole).toInt() : -1;
-}
-
-void TStylePanelTreeView::mousePressEvent(QMouseEvent* e) {
-  QTreeWidget::mousePressEvent(e);
-  pressed_ = e->button() == Qt::LeftButton ? StyleAt(e->position().toPoint()) : -1;
-  pressPos_ = e->position().toPoint();
-}
-
-void TStylePanelTreeView::mouseMoveEvent(QMouseEvent* e) {
-  if (pressed_ < 0 || (e->buttons() & Qt::LeftButton) == 0 ||
-      (e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
-    return QTreeWidget::mouseMoveEvent(e);
-  auto* data = new QMimeData;
-  data->setData(StyleMime, QByteArray::number(pressed_));
-  auto* drag = new QDrag(this);
-  drag->setMimeData(data);
-  pressed_ = -1;
-  drag->exec(Qt::MoveAction);
-}
-
-void TStylePanelTreeView::dragEnterEvent(QDragEnterEvent* e) {
-  if (e->mimeData()->hasFormat(StyleMime)) e->acceptProposedAction();
-}
-
-void TStylePanelTreeView::dragMoveEvent(QDragMoveEvent* e) {
-  const std::int32_t dragged = e->mimeData()->data(StyleMime).toInt();
-  if (panel_->CanRebase(dragged, StyleAt(e->position().toPoint())))
-    e->acceptProposedAction();
-  else
-    e->ignore();
-}
-
-void TStylePanelTreeView::dropEvent(QDropEvent* e) {
-  const std::int32_t dragged = e->mimeData()->data(StyleMime).toInt();
-  const std::int32_t target = StyleAt(e->position().toPoint());
-  if (!panel_->CanRebase(dragged, target)) return e->ignore();
-  e->acceptProposedAction();
-  panel_->RebaseStyle(dragged, target);
-}
+TStylePanelTreeView::TStylePanelTreeView(TStylePanel* panel)
+    : TStyleTreeView(
+          panel,
+          [panel]() -> const TStyleList* { return panel->Doc() != nullptr ? panel->Doc()->Styles.get() : nullptr; },
+          [panel](std::int32_t dragged, std::int32_t target) { panel->RebaseStyle(dragged, target); }) {}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -333,6 +286,7 @@ bool TStylePanel::IsPageCommand(TCommandId command) {
     case cmUpdateStyleFromSelection:
     case cmDeleteStyle:
     case cmApplyStyleToDocumentSelection:
+    case cmSelectStyleParagraphs:
     case cmImportStyles: return true;
     default: return false;
   }
@@ -346,6 +300,7 @@ bool TStylePanel::RunCommand(TCommandId command) {
     case cmImportStyles: EditStyles(command); return true;
     case cmDeleteStyle: DeleteStyle(); return true;
     case cmApplyStyleToDocumentSelection: ApplyStyle(); return true;
+    case cmSelectStyleParagraphs: SelectStyleParagraphs(); return true;
     case cmUpdateStyleFromSelection: {
       if (highlighted_ < 0) return true;
       TUpdateStyleParams params;
@@ -430,5 +385,30 @@ void TStylePanel::RebaseStyle(std::int32_t dragged, std::int32_t target) {
   if (!RebaseEditedStyle(*info, dragged, target)) return;
   Commit(info.release(), true);
   SetHighlighted(dragged);
+  ShellServices().RequestUIUpdate();
+}
+
+void TStylePanel::SelectStyleParagraphs() {
+  if (doc_ == nullptr || doc_->Styles == nullptr || !doc_->Styles->ValidIndex(highlighted_)) return;
+  // The header or footer being edited, else every story before the headers and footers.
+  const int caretStory = doc_->StoryOf(std::clamp(doc_->Caret.Par, 0, doc_->ParCount() - 1));
+  const int firstStory = caretStory == 3 ? 3 : 0;
+  const int lastStory = caretStory == 3 ? 3 : 2;
+  bool first = true;
+  for (int story = firstStory; story <= lastStory; ++story)
+    for (std::int32_t p = doc_->StoryStart(story); p <= doc_->StoryEnd(story); ++p) {
+      const TPar* par = doc_->Par(p);
+      if (par == nullptr || par->Format.ParStyle != highlighted_) continue;
+      doc_->SetSelection(p, 0, p, par->CharCount(), first ? 2 : 4);
+      first = false;
+    }
+  if (first) {
+    ShowMessageBox(FormatMessageText("Sorry but no paragraphs are formatted with the \"%s\" style, or such paragraphs "
+                                     "are part of currently unavailable portions of this document.",
+                                     {(*doc_->Styles)[highlighted_].DisplayName}),
+                   mkInformation, mbsOK);
+    return;
+  }
+  doc_->UpdateSelectionFormat();
   ShellServices().RequestUIUpdate();
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dialogs/SidePanelPage.h"
+#include "dialogs/StyleListEditor.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/UiServices.h"
 
@@ -25,22 +26,10 @@ class TStylePanel;
 // to 4..14 points, and the paragraph format's indents, tabs and list only.
 void StyleSampleFormats(const TStyle& style, TCharFormat& charFormat, TParFormat& parFormat);
 
-class TStylePanelTreeView : public QTreeWidget {
+// The page's tree: dragging a style onto another re-bases it.
+class TStylePanelTreeView : public TStyleTreeView {
  public:
   explicit TStylePanelTreeView(TStylePanel* panel);
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void dragEnterEvent(QDragEnterEvent* e) override;
-  void dragMoveEvent(QDragMoveEvent* e) override;
-  void dropEvent(QDropEvent* e) override;
-
- private:
-  std::int32_t StyleAt(const QPoint& pos) const;
-  TStylePanel* panel_;
-  std::int32_t pressed_ = -1;
-  QPoint pressPos_;
 };
 
 class TStylePanel : public TSidePanelPage {

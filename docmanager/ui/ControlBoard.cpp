@@ -210,6 +210,7 @@ void TControlBoard::MakeToolbar(int page) {
   }
   sheet->layout()->addWidget(bar);
   toolbars_[static_cast<std::size_t>(page)] = bar;
+  UpdateCommandHints();
 }
 
 void TControlBoard::UpdateCommandHints() {
@@ -220,7 +221,8 @@ void TControlBoard::UpdateCommandHints() {
       if (action->isSeparator()) continue;
       const QString hint = AnsiToQ(commands.GetHint(action->data().toInt(), true, true, false));
       action->setToolTip(hint);
-      action->setText(hint);
+      // Until the toolbar images come, a button shows the first letter of its hint.
+      action->setText(hint.left(1));
     }
   }
 }
