@@ -18,20 +18,21 @@
 #include "shell/CommandManager.h"
 #include "foundation/FormatDescription.h"
 #include "resources/ProgramResources.h"
-#include "tests/dialogs/DialogsTestSupport.h"
+#include "tests/dialogs/DialogTestSupport.h"
 
 namespace {
 
-class FormatPaletteTest : public dialogstest::DialogFixture {
+class FormatPaletteTest : public dialogtest::DialogFixture {
  protected:
-  static void SetUpTestSuite() { resources::RegisterProgramResources(); }
+  static void SetUpTestSuite() {
+    DialogFixture::SetUpTestSuite();
+    resources::RegisterProgramResources();
+  }
   FormatPaletteTest() {
     platform::UseInMemoryRegistry();
     OptionsHolder().SetStorage(std::make_unique<TRegistryEx>());
   }
   ~FormatPaletteTest() override { FreeFormatPalette(); }
-
-  platform::TScopedService<ILayoutServices> layout{LayoutServicesSlot, view::LayoutServicesInstance()};
 
   // The stored setting as the next run reads it.
   static void Store(const AnsiString& value) {
@@ -250,6 +251,25 @@ TEST_F(FormatPaletteTest, StyleSamplesKeepTheirSizeBetweenFourAndFourteenPoints)
     EXPECT_EQ(pars.LeftIndent, 720);
     EXPECT_EQ(pars.Alignment, DefaultParFormat.Alignment);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormatPaletteTest, ItemIsDrawnWithItsFrames) {
+  TFormatPalette palette;
+  const QImage plain = palette.DrawFormat(1, 160, 23, 1, false, false, false);
+  ASSERT_EQ(plain.size(), QSize(160, 23));
+  int dark = 0;
+  for (int y = 3; y < 20; ++y)
+    for (int x = 3; x < 157; ++x) dark += qGray(plain.pixel(x, y)) < 128 ? 1 : 0;
+  EXPECT_GT(dark, 20);  // the text
+  const QImage match = palette.DrawFormat(1, 160, 23, 1, false, true, false);
+  EXPECT_EQ(match.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(match.pixel(2, 2), qRgb(255, 0, 0));
+  const QImage highlighted = palette.DrawFormat(1, 160, 23, 1, false, false, true);
+  EXPECT_EQ(highlighted.pixel(1, 1), qRgb(0, 0, 255));
 }
 
 }  // namespace

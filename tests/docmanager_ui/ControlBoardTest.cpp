@@ -18,6 +18,7 @@
 #include "foundation/Styles.h"
 #include "resources/CommandIds.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
+#include "tests/support/QtTestSupport.h"
 
 namespace {
 
@@ -112,6 +113,68 @@ TEST_F(ControlBoardTest, FormatPaletteItemIsAppliedAndTakenBackByOneUndo) {
   Run(cmUndo);
   EXPECT_EQ(doc->UndoIndex, undoBefore);
   EXPECT_NE(doc->SelCharFormat.Bold, 1);
+}
+
+TEST_F(ControlBoardTest, SelectingAStylesParagraphsSelectsEachWholeOrSaysThereAreNone) {
+  ASSERT_NE(doc, nullptr);
+  SelectFirstParagraph();
+  Run(cmControlBoard);
+  TStylePanel* styles = board.StylePage();
+  ASSERT_NE(styles, nullptr);
+  const std::int32_t used = doc->Par(0)->Format.ParStyle;
+  styles->SetHighlighted(used);
+  Run(cmSelectStyleParagraphs);
+  EXPECT_TRUE(doc->HasSelection());
+  EXPECT_EQ(doc->Selection.First().Start.Par, 0);
+  EXPECT_TRUE(presenter.Texts.empty());
+  TStyle& unused = doc->Styles->AddNew();
+  unused.Name = unused.DisplayName = "Unused";
+  GetMainForm()->StylesChanged = true;
+  GetMainForm()->UpdateUI();
+  styles->SetHighlighted(doc->Styles->Count() - 1);
+  Run(cmSelectStyleParagraphs);
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_NE(presenter.Texts[0].find("\"Unused\" style"), AnsiString::npos);
+}
+
+// The Styles and Format Palette pages as they look on the Qt fonts (reviewed reference
+// images): the styles' names drawn in their own formats with the highlighted one framed in
+// blue, and the palette's items in their formats.
+class ControlBoardLookTest : public shelluitest::MainFormFixture {
+ protected:
+  static void SetUpTestSuite() { resources::RegisterProgramResources(); }
+  ControlBoardLookTest() : MainFormFixture(true) {
+    Options()->View.ControlBoardTab = 3;
+    Options()->View.ControlBoardWidth = 172;
+  }
+  ~ControlBoardLookTest() override {
+    Options()->View.ControlBoard = false;
+    FreeFormatPalette();
+  }
+  testsupport::TQtCanvasBackendScope canvases;
+  TControlBoard board;
+  platform::TScopedService<ISidePanel> boardScope{SidePanelSlot, board};
+};
+
+TEST_F(ControlBoardLookTest, StylesAndFormatPalettePagesLookAsReviewed) {
+  TDoc* doc = Open("lo-formatting.rtf", "formatting.rtf");
+  ASSERT_NE(doc, nullptr);
+  GetMainForm()->resize(900, 700);
+  GetMainForm()->show();
+  Options()->View.ControlBoard = true;
+  GetMainForm()->UpdateUI();
+  ASSERT_NE(board.Strip(), nullptr);
+  GetMainForm()->resizeDocks({board.Dock()}, {220}, Qt::Horizontal);
+  shelluitest::RunLoopFor(20);
+  GetMainForm()->UpdateUI();
+  QApplication::processEvents();
+  testsupport::ExpectLooksLike(board.Strip()->grab().toImage(),
+                               QStringLiteral(QV_TEST_DATA_DIR "/ui/control-board-styles.png"));
+  board.ShowPage(5);
+  GetMainForm()->UpdateUI();
+  QApplication::processEvents();
+  testsupport::ExpectLooksLike(board.Strip()->grab().toImage(),
+                               QStringLiteral(QV_TEST_DATA_DIR "/ui/control-board-format-palette.png"));
 }
 
 }  // namespace
