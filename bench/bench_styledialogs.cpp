@@ -66,13 +66,18 @@ BENCHMARK(BM_ApplyTemplateOf200StylesTo1000Pages)->Unit(benchmark::kMillisecond)
 void BM_UndoTemplateOf200StylesOn1000Pages(benchmark::State& state) { ApplyTemplate(state, true); }
 BENCHMARK(BM_UndoTemplateOf200StylesOn1000Pages)->Unit(benchmark::kMillisecond);
 
-// The Style dialog made and filled on a copy of 500 styles.
-void BM_OpenStyleListEditorOn500Styles(benchmark::State& state) {
+// The application object for the widgets (kept to the end) and the process root.
+void WidgetsRoot() {
   static int argc = 1;
   static char name[] = "bench_styledialogs";
   static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);  // kept to the end
+  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
   bench::ProcessRoot();
+}
+
+// The Style dialog made and filled on a copy of 500 styles.
+void BM_OpenStyleListEditorOn500Styles(benchmark::State& state) {
+  WidgetsRoot();
   TDoc doc(true);
   MakeSheet(doc, 500, 24);
   for (auto _ : state) {
@@ -87,11 +92,7 @@ BENCHMARK(BM_OpenStyleListEditorOn500Styles)->Unit(benchmark::kMillisecond);
 // The side panel's Styles page of a document with 500 styles brought up to date after the
 // caret moved into a paragraph of another style (the page was filled before).
 void BM_RefreshStylesPageOf500StylesAfterCaretMove(benchmark::State& state) {
-  static int argc = 1;
-  static char name[] = "bench_styledialogs";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);  // kept to the end
-  bench::ProcessRoot();
+  WidgetsRoot();
   TDoc doc(true);
   MakeSheet(doc, 500, 24);
   TStylePanel panel(nullptr);

@@ -80,15 +80,20 @@ bool TFormatPalListBox::viewportEvent(QEvent* e) {
   return true;
 }
 
+QLabel* SetUpPanelPage(QWidget* page, const QString& caption) {
+  QFont arial = page->font();
+  arial.setFamily(QStringLiteral("Arial"));
+  page->setFont(arial);
+  auto* label = new QLabel(caption, page);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
 TFormatPalManager::TFormatPalManager(QWidget* parent) : TSidePanelPage(parent) {
   setObjectName(QStringLiteral("FormatPalManager"));
-  QFont arial = font();
-  arial.setFamily(QStringLiteral("Arial"));
-  setFont(arial);
-  Caption = new QLabel(QStringLiteral("Formats:"), this);
-  QFont bold = Caption->font();
-  bold.setBold(true);
-  Caption->setFont(bold);
+  Caption = SetUpPanelPage(this, QStringLiteral("Formats:"));
   List = new TFormatPalListBox(this);
   List->setObjectName(QStringLiteral("FormatPalList"));
   List->setItemDelegate(new TPaletteDelegate(List));

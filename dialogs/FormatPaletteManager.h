@@ -15,6 +15,9 @@
 #include "foundation/FormatRecords.h"
 #include "foundation/UiServices.h"
 
+// The side panel pages' look: the page in Arial, and its bold caption at the top.
+QLabel* SetUpPanelPage(QWidget* page, const QString& caption);
+
 class TFormatPalListBox : public QListWidget {
  public:
   using QListWidget::QListWidget;

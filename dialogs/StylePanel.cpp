@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dialogs/FormatPalette.h"
+#include "dialogs/FormatPaletteManager.h"
 #include "dialogs/StyleEditor.h"
 #include "dialogs/StyleListEditor.h"
 #include "docmanager/DocDisp.h"
@@ -118,13 +119,7 @@ TStylePanelTreeView::TStylePanelTreeView(TStylePanel* panel)
 
 TStylePanel::TStylePanel(QWidget* parent) : TSidePanelPage(parent) {
   setObjectName(QStringLiteral("StylePanel"));
-  QFont arial = font();
-  arial.setFamily(QStringLiteral("Arial"));
-  setFont(arial);
-  Caption = new QLabel(QStringLiteral("Styles:"), this);
-  QFont bold = Caption->font();
-  bold.setBold(true);
-  Caption->setFont(bold);
+  Caption = SetUpPanelPage(this, QStringLiteral("Styles:"));
   ViewAsTree = new QRadioButton(QStringLiteral("tree"), this);
   ViewAsList = new QRadioButton(QStringLiteral("list"), this);
   List = new QListWidget(this);
