@@ -189,9 +189,11 @@ void TStylePanel::resizeEvent(QResizeEvent* e) {
 
 void TStylePanel::RepaintList() { List->viewport()->update(); }
 
+TDoc* TStylePanel::Doc() const { return doc_ != nullptr && doc_ == GetActiveDoc() ? doc_ : nullptr; }
+
 void TStylePanel::SetHighlighted(std::int32_t style) {
   highlighted_ = style;
-  if (doc_ != nullptr && doc_->Styles != nullptr)
+  if (Doc() != nullptr && doc_->Styles != nullptr)
     doc_->PanelStyle = doc_->Styles->ValidIndex(style) ? &(*doc_->Styles)[style] : nullptr;
 }
 
@@ -318,7 +320,7 @@ void TStylePanel::Commit(TFormatStyleListInfo* info, bool scrollCaret) {
 }
 
 bool TStylePanel::EditStyles(TCommandId command) {
-  if (doc_ == nullptr || doc_->Styles == nullptr) return false;
+  if (Doc() == nullptr || doc_->Styles == nullptr) return false;
   TListSnapshot lists(doc_);
   auto info = std::make_unique<TFormatStyleListInfo>();
   BeginStyleListEdit(*info, *doc_->Styles);
@@ -350,7 +352,7 @@ bool TStylePanel::EditStyles(TCommandId command) {
 }
 
 void TStylePanel::DeleteStyle() {
-  if (doc_ == nullptr || doc_->Styles == nullptr) return;
+  if (Doc() == nullptr || doc_->Styles == nullptr) return;
   auto info = std::make_unique<TFormatStyleListInfo>();
   BeginStyleListEdit(*info, *doc_->Styles);
   std::int32_t style = highlighted_;
@@ -360,7 +362,7 @@ void TStylePanel::DeleteStyle() {
 }
 
 void TStylePanel::ApplyStyle() {
-  if (doc_ == nullptr || doc_->Styles == nullptr || !doc_->Styles->ValidIndex(highlighted_)) return;
+  if (Doc() == nullptr || doc_->Styles == nullptr || !doc_->Styles->ValidIndex(highlighted_)) return;
   TApplyStyleParams params;
   params.Style = highlighted_;
   params.ResetDirect = 1;
@@ -369,7 +371,7 @@ void TStylePanel::ApplyStyle() {
 }
 
 bool TStylePanel::CanRebase(std::int32_t dragged, std::int32_t target) const {
-  return doc_ != nullptr && doc_->Styles != nullptr && doc_->Styles->ValidIndex(dragged) &&
+  return Doc() != nullptr && doc_->Styles != nullptr && doc_->Styles->ValidIndex(dragged) &&
          doc_->Styles->ValidIndex(target) && CanRebaseStyle(*doc_->Styles, dragged, target);
 }
 
@@ -384,7 +386,7 @@ void TStylePanel::RebaseStyle(std::int32_t dragged, std::int32_t target) {
 }
 
 void TStylePanel::SelectStyleParagraphs() {
-  if (doc_ == nullptr || doc_->Styles == nullptr || !doc_->Styles->ValidIndex(highlighted_)) return;
+  if (Doc() == nullptr || doc_->Styles == nullptr || !doc_->Styles->ValidIndex(highlighted_)) return;
   // The header or footer being edited, else every story before the headers and footers.
   const int caretStory = doc_->StoryOf(std::clamp(doc_->Caret.Par, 0, doc_->ParCount() - 1));
   const int firstStory = caretStory == 3 ? 3 : 0;

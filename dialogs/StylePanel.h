@@ -47,7 +47,8 @@ class TStylePanel : public TSidePanelPage {
   void SetHighlighted(std::int32_t style);
   // The styles shown, as the list holds them (sorted by name).
   const std::vector<std::int32_t>& ShownStyles() const { return shown_; }
-  TDoc* Doc() const { return doc_; }
+  // The document the page shows while it is the active one (a closed one is never reached).
+  TDoc* Doc() const;
 
   static bool IsPageCommand(TCommandId command);
   bool RunCommand(TCommandId command);
