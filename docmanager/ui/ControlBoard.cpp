@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -25,6 +26,7 @@
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/MainMenu.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
@@ -207,6 +209,15 @@ void TControlBoard::MakeToolbar(int page) {
       button->setFixedSize(22, 23);
       button->setFocusPolicy(Qt::NoFocus);
     }
+    // Inserting a section break and editing a palette item choose from their menus.
+    const char* menuName = command == 15670 ? "INSSECTBREAK" : command == cmEditPropertiesOfHighlightedFormat ? "FMTPALEDIT" : nullptr;
+    TMainForm* form = GetMainForm();
+    if (menuName != nullptr && form != nullptr && form->MainMenu() != nullptr)
+      if (QMenu* menu = form->MainMenu()->GetPopupMenu(menuName, false)) {
+        action->setMenu(menu);
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+          button->setPopupMode(QToolButton::InstantPopup);
+      }
   }
   sheet->layout()->addWidget(bar);
   toolbars_[static_cast<std::size_t>(page)] = bar;

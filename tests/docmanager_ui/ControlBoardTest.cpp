@@ -3,6 +3,7 @@
 // Format Palette pages applying to the document's selection, each taken back by one Undo.
 #include <QDockWidget>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiArea>
 #include <QTest>
 #include <QToolBar>
@@ -74,6 +75,11 @@ TEST_F(ControlBoardTest, ControlBoardCommandShowsAndHidesTheStripBesideTheDocume
   EXPECT_NE(board.FormatPalettePage(), nullptr);
   EXPECT_EQ(board.FormatPalettePage()->List->count(), 21);
   EXPECT_EQ(board.PageToolbar(5)->actions().size(), 7);  // six commands and the separator
+  // Editing an item chooses what to edit from the FMTPALEDIT menu.
+  QAction* edit = board.PageToolbar(5)->actions()[2];
+  EXPECT_EQ(edit->data().toInt(), cmEditPropertiesOfHighlightedFormat);
+  ASSERT_NE(edit->menu(), nullptr);
+  EXPECT_EQ(edit->menu()->actions().size(), 4);
   // Pages built later show an empty sheet without a toolbar of theirs yet.
   board.ShowPage(2);
   EXPECT_NE(board.PageContent(2), nullptr);
