@@ -87,6 +87,27 @@ TEST_F(ControlBoardTest, ControlBoardCommandShowsAndHidesTheStripBesideTheDocume
   EXPECT_FALSE(board.Shown());
 }
 
+TEST_F(ControlBoardTest, WidthIsKeptAndReleasingDeleteGivesTheDocumentTheFocus) {
+  ASSERT_NE(doc, nullptr);
+  Run(cmControlBoard);
+  ASSERT_NE(board.Strip(), nullptr);
+  GetMainForm()->resizeDocks({board.Dock()}, {250}, Qt::Horizontal);
+  ASSERT_TRUE(shelluitest::RunLoopUntil([&] { return board.Strip()->width() == 250; }));
+  EXPECT_EQ(Options()->View.ControlBoardWidth, 250);
+  // Narrower than the least width is refused.
+  GetMainForm()->resizeDocks({board.Dock()}, {100}, Qt::Horizontal);
+  shelluitest::RunLoopFor(20);
+  EXPECT_GE(board.Dock()->width(), ControlBoardMinWidth);
+
+  TStylePanel* styles = board.StylePage();
+  ASSERT_NE(styles, nullptr);
+  GetMainForm()->activateWindow();
+  styles->List->setFocus();
+  ASSERT_TRUE(shelluitest::RunLoopUntil([&] { return styles->List->hasFocus(); }));
+  QTest::keyRelease(styles->List, Qt::Key_Delete);
+  EXPECT_TRUE(shelluitest::RunLoopUntil([&] { return form->hasFocus(); }));
+}
+
 TEST_F(ControlBoardTest, StylesPageAppliesTheHighlightedStyleAsOneUndoStep) {
   ASSERT_NE(doc, nullptr);
   SelectFirstParagraph();
