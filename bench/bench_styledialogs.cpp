@@ -1,5 +1,6 @@
 // The style dialogs on large sheets and documents: applying a template of 200 styles to the
-// thousand-page document and undoing it, and opening the Style dialog on 500 styles.
+// thousand-page document and undoing it, opening the Style dialog on 500 styles, and the side
+// panel's Styles page of 500 styles following the caret.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include "bench/BenchSupport.h"
 #include "dialogs/ApplyTemplate.h"
 #include "dialogs/StyleListEditor.h"
+#include "dialogs/StylePanel.h"
 #include "document/Document.h"
 #include "document/Editing.h"
 #include "foundation/Styles.h"
@@ -64,13 +66,18 @@ BENCHMARK(BM_ApplyTemplateOf200StylesTo1000Pages)->Unit(benchmark::kMillisecond)
 void BM_UndoTemplateOf200StylesOn1000Pages(benchmark::State& state) { ApplyTemplate(state, true); }
 BENCHMARK(BM_UndoTemplateOf200StylesOn1000Pages)->Unit(benchmark::kMillisecond);
 
-// The Style dialog made and filled on a copy of 500 styles.
-void BM_OpenStyleListEditorOn500Styles(benchmark::State& state) {
+// The application object for the widgets (kept to the end) and the process root.
+void WidgetsRoot() {
   static int argc = 1;
   static char name[] = "bench_styledialogs";
   static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);  // kept to the end
+  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
   bench::ProcessRoot();
+}
+
+// The Style dialog made and filled on a copy of 500 styles.
+void BM_OpenStyleListEditorOn500Styles(benchmark::State& state) {
+  WidgetsRoot();
   TDoc doc(true);
   MakeSheet(doc, 500, 24);
   for (auto _ : state) {
@@ -81,5 +88,26 @@ void BM_OpenStyleListEditorOn500Styles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenStyleListEditorOn500Styles)->Unit(benchmark::kMillisecond);
+
+// The side panel's Styles page of a document with 500 styles brought up to date after the
+// caret moved into a paragraph of another style (the page was filled before).
+void BM_RefreshStylesPageOf500StylesAfterCaretMove(benchmark::State& state) {
+  WidgetsRoot();
+  TDoc doc(true);
+  MakeSheet(doc, 500, 24);
+  TStylePanel panel(nullptr);
+  panel.resize(220, 600);
+  TSidePanelRefresh refresh;
+  refresh.Doc = &doc;
+  panel.RefreshPage(refresh);
+  std::int32_t style = 0;
+  for (auto _ : state) {
+    style = (style + 37) % 500;
+    doc.SelParFormat.ParStyle = style;
+    panel.RefreshPage(refresh);
+    benchmark::DoNotOptimize(panel.Highlighted());
+  }
+}
+BENCHMARK(BM_RefreshStylesPageOf500StylesAfterCaretMove)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,8 +18,9 @@ AnsiString& Sample() {
   return sample;
 }
 
-// Text with each space a no-break space, so that the sample never breaks.
-void AppendText(TMemory& content, const AnsiString& text) {
+}  // namespace
+
+void AppendSampleText(TMemory& content, const AnsiString& text) {
   for (char c : text) {
     if (c == ' ')
       AppendTag(content, tcSpecialChar, pcNoBreakSpace);
@@ -27,8 +28,6 @@ void AppendText(TMemory& content, const AnsiString& text) {
       content.AppendBlock(&c, 1);
   }
 }
-
-}  // namespace
 
 void SetFontPreviewSample(const AnsiString& sample) { Sample() = sample; }
 const AnsiString& FontPreviewSample() { return Sample(); }
@@ -39,18 +38,18 @@ QImage DrawFontPreviewImage(const TCharFormat& format, const AnsiString& fontNam
   canvas.FillSolidRect(TRect{0, 0, width, height}, view::PaletteColor(csPageBackground));
   TDoc doc(true);
   TMemory content;
-  AppendText(content, "_______   ");
+  AppendSampleText(content, "_______   ");
   // The sample alone in the format; the rules keep the default format.
   TCharFormat shown = format;
   if (shown.Highlight == AnyHighlight) shown.Highlight = NoHighlight;
   for (int i = 0; i < CharFormatFieldCount; ++i)
     if (i != cfCharStyle && i != cfLanguage && shown[i] != NotSet && shown[i] != DefaultCharFormat[i])
       AppendTag(content, static_cast<std::uint8_t>(i), shown[i]);
-  AppendText(content, sample);
+  AppendSampleText(content, sample);
   for (int i = 0; i < CharFormatFieldCount; ++i)
     if (i != cfCharStyle && i != cfLanguage && shown[i] != NotSet && shown[i] != DefaultCharFormat[i])
       AppendTag(content, static_cast<std::uint8_t>(i), DefaultCharFormat[i]);
-  AppendText(content, "   _______");
+  AppendSampleText(content, "   _______");
   AppendTag(content, tcSpecialChar, pcParEnd);
   TPar* par = doc.AppendNewPar(stMain);
   par->Format = DefaultParFormat;

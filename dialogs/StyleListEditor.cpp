@@ -182,13 +182,25 @@ bool EditedStyleListChanged(const TFormatStyleListInfo& info, const TStyleList& 
 // ---------------------------------------------------------------------------------------------
 // The tree
 
-TStyleTreeView::TStyleTreeView(TEditStyleListForm* form) : QTreeWidget(form), form_(form) {
+TStyleTreeView::TStyleTreeView(TEditStyleListForm* form)
+    : TStyleTreeView(
+          form, [form]() -> const TStyleList* { return &form->Edited(); },
+          [form](std::int32_t dragged, std::int32_t target) { form->DropStyle(dragged, target); }) {}
+
+TStyleTreeView::TStyleTreeView(QWidget* parent, std::function<const TStyleList*()> sheet,
+                               std::function<void(std::int32_t, std::int32_t)> drop)
+    : QTreeWidget(parent), sheet_(std::move(sheet)), drop_(std::move(drop)) {
   setObjectName("StyleTreeView");
   setHeaderHidden(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setAcceptDrops(true);
   setDropIndicatorShown(true);
+}
+
+bool TStyleTreeView::Accepts(std::int32_t dragged, std::int32_t target) const {
+  const TStyleList* list = sheet_();
+  return list != nullptr && list->ValidIndex(dragged) && list->ValidIndex(target) && CanRebaseStyle(*list, dragged, target);
 }
 
 std::int32_t TStyleTreeView::StyleAt(const QPoint& pos) const {
@@ -226,7 +238,7 @@ void TStyleTreeView::dragEnterEvent(QDragEnterEvent* e) {
 void TStyleTreeView::dragMoveEvent(QDragMoveEvent* e) {
   const std::int32_t dragged = e->mimeData()->data(StyleMimeType).toInt();
   const std::int32_t target = StyleAt(e->position().toPoint());
-  if (e->source() == this && CanRebaseStyle(form_->Edited(), dragged, target)) {
+  if (e->source() == this && Accepts(dragged, target)) {
     e->acceptProposedAction();
     if (QTreeWidgetItem* item = itemAt(e->position().toPoint())) setCurrentItem(item);
   } else {
@@ -237,12 +249,12 @@ void TStyleTreeView::dragMoveEvent(QDragMoveEvent* e) {
 void TStyleTreeView::dropEvent(QDropEvent* e) {
   const std::int32_t dragged = e->mimeData()->data(StyleMimeType).toInt();
   const std::int32_t target = StyleAt(e->position().toPoint());
-  if (e->source() != this || !CanRebaseStyle(form_->Edited(), dragged, target)) {
+  if (e->source() != this || !Accepts(dragged, target)) {
     e->ignore();
     return;
   }
   e->acceptProposedAction();
-  form_->DropStyle(dragged, target);
+  drop_(dragged, target);
 }
 
 // ---------------------------------------------------------------------------------------------

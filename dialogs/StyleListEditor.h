@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,12 +46,16 @@ bool EditedStyleListChanged(const TFormatStyleListInfo& info, const TStyleList& 
 
 class TEditStyleListForm;
 
-// The tree of the dialog: a left-button press starts dragging the style under it; a drop on
-// another style re-bases the dragged one.
+// The tree of the dialog (and of the side panel's Styles page): a left-button press starts
+// dragging the style under it; a drop on another style re-bases the dragged one.
 class TStyleTreeView : public QTreeWidget {
   Q_OBJECT
  public:
   explicit TStyleTreeView(TEditStyleListForm* form);
+  // The sheet whose styles the nodes are (nullptr: none), and what a drop that the sheet
+  // allows does.
+  TStyleTreeView(QWidget* parent, std::function<const TStyleList*()> sheet,
+                 std::function<void(std::int32_t dragged, std::int32_t target)> drop);
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
@@ -61,7 +66,9 @@ class TStyleTreeView : public QTreeWidget {
 
  private:
   std::int32_t StyleAt(const QPoint& pos) const;
-  TEditStyleListForm* form_;
+  bool Accepts(std::int32_t dragged, std::int32_t target) const;
+  std::function<const TStyleList*()> sheet_;
+  std::function<void(std::int32_t, std::int32_t)> drop_;
   std::int32_t pressed_ = -1;
   QPoint pressPos_;
 };

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "dialogs/EditDialogServices.h"
+#include "dialogs/FormatPalette.h"
 #include "docmanager/ui/FindReplaceForm.h"
 #include "dialogs/FieldDialog.h"
 #include "dialogs/StyleFormatDialogs.h"
+#include "docmanager/ui/ControlBoard.h"
 #include "document/Editing.h"
 #include "document/FieldMarks.h"
 #include "document/Fields.h"
@@ -150,6 +152,15 @@ int main(int argc, char** argv) {
   program.Arguments.assign(argv + 1, argv + argc);
   program.Parts.ClipboardManager = MakeProgramClipboardManager;
   program.Parts.FindReplaceForm = MakeFindReplacePart;
+  // The side panel with its pages; the Format Palette answers the hot keys and writes its
+  // setting, and is freed before the managers its document uses.
+  program.Parts.SidePanel = [] { return std::make_unique<TControlBoard>(); };
+  TFormatPaletteServices formatPalette;
+  root.Register(FormatPaletteServicesSlot, formatPalette);
+  root.Register(FormatPaletteSettingsSlot, formatPalette);
+  struct TFormatPaletteFreed {
+    ~TFormatPaletteFreed() { FreeFormatPalette(); }
+  } formatPaletteFreed;
   // Used by the start-up smoke test: leave as soon as the start-up is complete.
   if (std::getenv("QV_QUIT_AFTER_START")) program.OnStarted = [] { platform::Application::Quit(0); };
   // Used by the list of the slots the program does not register yet (a test prints it).

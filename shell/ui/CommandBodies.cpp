@@ -35,6 +35,10 @@
 #include "view/ui/DocWindows.h"
 
 void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManager& manager) {
+  if (IsSidePanelCommand(command)) {
+    RunSidePanelCommand(command, manager);
+    return;
+  }
   switch (block) {
     case TBlock::File: RunFileCommand(command, manager); break;
     case TBlock::Edit: RunEditCommand(command, manager); break;
@@ -57,11 +61,11 @@ namespace {
 
 // The commands whose bodies are not built yet: the Tools dialogs and the mouse tools, the
 // template manager, the switches of the rulers and scroll bars, and the parts of the window
-// that do not exist (toolbars, status bar, document bar, control board, Clippy Bank window,
+// that do not exist (toolbars, status bar, document bar, Clippy Bank window,
 // full screen). The spelling and language tools (800-899) are a range of their own below.
 constexpr TCommandId NoBodyYet[] = {600,  635,  640,  641,  643,  644,  650,  660,  700,  701,  702,  703,
                                     704,  705,  706,  6040, 6041, 6042, 6060, 6065, 6080, 6081, 6100, 6140,
-                                    6220, 6250, 6270, 6280, 6400, 6500, 7000};
+                                    6220, 6250, 6270, 6280, 6400, 7000};
 
 // Commands whose body is one operation of the document model: without a registered body of
 // that operation the command has nothing to run.
@@ -84,7 +88,7 @@ constexpr TCommandOperation CommandOperations[] = {
 }  // namespace
 
 bool TProgramCommandBodies::HasBody(TCommandId command) {
-  if (IsStyleCommand(command)) return true;
+  if (IsStyleCommand(command) || IsSidePanelCommand(command)) return true;
   switch (CommandBlock(command)) {
     // The Font and Paragraph bodies are the ones built so far; of the Objects block the section
     // commands (the header and footer ones need a dialog, page numbers, or lie elsewhere).

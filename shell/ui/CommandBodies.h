@@ -66,6 +66,10 @@ void DropFormatClipboardStyleName();
 // not one of them.
 bool IsStyleCommand(TCommandId command);
 bool RunStyleCommand(TCommandId command, TDoc& doc);
+// The side panel's commands: showing it (6500), the document map's levels (6520-6528) and the
+// commands of its pages (SidePanelCommands.cpp).
+bool IsSidePanelCommand(TCommandId command);
+bool RunSidePanelCommand(TCommandId command, TCommandManager& manager);
 // The Font commands with a dialog, the pens and the languages (FontCommands.cpp).
 bool HasMoreFontCommandBody(TCommandId command);
 bool RunMoreFontCommand(TCommandId command, TDoc& doc);

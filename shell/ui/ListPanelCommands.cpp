@@ -65,7 +65,7 @@ void EditHighlightedList(TDoc& doc, TAutoList& list) {
 }  // namespace
 
 TAutoList* PanelHighlightedList(TDoc& doc) {
-  const int index = SidePanel().HighlightedList();
+  const int index = SidePanel().HighlightedListPlace();
   if (index >= 0) {
     std::vector<TShownList> shown = CollectShownLists(doc, std::min<int>(Options()->View.LstMan_ShowLists, 3));
     return index < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(index)].List : nullptr;

@@ -154,6 +154,13 @@ class TMainForm final : public QMainWindow,
   bool DocBarRebuild = false;
   bool DocBarScrollToActive = false;
   bool ClipLibraryRefresh = false;
+  // What the side panel's pages bring up to date at the next refresh: the sections, the
+  // styles, the lists, the Format Palette's list (reloaded, or only repainted).
+  bool SectionsChanged = false;
+  bool StylesChanged = false;
+  bool ListsChanged = false;
+  bool FormatPaletteChanged = false;
+  bool FormatPaletteRepaint = false;
   bool DispatcherIdlePending = false;
   bool NextMisspellingPending = false;
   bool SendDownKeyPending = false;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/UiServices.h"
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
 
@@ -88,11 +89,26 @@ class IDocBar : public TProgramPart {
 
 class ISidePanel : public TProgramPart {
  public:
+  // The main window's refresh: the panel is shown and its current page brought up to date,
+  // or it is hidden.
   virtual void Refresh() {}
   virtual void Hide() {}
+  virtual bool Shown() { return false; }
+  // Shows the page (0 headings .. 6 clip library) and refreshes it; the current page.
+  virtual void ShowPage(int /*page*/) {}
+  virtual int CurrentPage() { return -1; }
+  // Colours or options changed: the visible page's list is repainted.
+  virtual void RefreshControlBoardPage() {}
+  // The hot keys changed: the page toolbars' hints are made again.
+  virtual void UpdateCommandHints() {}
+  // The commands of the pages (the Styles and Format Palette pages): whether the panel has a
+  // body for the command, and running it (false when it has none).
+  virtual bool HasPageCommand(TCommandId /*command*/) { return false; }
+  virtual bool RunPageCommand(TCommandId /*command*/) { return false; }
   // The section (0-based) highlighted in the Sections page; -1 when none.
   virtual int HighlightedSection() { return -1; }
-  virtual int HighlightedList() { return -1; }
+  // The list highlighted in the Lists page, as its place among the shown lists; -1 when none.
+  virtual int HighlightedListPlace() { return -1; }
 };
 
 inline platform::TServiceSlot<ISoundManager> SoundManagerSlot{"sound manager", platform::PlainService};

@@ -24,7 +24,7 @@ using namespace editingtest;
 
 struct Panel : ISidePanel {
   int Highlighted = -1;
-  int HighlightedList() override { return Highlighted; }
+  int HighlightedListPlace() override { return Highlighted; }
 };
 
 class ListPanelCommandsTest : public ::testing::Test {

@@ -58,7 +58,7 @@ TEST_F(MenuCommandsTest, EnabledCommandsHaveBodiesAndTheOthersAreDisabled) {
   // Commands of the menu that do nothing yet: the View parts that do not exist, the Format
   // dialogs without a body, Tools, Window and Help, and the commands whose
   // operations are missing (Change Case, Update Fields).
-  const std::set<TCommandId> missing = {6500,  6100,  6140,  7000,
+  const std::set<TCommandId> missing = {6100,  6140,  7000,
                                         800,   850,   860,   863,   870,   890,   600,   650,
                                         635,   6220,  644,   641,   640,   90000, 90020, 90040, 100000, 100020,
                                         100060, 100070, 101100, 100090, 101120, 101210, 101220, 3600,
@@ -92,7 +92,6 @@ TEST_F(MenuCommandsTest, HotKeysOfDisabledCommandsShowNoBox) {
       {Qt::Key_F9, Qt::ShiftModifier},  // Update Fields
       {Qt::Key_F9, Qt::NoModifier},     // Full Screen
       {Qt::Key_F1, Qt::NoModifier},     // Help
-      {Qt::Key_F6, Qt::NoModifier},     // Control Board
       {Qt::Key_F7, Qt::NoModifier},     // Spellcheck
   };
   doc->SetSelection(0, 0, 0, 3, 2);

@@ -1,0 +1,85 @@
+// The side panel in the whole program: View > Control Board opens it beside the document, a
+// style chosen on its Styles page and an item of its Format Palette are applied to a selected
+// paragraph, and one Undo takes each back.
+#include <QTest>
+
+#include "dialogs/FormatPalette.h"
+#include "dialogs/FormatPaletteManager.h"
+#include "dialogs/StylePanel.h"
+#include "docmanager/ui/ControlBoard.h"
+#include "document/Document.h"
+#include "document/Paragraph.h"
+#include "foundation/Options.h"
+#include "foundation/Styles.h"
+#include "resources/CommandIds.h"
+#include "tests/shell_ui/ShellUiTestSupport.h"
+
+namespace {
+
+class ControlBoardProgramTest : public shelluitest::ProgramRunFixture {
+ protected:
+  ControlBoardProgramTest() {
+    setup.Arguments = {home.Copy("lo-plain.rtf", "plain.rtf")};
+    setup.Parts.SidePanel = [this] {
+      auto board = std::make_unique<TControlBoard>();
+      board_ = board.get();
+      return board;
+    };
+  }
+  ~ControlBoardProgramTest() override { FreeFormatPalette(); }
+
+  // The editing operations, as the program registers them.
+  TEditingBodiesScope editingBodies;
+  TControlBoard* board_ = nullptr;
+};
+
+TEST_F(ControlBoardProgramTest, StyleAndFormatPaletteItemApplyAndUndo) {
+  bool checked = false;
+  setup.OnStarted = [&] {
+    TDoc* doc = ShownDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(board_, nullptr);
+    TMainForm* main = GetMainForm();
+    QWidget* window = TDocWindows::FormOf(*doc);
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_End, Qt::ShiftModifier);
+    Options()->View.ControlBoardTab = 3;
+    CommandManager().Execute(cmControlBoard);
+    ASSERT_TRUE(shelluitest::RunLoopUntil([&] { return board_->Shown(); }));
+    EXPECT_TRUE(main->isAncestorOf(board_->Strip()));
+
+    // The Styles page: another style applied, then taken back.
+    TStylePanel* styles = board_->StylePage();
+    ASSERT_NE(styles, nullptr);
+    ASSERT_GE(doc->Styles->Count(), 2);
+    const std::int32_t before = doc->Par(0)->Format.ParStyle;
+    const std::int32_t other = before == 1 ? 0 : 1;
+    styles->SetHighlighted(other);
+    CommandManager().Execute(cmApplyStyleToDocumentSelection);
+    EXPECT_EQ(doc->Par(0)->Format.ParStyle, other);
+    CommandManager().Execute(cmUndo);
+    EXPECT_EQ(doc->Par(0)->Format.ParStyle, before);
+
+    // The Format Palette page: its first item (Bold), then taken back.
+    QTest::mouseClick(board_->PageButton(5), Qt::LeftButton);
+    ASSERT_TRUE(shelluitest::RunLoopUntil([&] { return board_->FormatPalettePage() != nullptr; }));
+    TFormatPalManager* palette = board_->FormatPalettePage();
+    main->UpdateUI();
+    ASSERT_EQ(palette->List->count(), 21);
+    palette->SetHighlighted(1);
+    const std::int32_t undoBefore = doc->UndoIndex;
+    CommandManager().Execute(15830);
+    EXPECT_EQ(doc->SelCharFormat.Bold, 1);
+    CommandManager().Execute(cmUndo);
+    EXPECT_EQ(doc->UndoIndex, undoBefore);
+    EXPECT_NE(doc->SelCharFormat.Bold, 1);
+    doc->SetModified(false);
+    checked = true;
+    main->close();
+  };
+  EXPECT_EQ(RunProgram(shelluitest::App(), setup), 0);
+  EXPECT_TRUE(checked);
+}
+
+}  // namespace
