@@ -1,10 +1,12 @@
 #include "document/FieldResults.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "document/DocView.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/EditingSeams.h"
 #include "document/FieldInstr.h"
 #include "document/FieldMarks.h"
 #include "document/LayoutServices.h"
@@ -361,8 +363,8 @@ bool Overlaps(const TField& f, const TDocRange& range) {
 }
 
 // The new result between the field's marks; the marks keep their places among the marks
-// beside them.
-void ReplaceResult(TDoc& doc, TFieldUpdateInfo& info) {
+// beside them. True when the old result was deleted (not swapped in place).
+bool ReplaceResult(TDoc& doc, TFieldUpdateInfo& info) {
   TField& field = *info.Field;
   const TDocRange range = info.Range;
   if (info.FastReplace && TFastReplaceTextOperation::CanReplace(doc, range.Start.Par, range.Start.Offset,
@@ -370,7 +372,7 @@ void ReplaceResult(TDoc& doc, TFieldUpdateInfo& info) {
     auto op = std::make_unique<TFastReplaceTextOperation>(doc, range.Start.Par, range.Start.Offset, WideToAnsi(info.Value));
     op->Apply();
     doc.AddSubOperation(std::move(op));
-    return;
+    return false;
   }
   const std::int32_t endBefore = ChangeFieldMark(doc, field, true, range.End, true, 0);
   const std::int32_t startBefore = ChangeFieldMark(doc, field, false, range.Start, true, 0);
@@ -381,7 +383,11 @@ void ReplaceResult(TDoc& doc, TFieldUpdateInfo& info) {
   }
   {
     TFlagScope tracked(doc, dsReplaceTracked, true);
-    doc.ReplaceRangeWithText(range.Start, range.End, ieUtf16, text);
+    // A result is no link's text: the links around it stay as they are.
+    TFlagScope links(doc, dsKeepHyperlinks, true);
+    // Notes and headers whose marks went with an old result are cleaned up once, after the
+    // last replacement.
+    doc.ReplaceRangeWithText(range.Start, range.End, ieUtf16 | ieNoStoryCleanUp, text);
   }
   TDocPosition end = range.Start;
   end.Offset += static_cast<std::int32_t>(info.Value.size());
@@ -391,6 +397,7 @@ void ReplaceResult(TDoc& doc, TFieldUpdateInfo& info) {
   }
   ChangeFieldMark(doc, field, false, range.Start, false, startBefore);
   ChangeFieldMark(doc, field, true, end, false, endBefore);
+  return true;
 }
 
 // The fields of the format that differ from the old result's first character; the others
@@ -495,7 +502,10 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
   // place replaced so far keeps the range it was evaluated with. One that reaches into a
   // replaced result (it holds it, or it was inside one) is looked up again.
   bool replacedAny = false;
+  bool replacedText = false;
   TDocPosition replacedFrom;
+  // The note texts are put in the order of their references once, after the last result.
+  std::optional<TFlagScope> noteSort(std::in_place, doc, dsNoteSortSuspended, true);
   for (TFieldUpdateInfo& info : queue) {
     if (replacedAny && !PositionBefore(info.Range.End, replacedFrom)) {
       const bool present =
@@ -503,9 +513,16 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
       if (!present) continue;
       doc.GetFieldRange(*info.Field, info.Range);
     }
-    ReplaceResult(doc, info);
+    const bool inMain = doc.StoryOf(info.Range.Start.Par) == stMain;
+    if (ReplaceResult(doc, info) && inMain) replacedText = true;
     replacedFrom = info.Range.Start;
     replacedAny = true;
+  }
+  noteSort.reset();
+  if (replacedText) {
+    TFlagScope untracked(doc, dsDeleteTracked, false);
+    EditingSeams().DeleteOrphanedStories(doc, ieNoStoryCleanUp);
+    EditingSeams().SortNoteTexts(doc);
   }
   doc.UpdateFieldPositions();
   TDocPosition back = caret;
