@@ -28,17 +28,9 @@
 
 namespace {
 
-class FieldsEndToEndTest : public shelluitest::MainFormFixture {
+class FieldsEndToEndTest : public shelluitest::ProgramCommandsFixture {
  protected:
-  static void SetUpTestSuite() {
-    resources::RegisterProgramResources();
-    RegisterFormats();  // the DOCX writer, as the program has it
-  }
-  TEditingBodiesScope editingBodies;
-  TFieldServicesScope fields;
   TFieldBodiesScope fieldBodies;
-  TProgramCommandBodies bodies;
-  platform::TScopedService<ICommandBodies> bodiesScope{CommandBodiesSlot, bodies};
 };
 
 std::string MainText(TDoc& doc) {
