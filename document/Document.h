@@ -96,6 +96,17 @@ inline constexpr int stEndnotes = 2;
 inline constexpr int stHeadersFooters = 3;
 inline constexpr int StoryCount = 4;
 
+// The counts the fields of the headers and footers show: taken once the pages are complete,
+// so that a header laid out while pages are still being built shows the same as afterwards.
+struct TStoredFieldCounts {
+  bool Stored = false;
+  bool Words = false;  // Words and Chars hold the main text's counts
+  std::int32_t Pages = 0;
+  std::int32_t WordCount = 0;
+  std::int32_t CharCount = 0;               // without blanks
+  std::vector<std::int32_t> SectionPages;  // by section index
+};
+
 class TDoc {
  public:
   // TDoc.Create: an empty document (one paragraph without content, one section with the
@@ -524,6 +535,10 @@ class TDoc {
   // Recomputes the results of the fields in the selection fragment or the range (one of them
   // given), pagination completed first for the page numbers: one undoable operation.
   void RefreshFields(const TCompoundFragment* fragment, const TDocRange* range);
+  // After the pages changed (flag 104, unless flag 105 holds it back): the counts the fields of
+  // the headers and footers show are taken again, and the pages laid out anew when one changed
+  // (PageFieldUpdate.cpp).
+  void UpdatePageDependentFields();
   // ==== end of fields ====
 
   // ==== text of a range, words, links and sentences (RangeText.cpp, RangeText.h) ====
@@ -650,6 +665,7 @@ class TDoc {
   std::vector<std::pair<AnsiString, TField*>> BookmarkNames;  // document order; by name with BkmkSort 0
   TSection* PageFieldSection = nullptr;
   std::int32_t PageFieldNumber = 0;
+  TStoredFieldCounts StoredFieldCounts;  // what header and footer fields show
   std::vector<TOwnedPtr<TAutoList>> Lists;
   // The handles of the lists the insertions since the last MergeInsertedLists brought in.
   std::vector<std::int32_t> InsertedLists;

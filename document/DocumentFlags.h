@@ -26,6 +26,7 @@ inline constexpr int dsPaintFirstPageOnly = 18;
 inline constexpr int dsNoWindowUpdates = 19;  // zoom changes stop after the metrics
 inline constexpr int dsScrollToCaretPage = 20;  // after the zoom change
 inline constexpr int dsPagesComplete = 21;    // pagination has built every page
+inline constexpr int dsUseStoredCounts = 22;  // fields show the stored page and word counts
 inline constexpr int dsSectionIndexStale = 23;
 inline constexpr int dsColumnWidthsStale = 24;
 inline constexpr int dsPaginationFieldsBehind = 25;  // a run behind the user's back: no progress
@@ -97,7 +98,8 @@ inline constexpr int dsFieldPositionsStale = 83;
 inline constexpr int dsFieldsUnsorted = 84;
 inline constexpr int dsUpdatingPageFields = 85;
 inline constexpr int dsFieldUpdateNoCaret = 86;
-inline constexpr int dsShadeInRendering = 88;  // field shading also while rendering
+inline constexpr int dsShadeInRendering = 88;  // field shading also while rendering; also:
+                                               // AUTHOR and LASTSAVEDBY show the user name
 inline constexpr int dsRefreshingHeaderFooter = 90;  // also: header footer fields; quiet field
                                                      // update
 inline constexpr int dsClippyBank = 93;
@@ -114,6 +116,7 @@ inline constexpr int dsCaretOnMovedSelection = 102;  // the restored selection k
 inline constexpr int dsScrollAfterMove = 103;  // the caret is scrolled into view with a wide
                                                // margin; also: scroll caret wide
 inline constexpr int dsPageFieldsStale = 104;  // also: pages after first changed
+inline constexpr int dsPageFieldsHeld = 105;  // the page-dependent fields wait
 inline constexpr int dsMessageShown = 106;
 inline constexpr int dsRepaintRequested = 107;
 inline constexpr int dsPaintingHeld = 108;

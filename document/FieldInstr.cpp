@@ -44,11 +44,15 @@ std::vector<AnsiString> SplitFieldInstruction(const AnsiString& instruction) {
       reversed += '\n';
       continue;
     }
+    bool opening = false;
     if (c == '"' && (k == 0 || !IsEscapedQuote(in, k))) {
       inQuotes = !inQuotes;
+      opening = !inQuotes;
       if (inQuotes && k != n - 1 && !reversed.empty() && reversed.back() != '\n') reversed += '\n';
     }
     reversed += c;
+    // Text glued to an opening quote is an argument of its own: a switch such as \@"d.M.yy".
+    if (opening && k > 0 && in[k - 1] != ' ') reversed += '\n';
   }
   AnsiString text(reversed.rbegin(), reversed.rend());
 
@@ -312,9 +316,33 @@ AnsiString FormatNumberResult(const TField& field, std::int32_t number, std::int
   return WideToAnsi(ApplyCaseSwitch(field, AnsiToWide(text)));
 }
 
+namespace {
+
+// A backslash in a picture makes the character after it literal (LibreOffice writes the
+// separators of its own date formats so): it becomes that character in quotes.
+AnsiString QuoteEscapedCharacters(const AnsiString& pattern) {
+  AnsiString out;
+  out.reserve(pattern.size());
+  bool quoted = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '\'') quoted = !quoted;
+    if (c == '\\' && !quoted && i + 1 < pattern.size() && pattern[i + 1] != '\'') {
+      out += '\'';
+      out += pattern[++i];
+      out += '\'';
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
 WideString FormatDateResultWide(const TField& field, std::int32_t language, TDateTime value) {
   if (value == 0) return WideString();
-  AnsiString pattern = GetDateFormatSwitch(field.Instruction);
+  AnsiString pattern = QuoteEscapedCharacters(GetDateFormatSwitch(field.Instruction));
   if (pattern.empty()) {
     const std::uint8_t kinds = field.FieldType == ftTime ? dtkTimes : dtkDates;
     const auto list = DateTimeFormatInfo().GetLanguageInfo(language).GetFormatList(kinds, false, value);

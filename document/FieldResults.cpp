@@ -1,11 +1,15 @@
 #include "document/FieldResults.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "document/DocView.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/EditingSeams.h"
 #include "document/FieldInstr.h"
 #include "document/FieldMarks.h"
+#include "document/LayoutServices.h"
 #include "document/Paragraph.h"
 #include "document/PostActions.h"
 #include "document/Section.h"
@@ -16,6 +20,7 @@
 #include "foundation/Constant.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Files.h"
+#include "foundation/Options.h"
 #include "foundation/Unicode.h"
 #include "foundation/WideStringList.h"
 
@@ -46,6 +51,12 @@ bool Has(const AnsiString& text, const char* what) { return text.find(what) != A
 WideString Wide(const AnsiString& text) { return AnsiToWide(text); }
 WideString Number(const TField& field, std::int32_t n, std::int32_t style) { return Wide(FormatNumberResult(field, n, style)); }
 
+// The user name of the program's settings (the previews of the clip library show it).
+WideString UserName() {
+  const TOptions* o = Options();
+  return o != nullptr ? Wide(o->General.UsrName) : WideString();
+}
+
 bool IsAsciiAlnum(char16_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The page index of the line that holds the position; -1 when it is on no page yet.
@@ -66,8 +77,26 @@ WideString CurrentResult(TDoc& doc, const TDocRange& range) {
 
 }  // namespace
 
+void CountMainText(TDoc& doc, std::int32_t& words, std::int32_t& charsWithoutBlanks) {
+  // The main text, whatever is selected; the quick count lays out no pages.
+  const TCompoundFragment selection = doc.Selection;
+  doc.Selection.Clear();
+  TDocStatistics stats;
+  {
+    TFlagScope quick(doc, dsStatisticsQuick, true);
+    ComputeStatistics(doc, stats);
+  }
+  doc.Selection = selection;
+  words = stats.Words;
+  charsWithoutBlanks = stats.CharsWithoutSpaces;
+}
+
 TFieldEvaluator::TFieldEvaluator(TDoc& doc, IReformatServices* pages)
     : doc_(doc), pages_(pages != nullptr ? *pages : ReformatServices()) {}
+
+bool TFieldEvaluator::UsesStoredCounts(const TField& field) const {
+  return doc_.Flag(dsUseStoredCounts) || doc_.StoryOf(field.Start.Par) == stHeadersFooters;
+}
 
 const TSection* TFieldEvaluator::CurrentSection(const TField& field) {
   if (doc_.Flag(dsUpdatingPageFields) && doc_.PageFieldSection != nullptr) return doc_.PageFieldSection;
@@ -97,7 +126,7 @@ std::int32_t TFieldEvaluator::PageNumber(std::int32_t pageIndex, const TSection*
   return pageIndex + 1;
 }
 
-WideString TFieldEvaluator::StyleRef(TField& field) {
+WideString TFieldEvaluator::StyleRef(TField& field, TCharFormat& format) {
   std::int32_t style = -1;
   bool numbered = false;
   AnsiString name;
@@ -114,14 +143,51 @@ WideString TFieldEvaluator::StyleRef(TField& field) {
     if (numbered) par->GetListNumberText(number);
     return !number.empty();
   };
-  const std::int32_t here = std::clamp(field.Start.Par, mainFirst, mainLast);
   std::int32_t found = -1;
-  for (std::int32_t p = here - 1; p >= mainFirst && found < 0; --p)
-    if (matches(p)) found = p;
-  for (std::int32_t p = here + 1; p <= mainLast && found < 0; ++p)
-    if (matches(p)) found = p;
+  auto forwards = [&](std::int32_t from, std::int32_t to) {
+    for (std::int32_t p = from; found < 0 && p <= to; ++p)
+      if (matches(p)) found = p;
+  };
+  auto backwards = [&](std::int32_t from, std::int32_t to) {
+    for (std::int32_t p = from; found < 0 && p >= to; --p)
+      if (matches(p)) found = p;
+  };
+  // A header or footer laid out for a page looks on that page first: its main-text paragraphs
+  // ("\l": from the bottom), then back to the start and on to the end. A page still being
+  // built looks back from the end of the last one built.
+  std::int32_t pageFirst = -1;
+  std::int32_t pageLast = -1;
+  bool beyond = false;
+  if (doc_.Flag(dsUpdatingPageFields)) {
+    ILayoutServices& layout = LayoutServices();
+    const std::int32_t pages = layout.PageCount(doc_);
+    const std::int32_t page = doc_.PageFieldNumber - 1;
+    beyond = page >= pages;
+    const std::int32_t shown = std::min(page, pages - 1);
+    for (std::int32_t line = 0; shown >= 0 && line < layout.PageLineCount(doc_, shown); ++line) {
+      const std::int32_t p = layout.PageLinePar(doc_, shown, line);
+      if (p < mainFirst || p > mainLast) continue;
+      pageFirst = pageFirst < 0 ? p : std::min(pageFirst, p);
+      pageLast = std::max(pageLast, p);
+    }
+  }
+  if (pageLast >= 0 && beyond) {
+    backwards(pageLast, mainFirst);
+  } else if (pageLast >= 0) {
+    if (Has(field.Instruction, "\\l"))
+      backwards(pageLast, pageFirst);
+    else
+      forwards(pageFirst, pageLast);
+    backwards(pageFirst - 1, mainFirst);
+    forwards(pageLast + 1, mainLast);
+  } else {
+    const std::int32_t here = std::clamp(field.Start.Par, mainFirst, mainLast);
+    backwards(here - 1, mainFirst);
+    forwards(here + 1, mainLast);
+  }
   if (found < 0) return missing;
   TPar& par = *doc_.Par(found);
+  format.Language = doc_.GetLanguageAt(found, 0);
   WideString value;
   if (numbered) {
     par.GetListNumberText(value);
@@ -183,38 +249,39 @@ WideString TFieldEvaluator::PageRef(TField& field) {
   return Number(field, n, style);
 }
 
-WideString TFieldEvaluator::Compute(TField& field) {
+WideString TFieldEvaluator::Compute(TField& field, TCharFormat& format) {
   const TDocProps& props = doc_.Props;
   const std::int32_t language = doc_.GetLanguageAt(field.Start.Par, field.Start.Offset);
   switch (field.FieldType) {
-    case ftStyleRef: return StyleRef(field);
+    case ftStyleRef: return StyleRef(field, format);
     case ftTitle: return props.Title;
     case ftSubject: return props.Subject;
-    case ftAuthor: return props.Author;
+    case ftAuthor: return doc_.Flag(dsShadeInRendering) ? UserName() : props.Author;
     case ftKeywords: return props.Keywords;
     case ftComments: return props.Comments;
-    case ftLastSavedBy: return props.Operator.empty() ? props.Author : props.Operator;
+    case ftLastSavedBy:
+      if (doc_.Flag(dsShadeInRendering)) return UserName();
+      // An untitled document was saved by nobody yet.
+      return !props.Operator.empty() || doc_.Flag(dsUntitled) ? props.Operator : props.Author;
     case ftCreateDate: return FormatDateResultWide(field, language, props.Created);
     case ftSaveDate: return FormatDateResultWide(field, language, props.Revised);
     case ftPrintDate: return FormatDateResultWide(field, language, props.Printed);
     case ftDate:
     case ftTime: return FormatDateResultWide(field, language, CurrentDateTime());
     case ftNumPagesType: {
+      const TStoredFieldCounts& stored = doc_.StoredFieldCounts;
+      if (stored.Stored && UsesStoredCounts(field)) return Number(field, std::max(stored.Pages, 1), 0);
       std::int32_t pages = pages_.PageCount(doc_);
       if (doc_.Flag(dsUpdatingPageFields)) pages = std::max(pages, doc_.PageFieldNumber);
       return Number(field, std::max(pages, 1), 0);
     }
     case ftNumWords:
     case ftNumChars: {
+      const TStoredFieldCounts& stored = doc_.StoredFieldCounts;
+      if (stored.Words && UsesStoredCounts(field))
+        return Number(field, field.FieldType == ftNumWords ? stored.WordCount : stored.CharCount, 0);
       if (!counted_) {
-        // The main text, whatever is selected.
-        const TCompoundFragment selection = doc_.Selection;
-        doc_.Selection.Clear();
-        TDocStatistics stats;
-        ComputeStatistics(doc_, stats);
-        doc_.Selection = selection;
-        words_ = stats.Words;
-        chars_ = stats.CharsWithoutSpaces;
+        CountMainText(doc_, words_, chars_);
         counted_ = true;
       }
       return Number(field, field.FieldType == ftNumWords ? words_ : chars_, 0);
@@ -235,7 +302,12 @@ WideString TFieldEvaluator::Compute(TField& field) {
     }
     case ftSectionPages: {
       const TSection* s = CurrentSection(field);
-      return Number(field, s != nullptr ? s->CountPages() : 1, 0);
+      if (s == nullptr) return Number(field, 1, 0);
+      const TStoredFieldCounts& stored = doc_.StoredFieldCounts;
+      const auto index = static_cast<std::size_t>(s->SectionIndex);
+      if (stored.Stored && UsesStoredCounts(field) && s->SectionIndex >= 0 && index < stored.SectionPages.size())
+        return Number(field, std::max(stored.SectionPages[index], 1), 0);
+      return Number(field, s->CountPages(), 0);
     }
     case ftFileSize: {
       std::int64_t size = props.FileSize;
@@ -246,6 +318,12 @@ WideString TFieldEvaluator::Compute(TField& field) {
     case ftNoteRef: {
       TField* ref = field.FindNoteReference(doc_);
       if (ref == nullptr) return u"Note reference not found!";
+      // "\f": the result looks like the reference mark.
+      if (Has(field.Instruction, "\\f")) {
+        TDocRange at;
+        doc_.GetFieldRange(*ref, at);
+        if (TPar* par = doc_.Par(at.Start.Par)) par->GetCharFormatAt(at.Start.Offset, format);
+      }
       if (ref->AutoNumbered != 0) return Wide(ref->NumberText);
       TDocRange range;
       doc_.GetFieldRange(*ref, range);
@@ -257,8 +335,11 @@ WideString TFieldEvaluator::Compute(TField& field) {
   }
 }
 
-WideString TFieldEvaluator::Evaluate(TField& field) {
-  WideString value = Compute(field);
+WideString TFieldEvaluator::Evaluate(TField& field, TCharFormat* format) {
+  TCharFormat unused;
+  TCharFormat& wanted = format != nullptr ? *format : unused;
+  ClearCharFormat(wanted);
+  WideString value = Compute(field, wanted);
   // Numbers and dates went through the case switches already.
   switch (field.FieldType) {
     case ftTitle: case ftSubject: case ftAuthor: case ftKeywords: case ftComments: case ftLastSavedBy:
@@ -282,8 +363,8 @@ bool Overlaps(const TField& f, const TDocRange& range) {
 }
 
 // The new result between the field's marks; the marks keep their places among the marks
-// beside them.
-void ReplaceResult(TDoc& doc, TFieldUpdateInfo& info) {
+// beside them. True when the old result was deleted (not swapped in place).
+bool ReplaceResult(TDoc& doc, TFieldUpdateInfo& info) {
   TField& field = *info.Field;
   const TDocRange range = info.Range;
   if (info.FastReplace && TFastReplaceTextOperation::CanReplace(doc, range.Start.Par, range.Start.Offset,
@@ -291,7 +372,7 @@ void ReplaceResult(TDoc& doc, TFieldUpdateInfo& info) {
     auto op = std::make_unique<TFastReplaceTextOperation>(doc, range.Start.Par, range.Start.Offset, WideToAnsi(info.Value));
     op->Apply();
     doc.AddSubOperation(std::move(op));
-    return;
+    return false;
   }
   const std::int32_t endBefore = ChangeFieldMark(doc, field, true, range.End, true, 0);
   const std::int32_t startBefore = ChangeFieldMark(doc, field, false, range.Start, true, 0);
@@ -302,20 +383,74 @@ void ReplaceResult(TDoc& doc, TFieldUpdateInfo& info) {
   }
   {
     TFlagScope tracked(doc, dsReplaceTracked, true);
-    doc.ReplaceRangeWithText(range.Start, range.End, ieUtf16, text);
+    // A result is no link's text: the links around it stay as they are.
+    TFlagScope links(doc, dsKeepHyperlinks, true);
+    // Notes and headers whose marks went with an old result are cleaned up once, after the
+    // last replacement.
+    doc.ReplaceRangeWithText(range.Start, range.End, ieUtf16 | ieNoStoryCleanUp, text);
   }
   TDocPosition end = range.Start;
   end.Offset += static_cast<std::int32_t>(info.Value.size());
+  if (!IsCharFormatUnset(info.CharFormat)) {
+    const TDocRange result{range.Start, end};
+    doc.FormatFont(nullptr, &result, info.CharFormat, 1);
+  }
   ChangeFieldMark(doc, field, false, range.Start, false, startBefore);
   ChangeFieldMark(doc, field, true, end, false, endBefore);
+  return true;
 }
+
+// The fields of the format that differ from the old result's first character; the others
+// become NotSet. True when one is left.
+bool ResultFormatDiffers(TDoc& doc, const TField& field, TCharFormat& format) {
+  if (IsCharFormatUnset(format)) return false;
+  TCharFormat old;
+  if (TPar* par = doc.Par(field.Start.Par)) {
+    TFlagScope plain(doc, dsPlainFormats, true);
+    par->GetCharFormatAt(field.Start.Offset, old);
+  }
+  ReduceCharFormat(format, old);
+  return !IsCharFormatUnset(format);
+}
+
+// Draft view lays the lines out to the window: an update of fields that depend on the pages
+// sees the pages of the print layout, and the draft view comes back afterwards at the place it
+// was scrolled to.
+class TPrintLayoutForUpdate {
+ public:
+  TPrintLayoutForUpdate(TDoc& doc, bool switched) : doc_(doc), switched_(switched) {
+    if (!switched_) return;
+    for (const int flag : {dsKeepScrollPosition, dsQuietScroll, dsKeepClientArea, dsNoZoomRedraw, dsPaginationFieldsBehind})
+      doc_.PushFlagOn(flag);
+    doc_.PushFlagOff(dsDisplayEnabled);
+    scroll_ = TPoint{doc_.ScrollOrigin.X, doc_.ScrollOrigin.Y};
+    doc_.ViewMode = vmPrintLayout;
+    DocWindowServices().Relayout(doc_);
+  }
+  ~TPrintLayoutForUpdate() {
+    if (!switched_) return;
+    doc_.ViewMode = vmDraft;
+    DocWindowServices().Relayout(doc_);
+    doc_.ScrollTo(scroll_);
+    doc_.PopFlags(6);
+  }
+  TPrintLayoutForUpdate(const TPrintLayoutForUpdate&) = delete;
+  TPrintLayoutForUpdate& operator=(const TPrintLayoutForUpdate&) = delete;
+
+ private:
+  TDoc& doc_;
+  bool switched_;
+  TPoint scroll_{};
+};
 
 }  // namespace
 
 void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range, const TFieldTypeMask& types) {
   bool layout = false;
   for (int t = 0; t < 96 && !layout; ++t) layout = types.test(static_cast<std::size_t>(t)) && LayoutDependentFieldTypes.Contains(t);
-  if (layout && !doc.Flag(dsUpdatingPageFields)) ReformatServices().CompletePagination(doc);
+  const bool forPage = doc.Flag(dsUpdatingPageFields);
+  const TPrintLayoutForUpdate printLayout(doc, layout && !forPage && doc.ViewMode == vmDraft);
+  if (layout && !forPage) ReformatServices().CompletePagination(doc);
   std::vector<TDocRange> ranges;
   if (range != nullptr) {
     ranges.push_back(*range);
@@ -338,7 +473,7 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
       TFieldUpdateInfo info;
       info.Field = &f;
       info.Range = TDocRange{f.Start, f.End};
-      WideString value = evaluator.Evaluate(f);
+      WideString value = evaluator.Evaluate(f, &info.CharFormat);
       const auto cr = value.find(u'\r');
       if (cr != WideString::npos) value.resize(cr);
       // Control characters of an instruction (a foreign file's) are no text of a result: in
@@ -348,8 +483,9 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
       if (value.empty()) value = u"(None)";
       f.Result = value;
       const WideString old = CurrentResult(doc, info.Range);
-      if (old == value && f.Start.Par == f.End.Par) continue;
-      info.FastReplace = f.Start.Par == f.End.Par && old.size() == value.size() &&
+      const bool formatDiffers = ResultFormatDiffers(doc, f, info.CharFormat);
+      if (old == value && f.Start.Par == f.End.Par && !formatDiffers) continue;
+      info.FastReplace = !formatDiffers && f.Start.Par == f.End.Par && old.size() == value.size() &&
                          std::all_of(old.begin(), old.end(), IsAsciiAlnum) && std::all_of(value.begin(), value.end(), IsAsciiAlnum);
       info.Value = std::move(value);
       queue.push_back(std::move(info));
@@ -366,7 +502,10 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
   // place replaced so far keeps the range it was evaluated with. One that reaches into a
   // replaced result (it holds it, or it was inside one) is looked up again.
   bool replacedAny = false;
+  bool replacedText = false;
   TDocPosition replacedFrom;
+  // The note texts are put in the order of their references once, after the last result.
+  std::optional<TFlagScope> noteSort(std::in_place, doc, dsNoteSortSuspended, true);
   for (TFieldUpdateInfo& info : queue) {
     if (replacedAny && !PositionBefore(info.Range.End, replacedFrom)) {
       const bool present =
@@ -374,9 +513,16 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
       if (!present) continue;
       doc.GetFieldRange(*info.Field, info.Range);
     }
-    ReplaceResult(doc, info);
+    const bool inMain = doc.StoryOf(info.Range.Start.Par) == stMain;
+    if (ReplaceResult(doc, info) && inMain) replacedText = true;
     replacedFrom = info.Range.Start;
     replacedAny = true;
+  }
+  noteSort.reset();
+  if (replacedText) {
+    TFlagScope untracked(doc, dsDeleteTracked, false);
+    EditingSeams().DeleteOrphanedStories(doc, ieNoStoryCleanUp);
+    EditingSeams().SortNoteTexts(doc);
   }
   doc.UpdateFieldPositions();
   TDocPosition back = caret;

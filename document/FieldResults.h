@@ -31,8 +31,12 @@ struct TFieldUpdateInfo {
   TField* Field = nullptr;
   WideString Value;
   TDocRange Range;
+  TCharFormat CharFormat;  // given to the new result; NotSet fields keep the old result's
   bool FastReplace = false;
 };
+
+// The words and the characters without blanks of the main text (quick statistics).
+void CountMainText(TDoc& doc, std::int32_t& words, std::int32_t& charsWithoutBlanks);
 
 // Evaluates fields of one document; the word counts are made once, when the first field that
 // needs them is evaluated.
@@ -42,11 +46,16 @@ class TFieldEvaluator {
   // services).
   explicit TFieldEvaluator(TDoc& doc, IReformatServices* pages = nullptr);
   // The result of a field of an updatable type (cut to 256 characters, case switches applied).
-  WideString Evaluate(TField& field);
+  // format (when given): what the result's format becomes (NOTEREF "\f": the note
+  // reference's; STYLEREF: the language of the paragraph found); its other fields are NotSet.
+  WideString Evaluate(TField& field, TCharFormat* format = nullptr);
 
  private:
-  WideString Compute(TField& field);
-  WideString StyleRef(TField& field);
+  WideString Compute(TField& field, TCharFormat& format);
+  // Page, word and character counts come from the document's stored counts (when it has them):
+  // in the headers and footers, and wherever flag 22 asks for them.
+  bool UsesStoredCounts(const TField& field) const;
+  WideString StyleRef(TField& field, TCharFormat& format);
   WideString PageRef(TField& field);
   TField* FindBookmark(const AnsiString& name);
   // The number the page of this index shows in the section, and its number style: a section

@@ -461,4 +461,6 @@ void TDoc::RefreshFields(const TCompoundFragment* fragment, const TDocRange* ran
   for (int type = 0; type < 96; ++type)
     if (UpdatableFieldTypes.Contains(type)) params.Types.set(static_cast<std::size_t>(type));
   ExecuteOperation(ocUpdateFields, &params);
+  // New results may have moved text to other pages.
+  ReformatServices().CompletePagination(*this);
 }

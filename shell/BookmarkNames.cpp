@@ -21,6 +21,8 @@ bool IsQuotationMark(unsigned char c) {
   }
 }
 
+const char* const ReservedBookmarkNames[] = {"_PictureBullets"};
+
 }  // namespace
 
 void HighlightBookmark(TDoc& doc, const AnsiString& name) {
@@ -35,16 +37,22 @@ AnsiString BookmarkNameOf(const WideString& name) {
   return text;
 }
 
+bool IsReservedBookmarkName(const AnsiString& name) {
+  for (const char* reserved : ReservedBookmarkNames) {
+    if (!SameTextIgnoreCase(name, reserved)) continue;
+    ShowInformation(FormatMessageText("\"%s\" is a reserved bookmark name. Please choose another name.", {name}));
+    return true;
+  }
+  return false;
+}
+
 bool ValidateBookmarkName(TDoc* doc, const WideString& name) {
   const AnsiString text = BookmarkNameOf(name);
   if (text.empty()) {
     ShowInformation("Please specify a name for the bookmark.");
     return false;
   }
-  if (SameTextIgnoreCase(text, "_PictureBullets")) {
-    ShowInformation(FormatMessageText("\"%s\" is a reserved bookmark name. Please choose another name.", {text}));
-    return false;
-  }
+  if (IsReservedBookmarkName(text)) return false;
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     if (c != '_' && (IsWordSeparator(c) || IsQuotationMark(c))) {

@@ -13,6 +13,10 @@ class TDoc;
 // no name is taken).
 bool ValidateBookmarkName(TDoc* doc, const WideString& name);
 
+// A name the program keeps for its own bookmarks ("_PictureBullets", without regard to case):
+// true after telling the user so.
+bool IsReservedBookmarkName(const AnsiString& name);
+
 // The name a new bookmark is given: spaces become "_".
 AnsiString BookmarkNameOf(const WideString& name);
 

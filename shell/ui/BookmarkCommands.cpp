@@ -2,9 +2,9 @@
 // panel's commands (4530, 4532, 4533, 4536), the sort order of the bookmark lists (4534, 4535)
 // and New bookmark (4531).
 #include "docmanager/DocDisp.h"
-#include "document/Caret.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
+#include "document/FieldMarks.h"
 #include "document/Fields.h"
 #include "document/ShellServices.h"
 #include "foundation/Files.h"
@@ -20,25 +20,6 @@
 namespace {
 
 constexpr std::int32_t kBookmarkNameLength = 40;
-// ScrollCaretIntoView modes.
-constexpr int scBackwards = 5;
-constexpr int scForwards = 6;
-
-// The caret to the start of the nearest bookmark after (before) it.
-void MoveToNeighbourBookmark(TDoc& doc, bool next) {
-  doc.UpdateFieldPositions();
-  const TField* nearest = nullptr;
-  for (const auto& [name, field] : doc.BookmarkNames) {
-    if (field == nullptr) continue;
-    const TDocPosition& at = field->Start;
-    if (next ? !PositionBefore(doc.Caret, at) : !PositionBefore(at, doc.Caret)) continue;
-    if (nearest == nullptr || (next ? PositionBefore(at, nearest->Start) : PositionBefore(nearest->Start, at)))
-      nearest = field;
-  }
-  if (nearest == nullptr) return;
-  doc.SetCaret(nearest->Start.Par, nearest->Start.Offset, LastLineHint, 4);
-  CaretServices().ScrollCaretIntoView(doc, next ? scForwards : scBackwards);
-}
 
 // The stored position of the document's bookmark panel is made invalid: n becomes -n-1.
 void InvalidatePanelPosition(TDoc& doc) {
@@ -60,17 +41,12 @@ void SetBookmarkSortOrder(std::uint8_t order) {
   ShellServices().RequestUIUpdate();
 }
 
-// The name the editor proposes: the text of the selection's first range in its paragraph,
-// trimmed and cut to the longest name.
+// The name the editor proposes for the selection's first range (the caret: the sentence from
+// it on).
 WideString ProposedBookmarkName(TDoc& doc) {
-  if (!doc.HasSelection()) return {};
-  WideString text;
-  doc.GetParagraphRangeWideText(doc.Selection.First(), true, text);
-  const auto first = text.find_first_not_of(u' ');
-  if (first == WideString::npos) return {};
-  text = text.substr(first, text.find_last_not_of(u' ') - first + 1);
-  if (text.size() > static_cast<std::size_t>(kBookmarkNameLength)) text.resize(static_cast<std::size_t>(kBookmarkNameLength));
-  return text;
+  TDocRange range{doc.Caret, doc.Caret};
+  if (doc.HasSelection()) range = doc.Selection.First();
+  return AnsiToWide(MakeBookmarkName(doc, range));
 }
 
 void AddBookmark() {
@@ -116,7 +92,7 @@ bool RunBookmarkCommand(TCommandId command, TDoc* doc, TCommandManager& /*manage
   IBookmarkPanelServices& panel = BookmarkPanelServicesSlot.Get();
   switch (command) {
     case cmPreviousBookmark:
-    case cmNextBookmark: MoveToNeighbourBookmark(*doc, command == cmNextBookmark); break;
+    case cmNextBookmark: GoToNextBookmark(*doc, command == cmNextBookmark); break;
     case cmGoToBookmark: panel.GoToHighlighted(*doc); break;
     case cmRenameBookmark: panel.RenameHighlighted(*doc); break;
     case cmDeleteBookmark: panel.DeleteHighlighted(*doc); break;

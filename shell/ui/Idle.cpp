@@ -152,7 +152,7 @@ void TMainForm::PaginateInBackground(TDoc& doc) {
     }
     StatusBar().RestoreState();
   }
-  // The page-dependent fields are updated after 5000 ms of quiet by the fields' part.
+  if (IdleFor(PageFieldsIdleMs)) doc.UpdatePageDependentFields();
 }
 
 void TMainForm::TimerTick(int id) {

@@ -62,6 +62,8 @@ inline constexpr TMainTimer MainTimers[] = {{1, 100}, {2, 15000}, {9, 10}, {10, 
 inline constexpr std::uint32_t BackgroundPaginationIdleMs = 300;
 inline constexpr std::int32_t BackgroundPaginationStep = 5;
 inline constexpr std::uint32_t BackgroundPaginationBudgetMs = 50;
+// Quiet time after which the headers and footers take the counts of the finished pages.
+inline constexpr std::uint32_t PageFieldsIdleMs = 5000;
 
 // The widest a recent document's name or a window caption shows in the menu, in pixels.
 inline constexpr int RecentDocsMenuWidth = 300;

@@ -20,6 +20,8 @@ TEST(SplitFieldInstruction, EdgeCases) {
   };
   const Case cases[] = {
       {R"(HYPERLINK "a b"c)", {"a b", "c"}},          // text glued to a closing quote
+      {R"(DATE \@"dd.MM" \h)", {"\\@", "dd.MM", "\\h"}},  // ... or to an opening one
+      {R"(X a"b c"d)", {"a", "b c", "d"}},
       {"HYPERLINK a   b", {"a", "b"}},                  // runs of blanks give no empty arguments
       {R"(HYPERLINK "say \"hi\"")", {"say \"hi\""}},    // escaped quotes inside quotes
       {R"(HYPERLINK "C:\\dir\\f.rtf")", {"C:\\dir\\f.rtf"}},
@@ -146,6 +148,7 @@ TEST(FieldInstructions, NumberStyleAndDateSwitch) {
   EXPECT_EQ(GetDateFormatSwitch(R"(DATE \@ "d MMMM" \@ "yyyy")"), "yyyy");
   EXPECT_EQ(GetDateFormatSwitch(R"(DATE \@ "HH:mm" \@)"), "HH:mm");
   EXPECT_EQ(GetDateFormatSwitch("DATE"), "");
+  EXPECT_EQ(GetDateFormatSwitch(R"( DATE \@"dd\.MM\.yyyy" )"), "dd\\.MM\\.yyyy");  // as LibreOffice writes it
 }
 
 TEST(SymbolInstruction, ParseAndBuild) {
@@ -241,6 +244,7 @@ TEST(FieldResults, NumbersAndDates) {
   const TDateTime moment = EncodeDateTime(2024, 6, 1, 15, 5, 0);
   EXPECT_EQ(FormatDateResult(Field(f, 31, "DATE"), 1036, 0), "");
   EXPECT_EQ(FormatDateResult(Field(f, 31, R"(DATE \@ "'le' d MMMM yyyy")"), 1036, moment), "le 1er juin 2024");
+  EXPECT_EQ(FormatDateResult(Field(f, 31, R"(DATE \@"dd\.MM\.yyyy")"), 1033, moment), "01.06.2024");
   EXPECT_EQ(FormatDateResult(Field(f, 31, R"(DATE \@ "dddd d MMMM" \* Upper)"), 1036, moment), "SAMEDI 1ER JUIN");
   // Without a pattern: the first format of the language's list (dates, or times for TIME).
   EXPECT_EQ(FormatDateResult(Field(f, 31, "DATE"), 1031, moment), "01 Juni 2024");

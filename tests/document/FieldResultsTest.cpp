@@ -6,8 +6,11 @@
 #include "document/FieldMarks.h"
 #include "document/FieldResults.h"
 #include "document/Fields.h"
+#include "document/LayoutServices.h"
 #include "document/PostActions.h"
 #include "document/Section.h"
+#include "foundation/Options.h"
+#include "foundation/Styles.h"
 #include "foundation/Unicode.h"
 #include "foundation/WideStringList.h"
 #include "tests/document/EditingTestSupport.h"
@@ -16,12 +19,35 @@ namespace {
 
 using namespace editingtest;
 
-// One page per paragraph.
+// One page per paragraph; records the pagination asked for and the view a position was
+// looked up in.
 class TPagePerParagraph : public IReformatServices {
  public:
   std::int32_t PageCount(TDoc& doc) override { return doc.ParCount(); }
   std::int32_t PageOfParagraph(TDoc&, std::int32_t par) override { return par; }
   void LocatePosition(TDoc&, TDocPosition& position, bool) override { position.Page = position.Par; }
+  void CompletePagination(TDoc& doc) override { PaginatedInView.push_back(doc.ViewMode); }
+  void Paginate(TDoc&, std::int32_t firstPage, std::int32_t, std::int32_t) override { Paginations.push_back(firstPage); }
+  std::vector<std::int32_t> Paginations;
+  std::vector<std::uint8_t> PaginatedInView;
+};
+
+// The same pages for the layout: page p holds main-text paragraph p.
+class TPageLines : public ILayoutServices {
+ public:
+  std::int32_t PageCount(const TDoc& doc) override { return doc.StoryCounts[stMain]; }
+  std::int32_t PageLineCount(const TDoc&, std::int32_t) override { return 1; }
+  std::int32_t PageLinePar(const TDoc&, std::int32_t page, std::int32_t) override { return page; }
+};
+
+// A window whose full layout scrolls back to the top.
+class TRelayoutWindow : public IDocWindowServices {
+ public:
+  void Relayout(TDoc& doc) override {
+    InView.push_back(doc.ViewMode);
+    doc.ScrollOrigin.Y = 0;
+  }
+  std::vector<std::uint8_t> InView;
 };
 
 class FieldResultsTest : public EditingTest {
@@ -49,6 +75,14 @@ class FieldResultsTest : public EditingTest {
   std::string Shown(TDoc& doc, std::uint8_t type, const std::string& args, std::int32_t par = 0) {
     TField* f = Insert(doc, type, args, par, 0);
     return f != nullptr ? Result(doc, *f) : "<no field>";
+  }
+  static void UpdateAll(TDoc& doc, std::initializer_list<int> types) {
+    TUpdateFieldsParams update;
+    TDocRange all;
+    doc.GetDocumentRange(all);
+    update.Range = &all;
+    for (const int t : types) update.Types.set(static_cast<std::size_t>(t));
+    doc.ExecuteOperation(ocUpdateFields, &update);
   }
 
   TFieldBodiesScope fieldBodies_;
@@ -205,6 +239,188 @@ TEST_F(FieldResultsTest, ChangingTheTypeUpdatesTheResult) {
   doc->ExecuteOperation(ocChangeFieldTypes, &params);
   EXPECT_EQ(f->Instruction, "AUTHOR \\* Lower");
   EXPECT_EQ(Result(*doc, *f), "a");
+}
+
+// A header shows the page count stored when the pages were last complete, so that it reads
+// the same while pages are built as afterwards; the main text counts the pages it has.
+TEST_F(FieldResultsTest, HeadersShowTheCountsStoredAfterPagination) {
+  auto doc = NewDoc({"one two", "three"});
+  TPar* header = doc->AppendNewPar(stHeadersFooters);
+  testsupport::ContentBuilder b;
+  b.Text("x").ParEnd();
+  header->SetContent(b.bytes);
+  const std::int32_t headerPar = header->Index();
+  TField* pagesInHeader = Insert(*doc, 26, "", headerPar, 0);
+  TField* wordsInHeader = Insert(*doc, ftNumWords, "", headerPar, 0);
+  ASSERT_NE(pagesInHeader, nullptr);
+  ASSERT_NE(wordsInHeader, nullptr);
+  EXPECT_EQ(Result(*doc, *pagesInHeader), "3");  // nothing stored yet: the pages there are
+
+  // Not while pages are still being built, nor while held back.
+  doc->SetFlag(dsPageFieldsStale, true);
+  doc->SetFlag(dsPagesComplete, false);
+  doc->UpdatePageDependentFields();
+  EXPECT_FALSE(doc->StoredFieldCounts.Stored);
+  doc->SetFlag(dsPagesComplete, true);
+  doc->SetFlag(dsPageFieldsHeld, true);
+  doc->UpdatePageDependentFields();
+  EXPECT_FALSE(doc->StoredFieldCounts.Stored);
+  doc->SetFlag(dsPageFieldsHeld, false);
+  pages_.Paginations.clear();
+  doc->UpdatePageDependentFields();
+  EXPECT_TRUE(doc->StoredFieldCounts.Stored);
+  EXPECT_EQ(doc->StoredFieldCounts.Pages, 3);
+  EXPECT_EQ(doc->StoredFieldCounts.WordCount, 3);
+  EXPECT_EQ(pages_.Paginations, std::vector<std::int32_t>{0});  // the pages built again
+  EXPECT_FALSE(doc->Flag(dsPageFieldsStale));
+
+  // A fourth page and more words: the header keeps the stored counts, the main text counts.
+  Caret(*doc, 1, 5);
+  Type(*doc, " four");
+  doc->AppendNewPar(stMain);
+  UpdateAll(*doc, {26, ftNumWords});
+  EXPECT_EQ(Result(*doc, *pagesInHeader), "3");
+  EXPECT_EQ(Result(*doc, *wordsInHeader), "3");
+  EXPECT_EQ(Shown(*doc, 26, "", 0), "4");
+  // The next pass after the pages changed stores the new counts; one with nothing new builds
+  // no pages.
+  doc->SetFlag(dsPageFieldsStale, true);
+  pages_.Paginations.clear();
+  doc->UpdatePageDependentFields();
+  EXPECT_EQ(pages_.Paginations, std::vector<std::int32_t>{0});
+  UpdateAll(*doc, {26, ftNumWords});
+  EXPECT_EQ(Result(*doc, *pagesInHeader), "4");
+  EXPECT_EQ(Result(*doc, *wordsInHeader), "4");
+  doc->SetFlag(dsPageFieldsStale, true);
+  pages_.Paginations.clear();
+  doc->UpdatePageDependentFields();
+  EXPECT_TRUE(pages_.Paginations.empty());
+}
+
+// Draft view lays lines out to the window: page references are evaluated in the print
+// layout, and the draft view comes back scrolled where it was.
+TEST_F(FieldResultsTest, DraftViewUpdatesPageReferencesInThePrintLayout) {
+  TRelayoutWindow window;
+  platform::TScopedService<IDocWindowServices> windowScope(DocWindowServicesSlot, window);
+  auto doc = NewDoc({"one", "two"});
+  doc->SetSelection(1, 0, 1, 3, 2);
+  TInsertBookmarkParams bookmark;
+  bookmark.Name = "there";
+  doc->ExecuteOperation(ocInsertBookmark, &bookmark);
+  doc->ViewMode = vmDraft;
+  doc->DocExtent = TRect{0, 0, 1000, 5000};
+  doc->ScrollOrigin.Y = 300;
+  const std::uint8_t display = doc->StateFlags[dsDisplayEnabled];
+  pages_.PaginatedInView.clear();
+  EXPECT_EQ(Shown(*doc, ftPageRef, "there", 0), "2");
+  EXPECT_EQ(pages_.PaginatedInView, std::vector<std::uint8_t>{vmPrintLayout});
+  EXPECT_EQ(window.InView, (std::vector<std::uint8_t>{vmPrintLayout, vmDraft}));
+  EXPECT_EQ(doc->ViewMode, vmDraft);
+  EXPECT_EQ(doc->ScrollOrigin.Y, 300);
+  EXPECT_EQ(doc->StateFlags[dsDisplayEnabled], display);
+  // Types that need no pages leave the view alone.
+  window.InView.clear();
+  doc->Props.Title = u"t";
+  EXPECT_EQ(Shown(*doc, 15, "", 0), "t");
+  EXPECT_TRUE(window.InView.empty());
+}
+
+// NOTEREF "\f" gives its result the reference mark's format; without it the result keeps its
+// own.
+TEST_F(FieldResultsTest, NoteReferenceWithFormatSwitchTakesTheMarksFormat) {
+  auto doc = NewDoc({"see 1 here"});
+  TCharFormat raised;
+  ClearCharFormat(raised);
+  raised.SuperSub = 1;
+  TFormatFontParams font;
+  TDocRange mark;
+  MakeRange(0, 4, 0, 5, mark);
+  font.Range = &mark;
+  font.Format = raised;
+  doc->ExecuteOperation(ocFormatFont, &font);
+  doc->BeginOperation(nullptr);
+  TOwnedPtr<TField> reference = MakeField(fkNoteReference);
+  reference->AutoNumbered = 1;
+  reference->NumberText = "1";
+  WrapRangeInField(*doc, std::move(reference), mark);
+  TOwnedPtr<TField> name = MakeField(fkBookmark);
+  name->Instruction = "_Ref1";
+  WrapRangeInField(*doc, std::move(name), mark);
+  doc->EndOperation();
+  const auto superAt = [&](const TField& f) {
+    TCharFormat format;
+    doc->Par(0)->GetCharFormatAt(f.Start.Offset, format);
+    return format.SuperSub;
+  };
+  TField* plain = Insert(*doc, ftNoteRef, "_Ref1", 0, 0);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(Result(*doc, *plain), "1");
+  EXPECT_EQ(superAt(*plain), 0);
+  TField* formatted = Insert(*doc, ftNoteRef, "_Ref1 \\f", 0, 0);
+  ASSERT_NE(formatted, nullptr);
+  EXPECT_EQ(Result(*doc, *formatted), "1");
+  EXPECT_EQ(superAt(*formatted), 1);
+  // Once the format is there, an update has nothing to do.
+  const auto history = doc->UndoHistory.size();
+  UpdateAll(*doc, {ftNoteRef});
+  EXPECT_EQ(doc->UndoHistory.size(), history);
+}
+
+// A header laid out for a page finds the style on that page first ("\l": its last), then
+// before the page, then after it; for a page still being built, back from the last one.
+TEST_F(FieldResultsTest, StyleReferencesOfAHeaderSearchTheirPage) {
+  TPageLines lines;
+  platform::TScopedService<ILayoutServices> linesScope(LayoutServicesSlot, lines);
+  auto doc = NewDoc({"A", "b", "C", "D", "e"});
+  if (doc->Styles->IndexOfName("Normal") < 0) doc->Styles->AddNew().Name = "Normal";
+  std::int32_t heading = doc->Styles->IndexOfName("heading 1");
+  if (heading < 0) {
+    doc->Styles->AddNew().Name = "heading 1";
+    heading = doc->Styles->IndexOfName("heading 1");
+  }
+  for (const std::int32_t p : {0, 2, 3}) doc->Par(p)->Format.ParStyle = heading;
+  TField* f = Insert(*doc, ftStyleRef, "\"heading 1\"", 1, 0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Result(*doc, *f).substr(0, 1), "A");  // outside a page: the paragraph before
+  struct TCase {
+    std::int32_t PageNumber;
+    const char* Instruction;
+    const char* Found;
+  };
+  for (const TCase& c : {TCase{3, "STYLEREF \"heading 1\"", "C"},
+                         TCase{2, "STYLEREF \"heading 1\"", "A"},    // page 2 has none: before it
+                         TCase{5, "STYLEREF \"heading 1\" \\l", "D"},  // the last page: back from it
+                         TCase{9, "STYLEREF \"heading 1\"", "D"}}) {  // beyond the last page
+    f->Instruction = c.Instruction;
+    TDocRange range;
+    doc->GetFieldRange(*f, range);
+    doc->SetFlag(dsUpdatingPageFields, true);
+    doc->PageFieldNumber = c.PageNumber;
+    TFieldEvaluator evaluator(*doc);
+    const std::string found = WideToUtf8(evaluator.Evaluate(*f));
+    doc->SetFlag(dsUpdatingPageFields, false);
+    EXPECT_EQ(found, c.Found) << c.PageNumber << " " << c.Instruction;
+  }
+}
+
+// The clip library's previews show the program's user name; an untitled document was saved
+// by nobody yet.
+TEST_F(FieldResultsTest, AuthorAndLastSaverInPreviewsAndUntitledDocuments) {
+  ASSERT_NE(Options(), nullptr);
+  struct TRestore {
+    AnsiString Saved = Options()->General.UsrName;
+    ~TRestore() { Options()->General.UsrName = Saved; }
+  } restore;
+  Options()->General.UsrName = "Uma";
+  auto doc = NewDoc({"x"});
+  doc->Props.Author = u"Ann";
+  doc->SetFlag(dsUntitled, true);
+  EXPECT_EQ(Shown(*doc, 20, ""), "(None)");
+  doc->SetFlag(dsShadeInRendering, true);
+  EXPECT_EQ(Shown(*doc, 17, ""), "Uma");
+  EXPECT_EQ(Shown(*doc, 20, ""), "Uma");
+  doc->SetFlag(dsShadeInRendering, false);
+  EXPECT_EQ(Shown(*doc, 17, ""), "Ann");
 }
 
 }  // namespace

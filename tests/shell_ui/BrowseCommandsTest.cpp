@@ -292,10 +292,17 @@ TEST_F(BrowseCommandsTest, BookmarkMovesSortOrderAndPanel) {
   EXPECT_EQ(At(*marks), "1/5");
   CommandManager().Execute(cmNextBookmark);
   EXPECT_EQ(At(*marks), "3/5");
-  CommandManager().Execute(cmNextBookmark);  // the last one: nothing further
+  CommandManager().Execute(cmNextBookmark);  // past the last one: round to the first
+  EXPECT_EQ(At(*marks), "1/5");
+  CommandManager().Execute(cmPreviousBookmark);  // none ends before it: round to the last
   EXPECT_EQ(At(*marks), "3/5");
   CommandManager().Execute(cmPreviousBookmark);
   EXPECT_EQ(At(*marks), "1/5");
+  // With a selection the next one starts after its end.
+  marks->SetSelection(1, 5, 1, 9, 2);
+  CommandManager().Execute(cmNextBookmark);
+  EXPECT_EQ(At(*marks), "3/5");
+  EXPECT_FALSE(marks->HasSelection());
 
   // Without a panel its commands are disabled; the sort order works without one.
   EXPECT_FALSE(CommandManager().IsEnabled(cmGoToBookmark));
@@ -385,6 +392,19 @@ TEST_F(BrowseCommandsTest, NewBookmarkRunsTheOperationWithUnderscores) {
   EXPECT_EQ(names, std::vector<AnsiString>{"My_Mark"});
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_NE(presenter.Texts[0].find("already exists"), std::string::npos);
+
+  // Without a selection the proposal is the sentence from the caret, made a free name.
+  marks->SetCaret(3, 0, 0, 4);
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* e = qobject_cast<TStrEditForm*>(w); e != nullptr && e->isVisible()) {
+        proposed = WideToAnsi(e->StrEdt->GetText());
+        e->reject();
+      }
+  });
+  CommandManager().Execute(cmNewBookmark);
+  EXPECT_EQ(proposed, "More_words");
+  EXPECT_EQ(names.size(), 1u);
 }
 
 }  // namespace

@@ -34,17 +34,7 @@ namespace {
 
 constexpr const char* NoteText = "Zqxnote marks this";
 
-class SectionNotesEndToEndTest : public shelluitest::MainFormFixture {
- protected:
-  static void SetUpTestSuite() {
-    resources::RegisterProgramResources();
-    RegisterFormats();  // the DOCX writer, as the program has it
-  }
-  TEditingBodiesScope editingBodies;
-  TFieldServicesScope fields;
-  TProgramCommandBodies bodies;
-  platform::TScopedService<ICommandBodies> bodiesScope{CommandBodiesSlot, bodies};
-};
+class SectionNotesEndToEndTest : public shelluitest::ProgramCommandsFixture {};
 
 // The first page (1-based) whose footnote area shows a line.
 std::int32_t OurFootnotePage(TDoc& doc) {

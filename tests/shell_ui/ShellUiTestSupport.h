@@ -22,6 +22,8 @@
 #include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
 #include "document/Editing.h"
+#include "document/Fields.h"
+#include "formats/Formats.h"
 #include "resources/ProgramResources.h"
 #include "shell/HotKeys.h"
 #include "shell/ui/CommandBodies.h"
@@ -180,6 +182,20 @@ class MainFormFixture : public testing::Test {
   TProgramParts parts;
   std::unique_ptr<TMainForm> form;
   std::unique_ptr<TDocDispatcher> dispatcher;
+};
+
+// The main window with the program's resources, file formats (the DOCX writer among them),
+// editing bodies, field services and command bodies.
+class ProgramCommandsFixture : public MainFormFixture {
+ protected:
+  static void SetUpTestSuite() {
+    resources::RegisterProgramResources();
+    RegisterFormats();
+  }
+  TEditingBodiesScope editingBodies;
+  TFieldServicesScope fields;
+  TProgramCommandBodies bodies;
+  platform::TScopedService<ICommandBodies> bodiesScope{CommandBodiesSlot, bodies};
 };
 
 // Saves where it is told, as RTF unless told otherwise, without asking.

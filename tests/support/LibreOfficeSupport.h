@@ -57,9 +57,21 @@ inline std::string WithoutIndents(const std::string& text) {
   return out;
 }
 
+// The text without the lines that begin with the prefix.
+inline std::string WithoutLinesStarting(const std::string& text, const std::string& prefix) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(at, prefix.size(), prefix) != 0) out += text.substr(at, end - at);
+    at = end;
+  }
+  return out;
+}
+
 // For each stem, LibreOffice's text of stem + ".txt" (from the file we read) and of
 // stem + "-ours.txt" (from the one we wrote) are the same. LibreOffice computes the page field of
-// "lo-stories" (and of its damaged copy "damaged-header-fall") anew in one of the formats and
+// "lo-stories" (of its damaged copy "damaged-header-fall", and of "lo-fields") anew in one of the formats and
 // keeps the stored result in the other: there the texts are compared up to it. Lines of the
 // numbered headings sample are compared without their indents.
 inline void ExpectOurTextAsTheirs(const TempDir& dir, const std::vector<std::string>& stems) {
@@ -69,6 +81,11 @@ inline void ExpectOurTextAsTheirs(const TempDir& dir, const std::vector<std::str
     if (stem == "lo-stories" || stem == "damaged-header-fall") {
       theirs = theirs.substr(0, theirs.find("This is page"));
       ours = ours.substr(0, ours.find("This is page"));
+    }
+    // The same in the fields sample, whose lines with page fields begin with "Kqpage".
+    if (stem == "lo-fields") {
+      theirs = WithoutLinesStarting(theirs, "Kqpage");
+      ours = WithoutLinesStarting(ours, "Kqpage");
     }
     // Numbered headings: LibreOffice shows a list its heading styles hold as chapter numbers
     // (no indent before the label) and a list of the paragraphs as a list (indented).
