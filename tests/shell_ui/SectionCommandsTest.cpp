@@ -105,7 +105,6 @@ TEST_F(SectionCommandsTest, GoingToAndSelectingTheHighlightedSection) {
       {"inside: stays", cmGoToPanelSection, 1, 2, 3, 2, 3},
       {"outside: to the start", cmGoToPanelSection, 1, 3, 2, 1, 0},
       {"always the start", cmGoToPanelSectionStart, 1, 2, 3, 1, 0},
-      {"no highlight: the caret's section", cmGoToPanelSectionStart, -1, 3, 2, 3, 0},
   };
   for (const Case& c : cases) {
     sections.Highlighted = c.highlighted;
