@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "dialogs/FormatPalette.h"
 #include "document/Document.h"
 #include "document/Lists.h"
 #include "document/Section.h"
@@ -307,6 +308,14 @@ bool TEditStyleForm::CheckHotKey(THotKeyCode key) {
     if (!AskReassign(keyText, ParamCommandNames[paramList], style_.DisplayName)) return false;
     auto& lines = keys.ComplexCmdHotKeys[paramList];
     lines.erase(lines.begin() + line);
+    return true;
+  }
+  TFormatPalette& palette = FormatPalette();
+  if (const std::int32_t item = palette.ItemOfHotKey(key); item > 0) {
+    const AnsiString owner = FormatPatternText("Format Palette item (%s)", {palette.Item(item).Name});
+    if (!AskReassign(keyText, owner, style_.DisplayName)) return false;
+    palette.Item(item).HotKey = 0;
+    palette.SetModified();
     return true;
   }
   std::int32_t charCode = 0;

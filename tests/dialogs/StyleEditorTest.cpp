@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/FormatPalette.h"
 #include "dialogs/StyleEditor.h"
 #include "document/Lists.h"
 #include "foundation/ui/DlgButtons.h"
@@ -106,6 +107,30 @@ TEST_F(StyleEditor, HotKeyChecks) {
   EXPECT_EQ(copy->HotKey, static_cast<std::int32_t>(commandKey));
   EXPECT_NE(HotKeyManager().FindCommand(commandKey), command);
   HotKeyManager().DeleteOverride(command);
+}
+
+// A key a Format Palette item carries is asked about; Yes takes it from the item.
+TEST_F(StyleEditor, AHotKeyOfAFormatPaletteItemIsReassignedOnYes) {
+  const THotKeyCode key = MakeHotKey(Ctrl | Alt | Shift, 'Q');
+  ASSERT_LE(HotKeyManager().FindCommand(key), 0);
+  struct TPaletteFreed {
+    ~TPaletteFreed() { FreeFormatPalette(); }
+  } freed;
+  TFormatPalette& palette = FormatPalette();
+  ASSERT_GE(palette.Count(), 1);
+  palette.Item(1).HotKey = static_cast<std::int32_t>(key);
+  const std::string question = "The \"Ctrl+Shift+Alt+Q\" hot key is already assigned to the \"Format Palette item (" +
+                               std::string(palette.Item(1).Name) + ")\" command.";
+  for (const int answer : {mrNo, mrYes}) {
+    presenter.Answer = answer;
+    presenter.Texts.clear();
+    auto form = Edit(Grandchild);
+    form->HotKey->SetHotKey(key);
+    EXPECT_EQ(form->CheckAndAccept(), answer == mrYes);
+    EXPECT_EQ(LastMessage().substr(0, question.size()), question);
+    EXPECT_EQ(palette.ItemOfHotKey(key), answer == mrYes ? 0 : 1);
+  }
+  EXPECT_EQ(copy->HotKey, static_cast<std::int32_t>(key));
 }
 
 TEST_F(StyleEditor, DerivedStylesCannotBecomeTheBase) {
