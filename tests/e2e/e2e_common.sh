@@ -79,3 +79,14 @@ fresh_home() {
   export FONTCONFIG_FILE=$e2e_here/../fontconfig/fonts.conf
   unset QV_QUIT_AFTER_START SESSION_MANAGER
 }
+
+# Starts the program on $doc with its output in the log $1 and waits for its main window (its X
+# class is the program's name), whose id goes to wid and whose process to pid; the program is
+# ended when the script ends.
+start_program() {
+  "$quorvell" "$doc" >"$1" 2>&1 &
+  pid=$!
+  trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+  wid=$(timeout $cap xdotool search --sync --onlyvisible --class '^Quorvell$' | head -n 1) ||
+    fail "no Quorvell window appeared within $cap s; $(cat "$1")"
+}

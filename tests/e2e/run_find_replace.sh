@@ -30,12 +30,7 @@ doc=$work/colour.rtf
 } >"$doc"
 cd "$work"
 
-"$quorvell" "$doc" >"$work/quorvell.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-
-wid=$(timeout $cap xdotool search --sync --onlyvisible --class '^Quorvell$' | head -n 1) ||
-  fail "no Quorvell window appeared within $cap s; $(cat "$work/quorvell.log")"
+start_program "$work/quorvell.log"
 xdotool windowsize --sync "$wid" 1000 800 || true
 timeout $cap xdotool windowfocus --sync "$wid" || fail "the Quorvell window did not take the keyboard focus"
 

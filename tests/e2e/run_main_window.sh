@@ -48,11 +48,7 @@ awk -F'\t' -v OFS='\t' '/^K/ { inside = ($2 ~ /\\Internal\\MainWnd$/) }
   inside && /^D/ { if ($2 == "State") $3 = 0; if ($2 == "x") $3 = 100; if ($2 == "y") $3 = 80
                    if ($2 == "cx") $3 = 700; if ($2 == "cy") $3 = 500 } { print }' "$settings" >"$settings.new"
 mv "$settings.new" "$settings"
-"$quorvell" "$doc" >"$work/second.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-wid=$(timeout $cap xdotool search --sync --onlyvisible --class '^Quorvell$' | head -n 1) ||
-  fail "no Quorvell window appeared within $cap s; $(cat "$work/second.log")"
+start_program "$work/second.log"
 geometry=""
 placed() {
   geometry=$(xdotool getwindowgeometry "$wid" | awk '/Position/ { p = $2 } /Geometry/ { g = $2 } END { print p, g }')

@@ -29,14 +29,9 @@ doc=$work/doc.rtf
 cp "$document" "$doc"
 cd "$work"
 
-"$quorvell" "$doc" >"$work/quorvell.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
-
 # The main window (its X class is the program's name); without a window manager it is
 # given its size and the keyboard focus by hand.
-wid=$(timeout $cap xdotool search --sync --onlyvisible --class '^Quorvell$' | head -n 1) ||
-  fail "no Quorvell window appeared within $cap s; $(cat "$work/quorvell.log")"
+start_program "$work/quorvell.log"
 [ -n "$wid" ] || fail "no Quorvell window"
 kill -0 "$pid" 2>/dev/null || fail "Quorvell ended early: $(cat "$work/quorvell.log")"
 xdotool windowsize --sync "$wid" 1000 800 || true
