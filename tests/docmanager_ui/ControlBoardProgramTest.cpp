@@ -1,10 +1,12 @@
 // The side panel in the whole program: View > Control Board opens it beside the document, a
 // style chosen on its Styles page and an item of its Format Palette are applied to a selected
-// paragraph, and one Undo takes each back.
+// paragraph, and one Undo takes each back; its Sections page follows the caret from section to
+// section.
 #include <QTest>
 
 #include "dialogs/FormatPalette.h"
 #include "dialogs/FormatPaletteManager.h"
+#include "dialogs/SectionPanel.h"
 #include "dialogs/StylePanel.h"
 #include "docmanager/ui/ControlBoard.h"
 #include "document/Document.h"
@@ -75,6 +77,41 @@ TEST_F(ControlBoardProgramTest, StyleAndFormatPaletteItemApplyAndUndo) {
     EXPECT_EQ(doc->UndoIndex, undoBefore);
     EXPECT_NE(doc->SelCharFormat.Bold, 1);
     doc->SetModified(false);
+    checked = true;
+    main->close();
+  };
+  EXPECT_EQ(RunProgram(shelluitest::App(), setup), 0);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(ControlBoardProgramTest, TheSectionsPageFollowsTheCaretIntoAnotherSection) {
+  const std::string path = home.Dir().File("sections.rtf");
+  testsupport::WriteFile(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 First section.\\par\\sect\\sectd\\sbkcol "
+                               "Second section.\\par\\sect\\sectd\\sbkcol Third section.\\par}");
+  setup.Arguments = {path};
+  bool checked = false;
+  setup.OnStarted = [&] {
+    TDoc* doc = ShownDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->SectionCount(), 3);
+    TMainForm* main = GetMainForm();
+    QWidget* window = TDocWindows::FormOf(*doc);
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+    Options()->View.ControlBoardTab = 2;
+    CommandManager().Execute(cmControlBoard);
+    ASSERT_TRUE(shelluitest::RunLoopUntil([&] { return board_->Shown() && board_->SectionsPage() != nullptr; }));
+    main->UpdateUI();
+    TSectionPanel* sections = board_->SectionsPage();
+    EXPECT_EQ(sections->SectionList()->count(), 3);
+    EXPECT_EQ(sections->HighlightedSection(), 0);
+    EXPECT_EQ(board_->HighlightedSection(), 0);
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+    main->UpdateUI();
+    EXPECT_EQ(sections->HighlightedSection(), 2);
+    QTest::keyClick(window, Qt::Key_Up);
+    main->UpdateUI();
+    EXPECT_EQ(sections->HighlightedSection(), 1);
     checked = true;
     main->close();
   };
