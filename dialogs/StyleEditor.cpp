@@ -310,13 +310,16 @@ bool TEditStyleForm::CheckHotKey(THotKeyCode key) {
     lines.erase(lines.begin() + line);
     return true;
   }
-  TFormatPalette& palette = FormatPalette();
-  if (const std::int32_t item = palette.ItemOfHotKey(key); item > 0) {
-    const AnsiString owner = FormatPatternText("Format Palette item (%s)", {palette.Item(item).Name});
-    if (!AskReassign(keyText, owner, style_.DisplayName)) return false;
-    palette.Item(item).HotKey = 0;
-    palette.SetModified();
-    return true;
+  // The palette is made on first need, while the program has it (its services registered).
+  if (FormatPaletteServicesSlot.IsRegistered()) {
+    TFormatPalette& palette = FormatPalette();
+    if (const std::int32_t item = palette.ItemOfHotKey(key); item > 0) {
+      const AnsiString owner = FormatPatternText("Format Palette item (%s)", {palette.Item(item).Name});
+      if (!AskReassign(keyText, owner, style_.DisplayName)) return false;
+      palette.Item(item).HotKey = 0;
+      palette.SetModified();
+      return true;
+    }
   }
   std::int32_t charCode = 0;
   AnsiString fontName;

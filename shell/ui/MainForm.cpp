@@ -422,6 +422,9 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
 }
 
 TMainForm::~TMainForm() {
+  // Closing the window as a plain widget hides the MDI area, whose signals must no longer
+  // reach this half-destroyed window.
+  QObject::disconnect(mdi_, nullptr, this, nullptr);
   for (const TMainTimer& t : MainTimers) app_.KillTimer(t.Id);
   app_.SetIdleHandler(nullptr);
   app_.SetTimerHandler(nullptr);

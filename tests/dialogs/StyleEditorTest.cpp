@@ -116,6 +116,8 @@ TEST_F(StyleEditor, AHotKeyOfAFormatPaletteItemIsReassignedOnYes) {
   struct TPaletteFreed {
     ~TPaletteFreed() { FreeFormatPalette(); }
   } freed;
+  TFormatPaletteServices services;
+  platform::TScopedService<IFormatPaletteServices> registered{FormatPaletteServicesSlot, services};
   TFormatPalette& palette = FormatPalette();
   ASSERT_GE(palette.Count(), 1);
   palette.Item(1).HotKey = static_cast<std::int32_t>(key);
