@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogs/FootnoteDialog.h"
 #include "dialogs/PageSettingsDialog.h"
 #include "dialogs/SectPropBox.h"
 #include "docmanager/SectionDescription.h"
+#include "document/ApplyTo.h"
 #include "document/Caret.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -279,6 +281,8 @@ void TSectionPanel::RunLink(std::int32_t code) {
         CommandManager().Execute(cmGoToPanelSection);
         CommandManager().Execute(cmPageNumberingFormat);
         break;
+      case slFootnotes:
+      case slEndnotes: EditNoteOptions(code == slEndnotes ? 2 : 1); break;
       case slMirrorMargins:
       case slSuppressEndnotes:
       case slDifferentFirstPage:
@@ -292,6 +296,28 @@ void TSectionPanel::RunLink(std::int32_t code) {
     }
   }
   Refresh();
+}
+
+// The Footnote & Endnote dialog (options only) on the highlighted section's note options and the
+// document's note-mark formats; on OK the options go to that section, the caret moving to its
+// start first when there is a selection or the caret lies outside it.
+void TSectionPanel::EditNoteOptions(std::uint8_t kind) {
+  TSection* section = Highlighted();
+  if (section == nullptr) return;
+  TNoteSettings settings;
+  settings.Footnotes = section->Footnotes;
+  settings.Endnotes = section->Endnotes;
+  TInsertNote_Options note;
+  note.FootnoteMarkFormat = doc_->FootnoteMarkFormat;
+  note.EndnoteMarkFormat = doc_->EndnoteMarkFormat;
+  note.Kind = kind;
+  std::uint8_t applyTo = atThisSection;
+  if (ExecuteFootnoteDialog(doc_, settings.Footnotes, settings.Endnotes, true, note, applyTo) == fnCancel) return;
+  settings.FootnoteMarkFormat = note.FootnoteMarkFormat;
+  settings.EndnoteMarkFormat = note.EndnoteMarkFormat;
+  if (doc_->HasSelection() || doc_->Caret.Par < section->FirstPar || doc_->Caret.Par > section->LastPar)
+    doc_->SetCaret(section->FirstPar, 0, 0, 0);
+  ApplyToSections(*doc_, atThisSection, nullptr, &settings, nullptr, nullptr, skNotes);
 }
 
 std::unique_ptr<TSidePanelPage> MakeSectionsPage(QWidget* parent) { return std::make_unique<TSectionPanel>(parent); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/FootnoteDialog.h"
 #include "dialogs/SectPropBox.h"
 #include "docfiles/DocLoad.h"
 #include "docmanager/SectionDescription.h"
@@ -18,6 +19,7 @@
 #include "foundation/Options.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/document/EditingTestSupport.h"
+#include "tests/support/ModalDialogs.h"
 
 namespace {
 
@@ -186,6 +188,32 @@ TEST_F(SectionPanelTest, GroupLinksCollapseAndCheckBoxesChangeTheSectionInOneSte
   EXPECT_NE(panel.PropBox()->Text().find("\x01\x02" "38\x03\x08\x01"), std::string::npos);
   doc->Undo(true);
   EXPECT_EQ(doc->Sections[0]->PageSetup.TitlePage, 0);
+}
+
+// The footnote link opens the Footnote & Endnote dialog with OK only; its options go to the
+// highlighted section in one step, the caret moving there from another section.
+TEST_F(SectionPanelTest, TheNoteLinkChangesTheHighlightedSectionsNoteOptions) {
+  auto doc = Rtf("{\\rtf1 one\\sect two\\par}");
+  editingtest::Caret(*doc, 0, 0);
+  Fill(*doc);
+  panel.HighlightSection(1);
+  ASSERT_EQ(panel.HighlightedSection(), 1);
+  testsupport::WhenModalShown<TFootnoteFrm>([](TFootnoteFrm& form) {
+    EXPECT_TRUE(form.FootRadBtn->isChecked());
+    EXPECT_FALSE(form.InsertBtn->isVisible());
+    form.StartAtUpDnEdt->clear();
+    QTest::keyClicks(form.StartAtUpDnEdt, "5");
+    QTest::mouseClick(form.ApplyBtn, Qt::LeftButton);
+  });
+  panel.RunLink(slFootnotes);
+  EXPECT_EQ(doc->Sections[1]->Footnotes.StartAt, 5);
+  EXPECT_EQ(doc->Sections[0]->Footnotes.StartAt, 1);
+  EXPECT_EQ(doc->Caret.Par, doc->Sections[1]->FirstPar);
+  EXPECT_EQ(doc->UndoIndex, 0);
+  // Cancel changes nothing.
+  testsupport::WhenModalShown<TFootnoteFrm>([](TFootnoteFrm& form) { QTest::mouseClick(form.CancelBtn, Qt::LeftButton); });
+  panel.RunLink(slEndnotes);
+  EXPECT_EQ(doc->UndoIndex, 0);
 }
 
 TEST_F(SectionPanelTest, ViewingAHeaderThatNoPageShowsSaysSo) {
