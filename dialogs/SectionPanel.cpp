@@ -19,6 +19,7 @@
 #include "document/Document.h"
 #include "document/HeaderFooterEdit.h"
 #include "document/InsertStream.h"
+#include "document/NoteOperations.h"
 #include "document/PostActions.h"
 #include "document/Section.h"
 #include "foundation/MessageBox.h"
@@ -307,10 +308,7 @@ void TSectionPanel::EditNoteOptions(std::uint8_t kind) {
   TNoteSettings settings;
   settings.Footnotes = section->Footnotes;
   settings.Endnotes = section->Endnotes;
-  TInsertNote_Options note;
-  note.FootnoteMarkFormat = doc_->FootnoteMarkFormat;
-  note.EndnoteMarkFormat = doc_->EndnoteMarkFormat;
-  note.Kind = kind;
+  TInsertNote_Options note = NoteWithDocumentMarks(*doc_, kind);
   std::uint8_t applyTo = atThisSection;
   if (ExecuteFootnoteDialog(doc_, settings.Footnotes, settings.Endnotes, true, note, applyTo) == fnCancel) return;
   settings.FootnoteMarkFormat = note.FootnoteMarkFormat;

@@ -350,3 +350,11 @@ void DeleteOrphanedStories(TDoc& doc, std::uint16_t flags) {
   std::sort(gone.begin(), gone.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [first, last] : gone) DeleteWholeParagraphs(doc, first, last, flags);
 }
+
+TInsertNote_Options NoteWithDocumentMarks(const TDoc& doc, std::uint8_t kind) {
+  TInsertNote_Options note;
+  note.FootnoteMarkFormat = doc.FootnoteMarkFormat;
+  note.EndnoteMarkFormat = doc.EndnoteMarkFormat;
+  note.Kind = kind;
+  return note;
+}

@@ -18,6 +18,8 @@ struct TInsertNote_Options;
 // A note at the selection's start (the selection goes first) or at the caret; the caret ends in
 // the note text just behind its mark and the space after it.
 void InsertNote(TDoc& doc, const TInsertNote_Options& options);
+// A note of the kind (1 footnote, 2 endnote) with the document's note-mark formats.
+TInsertNote_Options NoteWithDocumentMarks(const TDoc& doc, std::uint8_t kind);
 // The note texts of both note stories in the order of their references; nothing while sorting
 // is held back (dsNoteSortSuspended).
 void SortNoteTexts(TDoc& doc);

@@ -9,6 +9,7 @@
 #include "document/Document.h"
 #include "document/FieldInstr.h"
 #include "document/Fields.h"
+#include "document/NoteOperations.h"
 #include "document/Operation.h"
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
@@ -117,14 +118,6 @@ void EditTableOfContents(TDoc& doc, const TCommandManager& manager) {
   doc.ExecuteOperation(ocInsertTableOfContents, &params);
 }
 
-TInsertNote_Options NoteToInsert(const TDoc& doc, std::uint8_t kind) {
-  TInsertNote_Options note;
-  note.FootnoteMarkFormat = doc.FootnoteMarkFormat;
-  note.EndnoteMarkFormat = doc.EndnoteMarkFormat;
-  note.Kind = kind;
-  return note;
-}
-
 // 5050: the footnote dialog on the note settings of the selection's section; the settings it
 // applies and the note it inserts undo as one step.
 void ShowNoteOptions(TDoc& doc) {
@@ -135,7 +128,7 @@ void ShowNoteOptions(TDoc& doc) {
   TNoteSettings settings;
   settings.Footnotes = section != nullptr ? section->Footnotes : DefaultFootnoteOptions();
   settings.Endnotes = section != nullptr ? section->Endnotes : DefaultEndnoteOptions();
-  TInsertNote_Options note = NoteToInsert(doc, o != nullptr ? o->Internal.NoteKind : 1);
+  TInsertNote_Options note = NoteWithDocumentMarks(doc, o != nullptr ? o->Internal.NoteKind : 1);
   std::uint8_t applyTo = atThisSection;
   const int answer = Dialogs().EditNoteOptions(doc, settings.Footnotes, settings.Endnotes, note, applyTo);
   if (answer != ndInsertNote && answer != ndApplySettings) return;
@@ -273,7 +266,7 @@ void InsertNote(TDoc& doc, std::uint8_t kind) {
     if (holding >= 0) GoToReference(doc, notes[static_cast<std::size_t>(holding)]);
     return;
   }
-  const TInsertNote_Options note = NoteToInsert(doc, kind);
+  const TInsertNote_Options note = NoteWithDocumentMarks(doc, kind);
   TInsertNoteParams params;
   params.Options = &note;
   doc.ExecuteOperation(ocInsertNote, &params);

@@ -26,10 +26,6 @@ namespace {
 
 constexpr std::uint8_t UndoDeleteText = 20;
 
-void LeaveHeaderFooterEditing(TDoc& doc, TCommandManager& manager) {
-  if (doc.EditedHeaderFooter != nullptr) manager.Execute(cmHeaderAndFooter);
-}
-
 TSection* SectionAt(TDoc& doc, std::int32_t index) {
   return index >= 0 && index < doc.SectionCount() ? doc.Sections[static_cast<std::size_t>(index)].get() : nullptr;
 }

@@ -20,10 +20,6 @@ TSection* HighlightedSectionOf(TDoc& doc) {
   return index >= 0 && index < doc.SectionCount() ? doc.Sections[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
-void LeaveHeaderFooterEditing(TDoc& doc, TCommandManager& manager) {
-  if (doc.EditedHeaderFooter != nullptr) manager.Execute(cmHeaderAndFooter);
-}
-
 // The caret to the section's first paragraph (kept where it is when it lies inside the
 // section already and keepInside), scrolled into the middle of the view.
 void GoToSection(TDoc& doc, TCommandManager& manager, bool keepInside) {
@@ -55,6 +51,10 @@ void SelectSection(TDoc& doc, TCommandManager& manager) {
 }
 
 }  // namespace
+
+void LeaveHeaderFooterEditing(TDoc& doc, TCommandManager& manager) {
+  if (doc.EditedHeaderFooter != nullptr) manager.Execute(cmHeaderAndFooter);
+}
 
 int PanelHighlightedSection() {
   const int index = SidePanel().HighlightedSection();

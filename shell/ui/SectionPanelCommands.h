@@ -7,6 +7,9 @@
 class TCommandManager;
 class TDoc;
 
+// Header and footer editing ends (the section commands act on the main text).
+void LeaveHeaderFooterEditing(TDoc& doc, TCommandManager& manager);
+
 // The section highlighted in the side panel's Sections page, -1 none.
 int PanelHighlightedSection();
 
