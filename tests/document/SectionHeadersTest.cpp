@@ -10,8 +10,11 @@
 #include "document/Fields.h"
 #include "document/Operation.h"
 #include "document/Paragraph.h"
+#include "document/Pictures.h"
 #include "document/PostActions.h"
+#include "document/SectionHeaders.h"
 #include "document/SectionOperations.h"
+#include "foundation/PNG.h"
 #include "tests/document/EditingTestSupport.h"
 
 namespace {
@@ -130,6 +133,100 @@ TEST_F(SameAsPrevious, NothingForTheFirstSectionOrOutsideEditing) {
   doc->ExecuteOperation(ocSameAsPrevious, nullptr);
   EXPECT_FALSE(doc->CanUndo());
   EXPECT_EQ(doc->Sections[0]->HeaderFooters[hfHeader], header);
+}
+
+// The copy takes the bookmarks and pictures along: each bookmark under a name of its own, each
+// picture as a picture of its own; a bookmark that only starts in the header is left out. Undo
+// takes the copy's bookmarks away again.
+TEST_F(SameAsPrevious, TheCopyHasItsOwnBookmarksAndPictures) {
+  auto doc = DocWithSections({{"one"}, {"two"}});
+  TField* header = testsupport::AddTestField(*doc, fkHeaderFooter);
+  TField* logo = testsupport::AddTestField(*doc, fkBookmark, 0, "Logo");
+  TField* taken = testsupport::AddTestField(*doc, fkBookmark, 0, "Logo_1");
+  TField* open = testsupport::AddTestField(*doc, fkBookmark, 0, "Open");
+  TBitmap pixels(2, 2, 24);
+  pixels.SetPixelColor(1, 0, 0x0000FF);
+  const std::int32_t picture = AddDocObject(*doc, NewPngPicture(doc.get(), TPNGImage(pixels).SaveToMemory()));
+  const std::int32_t h = doc->FieldHandles.HandleOf(header), b = doc->FieldHandles.HandleOf(logo),
+                     t = doc->FieldHandles.HandleOf(taken), o = doc->FieldHandles.HandleOf(open);
+  TField* footer = testsupport::AddTestField(*doc, fkHeaderFooter);
+  const std::int32_t f = doc->FieldHandles.HandleOf(footer);
+  doc->Par(0)->SetContent(ContentBuilder().Tag(tcExtentStart, t).Text("one").Tag(tcExtentEnd, t).ParEnd().bytes);
+  doc->AppendNewPar(stHeadersFooters)
+      ->SetContent(ContentBuilder().Tag(tcExtentStart, h).Tag(tcExtentStart, o).Tag(tcExtentStart, b).Text("Head")
+                       .Tag(tcPicture, picture).Tag(tcExtentEnd, b).ParEnd().Tag(tcExtentEnd, h).bytes);
+  doc->AppendNewPar(stHeadersFooters)
+      ->SetContent(ContentBuilder().Tag(tcExtentStart, f).Text("Foot").Tag(tcExtentEnd, o).ParEnd().Tag(tcExtentEnd, f)
+                       .bytes);
+  doc->SetFlag(dsFieldPositionsStale, true);
+  doc->UpdateFieldPositions();
+  doc->Sections[0]->HeaderFooters[hfHeader] = header;
+  doc->Sections[0]->HeaderFooters[hfFooter] = footer;
+  doc->EditedHeaderFooter = header;
+  doc->EditedPage = 1;
+  doc->Caret = TDocPosition{doc->StoryStart(stHeadersFooters), 0, 0, 0};
+
+  doc->ExecuteOperation(ocSameAsPrevious, nullptr);
+  ASSERT_NE(doc->Sections[1]->HeaderFooters[hfHeader], nullptr);
+  EXPECT_EQ(StoryText(*doc, stHeadersFooters), (std::vector<std::string>{"[<Open<LogoHead>]", "[Foot>]", "[<Logo_2Head>]"}));
+  const TPar& copy = *doc->Par(doc->StoryEnd(stHeadersFooters));
+  std::int32_t copiedPicture = 0;
+  for (TContentCursor c(copy.Content); !c.AtEnd(); c.Next())
+    if (c.IsTag() && c.Code() == tcPicture) copiedPicture = c.Value();
+  ASSERT_NE(copiedPicture, 0);
+  EXPECT_NE(copiedPicture, picture);
+  TDocObject* object = doc->ObjectHandles.Resolve(copiedPicture);
+  ASSERT_NE(object, nullptr);
+  EXPECT_TRUE(SamePackedPicture(object, doc->ObjectHandles.Resolve(picture)));
+  EXPECT_TRUE(doc->BookmarkExists("Logo_2", nullptr));
+
+  doc->Undo(true);
+  EXPECT_FALSE(doc->BookmarkExists("Logo_2", nullptr));
+  EXPECT_EQ(StoryText(*doc, stHeadersFooters), (std::vector<std::string>{"[<Open<LogoHead>]", "[Foot>]"}));
+  doc->Redo();
+  EXPECT_TRUE(doc->BookmarkExists("Logo_2", nullptr));
+}
+
+// The Sections page's Create, create own and Delete: the first new container of a document
+// brings the first section's other five, empty; create own copies the nearest earlier
+// section's container; each is one "format sections" step, and undo takes all of it back.
+TEST_F(SameAsPrevious, SectionsGetAndLoseContainersOfTheirOwn) {
+  auto doc = DocWithSections({{"one"}, {"two"}});
+  const auto before = Snapshot(*doc);
+  TSection& first = *doc->Sections[0];
+  TSection& second = *doc->Sections[1];
+  EXPECT_EQ(PreviousHeaderFooter(*doc, second, hfFooter), nullptr);
+  EXPECT_EQ(CreateSectionHeaderFooter(*doc, second, hfFooter, true), nullptr);  // nothing to copy
+  EXPECT_FALSE(doc->CanUndo());
+
+  TField* header = CreateSectionHeaderFooter(*doc, second, hfHeader, false);
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(second.HeaderFooters[hfHeader], header);
+  for (int slot = 0; slot < HeaderFooterSlots; ++slot) EXPECT_NE(first.HeaderFooters[static_cast<std::size_t>(slot)], nullptr) << slot;
+  EXPECT_EQ(StoryText(*doc, stHeadersFooters).size(), 7u);
+  ASSERT_EQ(doc->UndoIndex, 0);
+  EXPECT_EQ(std::string(UndoNameText(doc->HistoryOperation(0)->UndoName)), "format sections");
+  EXPECT_EQ(CreateSectionHeaderFooter(*doc, second, hfHeader, false), nullptr);  // taken
+
+  // The first section's footer gets text (unrecorded); the second section's own footer copies it.
+  TDocRange range;
+  doc->GetFieldRange(*first.HeaderFooters[hfFooter], range);
+  TMemory text;
+  text.AppendBlock("Foot", 4);
+  doc->InsertText(text, TDocPosition{range.Start.Par, 0, 0, 0}, 0);
+  TField* footer = CreateSectionHeaderFooter(*doc, second, hfFooter, true);
+  ASSERT_NE(footer, nullptr);
+  EXPECT_EQ(StoryText(*doc, stHeadersFooters).back(), "[Foot]");
+  EXPECT_EQ(doc->UndoIndex, 1);
+
+  EXPECT_TRUE(DeleteSectionHeaderFooter(*doc, second, hfHeader));
+  EXPECT_EQ(second.HeaderFooters[hfHeader], nullptr);
+  EXPECT_FALSE(DeleteSectionHeaderFooter(*doc, second, hfHeader));
+  EXPECT_EQ(doc->UndoIndex, 2);
+  EXPECT_EQ(StoryText(*doc, stHeadersFooters).size(), 7u);
+
+  while (doc->CanUndo()) doc->Undo(true);
+  EXPECT_EQ(Snapshot(*doc), before);
 }
 
 }  // namespace
