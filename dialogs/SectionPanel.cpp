@@ -21,6 +21,7 @@
 #include "document/InsertStream.h"
 #include "document/NoteOperations.h"
 #include "document/PostActions.h"
+#include "document/SectionHeaders.h"
 #include "document/Section.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
@@ -59,6 +60,19 @@ constexpr const char* UnusedContainerMessage =
     "Currently, none of the document pages use this %s. Accordingly, it cannot be viewed or edited in the document "
     "window.\r\rTo view or edit this %s in the document window, please create the appropriate pages for Section "
     "%d, and try again. You might also need to adjust the settings at the bottom of the \"Section properties\" box.";
+
+constexpr const char* FirstPageFirstMessage =
+    "You need to activate \"Different header and footer on the first page of Section %d\" before a First Page %s "
+    "can be created.\r\rWould you like Quorvell to activate this option for you?";
+constexpr const char* OddEvenFirstMessage =
+    "You need to activate \"All the document sections have different headers/footers on odd and even pages\" before "
+    "specific headers or footers can be created for odd or even pages.\r\rWould you like Quorvell to activate this "
+    "option for you?";
+constexpr const char* NoPageForContainerMessage =
+    "This %s cannot be created because currently no page of the required type belongs to Section %d.\rPlease "
+    "create the required page type for Section %d, and try again.";
+
+bool IsFooterSlot(int slot) { return slot == hfEvenFooter || slot == hfFooter || slot == hfFirstFooter; }
 
 // The first page of the completed pagination that shows the container; -1 when none.
 std::int32_t FirstPageShowing(TDoc& doc, const TField& container) {
@@ -238,18 +252,65 @@ void TSectionPanel::ShowBreakMenu(bool before) {
 void TSectionPanel::ViewHeaderFooter(int slot) {
   TSection* section = Highlighted();
   TField* container = section != nullptr ? section->HeaderFooters[static_cast<std::size_t>(slot)] : nullptr;
-  if (container == nullptr || doc_->EditedHeaderFooter == container) return;
+  if (container == nullptr) return;
   TDoc& doc = *doc_;
+  if (doc.EditedHeaderFooter == container) {
+    // Already edited: brought into view.
+    CaretServices().ScrollCaretIntoView(doc, 1);
+    return;
+  }
   if (doc.EditedHeaderFooter != nullptr) CommandManager().Execute(cmHeaderAndFooter);
   const std::int32_t page = FirstPageShowing(doc, *container);
   if (page >= 0) {
     EditHeaderFooterOfPage(doc, container, page);
   } else {
-    const char* what = slot == hfEvenFooter || slot == hfFooter || slot == hfFirstFooter ? "footer" : "header";
+    const char* what = IsFooterSlot(slot) ? "footer" : "header";
     ShowMessageBox(FormatPatternText(UnusedContainerMessage, {what, what, std::to_string(section->SectionIndex + 1)}),
                    mkInformation, mbsOK);
   }
   doc.PanelSection = section;
+}
+
+void TSectionPanel::RunHeaderFooterLink(int slot, int action) {
+  if (action == hlViewEdit) {
+    ViewHeaderFooter(slot);
+    return;
+  }
+  TSection* section = Highlighted();
+  if (section == nullptr) return;
+  TDoc& doc = *doc_;
+  if (doc.ViewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
+  const std::string number = std::to_string(section->SectionIndex + 1);
+  const char* what = IsFooterSlot(slot) ? "footer" : "header";
+  if (action == hlDelete) {
+    if (doc.EditedHeaderFooter != nullptr) CommandManager().Execute(cmHeaderAndFooter);
+    DeleteSectionHeaderFooter(doc, *section, slot);
+    doc.PanelSection = section;
+    return;
+  }
+  if (action == hlCreate) {
+    if ((slot == hfFirstHeader || slot == hfFirstFooter) && section->PageSetup.TitlePage == 0) {
+      if (ShowMessageBox(FormatPatternText(FirstPageFirstMessage, {number, what}), mkConfirmation, mbsYesNo) != mrYes)
+        return;
+      ToggleSetupFlag(slDifferentFirstPage);
+    } else if ((slot == hfEvenHeader || slot == hfEvenFooter) && section->PageSetup.FacingPages == 0) {
+      if (ShowMessageBox(OddEvenFirstMessage, mkConfirmation, mbsYesNo) != mrYes) return;
+      ToggleSetupFlag(slDifferentOddEven);
+    }
+  }
+  if (doc.EditedHeaderFooter != nullptr) CommandManager().Execute(cmHeaderAndFooter);
+  TField* made = CreateSectionHeaderFooter(doc, *section, slot, action == hlCreateOwn);
+  doc.PanelSection = section;
+  if (made == nullptr) return;
+  const std::int32_t page = FirstPageShowing(doc, *made);
+  if (page >= 0) {
+    EditHeaderFooterOfPage(doc, made, page);
+  } else if (action == hlCreate) {
+    // A container no page shows would only be found again in the properties box.
+    doc.Undo(true);
+    doc.ClearRedoHistory();
+    ShowMessageBox(FormatPatternText(NoPageForContainerMessage, {what, number, number}), mkInformation, mbsOK);
+  }
 }
 
 void TSectionPanel::RunLink(std::int32_t code) {
@@ -289,8 +350,8 @@ void TSectionPanel::RunLink(std::int32_t code) {
       case slDifferentFirstPage:
       case slDifferentOddEven: ToggleSetupFlag(code); break;
       default:
-        if (code >= slHeaderFooter && code < slDifferentFirstPage && (code - slHeaderFooter) % 4 == hlViewEdit) {
-          ViewHeaderFooter((code - slHeaderFooter) / 4);
+        if (code >= slHeaderFooter && code < slDifferentFirstPage) {
+          RunHeaderFooterLink((code - slHeaderFooter) / 4, (code - slHeaderFooter) % 4);
           break;
         }
         return;

@@ -46,6 +46,9 @@ class TSectionPanel : public TDocumentPanelPage {
   void ShowBreakMenu(bool before);
   // Edits the container of the slot in place on the first page that shows it.
   void ViewHeaderFooter(int slot);
+  // Create, View / Edit, create own and Delete of a header/footer slot of the highlighted
+  // section; a created container is edited in place on the first page that shows it.
+  void RunHeaderFooterLink(int slot, int action);
   // The note options of the highlighted section in the Footnote & Endnote dialog (kind 1
   // footnotes, 2 endnotes shown first).
   void EditNoteOptions(std::uint8_t kind);

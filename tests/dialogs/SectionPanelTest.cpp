@@ -239,4 +239,61 @@ TEST_F(SectionPanelTest, ThePageLooksAsReviewed) {
   testsupport::ExpectLooksLike(panel.grab().toImage(), QStringLiteral(QV_TEST_DATA_DIR "/ui/sections-page.png"));
 }
 
+// Create own copies the header the section shows, Delete takes it away again, one step each.
+TEST_F(SectionPanelTest, HeaderLinksCreateOwnAndDeleteInOneStepEach) {
+  auto doc = Rtf("{\\rtf1 {\\header Head\\par}one\\sect two\\par}");
+  editingtest::Caret(*doc, 0, 0);
+  Fill(*doc);
+  panel.HighlightSection(1);
+  ASSERT_EQ(doc->Sections[1]->HeaderFooters[hfHeader], nullptr);
+  const std::string own = "Create own Odd Page header for Section 2";
+  EXPECT_NE(panel.PropBox()->Text().find(own), std::string::npos);
+  panel.RunLink(slHeaderFooter + 4 * hfHeader + hlCreateOwn);
+  TField* header = doc->Sections[1]->HeaderFooters[hfHeader];
+  ASSERT_NE(header, nullptr);
+  EXPECT_NE(header, doc->Sections[0]->HeaderFooters[hfHeader]);
+  TDocRange range;
+  doc->GetFieldRange(*header, range);
+  AnsiString text;
+  doc->GetParagraphRangeText(range, text);
+  EXPECT_NE(text.find("Head"), std::string::npos);
+  EXPECT_EQ(doc->UndoIndex, 0);
+  EXPECT_EQ(panel.HighlightedSection(), 1);
+  EXPECT_EQ(panel.PropBox()->Text().find(own), std::string::npos);
+
+  panel.RunLink(slHeaderFooter + 4 * hfHeader + hlDelete);
+  EXPECT_EQ(doc->Sections[1]->HeaderFooters[hfHeader], nullptr);
+  EXPECT_EQ(doc->UndoIndex, 1);
+  EXPECT_NE(panel.PropBox()->Text().find(own), std::string::npos);
+  doc->Undo(true);
+  EXPECT_EQ(doc->Sections[1]->HeaderFooters[hfHeader], header);
+}
+
+// Creating a first-page header asks to turn on the different first page: No changes nothing;
+// Yes turns it on, and a header no page can show is taken back with the page's message.
+TEST_F(SectionPanelTest, CreatingAFirstPageHeaderAsksForTheOptionFirst) {
+  auto doc = Rtf("{\\rtf1 one\\sect two\\par}");
+  editingtest::Caret(*doc, 0, 0);
+  Fill(*doc);
+  panel.HighlightSection(1);
+  presenter.Answer = mrNo;
+  panel.RunLink(slHeaderFooter + 4 * hfFirstHeader + hlCreate);
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_EQ(presenter.Texts[0].rfind("You need to activate \"Different header and footer on the first page of "
+                                     "Section 2\" before a First Page header can be created.", 0),
+            0u);
+  EXPECT_FALSE(doc->CanUndo());
+  EXPECT_EQ(doc->Sections[1]->PageSetup.TitlePage, 0);
+
+  presenter.Answer = mrYes;
+  panel.RunLink(slHeaderFooter + 4 * hfFirstHeader + hlCreate);
+  EXPECT_EQ(doc->Sections[1]->PageSetup.TitlePage, 1);
+  EXPECT_EQ(doc->Sections[1]->HeaderFooters[hfFirstHeader], nullptr);
+  EXPECT_EQ(doc->UndoIndex, 0);  // the option stays, the header went again
+  EXPECT_FALSE(doc->CanRedo());
+  ASSERT_EQ(presenter.Texts.size(), 3u);
+  EXPECT_EQ(presenter.Texts[2], "This header cannot be created because currently no page of the required type belongs "
+                                "to Section 2.\rPlease create the required page type for Section 2, and try again.");
+}
+
 }  // namespace
