@@ -105,6 +105,7 @@ struct TStoredFieldCounts {
   std::int32_t WordCount = 0;
   std::int32_t CharCount = 0;               // without blanks
   std::vector<std::int32_t> SectionPages;  // by section index
+  WideString PropertyTexts;                // the properties fields show, one after another
 };
 
 class TDoc {

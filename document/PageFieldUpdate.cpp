@@ -33,6 +33,17 @@ THeaderFooterNeeds HeaderFooterNeeds(TDoc& doc) {
   return needs;
 }
 
+// The document properties that fields show, each ended by a zero character.
+WideString PropertyTexts(const TDocProps& props) {
+  WideString text;
+  for (const WideString* p : {&props.Title, &props.Subject, &props.Author, &props.Operator, &props.Keywords,
+                              &props.Comments}) {
+    text += *p;
+    text.push_back(u'\0');
+  }
+  return text;
+}
+
 }  // namespace
 
 void TDoc::UpdatePageDependentFields() {
@@ -49,6 +60,7 @@ void TDoc::UpdatePageDependentFields() {
       counts.Words = true;
     }
     counts.Pages = pages.PageCount(*this);
+    counts.PropertyTexts = PropertyTexts(Props);
     for (const auto& section : Sections) {
       const auto index = static_cast<std::size_t>(std::max(section->SectionIndex, 0));
       if (counts.SectionPages.size() <= index) counts.SectionPages.resize(index + 1, 0);
@@ -57,7 +69,7 @@ void TDoc::UpdatePageDependentFields() {
     const TStoredFieldCounts& old = StoredFieldCounts;
     const bool changed = !old.Stored || old.Words != counts.Words || old.Pages != counts.Pages ||
                          old.WordCount != counts.WordCount || old.CharCount != counts.CharCount ||
-                         old.SectionPages != counts.SectionPages;
+                         old.SectionPages != counts.SectionPages || old.PropertyTexts != counts.PropertyTexts;
     StoredFieldCounts = std::move(counts);
     if (changed) {
       // The headers and footers of the pages in view show the new counts; the pages after

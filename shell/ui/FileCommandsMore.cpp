@@ -52,9 +52,11 @@ void ViewBackups() {
   platform::DesktopServices().OpenLocalFile(folder);
 }
 
-// 240: accepted properties make the document changed, so that a save writes them.
+// 240: accepted properties make the document changed, so that a save writes them; the
+// headers and footers that show them are laid out again at the next idle moment.
 void EditProperties(TDoc& doc) {
   if (!FileServicesSlot.Get().EditDocProperties(doc)) return;
+  doc.SetFlag(dsPageFieldsStale, true);
   doc.SavedMarker = NotSet;
   doc.SetModified(true);
 }

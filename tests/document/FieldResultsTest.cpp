@@ -297,6 +297,28 @@ TEST_F(FieldResultsTest, HeadersShowTheCountsStoredAfterPagination) {
   EXPECT_TRUE(pages_.Paginations.empty());
 }
 
+// A header showing the title is laid out again after the title changed, not before.
+TEST_F(FieldResultsTest, HeadersShowingPropertiesAreBuiltAgainWhenTheyChange) {
+  auto doc = NewDoc({"one"});
+  doc->Props.Title = u"Old";
+  TPar* header = doc->AppendNewPar(stHeadersFooters);
+  testsupport::ContentBuilder b;
+  b.Text("x").ParEnd();
+  header->SetContent(b.bytes);
+  ASSERT_NE(Insert(*doc, 15, "", header->Index(), 0), nullptr);  // TITLE
+  doc->SetFlag(dsPagesComplete, true);
+  doc->SetFlag(dsPageFieldsStale, true);
+  doc->UpdatePageDependentFields();
+  doc->SetFlag(dsPageFieldsStale, true);
+  pages_.Paginations.clear();
+  doc->UpdatePageDependentFields();
+  EXPECT_TRUE(pages_.Paginations.empty());
+  doc->Props.Title = u"New";
+  doc->SetFlag(dsPageFieldsStale, true);
+  doc->UpdatePageDependentFields();
+  EXPECT_EQ(pages_.Paginations, std::vector<std::int32_t>{0});
+}
+
 // Draft view lays lines out to the window: page references are evaluated in the print
 // layout, and the draft view comes back scrolled where it was.
 TEST_F(FieldResultsTest, DraftViewUpdatesPageReferencesInThePrintLayout) {

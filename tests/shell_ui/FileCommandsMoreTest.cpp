@@ -156,16 +156,20 @@ TEST_F(FileCommandsMoreTest, CancelledTemplateChoiceCreatesNothingAndEndsThePass
   EXPECT_TRUE(dispatcher->EncryptionPasswordCash.Password.empty());
 }
 
+// Accepted properties also leave the fields that show them to be refreshed at idle.
 TEST_F(FileCommandsMoreTest, AcceptedPropertiesMakeTheDocumentNeedSaving) {
   ASSERT_NE(doc, nullptr);
   TFileServicesStandIn files;
   platform::TScopedService<IFileServices> scope(FileServicesSlot, files);
   ASSERT_FALSE(doc->NeedsSaving());
+  doc->SetFlag(dsPageFieldsStale, false);
   CommandManager().Execute(cmDocumentProperties);
   EXPECT_FALSE(doc->NeedsSaving());  // cancelled
+  EXPECT_FALSE(doc->Flag(dsPageFieldsStale));
   files.acceptProperties = true;
   CommandManager().Execute(cmDocumentProperties);
   EXPECT_TRUE(doc->NeedsSaving());
+  EXPECT_TRUE(doc->Flag(dsPageFieldsStale));
 }
 
 TEST_F(FileCommandsMoreTest, PageSettingsAndOrientationChangeTheCaretsSetup) {
