@@ -1,14 +1,20 @@
 #include "dialogs/FootnoteDialog.h"
 
+#include <QEvent>
 #include <QLabel>
+
+#include <functional>
+#include <utility>
 
 #include "dialogs/FieldDialog.h"
 #include "dialogs/FontDialog.h"
+#include "dialogs/FontPreview.h"
 #include "dialogs/FootnoteConvertDialog.h"
 #include "document/ApplyTo.h"
 #include "document/Lists.h"
 #include "foundation/NumberText.h"
 #include "foundation/Options.h"
+#include "foundation/Unicode.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Locale.h"
 
@@ -42,6 +48,24 @@ void SelectData(QComboBox* box, int value) {
   const int i = box->findData(value);
   box->setCurrentIndex(i >= 0 ? i : 0);
 }
+
+// Runs an action on a double click of the watched control.
+class TDoubleClickFilter : public QObject {
+ public:
+  TDoubleClickFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      action_();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> action_;
+};
 
 bool HasNotes(TDoc& doc) { return doc.StoryCounts[stFootnotes] > 0 || doc.StoryCounts[stEndnotes] > 0; }
 
@@ -172,8 +196,18 @@ TFootnoteFrm::TFootnoteFrm(QWidget* parent, TDoc* doc, const TNoteOptions& footn
   connect(SymbBtn, &QPushButton::clicked, this, [this] { TakeSymbol(); });
   connect(FntBtn, &QPushButton::clicked, this, [this] {
     TCharFormat& format = Kind == 1 ? Insert.FootnoteMarkFormat : Insert.EndnoteMarkFormat;
+    // The preview shows the mark as it will stand: the custom text, else the first number.
+    const WideString custom = CustomMarkEdtW->isVisible() && !CustomMarkIsSymbol ? CustomMarkEdtW->GetText() : WideString();
+    SetFontPreviewSample(!custom.empty() ? WideToAnsi(custom) : QToAnsi(StartAtUpDnEdt->text()));
     RunFontDialog(this, format, fdoUndefinedMode, 14000);
+    SetFontPreviewSample(AnsiString());
   });
+  // A double click on the kind inserts the note at once.
+  for (QRadioButton* kind : {FootRadBtn, EndRadBtn})
+    kind->installEventFilter(new TDoubleClickFilter(kind, [this, kind] {
+      kind->setChecked(true);
+      if (!optionsOnly_ && InsertBtn->isEnabled()) Finish(fnInsert);
+    }));
   connect(InsertBtn, &QPushButton::clicked, this, [this] { Finish(fnInsert); });
   connect(ApplyBtn, &QPushButton::clicked, this, [this] { Finish(fnApply); });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });

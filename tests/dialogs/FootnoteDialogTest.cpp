@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/FontDialog.h"
+#include "dialogs/FontPreview.h"
 #include "dialogs/FootnoteDialog.h"
 #include "document/ApplyTo.h"
 #include "foundation/Options.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/document/EditingTestSupport.h"
+#include "tests/support/ModalDialogs.h"
 
 namespace {
 
@@ -126,6 +129,46 @@ TEST_F(FootnoteDialogTest, TheOptionsOnlyFormNeverTouchesTheCustomMark) {
   EXPECT_EQ(form.Footnotes.StartAt, 5);
   EXPECT_EQ(form.Insert.CustomMark, u"$");
   EXPECT_EQ(form.ApplyTo, 255);
+}
+
+// The Font dialog of the marks previews the mark: the start number in its style, or the typed
+// custom mark; the sample goes afterwards.
+TEST_F(FootnoteDialogTest, TheMarkFontPreviewShowsTheMark) {
+  end.NumberFormat = nnLowerRoman;
+  end.StartAt = 4;
+  insert.Kind = 2;
+  TFootnoteFrm form(nullptr, doc.get(), foot, end, false, insert);
+  form.show();
+  AnsiString sample;
+  auto cancel = [&](TFontFormatForm& font) {
+    sample = FontPreviewSample();
+    font.reject();
+  };
+  testsupport::WhenModalShown<TFontFormatForm>(cancel);
+  QTest::mouseClick(form.FntBtn, Qt::LeftButton);
+  EXPECT_EQ(sample, "iv");
+  EXPECT_TRUE(FontPreviewSample().empty());
+  QTest::keyClicks(form.CustomMarkEdtW, "**");
+  testsupport::WhenModalShown<TFontFormatForm>(cancel);
+  QTest::mouseClick(form.FntBtn, Qt::LeftButton);
+  EXPECT_EQ(sample, "**");
+}
+
+// A double click on a kind chooses it and inserts; in the options-only form it only chooses.
+TEST_F(FootnoteDialogTest, ADoubleClickOnTheKindInserts) {
+  TFootnoteFrm form(nullptr, doc.get(), foot, end, false, insert);
+  form.show();
+  QTest::mouseDClick(form.EndRadBtn, Qt::LeftButton);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.Result, fnInsert);
+  EXPECT_EQ(form.Insert.Kind, 2);
+
+  TFootnoteFrm options(nullptr, doc.get(), foot, end, true, insert);
+  options.show();
+  QTest::mouseDClick(options.EndRadBtn, Qt::LeftButton);
+  EXPECT_TRUE(options.isVisible());
+  EXPECT_EQ(options.Kind, 2);
+  EXPECT_EQ(options.Result, fnCancel);
 }
 
 }  // namespace
