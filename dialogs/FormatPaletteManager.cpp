@@ -8,6 +8,7 @@
 
 #include "dialogs/FontDialog.h"
 #include "dialogs/FormatPalette.h"
+#include "dialogs/HotKeyDialog.h"
 #include "dialogs/ParagraphDialog.h"
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
@@ -15,6 +16,7 @@
 #include "foundation/FormatDescription.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/StrUtils.h"
 #include "foundation/Styles.h"
 #include "foundation/ui/QtText.h"
 #include "resources/CommandIds.h"
@@ -195,7 +197,7 @@ void TFormatPalManager::Changed() {
 }
 
 bool TFormatPalManager::IsPageCommand(TCommandId command) {
-  return command == cmAddNewFormat || (command >= cmFmtpaleditFont && command <= cmFmtpaleditName) ||
+  return command == cmAddNewFormat || (command >= cmFmtpaleditFont && command <= cmFmtpaleditHotKey) ||
          command == cmDeleteFormatHighlightedAbove || command == cmRestoreDefaultFormatPalette || command == 15830;
 }
 
@@ -204,7 +206,8 @@ bool TFormatPalManager::RunCommand(TCommandId command) {
     case cmAddNewFormat: AddFormat(nullptr); return true;
     case cmFmtpaleditFont:
     case cmFmtpaleditParagraph:
-    case cmFmtpaleditName: EditFormat(command); return true;
+    case cmFmtpaleditName:
+    case cmFmtpaleditHotKey: EditFormat(command); return true;
     case cmDeleteFormatHighlightedAbove: DeleteFormat(); return true;
     case cmRestoreDefaultFormatPalette: RestoreDefault(); return true;
     case 15830:
@@ -237,6 +240,14 @@ void TFormatPalManager::EditFormat(TCommandId command) {
     TPageSetup setup;
     palette.Doc().GetCaretPageSetup(setup);
     if ((changed = RunParagraphDialog(this, format, setup, 1, 10100))) style.ParFormat = format;
+  } else if (command == cmFmtpaleditHotKey) {
+    // Single keys only: a two-stroke key would wait for its second stroke in the document.
+    THotKeyCode key = static_cast<THotKeyCode>(style.HotKey);
+    const AnsiString title = FormatPatternText("Format Palette item (%s)", {style.Name});
+    if (ShowHotKeyDialog(this, key, title, false) && static_cast<std::int32_t>(key) != style.HotKey) {
+      style.HotKey = static_cast<std::int32_t>(key);
+      changed = true;
+    }
   } else {
     bool ok = false;
     const QString name = QInputDialog::getText(this, QStringLiteral("Format Name"), QString(), QLineEdit::Normal,

@@ -325,6 +325,13 @@ bool TControlBoard::RunPageCommand(TCommandId command) {
   return false;
 }
 
+void TControlBoard::AddPaletteFormat(const TCharFormat& format) {
+  if (TFormatPalManager* palette = FormatPalettePage())
+    palette->AddFormat(&format);
+  else
+    FormatPalette().AddFormat(&format);
+}
+
 TSectionPanel* TControlBoard::SectionsPage() const { return dynamic_cast<TSectionPanel*>(contents_[2]); }
 TListManager* TControlBoard::ListsPage() const { return dynamic_cast<TListManager*>(contents_[4]); }
 

@@ -60,6 +60,7 @@ class TControlBoard : public ISidePanel, public IPanelServices {
   bool RunPageCommand(TCommandId command) override;
   int HighlightedSection() override;
   int HighlightedListPlace() override;
+  void AddPaletteFormat(const TCharFormat& format) override;
 
   // ---- IPanelServices (the pages' answers to the enable tests)
   bool StyleHighlighted() override;

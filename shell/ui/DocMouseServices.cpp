@@ -6,6 +6,7 @@
 #include "shell/CommandServices.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/ProgramParts.h"
 #include "view/ui/DocForm.h"
 
 TDocMouseServices::TDocMouseServices(TMainForm& main, TCommandManager& commands)
@@ -35,3 +36,7 @@ void TDocMouseServices::ZoomStep(TDoc& doc, bool zoomIn, const TZoomAnchor& anch
 void TDocMouseServices::HideDocPopups() { MainWindowServices().HideDocPopups(); }
 
 void TDocMouseServices::StampUserAction() { MainWindowServices().StampUserAction(); }
+
+void TDocMouseServices::AddPaletteFormat(TDoc& /*doc*/, const TCharFormat& format) {
+  SidePanel().AddPaletteFormat(format);
+}

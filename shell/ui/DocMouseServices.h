@@ -21,6 +21,7 @@ class TDocMouseServices : public IDocMouseServices {
   void ZoomStep(TDoc& doc, bool zoomIn, const TZoomAnchor& anchor, std::int32_t step) override;
   void HideDocPopups() override;
   void StampUserAction() override;
+  void AddPaletteFormat(TDoc& doc, const TCharFormat& format) override;
 
  private:
   TMainForm& main_;

@@ -248,6 +248,11 @@ class TMainForm final : public QMainWindow,
   bool IsMainWindowEnabled() override;
   // What the toolbar manager, the status bar and the document bar show.
   bool IsToolbarVisible(int index) override;
+  // The format controls show the Format Brush's format: the Format Palette's match frames too.
+  void RepaintFormatControls() override {
+    FormatPaletteRepaint = true;
+    RequestUIUpdate();
+  }
   bool IsStatusBarVisible() override { return StatusBar().Shown(); }
   bool IsDocBarVisible() override { return DocBar().Shown(); }
   void StampUserAction() override;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/FormatRecords.h"
 #include "foundation/UiServices.h"
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
@@ -109,6 +110,8 @@ class ISidePanel : public TProgramPart {
   virtual int HighlightedSection() { return -1; }
   // The list highlighted in the Lists page, as its place among the shown lists; -1 when none.
   virtual int HighlightedListPlace() { return -1; }
+  // A format picked from a document becomes a new Format Palette item, highlighted.
+  virtual void AddPaletteFormat(const TCharFormat& /*format*/) {}
 };
 
 inline platform::TServiceSlot<ISoundManager> SoundManagerSlot{"sound manager", platform::PlainService};

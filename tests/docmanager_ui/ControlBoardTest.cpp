@@ -11,6 +11,7 @@
 
 #include "dialogs/FormatPalette.h"
 #include "dialogs/FormatPaletteManager.h"
+#include "dialogs/HotKeyDialog.h"
 #include "dialogs/StylePanel.h"
 #include "docmanager/ui/ControlBoard.h"
 #include "document/Document.h"
@@ -19,7 +20,11 @@
 #include "foundation/Styles.h"
 #include "resources/CommandIds.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
+#include "foundation/ui/DlgButtons.h"
+#include "shell/HotKeys.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/QtTestSupport.h"
+#include "view/ui/DocMouseServices.h"
 
 namespace {
 
@@ -140,6 +145,62 @@ TEST_F(ControlBoardTest, FormatPaletteItemIsAppliedAndTakenBackByOneUndo) {
   Run(cmUndo);
   EXPECT_EQ(doc->UndoIndex, undoBefore);
   EXPECT_NE(doc->SelCharFormat.Bold, 1);
+}
+
+// 706 picks a format from the document: the format under the pointer becomes a new item,
+// highlighted, and the pointer is back to editing; 706 again leaves the mode as well.
+TEST_F(ControlBoardTest, PickedFormatsBecomeNewItems) {
+  ASSERT_NE(doc, nullptr);
+  Options()->View.ControlBoardTab = 5;
+  Run(cmControlBoard);
+  TFormatPalManager* palette = board.FormatPalettePage();
+  ASSERT_NE(palette, nullptr);
+  Run(cmPickNewFormatFromDocument);
+  EXPECT_EQ(MainWindowServices().MouseMode(), 6);
+  EXPECT_TRUE(CommandManager().IsChecked(cmPickNewFormatFromDocument));
+  TCharFormat picked = DefaultCharFormat;
+  picked.Italic = 1;
+  DocMouseServices().AddPaletteFormat(*doc, picked);  // what a click in the document does
+  Run(cmPointerToolOff);
+  EXPECT_EQ(MainWindowServices().MouseMode(), 0);
+  ASSERT_EQ(FormatPalette().Count(), 22);
+  EXPECT_EQ(palette->Highlighted(), 22);
+  EXPECT_EQ(FormatPalette().Item(22).Name, "Format 1");
+  EXPECT_EQ(FormatPalette().Item(22).CharFormat.Italic, 1);
+  Run(cmPickNewFormatFromDocument);
+  Run(cmPickNewFormatFromDocument);
+  EXPECT_EQ(MainWindowServices().MouseMode(), 0);
+}
+
+// 15814 gives the highlighted item a hot key in the "Hot Key" dialog; a reserved key keeps the
+// dialog open with its message.
+TEST_F(ControlBoardTest, AnItemGetsAHotKey) {
+  ASSERT_NE(doc, nullptr);
+  Options()->View.ControlBoardTab = 5;
+  Run(cmControlBoard);
+  TFormatPalManager* palette = board.FormatPalettePage();
+  ASSERT_NE(palette, nullptr);
+  palette->SetHighlighted(2);  // Italic
+  const THotKeyCode key = MakeHotKey(1 | 2 | 4, 0x7A);  // Ctrl+Alt+Shift+F11
+  ASSERT_LT(HotKeyManager().FindCommand(key), 0);
+  std::size_t shown = 0;
+  testsupport::WhenModalShown<THotKeyForm>([&](THotKeyForm& form) {
+    EXPECT_EQ(form.windowTitle(), "Format Palette item (Italic)");
+    EXPECT_FALSE(form.HotKey->SupportsComplexHotKeys);
+    form.HotKey->SetHotKey(MakeHotKey(0, 0x24));  // Home: reserved
+    QTest::mouseClick(form.Buttons()->Buttons[0], Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    shown = presenter.Texts.size();
+    form.HotKey->SetHotKey(key);
+    QTest::mouseClick(form.Buttons()->Buttons[0], Qt::LeftButton);
+  });
+  Run(cmFmtpaleditHotKey);
+  ASSERT_GE(shown, 1u);
+  EXPECT_EQ(presenter.Texts[shown - 1], "The \"" + THotKeyManager::KeyToText(MakeHotKey(0, 0x24)) +
+                                            "\" hot key is reserved. Please choose another hot key.");
+  EXPECT_EQ(FormatPalette().Item(2).HotKey, static_cast<std::int32_t>(key));
+  EXPECT_TRUE(FormatPalette().Modified);
+  EXPECT_EQ(FormatPalette().ItemOfHotKey(key), 2);
 }
 
 TEST_F(ControlBoardTest, SelectingAStylesParagraphsSelectsEachWholeOrSaysThereAreNone) {
