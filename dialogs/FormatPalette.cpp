@@ -14,6 +14,7 @@
 #include "document/Operation.h"
 #include "document/ShellServices.h"
 #include "document/LayoutServices.h"
+#include "document/Lists.h"
 #include "document/Paragraph.h"
 #include "foundation/Colors.h"
 #include "foundation/CommandLine.h"
@@ -75,10 +76,19 @@ TSampleLine DrawSampleLine(TDoc& scratch, const AnsiString& text, const TCharFor
   par->Format = parFormat;
   par->SetContent(content);
   par->NormalizeTags();
+  // A list of the scratch document gives the line its label.
+  if (ResolveList(scratch, parFormat.List) != nullptr)
+    UpdateListNumbers(scratch);
+  else
+    par->ListLabel.reset();
   par->FormatLines(0, LayoutServices().TwipsToLineUnits(&scratch, 31680));
   view::TLine* line = par->LineCount() > 0 ? view::LayoutLine(par->Line(0)) : nullptr;
   if (line == nullptr) return result;
-  const std::int32_t x0 = line->GetCharX(0);
+  std::int32_t x0 = line->GetCharX(0);
+  // With a label the line starts where the label does.
+  if (const TPar* label = par->ListLabel.get(); label != nullptr && label->LineCount() > 0)
+    if (const view::TLine* l = view::LayoutLine(label->Line(0)); l != nullptr && !l->XPositions().empty())
+      x0 -= l->XPositions().back() - l->XPositions().front();
   result.TextWidth = line->GetCharX(line->CharCount) - x0;
   if (!draw) return result;
   platform::TQtCanvas canvas(width, height);

@@ -16,6 +16,7 @@
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
 #include "document/FormatSubOperations.h"
+#include "document/Lists.h"
 #include "document/Paragraph.h"
 #include "document/ShellServices.h"
 #include "foundation/Colors.h"
@@ -40,6 +41,42 @@ AnsiString SampleText(const TStyle& style) {
   return style.DisplayName;
 }
 
+// While a sample is drawn, the scratch document holds a copy of the list of the style, so that
+// the sample shows the style's list label; the copy goes afterwards.
+class TSampleListScope {
+ public:
+  TSampleListScope(TDoc& scratch, const TDoc& doc, const TStyle& style, TParFormat& pars) : scratch_(scratch) {
+    TParFormat effective;
+    style.GetEffectiveFormats(nullptr, &effective, 0);
+    const TAutoList* list = ResolveList(doc, effective.List);
+    if (list == nullptr) return;
+    TOwnedPtr<TAutoList> copy = NewAutoList();
+    copy->Assign(*list);
+    // Pictures stay the other document's: the label shows no picture bullet.
+    for (TListLevel& level : copy->Levels) level.Picture = nullptr;
+    copy_ = copy.get();
+    pars.List = AddList(scratch_, std::move(copy));
+    pars.ListLevel = effective.ListLevel == NotSet ? 0 : effective.ListLevel;
+  }
+  ~TSampleListScope() {
+    if (copy_ == nullptr) return;
+    if (TPar* par = scratch_.Par(0)) {
+      par->Format.List = 0;
+      par->ListLabel.reset();
+    }
+    scratch_.ListHandles.UnregisterObject(copy_);
+    auto& lists = scratch_.Lists;
+    lists.erase(std::remove_if(lists.begin(), lists.end(), [this](const auto& l) { return l.get() == copy_; }),
+                lists.end());
+  }
+  TSampleListScope(const TSampleListScope&) = delete;
+  TSampleListScope& operator=(const TSampleListScope&) = delete;
+
+ private:
+  TDoc& scratch_;
+  TAutoList* copy_ = nullptr;
+};
+
 // Each entry is its style's name drawn in the style through the Format Palette's document.
 class TStyleSampleDelegate : public QStyledItemDelegate {
  public:
@@ -57,9 +94,9 @@ class TStyleSampleDelegate : public QStyledItemDelegate {
     TParFormat pars;
     StyleSampleFormats(style, chars, pars);
     const QRect r = option.rect;
-    QImage image = DrawSampleLine(FormatPalette().Doc(), SampleText(style), chars, pars, r.width(), r.height(), 10,
-                                  true, 80)
-                       .Image;
+    TDoc& scratch = FormatPalette().Doc();
+    TSampleListScope list(scratch, *doc, style, pars);
+    QImage image = DrawSampleLine(scratch, SampleText(style), chars, pars, r.width(), r.height(), 10, true, 80).Image;
     if (image.isNull()) {
       image = QImage(r.size(), QImage::Format_RGB32);
       image.fill(Qc(view::PaletteColor(csPageBackground)));
@@ -104,7 +141,7 @@ void StyleSampleFormats(const TStyle& style, TCharFormat& charFormat, TParFormat
   parFormat.ListLevel = effective.ListLevel;
   for (int f = 0; f < ParFormatFieldCount; ++f)
     if (parFormat[f] == NotSet) parFormat[f] = DefaultParFormat[f];
-  parFormat.List = 0;  // list labels are not drawn in the sample
+  parFormat.List = 0;  // the list is the drawing document's (TSampleListScope)
 }
 
 // ---------------------------------------------------------------------------------------------
