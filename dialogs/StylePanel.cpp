@@ -90,13 +90,8 @@ class TStyleSampleDelegate : public QStyledItemDelegate {
     const std::int32_t s = panel_->ShownStyles()[static_cast<std::size_t>(row)];
     if (!doc->Styles->ValidIndex(s)) return;
     const TStyle& style = (*doc->Styles)[s];
-    TCharFormat chars;
-    TParFormat pars;
-    StyleSampleFormats(style, chars, pars);
     const QRect r = option.rect;
-    TDoc& scratch = FormatPalette().Doc();
-    TSampleListScope list(scratch, *doc, style, pars);
-    QImage image = DrawSampleLine(scratch, SampleText(style), chars, pars, r.width(), r.height(), 10, true, 80).Image;
+    QImage image = DrawStyleSample(*doc, style, r.width(), r.height());
     if (image.isNull()) {
       image = QImage(r.size(), QImage::Format_RGB32);
       image.fill(Qc(view::PaletteColor(csPageBackground)));
@@ -142,6 +137,15 @@ void StyleSampleFormats(const TStyle& style, TCharFormat& charFormat, TParFormat
   for (int f = 0; f < ParFormatFieldCount; ++f)
     if (parFormat[f] == NotSet) parFormat[f] = DefaultParFormat[f];
   parFormat.List = 0;  // the list is the drawing document's (TSampleListScope)
+}
+
+QImage DrawStyleSample(const TDoc& doc, const TStyle& style, int width, int height) {
+  TCharFormat chars;
+  TParFormat pars;
+  StyleSampleFormats(style, chars, pars);
+  TDoc& scratch = FormatPalette().Doc();
+  TSampleListScope list(scratch, doc, style, pars);
+  return DrawSampleLine(scratch, SampleText(style), chars, pars, width, height, 10, true, 80).Image;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -19,12 +20,16 @@
 #include "foundation/FormatRecords.h"
 #include "foundation/UiServices.h"
 
+class TDoc;
 class TStyle;
 class TStylePanel;
 
 // The style sample of a list entry: the style's effective character format with its size kept
 // to 4..14 points, and the paragraph format's indents, tabs and list only.
 void StyleSampleFormats(const TStyle& style, TCharFormat& charFormat, TParFormat& parFormat);
+// The sample of a style of the document, with its list label, drawn through the Format
+// Palette's document on an image of that size (null when nothing could be laid out).
+QImage DrawStyleSample(const TDoc& doc, const TStyle& style, int width, int height);
 
 // The page's tree: dragging a style onto another re-bases it.
 class TStylePanelTreeView : public TStyleTreeView {

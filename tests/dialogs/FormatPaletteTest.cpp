@@ -8,6 +8,8 @@
 #include "dialogs/StylePanel.h"
 #include "document/Document.h"
 #include "document/LayoutServices.h"
+#include "document/Lists.h"
+#include "document/Paragraph.h"
 #include "view/Line.h"
 #include "foundation/Fonts.h"
 #include "foundation/OptionsHolder.h"
@@ -251,6 +253,39 @@ TEST_F(FormatPaletteTest, StyleSamplesKeepTheirSizeBetweenFourAndFourteenPoints)
     EXPECT_EQ(pars.LeftIndent, 720);
     EXPECT_EQ(pars.Alignment, DefaultParFormat.Alignment);
   }
+}
+
+// A style with a list shows its label before the name; the borrowed document keeps no list.
+TEST_F(FormatPaletteTest, StyleSamplesShowTheListLabel) {
+  TDoc doc(true);
+  auto list = NewAutoList();
+  list->Simple = true;
+  list->Levels[0].NumberFormat = nfDecimal;
+  list->Levels[0].Text = WideString{u'\0', u'.'};
+  list->Levels[0].Follow = lfSpace;
+  const std::int32_t handle = AddList(doc, std::move(list));
+  TStyle& plain = doc.Styles->AddNew();
+  plain.BasedOn = 0;
+  plain.Name = plain.DisplayName = "Numbered";
+  TStyle& listed = doc.Styles->AddNew();
+  listed.BasedOn = 0;
+  listed.Name = listed.DisplayName = "Numbered";
+  listed.ParFormat.List = handle;
+  listed.ParFormat.ListLevel = 0;
+  auto rightmostInk = [](const QImage& image) {
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) right = std::max(right, x);
+    return right;
+  };
+  const QImage without = DrawStyleSample(doc, plain, 300, 34);
+  const QImage with = DrawStyleSample(doc, listed, 300, 34);
+  ASSERT_FALSE(without.isNull());
+  ASSERT_FALSE(with.isNull());
+  EXPECT_GT(rightmostInk(with), rightmostInk(without) + 4);  // "1. " before the name
+  EXPECT_TRUE(FormatPalette().Doc().Lists.empty());
+  EXPECT_EQ(FormatPalette().Doc().Par(0)->ListLabel, nullptr);
 }
 
 }  // namespace
