@@ -272,14 +272,15 @@ void TSectionPanel::ViewHeaderFooter(int slot) {
 }
 
 void TSectionPanel::RunHeaderFooterLink(int slot, int action) {
+  TSection* section = Highlighted();
+  if (section == nullptr) return;
+  TDoc& doc = *doc_;
+  // Headers and footers are seen and edited on the pages.
+  if (doc.ViewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
   if (action == hlViewEdit) {
     ViewHeaderFooter(slot);
     return;
   }
-  TSection* section = Highlighted();
-  if (section == nullptr) return;
-  TDoc& doc = *doc_;
-  if (doc.ViewMode != vmPrintLayout) doc.SetViewMode(vmPrintLayout);
   const std::string number = std::to_string(section->SectionIndex + 1);
   const char* what = IsFooterSlot(slot) ? "footer" : "header";
   if (action == hlDelete) {
