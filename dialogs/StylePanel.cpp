@@ -41,8 +41,9 @@ AnsiString SampleText(const TStyle& style) {
   return style.DisplayName;
 }
 
-// While a sample is drawn, the scratch document holds a copy of the list of the style, so that
-// the sample shows the style's list label; the copy goes afterwards.
+// While a sample is drawn, the scratch document holds a copy of the list of the style (and of
+// its picture bullet), so that the sample shows the style's list label; the copies go
+// afterwards.
 class TSampleListScope {
  public:
   TSampleListScope(TDoc& scratch, const TDoc& doc, const TStyle& style, TParFormat& pars) : scratch_(scratch) {
@@ -52,11 +53,15 @@ class TSampleListScope {
     if (list == nullptr) return;
     TOwnedPtr<TAutoList> copy = NewAutoList();
     copy->Assign(*list);
-    // Pictures stay the other document's: the label shows no picture bullet.
+    pars.ListLevel = std::clamp(effective.ListLevel == NotSet ? 0 : effective.ListLevel, 0, ListLevelCount - 1);
+    // The shown level's picture bullet is lent as a copy; the other levels keep none.
+    const TListLevel& shown = copy->Level(pars.ListLevel);
+    TDocObject* bullet = shown.Picture;
     for (TListLevel& level : copy->Levels) level.Picture = nullptr;
+    if (bullet != nullptr) picture_ = ListPictureServices().ClonePicture(scratch_, bullet);
+    copy->Level(pars.ListLevel).Picture = picture_;
     copy_ = copy.get();
     pars.List = AddList(scratch_, std::move(copy));
-    pars.ListLevel = effective.ListLevel == NotSet ? 0 : effective.ListLevel;
   }
   ~TSampleListScope() {
     if (copy_ == nullptr) return;
@@ -64,6 +69,7 @@ class TSampleListScope {
       par->Format.List = 0;
       par->ListLabel.reset();
     }
+    scratch_.DeletePicture(picture_);
     scratch_.ListHandles.UnregisterObject(copy_);
     auto& lists = scratch_.Lists;
     lists.erase(std::remove_if(lists.begin(), lists.end(), [this](const auto& l) { return l.get() == copy_; }),
@@ -75,6 +81,7 @@ class TSampleListScope {
  private:
   TDoc& scratch_;
   TAutoList* copy_ = nullptr;
+  TDocObject* picture_ = nullptr;
 };
 
 // Each entry is its style's name drawn in the style through the Format Palette's document.

@@ -10,6 +10,8 @@
 #include "document/LayoutServices.h"
 #include "document/Lists.h"
 #include "document/Paragraph.h"
+#include "document/Pictures.h"
+#include "foundation/PNG.h"
 #include "view/Line.h"
 #include "foundation/Fonts.h"
 #include "foundation/OptionsHolder.h"
@@ -286,6 +288,22 @@ TEST_F(FormatPaletteTest, StyleSamplesShowTheListLabel) {
   EXPECT_GT(rightmostInk(with), rightmostInk(without) + 4);  // "1. " before the name
   EXPECT_TRUE(FormatPalette().Doc().Lists.empty());
   EXPECT_EQ(FormatPalette().Doc().Par(0)->ListLabel, nullptr);
+
+  // A picture bullet is drawn from a copy the borrowed document gives back afterwards.
+  platform::TScopedService pictures(ListPictureServicesSlot, PictureListServices());
+  TBitmap blue(12, 12, 24);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) blue.SetPixelColor(x, y, 0x0000FF);
+  const std::int32_t bullet = AddDocObject(doc, NewPngPicture(&doc, TPNGImage(blue).SaveToMemory()));
+  ResolveList(doc, handle)->Levels[0].Picture = doc.ObjectHandles.Resolve(bullet);
+  const QImage withPicture = DrawStyleSample(doc, listed, 300, 34);
+  bool bulletShown = false;
+  for (int y = 0; y < withPicture.height() && !bulletShown; ++y)
+    for (int x = 0; x < 40 && !bulletShown; ++x)
+      bulletShown = qBlue(withPicture.pixel(x, y)) > 200 && qRed(withPicture.pixel(x, y)) < 60;
+  EXPECT_TRUE(bulletShown);
+  EXPECT_TRUE(FormatPalette().Doc().Pictures.empty());
+  EXPECT_EQ(doc.Pictures.size(), 1u);
 }
 
 }  // namespace
