@@ -8,9 +8,11 @@
 #include "dialogs/FormatPaletteManager.h"
 #include "dialogs/SectionPanel.h"
 #include "dialogs/StylePanel.h"
+#include "docmanager/SectionDescription.h"
 #include "docmanager/ui/ControlBoard.h"
 #include "document/Document.h"
 #include "document/Paragraph.h"
+#include "document/Section.h"
 #include "foundation/Options.h"
 #include "foundation/Styles.h"
 #include "resources/CommandIds.h"
@@ -112,6 +114,43 @@ TEST_F(ControlBoardProgramTest, TheSectionsPageFollowsTheCaretIntoAnotherSection
     QTest::keyClick(window, Qt::Key_Up);
     main->UpdateUI();
     EXPECT_EQ(sections->HighlightedSection(), 1);
+    checked = true;
+    main->close();
+  };
+  EXPECT_EQ(RunProgram(shelluitest::App(), setup), 0);
+  EXPECT_TRUE(checked);
+}
+
+// "Create" on the Sections page gives the highlighted section a header of its own, which is
+// then edited in place on that section's page; one Undo takes it back.
+TEST_F(ControlBoardProgramTest, TheSectionsPageCreatesAHeaderAndEditsItInPlace) {
+  const std::string path = home.Dir().File("pages.rtf");
+  testsupport::WriteFile(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 First page.\\par\\sect\\sectd "
+                               "Second page.\\par}");
+  setup.Arguments = {path};
+  bool checked = false;
+  setup.OnStarted = [&] {
+    TDoc* doc = ShownDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->SectionCount(), 2);
+    TMainForm* main = GetMainForm();
+    Options()->View.ControlBoardTab = 2;
+    CommandManager().Execute(cmControlBoard);
+    ASSERT_TRUE(shelluitest::RunLoopUntil([&] { return board_->Shown() && board_->SectionsPage() != nullptr; }));
+    main->UpdateUI();
+    TSectionPanel* sections = board_->SectionsPage();
+    sections->HighlightSection(1);
+    ASSERT_EQ(sections->HighlightedSection(), 1);
+    sections->RunLink(slHeaderFooter + 4 * hfHeader + hlCreate);
+    TField* header = doc->Sections[1]->HeaderFooters[hfHeader];
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(doc->EditedHeaderFooter, header);
+    EXPECT_EQ(doc->EditedPage, 1);
+    EXPECT_NE(doc->Sections[0]->HeaderFooters[hfHeader], nullptr);
+    EXPECT_EQ(doc->UndoIndex, 0);
+    CommandManager().Execute(cmHeaderAndFooter);  // leave the editing
+    CommandManager().Execute(cmUndo);
+    EXPECT_EQ(doc->Sections[1]->HeaderFooters[hfHeader], nullptr);
     checked = true;
     main->close();
   };
