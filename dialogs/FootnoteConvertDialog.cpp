@@ -1,5 +1,9 @@
 #include "dialogs/FootnoteConvertDialog.h"
 
+#include <QEvent>
+
+#include <utility>
+
 #include "document/Dispatcher.h"
 #include "document/Fields.h"
 #include "foundation/ui/DlgButtons.h"
@@ -14,7 +18,28 @@ void AddNotesOf(TDoc& doc, int story, std::vector<TField*>& out) {
     if (TField* f = doc.FieldHandles.Resolve(n.Field)) out.push_back(f);
 }
 
+class TDoubleClickFilter : public QObject {
+ public:
+  TDoubleClickFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      action_();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
 }  // namespace
+
+void OnDoubleClick(QWidget* control, std::function<void()> action) {
+  control->installEventFilter(new TDoubleClickFilter(control, std::move(action)));
+}
 
 TConvertNotesForm::TConvertNotesForm(QWidget* parent, TDoc& doc) : TStdDlgForm(parent, 280, 130), doc_(doc) {
   setWindowTitle("Convert Notes");
@@ -34,6 +59,13 @@ TConvertNotesForm::TConvertNotesForm(QWidget* parent, TDoc& doc) : TStdDlgForm(p
     FootToEndRadBtn->setChecked(true);
   else if (!endnotes.empty())
     EndToFootRadBtn->setChecked(true);
+  // A double click on a choice acts as OK.
+  for (QRadioButton* choice : {FootToEndRadBtn, EndToFootRadBtn, SwapRadBtn})
+    OnDoubleClick(choice, [this, choice] {
+      if (!choice->isEnabled()) return;
+      choice->setChecked(true);
+      DlgButtonsClick(nullptr);
+    });
 }
 
 std::vector<TField*> TConvertNotesForm::ChosenNotes() const {

@@ -4,6 +4,7 @@
 
 #include <QRadioButton>
 
+#include <functional>
 #include <vector>
 
 #include "document/Document.h"
@@ -26,6 +27,10 @@ class TConvertNotesForm : public TStdDlgForm {
  private:
   TDoc& doc_;
 };
+
+// Runs the action on a double click of the control (the note dialogs' radio buttons that act
+// at once).
+void OnDoubleClick(QWidget* control, std::function<void()> action);
 
 // Runs the dialog; on OK the chosen notes are converted. True when it converted.
 bool ExecuteConvertNotesDialog(TDoc& doc);

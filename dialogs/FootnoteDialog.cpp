@@ -1,10 +1,6 @@
 #include "dialogs/FootnoteDialog.h"
 
-#include <QEvent>
 #include <QLabel>
-
-#include <functional>
-#include <utility>
 
 #include "dialogs/FieldDialog.h"
 #include "dialogs/FontDialog.h"
@@ -48,24 +44,6 @@ void SelectData(QComboBox* box, int value) {
   const int i = box->findData(value);
   box->setCurrentIndex(i >= 0 ? i : 0);
 }
-
-// Runs an action on a double click of the watched control.
-class TDoubleClickFilter : public QObject {
- public:
-  TDoubleClickFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-      action_();
-      return true;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> action_;
-};
 
 bool HasNotes(TDoc& doc) { return doc.StoryCounts[stFootnotes] > 0 || doc.StoryCounts[stEndnotes] > 0; }
 
@@ -204,10 +182,10 @@ TFootnoteFrm::TFootnoteFrm(QWidget* parent, TDoc* doc, const TNoteOptions& footn
   });
   // A double click on the kind inserts the note at once.
   for (QRadioButton* kind : {FootRadBtn, EndRadBtn})
-    kind->installEventFilter(new TDoubleClickFilter(kind, [this, kind] {
+    OnDoubleClick(kind, [this, kind] {
       kind->setChecked(true);
       if (!optionsOnly_ && InsertBtn->isEnabled()) Finish(fnInsert);
-    }));
+    });
   connect(InsertBtn, &QPushButton::clicked, this, [this] { Finish(fnInsert); });
   connect(ApplyBtn, &QPushButton::clicked, this, [this] { Finish(fnApply); });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });

@@ -8,6 +8,7 @@
 #include "document/Dispatcher.h"
 #include "document/Fields.h"
 #include "tests/document/EditingTestSupport.h"
+#include "foundation/ui/Forms.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/QtTestApp.h"
 
@@ -57,6 +58,24 @@ TEST_F(FootnoteConvertDialogTest, ChoicesFollowTheNotes) {
   doc->ExecuteOperation(ocConvertNotes, &params);
   EXPECT_EQ(doc->StoryCounts[stFootnotes], 1);
   EXPECT_EQ(doc->StoryCounts[stEndnotes], 2);
+}
+
+// A double click on an enabled choice acts as OK; on a disabled one it does nothing.
+TEST_F(FootnoteConvertDialogTest, ADoubleClickOnAChoiceActsAsOk) {
+  Insert(3, 1);
+  Insert(1, 2);
+  TConvertNotesForm form(nullptr, *doc);
+  form.show();
+  QTest::mouseDClick(form.SwapRadBtn, Qt::LeftButton);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.ModalResult(), mrOk);
+  EXPECT_TRUE(form.SwapRadBtn->isChecked());
+
+  auto plain = editingtest::NewDoc({"x"});
+  TConvertNotesForm single(nullptr, *plain);
+  single.show();
+  QTest::mouseDClick(single.SwapRadBtn, Qt::LeftButton);
+  EXPECT_TRUE(single.isVisible());
 }
 
 }  // namespace
