@@ -203,6 +203,23 @@ TEST_F(ControlBoardTest, AnItemGetsAHotKey) {
   EXPECT_EQ(FormatPalette().ItemOfHotKey(key), 2);
 }
 
+// "Choose Hot Key" lists the keys nothing uses; a double click takes one.
+TEST_F(ControlBoardTest, ChooseHotKeyOffersTheUnusedKeys) {
+  const THotKeyList unused = HotKeyManager().ListUnusedKeys(false);
+  ASSERT_FALSE(unused.empty());
+  TChooseHotKeyFrm form(nullptr, false);
+  form.show();
+  ASSERT_EQ(form.LstBx->count(), static_cast<int>(unused.size()));
+  EXPECT_EQ(form.LstBx->item(0)->text().toStdString(), THotKeyManager::KeyToText(unused[0]));
+  EXPECT_EQ(form.SelectedKey(), unused[0]);
+  const QPoint second = form.LstBx->visualItemRect(form.LstBx->item(1)).center();
+  QTest::mouseClick(form.LstBx->viewport(), Qt::LeftButton, {}, second);
+  QTest::mouseDClick(form.LstBx->viewport(), Qt::LeftButton, {}, second);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.ModalResult(), mrOk);
+  EXPECT_EQ(form.SelectedKey(), unused[1]);
+}
+
 TEST_F(ControlBoardTest, SelectingAStylesParagraphsSelectsEachWholeOrSaysThereAreNone) {
   ASSERT_NE(doc, nullptr);
   SelectFirstParagraph();
