@@ -148,7 +148,8 @@ TEST_F(ControlBoardTest, FormatPaletteItemIsAppliedAndTakenBackByOneUndo) {
 }
 
 // 706 picks a format from the document: the format under the pointer becomes a new item,
-// highlighted, and the pointer is back to editing; 706 again leaves the mode as well.
+// highlighted, and the pointer is back to editing; 706 again or another page of the panel
+// leaves the mode as well.
 TEST_F(ControlBoardTest, PickedFormatsBecomeNewItems) {
   ASSERT_NE(doc, nullptr);
   Options()->View.ControlBoardTab = 5;
@@ -169,6 +170,12 @@ TEST_F(ControlBoardTest, PickedFormatsBecomeNewItems) {
   EXPECT_EQ(FormatPalette().Item(22).CharFormat.Italic, 1);
   Run(cmPickNewFormatFromDocument);
   Run(cmPickNewFormatFromDocument);
+  EXPECT_EQ(MainWindowServices().MouseMode(), 0);
+  // Another page ends the mode; the palette's own page keeps it.
+  Run(cmPickNewFormatFromDocument);
+  board.ShowPage(5);
+  EXPECT_EQ(MainWindowServices().MouseMode(), 6);
+  board.ShowPage(3);
   EXPECT_EQ(MainWindowServices().MouseMode(), 0);
 }
 
