@@ -424,7 +424,7 @@ void ConvertText(TDoc& doc, const TConvertTextParams& params) {
   std::vector<TDocRange> converted;
   for (TDocRange range : ranges) {
     if (IsRangeEmpty(range) && Options()->Edit.FmtWithoutSel && kind >= ckUpperCase && kind <= ckHeadingCase) {
-      TDocPosition at = range.Start;
+      TDocPosition at = doc.Caret;
       if (kind == ckSentenceCase) {
         at.Offset = std::max(at.Offset - 1, 0);
         doc.GetSentenceAt(at, range);
