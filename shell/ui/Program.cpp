@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "dialogs/ChooseLayoutDialog.h"
 #include "docmanager/DocDisp.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
@@ -56,6 +57,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   platform::TScopedService<IPrintServices> printScope(PrintServicesSlot, printCommands);
   TProgramCalculator calculator;
   platform::TScopedService<ICalculatorServices> calculatorScope(CalculatorServicesSlot, calculator);
+  TKeyLayoutDialogChooser layoutChooser;
+  platform::TScopedService<IKeyLayoutChooser> layoutChooserScope(KeyLayoutChooserSlot, layoutChooser);
 
   // 3-5. The last run's version; a first run of an installed copy may take an administrator's
   // settings file.
