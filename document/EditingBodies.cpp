@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "document/ClickAndTypeBody.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
@@ -11,6 +12,7 @@
 #include "document/OperationBodies.h"
 #include "document/SectionOperations.h"
 #include "document/StyleBodies.h"
+#include "document/TextConversions.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ void RegisterEditingBodies(bool on) {
   RegisterStyleBodies(on);
   RegisterSectionNoteBodies(on);
   RegisterListBodies(on);
+  RegisterClickAndTypeBody(on);
+  RegisterTextConversionBody(on);
   Register(ocChangePageSettings, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TChangePageSettingsParams>(p);
     doc.ChangePageSettings(params.Changes, params.Range);
@@ -60,6 +64,9 @@ void RegisterEditingBodies(bool on) {
     op->Language = doc.DefaultLanguage;
     doc.DefaultLanguage = language;
     doc.AddSubOperation(std::move(op));
+    doc.PendingPostActions.Selection.Assign(doc.Selection);
+    doc.PendingPostActions.Caret = doc.Caret;
+    doc.MergePostActions();
   }, on);
   Register(ocFormatTabs, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TFormatTabsParams>(p);

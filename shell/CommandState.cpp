@@ -4,6 +4,7 @@
 #include <array>
 
 #include "docmanager/DocProject.h"
+#include "document/ThesaurusServices.h"
 #include "document/DocManagerServices.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -203,7 +204,8 @@ bool TCommandManager::IsFileEnabled(TCommandId command, TDoc* doc) {
     case cmAddToRazarEdov: return doc != nullptr && doc->HasSelection() && doc->SelCharFormat.Language != NotSet;
     case cmThesaurus:
       return doc != nullptr && doc->SelCharFormat.Language != NotSet &&
-             (doc->SelCharFormat.Language & 0x3FF) == 9 && panels.ThesaurusAvailable();
+             (doc->SelCharFormat.Language & 0x3FF) == 9 &&
+             (panels.ThesaurusAvailable() || ThesaurusServicesSlot.Get().Available());
     case cmSaveDocumentProject:
     case cmSaveDocumentProjectAs:
     case cmCloseDocumentProject: return HasDocProject();

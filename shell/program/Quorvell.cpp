@@ -36,6 +36,7 @@
 #include "language/AutocorrectOptions.h"
 #include "language/LanguageToolServices.h"
 #include "language/Spellcheck.h"
+#include "language/Thesaurus.h"
 #include "platform/Locale.h"
 #include "platform/ServiceSlot.h"
 #include "platform/qt/Application.h"
@@ -136,6 +137,10 @@ int main(int argc, char** argv) {
   // The language tools answer the model's questions (spellchecker generation, rejected words);
   // smart spacing reads the AutoCorrect options of the language.
   root.Register(LanguageServicesSlot, LanguageToolServices());
+  // The thesaurus reads the English thesaurus data of the set-up; without it the command stays
+  // disabled.
+  TThesaurusServices thesaurus(ThesaurusIndexFile, ThesaurusDataFile);
+  root.Register(ThesaurusServicesSlot, thesaurus);
   TAutocorrectManager autocorrect;
   root.Register(SpacingOptionsSlot, autocorrect);
   platform::TQtPrinting printing;

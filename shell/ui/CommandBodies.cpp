@@ -10,6 +10,7 @@
 #include "docfiles/DocLoad.h"
 #include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
+#include "document/ThesaurusServices.h"
 #include "document/Dispatcher.h"
 #include "document/DocView.h"
 #include "document/Document.h"
@@ -29,12 +30,17 @@
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/HeaderFooterCommands.h"
 #include "shell/ui/SectionCommands.h"
+#include "shell/ui/ThesaurusCommand.h"
 #include "shell/ui/ListCommands.h"
 #include "shell/ui/MainForm.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
 void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManager& manager) {
+  if (command == cmThesaurus) {
+    if (TDoc* doc = manager.GetTargetDoc()) RunThesaurusCommand(*doc);
+    return;
+  }
   if (IsSidePanelCommand(command)) {
     RunSidePanelCommand(command, manager);
     return;
@@ -100,6 +106,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
     default: break;
   }
   if (std::find(std::begin(NoBodyYet), std::end(NoBodyYet), command) != std::end(NoBodyYet)) return false;
+  if (command == cmThesaurus) return ThesaurusServicesSlot.Get().Available();
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.
   if (command == cmInsertPicture || command == cmInspicClipartGallery) return MainWindowServices().HasPictureDialog();

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "dialogs/ChooseLayoutDialog.h"
 #include "docmanager/DocDisp.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
@@ -21,6 +22,7 @@
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
+#include "shell/ui/CalculatorCommand.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
@@ -53,6 +55,10 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   platform::TScopedService<ICommandBodies> bodiesScope(CommandBodiesSlot, bodies);
   TPrintCommands printCommands;
   platform::TScopedService<IPrintServices> printScope(PrintServicesSlot, printCommands);
+  TProgramCalculator calculator;
+  platform::TScopedService<ICalculatorServices> calculatorScope(CalculatorServicesSlot, calculator);
+  TKeyLayoutDialogChooser layoutChooser;
+  platform::TScopedService<IKeyLayoutChooser> layoutChooserScope(KeyLayoutChooserSlot, layoutChooser);
 
   // 3-5. The last run's version; a first run of an installed copy may take an administrator's
   // settings file.

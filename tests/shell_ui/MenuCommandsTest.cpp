@@ -57,12 +57,12 @@ TEST_F(MenuCommandsTest, EnabledCommandsHaveBodiesAndTheOthersAreDisabled) {
   ASSERT_NE(form, nullptr);
   // Commands of the menu that do nothing yet: the View parts that do not exist, the Format
   // dialogs without a body, Tools, Window and Help, and the commands whose
-  // operations are missing (Change Case, Update Fields).
+  // operations are missing (Update Fields).
   const std::set<TCommandId> missing = {6100,  6140,  7000,
                                         800,   850,   860,   863,   870,   890,   600,   650,
                                         635,   6220,  644,   641,   640,   90000, 90020, 90040, 100000, 100020,
                                         100060, 100070, 101100, 100090, 101120, 101210, 101220, 3600,
-                                        3980,  4000,  4020,  4025,  4030,  5000};
+                                        5000};
   const std::vector<TItem> items = MenuItems();
   ASSERT_GT(items.size(), 100u);
   std::set<TCommandId> seen;
@@ -87,8 +87,6 @@ TEST_F(MenuCommandsTest, EnabledCommandsHaveBodiesAndTheOthersAreDisabled) {
 TEST_F(MenuCommandsTest, HotKeysOfDisabledCommandsShowNoBox) {
   ASSERT_NE(form, nullptr);
   const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
-      {Qt::Key_F3, Qt::ShiftModifier},  // Uppercase
-      {Qt::Key_F3, Qt::ControlModifier},  // Lowercase
       {Qt::Key_F9, Qt::ShiftModifier},  // Update Fields
       {Qt::Key_F9, Qt::NoModifier},     // Full Screen
       {Qt::Key_F1, Qt::NoModifier},     // Help
