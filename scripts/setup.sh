@@ -14,6 +14,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-crosextra-carlito fonts-crosextra-caladea
   libxkbcommon-dev xkb-data libxcb1-dev libxcb-xkb-dev
   wamerican-large wbritish-large wamerican codespell
+  hyphen-en-us hyphen-de
 )
 if [ "${1:-}" = "--tests" ]; then
   # Peers that read back what we write, and tools that make and check fixtures.
