@@ -558,7 +558,7 @@ TLangHyphData& THyphManager::GetLangData(std::int32_t language) {
     store.BasePath = SettingsBasePath;
     data->ReadUserHyphenations(store);
   }
-  if (!listed && valid_) {
+  if (!listed && valid_ && !MessageBoxesSuppressed) {
     AnsiString name;
     GetLangManager().GetLanguageName(id, name);
     QueueMessageBox("Sorry but the Quorvell hyphenation module currently does not support the \"" + name +
