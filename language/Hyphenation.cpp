@@ -314,6 +314,7 @@ bool TLangHyphData::LoadBlock(std::string_view block) {
     HyphWords.clear();
     Patterns = THyphPatterns();
     HasData = false;
+    cache_.clear();
     return false;
   };
   const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
@@ -358,6 +359,7 @@ bool TLangHyphData::LoadBlock(std::string_view block) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   Patterns = THyphPatterns(HyphPatterns);
   HasData = true;
+  cache_.clear();
   return true;
 }
 
@@ -403,6 +405,7 @@ void TLangHyphData::SetUserHyphenations(const std::vector<AnsiString>& lines) {
   std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return KeyLess(a.first, b.first); });
   UserKeys.clear();
   UserForms.clear();
+  cache_.clear();
   for (auto& [key, line] : keys) {
     // A later entry for the same word replaces an earlier one.
     if (!UserKeys.empty() && UserKeys.back() == key) {
@@ -441,8 +444,19 @@ void TLangHyphData::SaveUserHyphenations(TSettingsStorage& store) const {
 }
 
 void TLangHyphData::Hyphenate(std::string_view word, std::vector<int>& positions) const {
-  positions.clear();
   const AnsiString w = HyphLowerCase(word);
+  const auto cached = cache_.find(w);
+  if (cached != cache_.end()) {
+    positions = cached->second;
+    return;
+  }
+  Compute(w, positions);
+  if (cache_.size() >= 50000) cache_.clear();
+  cache_.emplace(w, positions);
+}
+
+void TLangHyphData::Compute(const AnsiString& w, std::vector<int>& positions) const {
+  positions.clear();
   const auto user = std::lower_bound(UserKeys.begin(), UserKeys.end(), w);
   if (user != UserKeys.end() && *user == w) {
     HyphensToPositions(UserForms[static_cast<std::size_t>(user - UserKeys.begin())], positions);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,14 @@ class TLangHyphData {
   std::vector<AnsiString> UserForms;  // in the order of UserKeys
   bool HasData = false;
   bool UserChanged = false;
+
+  // Forgets the points remembered for words (after the lists above were changed directly).
+  void ClearCache() const { cache_.clear(); }
+
+ private:
+  void Compute(const AnsiString& w, std::vector<int>& positions) const;
+  // The points of words asked before: documents repeat their words.
+  mutable std::unordered_map<AnsiString, std::vector<int>> cache_;
 };
 
 // The hyphenation data of a run: the file kept open, its directory and the languages loaded.
