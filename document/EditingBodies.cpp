@@ -7,6 +7,7 @@
 #include "document/Document.h"
 #include "document/Editing.h"
 #include "document/FormatSubOperations.h"
+#include "document/InsertSymbol.h"
 #include "document/ListOperations.h"
 #include "document/OperationBodies.h"
 #include "document/SectionOperations.h"
@@ -32,6 +33,7 @@ void RegisterEditingBodies(bool on) {
   RegisterStyleBodies(on);
   RegisterSectionNoteBodies(on);
   RegisterListBodies(on);
+  RegisterInsertSymbolBody(on);
   Register(ocChangePageSettings, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TChangePageSettingsParams>(p);
     doc.ChangePageSettings(params.Changes, params.Range);
