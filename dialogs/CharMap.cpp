@@ -391,6 +391,7 @@ void TCharMap::keyPressEvent(QKeyEvent* event) {
 void TCharMap::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   if (event->button() != Qt::LeftButton || chars_.empty()) return;
+  if (!hasFocus()) emit FocusEntered();  // a click makes the map the window's active one
   dragging_ = true;
   SelectIndex(HitTest(event->position().toPoint(), true), true);
 }

@@ -9,6 +9,7 @@
 
 #include "dialogs/EditDialogServices.h"
 #include "dialogs/FormatPalette.h"
+#include "dialogs/InsertSymbolForm.h"
 #include "docmanager/ui/FindReplaceForm.h"
 #include "dialogs/FieldDialog.h"
 #include "dialogs/StyleFormatDialogs.h"
@@ -149,6 +150,10 @@ int main(int argc, char** argv) {
   struct THyphenationFreed {
     ~THyphenationFreed() { FreeHyphManager(); }
   } hyphenationFreed;
+  // The Insert Symbol window keeps its settings and goes before the application does.
+  struct TSymbolWindowFreed {
+    ~TSymbolWindowFreed() { dialogs::FreeInsertSymbolForm(); }
+  } symbolWindowFreed;
   // A change of the input language is a change of the keyboard layout.
   QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, [] {
     if (LayoutManager()) LayoutManager()->Refresh();
