@@ -534,3 +534,27 @@ std::int32_t ChooseCharacter(AnsiString& font, std::int32_t initial, const std::
 #include "dialogs/EditDialogServices.h"
 
 void TEditDialogServices::ShowInsertSymbol(TDoc&) { dialogs::ShowInsertSymbolForm(); }
+
+#include "dialogs/BulletSymbolChooser.h"
+
+namespace dialogs {
+
+IBulletSymbolChooser& BulletSymbolWindow() {
+  // The list bullet's font and character, chosen in the window as a chooser.
+  class TChooser : public IBulletSymbolChooser {
+   public:
+    bool ChooseSymbol(std::int32_t& font, char16_t& symbol) override {
+      TFontManager* fonts = FontManager();
+      AnsiString name = fonts != nullptr && font >= 0 ? fonts->FaceName(font) : AnsiString("Symbol");
+      const std::int32_t code = ChooseCharacter(name, symbol, nullptr, 1);
+      if (code <= 0 || code > 0xFFFF) return false;
+      if (fonts != nullptr) font = fonts->FindOrAddFont(name, NotSet, false);
+      symbol = static_cast<char16_t>(code);
+      return true;
+    }
+  };
+  static TChooser chooser;
+  return chooser;
+}
+
+}  // namespace dialogs

@@ -120,3 +120,10 @@ std::int32_t ChooseCharacter(AnsiString& font, std::int32_t initial, const std::
 void FreeInsertSymbolForm();
 
 }  // namespace dialogs
+
+class IBulletSymbolChooser;
+namespace dialogs {
+// What the program registers in BulletSymbolChooserSlot: the window as the bullet's chooser.
+IBulletSymbolChooser& BulletSymbolWindow();
+
+}  // namespace dialogs

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/BulletSymbolChooser.h"
 #include "dialogs/EditDialogServices.h"
 #include "dialogs/FormatPalette.h"
 #include "dialogs/InsertSymbolForm.h"
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
     ~THyphenationFreed() { FreeHyphManager(); }
   } hyphenationFreed;
   // The Insert Symbol window keeps its settings and goes before the application does.
+  root.Register(BulletSymbolChooserSlot, dialogs::BulletSymbolWindow());
   struct TSymbolWindowFreed {
     ~TSymbolWindowFreed() { dialogs::FreeInsertSymbolForm(); }
   } symbolWindowFreed;
