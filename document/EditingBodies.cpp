@@ -63,6 +63,21 @@ void RegisterEditingBodies(bool on) {
     doc.DefaultLanguage = language;
     doc.AddSubOperation(std::move(op));
   }, on);
+  Register(ocHyphenationOptions, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<THyphenationOptionsParams>(p);
+    if (params.AutoHyphenate == doc.AutoHyphenate && params.HyphenateCaps == doc.HyphenateCaps &&
+        params.HyphenationZone == doc.HyphenationZone && params.HyphenationLimit == doc.HyphenationLimit)
+      return;
+    // The operation exchanges its settings with the document's: holding the new ones, its
+    // exchange now puts them in and keeps the old ones for undo.
+    auto op = std::make_unique<TChangeHyphOptionsOperation>(doc);
+    op->AutoHyphenate = params.AutoHyphenate;
+    op->HyphenateCaps = params.HyphenateCaps;
+    op->HyphenationZone = params.HyphenationZone;
+    op->HyphenationLimit = params.HyphenationLimit;
+    op->Undo();
+    doc.AddSubOperation(std::move(op));
+  }, on);
   Register(ocFormatTabs, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TFormatTabsParams>(p);
     doc.FormatTabs(params.DefaultTabWidth, params.TabTable);
