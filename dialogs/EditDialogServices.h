@@ -11,5 +11,7 @@ class TEditDialogServices : public IEditDialogServices {
   void PasteSpecial(TDoc& doc) override;
   // The Insert Symbol window (InsertSymbolForm.cpp).
   void ShowInsertSymbol(TDoc& doc) override;
+  // The Hyphenation dialog (HyphenationOptionsDialog.cpp).
+  void ShowHyphenation(TDoc& doc) override;
 };
 TEditDialogServices& EditDialogServices();

@@ -101,6 +101,8 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
   }
   if (std::find(std::begin(NoBodyYet), std::end(NoBodyYet), command) != std::end(NoBodyYet)) return false;
   if (command == cmAutomaticHyphenation) return FindOperationBody(ocHyphenationOptions) != nullptr;
+  if (command == cmHyphenation)
+    return EditDialogServicesSlot.IsRegistered() && FindOperationBody(ocHyphenationOptions) != nullptr;
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.
   if (command == cmInsertPicture || command == cmInspicClipartGallery) return MainWindowServices().HasPictureDialog();
@@ -280,6 +282,10 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
     case cmOpenFoldersRemoveAll: dispatcher->OpenDocFolders().TrimToCount(0); break;
     case cmExit:
       if (TMainForm* form = GetMainForm()) form->close();
+      break;
+    case cmHyphenation:
+      if (doc == nullptr) return;
+      EditDialogServicesSlot.Get().ShowHyphenation(*doc);
       break;
     case cmAutomaticHyphenation: {
       // Switches the document's automatic hyphenation, its other settings kept.
