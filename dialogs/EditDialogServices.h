@@ -9,5 +9,9 @@ class TEditDialogServices : public IEditDialogServices {
   bool ChooseDateTimeFormat(TDoc& doc, std::int32_t& language, std::int32_t& index) override;
   // The format chosen in the dialog is pasted as the clipboard manager pastes it.
   void PasteSpecial(TDoc& doc) override;
+  // The Insert Symbol window (InsertSymbolForm.cpp).
+  void ShowInsertSymbol(TDoc& doc) override;
+  // The Hyphenation dialog (HyphenationOptionsDialog.cpp).
+  void ShowHyphenation(TDoc& doc) override;
 };
 TEditDialogServices& EditDialogServices();

@@ -1,5 +1,7 @@
 #include "dialogs/FootnoteDialog.h"
 
+#include "dialogs/InsertSymbolForm.h"
+
 #include <QLabel>
 
 #include "dialogs/FieldDialog.h"
@@ -265,6 +267,13 @@ void TFootnoteFrm::Finish(std::uint8_t result) {
 std::uint8_t ExecuteFootnoteDialog(TDoc* doc, TNoteOptions& footnotes, TNoteOptions& endnotes, bool optionsOnly,
                                    TInsertNote_Options& insert, std::uint8_t& applyTo) {
   TFootnoteFrm form(nullptr, doc, footnotes, endnotes, optionsOnly, insert);
+  // "&Symbol..." chooses the mark in the Insert Symbol window.
+  form.ChooseSymbol = [&form](AnsiString& font, std::int32_t& character) {
+    const std::int32_t chosen = dialogs::ChooseCharacter(font, character, nullptr, 1, &form);
+    if (chosen == 0) return false;
+    character = chosen;
+    return true;
+  };
   PlaceDialogWhenShown(&form);
   if (form.exec() != mrOk || form.Result == fnCancel) return fnCancel;
   footnotes = form.Footnotes;

@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "document/Editing.h"
 #include "document/FormatSubOperations.h"
+#include "document/InsertSymbol.h"
 #include "document/ListOperations.h"
 #include "document/OperationBodies.h"
 #include "document/SectionOperations.h"
@@ -36,6 +37,7 @@ void RegisterEditingBodies(bool on) {
   RegisterListBodies(on);
   RegisterClickAndTypeBody(on);
   RegisterTextConversionBody(on);
+  RegisterInsertSymbolBody(on);
   Register(ocChangePageSettings, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TChangePageSettingsParams>(p);
     doc.ChangePageSettings(params.Changes, params.Range);
@@ -67,6 +69,21 @@ void RegisterEditingBodies(bool on) {
     doc.PendingPostActions.Selection.Assign(doc.Selection);
     doc.PendingPostActions.Caret = doc.Caret;
     doc.MergePostActions();
+  }, on);
+  Register(ocHyphenationOptions, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    const auto& params = As<THyphenationOptionsParams>(p);
+    if (params.AutoHyphenate == doc.AutoHyphenate && params.HyphenateCaps == doc.HyphenateCaps &&
+        params.HyphenationZone == doc.HyphenationZone && params.HyphenationLimit == doc.HyphenationLimit)
+      return;
+    // The operation exchanges its settings with the document's: holding the new ones, its
+    // exchange now puts them in and keeps the old ones for undo.
+    auto op = std::make_unique<TChangeHyphOptionsOperation>(doc);
+    op->AutoHyphenate = params.AutoHyphenate;
+    op->HyphenateCaps = params.HyphenateCaps;
+    op->HyphenationZone = params.HyphenationZone;
+    op->HyphenationLimit = params.HyphenationLimit;
+    op->Undo();
+    doc.AddSubOperation(std::move(op));
   }, on);
   Register(ocFormatTabs, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TFormatTabsParams>(p);

@@ -15,6 +15,7 @@ packages=(
   libxkbcommon-dev xkb-data libxcb1-dev libxcb-xkb-dev
   wamerican-large wbritish-large wamerican codespell
   mythes-en-us
+  hyphen-en-us hyphen-de
 )
 if [ "${1:-}" = "--tests" ]; then
   # Peers that read back what we write, and tools that make and check fixtures.

@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/BulletSymbolChooser.h"
 #include "dialogs/EditDialogServices.h"
 #include "dialogs/FormatPalette.h"
+#include "dialogs/InsertSymbolForm.h"
 #include "docmanager/ui/FindReplaceForm.h"
 #include "dialogs/FieldDialog.h"
 #include "dialogs/StyleFormatDialogs.h"
@@ -34,6 +36,7 @@
 #include "formats/Formats.h"
 #include "foundation/Unicode.h"
 #include "language/AutocorrectOptions.h"
+#include "language/Hyphenation.h"
 #include "language/LanguageToolServices.h"
 #include "language/Spellcheck.h"
 #include "language/Thesaurus.h"
@@ -110,8 +113,8 @@ int main(int argc, char** argv) {
   setup.FontManager.ProgramFolder = ProgramLocation().Folder;
   setup.KeyboardLayouts = true;
   TProcessRoot root(std::move(setup));
-  // Lines are broken and measured by the view; hyphenation keeps its plain answers (no
-  // points) until the language tools register their manager.
+  // Lines are broken and measured by the view; the hyphenation points come from the
+  // language tools' manager, registered below.
   root.Register(LayoutServicesSlot, view::LayoutServicesInstance());
   // The fields again, with the page fields of an edited header or footer shown for its page.
   root.Register(OperationServicesSlot, view::ViewFieldServicesInstance());
@@ -148,6 +151,16 @@ int main(int argc, char** argv) {
   struct TSpellcheckersFreed {
     ~TSpellcheckersFreed() { FreeSpellcheckManager(); }
   } spellcheckersFreed;
+  // Automatic hyphenation asks the hyphenation data of the program folder.
+  root.Register(HyphenationServicesSlot, HyphenationToolServices());
+  struct THyphenationFreed {
+    ~THyphenationFreed() { FreeHyphManager(); }
+  } hyphenationFreed;
+  // The Insert Symbol window keeps its settings and goes before the application does.
+  root.Register(BulletSymbolChooserSlot, dialogs::BulletSymbolWindow());
+  struct TSymbolWindowFreed {
+    ~TSymbolWindowFreed() { dialogs::FreeInsertSymbolForm(); }
+  } symbolWindowFreed;
   // A change of the input language is a change of the keyboard layout.
   QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::localeChanged, [] {
     if (LayoutManager()) LayoutManager()->Refresh();

@@ -107,6 +107,9 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
   }
   if (std::find(std::begin(NoBodyYet), std::end(NoBodyYet), command) != std::end(NoBodyYet)) return false;
   if (command == cmThesaurus) return ThesaurusServicesSlot.Get().Available();
+  if (command == cmAutomaticHyphenation) return FindOperationBody(ocHyphenationOptions) != nullptr;
+  if (command == cmHyphenation)
+    return EditDialogServicesSlot.IsRegistered() && FindOperationBody(ocHyphenationOptions) != nullptr;
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.
   if (command == cmInsertPicture || command == cmInspicClipartGallery) return MainWindowServices().HasPictureDialog();
@@ -287,6 +290,21 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
     case cmExit:
       if (TMainForm* form = GetMainForm()) form->close();
       break;
+    case cmHyphenation:
+      if (doc == nullptr) return;
+      EditDialogServicesSlot.Get().ShowHyphenation(*doc);
+      break;
+    case cmAutomaticHyphenation: {
+      // Switches the document's automatic hyphenation, its other settings kept.
+      if (doc == nullptr) return;
+      THyphenationOptionsParams params;
+      params.AutoHyphenate = doc->AutoHyphenate != 0 ? 0 : 1;
+      params.HyphenateCaps = doc->HyphenateCaps;
+      params.HyphenationZone = doc->HyphenationZone;
+      params.HyphenationLimit = doc->HyphenationLimit;
+      doc->ExecuteOperation(ocHyphenationOptions, &params);
+      break;
+    }
     default:
       if (command >= 1000 && command <= 1099) {
         NewDocument(*dispatcher, command - 1000, manager);

@@ -429,3 +429,17 @@ TEST(ClipboardServiceTest, UnregisteredClipboardThrowsAnInternalError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandBodiesTest, AutomaticHyphenationSwitchesInOneUndoStep) {
+  ASSERT_NE(form, nullptr);
+  const std::uint8_t before = doc->AutoHyphenate;
+  EXPECT_TRUE(CommandBodies().HasBody(cmAutomaticHyphenation));
+  CommandManager().Execute(cmAutomaticHyphenation);
+  EXPECT_EQ(doc->AutoHyphenate, before != 0 ? 0 : 1);
+  CommandManager().Execute(cmUndo);
+  EXPECT_EQ(doc->AutoHyphenate, before);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The Insert Symbol window on real widgets: codes in decimal and hexadecimal, inserting the
+// selected character (or why not), favourites, the special characters, and the chooser.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "dialogs/CharMap.h"
+#include "dialogs/InsertSymbolForm.h"
+#include "tests/dialogs/DialogTestSupport.h"
+
+namespace {
+
+using dialogs::TInsertSymbolForm;
+
+class InsertSymbolFormTest : public dialogtest::DialogFixture {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TInsertSymbolForm>();
+    form->InsertCharacter = [this](const AnsiString& font, std::int32_t code) { inserted.emplace_back(font, code); };
+    form->RunCommand = [this](std::int32_t command) { commands.push_back(command); };
+    form->FindFontFor = [](std::int32_t) { return AnsiString(); };
+    form->SetFontAndChar("Liberation Sans", U'A');
+    form->show();
+  }
+  void Type(const char* text) {
+    form->CodeEdt->selectAll();
+    QTest::keyClicks(form->CodeEdt, text);
+  }
+  std::unique_ptr<TInsertSymbolForm> form;
+  std::vector<std::pair<AnsiString, std::int32_t>> inserted;
+  std::vector<std::int32_t> commands;
+};
+
+TEST_F(InsertSymbolFormTest, CodesInEitherBaseSelectAndInsert) {
+  EXPECT_EQ(form->windowTitle(), "Symbols & Characters");
+  EXPECT_EQ(form->CodeEdt->text(), "65");
+  form->HexRadBtn->setChecked(true);
+  EXPECT_EQ(form->CodeEdt->text(), "41");
+  Type("a9");
+  EXPECT_EQ(*form->CharMap->SelectedChar(), U'\u00A9');
+  form->DecRadBtn->setChecked(true);
+  EXPECT_EQ(form->CodeEdt->text(), "169");
+  QTest::mouseClick(form->InsertBtn, Qt::LeftButton);
+  ASSERT_EQ(inserted.size(), 1u);
+  EXPECT_EQ(inserted[0], (std::pair<AnsiString, std::int32_t>{"Liberation Sans", 169}));
+  // A double click in the map inserts too.
+  QTest::mouseDClick(form->CharMap, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(inserted.size(), 2u);
+}
+
+TEST_F(InsertSymbolFormTest, ACodeTheFontLacksOrAnInvalidOneIsReported) {
+  form->CodeEdt->setText("63000");  // a private-use code Liberation Sans has not
+  emit form->CodeEdt->textEdited(form->CodeEdt->text());
+  EXPECT_EQ(*form->CharMap->SelectedChar(), U'A');  // the selection stays
+  presenter.Answer = mrNo;
+  EXPECT_FALSE(form->Insert());
+  ASSERT_FALSE(presenter.Texts.empty());
+  EXPECT_NE(presenter.Texts.back().find("has no character with code 63000"), std::string::npos);
+  Type("12x");
+  EXPECT_FALSE(form->Insert());
+  EXPECT_NE(presenter.Texts.back().find("The specified number is invalid."), std::string::npos);
+  EXPECT_TRUE(inserted.empty());
+}
+
+TEST_F(InsertSymbolFormTest, FavouritesKeepTheirFont) {
+  Type("169");
+  QTest::mouseClick(form->AddToFavBtn, Qt::LeftButton);
+  QTest::mouseClick(form->AddToFavBtn, Qt::LeftButton);  // the same code and font: nothing new
+  form->SetFontAndChar("DejaVu Sans", U'\u00A9');
+  QTest::mouseClick(form->AddToFavBtn, Qt::LeftButton);
+  EXPECT_EQ(form->FavouriteLines(), (std::vector<AnsiString>{"Liberation Sans\t169", "DejaVu Sans\t169"}));
+  QTest::mouseClick(form->FavCharMap, Qt::LeftButton, {}, QPoint(5, 5));  // the first favourite
+  EXPECT_EQ(form->EditedMap(), form->FavCharMap);
+  form->Insert();
+  ASSERT_EQ(inserted.size(), 1u);
+  EXPECT_EQ(inserted[0].first, "Liberation Sans");
+  QTest::mouseClick(form->DelFavBtn, Qt::LeftButton);
+  QTest::mouseClick(form->DelFavBtn, Qt::LeftButton);
+  EXPECT_TRUE(form->FavouriteLines().empty());
+  EXPECT_FALSE(form->DelFavBtn->isEnabled());
+  // Stored lines that are not a font, a tab and a code of 32..65535 are left out.
+  form->SetFavouriteLines({"Symbol\t183", "Symbol\t20", "\t65", "Arial\t66\t1", "Arial\tx"});
+  EXPECT_EQ(form->FavouriteLines(), (std::vector<AnsiString>{"Symbol\t183"}));
+}
+
+TEST_F(InsertSymbolFormTest, SpecialCharactersRunTheirCommands) {
+  ASSERT_EQ(form->SpecSymbLstBx->topLevelItemCount(), 22);
+  EXPECT_EQ(form->SpecSymbLstBx->topLevelItem(7)->text(1), "1/4 Em Space");
+  EXPECT_EQ(form->SpecSymbLstBx->topLevelItem(0)->text(0), QString(QChar(0x2014)));
+  form->Pages->setCurrentWidget(form->SpecSymbTabSheet);
+  form->SpecSymbLstBx->setCurrentItem(form->SpecSymbLstBx->topLevelItem(8));
+  QTest::mouseClick(form->InsertBtn, Qt::LeftButton);
+  EXPECT_EQ(commands, (std::vector<std::int32_t>{3004}));
+}
+
+TEST_F(InsertSymbolFormTest, ChooserHandsBackTheCharacterAndItsFont) {
+  AnsiString font = "Liberation Serif";
+  WhenModal([](QWidget* w) {
+    auto* chooser = static_cast<TInsertSymbolForm*>(w);
+    EXPECT_EQ(chooser->InsertBtn->text(), "OK");
+    EXPECT_FALSE(chooser->FavCharMap->isVisible());
+    chooser->CodeEdt->selectAll();
+    QTest::keyClicks(chooser->CodeEdt, "8364");
+    chooser->InsertBtn->click();
+    if (chooser->isVisible()) chooser->reject();
+  });
+  EXPECT_EQ(dialogs::ChooseCharacter(font, 'A', nullptr, 1), 8364);
+  EXPECT_EQ(font, "Liberation Serif");
+  WhenModal([](QWidget* w) { static_cast<TInsertSymbolForm*>(w)->CloseBtn->click(); });
+  EXPECT_EQ(dialogs::ChooseCharacter(font, 'A', nullptr, 1), 0);
+}
+
+}  // namespace
