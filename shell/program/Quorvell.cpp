@@ -33,6 +33,7 @@
 #include "foundation/SystemHelpers.h"
 #include "formats/Formats.h"
 #include "foundation/Unicode.h"
+#include "language/AutocorrectEngine.h"
 #include "language/AutocorrectOptions.h"
 #include "language/LanguageToolServices.h"
 #include "language/Spellcheck.h"
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
   root.Register(LanguageServicesSlot, LanguageToolServices());
   TAutocorrectManager autocorrect;
   root.Register(SpacingOptionsSlot, autocorrect);
+  // Typed delimiters and breaks run AutoCorrect (opcodes 27 and 28).
+  TAutocorrectBodiesScope autocorrectBodies(autocorrect);
   platform::TQtPrinting printing;
   root.Register(platform::PrintingSlot, printing);
   struct TSpellcheckersFreed {

@@ -1,11 +1,13 @@
 // The Insert commands of the Edit block: special characters and breaks, section breaks and
 // the page-number fields.
+#include <algorithm>
 #include <utility>
 
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
 #include "document/Fragment.h"
+#include "document/OperationBodies.h"
 #include "document/Operation.h"
 #include "document/Paragraph.h"
 #include "foundation/DateTimeFormat.h"
@@ -81,6 +83,29 @@ void InsertText(TDoc& doc, const TMemory& text, std::uint16_t flags) {
 }
 
 // One insertion of character k at the current selection (or caret); multi: one of several.
+// AutoCorrect after a character inserted by a command, at the place of a break (the end of the
+// text before it) or else at the caret after the character.
+void AutoCorrectInserted(TDoc& doc, int k) {
+  const TOptions* o = Options();
+  if (o == nullptr || !o->Autocorrect.AsYouType || FindOperationBody(ocAutoCorrectTyped) == nullptr) return;
+  if (k == 8 || k >= 25) return;  // the optional hyphen and the fixed spaces
+  TAutoCorrectTypedParams params;
+  params.Delimiter = static_cast<std::uint8_t>(kSpecialCharacters[k]);
+  params.Position = doc.Caret;
+  if (k == 0) {
+    const TPar* before = doc.Par(doc.Caret.Par - 1);
+    if (doc.Caret.Offset != 0 || before == nullptr) return;
+    params.Position.Par = doc.Caret.Par - 1;
+    params.Position.Offset = std::max(0, before->CharCount() - 1);
+  } else if (IsBreak(k)) {
+    if (doc.Caret.Offset == 0) return;
+    params.Position.Offset = doc.Caret.Offset - 1;
+  }
+  const std::int32_t serial = doc.GetLastOperationSerial();
+  doc.ExecuteOperation(ocAutoCorrectTyped, &params);
+  if (doc.GetLastOperationSerial() != serial) platform::PlaySoundEvent(seAutoCorrect);
+}
+
 void InsertCharacterOnce(TDoc& doc, int k, bool multi) {
   TMemory text;
   std::uint16_t flags = 0;
@@ -125,6 +150,7 @@ void InsertCharacterOnce(TDoc& doc, int k, bool multi) {
     }
   }
   if (IsBreak(k) && !multi && TDocForm::TypingSoundsOn) platform::PlaySoundEvent(seBreak);
+  if (!multi) AutoCorrectInserted(doc, k);
 }
 
 void InsertCharacter(TDoc& doc, int k) {
