@@ -24,6 +24,7 @@
 #include "language/LanguageToolServices.h"
 #include "language/Spellcheck.h"
 #include "platform/CodePage.h"
+#include "platform/Keyboard.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -47,8 +48,10 @@ bool IsBreakCode(std::uint8_t c) { return c >= 2 && c <= 8; }
 bool IsAnsiLetter(std::uint8_t c) { return std::isalpha(c) != 0 || c >= 0xC0 || c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F; }
 bool IsAnsiDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
+// The word-delimiter table, with the apostrophe's own entry chosen by the caller (the rules
+// take it as a delimiter or as a letter).
 bool IsDelimiter(std::uint8_t c, bool apostropheDelimits) {
-  if (IsApostrophe(c)) return apostropheDelimits;
+  if (c == '\'') return apostropheDelimits;
   if (c < 32) return c != pcWideChar;
   return IsWordSeparator(c);
 }
@@ -450,7 +453,6 @@ void RuleTwoInitialCapitals(TRun& r) {
 void RuleCapsLock(TRun& r) {
   if (!r.Switches.CapsLock) return;
   const bool typing = (r.Flags & aeAsYouType) != 0;
-  if (typing && !AutocorrectSurroundings().CapsLockOn()) return;
   const TDocSpan word = r.WordBefore();
   if (word.Length <= 0) return;
   const AnsiString text = r.Text(word.Start.Offset, word.Start.Offset + word.Length);
@@ -461,6 +463,8 @@ void RuleCapsLock(TRun& r) {
   if (!IsAnsiLetter(static_cast<std::uint8_t>(bare[0])) || IsCapitalListChar(bare[0])) return;
   for (std::size_t i = 1; i < bare.size(); ++i)
     if (!IsCapitalListChar(bare[i])) return;
+  // The key's state is asked only for a word that qualifies.
+  if (typing && !AutocorrectSurroundings().CapsLockOn()) return;
   if (r.O.IsOtherException(text) || r.SpellcheckerAccepts(text)) return;
   if (r.SymbolFontAt(word.Start.Offset) || r.InField(word.Start.Offset)) return;
   AutocorrectReport().Word = text;
@@ -530,7 +534,15 @@ void RuleQuotes(TRun& r) {
   const std::int32_t pos = r.Position.Offset;
   // 1. An elision typed after a quote that became an opening quote.
   {
-    const TDocSpan word = r.WordBefore();
+    // The quote characters end the word here whatever the apostrophe's entry.
+    const bool saved = r.ApostropheDelimits;
+    r.ApostropheDelimits = true;
+    TDocSpan word = r.WordBefore();
+    r.ApostropheDelimits = saved;
+    while (word.Length > 0 && IsApostrophe(r.At(word.Start.Offset))) {
+      ++word.Start.Offset;
+      --word.Length;
+    }
     if (word.Length > 0 && word.Start.Offset + word.Length <= pos - 1 + 1 && word.Start.Offset > 0) {
       const std::int32_t before = word.Start.Offset - 1;
       const std::uint8_t b = r.At(before);
@@ -886,6 +898,13 @@ int IAutocorrectSurroundings::CheckWord(const AnsiString& word, std::int32_t lan
   if (sc == nullptr || word.empty()) return -1;
   return sc->CheckWord(word, language, true, nullptr) == SpellCorrect ? 1 : 0;
 }
+
+bool IAutocorrectSurroundings::CapsLockOn() {
+  bool on = false;
+  return platform::KeyboardDesktop().CapsLockState(on) && on;
+}
+
+void IAutocorrectSurroundings::SwitchCapsLockOff() { platform::KeyboardDesktop().SwitchCapsLockOff(); }
 
 void AutoCorrectAt(TDoc& doc, TAutocorrectManager& manager, TDocPosition& position, std::uint16_t rules,
                    std::int32_t languageId, std::int32_t engineFlags) {

@@ -58,16 +58,17 @@ std::uint8_t* AutocorrectRuleAnswers();
 
 // What the engine asks of the parts around it: whether the language's spellchecker knows a
 // word, the Caps Lock key, and the list gallery's lists for automatic lists. The plain
-// services ask the spellcheck manager, know nothing of Caps Lock and give no gallery lists
-// (the engine then makes plain ones).
+// services ask the spellcheck manager and the platform's keyboard desktop and give no gallery
+// lists (the engine then makes plain ones).
 class IAutocorrectSurroundings {
  public:
   virtual ~IAutocorrectSurroundings() = default;
   // 1 the spellchecker of the language accepts the word as it stands, 0 it does not, -1 the
   // language has no spellchecker.
   virtual int CheckWord(const AnsiString& word, std::int32_t language);
-  virtual bool CapsLockOn() { return false; }
-  virtual void SwitchCapsLockOff() {}
+  // Through the platform's keyboard desktop (off when it does not say).
+  virtual bool CapsLockOn();
+  virtual void SwitchCapsLockOff();
   // The gallery's current bullet list; nullptr: a plain one.
   virtual const TAutoList* BulletList() { return nullptr; }
   // The first gallery list whose first level has the number format and level text, else the

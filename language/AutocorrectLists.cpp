@@ -70,13 +70,18 @@ int CompareListText(std::string_view a, std::string_view b, bool caseSensitive) 
   return raw < 0 ? -1 : (raw > 0 ? 1 : 0);
 }
 
+int CompareListLines(std::string_view a, std::string_view b, bool caseSensitive) {
+  const int keys = CompareListText(KeyOfLine(a), KeyOfLine(b), caseSensitive);
+  return keys != 0 ? keys : CompareListText(a, b, caseSensitive);
+}
+
 void SortListLines(TAnsiLines& lines, bool caseSensitive) {
   std::sort(lines.begin(), lines.end(), [caseSensitive](const AnsiString& a, const AnsiString& b) {
-    return CompareListText(a, b, caseSensitive) < 0;
+    return CompareListLines(a, b, caseSensitive) < 0;
   });
   lines.erase(std::unique(lines.begin(), lines.end(),
                           [caseSensitive](const AnsiString& a, const AnsiString& b) {
-                            return CompareListText(a, b, caseSensitive) == 0;
+                            return CompareListLines(a, b, caseSensitive) == 0;
                           }),
               lines.end());
 }
@@ -84,9 +89,9 @@ void SortListLines(TAnsiLines& lines, bool caseSensitive) {
 bool ListContains(const TAnsiLines& sorted, std::string_view line, bool caseSensitive) {
   const auto it = std::lower_bound(sorted.begin(), sorted.end(), line,
                                    [caseSensitive](const AnsiString& a, std::string_view b) {
-                                     return CompareListText(a, b, caseSensitive) < 0;
+                                     return CompareListLines(a, b, caseSensitive) < 0;
                                    });
-  return it != sorted.end() && CompareListText(*it, line, caseSensitive) == 0;
+  return it != sorted.end() && CompareListLines(*it, line, caseSensitive) == 0;
 }
 
 TAnsiLines SplitBarLines(const AnsiString& text) {

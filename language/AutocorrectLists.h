@@ -26,6 +26,9 @@ char FoldListChar(char c);
 // Windows-1252 upper case, and whether a character is a capital (has a lower-case form).
 char UpperListChar(char c);
 bool IsCapitalListChar(char c);
+// Lines by their keys (the text before the first TAB, the whole line without one) first, then
+// whole; all lines of one key, in any case, lie together.
+int CompareListLines(std::string_view a, std::string_view b, bool caseSensitive);
 // Sorts and removes exact duplicates.
 void SortListLines(TAnsiLines& lines, bool caseSensitive);
 // Binary search in a list sorted with the same case sensitivity.

@@ -163,16 +163,17 @@ void TAutocorrectLangOptions::GetPair(std::int32_t index, TReplaceText_Pair& pai
 }
 
 std::int32_t TAutocorrectLangOptions::FindPair(const AnsiString& replace) const {
-  std::int32_t lo = 0, hi = static_cast<std::int32_t>(RplcTxt.size()) - 1;
+  auto keyAt = [this](std::int32_t i) { return KeyOfLine(RplcTxt[static_cast<std::size_t>(i)]); };
+  const std::int32_t count = static_cast<std::int32_t>(RplcTxt.size());
+  std::int32_t lo = 0, hi = count - 1;
   while (lo <= hi) {
     const std::int32_t m = lo + (hi - lo) / 2;
-    const std::string_view key = KeyOfLine(RplcTxt[static_cast<std::size_t>(m)]);
-    const int c = CompareListText(key, replace, true);
+    const int c = CompareListText(keyAt(m), replace, true);
     if (c == 0) {
-      auto keyAt = [this](std::int32_t i) { return KeyOfLine(RplcTxt[static_cast<std::size_t>(i)]); };
-      if (m > 0 && keyAt(m - 1) == replace) return m - 1;
-      if (m + 1 < static_cast<std::int32_t>(RplcTxt.size()) && keyAt(m + 1) == replace) return m + 1;
-      return m;
+      // The same key byte for byte: the first of its lines.
+      std::int32_t first = m;
+      while (first > 0 && keyAt(first - 1) == replace) --first;
+      return first;
     }
     if (c < 0)
       lo = m + 1;

@@ -164,6 +164,12 @@ TEST_F(Autocorrect, QuotesByStyle) {
   EXPECT_EQ(Text(), "I say \x93word\x94");
   EXPECT_EQ(Typed("I did it", '\''), "I did it\x92");
   EXPECT_EQ(Typed("I say ", '\''), "I say \x91");
+  // An elision: the quote typed before 90 turned back into an apostrophe.
+  Start("In ");
+  TypeDelimiter('\'');
+  Type(*doc, "90");
+  TypeDelimiter(' ');
+  EXPECT_EQ(Text(), "In \x92" "90 ");
   // French: guillemets with no-break spaces inside (code 12 in the text).
   Start("Il dit ", 0x040C);
   TypeDelimiter('"');
