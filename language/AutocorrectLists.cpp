@@ -76,6 +76,11 @@ int CompareListLines(std::string_view a, std::string_view b, bool caseSensitive)
 }
 
 void SortListLines(TAnsiLines& lines, bool caseSensitive) {
+  // The built-in lists come sorted: one pass tells.
+  bool sortedUnique = true;
+  for (std::size_t i = 1; i < lines.size() && sortedUnique; ++i)
+    sortedUnique = CompareListLines(lines[i - 1], lines[i], caseSensitive) < 0;
+  if (sortedUnique) return;
   std::sort(lines.begin(), lines.end(), [caseSensitive](const AnsiString& a, const AnsiString& b) {
     return CompareListLines(a, b, caseSensitive) < 0;
   });
@@ -121,14 +126,14 @@ AnsiString JoinBarLines(const TAnsiLines& lines) {
 
 AnsiString HexOfWide(const WideString& text) {
   static const char digits[] = "0123456789ABCDEF";
-  AnsiString out;
-  out.reserve(text.size() * 4);
+  AnsiString out(text.size() * 4, '0');
+  std::size_t at = 0;
   for (const char16_t u : text) {
     const unsigned lo = u & 0xFFu, hi = (u >> 8) & 0xFFu;
-    out += digits[lo >> 4];
-    out += digits[lo & 15];
-    out += digits[hi >> 4];
-    out += digits[hi & 15];
+    out[at++] = digits[lo >> 4];
+    out[at++] = digits[lo & 15];
+    out[at++] = digits[hi >> 4];
+    out[at++] = digits[hi & 15];
   }
   return out;
 }
@@ -149,10 +154,24 @@ AnsiString EncodeReplacementLine(const AnsiString& line, int codePage) {
   const std::size_t tab = line.find('\t');
   const std::string_view after = tab == AnsiString::npos ? std::string_view(line) : std::string_view(line).substr(tab + 1);
   if (after.size() > EncodedMark.size() && after.substr(0, EncodedMark.size()) == EncodedMark) return line;
-  WideString wide;
-  platform::MultiByteToWide(codePage, after, wide);
   AnsiString out = tab == AnsiString::npos ? AnsiString() : line.substr(0, tab + 1);
   out += EncodedMark;
+  // ASCII is the same in every ANSI code page.
+  if (std::all_of(after.begin(), after.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::size_t at = out.size();
+    out.resize(at + after.size() * 4);
+    for (const char c : after) {
+      const auto b = static_cast<unsigned char>(c);
+      out[at++] = digits[b >> 4];
+      out[at++] = digits[b & 15];
+      out[at++] = '0';
+      out[at++] = '0';
+    }
+    return out;
+  }
+  WideString wide;
+  platform::MultiByteToWide(codePage, after, wide);
   out += HexOfWide(wide);
   return out;
 }
@@ -183,16 +202,20 @@ TAnsiLines PrepareLines(const AnsiString& text, bool encoded, bool caseSensitive
 
 TAnsiLines MergeBuiltInList(const AnsiString& additions, const TAnsiLines& builtIn, const AnsiString& removals,
                             bool encoded, bool caseSensitive, int codePage) {
-  TAnsiLines list = PrepareLines(additions, encoded, caseSensitive, codePage);
+  const TAnsiLines added = PrepareLines(additions, encoded, caseSensitive, codePage);
   const TAnsiLines rmv = PrepareLines(removals, encoded, caseSensitive, codePage);
-  const TAnsiLines added = list;
-  list.reserve(list.size() + builtIn.size());
+  TAnsiLines list;
+  list.reserve(added.size() + builtIn.size());
   for (const AnsiString& raw : builtIn) {
     if (raw.empty()) continue;
     AnsiString line = encoded ? EncodeReplacementLine(raw, codePage) : raw;
-    if (ListContains(rmv, line, caseSensitive) || ListContains(added, line, caseSensitive)) continue;
+    if ((!rmv.empty() && ListContains(rmv, line, caseSensitive)) ||
+        (!added.empty() && ListContains(added, line, caseSensitive)))
+      continue;
     list.push_back(std::move(line));
   }
+  // The built-in lines in their order first, the additions after them.
+  list.insert(list.end(), added.begin(), added.end());
   SortListLines(list, caseSensitive);
   return list;
 }
