@@ -22,9 +22,8 @@ class FuzzStorage : public TSettingsStorage {
  public:
   std::vector<std::string> Parts;
   void OpenKey(const AnsiString& name) override { key_ = BasePath + name; }
-  std::int32_t ReadInteger(const AnsiString& name, std::int32_t min, std::int32_t max, std::int32_t def) override {
-    if (name == "Count") return Part() != nullptr ? 1 : def;
-    return def < min || def > max ? def : def;
+  std::int32_t ReadInteger(const AnsiString& name, std::int32_t, std::int32_t, std::int32_t def) override {
+    return name == "Count" && Part() != nullptr ? 1 : def;
   }
   void ReadString(const AnsiString& name, const AnsiString& def, AnsiString& value) override {
     if (name == "SepL" || name == "SepR") {

@@ -600,6 +600,127 @@ void RuleQuotes(TRun& r) {
   if (spaceAdded) ++r.Position.Offset;
 }
 
+// ---- rules 5 to 7: smart space management
+
+std::array<std::uint8_t, 5> Context(TRun& r, std::int32_t offset) {
+  const TSpacingOptions spacing = r.O.SpacingOptions();
+  std::array<std::uint8_t, 5> context{};
+  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &spacing);
+  return context;
+}
+
+void RuleRemoveSpaces(TRun& r) {
+  if (!r.Switches.RmvSpcs) return;
+  const std::int32_t length = r.Length();
+  const std::int32_t pos = std::clamp(r.Position.Offset, 0, length);
+  std::int32_t start = pos, end = pos;
+  bool whole = false;
+  if (IsBreakCode(r.At(pos))) {
+    while (start > 0 && (IsBlank(r.At(start - 1)) || r.At(start - 1) == pcTab || r.At(start - 1) == 16)) --start;
+    whole = true;
+  } else {
+    while (start > 0 && IsBlank(r.At(start - 1))) --start;
+    while (end < length - 1 && IsBlank(r.At(end))) ++end;
+    whole = IsBreakCode(r.At(end));
+  }
+  if (!whole) {
+    const std::uint8_t before = start > 0 ? r.At(start - 1) : 0;
+    if (r.O.TwoSentSpcs && end - start >= 2 && (before == '.' || before == '!' || before == '?')) start += 2;
+    if (end > start) {
+      if (Context(r, start)[0] <= 1) {
+        // after a blank, a break, the paragraph start or a SepL character: all of it goes
+      } else if (const std::uint8_t right = Context(r, end)[1]; right == 1 || right == 3) {
+        ++start;
+      }
+    }
+  }
+  if (end <= start) return;
+  r.Before(start, end);
+  r.Doc.DeleteRanges(nullptr, r.Pos(start), r.Pos(end), 0);
+  r.Position.Offset = start;
+  AutocorrectReport().SpacesStart = start;
+  AutocorrectReport().SpacesEnd = end;
+}
+
+void RuleAddSpaces(TRun& r) {
+  if (!r.Switches.RmvSpcs) return;
+  const std::int32_t pos = r.Position.Offset;
+  if (pos <= 0) return;
+  const std::uint8_t ch = r.At(pos - 1);
+  if (!IsDelimiter(ch, false) || ch == '\'' || IsBlank(ch) || ch < 32) return;
+  const std::uint8_t prev = pos >= 2 ? r.At(pos - 2) : 0;
+  const std::uint8_t next = r.At(pos);
+  const WideChar decimal = platform::DecimalSeparator();
+  if (IsAnsiDigit(prev) && IsAnsiDigit(next) && (ch == ',' || ch == '.' || ch == '/' || ch == decimal)) return;
+  // The text between the blanks and breaks around the position: a word the language knows, or
+  // an exception once delimiters are taken off its ends.
+  std::int32_t s = pos - 1, e = pos;
+  while (s > 0 && !IsBlank(r.At(s - 1)) && !IsBreakCode(r.At(s - 1)) && r.At(s - 1) != pcTab) --s;
+  while (e < r.Length() - 1 && !IsBlank(r.At(e)) && !IsBreakCode(r.At(e)) && r.At(e) != pcTab) ++e;
+  AnsiString text = r.Text(s, e);
+  if (s < pos - 1 && r.SpellcheckerAccepts(text)) return;
+  for (AnsiString t = text; !t.empty();) {
+    if (r.O.IsOtherException(t)) return;
+    const bool endDelimits = IsDelimiter(static_cast<std::uint8_t>(t.back()), true);
+    const bool startDelimits = IsDelimiter(static_cast<std::uint8_t>(t.front()), true);
+    if (endDelimits)
+      t.pop_back();
+    else if (startDelimits)
+      t.erase(0, 1);
+    else
+      break;
+  }
+  AutocorrectReport().Word = text;
+  const auto first = Context(r, pos - 1);
+  bool before = (first[0] == 2 || first[0] == 3) && (first[1] == 1 || first[1] == 3);
+  if (before && ch == '(') {
+    AnsiString inside;
+    for (std::int32_t o = pos; o < r.Length() && r.At(o) != ')' && inside.size() < 3; ++o)
+      inside += FoldListChar(static_cast<char>(r.At(o)));
+    const bool closed = r.At(pos + static_cast<std::int32_t>(inside.size())) == ')';
+    const std::int32_t lang = r.O.Language;
+    if (closed && ((lang == 9 && (inside == "s" || inside == "es")) || (lang == 12 && (inside == "e" || inside == "s"))))
+      before = false;
+  }
+  const auto second = Context(r, pos);
+  const bool after = !IsDelimiter(next, true) && (second[0] == 2 || second[0] == 3) && (second[1] == 1 || second[1] == 3);
+  if (!before && !after) return;
+  TFlagScope keepLanguage(r.Doc, dsKeepTypingLanguage, true);
+  TFlagScope noOvertype(r.Doc, dsNoOvertype, true);
+  r.Before(pos, pos);
+  if (after) r.ReplaceWide(pos, pos, WideString(1, r.O.NonbrSpcs && IsOpeningChar(r.O, ch) ? NoBreakSpace : u' '));
+  if (before)
+    r.ReplaceWide(pos - 1, pos - 1,
+                  WideString(1, r.O.NonbrSpcs && first[4] != 0 && !IsOpeningChar(r.O, ch) ? NoBreakSpace : u' '));
+  if (before && after)
+    r.After(pos - 1, pos + 2);
+  else if (before)
+    r.After(pos - 1, pos);
+  else
+    r.After(pos, pos + 1);
+  AutocorrectReport().SpaceBefore = before;
+  AutocorrectReport().SpaceAfter = after;
+}
+
+void RuleNoBreakSpaces(TRun& r) {
+  if (!r.Switches.RmvSpcs || !r.O.NonbrSpcs) return;
+  const std::int32_t space = r.Position.Offset - 1;
+  if (space < 0 || r.At(space) != ' ') return;
+  const std::uint8_t after = r.At(space + 1);
+  bool harden = (space > 0 && IsOpeningChar(r.O, r.At(space - 1))) || IsClosingChar(r.O, after);
+  if (!harden && IsDelimiter(after, true) && space + 1 < r.Length() - 1) {
+    const auto left = Context(r, space);
+    const auto right = Context(r, space + 1);
+    harden = left[0] != 0 && right[1] != 0 && right[4] != 0 && !IsOpeningChar(r.O, after) &&
+             ((after != '"' && after != '\'') || QuoteIsClosing(r, space + 1));
+  }
+  if (!harden) return;
+  TFlagScope keepLanguage(r.Doc, dsKeepTypingLanguage, true);
+  r.Before(space, space + 1);
+  r.ReplaceWide(space, space + 1, WideString(1, NoBreakSpace));
+  r.After(space, space + 1);
+}
+
 // ---- rules 8 and 9: ordinals and fractions
 
 void RuleOrdinals(TRun& r) {
@@ -746,7 +867,8 @@ void ApplyListHere(TRun& r, TAutoList& list) {
 void RuleLists(TRun& r) {
   if (!r.Switches.AutoLists) return;
   TPar* par = r.Par();
-  if (par == nullptr || r.Position.Offset < par->CharCount() - 1 || par->Format.List > 0) return;
+  if (par == nullptr || r.Position.Offset < par->CharCount() - 1 || ResolveList(r.Doc, par->Format.List) != nullptr)
+    return;
   if (r.InField(r.Position.Offset, ftTableOfContents)) return;
   const std::int32_t length = par->CharCount();
   const std::uint8_t first = r.At(0);
@@ -934,13 +1056,16 @@ void AutoCorrectAt(TDoc& doc, TAutocorrectManager& manager, TDocPosition& positi
       case arCapsLock: RuleCapsLock(run); break;
       case arSentenceCapital: RuleSentenceCapital(run); break;
       case arQuotes: RuleQuotes(run); break;
+      case arRemoveSpaces: RuleRemoveSpaces(run); break;
+      case arAddSpaces: RuleAddSpaces(run); break;
+      case arNoBreakSpaces: RuleNoBreakSpaces(run); break;
       case arOrdinals: RuleOrdinals(run); break;
       case arFractions: RuleFractions(run); break;
       case arHyperlinks: RuleHyperlinks(run); break;
       case arLists: RuleLists(run); break;
       case arLanguageFlag0: RuleLanguageFlag0(run); break;
       case arLanguageFlag1: RuleLanguageFlag1(run); break;
-      default: break;  // spacing rules 5 to 7 belong to the whole-document run; 14 only changes matching
+      default: break;  // 14 only changes the matching of rule 0
     }
   }
   if (options != nullptr) options->Edit.TreatURLsAsWords = savedUrlsAsWords;

@@ -188,6 +188,43 @@ TEST_F(Autocorrect, FrenchAndSpanishRules) {
   EXPECT_EQ(Typed("el 1ro", ' ', 0x0C0A), "el 1ro ");
 }
 
+// The spacing rules run one at a time at a position, as the whole-document run does.
+TEST_F(Autocorrect, SpacingRulesAtAPosition) {
+  struct Case {
+    const char* Text;
+    int Offset;
+    int Rule;
+    int Language;
+    const char* Result;
+  } cases[] = {
+      {"End.   Next", 7, arRemoveSpaces, 0x0409, "End.  Next"},   // three after a period become two
+      {"End.  Next", 6, arRemoveSpaces, 0x0409, "End.  Next"},
+      {"One   two", 6, arRemoveSpaces, 0x0409, "One two"},
+      {"One two  ", 8, arRemoveSpaces, 0x0409, "One two"},       // before the paragraph end
+      {"One ,", 4, arRemoveSpaces, 0x0409, "One,"},
+      {"One,two", 4, arAddSpaces, 0x0409, "One, two"},
+      {"Pi 3,14", 5, arAddSpaces, 0x0409, "Pi 3,14"},
+      {"Il dit: oui", 7, arAddSpaces, 0x040C, "Il dit\x0C: oui"},
+      {"Il dit :", 7, arNoBreakSpaces, 0x040C, "Il dit\x0C:"},
+      {"He said :", 8, arNoBreakSpaces, 0x0409, "He said :"},
+  };
+  for (const Case& c : cases) {
+    Start(c.Text, c.Language);
+    TAutoCorrectAtParams params;
+    MakePosition(0, c.Offset, params.Position);
+    params.Mode = static_cast<std::uint8_t>(c.Rule);
+    doc->ExecuteOperation(ocAutoCorrectAt, &params);
+    EXPECT_EQ(Text(), c.Result) << c.Text << " rule " << c.Rule;
+  }
+  surroundings.Known = {"e.g."};
+  Start("Say e.g.");
+  TAutoCorrectAtParams params;
+  MakePosition(0, 6, params.Position);
+  params.Mode = arAddSpaces;
+  doc->ExecuteOperation(ocAutoCorrectAt, &params);
+  EXPECT_EQ(Text(), "Say e.g.") << "a word the spellchecker knows";
+}
+
 TEST_F(Autocorrect, AddressesBecomeHyperlinks) {
   EXPECT_EQ(Typed("see www.example.com", ' '), "see www.example.com ");
   ASSERT_EQ(doc->Fields.size(), 1u);
