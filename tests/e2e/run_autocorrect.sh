@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # AutoCorrect in the running program: under a virtual X display, in a home of its own, keys sent
-# through the X server type "I saw teh " at the start of a document, which AutoCorrect turns into
-# "I saw the "; Ctrl+Z gives back "teh". Then "1. item" and Enter on a new paragraph start a
+# through the X server type "THe cat saw teh " at the start of a document, which AutoCorrect turns
+# into "The cat saw the " (the English spellchecker does not know "THe"); Ctrl+Z gives back "teh". Then "1. item" and Enter on a new paragraph start a
 # numbered list. Each step is saved with Ctrl+S and read back as text with docconv (the list
 # also from the saved RTF).
 #
@@ -56,10 +56,10 @@ save_and_expect() {
 }
 
 text_is "Chapter One" || fail "docconv does not read the document: $(printf '%q' "$saved_text")"
-xdotool type --delay 60 "I saw teh "
-save_and_expect "I saw the Chapter One"
+xdotool type --delay 60 "THe cat saw teh "
+save_and_expect "The cat saw the Chapter One"
 xdotool key --clearmodifiers ctrl+z
-save_and_expect "I saw teh Chapter One"
+save_and_expect "The cat saw teh Chapter One"
 xdotool key End Return
 xdotool type --delay 60 "1. item"
 xdotool key Return
