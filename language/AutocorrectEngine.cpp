@@ -154,7 +154,17 @@ struct TRun {
     if (end <= start) return false;
     TDocRange range;
     MakeRange(Position.Par, start, Position.Par, end, range);
-    if (!Doc.RangeChangesCharFormat(range, wanted)) return false;
+    // Every wanted value already in place: nothing to do.
+    bool inPlace = true;
+    if (TPar* p = Par()) {
+      for (std::int32_t o = start; o < end && inPlace; ++o) {
+        TCharFormat present;
+        p->GetCharFormatAt(o, present);
+        for (int field = 0; field < CharFormatFieldCount && inPlace; ++field)
+          if (wanted[field] != NotSet && present[field] != wanted[field]) inPlace = false;
+      }
+    }
+    if (inPlace) return false;
     if (Doc.PendingPostActions.ReformatFromPar == NotSet) Doc.RequestReformatFrom(Position.Par);
     const TDocPosition caret = Doc.Caret;
     Doc.FormatFont(nullptr, &range, wanted, 1);
@@ -1141,6 +1151,79 @@ void AutoCorrectRule(TDoc& doc, TAutocorrectManager& manager, const TDocPosition
   doc.Caret = at;
   doc.PendingPostActions.Caret = at;
   doc.MergePostActions();
+}
+
+bool AutoCorrectSpan(TDoc& doc, const TDocSpan& span, std::uint16_t rules) {
+  TPar* par = doc.Par(span.Start.Par);
+  if (par == nullptr || FindOperationBody(ocAutoCorrectAt) == nullptr) return false;
+  auto length = [&doc, &span] { return doc.Par(span.Start.Par)->CharCount(); };
+  auto at = [&doc, &span](std::int32_t o) { return doc.Par(span.Start.Par)->PlainText.Data()[o]; };
+  // The end of the word (or address) at an offset, the apostrophe counting as a delimiter.
+  auto wordEnd = [&](std::int32_t o) {
+    TDocSpan url;
+    TDocPosition p = span.Start;
+    p.Offset = o;
+    doc.FindUrlAt(p, url);
+    if (url.Length > 0) return url.Start.Offset + url.Length;
+    while (o < length() - 1 && !IsDelimiter(at(o), true)) ++o;
+    return o;
+  };
+  bool changed = false;
+  std::int32_t spanEnd = span.Start.Offset + span.Length;
+  for (int pass = 1; pass <= 2; ++pass) {
+    std::int32_t offset = std::min(wordEnd(std::max(0, span.Start.Offset)) + 1, length() - 1);
+    while (offset <= spanEnd && offset < length()) {
+      std::uint16_t set = 0;
+      if (pass == 2) {
+        for (const int rule : {4, 5, 6, 7}) set |= RuleBit(rule);
+      } else if (offset < 2) {
+        set = RuleBit(arReplacementPairs);
+      } else if (IsDelimiter(at(offset - 2), true)) {
+        set = RuleBit(arReplacementPairs);
+        TDocSpan url;
+        TDocPosition p = span.Start;
+        p.Offset = offset - 2;
+        doc.FindUrlAt(p, url);
+        if (url.Length > 0) set |= RuleBit(arHyperlinks);
+      } else {
+        for (const int rule : {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14}) set |= RuleBit(rule);
+      }
+      set &= rules;
+      for (int rule = 0; rule <= 14; ++rule) {
+        if ((set & RuleBit(rule)) == 0) continue;
+        TFlagScope noScroll(doc, dsNoCaretScroll, true);
+        TFlagScope keepLanguage(doc, dsKeepTypingLanguage, true);
+        TAutoCorrectAtParams params;
+        params.Position = span.Start;
+        params.Position.Offset = offset;
+        params.Mode = static_cast<std::uint8_t>(rule);
+        const std::int32_t before = length();
+        const std::int32_t serial = doc.GetLastOperationSerial();
+        doc.ExecuteOperation(ocAutoCorrectAt, &params);
+        if (doc.GetLastOperationSerial() == serial) continue;
+        if (TOperation* last = doc.HistoryOperation(doc.UndoIndex)) last->UndoWithPrevious = 1;
+        changed = true;
+        spanEnd += length() - before;
+        if (doc.Caret.Par == span.Start.Par) offset = doc.Caret.Offset + (AutocorrectReport().SpaceBefore && rule == arAddSpaces ? 1 : 0);
+      }
+      // On to the next word end.
+      if (offset < length() - 1) {
+        TDocPosition p = span.Start;
+        p.Offset = offset;
+        TDocSpan path;
+        doc.FindFilePathAt(p, path);
+        if (IsDelimiter(at(offset), true) && path.Length == 0) {
+          ++offset;
+        } else {
+          offset = wordEnd(offset);
+          if (offset < length() - 1) ++offset;
+        }
+      } else {
+        ++offset;
+      }
+    }
+  }
+  return changed;
 }
 
 TAutocorrectBodiesScope::TAutocorrectBodiesScope(TAutocorrectManager& manager) {

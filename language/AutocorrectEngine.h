@@ -88,6 +88,11 @@ void AutoCorrectAfterTyping(TDoc& doc, TAutocorrectManager& manager, std::uint8_
 // The body of opcode 28.
 void AutoCorrectRule(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position, std::uint8_t rule);
 
+// Opcode 28 for the rules (intersected with rules) over a span of one paragraph, without
+// questions, in two passes: the word rules, then quotes and spaces; every correction is undone
+// together with the edit before it. True when something changed.
+bool AutoCorrectSpan(TDoc& doc, const TDocSpan& span, std::uint16_t rules);
+
 // The bodies of opcodes 27 and 28 on the manager's options, registered for the scope's life.
 class TAutocorrectBodiesScope {
  public:

@@ -225,6 +225,20 @@ TEST_F(Autocorrect, SpacingRulesAtAPosition) {
   EXPECT_EQ(Text(), "Say e.g.") << "a word the spellchecker knows";
 }
 
+TEST_F(Autocorrect, SpanRunsTheChosenRulesWithoutTyping) {
+  Start("le 1er mai et le 2e juin", 0x040C);
+  TDocSpan span;
+  MakePosition(0, 0, span.Start);
+  span.Length = 24;
+  EXPECT_TRUE(AutoCorrectSpan(*doc, span, RuleBit(arOrdinals)));
+  EXPECT_EQ(FormatAt(4).SuperSub, 1);
+  EXPECT_EQ(FormatAt(5).SuperSub, 1);
+  EXPECT_EQ(FormatAt(3).SuperSub, 0);
+  EXPECT_EQ(FormatAt(18).SuperSub, 1);
+  EXPECT_EQ(Text(), "le 1er mai et le 2e juin") << "only the ordinals";
+  EXPECT_FALSE(AutoCorrectSpan(*doc, span, RuleBit(arOrdinals))) << "nothing left to do";
+}
+
 TEST_F(Autocorrect, AddressesBecomeHyperlinks) {
   EXPECT_EQ(Typed("see www.example.com", ' '), "see www.example.com ");
   ASSERT_EQ(doc->Fields.size(), 1u);
