@@ -1,8 +1,13 @@
 #include "language/AutocorrectOptions.h"
 
+#include <algorithm>
+
 #include "foundation/CharClasses.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/Settings.h"
+#include "platform/CodePage.h"
+#include "platform/Locale.h"
 
 namespace {
 
@@ -58,6 +63,196 @@ void TAutocorrectLangOptions::Load(TSettingsStorage& storage) {
   SepR = ReadSeparatorSet(storage.ReadStr("SepR", DefaultSeparatorString()), defaults.SepR);
   TwoSentSpcs = storage.ReadBool("TwoSentSpcs", true);
   NonbrSpcs = storage.ReadBool("NonbrSpcs", true);
+  LoadLists(storage);
+}
+
+namespace {
+
+AnsiString ResourceName(const char* prefix, std::int32_t language) { return AnsiString(prefix) + "_" + std::to_string(language); }
+
+TAnsiLines ExpandedResource(const AnsiString& name) {
+  TAnsiLines lines = LoadTextResourceLines(name);
+  ExpandFrontCodedLines(lines);
+  return lines;
+}
+
+// The base path extended for the lists of a language, set back at the end of the scope.
+class TListBasePath {
+ public:
+  TListBasePath(TSettingsStorage& storage, std::int32_t language) : storage_(storage), saved_(storage.BasePath) {
+    storage_.BasePath += "Autocorrect\\" + std::to_string(language) + "\\";
+  }
+  ~TListBasePath() { storage_.BasePath = saved_; }
+  TListBasePath(const TListBasePath&) = delete;
+  TListBasePath& operator=(const TListBasePath&) = delete;
+
+ private:
+  TSettingsStorage& storage_;
+  AnsiString saved_;
+};
+
+}  // namespace
+
+std::int32_t TAutocorrectLangOptions::LangFlagsCount() const {
+  return LangFlagsRow >= 0 && LangFlagsRow < static_cast<std::int32_t>(std::size(LangFlagsRows))
+             ? LangFlagsRows[LangFlagsRow].Count
+             : 0;
+}
+
+int TAutocorrectLangOptions::CodePage() const {
+  const int cp = platform::LanguageAnsiCodePage(static_cast<platform::LangId>(Language | 0x400));
+  return cp > 0 ? cp : 1252;
+}
+
+TAnsiLines TAutocorrectLangOptions::BuiltInPairs() const {
+  TAnsiLines builtIn = ExpandedResource(ResourceName("RplcTxt", Language));
+  if (builtIn.empty()) builtIn = ExpandedResource("RplcTxt_Def");
+  return builtIn;
+}
+
+void TAutocorrectLangOptions::LoadLists(TSettingsStorage& storage) {
+  RegisterAutocorrectResources();
+  const int cp = CodePage();
+  {
+    TListBasePath base(storage, Language);
+    auto read = [&storage](const char* name) {
+      AnsiString v;
+      storage.ReadLongString(name, AnsiString(), v);
+      return v;
+    };
+    CapSentEx = MergeBuiltInList(read("CapSentEx"), ExpandedResource(ResourceName("CapSentEx", Language)),
+                                 read("CapSentEx_Rmv"), false, false, cp);
+    OtherEx = MergeBuiltInList(read("OtherEx"), ExpandedResource(ResourceName("OtherEx", Language)), read("OtherEx_Rmv"),
+                               false, false, cp);
+    RplcTxt = MergeBuiltInList(read("RplcTxt"), BuiltInPairs(), read("RplcTxt_Rmv"), true, true, cp);
+    const TAnsiLines ordinals = LoadTextResourceLines(ResourceName("Ordinals", Language));
+    if (!ordinals.empty()) {
+      Ordinals = ordinals;
+      OrdinalsFromSettings = false;
+    } else {
+      Ordinals = SplitBarLines(read("Ordinals"));
+      OrdinalsFromSettings = true;
+    }
+    if (Ordinals.size() == 1 && Ordinals[0].empty()) Ordinals.clear();
+  }
+  OrdinalsSorted = false;
+  RunAnswers.clear();
+  RebuildPairIndex();
+}
+
+void TAutocorrectLangOptions::RebuildPairIndex() {
+  FirstPairIndex.fill(NotSet);
+  LastPairIndex.fill(NotSet);
+  MaxReplaceLength = 0;
+  for (std::size_t i = RplcTxt.size(); i-- > 0;) {
+    const std::string_view key = KeyOfLine(RplcTxt[i]);
+    if (key.empty()) continue;
+    const auto c = static_cast<unsigned char>(FoldListChar(key[0]));
+    if (LastPairIndex[c] == NotSet) LastPairIndex[c] = static_cast<std::int32_t>(i);
+    FirstPairIndex[c] = static_cast<std::int32_t>(i);
+    MaxReplaceLength = std::max(MaxReplaceLength, static_cast<std::int32_t>(key.size()));
+  }
+}
+
+void TAutocorrectLangOptions::GetPair(std::int32_t index, TReplaceText_Pair& pair) const {
+  if (index < 0 || index >= static_cast<std::int32_t>(RplcTxt.size())) {
+    pair = TReplaceText_Pair();
+    return;
+  }
+  DecodeReplacementLine(RplcTxt[static_cast<std::size_t>(index)], pair);
+}
+
+std::int32_t TAutocorrectLangOptions::FindPair(const AnsiString& replace) const {
+  auto keyAt = [this](std::int32_t i) { return KeyOfLine(RplcTxt[static_cast<std::size_t>(i)]); };
+  const std::int32_t count = static_cast<std::int32_t>(RplcTxt.size());
+  std::int32_t lo = 0, hi = count - 1;
+  while (lo <= hi) {
+    const std::int32_t m = lo + (hi - lo) / 2;
+    const int c = CompareListText(keyAt(m), replace, true);
+    if (c == 0) {
+      // The same key byte for byte: the first of its lines.
+      std::int32_t first = m;
+      while (first > 0 && keyAt(first - 1) == replace) --first;
+      return first;
+    }
+    if (c < 0)
+      lo = m + 1;
+    else
+      hi = m - 1;
+  }
+  return -1;
+}
+
+void TAutocorrectLangOptions::SetPair(const AnsiString& replace, const AnsiString& with) {
+  const AnsiString line = EncodeReplacementLine(replace + "\t" + with, CodePage());
+  const std::int32_t i = FindPair(replace);
+  if (i < 0)
+    RplcTxt.push_back(line);
+  else
+    RplcTxt[static_cast<std::size_t>(i)] = line;
+  SortListLines(RplcTxt, true);
+  RebuildPairIndex();
+}
+
+void TAutocorrectLangOptions::SortOrdinalsOnce() {
+  if (OrdinalsSorted) return;
+  SortOrdinals(Ordinals);
+  OrdinalsSorted = true;
+}
+
+std::int32_t TAutocorrectLangOptions::FindOrdinalEnding(const AnsiString& word) {
+  SortOrdinalsOnce();
+  return OrdinalEndingLength(Ordinals, OtherEx, Language, word);
+}
+
+namespace {
+
+AnsiString SeparatorString(const std::array<std::uint8_t, 256>& set) {
+  AnsiString out;
+  for (int c = 0; c < 256; ++c) {
+    if (set[static_cast<std::size_t>(c)] == 0) continue;
+    if (c == 14)
+      out += '\x97';
+    else if (c == 15)
+      out += '\x96';
+    else if (c > 32)
+      out += static_cast<char>(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+void TAutocorrectLangOptions::Save(TSettingsStorage& storage) const {
+  storage.OpenKey("Autocorrect\\" + std::to_string(Language));
+  storage.WriteInteger("Flags", Flags);
+  storage.WriteBool("AllowQuotes", AllowQuotes);
+  storage.WriteInteger("Quotes", Quotes);
+  storage.WriteString("SepL", SeparatorString(SepL));
+  storage.WriteString("SepR", SeparatorString(SepR));
+  storage.WriteBool("TwoSentSpcs", TwoSentSpcs);
+  storage.WriteBool("NonbrSpcs", NonbrSpcs);
+  TListBasePath base(storage, Language);
+  auto write = [&storage](const char* name, const TAnsiLines& list, const TAnsiLines& builtIn, bool caseSensitive) {
+    TAnsiLines added, removed;
+    ListDifferences(list, builtIn, caseSensitive, added, removed);
+    storage.WriteLongString(name, JoinBarLines(added));
+    storage.WriteLongString(AnsiString(name) + "_Rmv", JoinBarLines(removed));
+  };
+  write("CapSentEx", CapSentEx, ExpandedResource(ResourceName("CapSentEx", Language)), false);
+  write("OtherEx", OtherEx, ExpandedResource(ResourceName("OtherEx", Language)), false);
+  TAnsiLines pairs = BuiltInPairs();
+  for (AnsiString& l : pairs) l = EncodeReplacementLine(l, CodePage());
+  write("RplcTxt", RplcTxt, pairs, true);
+  if (OrdinalsFromSettings) storage.WriteLongString("Ordinals", JoinBarLines(Ordinals));
+}
+
+void TAutocorrectManager::SaveToSettings(TSettingsStorage& storage) {
+  TSettingsStorage& read = OptionsHolder().GetStorage();
+  if (&read != &storage)
+    for (std::int32_t n = 0; n <= 97; ++n)
+      if (read.KeyExists("Autocorrect\\" + std::to_string(n))) GetLangOptions(n);
+  for (const auto& language : Languages) language->Save(storage);
 }
 
 TSpacingOptions TAutocorrectLangOptions::SpacingOptions() const {

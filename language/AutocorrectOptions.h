@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/LanguageServices.h"
+#include "language/AutocorrectLists.h"
 #include "platform/Core.h"
 
 class TSettingsStorage;
@@ -34,9 +35,41 @@ class TAutocorrectLangOptions {
   bool NonbrSpcs = true;
 
   TSpacingOptions SpacingOptions() const;
+  // How many language-specific flags the language's row has (0 without a row).
+  std::int32_t LangFlagsCount() const;
+
+  // ---- the lists (AutocorrectLists.h), loaded with the options
+  TAnsiLines CapSentEx;  // sorted, case-insensitive
+  TAnsiLines OtherEx;    // sorted, case-insensitive
+  TAnsiLines RplcTxt;    // sorted, case-sensitive, encoded lines
+  std::array<std::int32_t, 256> FirstPairIndex{};
+  std::array<std::int32_t, 256> LastPairIndex{};
+  std::int32_t MaxReplaceLength = 0;
+  std::vector<std::pair<AnsiString, std::uint8_t>> RunAnswers;  // by key: 1 accept all, 2 reject all
+  TAnsiLines Ordinals;
+  bool OrdinalsFromSettings = false;
+
+  // The language's ANSI code page.
+  int CodePage() const;
+  void GetPair(std::int32_t index, TReplaceText_Pair& pair) const;
+  // The line whose key is replace (byte for byte among its case variants), -1 none.
+  std::int32_t FindPair(const AnsiString& replace) const;
+  // with: text in the language's code page.
+  void SetPair(const AnsiString& replace, const AnsiString& with);
+  void RebuildPairIndex();
+  void SortOrdinalsOnce();
+  // Length of the ordinal ending of word, 0 when it is none.
+  std::int32_t FindOrdinalEnding(const AnsiString& word);
+  bool IsOtherException(std::string_view word) const { return ListContains(OtherEx, word, false); }
+  bool IsCapSentException(std::string_view word) const { return ListContains(CapSentEx, word, false); }
+  // Writes the options and the differences of the lists from their resources.
+  void Save(TSettingsStorage& storage) const;
+  // The built-in replacement list of the language ("RplcTxt_" + n, else "RplcTxt_Def").
+  TAnsiLines BuiltInPairs() const;
 
  private:
   void Load(TSettingsStorage& storage);
+  void LoadLists(TSettingsStorage& storage);
 };
 
 // A stored separator string over the language's default set: the one-character default (a
@@ -45,8 +78,14 @@ class TAutocorrectLangOptions {
 // dash code 14, 0x96 for the en dash code 15); anything else is ignored.
 std::array<std::uint8_t, 256> ReadSeparatorSet(const AnsiString& stored, const std::array<std::uint8_t, 256>& defaults);
 
+// The built-in lists made at build time ("RPLCTXT_9"); registered on first use.
+void RegisterAutocorrectResources();
+
 class TAutocorrectManager : public ISpacingOptionsSource {
  public:
+  // Writes every language's options; a store other than the one read (an INI file being
+  // written) first gets every language the read store holds.
+  void SaveToSettings(TSettingsStorage& storage);
   // The options of the primary language (low 10 bits), created and loaded on first use.
   TAutocorrectLangOptions& GetLangOptions(std::int32_t languageId);
   TSpacingOptions SpacingOptions(std::int32_t language) override { return GetLangOptions(language).SpacingOptions(); }

@@ -11,6 +11,8 @@ class TLanguageToolServices : public ILanguageServices {
   std::int32_t SpellcheckGeneration() override;
   bool SpellcheckerRejects(const AnsiString& word, std::int32_t language) override;
   bool CheckSpellingSpan(TDoc& doc, std::int32_t par, std::int32_t from, std::int32_t to) override;
+  // AutoCorrect's capitalisation exceptions (language/AutocorrectEngine.cpp).
+  bool IsAutocorrectException(const AnsiString& word, std::int32_t language) override;
 };
 
 class TSpellcheckManager;

@@ -41,6 +41,10 @@ class IKeyboardDesktop {
   // Whether the key or mouse button of a virtual-key code is down now; keys the desktop does
   // not report are up.
   virtual bool IsKeyDown(int /*virtualKey*/) { return false; }
+  // Whether Caps Lock is locked on; false when the desktop does not say.
+  virtual bool CapsLockState(bool& /*on*/) { return false; }
+  // Unlocks Caps Lock; false where the desktop gives no way.
+  virtual bool SwitchCapsLockOff() { return false; }
 };
 
 // Virtual-key codes of the mouse buttons and the modifier keys.

@@ -68,6 +68,39 @@ xcb_connection_t* X11Connection() {
 }
 }  // namespace
 
+namespace {
+bool XkbUsable(xcb_connection_t* connection) {
+  if (!connection || xcb_connection_has_error(connection)) return false;
+  xcb_xkb_use_extension_reply_t* use = xcb_xkb_use_extension_reply(
+      connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr);
+  const bool supported = use && use->supported;
+  std::free(use);
+  return supported;
+}
+}  // namespace
+
+bool TQtKeyboardDesktop::CapsLockState(bool& on) {
+  xcb_connection_t* connection = X11Connection();
+  if (!XkbUsable(connection)) return false;
+  xcb_xkb_get_state_reply_t* state =
+      xcb_xkb_get_state_reply(connection, xcb_xkb_get_state(connection, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+  if (!state) return false;
+  on = (state->lockedMods & XCB_MOD_MASK_LOCK) != 0;
+  std::free(state);
+  return true;
+}
+
+bool TQtKeyboardDesktop::SwitchCapsLockOff() {
+  xcb_connection_t* connection = X11Connection();
+  if (!XkbUsable(connection)) return false;
+  xcb_void_cookie_t cookie = xcb_xkb_latch_lock_state_checked(connection, XCB_XKB_ID_USE_CORE_KBD, XCB_MOD_MASK_LOCK,
+                                                              0, 0, 0, 0, 0, 0);
+  xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+  const bool ok = error == nullptr;
+  std::free(error);
+  return ok;
+}
+
 bool TQtKeyboardDesktop::InstalledLayouts(std::vector<TXkbLayoutName>& layouts) {
   xcb_connection_t* connection = X11Connection();
   return connection && ReadXkbRulesNames(connection, layouts);

@@ -18,6 +18,9 @@ class TQtKeyboardDesktop : public IKeyboardDesktop {
   LangId InputLanguage() override;
   // The modifier keys and the mouse buttons from Qt, other keys from the key-state tracker.
   bool IsKeyDown(int virtualKey) override;
+  // Under X11 the lock modifier of the core keyboard's XKB state.
+  bool CapsLockState(bool& on) override;
+  bool SwitchCapsLockOff() override;
 };
 
 // The layouts named by the X server's "_XKB_RULES_NAMES" (on its first screen's root window);

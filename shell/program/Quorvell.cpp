@@ -13,6 +13,7 @@
 #include "dialogs/InsertSymbolForm.h"
 #include "docmanager/ui/FindReplaceForm.h"
 #include "dialogs/FieldDialog.h"
+#include "dialogs/ListGallery.h"
 #include "dialogs/StyleFormatDialogs.h"
 #include "docmanager/ui/ControlBoard.h"
 #include "document/Editing.h"
@@ -35,6 +36,7 @@
 #include "foundation/SystemHelpers.h"
 #include "formats/Formats.h"
 #include "foundation/Unicode.h"
+#include "language/AutocorrectEngine.h"
 #include "language/AutocorrectOptions.h"
 #include "language/Hyphenation.h"
 #include "language/LanguageToolServices.h"
@@ -73,6 +75,27 @@ void PrintUnregisteredSlots() {
   for (const char* name : unregistered) std::printf("  %s\n", name);
   std::fflush(stdout);
 }
+
+}  // namespace
+
+namespace {
+
+// AutoCorrect's automatic lists take their bullet and numbered lists from the List Gallery.
+class TGalleryAutocorrectSurroundings : public IAutocorrectSurroundings {
+ public:
+  const TAutoList* BulletList() override { return ProgramListGallery().DefaultList(lkBulleted); }
+  const TAutoList* NumberedList(std::int32_t format, const WideString& levelText) override {
+    TListGallery& gallery = ProgramListGallery();
+    const TAutoList* sameFormat = nullptr;
+    for (std::int32_t i = 0; i < gallery.Count(); ++i) {
+      const TAutoList* list = gallery.List(i);
+      if (list == nullptr || list->GetKind() != lkNumbered || list->Levels[0].NumberFormat != format) continue;
+      if (list->Levels[0].Text == levelText) return list;
+      if (sameFormat == nullptr) sameFormat = list;
+    }
+    return sameFormat != nullptr ? sameFormat : gallery.DefaultList(lkNumbered);
+  }
+};
 
 }  // namespace
 
@@ -146,6 +169,10 @@ int main(int argc, char** argv) {
   root.Register(ThesaurusServicesSlot, thesaurus);
   TAutocorrectManager autocorrect;
   root.Register(SpacingOptionsSlot, autocorrect);
+  // Typed delimiters and breaks run AutoCorrect (opcodes 27 and 28).
+  TAutocorrectBodiesScope autocorrectBodies(autocorrect);
+  TGalleryAutocorrectSurroundings autocorrectSurroundings;
+  root.Register(AutocorrectSurroundingsSlot, autocorrectSurroundings);
   platform::TQtPrinting printing;
   root.Register(platform::PrintingSlot, printing);
   struct TSpellcheckersFreed {

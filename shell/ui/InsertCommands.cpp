@@ -1,13 +1,16 @@
 // The Insert commands of the Edit block: special characters and breaks, section breaks and
 // the page-number fields.
+#include <algorithm>
 #include <utility>
 
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
 #include "document/Fragment.h"
+#include "document/OperationBodies.h"
 #include "document/Operation.h"
 #include "document/Paragraph.h"
+#include "foundation/CharClasses.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/DateTimeFormats.h"
 #include "foundation/Memory.h"
@@ -81,6 +84,29 @@ void InsertText(TDoc& doc, const TMemory& text, std::uint16_t flags) {
 }
 
 // One insertion of character k at the current selection (or caret); multi: one of several.
+// AutoCorrect after a character inserted by a command, at the place of a break (the end of the
+// text before it) or else at the caret after the character.
+void AutoCorrectInserted(TDoc& doc, int k) {
+  const TOptions* o = Options();
+  if (o == nullptr || !o->Autocorrect.AsYouType || FindOperationBody(ocAutoCorrectTyped) == nullptr) return;
+  if (k == 9 || k >= 25) return;  // the optional hyphen and the fixed spaces
+  TAutoCorrectTypedParams params;
+  params.Delimiter = static_cast<std::uint8_t>(kSpecialCharacters[k]);
+  params.Position = doc.Caret;
+  if (k == 0) {
+    const TPar* before = doc.Par(doc.Caret.Par - 1);
+    if (doc.Caret.Offset != 0 || before == nullptr) return;
+    params.Position.Par = doc.Caret.Par - 1;
+    params.Position.Offset = std::max(0, before->CharCount() - 1);
+  } else if (IsBreak(k)) {
+    if (doc.Caret.Offset == 0) return;
+    params.Position.Offset = doc.Caret.Offset - 1;
+  }
+  const std::int32_t serial = doc.GetLastOperationSerial();
+  doc.ExecuteOperation(ocAutoCorrectTyped, &params);
+  if (doc.GetLastOperationSerial() != serial) platform::PlaySoundEvent(seAutoCorrect);
+}
+
 void InsertCharacterOnce(TDoc& doc, int k, bool multi) {
   TMemory text;
   std::uint16_t flags = 0;
@@ -125,6 +151,7 @@ void InsertCharacterOnce(TDoc& doc, int k, bool multi) {
     }
   }
   if (IsBreak(k) && !multi && TDocForm::TypingSoundsOn) platform::PlaySoundEvent(seBreak);
+  if (!multi) AutoCorrectInserted(doc, k);
 }
 
 void InsertCharacter(TDoc& doc, int k) {
@@ -195,6 +222,38 @@ void InsertDateTimeField(TDoc& doc, const AnsiString& format, bool isDate, std::
 
 // The current date or time in format index of the language, as a DATE or TIME field when dates
 // update themselves, else as text whose spaces are nonbreaking.
+// A French date inserted as text gets its ordinal endings ("1er") in superscript: AutoCorrect's
+// ordinals rule runs after each word of the inserted text, undone with the insertion in one step,
+// and the caret goes back to the end of the date.
+void AutoCorrectFrenchDate(TDoc& doc, const TDocPosition& start, std::int32_t language) {
+  constexpr std::uint8_t ordinalsRule = 8;
+  if ((language & 0x3FF) != 12 || FindOperationBody(ocAutoCorrectAt) == nullptr) return;
+  const TDocPosition end = doc.Caret;
+  const TPar* par = doc.Par(end.Par);
+  if (par == nullptr || end.Par != start.Par || end.Offset <= start.Offset || end.Offset >= par->CharCount()) return;
+  auto delimiter = [&doc, &end](std::int32_t offset) {
+    const std::uint8_t c = doc.Par(end.Par)->PlainText.Data()[offset];
+    return c < 32 ? c != pcWideChar : IsWordSeparator(c);
+  };
+  bool changed = false;
+  for (std::int32_t o = start.Offset + 1; o <= end.Offset; ++o) {
+    if (delimiter(o - 1) || (o < end.Offset && !delimiter(o))) continue;
+    TAutoCorrectAtParams params;
+    params.Position = end;
+    params.Position.Offset = o;
+    params.Mode = ordinalsRule;
+    const std::int32_t serial = doc.GetLastOperationSerial();
+    doc.ExecuteOperation(ocAutoCorrectAt, &params);
+    if (doc.GetLastOperationSerial() == serial) continue;
+    if (TOperation* last = doc.HistoryOperation(doc.UndoIndex)) {
+      last->UndoWithPrevious = 1;
+      last->CaretAfter = end;
+    }
+    changed = true;
+  }
+  if (changed) doc.PlaceCaret(end, 0);
+}
+
 void InsertDateTime(TDoc& doc, std::int32_t language, std::int32_t index) {
   const TLangDateTimeFormatInfo& formats = DateTimeFormatInfo().GetLanguageInfo(language);
   const TOptions* o = Options();
@@ -215,7 +274,9 @@ void InsertDateTime(TDoc& doc, std::int32_t language, std::int32_t index) {
     TInsertTextParams params;
     params.Text = &bytes;
     params.Flags = static_cast<std::uint16_t>(ieUtf16 | (editcommands::WiseCutPaste() ? ieSmartSpacing : 0));
+    const TDocPosition start = doc.HasSelection() ? doc.Selection.First().Start : doc.Caret;
     doc.ExecuteOperation(ocInsertText, &params);
+    AutoCorrectFrenchDate(doc, start, language);
   }
   platform::PlaySoundEvent(seDateTime);
 }

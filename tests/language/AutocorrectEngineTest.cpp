@@ -1,0 +1,282 @@
+// The AutoCorrect engine on documents: what typing a delimiter after a word does with the
+// replacement pairs, capitals, quotes, ordinals, fractions, addresses, lists and the French and
+// Spanish rules, and that one undo gives back what was typed.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "document/Fields.h"
+#include "document/Lists.h"
+#include "document/Operation.h"
+#include "language/AutocorrectEngine.h"
+#include "language/AutocorrectOptions.h"
+#include "language/LanguageToolServices.h"
+#include "resources/ProgramResources.h"
+#include "tests/document/EditingTestSupport.h"
+#include "tests/support/ProcessTestSupport.h"
+
+namespace {
+
+using editingtest::Type;
+
+// Known words and a Caps Lock key for the engine.
+struct FakeSurroundings : IAutocorrectSurroundings {
+  std::set<AnsiString> Known;
+  bool CapsLock = false;
+  int SwitchedOff = 0;
+  int CheckWord(const AnsiString& word, std::int32_t) override { return Known.count(word) != 0 ? 1 : 0; }
+  bool CapsLockOn() override { return CapsLock; }
+  void SwitchCapsLockOff() override {
+    CapsLock = false;
+    ++SwitchedOff;
+  }
+};
+
+class Autocorrect : public ::testing::Test {
+ protected:
+  Autocorrect() { resources::RegisterProgramResources(); }
+
+  // One paragraph holding text in the language with the caret at its end.
+  void Start(const std::string& text, int language = 0x0409) {
+    doc = editingtest::NewDoc({""});
+    testsupport::ContentBuilder b;
+    b.Tag(cfLanguage, language).Text(text).ParEnd();
+    doc->Par(0)->SetContent(b.bytes);
+    editingtest::Caret(*doc, 0, static_cast<std::int32_t>(text.size()));
+  }
+  // Types the character and runs AutoCorrect after it, as the document window does.
+  void TypeDelimiter(char c) {
+    Type(*doc, std::string(1, c));
+    TAutoCorrectTypedParams params;
+    params.Delimiter = static_cast<std::uint8_t>(c);
+    params.Position = doc->Caret;
+    doc->ExecuteOperation(ocAutoCorrectTyped, &params);
+  }
+  std::string Text(int par = 0) {
+    std::string t = editingtest::Texts(*doc)[static_cast<std::size_t>(par)];
+    if (!t.empty() && t.back() == '\x02') t.pop_back();
+    return t;
+  }
+  std::string Typed(const std::string& text, char c, int language = 0x0409) {
+    Start(text, language);
+    TypeDelimiter(c);
+    return Text();
+  }
+  TCharFormat FormatAt(int offset) {
+    TCharFormat f;
+    doc->Par(0)->GetCharFormatAt(offset, f);
+    return f;
+  }
+
+  testsupport::ScopedProcessRoot root;
+  TEditingBodiesScope bodies;
+  TAutocorrectManager manager;
+  TAutocorrectBodiesScope autocorrectBodies{manager};
+  FakeSurroundings surroundings;
+  platform::TScopedService<IAutocorrectSurroundings> surroundingsScope{AutocorrectSurroundingsSlot, surroundings};
+  // The sentence rules read the capitalisation exceptions through the language tools.
+  platform::TScopedService<ILanguageServices> languageScope{LanguageServicesSlot, LanguageToolServices()};
+  std::unique_ptr<TDoc> doc;
+};
+
+TEST_F(Autocorrect, ReplacementPairsFollowTheTypedCase) {
+  manager.GetLangOptions(9).SetPair("monday", "Monday");
+  struct Case {
+    const char* Typed;
+    char Delimiter;
+    const char* Result;
+  } cases[] = {
+      {"I saw teh", ' ', "I saw the "},       {"I saw Teh", ' ', "I saw The "},
+      {"I saw TEH", ' ', "I saw THE "},       {"I saw monday", ' ', "I saw Monday "},
+      {"I saw MONDAY", ' ', "I saw MONDAY "}, {"I saw teh", ',', "I saw the,"},
+      {"I saw the", ' ', "I saw the "},       {"I saw tehx", ' ', "I saw tehx "},
+      {"teh", ' ', "The "},  // the sentence capital decided on the corrected word
+  };
+  for (const Case& c : cases) EXPECT_EQ(Typed(c.Typed, c.Delimiter), c.Result) << c.Typed;
+}
+
+TEST_F(Autocorrect, OneUndoGivesBackWhatWasTyped) {
+  Start("I saw teh");
+  TypeDelimiter(' ');
+  ASSERT_EQ(Text(), "I saw the ");
+  EXPECT_EQ(doc->Caret.Offset, 10);
+  doc->Undo(false);
+  EXPECT_EQ(Text(), "I saw teh ");
+  doc->Undo(false);
+  EXPECT_EQ(Text(), "I saw teh");
+}
+
+TEST_F(Autocorrect, TwoInitialCapitalsAndCapsLock) {
+  EXPECT_EQ(Typed("THe", ' '), "The ");
+  surroundings.Known = {"THe"};
+  EXPECT_EQ(Typed("THe", ' '), "THe ") << "the spellchecker knows it";
+  surroundings.Known.clear();
+  EXPECT_EQ(Typed("GHz", ' '), "GHz ") << "an exception";
+  EXPECT_EQ(Typed("TWO", ' '), "TWO ");
+  EXPECT_EQ(Typed("hELLO", ' '), "hELLO ") << "Caps Lock is off";
+  surroundings.CapsLock = true;
+  EXPECT_EQ(Typed("hELLO", ' '), "Hello ");
+  EXPECT_FALSE(surroundings.CapsLock);
+  EXPECT_EQ(surroundings.SwitchedOff, 1);
+}
+
+TEST_F(Autocorrect, SentenceCapitals) {
+  struct Case {
+    const char* Typed;
+    const char* Result;
+  } cases[] = {
+      {"hello", "Hello "},
+      {"It is. done", "It is. Done "},
+      {"It is approx. done", "It is approx. done "},
+      {"see www.example.com", "see www.example.com "},
+      {"It is, done", "It is, done "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Typed(c.Typed, ' '), c.Result) << c.Typed;
+  EXPECT_EQ(Typed("a)", ' '), "a) ") << "an enumerator";
+}
+
+TEST_F(Autocorrect, OrdinalsAndFractions) {
+  EXPECT_EQ(Typed("the 21st", ' '), "the 21st ");
+  EXPECT_EQ(FormatAt(6).SuperSub, 1);
+  EXPECT_EQ(FormatAt(5).SuperSub, 0);
+  Typed("the 11st", ' ');
+  EXPECT_EQ(FormatAt(6).SuperSub, 0);
+  Typed("the 102nd", ' ');
+  EXPECT_EQ(FormatAt(7).SuperSub, 1);
+
+  Typed("take 1/2", ' ');
+  EXPECT_EQ(FormatAt(5).SuperSub, 1);
+  EXPECT_EQ(FormatAt(6).Italic, 1);
+  EXPECT_EQ(FormatAt(7).SuperSub, 2);
+  Typed("take 1/2", '.');
+  EXPECT_EQ(FormatAt(5).SuperSub, 0);
+  Typed("take 0/3", ' ');
+  EXPECT_EQ(FormatAt(5).SuperSub, 0);
+}
+
+TEST_F(Autocorrect, QuotesByStyle) {
+  // English: curly quotes, no spaces.
+  Start("I say ");
+  TypeDelimiter('"');
+  Type(*doc, "word");
+  TypeDelimiter('"');
+  EXPECT_EQ(Text(), "I say \x93word\x94");
+  EXPECT_EQ(Typed("I did it", '\''), "I did it\x92");
+  EXPECT_EQ(Typed("I say ", '\''), "I say \x91");
+  // An elision: the quote typed before 90 turned back into an apostrophe.
+  Start("In ");
+  TypeDelimiter('\'');
+  Type(*doc, "90");
+  TypeDelimiter(' ');
+  EXPECT_EQ(Text(), "In \x92" "90 ");
+  // French: guillemets with no-break spaces inside (code 12 in the text).
+  Start("Il dit ", 0x040C);
+  TypeDelimiter('"');
+  Type(*doc, "mot");
+  TypeDelimiter('"');
+  EXPECT_EQ(Text(), "Il dit \xAB\x0Cmot\x0C\xBB");
+}
+
+TEST_F(Autocorrect, FrenchAndSpanishRules) {
+  manager.GetLangOptions(12).Flags |= 2;  // "Separate thousands with spaces" is off by default
+  EXPECT_EQ(Typed("le 12345", ' ', 0x040C), "le 12\x0C" "345 ");
+  EXPECT_EQ(Typed("le 1234", ' ', 0x040C), "le 1234 ");
+  EXPECT_EQ(Typed("un coeur", ' ', 0x040C), "un c\x9C" "ur ");
+  EXPECT_EQ(Typed("el 1o", ' ', 0x0C0A), "el 1\xBA ");
+  EXPECT_EQ(Typed("la 2a", ' ', 0x0C0A), "la 2\xAA ");
+  EXPECT_EQ(Typed("el 1ro", ' ', 0x0C0A), "el 1ro ");
+}
+
+// The spacing rules run one at a time at a position, as the whole-document run does.
+TEST_F(Autocorrect, SpacingRulesAtAPosition) {
+  struct Case {
+    const char* Text;
+    int Offset;
+    int Rule;
+    int Language;
+    const char* Result;
+  } cases[] = {
+      {"End.   Next", 7, arRemoveSpaces, 0x0409, "End.  Next"},   // three after a period become two
+      {"End.  Next", 6, arRemoveSpaces, 0x0409, "End.  Next"},
+      {"One   two", 6, arRemoveSpaces, 0x0409, "One two"},
+      {"One two  ", 8, arRemoveSpaces, 0x0409, "One two"},       // before the paragraph end
+      {"One ,", 4, arRemoveSpaces, 0x0409, "One,"},
+      {"One,two", 4, arAddSpaces, 0x0409, "One, two"},
+      {"Pi 3,14", 5, arAddSpaces, 0x0409, "Pi 3,14"},
+      {"Il dit: oui", 7, arAddSpaces, 0x040C, "Il dit\x0C: oui"},
+      {"Il dit :", 7, arNoBreakSpaces, 0x040C, "Il dit\x0C:"},
+      {"He said :", 8, arNoBreakSpaces, 0x0409, "He said :"},
+  };
+  for (const Case& c : cases) {
+    Start(c.Text, c.Language);
+    TAutoCorrectAtParams params;
+    MakePosition(0, c.Offset, params.Position);
+    params.Mode = static_cast<std::uint8_t>(c.Rule);
+    doc->ExecuteOperation(ocAutoCorrectAt, &params);
+    EXPECT_EQ(Text(), c.Result) << c.Text << " rule " << c.Rule;
+  }
+  surroundings.Known = {"e.g."};
+  Start("Say e.g.");
+  TAutoCorrectAtParams params;
+  MakePosition(0, 6, params.Position);
+  params.Mode = arAddSpaces;
+  doc->ExecuteOperation(ocAutoCorrectAt, &params);
+  EXPECT_EQ(Text(), "Say e.g.") << "a word the spellchecker knows";
+}
+
+TEST_F(Autocorrect, SpanRunsTheChosenRulesWithoutTyping) {
+  Start("le 1er mai et le 2e juin", 0x040C);
+  TDocSpan span;
+  MakePosition(0, 0, span.Start);
+  span.Length = 24;
+  EXPECT_TRUE(AutoCorrectSpan(*doc, span, RuleBit(arOrdinals)));
+  EXPECT_EQ(FormatAt(4).SuperSub, 1);
+  EXPECT_EQ(FormatAt(5).SuperSub, 1);
+  EXPECT_EQ(FormatAt(3).SuperSub, 0);
+  EXPECT_EQ(FormatAt(18).SuperSub, 1);
+  EXPECT_EQ(Text(), "le 1er mai et le 2e juin") << "only the ordinals";
+  EXPECT_FALSE(AutoCorrectSpan(*doc, span, RuleBit(arOrdinals))) << "nothing left to do";
+}
+
+TEST_F(Autocorrect, AddressesBecomeHyperlinks) {
+  EXPECT_EQ(Typed("see www.example.com", ' '), "see www.example.com ");
+  ASSERT_EQ(doc->Fields.size(), 1u);
+  EXPECT_EQ(doc->Fields[0]->FieldType, ftHyperlink);
+  EXPECT_NE(doc->Fields[0]->Instruction.find("www.example.com"), AnsiString::npos);
+  Typed("see www.example.com", ',');
+  EXPECT_TRUE(doc->Fields.empty()) << "only a blank, a break or a dash ends an address";
+}
+
+TEST_F(Autocorrect, TypedNumbersAndBulletsStartLists) {
+  Start("1. item");
+  Type(*doc, "\r");
+  // Enter reaches AutoCorrect at the end of the text before the break.
+  TAutoCorrectTypedParams params;
+  params.Delimiter = 13;
+  MakePosition(0, 7, params.Position);
+  doc->ExecuteOperation(ocAutoCorrectTyped, &params);
+  ASSERT_EQ(doc->ParCount(), 2);
+  EXPECT_EQ(Text(0), "Item");
+  const TAutoList* list = ResolveList(*doc, doc->Par(0)->Format.List);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Levels[0].NumberFormat, nfDecimal);
+  EXPECT_EQ(doc->Par(1)->Format.List, doc->Par(0)->Format.List) << "the new paragraph continues it";
+
+  Start("* point");
+  Type(*doc, "\r");
+  MakePosition(0, 7, params.Position);
+  doc->ExecuteOperation(ocAutoCorrectTyped, &params);
+  EXPECT_EQ(Text(0), "Point");
+  list = ResolveList(*doc, doc->Par(0)->Format.List);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetKind(), lkBulleted);
+
+  Start("5. five");
+  Type(*doc, "\r");
+  MakePosition(0, 7, params.Position);
+  doc->ExecuteOperation(ocAutoCorrectTyped, &params);
+  EXPECT_EQ(doc->Par(0)->Format.List, 0) << "no list to continue and no first number";
+}
+
+}  // namespace
