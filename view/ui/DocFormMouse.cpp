@@ -25,6 +25,7 @@
 #include "document/Document.h"
 #include "document/Fields.h"
 #include "document/HeaderFooterEdit.h"
+#include "document/HyperlinkOps.h"
 #include "document/Lists.h"
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
@@ -892,15 +893,7 @@ bool TDocForm::GoToBookmark(const AnsiString& bookmark) {
 void TDocForm::FollowLinkAt() {
   TDoc& doc = *Doc;
   if (!HitLists.Hyperlinks.empty()) {
-    AnsiString address;
-    AnsiString bookmark;
-    HyperlinkTarget(HitLists.Hyperlinks.front()->Instruction, address, bookmark);
-    if (!address.empty()) {
-      if (!bookmark.empty()) address += "#" + bookmark;
-      DocMouseServices().FollowUrl(doc, address);
-      return;
-    }
-    if (!bookmark.empty()) GoToBookmark(bookmark);
+    FollowHyperlink(doc, *HitLists.Hyperlinks.front());
     return;
   }
   if (HitLists.Fields.empty()) return;
@@ -909,6 +902,7 @@ void TDocForm::FollowLinkAt() {
     AnsiString address;
     AnsiString bookmark;
     HyperlinkTarget(field->Instruction, address, bookmark);
+    RecordFollowedLink(doc, *field);
     GoToBookmark(address);
     return;
   }
@@ -916,8 +910,7 @@ void TDocForm::FollowLinkAt() {
     TField* reference = field->FindNoteReference(doc);
     TField* note = reference != nullptr ? reference->NoteText : nullptr;
     if (note == nullptr) return;
-    doc.LinkHistory.push_back(field);
-    doc.LinkHistoryIndex = static_cast<std::int32_t>(doc.LinkHistory.size()) - 1;
+    RecordFollowedLink(doc, *field);
     GoToFieldStart(*note);
   }
 }
