@@ -9,5 +9,9 @@ class TEditDialogServices : public IEditDialogServices {
   bool ChooseDateTimeFormat(TDoc& doc, std::int32_t& language, std::int32_t& index) override;
   // The format chosen in the dialog is pasted as the clipboard manager pastes it.
   void PasteSpecial(TDoc& doc) override;
+  // The Insert Hyperlink / Edit Hyperlink dialog (HyperlinkDialog.cpp).
+  void ShowHyperlinkDialog(TDoc& doc) override;
+  // The Go To window (GoToDialog.cpp).
+  void ShowGoTo(TDoc& doc) override;
 };
 TEditDialogServices& EditDialogServices();

@@ -120,12 +120,17 @@ bool HasHeaderFooterFieldsOf(TDoc& doc, const TFieldTypeSet& types) {
 // Operation bodies
 
 void InsertHyperlink(TDoc& doc, const AnsiString& instruction, const AnsiString& text) {
-  const TCompoundFragment copy = doc.Selection;
-  const bool caretOnly = copy.IsCaretOnly();
+  const bool caretOnly = !doc.HasSelection();
+  std::vector<TDocRange> ranges;
+  if (caretOnly) {
+    ranges.push_back(TDocRange{doc.Caret, doc.Caret});
+  } else {
+    for (std::int32_t i = 0; i < doc.Selection.Count(); ++i) ranges.push_back(*doc.Selection.GetRange(i));
+  }
   doc.ClearSelection(0);
   const TCharFormat format = HyperlinkCharFormat();
-  for (std::int32_t i = copy.Count() - 1; i >= 0; --i) {
-    TDocRange range = *copy.GetRange(i);
+  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+    TDocRange range = *it;
     if (caretOnly || !text.empty()) {
       TDocPosition start = caretOnly ? doc.Caret : range.Start;
       TFlagScope keep(doc, dsKeepSpanningField, true);
@@ -233,24 +238,30 @@ void ShowHyperlinkAddresses(TDoc& doc, const std::vector<TField*>& links) {
         continue;
       }
     }
-    AnsiString current;
-    doc.GetParagraphRangeText(range, current);
-    if (current == text && range.Start.Par == range.End.Par) continue;
-    {
-      TFlagScope language(doc, dsKeepTypingLanguage, true);
-      TFlagScope spanning(doc, dsKeepSpanningField, true);
-      TFlagScope keep(doc, dsKeepHyperlinks, true);
-      doc.ReplaceRangeWithText(range.Start, range.End, 0, TextMemory(text));
-    }
-    // The link stayed, empty, behind the new text: its start goes back in front of it.
-    if (!InFields(doc, link)) continue;
-    TDocRange now;
-    doc.GetFieldRange(*link, now);
-    if (IsRangeEmpty(now) && !text.empty()) {
-      ChangeFieldMark(doc, *link, false, now.Start, true, 0);
-      ChangeFieldMark(doc, *link, false, range.Start, false, AfterAllMarks);
-      doc.NoteFieldChange();
-    }
+    ReplaceLinkText(doc, *link, text);
+  }
+}
+
+void ReplaceLinkText(TDoc& doc, TField& link, const AnsiString& text) {
+  TDocRange range;
+  doc.GetFieldRange(link, range);
+  AnsiString current;
+  doc.GetParagraphRangeText(range, current);
+  if (current == text && range.Start.Par == range.End.Par) return;
+  {
+    TFlagScope language(doc, dsKeepTypingLanguage, true);
+    TFlagScope spanning(doc, dsKeepSpanningField, true);
+    TFlagScope keep(doc, dsKeepHyperlinks, true);
+    doc.ReplaceRangeWithText(range.Start, range.End, 0, TextMemory(text));
+  }
+  // The link stayed, empty, behind the new text: its start goes back in front of it.
+  if (!InFields(doc, &link)) return;
+  TDocRange now;
+  doc.GetFieldRange(link, now);
+  if (IsRangeEmpty(now) && !text.empty()) {
+    ChangeFieldMark(doc, link, false, now.Start, true, 0);
+    ChangeFieldMark(doc, link, false, range.Start, false, AfterAllMarks);
+    doc.NoteFieldChange();
   }
 }
 
@@ -441,6 +452,88 @@ void LinkHistoryForward(TDoc& doc) {
   }
   doc.LinkHistoryIndex = entry;
   OperationServices().RefreshPanelsLater(rpUserInterface);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The editing seams
+
+namespace {
+
+// The text the link shows, when it is one paragraph's text.
+bool LinkText(TDoc& doc, const TField& link, AnsiString& text) {
+  TDocRange range;
+  doc.GetFieldRange(link, range);
+  if (range.Start.Par != range.End.Par) return false;
+  doc.GetParagraphRangeText(range, text);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> THyperlinkSeams::OpenSeams() const {
+  std::vector<std::string> seams = TFieldMarkSeams::OpenSeams();
+  seams.erase(std::remove(seams.begin(), seams.end(), "field lookup"), seams.end());
+  return seams;
+}
+
+std::vector<TField*> THyperlinkSeams::CollectSelfAddressedLinks(TDoc& doc, const TDocRange& range) {
+  std::vector<TField*> links;
+  if (doc.Fields.empty()) return links;
+  std::int32_t first = -1;
+  std::int32_t last = -1;
+  doc.FindFieldSpan(range, first, last);
+  for (std::int32_t k = first; k >= 0 && k <= last; ++k) {
+    TField* f = doc.Fields[static_cast<std::size_t>(k)].get();
+    if (f->Kind != fkField || f->FieldType != ftHyperlink) continue;
+    // The edit touches the link's text (an insertion inside it or at its end counts).
+    if (PositionBefore(range.End, f->Start) || PositionBefore(f->End, range.Start)) continue;
+    AnsiString address;
+    AnsiString bookmark;
+    AnsiString tip;
+    ParseHyperlinkInstruction(f->Instruction, address, bookmark, tip);
+    AnsiString text;
+    if (address.empty() || !bookmark.empty() || !LinkText(doc, *f, text) || text != address) continue;
+    links.push_back(f);
+    if (tip == address) tipWasAddress_.push_back(f);
+  }
+  return links;
+}
+
+void THyperlinkSeams::RetargetLinks(TDoc& doc, const std::vector<TField*>& links) {
+  for (TField* link : links) {
+    const bool tipFollows = std::find(tipWasAddress_.begin(), tipWasAddress_.end(), link) != tipWasAddress_.end();
+    if (!InFields(doc, link)) continue;
+    AnsiString text;
+    if (!LinkText(doc, *link, text) || text.empty()) continue;
+    AnsiString address;
+    AnsiString bookmark;
+    AnsiString tip;
+    ParseHyperlinkInstruction(link->Instruction, address, bookmark, tip);
+    if (text == address) continue;
+    SetFieldInstruction(doc, *link, BuildHyperlinkInstruction(text, bookmark, tipFollows ? text : tip));
+  }
+  tipWasAddress_.clear();
+}
+
+void THyperlinkSeams::DeactivateHyperlinkAt(TDoc& doc, const TDocRange& range) {
+  if (doc.Fields.empty()) return;
+  std::int32_t first = -1;
+  std::int32_t last = -1;
+  doc.FindFieldSpan(range, first, last);
+  for (std::int32_t k = last; k >= first && k >= 0; --k) {
+    TField* f = doc.Fields[static_cast<std::size_t>(k)].get();
+    if (f->Kind != fkField || f->FieldType != ftHyperlink) continue;
+    if (!SamePosition(f->Start, range.Start) || !SamePosition(f->End, range.End)) continue;
+    const TCompoundFragment pending = doc.PendingPostActions.Selection;
+    ::RemoveField(doc, *f);
+    doc.PendingPostActions.Selection = pending;
+    return;
+  }
+}
+
+THyperlinkSeams& HyperlinkSeams() {
+  static THyperlinkSeams seams;
+  return seams;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include <string>
+
 #include "document/Dispatcher.h"
+#include "document/EditingSeams.h"
+#include "document/FieldMarks.h"
 #include "document/Fields.h"
 #include "document/Positions.h"
 #include "foundation/FormatRecords.h"
@@ -42,6 +46,8 @@ void DeactivateHyperlink(TDoc& doc, TField& link);
 void DeactivateHyperlinks(TDoc& doc, const std::vector<TField*>& links);
 // Each link's text becomes its address (with "#" and the bookmark when it has one).
 void ShowHyperlinkAddresses(TDoc& doc, const std::vector<TField*>& links);
+// The link's text replaced, the link kept around the new text.
+void ReplaceLinkText(TDoc& doc, TField& link, const AnsiString& text);
 
 // Offers to select the links to bookmarks of this document that no longer exist.
 void SelectBrokenBookmarkLinks(TDoc& doc);
@@ -71,12 +77,31 @@ struct TListedHyperlinkAddressesParams : TOpParamsOf<ocShowHyperlinkAddresses> {
   const std::vector<TField*>* Links = nullptr;
 };
 
+// The mark bookkeeping of the editing primitives with the hyperlinks' part: a link whose text
+// is its own address follows its text (and so does a screen tip that was the address), and a
+// replaced range that is exactly a link loses the link first.
+class THyperlinkSeams : public TFieldMarkSeams {
+ public:
+  std::vector<std::string> OpenSeams() const override;
+  std::vector<TField*> CollectSelfAddressedLinks(TDoc& doc, const TDocRange& range) override;
+  void RetargetLinks(TDoc& doc, const std::vector<TField*>& links) override;
+  void DeactivateHyperlinkAt(TDoc& doc, const TDocRange& range) override;
+
+ private:
+  std::vector<const TField*> tipWasAddress_;
+};
+THyperlinkSeams& HyperlinkSeams();
+
 // Registers (or, off, removes) the bodies of opcodes 33 to 36.
 void RegisterHyperlinkBodies(bool on = true);
+// The bodies and the hyperlinks' bookkeeping in the editing seams for the life of the object.
 class THyperlinkBodiesScope {
  public:
-  THyperlinkBodiesScope() { RegisterHyperlinkBodies(true); }
+  THyperlinkBodiesScope() : seams_(EditingSeamsSlot, HyperlinkSeams()) { RegisterHyperlinkBodies(true); }
   ~THyperlinkBodiesScope() { RegisterHyperlinkBodies(false); }
   THyperlinkBodiesScope(const THyperlinkBodiesScope&) = delete;
   THyperlinkBodiesScope& operator=(const THyperlinkBodiesScope&) = delete;
+
+ private:
+  platform::TScopedService<IEditingSeams> seams_;
 };

@@ -247,4 +247,33 @@ TEST_F(HyperlinkOpsTest, UnsafeTargetsAreRefusedAndWebLinksCarryTheirBookmark) {
   EXPECT_NE(presenter.Texts.back().find("Unable to open"), AnsiString::npos);
 }
 
+TEST_F(HyperlinkOpsTest, ALinkShowingItsAddressFollowsItsTextAndAReplacedLinkGoes) {
+  auto doc = NewDoc({"see x.org now"});
+  TField* link =
+      Wrap(*doc, fkField, ftHyperlink, BuildHyperlinkInstruction("x.org", "", "x.org"), 4, 9);
+  TField* other = Link(*doc, "http://elsewhere.org", "", 10, 13);
+  doc->UpdateFieldPositions();
+  Caret(*doc, 0, 5);
+  Type(*doc, "y");
+  AnsiString address, bookmark, tip;
+  ParseHyperlinkInstruction(link->Instruction, address, bookmark, tip);
+  EXPECT_EQ(address, "xy.org");
+  EXPECT_EQ(tip, "xy.org");  // the tip that was the address follows it too
+  // Text of a link that is not its address leaves the address alone.
+  Caret(*doc, 0, 12);
+  Type(*doc, "w");
+  ParseHyperlinkInstruction(other->Instruction, address, bookmark, tip);
+  EXPECT_EQ(address, "http://elsewhere.org");
+
+  // A selection that is exactly a link, replaced by typing: the link goes first.
+  doc->UpdateFieldPositions();
+  TDocRange range;
+  doc->GetFieldRange(*link, range);
+  doc->SetSelection(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset, 2);
+  Type(*doc, "z");
+  doc->UpdateFieldPositions();
+  EXPECT_EQ(doc->FindFieldAt(TDocPosition{0, 4, 0, 0}, nullptr, TFieldTypeSet{}, ftHyperlink, fkField), nullptr);
+  EXPECT_EQ(Text(*doc, 0), "see z nwow");
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -913,6 +914,23 @@ void TDocForm::FollowLinkAt() {
     RecordFollowedLink(doc, *field);
     GoToFieldStart(*note);
   }
+}
+
+void TDocForm::ShowDocumentHint(TPoint client, const QPoint& global) {
+  TDoc& doc = *Doc;
+  QWidget* grabber = QWidget::mouseGrabber();
+  const bool busy = (State & TrackingModes) != 0 || MouseMode() != 0 || DocFormHost().PointerToolActive() ||
+                    (grabber != nullptr && grabber != this);
+  view::TDocHitInfo hit;
+  HitTestAt(client, hit);
+  LastHint = view::DocumentHint(doc, hit, HitLists, busy);
+  if (!LastHint.Show) {
+    QToolTip::hideText();
+    return;
+  }
+  QString text = QString::fromUtf16(LastHint.Text.data(), static_cast<qsizetype>(LastHint.Text.size()));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QToolTip::showText(global, text, this);
 }
 
 void TDocForm::LeftDoubleClick(TPoint client, std::uint32_t keys) {
