@@ -35,7 +35,8 @@ WideString TextToParEnd(TDoc& doc, const TDocPosition& from) {
   const TPar* par = doc.Par(from.Par);
   if (par == nullptr) return WideString();
   WideString text;
-  doc.GetParagraphRangeWideText(TDocRange{from, TDocPosition{from.Par, par->CharCount(), 0, 0}}, true, text);
+  const std::int32_t end = std::max(par->CharCount() - 1, from.Offset);
+  doc.GetParagraphRangeWideText(TDocRange{from, TDocPosition{from.Par, end, 0, 0}}, true, text);
   return text;
 }
 
