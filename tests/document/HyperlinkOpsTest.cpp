@@ -8,6 +8,7 @@
 #include "document/DocManagerServices.h"
 #include "document/FieldInstr.h"
 #include "document/FieldMarks.h"
+#include "document/Hyperlinks.h"
 #include "document/Fields.h"
 #include "document/Operation.h"
 #include "foundation/MessageBox.h"
@@ -241,6 +242,8 @@ TEST_F(HyperlinkOpsTest, UnsafeTargetsAreRefusedAndWebLinksCarryTheirBookmark) {
   ASSERT_EQ(desktop.Urls.size(), 1u);
   EXPECT_EQ(desktop.Urls[0], "http://example.org/page.htm#part");
   FollowHyperlink(*doc, *script);
+  OpenHyperlinkTarget("javascript:alert(1)");  // the opener itself refuses it too
+  OpenHyperlinkTarget("foo:bar");
   EXPECT_EQ(desktop.Urls.size(), 1u);
   EXPECT_TRUE(desktop.Files.empty());
   ASSERT_FALSE(presenter.Texts.empty());

@@ -37,6 +37,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/UiServices.h"
+#include "foundation/Url.h"
 #include "foundation/ui/Menus.h"
 #include "platform/CodePage.h"
 #include "platform/Fonts.h"
@@ -894,7 +895,18 @@ bool TDocForm::GoToBookmark(const AnsiString& bookmark) {
 void TDocForm::FollowLinkAt() {
   TDoc& doc = *Doc;
   if (!HitLists.Hyperlinks.empty()) {
-    FollowHyperlink(doc, *HitLists.Hyperlinks.front());
+    TField& link = *HitLists.Hyperlinks.front();
+    AnsiString address;
+    AnsiString bookmark;
+    HyperlinkTarget(link.Instruction, address, bookmark);
+    // Web and mail addresses go through the main window's link command; bookmarks of this
+    // document and files (with a bookmark in another document) are followed by the model.
+    if (!address.empty() && LooksLikeUrl(address) && address.find("file://") == AnsiString::npos) {
+      if (!bookmark.empty()) address += "#" + bookmark;
+      DocMouseServices().FollowUrl(doc, address);
+      return;
+    }
+    FollowHyperlink(doc, link);
     return;
   }
   if (HitLists.Fields.empty()) return;
