@@ -133,4 +133,22 @@ TEST_F(BookmarkPanelTest, RenamingRetargetsLinksInOneStepAndDeletingTheLastHighl
   EXPECT_EQ(page.Highlighted()->Instruction, "first_one");
 }
 
+TEST_F(BookmarkPanelTest, ANameWiderThanTheListShowsItsHint) {
+  Bookmark("a", 0);
+  Bookmark("a_very_long_bookmark_name_indeed", 6);
+  Refresh();
+  page.resize(90, 200);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  const QRect shortItem = page.List->visualItemRect(page.List->item(0));
+  const QRect longItem = page.List->visualItemRect(page.List->item(1));
+  page.List->ShowHintAt(longItem.center());
+  EXPECT_TRUE(page.List->Hint()->isVisible());
+  EXPECT_TRUE(page.List->Hint()->text().contains("a_very_long_bookmark_name_indeed"));
+  EXPECT_EQ(page.List->Hint()->height(), longItem.height() + 2);
+  page.List->ShowHintAt(shortItem.center());
+  EXPECT_FALSE(page.List->Hint()->isVisible());
+  page.hide();
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -943,6 +944,14 @@ void TDocForm::ShowDocumentHint(TPoint client, const QPoint& global) {
   QString text = QString::fromUtf16(LastHint.Text.data(), static_cast<qsizetype>(LastHint.Text.size()));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QToolTip::showText(global, text, this);
+  // Asked for again after the re-show time, so that the hint follows the pointer from one link
+  // to the next while it is shown.
+  if (LastHint.ReshowMs > 0)
+    QTimer::singleShot(LastHint.ReshowMs, this, [this] {
+      if (!QToolTip::isVisible() || !underMouse() || Doc == nullptr) return;
+      const QPoint pointer = QCursor::pos();
+      ShowDocumentHint(platform::ClientPoint(QPointF(mapFromGlobal(pointer))), pointer);
+    });
 }
 
 void TDocForm::LeftDoubleClick(TPoint client, std::uint32_t keys) {
