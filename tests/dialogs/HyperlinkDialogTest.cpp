@@ -91,6 +91,37 @@ TEST_F(HyperlinkDialogTest, ALinkToABookmarkOfTheDocument) {
   EXPECT_FALSE(edit.RmvBtn->isHidden());
 }
 
+TEST_F(HyperlinkDialogTest, EditingALinkShowingItsAddressKeepsShowingTheNewOne) {
+  doc = editingtest::NewDoc({"see x.org now"});
+  doc->SetSelection(0, 4, 0, 9, 2);
+  TInsertHyperlinkParams insert;
+  insert.Instruction = BuildHyperlinkInstruction("x.org", "", "");
+  doc->ExecuteOperation(ocInsertHyperlink, &insert);
+  const std::size_t steps = doc->UndoHistory.size();
+  doc->SetCaret(0, 6, LastLineHint, 0);
+  THyperlinkForm form(*doc, nullptr);
+  EXPECT_EQ(form.windowTitle(), "Edit Hyperlink");
+  EXPECT_EQ(form.TextEdt->text(), "");
+  form.URLEdt->setText("y.org/page");
+  ASSERT_TRUE(PressOk(form));
+  AnsiString text;
+  doc->GetParagraphRangeText(TDocRange{{0, 0, 0, 0}, {0, 30, 0, 0}}, text);
+  EXPECT_EQ(text, "see y.org/page now");
+  TField* link = LinkAt(6);
+  ASSERT_NE(link, nullptr);
+  AnsiString address, bookmark, tip;
+  ParseHyperlinkInstruction(link->Instruction, address, bookmark, tip);
+  EXPECT_EQ(address, "y.org/page");
+  EXPECT_NE(LinkAt(13), nullptr);  // the link covers the whole new text
+  // One undo takes back the address and the text.
+  EXPECT_EQ(doc->UndoHistory.size(), steps + 1);
+  doc->Undo(false);
+  doc->GetParagraphRangeText(TDocRange{{0, 0, 0, 0}, {0, 30, 0, 0}}, text);
+  EXPECT_EQ(text, "see x.org now");
+  ParseHyperlinkInstruction(LinkAt(6)->Instruction, address, bookmark, tip);
+  EXPECT_EQ(address, "x.org");
+}
+
 TEST_F(HyperlinkDialogTest, TargetsThatLookLikeFilesAreQuestioned) {
   struct {
     const char* Target;
