@@ -13,5 +13,9 @@ class TEditDialogServices : public IEditDialogServices {
   void ShowInsertSymbol(TDoc& doc) override;
   // The Hyphenation dialog (HyphenationOptionsDialog.cpp).
   void ShowHyphenation(TDoc& doc) override;
+  // The Insert Hyperlink / Edit Hyperlink dialog (HyperlinkDialog.cpp).
+  void ShowHyperlinkDialog(TDoc& doc) override;
+  // The Go To window (GoToDialog.cpp).
+  void ShowGoTo(TDoc& doc) override;
 };
 TEditDialogServices& EditDialogServices();

@@ -14,12 +14,15 @@
 #include "document/Editing.h"
 #include "document/LayoutServices.h"
 #include "document/EditingSeams.h"
+#include "document/FieldInstr.h"
 #include "document/Fields.h"
+#include "document/HyperlinkOps.h"
 #include "document/ListOperations.h"
 #include "document/Operation.h"
 #include "document/SubOperation.h"
 #include "foundation/Content.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Url.h"
 #include "foundation/Options.h"
 #include "platform/Sound.h"
 
@@ -217,13 +220,18 @@ bool InsertBlockRows(TDoc& doc, TDoc& block, bool plain, std::uint16_t flags) {
 }  // namespace
 
 std::vector<std::string> IPasteSeams::OpenSeams() const {
-  return {"drop files", "insert hyperlink", "mark relocation", "paste special dialog"};
+  return {"drop files", "mark relocation", "paste special dialog"};
 }
 
 void IPasteSeams::InsertHyperlink(TDoc& doc, const AnsiString& url) {
+  TFlagScope pasting(doc, dsPasting, true);
+  // A web or mail address becomes a link to itself; anything else stays plain text.
+  if (LooksLikeUrl(url) && IsAcceptableLinkTarget(url)) {
+    ::InsertHyperlink(doc, BuildHyperlinkInstruction(url, AnsiString(), AnsiString()), url);
+    return;
+  }
   TMemory text;
   text.AppendBlock(url.data(), static_cast<std::int32_t>(url.size()));
-  TFlagScope pasting(doc, dsPasting, true);
   doc.ReplaceSelectionWithText(text, 0);
 }
 

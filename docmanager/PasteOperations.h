@@ -37,7 +37,8 @@ class IPasteSeams {
   // inserted. While this seam is open a file list counts as nothing to paste.
   virtual bool DropFiles(TDoc& /*doc*/, const std::vector<std::string>& /*uris*/) { return false; }
   virtual bool CanDropFiles() const { return false; }
-  // TDoc.InsertHyperlink for a dropped address; the plain form inserts the address as text.
+  // A dropped or pasted address: a web or mail address becomes a hyperlink to itself, other
+  // text is inserted as it is.
   virtual void InsertHyperlink(TDoc& doc, const AnsiString& url);
 };
 inline platform::TServiceSlot<IPasteSeams> PasteSeamsSlot{"paste seams", platform::PlainService};

@@ -100,6 +100,7 @@ inline constexpr int dsUpdatingPageFields = 85;
 inline constexpr int dsFieldUpdateNoCaret = 86;
 inline constexpr int dsShadeInRendering = 88;  // field shading also while rendering; also:
                                                // AUTHOR and LASTSAVEDBY show the user name
+inline constexpr int dsFollowingFromHistory = 89;  // the forward command follows a link
 inline constexpr int dsRefreshingHeaderFooter = 90;  // also: header footer fields; quiet field
                                                      // update
 inline constexpr int dsClippyBank = 93;

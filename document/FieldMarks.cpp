@@ -266,7 +266,9 @@ TFieldMarkSeams& FieldMarkSeams() {
 void InsertBookmark(TDoc& doc, const AnsiString& name) {
   const TCompoundFragment selection = doc.Selection;
   std::vector<TDocRange> ranges;
-  if (selection.Count() == 0) {
+  if (selection.Count() == 0 || selection.IsCaretOnly()) {
+    // Without a selection the bookmark stands at the caret (the selection's empty range does
+    // not follow the caret).
     ranges.push_back(TDocRange{doc.Caret, doc.Caret});
   } else {
     for (std::int32_t i = 0; i < selection.Count(); ++i) ranges.push_back(*selection.GetRange(i));

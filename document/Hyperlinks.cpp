@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "document/DocManagerServices.h"
+#include "document/HyperlinkOps.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
@@ -131,6 +132,15 @@ void OpenFileTarget(const AnsiString& target) {
 
 void OpenHyperlinkTarget(const AnsiString& rawTarget) {
   const AnsiString target = Trimmed(rawTarget);
+  // Control characters, huge addresses, script links and schemes the program does not know
+  // never reach the desktop's handlers.
+  if (!IsAcceptableLinkTarget(target)) {
+    AnsiString shown = target.size() > 200 ? target.substr(0, 200) + "..." : target;
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 32) c = ' ';
+    ShowError(WithText("Unable to open \"%s\".\rHyperlink might be associated with an obsolete file.", shown));
+    return;
+  }
   if (!IsFileTarget(target) && LooksLikeUrl(target)) {
     if (target.find('@') == AnsiString::npos || target.find("//") != AnsiString::npos) {
       OpenWebAddress(target);

@@ -21,6 +21,7 @@
 #include "dialogs/SidePanelPage.h"
 #include "dialogs/StylePanel.h"
 #include "docmanager/DocDisp.h"
+#include "docmanager/ui/BookmarkPanel.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
 #include "foundation/ui/Keys.h"
@@ -47,6 +48,7 @@ const std::array<const char*, ControlBoardPageCount> ControlBoardPageHints = {
 
 TControlBoardPages DefaultControlBoardPages() {
   TControlBoardPages pages;
+  pages.Make[1] = [](QWidget* sheet) -> TSidePanelPage* { return new TBookmarkPage(sheet); };
   pages.Make[2] = [](QWidget* sheet) -> TSidePanelPage* { return MakeSectionsPage(sheet).release(); };
   pages.Make[3] = [](QWidget* sheet) -> TSidePanelPage* { return new TStylePanel(sheet); };
   pages.Make[4] = [](QWidget* sheet) -> TSidePanelPage* { return MakeListsPage(sheet).release(); };

@@ -9,8 +9,11 @@
 
 #include "dialogs/BulletSymbolChooser.h"
 #include "dialogs/EditDialogServices.h"
+#include "document/HyperlinkOps.h"
+#include "shell/ui/HyperlinkCommands.h"
 #include "dialogs/FormatPalette.h"
 #include "dialogs/InsertSymbolForm.h"
+#include "dialogs/GoToDialog.h"
 #include "docmanager/ui/FindReplaceForm.h"
 #include "dialogs/FieldDialog.h"
 #include "dialogs/ListGallery.h"
@@ -150,6 +153,10 @@ int main(int argc, char** argv) {
   TEditingBodiesScope editingBodies;
   // Fields and bookmarks are inserted and removed, and their marks follow the edited text.
   TFieldBodiesScope fieldBodies;
+  // Hyperlinks are inserted, deactivated and shown as addresses; links are followed and the
+  // link history walked.
+  THyperlinkBodiesScope hyperlinkBodies;
+  root.Register(HyperlinkServicesSlot, ProgramHyperlinkServices());
   // Insert Field and Edit Field choose and format their fields in the Field dialog.
   root.Register(InsertDialogServicesSlot, FieldDialogServices());
   // Insert Date and Time chooses its format in the Date & Time dialog, Paste Special the
@@ -206,6 +213,10 @@ int main(int argc, char** argv) {
   struct TFormatPaletteFreed {
     ~TFormatPaletteFreed() { FreeFormatPalette(); }
   } formatPaletteFreed;
+  // The Go To window is kept for the run and freed before the application object.
+  struct TGoToFormFreed {
+    ~TGoToFormFreed() { FreeGoToForm(); }
+  } goToFormFreed;
   // Used by the start-up smoke test: leave as soon as the start-up is complete.
   if (std::getenv("QV_QUIT_AFTER_START")) program.OnStarted = [] { platform::Application::Quit(0); };
   // Used by the list of the slots the program does not register yet (a test prints it).

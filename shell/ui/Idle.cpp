@@ -10,6 +10,8 @@
 #include "platform/qt/Application.h"
 #include "resources/CommandIds.h"
 #include "shell/ui/MainForm.h"
+
+#include "dialogs/GoToDialog.h"
 #include "shell/ui/MainMenu.h"
 #include "view/Pagination.h"
 
@@ -137,6 +139,7 @@ void TMainForm::UpdateUI() {
   }
   StatusBar().RefreshPanels();
   DocBar().Refresh();
+  RefreshGoToForm();
   setUpdatesEnabled(true);
 }
 

@@ -263,6 +263,8 @@ class TMainForm final : public QMainWindow,
   std::int32_t HyperlinksAtCaret(TDoc* doc) override;
   // The Tabs dialog on the selection's tab table (ParagraphCommands.cpp).
   void ShowTabsDialog(TDoc& doc, std::int32_t tabStop) override;
+  // The Go To window on a kind (HyperlinkCommands.cpp).
+  void ShowGoToWindow(TDoc& doc, std::uint8_t itemKind) override;
 
   // ---- IShellServices
   bool IsTerminating() override;

@@ -433,7 +433,7 @@ TEST_F(PasteTest, PastedAndInsertedListsContinueTheEqualListAbove) {
   }
 }
 
-// A dropped address pastes as its text while hyperlinks are not built.
+// A dropped address pastes as its text, made a hyperlink to itself.
 TEST_F(PasteTest, DroppedAddressPastesItsUrl) {
   auto doc = Doc({"ab"});
   platform::TMemoryClipData drop(Offers{{"text/uri-list", "https://example.com/page\r\n"}});
@@ -443,6 +443,13 @@ TEST_F(PasteTest, DroppedAddressPastesItsUrl) {
   manager.SetDropData(nullptr);
   EXPECT_EQ(Texts(*doc)[0], "ahttps://example.com/pageb");
   EXPECT_EQ(doc->UndoHistory.size(), 1u);
+  doc->UpdateFieldPositions();
+  TDocRange range;
+  const TField* link = doc->FindFieldAt(TDocPosition{0, 5}, &range, TFieldTypeSet{}, ftHyperlink, fkField);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->Instruction, "HYPERLINK \"https://example.com/page\"");
+  EXPECT_EQ(range.Start.Offset, 1);
+  EXPECT_EQ(range.End.Offset, 25);
 }
 
 TEST(PasteSeams, OpenSeamsAreNamed) {

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMimeDatabase>
 #include <QScreen>
+#include <QHelpEvent>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -871,6 +872,11 @@ bool TDocForm::event(QEvent* e) {
   if (e->type() == QEvent::ShortcutOverride) {
     // Every key reaches the window first; the hot keys are offered from the key handler.
     e->accept();
+    return true;
+  }
+  if (e->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    ShowDocumentHint(platform::ClientPoint(QPointF(help->pos())), help->globalPos());
     return true;
   }
   return TCommandForm::event(e);

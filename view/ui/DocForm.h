@@ -20,6 +20,7 @@
 #include "platform/KeyMap.h"
 #include "platform/qt/QtCaret.h"
 #include "view/CaretGeometry.h"
+#include "view/DocHints.h"
 #include "view/KeyInput.h"
 #include "view/MouseSelection.h"
 #include "view/PaintArrangement.h"
@@ -318,6 +319,10 @@ class TDocForm : public TCommandForm, public TDocWindowLink, private platform::I
   void DropAtRelease(std::uint32_t entryState, const view::TDocHitInfo& hit);
   void CommitResize();
   void FollowLinkAt();
+  // The hint at a client point (links, notes, the page gap); shown as a tooltip, kept in
+  // LastHint.
+  void ShowDocumentHint(TPoint client, const QPoint& global);
+  view::TDocHint LastHint;
   // The caret to a field's start (a bookmark by its name), scrolled into view.
   void GoToFieldStart(TField& field);
   bool GoToBookmark(const AnsiString& bookmark);

@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "document/Document.h"
 #include "document/Fields.h"
 #include "document/HeaderFooterEdit.h"
+#include "document/HyperlinkOps.h"
 #include "document/Lists.h"
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
@@ -35,6 +38,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/UiServices.h"
+#include "foundation/Url.h"
 #include "foundation/ui/Menus.h"
 #include "platform/CodePage.h"
 #include "platform/Fonts.h"
@@ -892,15 +896,18 @@ bool TDocForm::GoToBookmark(const AnsiString& bookmark) {
 void TDocForm::FollowLinkAt() {
   TDoc& doc = *Doc;
   if (!HitLists.Hyperlinks.empty()) {
+    TField& link = *HitLists.Hyperlinks.front();
     AnsiString address;
     AnsiString bookmark;
-    HyperlinkTarget(HitLists.Hyperlinks.front()->Instruction, address, bookmark);
-    if (!address.empty()) {
+    HyperlinkTarget(link.Instruction, address, bookmark);
+    // Web and mail addresses go through the main window's link command; bookmarks of this
+    // document and files (with a bookmark in another document) are followed by the model.
+    if (!address.empty() && LooksLikeUrl(address) && address.find("file://") == AnsiString::npos) {
       if (!bookmark.empty()) address += "#" + bookmark;
       DocMouseServices().FollowUrl(doc, address);
       return;
     }
-    if (!bookmark.empty()) GoToBookmark(bookmark);
+    FollowHyperlink(doc, link);
     return;
   }
   if (HitLists.Fields.empty()) return;
@@ -909,6 +916,7 @@ void TDocForm::FollowLinkAt() {
     AnsiString address;
     AnsiString bookmark;
     HyperlinkTarget(field->Instruction, address, bookmark);
+    RecordFollowedLink(doc, *field);
     GoToBookmark(address);
     return;
   }
@@ -916,10 +924,34 @@ void TDocForm::FollowLinkAt() {
     TField* reference = field->FindNoteReference(doc);
     TField* note = reference != nullptr ? reference->NoteText : nullptr;
     if (note == nullptr) return;
-    doc.LinkHistory.push_back(field);
-    doc.LinkHistoryIndex = static_cast<std::int32_t>(doc.LinkHistory.size()) - 1;
+    RecordFollowedLink(doc, *field);
     GoToFieldStart(*note);
   }
+}
+
+void TDocForm::ShowDocumentHint(TPoint client, const QPoint& global) {
+  TDoc& doc = *Doc;
+  QWidget* grabber = QWidget::mouseGrabber();
+  const bool busy = (State & TrackingModes) != 0 || MouseMode() != 0 || DocFormHost().PointerToolActive() ||
+                    (grabber != nullptr && grabber != this);
+  view::TDocHitInfo hit;
+  HitTestAt(client, hit);
+  LastHint = view::DocumentHint(doc, hit, HitLists, busy);
+  if (!LastHint.Show) {
+    QToolTip::hideText();
+    return;
+  }
+  QString text = QString::fromUtf16(LastHint.Text.data(), static_cast<qsizetype>(LastHint.Text.size()));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QToolTip::showText(global, text, this);
+  // Asked for again after the re-show time, so that the hint follows the pointer from one link
+  // to the next while it is shown.
+  if (LastHint.ReshowMs > 0)
+    QTimer::singleShot(LastHint.ReshowMs, this, [this] {
+      if (!QToolTip::isVisible() || !underMouse() || Doc == nullptr) return;
+      const QPoint pointer = QCursor::pos();
+      ShowDocumentHint(platform::ClientPoint(QPointF(mapFromGlobal(pointer))), pointer);
+    });
 }
 
 void TDocForm::LeftDoubleClick(TPoint client, std::uint32_t keys) {
