@@ -116,8 +116,7 @@ int GalleryKind(TCommandId command) {
 // selection already has a list of that kind.
 void RunGalleryList(TDoc& doc, TCommandId command) {
   if (!CheckListNotStyleControlled(doc)) return;
-  TListGallery& gallery = ProgramListGallery();
-  gallery.Load(AnsiString(), false);
+  TListGallery& gallery = LoadListGallery();
   TAutoList* entry = gallery.DefaultList(GalleryKind(command));
   const TParFormat& pf = doc.SelParFormat;
   const TAutoList* current = ResolveList(doc, pf.List);
