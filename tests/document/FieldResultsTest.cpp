@@ -366,6 +366,38 @@ TEST_F(FieldResultsTest, NoteReferenceWithFormatSwitchTakesTheMarksFormat) {
   EXPECT_EQ(doc->UndoHistory.size(), history);
 }
 
+// A footnote whose reference stands in a result goes with the result it stood in, and one
+// undo brings the old result, the reference and the note text back.
+TEST_F(FieldResultsTest, ANoteReferenceInAReplacedResultTakesItsNoteTextAlong) {
+  auto doc = NewDoc({"ab"});
+  doc->Props.Title = u"title";
+  TField* title = Insert(*doc, 15, "", 0, 1);
+  ASSERT_NE(title, nullptr);
+  Caret(*doc, 0, 3);
+  TInsertNote_Options options;
+  options.Kind = 1;
+  TInsertNoteParams params;
+  params.Options = &options;
+  doc->ExecuteOperation(ocInsertNote, &params);
+  ASSERT_EQ(doc->StoryCounts[stFootnotes], 1);
+  const auto before = Snapshot(*doc);
+  const auto fields = doc->Fields.size();
+
+  doc->Props.Title = u"another title";
+  UpdateAll(*doc, {15});
+  EXPECT_EQ(Result(*doc, *title), "another title");
+  EXPECT_EQ(doc->StoryCounts[stFootnotes], 0);
+  std::vector<TDoc::TNoteTextExtent> notes;
+  doc->ListNoteTexts(notes, stFootnotes);
+  EXPECT_TRUE(notes.empty());
+  for (const auto& f : doc->Fields) EXPECT_NE(f->Kind, fkNoteReference);
+
+  doc->Undo(false);
+  EXPECT_EQ(Snapshot(*doc), before);
+  EXPECT_EQ(doc->StoryCounts[stFootnotes], 1);
+  EXPECT_EQ(doc->Fields.size(), fields);
+}
+
 // A header laid out for a page finds the style on that page first ("\l": its last), then
 // before the page, then after it; for a page still being built, back from the last one.
 TEST_F(FieldResultsTest, StyleReferencesOfAHeaderSearchTheirPage) {
