@@ -192,8 +192,9 @@ void TLineBuilder::StartLine() {
     if (label != nullptr && label->Content.Size() > 0 && label->LineCount() > 0 && (rest > 1 || !breakFirst)) {
       const auto* ll = LayoutLine(label->Line(0));
       if (ll != nullptr && !ll->XPositions().empty()) {
+        // A centred or right-aligned number starts left of the number position by its shift.
         std::int64_t w = static_cast<std::int64_t>(ll->XPositions().back()) - ll->XPositions().front() -
-                         TwipsToLayoutX(doc, par.LabelShift);
+                         label->LabelShift;
         if (IsZoomedPass(doc)) w = RoundDiv(w * (doc.Zoom > 0 ? doc.Zoom : 100), 800);
         startX += w;
       }
