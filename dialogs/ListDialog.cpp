@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 
+#include "dialogs/BulletPictureSizeDialog.h"
 #include "dialogs/LevelTextEdit.h"
 #include "dialogs/ListGallery.h"
 #include "dialogs/ListPreview.h"
@@ -162,6 +163,12 @@ class TListForm : public QDialog {
     legal_ = new QCheckBox("Le&gal style numbering", this);
     legal_->setObjectName("LegalNumChkBx");
     form->addRow(legal_);
+    pictureSize_ = new QPushButton("Picture Si&ze...", this);
+    pictureSize_->setObjectName("PicSizeBtn");
+    form->addRow(pictureSize_);
+    connect(pictureSize_, &QPushButton::clicked, this, [this] {
+      if (Level().Picture != nullptr && ExecuteBulletPictureSizeDialog(List(), level_, doc_, this)) Preview();
+    });
     row->addLayout(form);
     layout->addLayout(row);
     preview_ = new QLabel(this);
@@ -485,6 +492,7 @@ class TListForm : public QDialog {
     restart_->setChecked(l.NoRestart == 0);
     legal_->setVisible(outline);
     legal_->setChecked(l.Legal != 0);
+    pictureSize_->setEnabled(l.Picture != nullptr);
     filling_ = false;
     Preview();
   }
@@ -564,6 +572,7 @@ class TListForm : public QDialog {
   QSpinBox* textAt_ = nullptr;
   QCheckBox* restart_ = nullptr;
   QCheckBox* legal_ = nullptr;
+  QPushButton* pictureSize_ = nullptr;
   QLabel* preview_ = nullptr;
   QComboBox* apply_ = nullptr;
   QListWidget* gallery_ = nullptr;

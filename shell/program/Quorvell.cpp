@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/BulletPictureChooser.h"
 #include "dialogs/EditDialogServices.h"
 #include "dialogs/FormatPalette.h"
 #include "docmanager/ui/FindReplaceForm.h"
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
   // Insert Date and Time chooses its format in the Date & Time dialog, Paste Special the
   // clipboard format pasted.
   root.Register(EditDialogServicesSlot, EditDialogServices());
+  // Choose bullet picture takes its picture file from the file dialog.
+  root.Register(BulletPictureChooserSlot, FileBulletPictureChooser());
   // Document Properties and Page Settings open their dialogs; the other File commands of the
   // file services stay disabled.
   root.Register(FileServicesSlot, FileDialogServices());

@@ -153,6 +153,27 @@ TEST_F(HitTestTest, CentredAndRightNumbersStandAroundTheNumberPosition) {
   EXPECT_EQ(texts[2], texts[0]);
 }
 
+// A picture bullet stands at 85 % of its label's font height, in the picture's proportions.
+TEST_F(HitTestTest, APictureBulletIsEightyFivePercentOfItsLabelsFontHeight) {
+  LinesPerPage(10);
+  TPar& listed = Par("listed text");
+  auto picture = std::make_unique<TDocPicture>(&doc);
+  picture->ObjWidth = 300;
+  picture->ObjHeight = 600;
+  const std::int32_t handle = AddDocObject(doc, std::move(picture));
+  auto label = std::make_unique<TPar>(&doc);
+  testsupport::ContentBuilder b;
+  b.Tag(cfFontSize, 48).Tag(tcPicture, handle).Special(pcTab).ParEnd();
+  label->SetContent(b.bytes);
+  label->Format = listed.Format;
+  label->LabelOwner = &listed;
+  listed.ListLabel = std::move(label);
+  Paginate();
+  const view::TLine& bullet = First(*listed.ListLabel);
+  // 24 points are 32 pixels (256 layout units): the bullet is 217 units tall and 108 wide.
+  EXPECT_EQ(bullet.XPositions()[1] - bullet.XPositions()[0], 108);
+}
+
 TEST_F(HitTestTest, TheGapBetweenTwoColumnsGoesToTheNearerColumn) {
   LinesPerPage(6);
   TSection& section = *doc.Sections.front();
