@@ -1,6 +1,7 @@
 // List renumbering at size: one list of up to 100,000 paragraphs (level 0 items with a level 1
-// item after every tenth). After an edit the paragraphs before it only rebuild the counters
-// from their numbers; the labels are built again from the edited paragraph on.
+// item after every tenth). After an edit the walk takes up at the last numbering point before
+// it (one every 1,024 paragraphs), so the paragraphs before the edit cost next to nothing; the
+// labels are built again from the edited paragraph on. The target is 20 ms at 100,000.
 //   BM_RenumberAfterEdit/N/0: the first paragraph leaves the list or comes back; every number
 //     after it changes (the report's big-O fit is over N, the paragraphs after the edit).
 //   BM_RenumberAfterEdit/N/1: the same for the paragraph 100 before the end.

@@ -1,47 +1,33 @@
 #include "dialogs/ListDialog.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
 
+#include "dialogs/BulletPictureSizeDialog.h"
+#include "dialogs/LevelTextEdit.h"
 #include "dialogs/ListGallery.h"
+#include "dialogs/ListPreview.h"
+#include "foundation/MessageBox.h"
 #include "foundation/StrUtils.h"
 
 namespace {
-
-// Placeholders of levels 1-9 are shown in the text box as circled digits.
-constexpr char16_t FirstShownPlaceholder = u'\u2460';
-
-QString ShowLevelText(const WideString& text) {
-  QString shown;
-  for (const char16_t c : text)
-    shown += QChar(c < ListLevelCount ? static_cast<char16_t>(FirstShownPlaceholder + c) : c);
-  return shown;
-}
-
-WideString ReadLevelText(const QString& shown) {
-  WideString text;
-  for (const QChar c : shown) {
-    const char16_t u = c.unicode();
-    text += u >= FirstShownPlaceholder && u < FirstShownPlaceholder + ListLevelCount
-                ? static_cast<char16_t>(u - FirstShownPlaceholder)
-                : u;
-  }
-  return text;
-}
 
 bool IsSeparator(char16_t c) { return c < 128 && c > 32 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')); }
 
@@ -67,14 +53,53 @@ std::vector<TNumberStyle> NumberStyles() {
   return styles;
 }
 
+// The gallery commands of the dialog: command number, button text and hint.
+struct TGalleryCommand {
+  int Command;
+  const char* Text;
+  const char* Hint;
+};
+constexpr TGalleryCommand GalleryCommands[] = {
+    {9500, "A&dd", "Add to List Gallery"},
+    {9501, "&Load", "Load highlighted list format"},
+    {9502, "&New...", "Add new list format"},
+    {9503, "&Edit...", "Edit highlighted list format"},
+    {9504, "Dele&te", "Delete highlighted list format"},
+    {9505, "<", "Move highlighted item left"},
+    {9506, ">", "Move highlighted item right"},
+    {9507, "Defa&ult", "Set highlighted list format as default"},
+    {9508, "Rest&ore", "Restore default List Gallery"},
+};
+const QSize GalleryItemSize(96, 96);
+const QSize LargePreviewSize(260, 150);
+const char* const KindNames[] = {"simple bulleted", "simple numbered", "outline"};
+
+QString GalleryItemText(const TAutoList& list) {
+  QString shown;
+  const int levels = 3;
+  for (int i = 0; i < levels; ++i) {
+    WideString text;
+    if (list.Simple) {
+      TAutoList line;
+      line.Assign(list);
+      line.Level(0).Start = list.Level(0).Start + i;
+      FormatListNumberText(line, 0, LANG_ENGLISH, text);
+    } else {
+      FormatListNumberText(list, i, LANG_ENGLISH, text);
+    }
+    if (i > 0) shown += "\n";
+    shown += QString(list.Simple ? 0 : i * 2, ' ') + QString::fromStdU16String(text);
+  }
+  return shown;
+}
+
 class TListForm : public QDialog {
  public:
   TListForm(TDoc& doc, const TAutoList* list, int level, const AnsiString& caption, bool applyTo, QWidget* parent)
-      : QDialog(parent), level_(std::clamp(level, 0, ListLevelCount - 1)) {
+      : QDialog(parent), doc_(doc), level_(std::clamp(level, 0, ListLevelCount - 1)) {
     setObjectName("ListForm");
     setWindowTitle(QString::fromStdString(caption));
-    TListGallery& gallery = ProgramListGallery();
-    gallery.Load(AnsiString(), false);
+    TListGallery& gallery = LoadListGallery();
     for (int kind = 0; kind < 3; ++kind) {
       working_[static_cast<std::size_t>(kind)] = NewAutoList();
       TAutoList& w = *working_[static_cast<std::size_t>(kind)];
@@ -109,9 +134,10 @@ class TListForm : public QDialog {
     start_->setObjectName("StartAtUpDnEdt");
     start_->setRange(0, 32767);
     form->addRow("&Start at:", start_);
-    text_ = new QLineEdit(this);
+    text_ = new TLevelTextEdit(this);
     text_->setObjectName("LevelTextEdit");
-    text_->setMaxLength(255);
+    text_->OnPlaceholderText = [this](int code) { return PlaceholderText(code); };
+    text_->OnChange = [this] { TextEdited(); };
     form->addRow("&Text:", text_);
     inserter_ = new QComboBox(this);
     inserter_->setObjectName("PrevLvlNumCmbBx");
@@ -137,11 +163,18 @@ class TListForm : public QDialog {
     legal_ = new QCheckBox("Le&gal style numbering", this);
     legal_->setObjectName("LegalNumChkBx");
     form->addRow(legal_);
+    pictureSize_ = new QPushButton("Picture Si&ze...", this);
+    pictureSize_->setObjectName("PicSizeBtn");
+    form->addRow(pictureSize_);
+    connect(pictureSize_, &QPushButton::clicked, this, [this] {
+      if (Level().Picture != nullptr && ExecuteBulletPictureSizeDialog(List(), level_, doc_, this)) Preview();
+    });
     row->addLayout(form);
     layout->addLayout(row);
     preview_ = new QLabel(this);
     preview_->setObjectName("ListPreview");
     layout->addWidget(preview_);
+    BuildGallery(*layout);
     if (applyTo) {
       apply_ = new QComboBox(this);
       apply_->setObjectName("ApplyCmbBx");
@@ -151,6 +184,7 @@ class TListForm : public QDialog {
       layout->addLayout(applyRow);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    cancel_ = buttons->button(QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -173,9 +207,6 @@ class TListForm : public QDialog {
       Level().Start = value;
       Preview();
     });
-    connect(text_, &QLineEdit::textEdited, this, [this](const QString& shown) { TextEdited(shown); });
-    // A level text holds at most 255 items; the 256th is refused with a beep.
-    connect(text_, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
     connect(inserter_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { InsertPlaceholder(index); });
     connect(follow_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
       Level().Follow = static_cast<std::uint8_t>(index);
@@ -208,6 +239,7 @@ class TListForm : public QDialog {
       Fill();
     });
     Fill();
+    FillGallery(-1);
   }
 
   TOwnedPtr<TAutoList> TakeResult() { return std::move(working_[static_cast<std::size_t>(kind_)]); }
@@ -216,6 +248,219 @@ class TListForm : public QDialog {
 
  private:
   TAutoList& List() { return *working_[static_cast<std::size_t>(kind_)]; }
+
+  // ---- the List Gallery
+
+  void BuildGallery(QVBoxLayout& layout) {
+    auto* box = new QGroupBox("Quorvell List Gallery", this);
+    auto* boxLayout = new QVBoxLayout(box);
+    gallery_ = new QListWidget(box);
+    gallery_->setObjectName("GalleryLstBx");
+    gallery_->setViewMode(QListView::IconMode);
+    gallery_->setFlow(QListView::LeftToRight);
+    gallery_->setWrapping(true);
+    gallery_->setResizeMode(QListView::Adjust);
+    gallery_->setMovement(QListView::Static);
+    gallery_->setIconSize(GalleryItemSize);
+    gallery_->setGridSize(GalleryItemSize + QSize(8, 8));
+    gallery_->setMinimumHeight(2 * GalleryItemSize.height() + 24);
+    boxLayout->addWidget(gallery_);
+    auto* row = new QHBoxLayout;
+    for (const TGalleryCommand& c : GalleryCommands) {
+      auto* button = new QToolButton(box);
+      button->setObjectName(QString("GalleryCmd%1").arg(c.Command));
+      button->setText(c.Text);
+      button->setToolTip(c.Hint);
+      connect(button, &QToolButton::clicked, this, [this, command = c.Command] { RunGalleryCommand(command); });
+      row->addWidget(button);
+      galleryButtons_.push_back(button);
+    }
+    row->addStretch();
+    boxLayout->addLayout(row);
+    layout.addWidget(box);
+    connect(gallery_, &QListWidget::currentRowChanged, this, [this](int) { EnableGalleryCommands(); });
+    connect(gallery_, &QListWidget::itemDoubleClicked, this, [this] {
+      if (GalleryCommandEnabled(9501)) RunGalleryCommand(9501);
+    });
+  }
+
+  // Refills the gallery box; highlight: the row to highlight (-1 keeps the current row).
+  void FillGallery(int highlight) {
+    TListGallery& gallery = ProgramListGallery();
+    if (highlight < 0) highlight = gallery_->currentRow();
+    gallery_->clear();
+    for (std::int32_t i = 0; i < gallery.Count(); ++i) {
+      const TAutoList* list = gallery.List(i);
+      auto* item = new QListWidgetItem(gallery_);
+      // The text is what a screen reader and the tests read; the drawing is what one sees.
+      item->setData(Qt::AccessibleTextRole, list != nullptr ? GalleryItemText(*list) : QString());
+      const int kind = list != nullptr ? list->GetKind() : 0;
+      const bool byDefault = list != nullptr && gallery.DefaultList(kind) == list;
+      if (byDefault) item->setToolTip(QString("Default %1 list format").arg(KindNames[kind]));
+      item->setIcon(QPixmap::fromImage(DrawListPreview(list, TPreviewSubject::List, -1, *gallery.Doc, nullptr,
+                                                       byDefault ? lpDefaultMarker : 0, 0, GalleryItemSize)));
+    }
+    gallery_->setCurrentRow(std::min(highlight, gallery_->count() - 1));
+    EnableGalleryCommands();
+  }
+
+  TAutoList* Highlighted() const { return ProgramListGallery().List(gallery_->currentRow()); }
+
+  bool GalleryCommandEnabled(int command) const {
+    TListGallery& gallery = ProgramListGallery();
+    TAutoList* highlighted = Highlighted();
+    const auto& group = highlighted != nullptr ? gallery.Groups[static_cast<std::size_t>(highlighted->GetKind())]
+                                               : gallery.Groups[0];
+    switch (command) {
+      case 9500:
+      case 9502: return true;
+      case 9501: return highlighted != nullptr && !highlighted->SameAs(*working_[static_cast<std::size_t>(kind_)], false);
+      case 9503:
+      case 9504: return highlighted != nullptr;
+      case 9505: return highlighted != nullptr && group.front() != highlighted;
+      case 9506: return highlighted != nullptr && group.back() != highlighted;
+      case 9507: return highlighted != nullptr && gallery.DefaultList(highlighted->GetKind()) != highlighted;
+      case 9508: return gallery.Modified;
+      default: return false;
+    }
+  }
+
+  void EnableGalleryCommands() {
+    for (std::size_t i = 0; i < galleryButtons_.size(); ++i) {
+      const TGalleryCommand& c = GalleryCommands[i];
+      galleryButtons_[i]->setEnabled(GalleryCommandEnabled(c.Command));
+      if (c.Command == 9507) {
+        const TAutoList* highlighted = Highlighted();
+        galleryButtons_[i]->setToolTip(
+            highlighted != nullptr ? QString("Set as default %1 list format").arg(KindNames[highlighted->GetKind()])
+                                   : QString(c.Hint));
+      }
+    }
+  }
+
+  // After every change of the gallery: the options take it, Cancel becomes Close (the changes
+  // stay whatever the dialog ends with) and the box is refilled.
+  void GalleryChanged(int highlight) {
+    StoreListGallery();
+    if (cancel_ != nullptr) cancel_->setText("Close");
+    FillGallery(highlight);
+  }
+
+  // A nested List dialog on a copy of start; true with the edited definition in chosen.
+  bool EditInNestedDialog(const TAutoList& start, const char* caption, TOwnedPtr<TAutoList>& chosen) {
+    TOwnedPtr<TAutoList> copy = NewAutoList();
+    copy->CopyInto(start, doc_);
+    std::int32_t level = 0;
+    return ExecuteListDialog(doc_, copy.get(), level, caption, chosen, nullptr, this) && chosen != nullptr;
+  }
+
+  void RunGalleryCommand(int command) {
+    if (!GalleryCommandEnabled(command)) return;
+    TListGallery& gallery = ProgramListGallery();
+    const int row = gallery_->currentRow();
+    TAutoList* highlighted = Highlighted();
+    switch (command) {
+      case 9500: {
+        const TAutoList& current = List();
+        const std::int32_t found = gallery.Find(current);
+        if (found >= 0) {
+          gallery_->setCurrentRow(found);
+          gallery_->scrollToItem(gallery_->item(found));
+          if (ShowMessageBox("The List Gallery already contains a list with identical formatting. Adding this list "
+                             "would create a duplicate entry in the List Gallery. Do you still want to add this list "
+                             "to the List Gallery?",
+                             mkConfirmation, mbsYesNo) != mrYes)
+            return;
+        }
+        TOwnedPtr<TAutoList> copy = NewAutoList();
+        copy->CopyInto(current, *gallery.Doc);
+        TAutoList* added = copy.get();
+        gallery.Add(std::move(copy));
+        GalleryChanged(IndexInGallery(added));
+        break;
+      }
+      case 9501: {
+        kind_ = highlighted->GetKind();
+        working_[static_cast<std::size_t>(kind_)]->CopyInto(*highlighted, doc_);
+        if (kind_ != lkMultilevel) level_ = 0;
+        const bool blocked = tabs_->blockSignals(true);
+        tabs_->setCurrentIndex(kind_);
+        tabs_->blockSignals(blocked);
+        Fill();
+        EnableGalleryCommands();
+        break;
+      }
+      case 9502: {
+        const TAutoList* start = gallery.DefaultList(kind_);
+        TOwnedPtr<TAutoList> chosen;
+        TOwnedPtr<TAutoList> empty = NewAutoList();
+        if (!EditInNestedDialog(start != nullptr ? *start : *empty, "New List Format", chosen)) return;
+        TOwnedPtr<TAutoList> copy = NewAutoList();
+        copy->CopyInto(*chosen, *gallery.Doc);
+        TAutoList* added = copy.get();
+        gallery.Add(std::move(copy));
+        GalleryChanged(IndexInGallery(added));
+        break;
+      }
+      case 9503: {
+        TOwnedPtr<TAutoList> chosen;
+        if (!EditInNestedDialog(*highlighted, "Edit List Format", chosen)) return;
+        if (chosen->GetKind() != highlighted->GetKind()) {
+          // Another kind belongs in another group: the edited list is added there instead.
+          TOwnedPtr<TAutoList> copy = NewAutoList();
+          copy->CopyInto(*chosen, *gallery.Doc);
+          TAutoList* added = copy.get();
+          gallery.Add(std::move(copy));
+          GalleryChanged(IndexInGallery(added));
+          break;
+        }
+        highlighted->CopyInto(*chosen, *gallery.Doc);
+        gallery.Modified = true;
+        GalleryChanged(row);
+        break;
+      }
+      case 9504: {
+        const int kind = highlighted->GetKind();
+        if (gallery.DefaultList(kind) == highlighted) {
+          ShowMessageBox(FormatMessageText("The selected list cannot be deleted because it is the default %s list in the List "
+                                "Gallery.",
+                                {AnsiString(KindNames[kind])}),
+                         mkInformation, mbsOK);
+          return;
+        }
+        if (ShowMessageBox("Are you sure that you want to delete the selected list from the List Gallery?",
+                           mkConfirmation, mbsYesNo) != mrYes)
+          return;
+        if (!gallery.Remove(row)) return;
+        GalleryChanged(std::min(row, gallery.Count() - 1));
+        break;
+      }
+      case 9505:
+      case 9506:
+        if (!gallery.Move(row, command == 9505 ? -1 : 1)) return;
+        GalleryChanged(IndexInGallery(highlighted));
+        break;
+      case 9507:
+        gallery.SetDefault(row);
+        GalleryChanged(row);
+        break;
+      case 9508:
+        if (ShowMessageBox("Are you sure that you want to restore the default List Gallery?", mkConfirmation,
+                           mbsYesNo) != mrYes)
+          return;
+        gallery.Restore();
+        GalleryChanged(0);
+        break;
+      default: break;
+    }
+  }
+
+  static int IndexInGallery(const TAutoList* list) {
+    TListGallery& gallery = ProgramListGallery();
+    for (std::int32_t i = 0; i < gallery.Count(); ++i)
+      if (gallery.List(i) == list) return i;
+    return -1;
+  }
   TListLevel& Level() { return List().Level(level_); }
   int OwnPlaceholder() const { return kind_ == lkMultilevel ? level_ : 0; }
 
@@ -232,7 +477,7 @@ class TListForm : public QDialog {
     if (l.NumberFormat >= nfUpperRoman && l.NumberFormat <= nfOrdinalText && l.Start == 0) l.Start = 1;
     start_->setValue(l.Start);
     start_->setEnabled(!bullet && l.NumberFormat != nfNone);
-    text_->setText(ShowLevelText(l.Text));
+    text_->SetText(l.Text);
     inserter_->clear();
     for (int i = 1; i <= level_ + 1 && outline; ++i) inserter_->addItem(QString("Level %1").arg(i));
     inserter_->setCurrentIndex(-1);
@@ -247,18 +492,15 @@ class TListForm : public QDialog {
     restart_->setChecked(l.NoRestart == 0);
     legal_->setVisible(outline);
     legal_->setChecked(l.Legal != 0);
+    pictureSize_->setEnabled(l.Picture != nullptr);
     filling_ = false;
     Preview();
   }
 
   void Preview() {
-    QString shown;
-    for (int i = 0; i < List().UsedLevelCount(); ++i) {
-      WideString text;
-      FormatListNumberText(List(), i, LANG_ENGLISH, text);
-      shown += QString(i * 2, ' ') + QString::fromStdU16String(text) + "\n";
-    }
-    preview_->setText(shown);
+    preview_->setPixmap(QPixmap::fromImage(DrawListPreview(&List(), TPreviewSubject::List, CurrentLevel(), doc_,
+                                                           nullptr, 0, 0, LargePreviewSize)));
+    preview_->setAccessibleDescription(GalleryItemText(List()));
   }
 
   void StyleChosen(int index) {
@@ -273,9 +515,19 @@ class TListForm : public QDialog {
     Fill();
   }
 
-  void TextEdited(const QString& shown) {
+  // The number a placeholder stands for, on its level's colour.
+  std::pair<QString, QColor> PlaceholderText(int code) {
+    const int level = List().Simple ? 0 : std::clamp(code, 0, ListLevelCount - 1);
+    const TListLevel& l = List().Level(level);
+    WideString number;
+    if (!IsBulletNumberFormat(l.NumberFormat) && l.NumberFormat != nfNone)
+      FormatLevelNumber(l.Start, l.NumberFormat, LANG_ENGLISH, number);
+    return {QString::fromStdU16String(number), ListLevelColor(level)};
+  }
+
+  void TextEdited() {
     TListLevel& l = Level();
-    l.Text = ReadLevelText(shown);
+    l.Text = text_->Text();
     if (l.Text.find(static_cast<char16_t>(OwnPlaceholder())) == WideString::npos && l.NumberFormat != nfNone) {
       l.NumberFormat = nfNone;
       style_->setCurrentIndex(style_->findData(nfNone));
@@ -288,7 +540,7 @@ class TListForm : public QDialog {
     if (index < 0) return;
     TListLevel& l = Level();
     const auto placeholder = static_cast<char16_t>(index);
-    std::size_t caret = static_cast<std::size_t>(std::max(0, text_->cursorPosition()));
+    std::size_t caret = static_cast<std::size_t>(std::max(0, text_->Caret()));
     const auto found = l.Text.find(placeholder);
     if (found != WideString::npos) {
       l.Text.erase(found, 1);
@@ -298,10 +550,12 @@ class TListForm : public QDialog {
     l.Text.insert(caret, 1, placeholder);
     if (index == OwnPlaceholder() && l.NumberFormat == nfNone) l.NumberFormat = nfDecimal;
     Fill();
-    text_->setCursorPosition(static_cast<int>(caret + 1));
+    text_->SetCaret(static_cast<int>(caret + 1));
+    inserter_->setCurrentIndex(-1);
     text_->setFocus();
   }
 
+  TDoc& doc_;
   std::array<TOwnedPtr<TAutoList>, 3> working_;
   int kind_ = lkNumbered;
   int level_ = 0;
@@ -310,7 +564,7 @@ class TListForm : public QDialog {
   QListWidget* levels_ = nullptr;
   QComboBox* style_ = nullptr;
   QSpinBox* start_ = nullptr;
-  QLineEdit* text_ = nullptr;
+  TLevelTextEdit* text_ = nullptr;
   QComboBox* inserter_ = nullptr;
   QComboBox* follow_ = nullptr;
   QComboBox* alignment_ = nullptr;
@@ -318,8 +572,12 @@ class TListForm : public QDialog {
   QSpinBox* textAt_ = nullptr;
   QCheckBox* restart_ = nullptr;
   QCheckBox* legal_ = nullptr;
+  QPushButton* pictureSize_ = nullptr;
   QLabel* preview_ = nullptr;
   QComboBox* apply_ = nullptr;
+  QListWidget* gallery_ = nullptr;
+  std::vector<QToolButton*> galleryButtons_;
+  QPushButton* cancel_ = nullptr;
 };
 
 }  // namespace

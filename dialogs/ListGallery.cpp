@@ -4,6 +4,9 @@
 #include <string>
 
 #include "docfiles/DocLoad.h"
+#include "docfiles/DocSave.h"
+#include "foundation/Memory.h"
+#include "foundation/Options.h"
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
 
@@ -155,21 +158,51 @@ void TListGallery::Distribute() {
     if (Defaults[kind] < 0 || Defaults[kind] >= static_cast<std::int32_t>(Groups[kind].size())) Defaults[kind] = 0;
 }
 
-void TListGallery::Load(const AnsiString& stored, bool useDefaults) {
-  if (Doc != nullptr) return;
-  if (!useDefaults && LoadFrom(stored)) return;
+bool TListGallery::Load(const AnsiString& stored, bool useDefaults) {
+  if (Doc != nullptr) return true;
+  if (!useDefaults && LoadFrom(stored)) return true;
   Defaults = {};
   Modified = false;
   if (!LoadFrom(BuiltInListGalleryRtf())) {
     // The built-in gallery always reads; an empty gallery is still usable.
     Distribute();
   }
+  return false;
 }
 
 void TListGallery::Restore() {
   Doc.reset();
   Defaults = {};
   Load(AnsiString(), true);
+}
+
+AnsiString TListGallery::SaveText() const {
+  if (Doc == nullptr) return {};
+  Doc->SetFlag(dsWriteAllLists, true);
+  Doc->SetFlag(dsCompactRtf, true);
+  TMemory target;
+  TDocSavingOptions save;
+  save.ToMemory = 1;
+  save.Target = &target;
+  save.Format = dfRtf;
+  save.Flags = sfCopy;
+  save.Range = WholeDocumentRange(*Doc);
+  const int result = SaveToFile(*Doc, save);
+  Doc->SetFlag(dsWriteAllLists, false);
+  Doc->SetFlag(dsCompactRtf, false);
+  if (result != srSaved) return {};
+  const std::string_view written(reinterpret_cast<const char*>(target.Data()), static_cast<std::size_t>(target.Size()));
+  AnsiString text;
+  text.reserve(written.size());
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == '\\' && i + 1 < written.size() && written[i + 1] == '\r') {
+      text += "\\par ";
+      ++i;
+      continue;
+    }
+    text += written[i];
+  }
+  return text;
 }
 
 std::int32_t TListGallery::Count() const { return Doc == nullptr ? 0 : static_cast<std::int32_t>(Doc->Lists.size()); }
@@ -266,4 +299,32 @@ TListGallery& ProgramListGallery() {
   // Never destroyed: its document would outlive the services a document's end calls on.
   static TListGallery* const gallery = new TListGallery;
   return *gallery;
+}
+
+TListGallery& LoadListGallery() {
+  TListGallery& gallery = ProgramListGallery();
+  if (gallery.Loaded()) return gallery;
+  TOptions& options = *Options();
+  TInternalOptions& internal = options.Internal;
+  gallery.Defaults = {internal.DefBulList, internal.DefNumList, internal.DefOutlList};
+  gallery.Modified = internal.LstGal_Modified;
+  AnsiString& stored = options.Settings.ListGallery;
+  // A stored gallery that did not read has given way to the built-in one.
+  if (!gallery.Load(stored, false)) stored.clear();
+  internal.DefBulList = gallery.Defaults[0];
+  internal.DefNumList = gallery.Defaults[1];
+  internal.DefOutlList = gallery.Defaults[2];
+  internal.LstGal_Modified = gallery.Modified;
+  return gallery;
+}
+
+void StoreListGallery() {
+  TListGallery& gallery = ProgramListGallery();
+  if (!gallery.Loaded()) return;
+  TOptions& options = *Options();
+  options.Settings.ListGallery = gallery.Modified ? gallery.SaveText() : AnsiString();
+  options.Internal.DefBulList = gallery.Defaults[0];
+  options.Internal.DefNumList = gallery.Defaults[1];
+  options.Internal.DefOutlList = gallery.Defaults[2];
+  options.Internal.LstGal_Modified = gallery.Modified;
 }

@@ -20,10 +20,14 @@ class TListGallery {
  public:
   // Loads the stored gallery (RTF text; empty for none), or the built-in one when useDefaults,
   // when stored is empty or unreadable, or when it lacks a kind. Defaults out of range become 0.
-  void Load(const AnsiString& stored, bool useDefaults);
+  // False when the built-in gallery was loaded; true for the stored one or one loaded before.
+  bool Load(const AnsiString& stored, bool useDefaults);
   bool Loaded() const { return Doc != nullptr; }
   // Frees the gallery and loads the built-in one (defaults 0, not modified).
   void Restore();
+  // The gallery document as the stored RTF text: every list definition, used or not, in
+  // compact form; a backslash before a line break becomes "\par ". Empty when not loaded.
+  AnsiString SaveText() const;
 
   // Gallery lists in gallery order.
   std::int32_t Count() const;
@@ -57,3 +61,10 @@ class TListGallery {
 
 // The program's gallery, loaded at its first use and kept until the program ends.
 TListGallery& ProgramListGallery();
+// The program's gallery, loaded on the first call from the setting "ListGallery" and the
+// default indexes of the options; a value that does not read is dropped from the options, so
+// that the built-in gallery is what the next run finds as well.
+TListGallery& LoadListGallery();
+// Writes the program's gallery back into the options (its text, unless it is the unchanged
+// built-in gallery, the default indexes and "LstGal_Modified"); the options' save stores them.
+void StoreListGallery();

@@ -98,6 +98,7 @@ inline constexpr int dsFieldPositionsStale = 83;
 inline constexpr int dsFieldsUnsorted = 84;
 inline constexpr int dsUpdatingPageFields = 85;
 inline constexpr int dsFieldUpdateNoCaret = 86;
+inline constexpr int dsKeepStoredResults = 87;  // fields show their stored results (undo of headers)
 inline constexpr int dsShadeInRendering = 88;  // field shading also while rendering; also:
                                                // AUTHOR and LASTSAVEDBY show the user name
 inline constexpr int dsFollowingFromHistory = 89;  // the forward command follows a link

@@ -18,6 +18,7 @@
 #include "document/SubOperation.h"
 #include "foundation/CharClasses.h"
 #include "foundation/Constant.h"
+#include "foundation/Content.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Files.h"
 #include "foundation/Options.h"
@@ -339,6 +340,8 @@ WideString TFieldEvaluator::Evaluate(TField& field, TCharFormat* format) {
   TCharFormat unused;
   TCharFormat& wanted = format != nullptr ? *format : unused;
   ClearCharFormat(wanted);
+  // While the texts of headers and footers are put back by undo, a field shows what it showed.
+  if (doc_.Flag(dsKeepStoredResults)) return field.Result;
   WideString value = Compute(field, wanted);
   // Numbers and dates went through the case switches already.
   switch (field.FieldType) {
@@ -443,11 +446,51 @@ class TPrintLayoutForUpdate {
   TPoint scroll_{};
 };
 
+// A field of a header or footer that an update leaves alone: one that spans paragraphs, or
+// whose result holds the marks of another field, a picture or an object.
+bool IsComplexHeaderFooterField(TDoc& doc, const TField& field) {
+  if (field.Start.Par != field.End.Par) return true;
+  const TPar* par = doc.Par(field.Start.Par);
+  const std::int32_t handle = doc.FieldHandles.HandleOf(&field);
+  if (par == nullptr || handle == 0) return false;
+  bool inside = false;
+  for (TContentCursor c(par->Content); !c.AtEnd(); c.Next()) {
+    if (!c.IsTag()) continue;
+    if (c.IsExtentTag() && c.Value() == handle) {
+      if (c.Code() == tcExtentEnd) return false;
+      inside = true;
+      continue;
+    }
+    if (inside && (c.IsExtentTag() || c.Code() == tcPicture || c.Code() == tcObject)) return true;
+  }
+  return false;
+}
+
+// A position saved before a result was replaced, moved with the text: inside the old result
+// to at most the new result's end, at or after its end by the change of length (from a later
+// paragraph of the old result into its first one).
+void MoveWithResult(TDocPosition& at, const TDocRange& old, std::int32_t newEnd) {
+  if (at.Par < old.Start.Par || (at.Par == old.Start.Par && at.Offset <= old.Start.Offset)) return;
+  const std::int32_t joined = old.End.Par - old.Start.Par;
+  if (at.Par > old.End.Par) {
+    at.Par -= joined;
+    return;
+  }
+  if (!PositionBefore(at, old.End)) {
+    at.Offset = newEnd + (at.Par == old.End.Par ? at.Offset - old.End.Offset : 0);
+  } else {
+    at.Offset = at.Par == old.Start.Par ? std::min(at.Offset, newEnd) : newEnd;
+  }
+  at.Par = old.Start.Par;
+}
+
 }  // namespace
 
 void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range, const TFieldTypeMask& types) {
   bool layout = false;
   for (int t = 0; t < 96 && !layout; ++t) layout = types.test(static_cast<std::size_t>(t)) && LayoutDependentFieldTypes.Contains(t);
+  // Stored results need neither the print layout nor the pages.
+  if (doc.Flag(dsKeepStoredResults)) layout = false;
   const bool forPage = doc.Flag(dsUpdatingPageFields);
   const TPrintLayoutForUpdate printLayout(doc, layout && !forPage && doc.ViewMode == vmDraft);
   if (layout && !forPage) ReformatServices().CompletePagination(doc);
@@ -459,6 +502,8 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
     for (std::int32_t i = 0; i < from.Count(); ++i) ranges.push_back(*from.GetRange(i));
   }
   TFieldEvaluator evaluator(doc);
+  // An update in a header or footer leaves its complex fields as they are.
+  const bool inHeaders = !ranges.empty() && doc.StoryOf(ranges.front().Start.Par) == stHeadersFooters;
   std::vector<TFieldUpdateInfo> queue;
   std::vector<TField*> handled;
   for (auto r = ranges.rbegin(); r != ranges.rend(); ++r) {
@@ -469,6 +514,7 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
       TField& f = *doc.Fields[static_cast<std::size_t>(i)];
       if (f.Kind != fkField || !types.test(f.FieldType) || !UpdatableFieldTypes.Contains(f.FieldType)) continue;
       if (!Overlaps(f, *r) || std::find(handled.begin(), handled.end(), &f) != handled.end()) continue;
+      if (inHeaders && IsComplexHeaderFooterField(doc, f)) continue;
       handled.push_back(&f);
       TFieldUpdateInfo info;
       info.Field = &f;
@@ -492,8 +538,10 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
     }
   }
   if (queue.empty()) return;
-  const TDocPosition caret = doc.Caret;
-  const TCompoundFragment selection = doc.Selection;
+  TDocPosition caret = doc.Caret;
+  TCompoundFragment selection = doc.Selection;
+  // A selection follows the replaced results unless the update keeps it (or it is a caret).
+  const bool moveSelection = !doc.Flag(dsFieldUpdateNoCaret) && doc.HasSelection();
   // From the last field to the first, so that the ranges still to be replaced stay where they were.
   std::stable_sort(queue.begin(), queue.end(), [](const TFieldUpdateInfo& a, const TFieldUpdateInfo& b) {
     return PositionBefore(b.Range.Start, a.Range.Start);
@@ -514,7 +562,18 @@ void UpdateFields(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
       doc.GetFieldRange(*info.Field, info.Range);
     }
     const bool inMain = doc.StoryOf(info.Range.Start.Par) == stMain;
-    if (ReplaceResult(doc, info) && inMain) replacedText = true;
+    const TDocRange old = info.Range;
+    const bool replaced = ReplaceResult(doc, info);
+    if (replaced && inMain) replacedText = true;
+    const std::int32_t newEnd = old.Start.Offset + static_cast<std::int32_t>(info.Value.size());
+    if (replaced && (old.End.Par != old.Start.Par || old.End.Offset != newEnd)) {
+      MoveWithResult(caret, old, newEnd);
+      for (std::int32_t i = 0; moveSelection && i < selection.Count(); ++i) {
+        TDocRange& r = *selection.GetRange(i);
+        MoveWithResult(r.Start, old, newEnd);
+        MoveWithResult(r.End, old, newEnd);
+      }
+    }
     replacedFrom = info.Range.Start;
     replacedAny = true;
   }

@@ -450,7 +450,7 @@ struct TLabelBuffer {
 // with the level's set fields over it), the picture bullet or the text as UTF-16 tags, then
 // the tags that bring the format back to the paragraph end's and the follower.
 void BuildLabelContent(const TDoc& doc, TCharFormat end, const TListLevel& level, const WideString& text,
-                       TLabelBuffer& content) {
+                       TLabelBuffer& content, std::size_t* textAt = nullptr) {
   end.Underline = 0;
   if (IsBulletNumberFormat(level.NumberFormat)) {
     for (const int field : {cfBold, cfItalic, cfStrike, cfDoubleStrike, cfSmallCaps, cfAllCaps, cfSuperSub,
@@ -471,6 +471,7 @@ void BuildLabelContent(const TDoc& doc, TCharFormat end, const TListLevel& level
     if (picture != 0) {
       content.AppendTag(tcPicture, picture);
     } else {
+      if (textAt != nullptr) *textAt = content.Bytes.size();
       for (const char16_t c : text) content.AppendTag(tcWideChar, static_cast<std::int32_t>(c));
     }
   }
@@ -484,6 +485,88 @@ void BuildLabelContent(const TDoc& doc, TCharFormat end, const TListLevel& level
     content.AppendByte(' ');
 }
 
+// Renumbering keeps a numbering point of every list before every NumberingStep-th paragraph.
+constexpr std::int32_t NumberingStep = 1024;
+
+// The point a renumbering from firstPar takes up at: the last step at or before it that every
+// list of the document has a complete record of; 0 (the start) when there is none.
+std::int32_t ResumePoint(const TDoc& doc, std::int32_t firstPar) {
+  const std::int32_t step = firstPar / NumberingStep * NumberingStep;
+  if (step <= 0) return 0;
+  for (const auto& list : doc.Lists)
+    if (list != nullptr && list->NumberingPointsThrough < step) return 0;
+  return step;
+}
+
+void RecordNumberingPoints(TDoc& doc, std::int32_t par,
+                           const std::unordered_map<const TAutoList*, TListCounters>& counters) {
+  for (auto& list : doc.Lists) {
+    if (list == nullptr) continue;
+    const auto found = counters.find(list.get());
+    if (list->NumberedCount == 0 && found == counters.end()) continue;
+    TAutoList::TNumberingPoint& point = list->NumberingPoints.emplace_back();
+    point.Par = par;
+    point.NumberedCount = list->NumberedCount;
+    if (found != counters.end()) {
+      point.Counting = true;
+      point.Last = found->second.Last;
+      point.Same = found->second.Same;
+      point.Deeper = found->second.Deeper;
+    }
+  }
+}
+
+// Label content built for paragraph after paragraph: the format tags before and after the
+// number are the same while the paragraph ends' format and the level stay the same, so they
+// are built once for each level met with that format.
+class TLabelFormats {
+ public:
+  // The label content into content and its plain text into plain.
+  void Build(const TDoc& doc, const TCharFormat& end, const TListLevel& level, int used, const WideString& text,
+             TLabelBuffer& content, std::vector<std::uint8_t>& plain) {
+    const bool shown = level.Picture != nullptr || !text.empty();
+    TEntry& e = entries_[static_cast<std::size_t>(std::clamp(used, 0, ListLevelCount - 1))];
+    if (!e.Valid || e.Level != &level || !shown || level.Picture != nullptr || !(e.End == end)) {
+      std::size_t textAt = 0;
+      BuildLabelContent(doc, end, level, text, content, &textAt);
+      TMemory built;
+      BuildPlainText(content.Bytes.data(), static_cast<std::int32_t>(content.Bytes.size()), built);
+      plain.assign(built.Data(), built.Data() + built.Size());
+      e.Valid = shown && level.Picture == nullptr;
+      e.Level = &level;
+      e.End = end;
+      if (!e.Valid) return;
+      // The tags before the text, and what follows it with its characters.
+      const auto textEnd = static_cast<std::ptrdiff_t>(textAt + text.size() * ContentTagSize);
+      e.Before.assign(content.Bytes.begin(), content.Bytes.begin() + static_cast<std::ptrdiff_t>(textAt));
+      e.After.assign(content.Bytes.begin() + textEnd, content.Bytes.end());
+      TMemory afterPlain;
+      BuildPlainText(e.After.data(), static_cast<std::int32_t>(e.After.size()), afterPlain);
+      e.AfterPlain.assign(afterPlain.Data(), afterPlain.Data() + afterPlain.Size());
+      return;
+    }
+    content.Bytes.assign(e.Before.begin(), e.Before.end());
+    plain.clear();
+    for (const char16_t c : text) {
+      content.AppendTag(tcWideChar, static_cast<std::int32_t>(c));
+      plain.push_back(PlainCodeOf(tcWideChar, static_cast<std::int32_t>(c)));
+    }
+    content.Bytes.insert(content.Bytes.end(), e.After.begin(), e.After.end());
+    plain.insert(plain.end(), e.AfterPlain.begin(), e.AfterPlain.end());
+  }
+
+ private:
+  struct TEntry {
+    bool Valid = false;
+    const TListLevel* Level = nullptr;
+    TCharFormat End;
+    std::vector<std::uint8_t> Before;
+    std::vector<std::uint8_t> After;
+    std::vector<std::uint8_t> AfterPlain;
+  };
+  std::array<TEntry, ListLevelCount> entries_;
+};
+
 // Keeps the list's paragraph register: par is the next of the list's paragraphs in order.
 void RegisterNumbered(TAutoList& list, TPar* par) {
   if (list.NumberedCount < static_cast<std::int32_t>(list.NumberedPars.size()))
@@ -496,9 +579,6 @@ void RegisterNumbered(TAutoList& list, TPar* par) {
 }  // namespace
 
 void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::int32_t firstPar) {
-  for (auto& list : doc.Lists)
-    if (list != nullptr) list->NumberedCount = 0;
-
   std::unordered_map<const TAutoList*, TListCounters> counters;
   // Paragraphs of one list follow each other: the last list's counters are kept at hand
   // (references into the map stay valid as it grows).
@@ -516,6 +596,8 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::i
   const std::int32_t parCount = doc.ParCount();
   firstPar = std::clamp(firstPar, 0, parCount);
   TLabelBuffer content;
+  TLabelFormats formats;
+  std::vector<std::uint8_t> plain;
   WideString text;
   std::array<std::int32_t, ListLevelCount> numbers{};
 
@@ -523,7 +605,37 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::i
   // document) are numbered as one more story.
   std::int32_t storyEnd = 0;
   std::size_t story = 0;
-  for (std::int32_t p = 0; p < parCount; ++p) {
+
+  // The walk takes up at the last numbering point before the change that every list of the
+  // document has passed; the paragraphs before it are not visited at all.
+  const std::int32_t resume = ResumePoint(doc, firstPar);
+  for (auto& list : doc.Lists) {
+    if (list == nullptr) continue;
+    list->NumberedCount = 0;
+    auto& points = list->NumberingPoints;
+    auto at = std::lower_bound(points.begin(), points.end(), resume,
+                               [](const TAutoList::TNumberingPoint& point, std::int32_t par) { return point.Par < par; });
+    if (resume > 0 && at != points.end() && at->Par == resume) {
+      list->NumberedCount = at->NumberedCount;
+      if (at->Counting) {
+        TListCounters& state = counters[list.get()];
+        state.Last = at->Last;
+        state.Same = at->Same;
+        state.Deeper = at->Deeper;
+      }
+    }
+    points.erase(at, points.end());
+  }
+  if (resume > 0) {
+    while (story < doc.StoryCounts.size() && storyEnd + std::max(0, doc.StoryCounts[story]) <= resume)
+      storyEnd += std::max(0, doc.StoryCounts[story++]);
+    if (story < doc.StoryCounts.size())
+      storyEnd += std::max(0, doc.StoryCounts[story++]);
+    else
+      storyEnd = parCount;
+  }
+
+  for (std::int32_t p = resume; p < parCount; ++p) {
     while (p >= storyEnd) {
       counters.clear();
       lastList = nullptr;
@@ -532,6 +644,7 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::i
       else
         storyEnd = parCount;
     }
+    if (p > 0 && p % NumberingStep == 0) RecordNumberingPoints(doc, p, counters);
 
     TPar* par = doc.Par(p);
     if (par == nullptr) continue;
@@ -573,7 +686,7 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::i
       par->GetStartCharFormat(end);
     const int language = end.Language == NotSet ? LANG_ENGLISH : (end.Language & 0x3FF);
     BuildLevelText(*list, used, numbers, language, text);
-    BuildLabelContent(doc, end, level, text, content);
+    formats.Build(doc, end, level, used, text, content, plain);
 
     bool changed = par->ListNumber != own || par->ListLevelInUse != used;
     par->ListNumber = own;
@@ -584,18 +697,33 @@ void UpdateListNumbers(TDoc& doc, std::vector<std::int32_t>* changedPars, std::i
     }
     TPar& label = *par->ListLabel;
     if (!content.Same(label.Content)) {
-      label.SetContent(content.Bytes.data(), static_cast<std::int32_t>(content.Bytes.size()));
+      // The plain text is known already: the label is not walked again for it.
+      label.Content.AssignBlock(content.Bytes.data(), static_cast<std::int32_t>(content.Bytes.size()));
+      label.PlainText.AssignBlock(plain.data(), static_cast<std::int32_t>(plain.size()));
+#ifndef NDEBUG
+      TMemory check;
+      BuildPlainText(label.Content, check);
+      QV_ASSERT(check.Size() == label.PlainText.Size() &&
+                (check.Size() == 0 || std::memcmp(check.Data(), label.PlainText.Data(), static_cast<std::size_t>(check.Size())) == 0));
+#endif
+      label.MarkChanged();
       changed = true;
     }
     TParFormat labelFormat = par->Format;
     labelFormat.Alignment = 0;
     const std::uint8_t alignment = level.Alignment <= 2 ? level.Alignment : 0;
-    if (!(label.Format == labelFormat) || label.LabelAlignment != alignment) changed = true;
+    if (!(label.Format == labelFormat) || label.LabelAlignment != alignment) {
+      changed = true;
+      // The layout places a centred or right-aligned number (LabelShift): it lays it out again.
+      if (label.LabelAlignment != alignment) label.MarkChanged();
+    }
     label.Format = labelFormat;
     label.LabelAlignment = alignment;
     label.LabelOwner = par;
-    label.LabelShift = 0;
     label.SetFlagBits(ListLabelParFlag);
     if (changed && changedPars != nullptr) changedPars->push_back(p);
   }
+  const std::int32_t through = parCount > 0 ? (parCount - 1) / NumberingStep * NumberingStep : 0;
+  for (auto& list : doc.Lists)
+    if (list != nullptr) list->NumberingPointsThrough = through;
 }

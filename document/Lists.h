@@ -104,6 +104,20 @@ class TAutoList {
   // NumberedCount entries are in use. Not owned.
   std::vector<TPar*> NumberedPars;
   std::int32_t NumberedCount = 0;
+  // Where a renumbering from a later paragraph takes up the walk (Lists.cpp): this list's
+  // numbering state before every 1024th paragraph, in paragraph order, as far as
+  // NumberingPointsThrough (-1: none yet); a list without a point there had no paragraph
+  // before it.
+  struct TNumberingPoint {
+    std::int32_t Par = 0;
+    std::int32_t NumberedCount = 0;
+    bool Counting = false;  // the list has paragraphs before Par in Par's story
+    std::array<std::int32_t, ListLevelCount> Last{};
+    std::array<bool, ListLevelCount> Same{};
+    std::array<bool, ListLevelCount> Deeper{};
+  };
+  std::vector<TNumberingPoint> NumberingPoints;
+  std::int32_t NumberingPointsThrough = -1;
   // Working fields of the reader's conversion and of the writers (used flag).
   std::int32_t Mark = 0;
   // Number of the list in the file being written (1, 2, 3, ...).
@@ -229,7 +243,7 @@ void FormatListNumberText(const TAutoList& list, int level, int primaryLanguage,
 // in paragraph order): ListLevelInUse, ListNumber and the label paragraph ListLabel (the
 // number's format tags, UTF-16 character tags, the tags back to the paragraph end's format,
 // then the follower: a tab, a space or nothing; a picture bullet's label holds the picture's
-// tag), with LabelAlignment, LabelOwner and LabelShift 0; label paragraphs carry
+// tag), with LabelAlignment and LabelOwner (the layout sets LabelShift); label paragraphs carry
 // ListLabelParFlag. Paragraphs outside any known list lose their label. Fills each list's
 // NumberedPars / NumberedCount. changedPars (when given) receives the indexes of the
 // paragraphs whose number or label changed, so that the caller can lay them out again.

@@ -79,6 +79,8 @@ void TDoc::UpdatePageDependentFields() {
         TFlagScope stored(*this, dsUseStoredCounts, true);
         TFlagScope noScroll(*this, dsNoCaretScroll, true);
         TFlagScope panel(*this, dsPanelNavigation, true);
+        // A scoped search goes on over the caret put back here.
+        TFlagScope searching(*this, dsFindSelecting, true);
         const std::int32_t last = std::max(pages.LastVisiblePage(*this), 0);
         pages.Paginate(*this, 0, last + 1, pages.PageCount(*this));
       }

@@ -54,8 +54,8 @@ void ClampPosition(const TDoc& doc, TDocPosition& p) {
 }
 
 // The second rule of the end adjustment: an end behind the mark of its story's last paragraph
-// steps back before it, except (bit 7, main story) when whole trailing paragraphs from the
-// start on may go: then it stays behind the mark. True in that exception.
+// steps back before it, except (bit 7) when whole trailing paragraphs from the start on may
+// go: then it stays behind the mark. True in that exception.
 bool KeepLastMark(TDoc& doc, const TDocPosition& start, TDocPosition& end, std::uint16_t flags) {
   const int story = doc.StoryOf(start.Par);
   if (end.Par != doc.StoryEnd(story) || end.Offset < ParCharCount(doc, end.Par)) return false;
@@ -63,6 +63,9 @@ bool KeepLastMark(TDoc& doc, const TDocPosition& start, TDocPosition& end, std::
     const TSection* section = doc.SectionOf(start.Par);
     if (doc.SectionCount() == 1 || section == nullptr || section->FirstPar != start.Par) return true;
   }
+  // The note and header stories are whole paragraphs of their notes and containers: the last
+  // one goes with its note (the story may end up empty, as it was before the first note).
+  if ((flags & ieLastMarkMayGo) != 0 && story != stMain && start.Offset == 0) return true;
   end.Offset = std::max(ParCharCount(doc, end.Par) - 1, 0);
   return false;
 }

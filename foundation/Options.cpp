@@ -205,6 +205,7 @@ const TOptionDescriptor Descriptors[] = {
     OPT_INT("Preview", "ZoomKind", Windows.Preview_ZoomKind, 0, 4, 4),
     OPT_STRC("", "FontHistory", Settings.FontHistory, "Arial||Times New Roman||Verdana",
              C::LongString),
+    OPT_STRC("", "ListGallery", Settings.ListGallery, "", C::LongString),
     // General
     OPT_BOOL("General", "NewDocAtStartUp", General.NewDocAtStartUp, true),
     OPT_BOOL("General", "AlwaysShowTemplWnd", General.AlwaysShowTemplWnd, false),

@@ -202,6 +202,7 @@ struct TProgramSettings {
   AnsiString DocsToReload;  // see JoinDocsToReload
   AnsiString ReloadDoc_ToActivate;
   AnsiString FontHistory = "Arial||Times New Roman||Verdana";
+  AnsiString ListGallery;  // the List Gallery as RTF text; empty for the built-in gallery
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -192,8 +192,9 @@ void TLineBuilder::StartLine() {
     if (label != nullptr && label->Content.Size() > 0 && label->LineCount() > 0 && (rest > 1 || !breakFirst)) {
       const auto* ll = LayoutLine(label->Line(0));
       if (ll != nullptr && !ll->XPositions().empty()) {
+        // A centred or right-aligned number starts left of the number position by its shift.
         std::int64_t w = static_cast<std::int64_t>(ll->XPositions().back()) - ll->XPositions().front() -
-                         TwipsToLayoutX(doc, par.LabelShift);
+                         label->LabelShift;
         if (IsZoomedPass(doc)) w = RoundDiv(w * (doc.Zoom > 0 ? doc.Zoom : 100), 800);
         startX += w;
       }
@@ -606,8 +607,17 @@ void TLineBuilder::Picture(std::uint8_t code, std::int32_t handle, std::int32_t 
     sx = sy = scale;
     ObjectMetricsSlot.Get().SetFittedScale(doc, handle, static_cast<std::int32_t>(scale));
   }
-  const std::int32_t w = TwipsToLayoutX(doc, Clamp32(std::max<std::int64_t>(0, om.Width) * sx / 100));
-  const std::int32_t h = TwipsToLayoutY(doc, Clamp32(std::max<std::int64_t>(0, om.Height) * sy / 100));
+  std::int32_t w = TwipsToLayoutX(doc, Clamp32(std::max<std::int64_t>(0, om.Width) * sx / 100));
+  std::int32_t h = TwipsToLayoutY(doc, Clamp32(std::max<std::int64_t>(0, om.Height) * sy / 100));
+  if (par.LabelOwner != nullptr && om.Width > 0 && om.Height > 0) {
+    // A picture bullet is 85 % of its label's font height tall, in the picture's proportions.
+    const std::int32_t size = m.Format.FontSize > 0 && m.Format.FontSize != NotSet
+                                  ? m.Format.FontSize
+                                  : SizeToLayout(doc, DefaultCharFormat.FontSize);
+    const std::int64_t font = std::abs(static_cast<std::int64_t>(FontHeightOf(doc, size, IsZoomedPass(doc))));
+    h = Clamp32(std::max<std::int64_t>(1, font * 85 / 100));
+    w = Clamp32(std::max<std::int64_t>(1, static_cast<std::int64_t>(om.Width) * h / om.Height));
+  }
   if (Add(pcObject, w, h, m.CurrentAscent, m.CurrentDescent, tagOffset, tagEnd, 0, om.FitToPage) == TAdd::Accepted) {
     pos = tagEnd;
     if (om.FitToPage) L.HasFittedPicture = true;

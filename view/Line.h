@@ -203,6 +203,7 @@ class TLine : public ::TLine {
   // Alignment, then the metrics in screen pixels and the box height.
   void Finish() override;
   void Align();
+  void AlignListNumber();
   // Makes ZoomedWidths and ZoomedLeft valid for the document's zoom pair.
   void ComputeZoomedWidths();
   // Paints the line with the top-left corner of its band at (x, y) of the canvas (view/LinePaint.cpp).

@@ -270,8 +270,33 @@ void TLinePositions::Compact() {
   data_ = std::move(packed);
 }
 
+// A centred or right-aligned list number stands with its middle or its end at the number
+// position: the label line starts that much further left, and a tab after the number still
+// ends at the tab stop it reached. The owner's text start takes the shift off again
+// (LabelShift, in layout units).
+void TLine::AlignListNumber() {
+  if (Par->LabelOwner == nullptr || Index != 0) return;
+  if (Par->LabelAlignment != 1 && Par->LabelAlignment != 2) {
+    Par->LabelShift = 0;
+    return;
+  }
+  std::int32_t numberEnd = std::min<std::int32_t>(CharCount, static_cast<std::int32_t>(positions_.size()) - 1);
+  if (numberEnd < 0) return;
+  // The paragraph mark and the follower are no part of the number.
+  while (numberEnd > 0 && CharAt(numberEnd - 1) >= 2 && CharAt(numberEnd - 1) <= 3) --numberEnd;
+  const bool tab = numberEnd > 0 && CharAt(numberEnd - 1) == pcTab;
+  if (numberEnd > 0 && (tab || CharAt(numberEnd - 1) == ' ')) --numberEnd;
+  const std::int64_t width = static_cast<std::int64_t>(positions_[static_cast<std::size_t>(numberEnd)]) - positions_[0];
+  const std::int64_t shift = Par->LabelAlignment == 1 ? width / 2 : width;
+  Par->LabelShift = static_cast<std::int32_t>(shift);
+  if (shift == 0) return;
+  positions_.ShiftFrom(0, -shift);
+  if (tab) positions_.ShiftFrom(static_cast<std::size_t>(numberEnd + 1), shift);
+}
+
 void TLine::Align() {
   if (positions_.empty()) return;
+  AlignListNumber();
   TDoc& doc = Doc();
   std::int32_t textEnd = CharCount;
   if (textEnd > 0) {

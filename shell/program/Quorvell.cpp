@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/BulletSymbolChooser.h"
+#include "dialogs/BulletPictureChooser.h"
 #include "dialogs/EditDialogServices.h"
 #include "document/HyperlinkOps.h"
 #include "shell/ui/HyperlinkCommands.h"
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
   // Insert Date and Time chooses its format in the Date & Time dialog, Paste Special the
   // clipboard format pasted.
   root.Register(EditDialogServicesSlot, EditDialogServices());
+  // Choose bullet picture takes its picture file from the file dialog.
+  root.Register(BulletPictureChooserSlot, FileBulletPictureChooser());
   // Document Properties and Page Settings open their dialogs; the other File commands of the
   // file services stay disabled.
   root.Register(FileServicesSlot, FileDialogServices());

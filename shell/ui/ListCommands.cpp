@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "dialogs/BulletPictureChooser.h"
 #include "dialogs/BulletSymbolChooser.h"
 #include "dialogs/ListDialog.h"
 #include "dialogs/ListGallery.h"
@@ -12,11 +15,14 @@
 #include "document/ListOperations.h"
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
+#include "document/Pictures.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Options.h"
 #include "foundation/StrUtils.h"
 #include "foundation/Styles.h"
+#include "platform/AtomicFile.h"
 #include "platform/Sound.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
@@ -116,8 +122,7 @@ int GalleryKind(TCommandId command) {
 // selection already has a list of that kind.
 void RunGalleryList(TDoc& doc, TCommandId command) {
   if (!CheckListNotStyleControlled(doc)) return;
-  TListGallery& gallery = ProgramListGallery();
-  gallery.Load(AnsiString(), false);
+  TListGallery& gallery = LoadListGallery();
   TAutoList* entry = gallery.DefaultList(GalleryKind(command));
   const TParFormat& pf = doc.SelParFormat;
   const TAutoList* current = ResolveList(doc, pf.List);
@@ -307,6 +312,45 @@ void RunChooseBulletSymbol(TDoc& doc, TAutoList& list) {
   doc.ExecuteOperation(ocApplyList, &params);
 }
 
+// The list definition changed at a level: the whole list's level when the whole list at that
+// level is selected, else a copy applied to the selection.
+void ApplyChangedList(TDoc& doc, TAutoList& list, int level, TOwnedPtr<TAutoList> copy) {
+  if (ListFullySelected(doc, list, level)) {
+    TReplaceListDefinitionParams params;
+    params.DocList = &list;
+    params.NewDefinition = copy.get();
+    doc.ExecuteOperation(ocReplaceListDefinition, &params);
+    return;
+  }
+  TApplyListParams params;
+  params.List = copy.get();
+  AddList(doc, std::move(copy));
+  doc.ExecuteOperation(ocApplyList, &params);
+}
+
+// The bullet picture command: the chosen picture file becomes the level's bullet. A file that
+// does not read as a picture leaves the list alone.
+void RunChooseBulletPicture(TDoc& doc, TAutoList& list) {
+  const std::int32_t par = FirstListParagraph(doc);
+  const std::int32_t level = list.UsedLevelIndex(std::clamp(doc.Par(par)->Format.ListLevel, 0, ListLevelCount - 1));
+  AnsiString file = Options()->Internal.LastBulPic;
+  if (!BulletPictureChooser().ChoosePictureFile(file)) return;
+  Options()->Internal.LastBulPic = file;
+  std::string data;
+  if (platform::ReadWholeFile(file, MaxPictureFileSize, data) != 0 || data.empty()) return;
+  const std::vector<std::uint8_t> bytes(data.begin(), data.end());
+  auto picture = std::make_unique<TDocPicture>(&doc);
+  if (!LoadPicture(*picture, DetectPictureType(bytes.data(), bytes.size(), file), bytes)) return;
+  TDocObject* raw = picture.get();
+  AddDocObject(doc, std::move(picture));
+  auto copy = NewAutoList();
+  copy->Assign(list);
+  TListLevel& edited = copy->Level(level);
+  edited.Picture = raw;
+  if (!IsBulletNumberFormat(edited.NumberFormat)) edited.NumberFormat = nfBullet;
+  ApplyChangedList(doc, list, level, std::move(copy));
+}
+
 // A scratch document holding the level's bullet picture goes to the clipboard.
 void SendBulletPictureToClipboard(TDoc& doc) {
   const TListLevel* level = SelectedBulletLevel(doc);
@@ -355,7 +399,8 @@ bool HasListCommandBody(TCommandId command) {
     case cmListConvertToManualList: return FindOperationBody(ocConvertListToText) != nullptr;
     case cmPromoteListItem:
     case cmDemoteListItem: return FindOperationBody(ocStepParAttribute) != nullptr;
-    case cmChooseBulletSymbol: return FindOperationBody(ocApplyList) != nullptr;
+    case cmChooseBulletSymbol:
+    case cmChooseBulletPicture: return FindOperationBody(ocApplyList) != nullptr;
     case cmSendBulletPictureToClipboard: return FindOperationBody(ocInsertStream) != nullptr;
     case cmEditListFormat: return true;
     default: return false;
@@ -389,6 +434,9 @@ bool RunListCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
     case cmDemoteListItem: RunShiftListLevel(doc, command); break;
     case cmChooseBulletSymbol:
       if (TAutoList* list = DirectCommandList(doc, command, manager)) RunChooseBulletSymbol(doc, *list);
+      break;
+    case cmChooseBulletPicture:
+      if (TAutoList* list = DirectCommandList(doc, command, manager)) RunChooseBulletPicture(doc, *list);
       break;
     case cmSendBulletPictureToClipboard: SendBulletPictureToClipboard(doc); break;
     case cmEditListFormat:

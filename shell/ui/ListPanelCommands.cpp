@@ -37,8 +37,7 @@ void NewListForSelection(TDoc& doc) {
     const TAutoList* highlighted = PanelHighlightedList(doc);
     kind = highlighted != nullptr ? highlighted->GetKind() : lkBulleted;
   }
-  TListGallery& gallery = ProgramListGallery();
-  gallery.Load(AnsiString(), false);
+  TListGallery& gallery = LoadListGallery();
   const TAutoList* entry = gallery.DefaultList(kind);
   TOwnedPtr<TAutoList> start = NewAutoList();
   if (entry != nullptr) start->Assign(*entry);

@@ -1,22 +1,27 @@
 #include "dialogs/ListDialog.h"
 
+#include "dialogs/LevelTextEdit.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
+#include "dialogs/ListGallery.h"
+#include "foundation/MessageBox.h"
 #include "foundation/StrUtils.h"
+#include "tests/support/RecordingPresenter.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/QtTestApp.h"
 
@@ -45,10 +50,25 @@ class ListDialogTest : public ::testing::Test {
     emit combo->activated(index);
   }
 
-  testsupport::ScopedProcessRoot root;
+  testsupport::TRecordingPresenter presenter{mrYes};
+  testsupport::ScopedProcessRoot root{&presenter};
   TDoc doc{true};
   TOwnedPtr<TAutoList> chosen;
 };
+
+// What to do once a dialog of that caption is the active modal one (a nested List dialog).
+void WhenDialogShown(const QString& caption, std::function<void(QDialog&)> what) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, caption, what] {
+    auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (form == nullptr || form->windowTitle() != caption) return;
+    timer->stop();
+    timer->deleteLater();
+    what(*form);
+  });
+  timer->start();
+}
 
 TEST_F(ListDialogTest, NumberedListFromTheGalleryDefault) {
   std::int32_t level = 3;
@@ -77,23 +97,17 @@ TEST_F(ListDialogTest, NoneRemovesThePlaceholderAndNumbersPutItBack) {
   std::int32_t level = 0;
   ASSERT_TRUE(Run(nullptr, level, [](QDialog& form) {
     Choose(form, "NumStyleCmbBx", nfNone);
-    auto* text = form.findChild<QLineEdit*>("LevelTextEdit");
-    EXPECT_EQ(text->text(), ".");
+    auto* text = form.findChild<TLevelTextEdit*>("LevelTextEdit");
+    EXPECT_EQ(text->Text(), u".");
     EXPECT_FALSE(form.findChild<QSpinBox*>("StartAtUpDnEdt")->isEnabled());
     Choose(form, "NumStyleCmbBx", nfDecimal);
-    EXPECT_EQ(text->text(), QString(QChar(0x2460)) + ".");
+    EXPECT_EQ(text->Text(), (WideString{0, u'.'}));
     // Deleting the placeholder in the text switches the style to (None).
     text->setFocus();
-    text->setCursorPosition(1);
+    text->SetCaret(1);
     QTest::keyClick(text, Qt::Key_Backspace);
     EXPECT_EQ(form.findChild<QComboBox*>("NumStyleCmbBx")->currentData().toInt(), nfNone);
-    // The text takes 255 items and no more.
-    text->setText(QString(255, 'x'));
-    emit text->textEdited(text->text());
-    QTest::keyClick(text, Qt::Key_Y);
-    EXPECT_EQ(text->text().size(), 255);
-    text->setText(".");
-    emit text->textEdited(".");
+    EXPECT_FALSE(form.findChild<QSpinBox*>("StartAtUpDnEdt")->isEnabled());
   }));
   EXPECT_EQ(chosen->Levels[0].NumberFormat, nfNone);
   EXPECT_EQ(chosen->Levels[0].Text, u".");
@@ -104,13 +118,13 @@ TEST_F(ListDialogTest, OutlineLevelsAndLevelNumbers) {
   ASSERT_TRUE(Run(nullptr, level, [](QDialog& form) {
     form.findChild<QTabBar*>("KindTabs")->setCurrentIndex(lkMultilevel);
     form.findChild<QListWidget*>("LvlLstBx")->setCurrentRow(1);
-    auto* text = form.findChild<QLineEdit*>("LevelTextEdit");
-    text->setText("");
-    emit text->textEdited("");
+    auto* text = form.findChild<TLevelTextEdit*>("LevelTextEdit");
+    text->setFocus();
+    while (text->Count() > 0) QTest::keyClick(text, Qt::Key_Backspace);
     auto* inserter = form.findChild<QComboBox*>("PrevLvlNumCmbBx");
     ASSERT_EQ(inserter->count(), 2);
     emit inserter->activated(0);
-    text->setCursorPosition(1);
+    EXPECT_EQ(text->Caret(), 1);  // past the inserted number
     emit inserter->activated(1);
   }));
   EXPECT_FALSE(chosen->Simple);
@@ -130,6 +144,81 @@ TEST(ListDialogPlaceholder, GoesBeforeAClosingSeparator) {
     InsertOwnPlaceholder(c.text, 0);
     EXPECT_EQ(c.text, c.expected);
   }
+}
+
+// The gallery commands on the built-in gallery: bulleted lists 0-6, numbered 7-13, outlines
+// 14-18. Their changes stay although the dialog is cancelled.
+TEST_F(ListDialogTest, GalleryCommandsChangeTheGalleryEvenWhenCancelled) {
+  ProgramListGallery().Doc.reset();
+  root.Options().Settings.ListGallery.clear();
+  TListGallery& gallery = LoadListGallery();
+  std::int32_t level = 0;
+  EXPECT_FALSE(Run(
+      nullptr, level,
+      [&](QDialog& form) {
+        auto* box = form.findChild<QListWidget*>("GalleryLstBx");
+        ASSERT_EQ(box->count(), 19);
+        auto button = [&](int command) { return form.findChild<QToolButton*>(QString("GalleryCmd%1").arg(command)); };
+        EXPECT_FALSE(button(9508)->isEnabled());
+        // The dialog's list is the numbered default: adding it asks first (answered Yes).
+        button(9500)->click();
+        ASSERT_EQ(presenter.Texts.size(), 1u);
+        EXPECT_NE(presenter.Texts[0].find("already contains a list with identical formatting"), AnsiString::npos);
+        EXPECT_EQ(box->count(), 20);
+        EXPECT_EQ(box->currentRow(), 14);
+        EXPECT_EQ(form.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(), "Close");
+
+        // The default list of a kind is neither deleted nor offered as default.
+        box->setCurrentRow(7);
+        EXPECT_FALSE(button(9507)->isEnabled());
+        EXPECT_FALSE(button(9505)->isEnabled());  // the first of its kind
+        button(9504)->click();
+        EXPECT_EQ(presenter.Texts.back(),
+                  "The selected list cannot be deleted because it is the default simple numbered list in the List "
+                  "Gallery.");
+        EXPECT_EQ(box->count(), 20);
+        box->setCurrentRow(14);
+        EXPECT_FALSE(button(9506)->isEnabled());  // the last of its kind
+        button(9504)->click();
+        EXPECT_EQ(box->count(), 19);
+
+        // Moving keeps the default on its list; a moved list can become the default.
+        TAutoList* moved = gallery.List(8);
+        TAutoList* byDefault = gallery.List(7);
+        box->setCurrentRow(8);
+        button(9505)->click();
+        EXPECT_EQ(box->currentRow(), 7);
+        EXPECT_EQ(gallery.List(7), moved);
+        EXPECT_EQ(gallery.DefaultList(lkNumbered), byDefault);
+        ASSERT_TRUE(button(9507)->isEnabled());
+        button(9507)->click();
+        EXPECT_EQ(gallery.DefaultList(lkNumbered), moved);
+
+        // Editing a list in the nested dialog changes the gallery's list.
+        box->setCurrentRow(9);
+        WhenDialogShown("Edit List Format", [](QDialog& nested) {
+          Choose(nested, "NumStyleCmbBx", nfUpperRoman);
+          nested.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        button(9503)->click();
+        EXPECT_EQ(gallery.List(9)->Levels[0].NumberFormat, nfUpperRoman);
+
+        // Loading an outline makes it the dialog's list.
+        box->setCurrentRow(16);
+        ASSERT_TRUE(button(9501)->isEnabled());
+        button(9501)->click();
+        EXPECT_EQ(form.findChild<QTabBar*>("KindTabs")->currentIndex(), lkMultilevel);
+        EXPECT_FALSE(button(9501)->isEnabled());  // it is the dialog's list now
+
+        ASSERT_TRUE(button(9508)->isEnabled());
+        button(9508)->click();
+        EXPECT_EQ(box->count(), 19);
+        EXPECT_FALSE(button(9508)->isEnabled());
+      },
+      false));
+  EXPECT_FALSE(gallery.Modified);
+  EXPECT_TRUE(root.Options().Settings.ListGallery.empty());
+  ProgramListGallery().Doc.reset();
 }
 
 }  // namespace

@@ -116,4 +116,55 @@ TEST_F(ListGalleryTest, DeleteMoveAndDefaultKeepTheDefaultOnItsList) {
   EXPECT_TRUE(gallery.Modified);
 }
 
+// The gallery as the setting stores it: an edited gallery written as text reads back with
+// every list, the user's one included, and its defaults go through the options.
+TEST_F(ListGalleryTest, TheStoredTextReadsBackWithEveryList) {
+  TListGallery gallery;
+  gallery.Load(AnsiString(), true);
+  auto copy = NewAutoList();
+  copy->Assign(*gallery.List(7));
+  copy->Levels[0].Text = WideString{u'<', 0, u'>'};
+  copy->Levels[0].Start = 4;
+  gallery.Add(std::move(copy));
+  const AnsiString text = gallery.SaveText();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.find("\\\r"), AnsiString::npos);  // no backslash before a line break
+
+  TListGallery read;
+  ASSERT_TRUE(read.Load(text, false));
+  ASSERT_EQ(read.Count(), 20);
+  for (std::int32_t i = 0; i < read.Count(); ++i) EXPECT_TRUE(read.List(i)->SameAs(*gallery.List(i), false)) << i;
+  EXPECT_EQ(Preview(*read.List(14), 0), u"<4>");
+}
+
+TEST_F(ListGalleryTest, TheProgramGalleryGoesThroughTheOptions) {
+  TOptions& options = root.Options();
+  // A damaged setting gives way to the built-in gallery and is dropped.
+  options.Settings.ListGallery = "{\\rtf1 not a gallery";
+  options.Internal.DefNumList = 99;
+  ProgramListGallery().Doc.reset();
+  TListGallery& gallery = LoadListGallery();
+  EXPECT_EQ(gallery.Count(), 19);
+  EXPECT_TRUE(options.Settings.ListGallery.empty());
+  EXPECT_EQ(options.Internal.DefNumList, 0);
+
+  gallery.SetDefault(9);
+  StoreListGallery();
+  EXPECT_TRUE(options.Internal.LstGal_Modified);
+  EXPECT_EQ(options.Internal.DefNumList, 2);
+  ASSERT_FALSE(options.Settings.ListGallery.empty());
+
+  // The next run reads what was stored.
+  ProgramListGallery().Doc.reset();
+  TListGallery& again = LoadListGallery();
+  EXPECT_EQ(again.Count(), 19);
+  EXPECT_EQ(again.DefaultList(lkNumbered), again.List(9));
+  EXPECT_TRUE(again.Modified);
+  again.Restore();
+  StoreListGallery();
+  EXPECT_TRUE(options.Settings.ListGallery.empty());
+  EXPECT_FALSE(options.Internal.LstGal_Modified);
+  ProgramListGallery().Doc.reset();
+}
+
 }  // namespace

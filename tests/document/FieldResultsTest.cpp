@@ -388,6 +388,120 @@ TEST_F(FieldResultsTest, NoteReferenceWithFormatSwitchTakesTheMarksFormat) {
   EXPECT_EQ(doc->UndoHistory.size(), history);
 }
 
+// A footnote whose reference stands in a result goes with the result it stood in, and one
+// undo brings the old result, the reference and the note text back.
+TEST_F(FieldResultsTest, ANoteReferenceInAReplacedResultTakesItsNoteTextAlong) {
+  auto doc = NewDoc({"ab"});
+  doc->Props.Title = u"title";
+  TField* title = Insert(*doc, 15, "", 0, 1);
+  ASSERT_NE(title, nullptr);
+  Caret(*doc, 0, 3);
+  TInsertNote_Options options;
+  options.Kind = 1;
+  TInsertNoteParams params;
+  params.Options = &options;
+  doc->ExecuteOperation(ocInsertNote, &params);
+  ASSERT_EQ(doc->StoryCounts[stFootnotes], 1);
+  const auto before = Snapshot(*doc);
+  const auto fields = doc->Fields.size();
+
+  doc->Props.Title = u"another title";
+  UpdateAll(*doc, {15});
+  EXPECT_EQ(Result(*doc, *title), "another title");
+  EXPECT_EQ(doc->StoryCounts[stFootnotes], 0);
+  std::vector<TDoc::TNoteTextExtent> notes;
+  doc->ListNoteTexts(notes, stFootnotes);
+  EXPECT_TRUE(notes.empty());
+  for (const auto& f : doc->Fields) EXPECT_NE(f->Kind, fkNoteReference);
+
+  doc->Undo(false);
+  EXPECT_EQ(Snapshot(*doc), before);
+  EXPECT_EQ(doc->StoryCounts[stFootnotes], 1);
+  EXPECT_EQ(doc->Fields.size(), fields);
+}
+
+// A caret or selection after a field moves with its result's change of length; one inside the
+// old result stays inside the new one.
+TEST_F(FieldResultsTest, TheCaretAndTheSelectionMoveWithAReplacedResult) {
+  struct Case {
+    std::int32_t size;
+    std::int32_t caret;  // in "a12b" (the result "12" at 1)
+    std::int32_t moved;
+  } cases[] = {
+      {123456, 4, 8},  // after the field: by the length difference
+      {123456, 3, 7},  // right at its end
+      {123456, 2, 2},  // inside: stays
+      {5, 2, 2},       // inside a shorter result: at most its end
+      {5, 4, 3},
+      {123456, 1, 1},  // at the field's start
+  };
+  for (const Case& c : cases) {
+    auto doc = NewDoc({"ab"});
+    doc->Props.FileSize = 12;
+    TField* f = Insert(*doc, 69, "", 0, 1);
+    ASSERT_NE(f, nullptr);
+    Caret(*doc, 0, c.caret);
+    doc->Props.FileSize = c.size;
+    UpdateAll(*doc, {69});
+    EXPECT_EQ(doc->Caret.Offset, c.moved) << c.size << " " << c.caret;
+  }
+  auto doc = NewDoc({"ab"});
+  doc->Props.FileSize = 12;
+  ASSERT_NE(Insert(*doc, 69, "", 0, 1), nullptr);
+  doc->SetSelection(0, 0, 0, 4, 2);
+  doc->Props.FileSize = 123456;
+  UpdateAll(*doc, {69});
+  ASSERT_EQ(doc->Selection.Count(), 1);
+  EXPECT_EQ(doc->Selection.First().End.Offset, 8);
+}
+
+// Undo putting back the texts of headers and footers: the fields show what they showed.
+TEST_F(FieldResultsTest, StoredResultsAreKeptWhileTheFlagIsSet) {
+  auto doc = NewDoc({"ab"});
+  doc->Props.FileSize = 12;
+  TField* f = Insert(*doc, 69, "", 0, 1);
+  ASSERT_NE(f, nullptr);
+  doc->Props.FileSize = 345;
+  doc->SetFlag(dsKeepStoredResults, true);
+  UpdateAll(*doc, {69});
+  EXPECT_EQ(Result(*doc, *f), "12");
+  doc->SetFlag(dsKeepStoredResults, false);
+  UpdateAll(*doc, {69});
+  EXPECT_EQ(Result(*doc, *f), "345");
+}
+
+// An update in a header leaves a field whose result holds another field's marks; the inner
+// field and a plain one beside it are updated.
+TEST_F(FieldResultsTest, AComplexFieldOfAHeaderKeepsItsResult) {
+  auto doc = NewDoc({"main"});
+  TPar* header = doc->AppendNewPar(stHeadersFooters);
+  testsupport::ContentBuilder b;
+  b.Text("x").ParEnd();
+  header->SetContent(b.bytes);
+  const std::int32_t headerPar = header->Index();
+  doc->Props.Title = u"title";
+  doc->Props.FileSize = 7;
+  TField* plain = Insert(*doc, 69, "", headerPar, 0);
+  ASSERT_NE(plain, nullptr);
+  TField* outer = Insert(*doc, 15, "", headerPar, 2);
+  ASSERT_NE(outer, nullptr);
+  TField* inner = Insert(*doc, 69, "", headerPar, 4);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(Result(*doc, *outer), "ti7tle");
+  doc->Props.Title = u"another";
+  doc->Props.FileSize = 8;
+  TUpdateFieldsParams update;
+  TDocRange inHeader;
+  MakeRange(headerPar, 0, headerPar, doc->Par(headerPar)->CharCount() - 1, inHeader);
+  update.Range = &inHeader;
+  update.Types.set(15);
+  update.Types.set(69);
+  doc->ExecuteOperation(ocUpdateFields, &update);
+  EXPECT_EQ(Result(*doc, *plain), "8");
+  EXPECT_EQ(Result(*doc, *inner), "8");
+  EXPECT_EQ(Result(*doc, *outer), "ti8tle");
+}
+
 // A header laid out for a page finds the style on that page first ("\l": its last), then
 // before the page, then after it; for a page still being built, back from the last one.
 TEST_F(FieldResultsTest, StyleReferencesOfAHeaderSearchTheirPage) {

@@ -622,6 +622,53 @@ TEST(ListsTest, RenumberingFromAnEditMatchesAFullRecount) {
   }
 }
 
+// In a long document the renumbering from an edit takes up where its last numbering point
+// stands: edit after edit, paragraphs added after the edit and lists added, the numbers and
+// labels stay what a renumbering of the whole document gives.
+TEST(ListsTest, RenumberingFromAnEditInALongDocumentMatchesAFullRecount) {
+  std::mt19937 random(60);
+  TDoc doc(true);
+  TOwnedPtr<TAutoList> a = OutlineList();
+  a->Levels[2].NoRestart = 1;
+  std::vector<std::int32_t> handles = {0, AddList(doc, std::move(a)), AddList(doc, OutlineList())};
+  SetText(*doc.Par(0), "x");
+  for (int i = 0; i < 5000; ++i)
+    AddPar(doc, random() % 8 == 0 ? stFootnotes : stMain, handles[random() % handles.size()],
+           static_cast<std::int32_t>(random() % 4));
+  UpdateListNumbers(doc);
+  for (int round = 0; round < 30; ++round) {
+    // Three edits, each renumbered from its paragraph on, then the whole document.
+    for (int edit = 0; edit < 3; ++edit) {
+      std::int32_t edited = 0;
+      switch (random() % 4) {
+        case 0:  // a paragraph more at the end of the main text
+          edited = doc.StoryEnd(stMain) + 1;
+          AddPar(doc, stMain, handles[1], 1);
+          break;
+        case 1:  // a new list used from a late paragraph on
+          handles.push_back(AddList(doc, OutlineList()));
+          edited = doc.ParCount() - 1 - static_cast<std::int32_t>(random() % 100);
+          doc.Par(edited)->Format.List = handles.back();
+          break;
+        default:
+          edited = static_cast<std::int32_t>(random() % static_cast<unsigned>(doc.ParCount()));
+          doc.Par(edited)->Format.List = handles[random() % handles.size()];
+          doc.Par(edited)->Format.ListLevel = static_cast<std::int32_t>(random() % 4);
+          break;
+      }
+      std::vector<std::int32_t> changed;
+      UpdateListNumbers(doc, &changed, edited);
+      for (const std::int32_t p : changed) EXPECT_GE(p, edited);
+    }
+    std::vector<std::pair<TAutoList*, std::int32_t>> registered;
+    for (const auto& list : doc.Lists) registered.emplace_back(list.get(), list->NumberedCount);
+    std::vector<std::int32_t> changed;
+    UpdateListNumbers(doc, &changed);
+    ASSERT_TRUE(changed.empty()) << "round " << round << ": " << changed.size() << " from " << changed.front();
+    for (const auto& [list, count] : registered) EXPECT_EQ(list->NumberedCount, count) << "round " << round;
+  }
+}
+
 // The renumbering that edits ask for through the operation services: it used to be an empty
 // stand-in, so no edit changed a number.
 TEST(ListsTest, EditsRenumberThroughTheOperationServices) {

@@ -278,6 +278,19 @@ TEST_F(Notes, ANoteBeforeAnotherComesFirstAndDeletingAReferenceTakesItsText) {
   doc->Undo(true);
   EXPECT_EQ(doc->StoryCounts[stFootnotes], 2);
   EXPECT_EQ(Order(*doc, stFootnotes), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 5}, {0, 13}}));
+
+  // The text of the story's last note goes as well: no empty note text stays behind.
+  const auto before = Texts(*doc);
+  Delete(*doc, 0, 6, 0, 14);
+  EXPECT_EQ(doc->StoryCounts[stFootnotes], 1);
+  Delete(*doc, 0, 0, 0, 6);
+  EXPECT_EQ(doc->StoryCounts[stFootnotes], 0);
+  EXPECT_TRUE(Order(*doc, stFootnotes).empty());
+  for (const auto& f : doc->Fields) EXPECT_FALSE(IsNoteKind(f->Kind));
+  doc->Undo(true);
+  doc->Undo(true);
+  EXPECT_EQ(Texts(*doc), before);
+  EXPECT_EQ(Order(*doc, stFootnotes), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 5}, {0, 13}}));
 }
 
 TEST_F(Notes, ASelectionIsReplacedByTheReference) {

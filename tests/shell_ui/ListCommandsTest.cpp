@@ -12,9 +12,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "dialogs/BulletPictureChooser.h"
 #include "dialogs/BulletSymbolChooser.h"
 #include "docfiles/DocSave.h"
 #include "document/Fields.h"
@@ -32,6 +34,7 @@
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/PictureSamples.h"
+#include "tests/support/TestSupport.h"
 #include "view/ui/DocForm.h"
 
 namespace {
@@ -166,6 +169,47 @@ TEST_F(ListCommandsTest, BulletSymbolForTheWholeListOrPart) {
   ASSERT_NE(doc->Par(0)->Format.List, list);
   EXPECT_EQ(ResolveList(*doc, doc->Par(0)->Format.List)->Level(0).Text, WideString{u'\u2713'});
   EXPECT_EQ(ResolveList(*doc, list)->Level(0).Text, WideString{u'\u25BA'});
+}
+
+// The bullet picture chosen becomes the level's bullet, remembered for the next time; a file
+// that is no picture, or no choice, leaves the list alone.
+TEST_F(ListCommandsTest, BulletPictureFromAFile) {
+  struct TChooser : IBulletPictureChooser {
+    AnsiString File;
+    AnsiString Offered;
+    bool ChoosePictureFile(AnsiString& fileName) override {
+      Offered = fileName;
+      if (File.empty()) return false;
+      fileName = File;
+      return true;
+    }
+  } chooser;
+  platform::TScopedService<IBulletPictureChooser> scope{BulletPictureChooserSlot, chooser};
+  testsupport::TempDir folder;
+  const std::string png = testsupport::PngBytes();
+  std::ofstream(folder.File("bullet.png"), std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
+  std::ofstream(folder.File("broken.png"), std::ios::binary) << "no picture";
+  ASSERT_NE(form, nullptr);
+  Type({"alpha", "beta"});
+  SelectAll();
+  CommandManager().Execute(cmBullets);
+  const std::int32_t list = doc->Par(0)->Format.List;
+  ASSERT_NE(list, 0);
+  const std::size_t steps = doc->UndoHistory.size();
+  Run(cmChooseBulletPicture);
+  chooser.File = folder.File("broken.png");
+  Run(cmChooseBulletPicture);
+  EXPECT_EQ(doc->UndoHistory.size(), steps);
+  EXPECT_EQ(ResolveList(*doc, list)->Level(0).Picture, nullptr);
+
+  chooser.File = folder.File("bullet.png");
+  Run(cmChooseBulletPicture);
+  EXPECT_EQ(chooser.Offered, folder.File("broken.png"));  // the last file chosen
+  ASSERT_NE(ResolveList(*doc, list)->Level(0).Picture, nullptr);
+  EXPECT_GT(ResolveList(*doc, list)->Level(0).Picture->ObjHeight, 0);
+  EXPECT_EQ(doc->UndoHistory.size(), steps + 1);
+  doc->Undo(false);
+  EXPECT_EQ(ResolveList(*doc, list)->Level(0).Picture, nullptr);
 }
 
 // The bullet picture of the selected bullets goes to the clipboard as a picture of its own.

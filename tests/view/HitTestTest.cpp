@@ -118,6 +118,62 @@ TEST_F(HitTestTest, ListLabelLinesUseTheFivePixelThreshold) {
   EXPECT_FALSE(leftOfLabel.OnListLabel);
 }
 
+// A centred or right-aligned number has its middle or its end at the number position; a tab
+// after it still reaches the same stop, so the text starts where a left-aligned number's does.
+TEST_F(HitTestTest, CentredAndRightNumbersStandAroundTheNumberPosition) {
+  LinesPerPage(10);
+  std::vector<TPar*> listed;
+  for (int i = 0; i < 3; ++i) {
+    TPar& par = Par("listed text");
+    par.Format.LeftIndent = 1440;
+    par.Format.FirstIndent = -720;
+    auto label = std::make_unique<TPar>(&doc);
+    testsupport::ContentBuilder b;
+    b.Text("10.").Special(pcTab).ParEnd();
+    label->SetContent(b.bytes);
+    label->Format = par.Format;
+    label->LabelOwner = &par;
+    label->LabelAlignment = static_cast<std::uint8_t>(i);
+    par.ListLabel = std::move(label);
+    listed.push_back(&par);
+  }
+  Paginate();
+  std::vector<std::int32_t> starts, ends, texts;
+  for (TPar* par : listed) {
+    const view::TLine& number = First(*par->ListLabel);
+    starts.push_back(number.XPositions()[0]);
+    ends.push_back(number.XPositions()[3]);
+    texts.push_back(Edge(First(*par), 0));
+  }
+  const std::int32_t width = ends[0] - starts[0];
+  ASSERT_GT(width, 0);
+  EXPECT_EQ(starts[1], starts[0] - width / 2);
+  EXPECT_EQ(ends[2], starts[0]);  // the number ends at the number position
+  EXPECT_EQ(texts[1], texts[0]);
+  EXPECT_EQ(texts[2], texts[0]);
+}
+
+// A picture bullet stands at 85 % of its label's font height, in the picture's proportions.
+TEST_F(HitTestTest, APictureBulletIsEightyFivePercentOfItsLabelsFontHeight) {
+  LinesPerPage(10);
+  TPar& listed = Par("listed text");
+  auto picture = std::make_unique<TDocPicture>(&doc);
+  picture->ObjWidth = 300;
+  picture->ObjHeight = 600;
+  const std::int32_t handle = AddDocObject(doc, std::move(picture));
+  auto label = std::make_unique<TPar>(&doc);
+  testsupport::ContentBuilder b;
+  b.Tag(cfFontSize, 48).Tag(tcPicture, handle).Special(pcTab).ParEnd();
+  label->SetContent(b.bytes);
+  label->Format = listed.Format;
+  label->LabelOwner = &listed;
+  listed.ListLabel = std::move(label);
+  Paginate();
+  const view::TLine& bullet = First(*listed.ListLabel);
+  // 24 points are 32 pixels (256 layout units): the bullet is 217 units tall and 108 wide.
+  EXPECT_EQ(bullet.XPositions()[1] - bullet.XPositions()[0], 108);
+}
+
 TEST_F(HitTestTest, TheGapBetweenTwoColumnsGoesToTheNearerColumn) {
   LinesPerPage(6);
   TSection& section = *doc.Sections.front();
