@@ -11,6 +11,14 @@ class TLanguageToolServices : public ILanguageServices {
   std::int32_t SpellcheckGeneration() override;
   bool SpellcheckerRejects(const AnsiString& word, std::int32_t language) override;
   bool CheckSpellingSpan(TDoc& doc, std::int32_t par, std::int32_t from, std::int32_t to) override;
+  bool BackgroundSpellcheckRunning() override;
+  void CheckPendingWord(TDoc& doc, bool repaint) override;
+  void RestartBackgroundSpellcheck(TDoc& doc) override;
+  void BackgroundSpellcheckTick(TDoc& doc) override;
+  bool GoToNextSpellingProblem(TDoc& doc) override;
+  bool SpellMarksShown(TDoc& doc) override;
+  void SetAsYouTypeSuspended(bool suspended) override;
+  bool AsYouTypeSuspended() override;
 };
 
 class TSpellcheckManager;

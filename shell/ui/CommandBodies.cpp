@@ -17,6 +17,7 @@
 #include "document/PostActions.h"
 #include "document/ShellServices.h"
 #include "foundation/Files.h"
+#include "document/LanguageServices.h"
 #include "foundation/Options.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Keyboard.h"
@@ -35,6 +36,13 @@
 #include "view/ui/DocWindows.h"
 
 void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManager& manager) {
+  // The next spelling problem after the caret is selected (F7 does it until the Spellcheck
+  // dialog is there).
+  if (command == cmShowNextMisspelling || command == cmSpellcheck) {
+    if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && LanguageServices().GoToNextSpellingProblem(*doc))
+      ShellServices().RequestUIUpdate();
+    return;
+  }
   if (IsSidePanelCommand(command)) {
     RunSidePanelCommand(command, manager);
     return;
@@ -100,6 +108,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
     default: break;
   }
   if (std::find(std::begin(NoBodyYet), std::end(NoBodyYet), command) != std::end(NoBodyYet)) return false;
+  if (command == cmShowNextMisspelling || command == cmSpellcheck) return true;
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.
   if (command == cmInsertPicture || command == cmInspicClipartGallery) return MainWindowServices().HasPictureDialog();
