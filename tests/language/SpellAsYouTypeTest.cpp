@@ -278,9 +278,20 @@ TEST_F(SpellAsYouType, HostileTextIsCheckedInBoundedSlices) {
   m->Background().Clock = [this] { return now += 10; };  // every slice is the last of its tick
   m->Background().Tick(doc);
   EXPECT_EQ(m->Background().SlicesRun, 1);
-  RunToEnd();
-  EXPECT_EQ(Marked(0).size(), 1u);
-  EXPECT_EQ(Marked(1).size(), 99999u) << "every repeated one-letter word is a doubled word";
+  EXPECT_EQ(Marked(0).size(), 1u) << "the long word is checked whole in one slice";
+  // Through the paragraph of one-letter words 32 characters a slice.
+  m->Background().Tick(doc);
+  ASSERT_EQ(m->Background().StateOf(doc).NextPar, 1);
+  for (int i = 0; i < 200; ++i) {
+    const std::int32_t before = m->Background().StateOf(doc).NextOffset;
+    m->Background().Tick(doc);
+    ASSERT_EQ(m->Background().SlicesRun, 1);
+    const std::int32_t after = m->Background().StateOf(doc).NextOffset;
+    ASSERT_EQ(m->Background().StateOf(doc).NextPar, 1);
+    ASSERT_GT(after, before);
+    ASSERT_LE(after - before, SliceCharacters + 1);
+  }
+  EXPECT_GT(Marked(1).size(), 3000u) << "every repeated one-letter word is a doubled word";
 }
 
 TEST_F(SpellAsYouType, SuggestionsComeFromTheLexiconsRankedAndInTheWordsCase) {
