@@ -192,7 +192,7 @@ void TBackgroundSpellcheck::CheckSlices(TDoc& doc) {
     }
     MarksMade_ = 0;
     MissingLanguage_ = false;
-    CheckRange(doc, slice, cmSlice);
+    CheckRange(doc, slice, chkSlice);
     for (std::int32_t p = slice.Start.Par; p <= slice.End.Par; ++p) {
       TPar* paragraph = doc.Par(p);
       if (paragraph == nullptr) break;
@@ -211,7 +211,7 @@ void TBackgroundSpellcheck::CheckSlices(TDoc& doc) {
 bool TBackgroundSpellcheck::CheckRange(TDoc& doc, const TDocRange& range, int mode) {
   TDocSpellState& s = StateOf(doc);
   const std::uint16_t options = Manager_.OptionWord();
-  const bool marking = mode == cmSlice || mode == cmRange;
+  const bool marking = mode == chkSlice || mode == chkRange;
   TDocPosition p = range.Start;
   TWordRange previous;
   ++RunningCount_;
@@ -260,7 +260,7 @@ bool TBackgroundSpellcheck::CheckRange(TDoc& doc, const TDocRange& range, int mo
     if (checker == nullptr) {
       MissingLanguage_ = true;
       if (marking) par->AddSpellMark(word.Offset, word.End(), SpellColorNoChecker);
-      if (mode == cmFindNoChecker) {
+      if (mode == chkFindNoChecker) {
         doc.ClearSelection(1);
         doc.PlaceCaret(TDocPosition{word.Par, word.Offset, 0, 0}, 4);
         return true;
@@ -281,7 +281,7 @@ bool TBackgroundSpellcheck::CheckRange(TDoc& doc, const TDocRange& range, int mo
       result = checker->CheckWordInContext(plain, static_cast<std::size_t>(word.Offset),
                                            static_cast<std::size_t>(word.Length), language, nullptr, text);
     if (result != SpellCorrect) {
-      if (mode == cmFindUnknown) {
+      if (mode == chkFindUnknown) {
         if (word.Par == doc.Caret.Par && word.End() == doc.Caret.Offset && !doc.HasSelection()) continue;
         SelectFound(doc, word.Par, word.Offset, word.End());
         return true;
@@ -294,7 +294,7 @@ bool TBackgroundSpellcheck::CheckRange(TDoc& doc, const TDocRange& range, int mo
       continue;
     }
     // Doubled words: the same word again after spaces.
-    if ((options & soDoubledWords) != 0 && mode <= cmFindUnknown) {
+    if ((options & soDoubledWords) != 0 && mode <= chkFindUnknown) {
       std::int32_t before = word.Offset;
       while (before > 0 && par->PlainText.Data()[before - 1] == ' ') --before;
       if (before < word.Offset && before > 0) {
@@ -310,7 +310,7 @@ bool TBackgroundSpellcheck::CheckRange(TDoc& doc, const TDocRange& range, int mo
               checker->CheckWordInContext(plain, static_cast<std::size_t>(phraseRange.Offset),
                                           static_cast<std::size_t>(phraseRange.Length), language, nullptr,
                                           phrase) != SpellCorrect) {
-            if (mode == cmFindUnknown) {
+            if (mode == chkFindUnknown) {
               SelectFound(doc, word.Par, prior.Offset, word.End());
               return true;
             }
@@ -339,7 +339,7 @@ bool TBackgroundSpellcheck::CheckParagraphSpan(TDoc& doc, std::int32_t parIndex,
   const std::int32_t marksBefore = par->SpellMarkCount();
   const std::int32_t made = MarksMade_;
   const bool missing = MissingLanguage_;
-  CheckRange(doc, TDocRange{TDocPosition{parIndex, start, 0, 0}, TDocPosition{parIndex, end, 0, 0}}, cmRange);
+  CheckRange(doc, TDocRange{TDocPosition{parIndex, start, 0, 0}, TDocPosition{parIndex, end, 0, 0}}, chkRange);
   MarksMade_ = made;
   MissingLanguage_ = missing;
   if (end > start) par->ExtendCheckedSpan(start, end);
@@ -357,7 +357,7 @@ void TBackgroundSpellcheck::CheckPendingWord(TDoc& doc, bool repaint) {
                           TDocPosition{pending.Par, std::min(pending.Start + std::max(pending.Length, 1), TextLength(*par)), 0, 0}};
     s.CheckingPendingWord = true;
     const std::int32_t made = MarksMade_;
-    CheckRange(doc, range, cmRange);
+    CheckRange(doc, range, chkRange);
     MarksMade_ = made;
     s.CheckingPendingWord = false;
     if (repaint) {
@@ -375,9 +375,9 @@ bool TBackgroundSpellcheck::GoToNextProblem(TDoc& doc) {
   TDocSpellState& s = StateOf(doc);
   int mode = 0;
   if (s.State == bsMisspelt || (s.State == bsChecking && s.MisspellingsSeen)) {
-    mode = cmFindUnknown;
+    mode = chkFindUnknown;
   } else if (s.State == bsUnchecked) {
-    mode = cmFindNoChecker;
+    mode = chkFindNoChecker;
   } else if (s.State == bsIdle) {
     Restart(doc);
     return false;

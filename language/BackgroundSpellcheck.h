@@ -21,10 +21,10 @@ inline constexpr std::uint8_t bsMisspelt = 4;   // checked; misspellings found
 inline constexpr std::uint8_t bsChecking = 5;
 
 // Modes of CheckRange.
-inline constexpr int cmSlice = 1;
-inline constexpr int cmRange = 2;
-inline constexpr int cmFindUnknown = 3;
-inline constexpr int cmFindNoChecker = 4;
+inline constexpr int chkSlice = 1;
+inline constexpr int chkRange = 2;
+inline constexpr int chkFindUnknown = 3;
+inline constexpr int chkFindNoChecker = 4;
 
 // A slice checks this many characters, and slices follow each other within one tick until
 // SliceTimeMs have passed; the fast skip passes over at most FastSkipParagraphs.

@@ -62,6 +62,11 @@ class TGenerator {
     if (!Raw_ && IsUpper(W_[0]))
       for (std::size_t i = firstAdded; i < S_.size(); ++i)
         if (!HasUpper(S_[i])) S_[i][0] = static_cast<char>(C_.Upper(static_cast<unsigned char>(S_[i][0])));
+    // No lexicon entry is near a word this long: its own spellings only.
+    if (W_.size() > 4 * MaxEditedLength) {
+      if (!Raw_) Rank();
+      return;
+    }
     const int primary = E_ & 0x3FF;
     Kind_ = kSoundAlike;
     if (primary == 9 && L_ >= 6) EnglishEndings();
@@ -161,7 +166,12 @@ class TGenerator {
   char InCaseOf(char c, char model) const {
     return static_cast<char>(IsUpper(model) ? C_.Upper(static_cast<unsigned char>(c)) : C_.Lower(static_cast<unsigned char>(c)));
   }
-  bool Found(const AnsiString& x) { return !x.empty() && Sc_.LookupWithVariants(x); }
+  // Each word has a budget of lookups, so that no word takes long whatever it holds.
+  bool Found(const AnsiString& x) {
+    if (x.empty() || Lookups_ >= MaxSuggestionLookups) return false;
+    ++Lookups_;
+    return Sc_.LookupWithVariants(x);
+  }
   void Add(const AnsiString& x) {
     if (std::find(S_.begin() + static_cast<std::ptrdiff_t>(First_), S_.end(), x) != S_.end()) return;
     S_.push_back(x);
@@ -392,6 +402,7 @@ class TGenerator {
   std::size_t TailCount_ = 0;
   enum : int { kDirect, kSoundAlike, kTransposition, kSingleEdit, kOther };
   int Kind_ = kDirect;
+  std::size_t Lookups_ = 0;
   std::unordered_map<AnsiString, int> Kinds_;
 };
 

@@ -14,6 +14,8 @@ class TSpellchecker;
 inline constexpr std::size_t MaxSuggestions = 6;
 // The letters of a word the generator edits (a longer word is edited on its first ones).
 inline constexpr std::size_t MaxEditedLength = 63;
+// The lookups one word's suggestions may make.
+inline constexpr std::size_t MaxSuggestionLookups = 12000;
 
 // Fills list (appending, duplicates left out) with suggestions for the misspelt word; raw
 // leaves them unranked and uncut.

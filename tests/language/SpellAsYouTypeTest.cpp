@@ -319,6 +319,7 @@ TEST_F(SpellAsYouType, SuggestionsComeFromTheLexiconsRankedAndInTheWordsCase) {
   GenerateSpellingSuggestions(*sc, "ohw", 0x409, raw, true);
   EXPECT_TRUE(offers(raw, "who")) << "three letters turned round";
   EXPECT_TRUE(suggest(std::string(64, 'q').c_str()).empty());
+  EXPECT_TRUE(suggest(std::string(1 << 20, 'q').c_str()).empty()) << "a megabyte word is no near miss";
 }
 
 }  // namespace
