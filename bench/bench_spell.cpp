@@ -1,13 +1,20 @@
 // Spellchecking: loading the en-US lexicon the build makes, checking every word of the 20 MB
-// document with the cache of known words, and splitting a long compound.
+// document with the cache of known words, splitting a long compound, background checking of
+// the whole 20 MB document in slices (with the longest slice as a counter) and suggestions for
+// misspelt words.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchDocuments.h"
 #include "foundation/CharClasses.h"
+#include "language/BackgroundSpellcheck.h"
 #include "language/Spellcheck.h"
+#include "language/Suggestions.h"
 #include "platform/AtomicFile.h"
 
 #include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -94,5 +101,59 @@ void BM_SplitLongCompound(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sc->SplitCompound(word, 0));
 }
 BENCHMARK(BM_SplitLongCompound)->Unit(benchmark::kMillisecond);
+
+// All slices back to back from the start of the document to its end, as the timer runs them
+// (each tick's slices until 9 ms have passed); the longest slice is the counter
+// longest_slice_ms.
+void BM_BackgroundCheckBigDocument(benchmark::State& state) {
+  TDoc* doc = bench::LoadedBigRtf(20);
+  if (!doc) {
+    state.SkipWithError("no document");
+    return;
+  }
+  TSpellcheckManager m(UserFolder());
+  if (!English(m)) {
+    state.SkipWithError("no spellchecker");
+    return;
+  }
+  TBackgroundSpellcheck& background = m.Background();
+  background.AnyDocument = true;
+  const auto now = [] {
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+  };
+  background.Clock = now;
+  double longest = 0;
+  for (auto _ : state) {
+    background.Restart(*doc);
+    while (background.State(*doc) == bsChecking) {
+      const auto t0 = std::chrono::steady_clock::now();
+      background.Tick(*doc);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      // A tick runs slices until 9 ms have passed: its last slice is what passes the limit.
+      longest = std::max(longest, background.SlicesRun > 0 ? ms - 9.0 : ms);
+    }
+  }
+  state.counters["longest_slice_ms"] = longest;
+}
+BENCHMARK(BM_BackgroundCheckBigDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SuggestionsForMisspeltWord(benchmark::State& state) {
+  TSpellcheckManager m(UserFolder());
+  TSpellchecker* sc = English(m);
+  if (!sc) {
+    state.SkipWithError("no spellchecker");
+    return;
+  }
+  const AnsiString word = state.range(0) == 10 ? "accomodate" : AnsiString(64, 'q');
+  std::vector<AnsiString> list;
+  for (auto _ : state) {
+    sc->GetSuggestions(word, 0x409, &list);
+    benchmark::DoNotOptimize(list.size());
+  }
+}
+// The median over repetitions: --benchmark_repetitions=9 --benchmark_report_aggregates_only.
+BENCHMARK(BM_SuggestionsForMisspeltWord)->Arg(10)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -54,6 +54,23 @@ class ILanguageServices {
   // Checks the word waiting as you type (marks it, clears its pending state); the plain
   // services check nothing.
   virtual void CheckPendingWord(TDoc& /*doc*/, bool /*repaint*/) {}
+
+  // ---- checking as you type in the background
+  // After a change of the document: its background check starts again from the top (an idle
+  // document, never changed since it was opened, starts checking).
+  virtual void RestartBackgroundSpellcheck(TDoc& /*doc*/) {}
+  // One tick of the main window's spellchecking timer for the active document.
+  virtual void BackgroundSpellcheckTick(TDoc& /*doc*/) {}
+  // Moves to the next spelling problem of the document after the caret (wrapping to the
+  // start) and selects it; false when there is none.
+  virtual bool GoToNextSpellingProblem(TDoc& /*doc*/) { return false; }
+  // Spelling marks are drawn in the document (not while it is idle, unchanged since it was
+  // opened).
+  virtual bool SpellMarksShown(TDoc& /*doc*/) { return true; }
+  // While the central message box is shown checking as you type is suspended: nothing is
+  // checked, the marks stay drawn.
+  virtual void SetAsYouTypeSuspended(bool /*suspended*/) {}
+  virtual bool AsYouTypeSuspended() { return false; }
 };
 
 // The registered services, or the plain ones.

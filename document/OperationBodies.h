@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "document/LanguageServices.h"
 #include "document/Positions.h"
 #include "foundation/FormatRecords.h"
 #include "platform/Core.h"
@@ -84,7 +85,7 @@ class IOperationServices {
   virtual void UpdateListNumbers(TDoc& /*doc*/) {}
   // After a change that left the paragraphs before firstPar as they were.
   virtual void UpdateListNumbersFrom(TDoc& doc, std::int32_t /*firstPar*/) { UpdateListNumbers(doc); }
-  virtual void RestartBackgroundSpellcheck(TDoc& /*doc*/) {}
+  virtual void RestartBackgroundSpellcheck(TDoc& doc) { LanguageServices().RestartBackgroundSpellcheck(doc); }
 
   // ---- main window
   virtual bool MainWindowShowsProgress() { return false; }

@@ -635,12 +635,14 @@ void TPar::ExtendCheckedSpan(std::int32_t from, std::int32_t to) {
 
 void TPar::AddSpellMark(std::int32_t start, std::int32_t end, std::int32_t color) {
   ResetSpellMarksIfStale();
+  // Kept in the order of their starts, so that a paragraph of many marks finds a mark it
+  // already has without walking them all.
   std::vector<TSpellMark>& marks = Extras().SpellMarks;
-  for (const TSpellMark& mark : marks) {
-    if (mark.Start == start && mark.End == end) return;
-  }
-  marks.reserve(marks.size() + 1);
-  marks.push_back(TSpellMark{start, end, color});
+  auto at = std::lower_bound(marks.begin(), marks.end(), start,
+                             [](const TSpellMark& mark, std::int32_t s) { return mark.Start < s; });
+  for (auto it = at; it != marks.end() && it->Start == start; ++it)
+    if (it->End == end) return;
+  marks.insert(at, TSpellMark{start, end, color});
   if (color == SpellColorNoChecker) {
     HasUnknownLanguage = 1;
   } else {

@@ -4,6 +4,7 @@
 
 #include "document/Document.h"
 #include "document/Paragraph.h"
+#include "language/BackgroundSpellcheck.h"
 #include "language/Spellcheck.h"
 
 std::int32_t TLanguageToolServices::SpellcheckGeneration() { return GetSpellcheckManager().Generation; }
@@ -14,40 +15,45 @@ bool TLanguageToolServices::SpellcheckerRejects(const AnsiString& word, std::int
 }
 
 bool TLanguageToolServices::CheckSpellingSpan(TDoc& doc, std::int32_t par, std::int32_t from, std::int32_t to) {
+  // While a message box is shown painting draws the marks there are and checks nothing.
+  if ((GetSpellcheckManager().ManagerFlags & mfAsYouTypeSuspended) != 0) return false;
   return CheckParagraphSpelling(GetSpellcheckManager(), doc, par, from, to);
 }
 
-bool CheckParagraphSpelling(TSpellcheckManager& manager, TDoc& doc, std::int32_t parIndex, std::int32_t from,
+bool TLanguageToolServices::BackgroundSpellcheckRunning() { return GetSpellcheckManager().Background().Running(); }
+
+void TLanguageToolServices::CheckPendingWord(TDoc& doc, bool repaint) {
+  GetSpellcheckManager().Background().CheckPendingWord(doc, repaint);
+}
+
+void TLanguageToolServices::RestartBackgroundSpellcheck(TDoc& doc) { GetSpellcheckManager().Background().Restart(doc); }
+
+void TLanguageToolServices::BackgroundSpellcheckTick(TDoc& doc) { GetSpellcheckManager().Background().Tick(doc); }
+
+bool TLanguageToolServices::GoToNextSpellingProblem(TDoc& doc) {
+  TSpellcheckManager& manager = GetSpellcheckManager();
+  if (!manager.Background().GoToNextProblem(doc)) return false;
+  manager.UpdateWordAtCaret(&doc);
+  return manager.WordAtCaret.WordRange.Length > 0;
+}
+
+bool TLanguageToolServices::SpellMarksShown(TDoc& doc) { return GetSpellcheckManager().Background().ShowsMarks(doc); }
+
+void TLanguageToolServices::SetAsYouTypeSuspended(bool suspended) {
+  TSpellcheckManager& manager = GetSpellcheckManager();
+  if (suspended)
+    manager.ManagerFlags |= mfAsYouTypeSuspended;
+  else
+    manager.ManagerFlags &= static_cast<std::uint8_t>(~mfAsYouTypeSuspended);
+}
+
+bool TLanguageToolServices::AsYouTypeSuspended() {
+  return (GetSpellcheckManager().ManagerFlags & mfAsYouTypeSuspended) != 0;
+}
+
+bool CheckParagraphSpelling(TSpellcheckManager& manager, TDoc& doc, std::int32_t par, std::int32_t from,
                             std::int32_t to) {
-  TPar* par = doc.Par(parIndex);
-  if (par == nullptr) return false;
-  par->ResetSpellMarksIfStale();
-  const std::int32_t length = std::max(par->CharCount() - 1, 0);  // the mark is no word
-  const std::uint8_t* text = par->PlainText.Data();
-  auto delimiter = [&](std::int32_t i) { return par->IsWordDelimiterAt(text[i], i); };
-  std::int32_t start = std::clamp(from, 0, length);
-  std::int32_t end = std::clamp(to, start, length);
-  while (start > 0 && !delimiter(start - 1)) --start;
-  while (end < length && !delimiter(end)) ++end;
-  const std::int32_t marksBefore = par->SpellMarkCount();
-  for (std::int32_t i = start; i < end;) {
-    if (delimiter(i)) {
-      ++i;
-      continue;
-    }
-    std::int32_t j = i;
-    while (j < end && !delimiter(j)) ++j;
-    const AnsiString word(reinterpret_cast<const char*>(text + i), static_cast<std::size_t>(j - i));
-    const std::int32_t language = doc.GetLanguageAt(parIndex, i + 1);
-    if (TSpellchecker* checker = manager.GetSpellchecker(language, true)) {
-      if (checker->CheckWord(word, language, true, nullptr) == SpellMisspelt) par->AddSpellMark(i, j, SpellColorMisspelled);
-    } else {
-      par->AddSpellMark(i, j, SpellColorNoChecker);
-    }
-    i = j;
-  }
-  if (end > start) par->ExtendCheckedSpan(start, end);
-  return par->SpellMarkCount() != marksBefore;
+  return manager.Background().CheckParagraphSpan(doc, par, from, to);
 }
 
 TLanguageToolServices& LanguageToolServices() {

@@ -13,6 +13,14 @@ class TLanguageToolServices : public ILanguageServices {
   bool CheckSpellingSpan(TDoc& doc, std::int32_t par, std::int32_t from, std::int32_t to) override;
   // AutoCorrect's capitalisation exceptions (language/AutocorrectEngine.cpp).
   bool IsAutocorrectException(const AnsiString& word, std::int32_t language) override;
+  bool BackgroundSpellcheckRunning() override;
+  void CheckPendingWord(TDoc& doc, bool repaint) override;
+  void RestartBackgroundSpellcheck(TDoc& doc) override;
+  void BackgroundSpellcheckTick(TDoc& doc) override;
+  bool GoToNextSpellingProblem(TDoc& doc) override;
+  bool SpellMarksShown(TDoc& doc) override;
+  void SetAsYouTypeSuspended(bool suspended) override;
+  bool AsYouTypeSuspended() override;
 };
 
 class TSpellcheckManager;

@@ -21,7 +21,9 @@
 #include "foundation/StrUtils.h"
 #include "foundation/Unicode.h"
 #include "language/LanguageResources.h"
+#include "language/BackgroundSpellcheck.h"
 #include "language/LanguageSeams.h"
+#include "language/Suggestions.h"
 #include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 
@@ -420,8 +422,9 @@ AnsiString TSpellchecker::PrepareUserWord(const AnsiString& word) const {
 }
 
 void TSpellchecker::AfterListChange() {
+  // Marks of the word everywhere go: the generation rises and the documents are repainted.
   Manager_.ResetChecking();
-  if (TDoc* doc = DocManagerServices().GetActiveDoc()) LanguageToolSeams().RepaintSpellingMarks(*doc);
+  Manager_.Background().RepaintAll();
 }
 
 AnsiString GetNewUserDictionaryFileName(TSpellchecker& spellchecker) {
@@ -614,7 +617,7 @@ int TSpellchecker::GetSuggestions(const AnsiString& word, std::int32_t language,
     if (SplitCompound(word, 0)) result = SpellCorrect;
   }
   if (result == SpellMisspelt && suggestions) {
-    LanguageToolSeams().GenerateSuggestions(*this, word, language, *suggestions);
+    GenerateSpellingSuggestions(*this, word, language, *suggestions);
     if (excluded) {
       const AnsiString minus = "-" + word;
       suggestions->erase(std::remove_if(suggestions->begin(), suggestions->end(),
@@ -889,7 +892,7 @@ void TSpellcheckManager::DiscardSpellchecker(std::size_t index) {
 
 void TSpellcheckManager::ResetChecking() {
   ++Generation;
-  LanguageToolSeams().RestartBackgroundChecking();
+  Background().RestartAll();
   for (auto& s : Spellcheckers) s->ClearWordCaches();
 }
 
@@ -897,7 +900,83 @@ void TSpellcheckManager::ReloadSpellcheckers() {
   for (auto& s : Spellcheckers)
     if (s->LexiconsLoaded) s->Reload();
   ResetChecking();
-  if (TDoc* doc = DocManagerServices().GetActiveDoc()) LanguageToolSeams().RepaintSpellingMarks(*doc);
+  Background().RepaintAll();
+}
+
+std::uint16_t TSpellcheckManager::OptionWord() const {
+  std::uint16_t word = DefaultOptions;
+  if (const TOptions* o = Options()) word = o->Flags2;
+  return word;
+}
+
+TBackgroundSpellcheck& TSpellcheckManager::Background() {
+  if (!Background_) Background_ = std::make_unique<TBackgroundSpellcheck>(*this);
+  return *Background_;
+}
+
+void TSpellcheckManager::UpdateWordAtCaret(TDoc* doc) {
+  TMisspeltWordAtCaretPos& w = WordAtCaret;
+  w.Misspelt = false;
+  w.Doubled = false;
+  w.NoSpellchecker = false;
+  w.Spellchecker = nullptr;
+  w.Word.clear();
+  w.DoubledPhrase.clear();
+  w.Suggestions.clear();
+  w.WordRange = TWordRange{};
+  if (doc == nullptr) doc = DocManagerServices().GetActiveDoc();
+  if (doc == nullptr) return;
+  const TDocPosition caret = doc->Caret;
+  GetWordRange(*this, *doc, caret, w.WordRange, w.LangId);
+  // The word just typed before a space.
+  if (w.WordRange.Length == 0) {
+    if (const TPar* par = doc->Par(caret.Par)) {
+      std::int32_t at = std::min(caret.Offset, std::max(par->CharCount() - 1, 0));
+      while (at > 0 && IsWordSeparator(par->PlainText.Data()[at - 1])) --at;
+      if (at < caret.Offset && at > 0) GetWordRange(*this, *doc, TDocPosition{caret.Par, at, 0, 0}, w.WordRange, w.LangId);
+    }
+  }
+  if (w.WordRange.Length == 0) return;
+  if (w.WordRange.IsAddress) {
+    w.WordRange.Length = 0;
+    return;
+  }
+  w.Word = WordRangeText(*doc, w.WordRange);
+  w.WordSpan = TDocRange{TDocPosition{w.WordRange.Par, w.WordRange.Offset, 0, 0},
+                         TDocPosition{w.WordRange.Par, w.WordRange.End(), 0, 0}};
+  if (Background().State(*doc) == 1) Background().Restart(*doc);
+  w.NoSpellchecker = !HasSpellchecker(w.LangId);
+  if (!w.NoSpellchecker) {
+    w.Spellchecker = GetSpellchecker(w.LangId, true);
+    w.NoSpellchecker = w.Spellchecker == nullptr;
+  }
+  if (w.Spellchecker == nullptr) return;
+  const TPar* par = doc->Par(w.WordRange.Par);
+  const std::string_view plain(reinterpret_cast<const char*>(par->PlainText.Data()),
+                               static_cast<std::size_t>(par->CharCount()));
+  w.Misspelt = w.Spellchecker->CheckWord(w.Word, w.LangId, true, &w.Suggestions) == SpellMisspelt &&
+               w.Spellchecker->CheckWordInContext(plain, static_cast<std::size_t>(w.WordRange.Offset),
+                                                  static_cast<std::size_t>(w.WordRange.Length), w.LangId,
+                                                  &w.Suggestions, w.Word) == SpellMisspelt;
+  if (w.Misspelt || (OptionWord() & 0x40) == 0) return;
+  // Doubled words.
+  std::int32_t before = w.WordRange.Offset;
+  while (before > 0 && par->PlainText.Data()[before - 1] == ' ') --before;
+  if (before == w.WordRange.Offset || before == 0) return;
+  TWordRange prior;
+  std::int32_t priorLanguage = 0;
+  GetWordRange(*this, *doc, TDocPosition{w.WordRange.Par, before - 1, 0, 0}, prior, priorLanguage);
+  if (!IsDoubledPhrase(*doc, prior, w.WordRange)) return;
+  const TWordRange phrase{w.WordRange.Par, prior.Offset, 0, 0, w.WordRange.End() - prior.Offset, false};
+  const AnsiString text = WordRangeText(*doc, phrase);
+  if (w.Spellchecker->GetSuggestions(text, w.LangId, nullptr) == SpellMisspelt &&
+      w.Spellchecker->CheckWordInContext(plain, static_cast<std::size_t>(phrase.Offset),
+                                         static_cast<std::size_t>(phrase.Length), w.LangId, nullptr,
+                                         text) == SpellMisspelt) {
+    w.Misspelt = true;
+    w.Doubled = true;
+    w.DoubledPhrase = text;
+  }
 }
 
 TSpellcheckManager& GetSpellcheckManager() {

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "language/Lexicon.h"
+#include "language/WordRanges.h"
 #include "platform/Core.h"
 
+class TBackgroundSpellcheck;
+class TDoc;
 class TSpellcheckManager;
 
 // Lookup results.
@@ -132,6 +135,21 @@ class TSpellchecker {
   std::int32_t LookupLanguage_ = 0;
 };
 
+// The word at the caret as last examined (for the spelling menu, the status bar and the
+// command that goes to the next spelling problem).
+struct TMisspeltWordAtCaretPos {
+  TWordRange WordRange;
+  TDocRange WordSpan;
+  TSpellchecker* Spellchecker = nullptr;
+  AnsiString Word;
+  AnsiString DoubledPhrase;  // the previous word, the spaces and the word
+  std::int32_t LangId = 0;
+  bool Misspelt = false;
+  bool Doubled = false;
+  bool NoSpellchecker = false;
+  std::vector<AnsiString> Suggestions;
+};
+
 class TSpellcheckManager {
  public:
   // The spellcheckers are searched for in folder (with a trailing "/"); empty: the
@@ -158,9 +176,18 @@ class TSpellcheckManager {
   void ResetChecking();
   void ReloadSpellcheckers();
 
+  // The spellcheck option word ("Flags2"; DefaultOptions without options).
+  std::uint16_t OptionWord() const;
+  TMisspeltWordAtCaretPos WordAtCaret;
+  // Examines the word at the caret of the document (the active document when nullptr).
+  void UpdateWordAtCaret(TDoc* doc = nullptr);
+  // Background checking of the open documents.
+  TBackgroundSpellcheck& Background();
+
  private:
   TSpellchecker* ExactPass(std::int32_t language, bool load);
   AnsiString Folder_;
+  std::unique_ptr<TBackgroundSpellcheck> Background_;
 };
 
 // The program's manager: made on first use (searching the spellcheck data folder), freed by

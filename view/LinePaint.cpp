@@ -181,9 +181,10 @@ TLine* ILinePaintServices::Neighbour(TLine& line, int offset, std::int32_t& rela
   return n;
 }
 
-bool ILinePaintServices::ShowsMisspellings(TDoc& /*doc*/) {
+bool ILinePaintServices::ShowsMisspellings(TDoc& doc) {
   const TOptions* o = Options();
-  return o != nullptr && (o->Flags2 & scCheckAsYouType) != 0 && (o->Flags2 & scUnderlineMisspellings) != 0;
+  return o != nullptr && ((o->Flags2 & scCheckAsYouType) != 0 || LanguageServices().AsYouTypeSuspended()) &&
+         (o->Flags2 & scUnderlineMisspellings) != 0 && LanguageServices().SpellMarksShown(doc);
 }
 
 TColorRef PaletteColor(int slot) {

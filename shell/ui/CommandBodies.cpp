@@ -18,6 +18,7 @@
 #include "document/PostActions.h"
 #include "document/ShellServices.h"
 #include "foundation/Files.h"
+#include "document/LanguageServices.h"
 #include "foundation/Options.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Keyboard.h"
@@ -39,6 +40,13 @@
 void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManager& manager) {
   if (command == cmThesaurus) {
     if (TDoc* doc = manager.GetTargetDoc()) RunThesaurusCommand(*doc);
+    return;
+  }
+  // The next spelling problem after the caret is selected (F7 does it until the Spellcheck
+  // dialog is there).
+  if (command == cmShowNextMisspelling || command == cmSpellcheck) {
+    if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && LanguageServices().GoToNextSpellingProblem(*doc))
+      ShellServices().RequestUIUpdate();
     return;
   }
   if (IsSidePanelCommand(command)) {
@@ -110,6 +118,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
   if (command == cmAutomaticHyphenation) return FindOperationBody(ocHyphenationOptions) != nullptr;
   if (command == cmHyphenation)
     return EditDialogServicesSlot.IsRegistered() && FindOperationBody(ocHyphenationOptions) != nullptr;
+  if (command == cmShowNextMisspelling || command == cmSpellcheck) return true;
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.
   if (command == cmInsertPicture || command == cmInspicClipartGallery) return MainWindowServices().HasPictureDialog();

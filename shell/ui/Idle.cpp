@@ -3,6 +3,7 @@
 #include <QMdiArea>
 
 #include "document/Document.h"
+#include "document/LanguageServices.h"
 #include "foundation/Files.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
@@ -158,6 +159,8 @@ void TMainForm::PaginateInBackground(TDoc& doc) {
   if (IdleFor(PageFieldsIdleMs)) doc.UpdatePageDependentFields();
 }
 
+void TMainForm::SetSpellcheckSuspended(bool suspended) { LanguageServices().SetAsYouTypeSuspended(suspended); }
+
 void TMainForm::TimerTick(int id) {
   if (IsTerminating() || InEmergencyClose() || StartUpInProgress() || (commands_.Flags & cfLongOperation) != 0)
     return;
@@ -171,6 +174,12 @@ void TMainForm::TimerTick(int id) {
           if (partner != nullptr && partner != active && d->IsOpenDoc(partner)) PaginateInBackground(*partner);
       if (d != nullptr && active != nullptr) d->SelectColorScheme(active);
       break;
+    case 9:
+      // Checking as you type, in slices, while no modal dialog is open.
+      if (active != nullptr && IsMainWindowEnabled()) {
+        LanguageServices().BackgroundSpellcheckTick(*active);
+      }
+      break;
     case 10:
       if (active != nullptr) AnimationFrame = static_cast<std::uint8_t>(AnimationFrame >= 5 ? 0 : AnimationFrame + 1);
       break;
@@ -183,7 +192,7 @@ void TMainForm::TimerTick(int id) {
       UpdateUI();
       break;
     default:
-      // 2 (font cache), 9 (spellchecking as you type), 11 (wheel scrolling), 100 (backups
+      // 2 (font cache), 11 (wheel scrolling), 100 (backups
       // and safe copies): their parts do the work when they are built.
       break;
   }

@@ -290,6 +290,7 @@ class TMainForm final : public QMainWindow,
   bool ApplicationTerminating() override { return IsTerminating(); }
   AnsiString ApplicationTitle() override;
   void AfterMessageBox() override { RequestUIUpdate(); }
+  void SetSpellcheckSuspended(bool suspended) override;
 
  protected:
   bool event(QEvent* e) override;

@@ -19,6 +19,7 @@
 #include "document/Caret.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
+#include "document/LanguageServices.h"
 #include "document/DocumentFlags.h"
 #include "document/Editing.h"
 #include "document/Operation.h"
@@ -1463,17 +1464,23 @@ void TDocForm::CheckTypedWord(char32_t c, bool recorded, const TDoc::TPendingSpe
       if (!CanHandleInput()) return;
       if (doc.GetLastOperationSerial() != serial) platform::PlaySoundEvent(seAutoCorrect);
     }
-    // A misspelling mark ending just before the delimiter.
-    if (TPar* par = doc.Par(doc.Caret.Par); par != nullptr && par->IsSpellChecked(0, doc.Caret.Offset)) {
-      for (std::int32_t i = 0; i < par->SpellMarkCount(); ++i) {
-        const TSpellMark& mark = par->SpellMark(i);
-        if (mark.End == doc.Caret.Offset - 1 && mark.Color == SpellColorMisspelled) {
-          platform::PlaySoundEvent(seMisspelling);
-          break;
-        }
+  }
+  // A misspelling mark ending just before the delimiter plays the misspelling sound (once).
+  bool misspellingSounded = false;
+  auto soundMisspelling = [&] {
+    if (misspellingSounded || !recorded || !trigger) return;
+    const TPar* par = doc.Par(doc.Caret.Par);
+    if (par == nullptr || par->SpellStamp != LanguageServices().SpellcheckGeneration()) return;
+    for (std::int32_t i = 0; i < par->SpellMarkCount(); ++i) {
+      const TSpellMark& mark = par->SpellMark(i);
+      if (mark.End == doc.Caret.Offset - 1 && mark.Color == SpellColorMisspelled) {
+        platform::PlaySoundEvent(seMisspelling);
+        misspellingSounded = true;
+        return;
       }
     }
-  }
+  };
+  soundMisspelling();
   doc.SetFlag(dsWordCharDeleted, false);
   // The word being typed waits to be checked; a delimiter after one checks the word it ended.
   auto wordAt = [&](std::int32_t offset) {
@@ -1494,6 +1501,7 @@ void TDocForm::CheckTypedWord(char32_t c, bool recorded, const TDoc::TPendingSpe
   doc.PendingSpellWord = {word.Start.Par, word.Start.Offset, word.Length, 1};
   CaretServices().CheckPendingSpellcheckWord(doc, true);
   if (!CanHandleInput()) return;
+  soundMisspelling();
   // A word broken across two lines: the line before the caret's is drawn again at once.
   view::TLine* line = LineAt(doc, doc.Caret);
   if (doc.PendingSpellWord.Pending == 0 && line != nullptr && pendingBefore.Par == doc.Caret.Par &&
