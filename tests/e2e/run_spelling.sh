@@ -3,6 +3,7 @@
 # a document of one English line is opened; "Teh quick" and a space typed at its start put the
 # red zigzag under "Teh" in the window (none is drawn before the first change); F7 selects the
 # misspelt word, so typing "The" replaces it, the zigzag goes, and Ctrl+S saves the mended line.
+# AutoCorrect, which would mend "Teh" itself, is switched off for the run.
 #
 #   run_spelling.sh QUORVELL DOCCONV WORKDIR
 #
@@ -24,6 +25,10 @@ fresh_home "$work"
 export QT_QPA_PLATFORM=xcb
 doc=$work/doc.rtf
 printf '%s\n' '{\rtf1\ansi\deff0{\fonttbl{\f0 Liberation Serif;}}' '\f0\fs32\lang1033 Hello world.\par}' >"$doc"
+mkdir -p "$XDG_CONFIG_HOME/Quorvell"
+printf 'QuorvellRegistry\t1\nK\tSoftware\nK\tSoftware\\Quorvell Word Processor\n' >"$XDG_CONFIG_HOME/Quorvell/registry-current-user.dat"
+printf 'K\tSoftware\\Quorvell Word Processor\\Autocorrect\nD\tAsYouType\t0\n' >>"$XDG_CONFIG_HOME/Quorvell/registry-current-user.dat"
+chmod 600 "$XDG_CONFIG_HOME/Quorvell/registry-current-user.dat"
 cd "$work"
 
 start_program "$work/quorvell.log"
