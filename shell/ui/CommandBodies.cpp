@@ -31,6 +31,7 @@
 #include "shell/ui/HeaderFooterCommands.h"
 #include "shell/ui/SectionCommands.h"
 #include "shell/ui/ThesaurusCommand.h"
+#include "shell/ui/OverusedWordsCommand.h"
 #include "shell/ui/ListCommands.h"
 #include "shell/ui/MainForm.h"
 #include "view/ui/DocForm.h"
@@ -39,6 +40,10 @@
 void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManager& manager) {
   if (command == cmThesaurus) {
     if (TDoc* doc = manager.GetTargetDoc()) RunThesaurusCommand(*doc);
+    return;
+  }
+  if (command == cmOverusedWords) {
+    RunOverusedWordsCommand();
     return;
   }
   if (IsSidePanelCommand(command)) {
@@ -107,6 +112,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
   }
   if (std::find(std::begin(NoBodyYet), std::end(NoBodyYet), command) != std::end(NoBodyYet)) return false;
   if (command == cmThesaurus) return ThesaurusServicesSlot.Get().Available();
+  if (command == cmOverusedWords) return true;
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.
   if (command == cmInsertPicture || command == cmInspicClipartGallery) return MainWindowServices().HasPictureDialog();
