@@ -22,6 +22,7 @@
 #include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/OverusedWords.h"
+#include "foundation/ui/StringEditors.h"
 #include "language/Repetitions.h"
 #include "language/WordForms.h"
 #include "tests/dialogs/DialogTestSupport.h"
@@ -210,6 +211,37 @@ TEST_F(OverusedWordsFormTest, UnwantedItemsGoRedAndOnTop) {
   QTest::mouseClick(form->RemoveUnwantedBtn, Qt::LeftButton);
   EXPECT_TRUE(form->WordLstBx->item(0)->text().startsWith("alpha"));
   EXPECT_TRUE(OptionsHolder().GetOverusedWordsData(9).UnwantedWords.empty());
+}
+
+TEST_F(OverusedWordsFormTest, CustomHomophonesAreEditedAndReportedAtOnce) {
+  Open({"I saw it with my eye"});
+  form->InflectChkBx->setChecked(false);
+  EXPECT_EQ(Next(), "No word repetitions.");
+  std::string caption, label, note;
+  bool rejected = false;
+  WhenModal([&](QWidget* modal) {
+    auto* editor = qobject_cast<TStrLstEditForm*>(modal);
+    ASSERT_NE(editor, nullptr);
+    caption = editor->windowTitle().toStdString();
+    label = editor->MainLbl->text().toStdString();
+    if (auto* lbl = editor->findChild<QLabel*>("ExplanationLbl")) note = lbl->text().toStdString();
+    editor->StrEdt->SetText(u"single");
+    rejected = !editor->AddBtn->isEnabled();  // one item is not a group
+    editor->StrEdt->SetText(u"I,eye");
+    editor->Add();
+    editor->DlgButtonsClick(nullptr);
+  });
+  QTest::mouseClick(form->HomophoneBtn, Qt::LeftButton);
+  EXPECT_EQ(caption.substr(0, 12), "Homophones: ");
+  EXPECT_EQ(label, "&Homophones:");
+  EXPECT_EQ(note.substr(0, 32), "Enter sets of two or more words.");
+  EXPECT_TRUE(rejected);
+  TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsData(9);
+  EXPECT_EQ(data.UserHomophoneGroups, (std::vector<AnsiString>{"I,eye"}));
+  doc->PlaceCaret(TDocPosition{0, 0, 0, 0}, 4);
+  EXPECT_EQ(Next(), "I|eye");
+  data.UserHomophoneGroups.clear();
+  data.BuildUserIndexes();
 }
 
 TEST(OverusedWordsLists, LinesAreCheckedAndCleaned) {
