@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -101,6 +103,34 @@ AnsiString Format(const char* pattern, const AnsiString& value) {
   return out;
 }
 
+// An item of the word list: the count right-aligned in bold, the text from 4 pixels (red for
+// unwanted words), shortened with "..." where it would run into the count.
+class TWordItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    painter->save();
+    painter->fillRect(option.rect, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+    const QString count = index.data(Qt::UserRole).toString();
+    QFont bold = option.font;
+    bold.setBold(true);
+    const int countWidth = QFontMetrics(bold).horizontalAdvance(count);
+    QColor colour = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    if (index.data(Qt::UserRole + 1).toBool()) colour = Qt::red;
+    painter->setPen(colour);
+    painter->setFont(option.font);
+    const int room = option.rect.width() - countWidth - 15;
+    const QString text =
+        QFontMetrics(option.font).elidedText(index.data(Qt::UserRole + 2).toString(), Qt::ElideRight, std::max(0, room));
+    painter->drawText(option.rect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter->setFont(bold);
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(option.rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, count);
+    painter->restore();
+  }
+};
+
 }  // namespace
 
 TOverusedWordsForm::TOverusedWordsForm(QWidget* parent) : TFloatingNonModalForm(parent) {
@@ -173,6 +203,8 @@ TOverusedWordsForm::TOverusedWordsForm(QWidget* parent) : TFloatingNonModalForm(
     WordLstBx = new QListWidget;
     WordLstBx->setFont(QFont(QStringLiteral("Arial")));
     WordLstBx->setContextMenuPolicy(Qt::CustomContextMenu);
+    WordLstBx->setItemDelegate(new TWordItemDelegate(WordLstBx));
+    WordLstBx->setUniformItemSizes(true);
     listLbl->setBuddy(WordLstBx);
     row->addWidget(WordLstBx, 1);
     AbortedPanel = new QWidget(WordLstBx);
@@ -258,7 +290,11 @@ TOverusedWordsForm::TOverusedWordsForm(QWidget* parent) : TFloatingNonModalForm(
   connect(IgnoreBtn, &QPushButton::clicked, this, [this] { AlwaysIgnore(); });
   connect(SentPrevBtn, &QPushButton::clicked, this, [this] { FindOverlongSentence(false); });
   connect(SentNextBtn, &QPushButton::clicked, this, [this] { FindOverlongSentence(true); });
-  connect(CloseBtn, &QPushButton::clicked, this, [this] { hide(); });
+  connect(CloseBtn, &QPushButton::clicked, this, [this] {
+    Settings().x = x();
+    Settings().y = y();
+    hide();
+  });
   connect(ResumeBtn, &QPushButton::clicked, this, [this] { Resume(); });
   connect(PrevOccBtn, &QPushButton::clicked, this, [this] { GoToOccurrence(false); });
   connect(NextOccBtn, &QPushButton::clicked, this, [this] { GoToOccurrence(true); });
@@ -572,6 +608,10 @@ void TOverusedWordsForm::ShowItems(const AnsiString& keep) {
     const TFrequencyItem& item = items_[i];
     auto* row = new QListWidgetItem(AnsiToQ(item.Text) + QLatin1Char('\t') + QString::number(item.Count()));
     if (item.Unwanted) row->setForeground(Qt::red);
+    row->setData(Qt::UserRole, QString::number(item.Count()));
+    row->setData(Qt::UserRole + 1, item.Unwanted);
+    row->setData(Qt::UserRole + 2, AnsiToQ(item.Text));
+    row->setToolTip(AnsiToQ(item.Text) + QStringLiteral("  ") + QString::number(item.Count()));
     WordLstBx->addItem(row);
     if (select < 0 && !keep.empty()) {
       for (const AnsiString& form : SplitForms(item.Text))

@@ -128,11 +128,15 @@ TEST_F(OverusedWordsFormTest, AlwaysIgnoreHoldsInEitherOrder) {
   EXPECT_FALSE(IsIgnoredPair("apple", "apple", data));
 }
 
-TEST_F(OverusedWordsFormTest, NumbersNeverStartAndPhrasesAreSelectedWhole) {
+TEST_F(OverusedWordsFormTest, NumbersAndUncodedTextNeverStartAndPhrasesAreSelectedWhole) {
   Open({"42 cats and 42 dogs"});
   EXPECT_EQ(Next(), "No word repetitions.");
   Open({"so in the end we saw, in the end, nothing"});
   EXPECT_EQ(Next(), "in the end|in the end");
+  // Text coded as no language.
+  Open({""});
+  doc->Par(0)->SetContent(testsupport::ContentBuilder().Tag(cfLanguage, 0x400).Text("echo and echo").ParEnd().bytes);
+  EXPECT_EQ(Next(), "No word repetitions.");
 }
 
 TEST_F(OverusedWordsFormTest, OverlongSentencesFromTheLimitOn) {
