@@ -214,6 +214,15 @@ TEST_F(OverusedWordsFormTest, UnwantedItemsGoRedAndOnTop) {
   EXPECT_TRUE(form->RemoveUnwantedBtn->isEnabled());
   QTest::mouseClick(form->RemoveUnwantedBtn, Qt::LeftButton);
   EXPECT_TRUE(form->WordLstBx->item(0)->text().startsWith("alpha"));
+  // Alphabetical order on request; all occurrences of an item selected at once.
+  QTest::mouseClick(form->SortAZBtn, Qt::LeftButton);
+  EXPECT_TRUE(Options()->OverusedWords.AlphaSort);
+  EXPECT_TRUE(form->Sort90Btn->isChecked() == false);
+  EXPECT_EQ(form->WordLstBx->item(form->WordLstBx->count() - 1)->text(), "beta\t1");
+  form->WordLstBx->setCurrentRow(0);
+  QTest::mouseClick(form->SelectAllOccBtn, Qt::LeftButton);
+  EXPECT_EQ(doc->Selection.Count(), 3);
+  EXPECT_EQ(doc->Caret.Offset, 0);
   EXPECT_TRUE(OptionsHolder().GetOverusedWordsData(9).UnwantedWords.empty());
 }
 
