@@ -1,5 +1,6 @@
 // The writing tools: a thesaurus lookup in the installed English data (the index read once),
-// a long expression evaluated, and the word frequencies list of many words grouped and sorted.
+// a long expression evaluated, the word frequencies list of many words grouped and sorted, and
+// the overused-words search through a 100-page document that repeats no word.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -7,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchDocuments.h"
 #include "document/Calculator.h"
+#include "document/Document.h"
+#include "foundation/Content.h"
+#include "language/Repetitions.h"
 #include "language/Thesaurus.h"
 #include "language/WordFrequencyList.h"
 
@@ -62,5 +67,27 @@ void BM_FrequencyList(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(BuildFrequencyList(f, options, nullptr).size());
 }
 BENCHMARK(BM_FrequencyList)->Unit(benchmark::kMillisecond);
+
+void BM_OverusedWordsReport(benchmark::State& state) {
+  bench::ProcessRoot();
+  auto doc = std::make_unique<TDoc>(false);
+  // 100 pages of 500 words, every word different, so the search walks to the end.
+  for (std::int32_t p = 0; p < 5000; ++p) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "w" + std::to_string(p) + "x" + std::to_string(i) + " ";
+    TPar* par = p == 0 ? doc->Par(0) : doc->AppendNewPar(stMain);
+    TMemory c;
+    c.AppendBlock(text.data(), static_cast<std::int32_t>(text.size()));
+    AppendTag(c, tcSpecialChar, pcParEnd);
+    par->SetContent(c);
+  }
+  doc->SetFlag(dsCaretUnplaced, false);
+  TRepetitionOptions options;
+  for (auto _ : state) {
+    TRepetition found;
+    benchmark::DoNotOptimize(FindRepetition(*doc, TDocPosition{}, true, false, options, found));
+  }
+}
+BENCHMARK(BM_OverusedWordsReport)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "shell/ui/HeaderFooterCommands.h"
 #include "shell/ui/SectionCommands.h"
 #include "shell/ui/ThesaurusCommand.h"
+#include "shell/ui/OverusedWordsCommand.h"
 #include "shell/ui/ListCommands.h"
 #include "shell/ui/MainForm.h"
 #include "view/ui/DocForm.h"
@@ -47,6 +48,10 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
   if (command == cmShowNextMisspelling || command == cmSpellcheck) {
     if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && LanguageServices().GoToNextSpellingProblem(*doc))
       ShellServices().RequestUIUpdate();
+    return;
+  }
+  if (command == cmOverusedWords) {
+    RunOverusedWordsCommand();
     return;
   }
   if (IsSidePanelCommand(command)) {
@@ -119,6 +124,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
   if (command == cmHyphenation)
     return EditDialogServicesSlot.IsRegistered() && FindOperationBody(ocHyphenationOptions) != nullptr;
   if (command == cmShowNextMisspelling || command == cmSpellcheck) return true;
+  if (command == cmOverusedWords) return true;
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.
   if (command == cmInsertPicture || command == cmInspicClipartGallery) return MainWindowServices().HasPictureDialog();

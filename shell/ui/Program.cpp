@@ -23,6 +23,7 @@
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
 #include "shell/ui/CalculatorCommand.h"
+#include "shell/ui/OverusedWordsCommand.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
@@ -59,6 +60,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   platform::TScopedService<ICalculatorServices> calculatorScope(CalculatorServicesSlot, calculator);
   TKeyLayoutDialogChooser layoutChooser;
   platform::TScopedService<IKeyLayoutChooser> layoutChooserScope(KeyLayoutChooserSlot, layoutChooser);
+  TProgramOverusedWords overusedWords;
+  platform::TScopedService<IOverusedWordsServices> overusedScope(OverusedWordsServicesSlot, overusedWords);
 
   // 3-5. The last run's version; a first run of an installed copy may take an administrator's
   // settings file.
