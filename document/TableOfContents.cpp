@@ -107,8 +107,10 @@ void InsertBreakBefore(TDoc& doc, std::int32_t par) {
 }
 
 TField* FirstBookmarkIn(TDoc& doc, std::int32_t par) {
-  for (const TOwnedPtr<TField>& f : doc.Fields)
-    if (f->Kind == fkBookmark && f->StartTag >= 0 && f->Start.Par == par) return f.get();
+  std::vector<TField*> near;
+  doc.GetFieldsOverlapping(Range(par, 0, par, doc.Par(par)->CharCount()), near);
+  for (TField* f : near)
+    if (f->Kind == fkBookmark && f->StartTag >= 0 && f->Start.Par == par) return f;
   return nullptr;
 }
 
