@@ -48,7 +48,7 @@ entries=""
 read_entries() {
   cp "$doc" "$work/copy.rtf"  # the program keeps the document locked
   "$docconv" "$work/copy.rtf" "$work/saved.txt" txt >/dev/null 2>&1 || return 1
-  entries=$(grep -E '^Topic[0-9]{2}[[:space:]]+[0-9]+$' "$work/saved.txt" | tr -s '[:space:]' ' ' || true)
+  entries=$(tr -d '\r' <"$work/saved.txt" | grep -E '^Topic[0-9]{2}[[:space:]]+[0-9]+$' | tr -s ' \t' ' ' || true)
   [ "$(printf '%s\n' "$entries" | grep -c Topic)" = 40 ]
 }
 saved_with_table() {
@@ -83,7 +83,7 @@ done <<<"$entries"
 "$docconv" "$work/copy.rtf" "$work/chapters.docx" docx >/dev/null 2>&1 || fail "docconv wrote no DOCX"
 (cd "$work" && timeout $cap soffice --headless -env:UserInstallation=file://$work/lo --convert-to txt:Text \
   --outdir "$work/lo-out" "$work/chapters.docx" >/dev/null 2>&1) || fail "LibreOffice did not read the DOCX"
-lo_entries=$(grep -E '^Topic[0-9]{2}[[:space:]]+[0-9]+' "$work/lo-out/chapters.txt" | tr -s '[:space:]' ' ' | sed 's/ $//' || true)
+lo_entries=$(tr -d '\r' <"$work/lo-out/chapters.txt" | grep -E '^Topic[0-9]{2}[[:space:]]+[0-9]+$' | tr -s ' \t' ' ' || true)
 [ "$(printf '%s\n' "$lo_entries" | head -n 40)" = "$entries" ] ||
   fail "LibreOffice reads other entries: $(printf '%s\n' "$lo_entries" | head -n 5)"
 
