@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "document/Dispatcher.h"
 #include "document/DocumentFlags.h"
@@ -19,12 +21,14 @@
 #include "document/Paragraph.h"
 #include "document/Section.h"
 #include "document/StyleBodies.h"
+#include "foundation/CharClasses.h"
 #include "foundation/Content.h"
 #include "foundation/Files.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Options.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
+#include "foundation/Unicode.h"
 
 const char* const TableOfContentsBookmarkBase = "_Table_Of_Contents";
 
@@ -96,6 +100,12 @@ void InsertAt(TDoc& doc, const TMemory& text, std::int32_t par, std::int32_t off
 // A paragraph break at offset 0 of the paragraph with the field and bookmark marks that stood
 // there kept with the following text.
 void InsertBreakBefore(TDoc& doc, std::int32_t par) {
+  // After the paragraph before (unless that ends a section): the marks at the start of the
+  // paragraph are not touched.
+  if (par > doc.StoryStart(stMain) && !doc.Par(par - 1)->EndsInSectionBreak()) {
+    InsertAt(doc, Bytes("\r"), par - 1, TextLength(doc, par - 1), false);
+    return;
+  }
   IEditingSeams& seams = EditingSeams();
   const TDocPosition at = Pos(par, 0);
   seams.BeginMarkRelocation(doc, at, at);
@@ -114,9 +124,62 @@ TField* FirstBookmarkIn(TDoc& doc, std::int32_t par) {
   return nullptr;
 }
 
+// The bookmark names of the document while a table is built: names compared without case
+// (names with characters beyond ASCII also as the document compares them), and for each base
+// name the number its next free name is looked for from, so that many headings of one text
+// do not search the same numbers again.
+class TBookmarkNames {
+ public:
+  explicit TBookmarkNames(TDoc& doc) : doc_(doc) {
+    for (const TOwnedPtr<TField>& f : doc.Fields)
+      if (f->Kind == fkBookmark) taken_.insert(Key(f->Instruction));
+  }
+  bool Taken(const AnsiString& name) const {
+    if (taken_.count(Key(name)) != 0) return true;
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii && doc_.BookmarkExists(name, nullptr);
+  }
+  void Add(const AnsiString& name) { taken_.insert(Key(name)); }
+  // The first of base + "_" + n (n from 1) that no bookmark has.
+  AnsiString FirstFree(const AnsiString& base) {
+    std::int32_t& n = next_[Key(base)];
+    if (n < 1) n = 1;
+    for (;; ++n) {
+      AnsiString name = base + "_" + std::to_string(n);
+      if (!Taken(name)) return name;
+    }
+  }
+  // The name a bookmark over the range gets: the range's text (at most 40 characters, else the
+  // paragraph's list number) cleaned, made unique.
+  AnsiString MakeName(const TDocRange& range) {
+    AnsiString text;
+    doc_.GetParagraphRangeText(range, text);
+    if (text.size() > 40) text.resize(40);
+    if (text.empty()) {
+      WideString number;
+      doc_.Par(range.Start.Par)->GetListNumberText(number);
+      text = WideToAnsi(number);
+      if (text.size() > 40) text.resize(40);
+    }
+    const AnsiString name = CleanBookmarkName(text);
+    if (name.empty()) return FirstFree("Bookmark");
+    return Taken(name) ? FirstFree(name) : name;
+  }
+
+ private:
+  static std::string Key(const AnsiString& name) {
+    std::string key(name);
+    for (char& c : key) c = LowerCaseChar(static_cast<unsigned char>(c));
+    return key;
+  }
+  TDoc& doc_;
+  std::unordered_set<std::string> taken_;
+  std::unordered_map<std::string, std::int32_t> next_;
+};
+
 // The bookmark an entry links to: the first one starting in the heading, else a new one over
 // the heading's text.
-AnsiString HeadingBookmark(TDoc& doc, std::int32_t heading) {
+AnsiString HeadingBookmark(TDoc& doc, std::int32_t heading, TBookmarkNames& names) {
   doc.UpdateFieldPositions();
   if (TField* b = FirstBookmarkIn(doc, heading)) return b->Instruction;
   const TPar& par = *doc.Par(heading);
@@ -124,11 +187,12 @@ AnsiString HeadingBookmark(TDoc& doc, std::int32_t heading) {
   std::int32_t from = 0;
   while (from < length && par.PlainText[from] >= 2 && par.PlainText[from] <= 8) ++from;
   const TDocRange range = Range(heading, from, heading, length);
-  const AnsiString name = MakeBookmarkName(doc, range);
+  const AnsiString name = names.MakeName(range);
   const TCompoundFragment saved = doc.Selection;
   doc.Selection.SetSingleRange(heading, from, heading, length);
   InsertBookmark(doc, name);
   doc.Selection = saved;
+  names.Add(name);
   return name;
 }
 
@@ -152,8 +216,9 @@ WideString EntryText(TDoc& doc, std::int32_t heading) {
 
 // One entry in the empty paragraph entry for the heading (which lies below it); the empty
 // paragraph moves down.
-void AddTocEntry(TDoc& doc, std::int32_t entry, std::int32_t heading, const TGenerateTOC_Options& options) {
-  const AnsiString bookmark = HeadingBookmark(doc, heading);
+void AddTocEntry(TDoc& doc, std::int32_t entry, std::int32_t heading, const TGenerateTOC_Options& options,
+                 TBookmarkNames& names) {
+  const AnsiString bookmark = HeadingBookmark(doc, heading, names);
   const std::int32_t headingBuiltIn = BuiltInOf(doc, *doc.Par(heading));
   const WideString text = EntryText(doc, heading);
   InsertAt(doc, Utf16(text), entry, 0, true);
@@ -354,6 +419,7 @@ std::int32_t GenerateTableOfContents(TDoc& doc, const TGenerateTOC_Options& requ
   std::int32_t count = 0;
   bool started = false;
   TTemplates templates;
+  TBookmarkNames names(doc);
   const std::int32_t top = p.Par;
   for (std::int32_t h = top; h <= last && h < doc.ParCount();) {
     const TPar& par = *doc.Par(h);
@@ -389,7 +455,7 @@ std::int32_t GenerateTableOfContents(TDoc& doc, const TGenerateTOC_Options& requ
         ++last;
       }
     }
-    AddTocEntry(doc, top + count, h + 0, options);
+    AddTocEntry(doc, top + count, h, options, names);
     ++count;
     ++last;
     h += 2;

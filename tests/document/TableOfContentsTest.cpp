@@ -206,6 +206,31 @@ TEST_F(TocTest, UpdatingKeepsTheOldSwitchesLeaderAndHandMadeStyleChanges) {
   EXPECT_EQ(doc->Par(0)->Format.SpaceAfter, 321);
 }
 
+TEST_F(TocTest, HeadingsKeepTheirBookmarkOrGetAFreeName) {
+  // "Intro" has a bookmark of its own; the two "Same" headings need distinct names, and a
+  // bookmark "same" elsewhere (names compare without case) is taken too.
+  auto doc = Build({{bsNormal, "x"}, {bsHeading1, "Intro"}, {bsHeading1, "Same"}, {bsHeading1, "Same"}});
+  auto op = std::make_unique<TOperation>(*doc, 0);
+  doc->BeginOperation(op.get());
+  doc->Selection.SetSingleRange(1, 0, 1, 5);
+  InsertBookmark(*doc, "Mine");
+  doc->Selection.SetSingleRange(0, 0, 0, 1);
+  InsertBookmark(*doc, "same");
+  doc->EndOperation();
+  doc->CommitOperation(std::move(op));
+  Caret(*doc, 1, 0);
+  TGenerateTOC_Options options;
+  options.ShowTitle = false;
+  options.PageNum = false;
+  Generate(*doc, options);
+  const std::vector<std::string> marked = Marked(*doc);
+  EXPECT_EQ(marked[0], "<same|x>");
+  EXPECT_NE(marked[1].find("HYPERLINK \\l \"Mine\"|Intro"), std::string::npos) << marked[1];
+  EXPECT_EQ(marked[2], "<HYPERLINK \\l \"Same_1\"|Same>");
+  EXPECT_EQ(marked[3], "<HYPERLINK \\l \"Same_2\"|Same>>>");
+  EXPECT_EQ(marked[5], "<Mine|Intro>");
+}
+
 TEST_F(TocTest, WithoutHeadingsNothingChangesAndTheMessageIsShown) {
   auto doc = Build({{bsNormal, "text"}, {bsHeading1, ""}});
   const auto before = Snapshot(*doc);
