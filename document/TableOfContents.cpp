@@ -116,14 +116,6 @@ void InsertBreakBefore(TDoc& doc, std::int32_t par) {
   seams.EndMarkRelocation(doc, Pos(par + 1, 0));
 }
 
-TField* FirstBookmarkIn(TDoc& doc, std::int32_t par) {
-  std::vector<TField*> near;
-  doc.GetFieldsOverlapping(Range(par, 0, par, doc.Par(par)->CharCount()), near);
-  for (TField* f : near)
-    if (f->Kind == fkBookmark && f->StartTag >= 0 && f->Start.Par == par) return f;
-  return nullptr;
-}
-
 // The bookmark names of the document while a table is built: names compared without case
 // (names with characters beyond ASCII also as the document compares them), and for each base
 // name the number its next free name is looked for from, so that many headings of one text
@@ -177,11 +169,20 @@ class TBookmarkNames {
   std::unordered_map<std::string, std::int32_t> next_;
 };
 
+// The first bookmark starting in each paragraph that has one.
+std::unordered_map<std::int32_t, AnsiString> FirstBookmarks(TDoc& doc) {
+  doc.UpdateFieldPositions();
+  std::unordered_map<std::int32_t, AnsiString> first;
+  for (const TOwnedPtr<TField>& f : doc.Fields)
+    if (f->Kind == fkBookmark && f->StartTag >= 0) first.emplace(f->Start.Par, f->Instruction);
+  return first;
+}
+
 // The bookmark an entry links to: the first one starting in the heading, else a new one over
 // the heading's text.
-AnsiString HeadingBookmark(TDoc& doc, std::int32_t heading, TBookmarkNames& names) {
-  doc.UpdateFieldPositions();
-  if (TField* b = FirstBookmarkIn(doc, heading)) return b->Instruction;
+AnsiString HeadingBookmark(TDoc& doc, std::int32_t heading, TBookmarkNames& names,
+                           const std::unordered_map<std::int32_t, AnsiString>& existing) {
+  if (const auto found = existing.find(heading); found != existing.end()) return found->second;
   const TPar& par = *doc.Par(heading);
   const std::int32_t length = TextLength(doc, heading);
   std::int32_t from = 0;
@@ -214,19 +215,14 @@ WideString EntryText(TDoc& doc, std::int32_t heading) {
   return text;
 }
 
-// One entry in the empty paragraph entry for the heading (which lies below it); the empty
-// paragraph moves down.
-void AddTocEntry(TDoc& doc, std::int32_t entry, std::int32_t heading, const TGenerateTOC_Options& options,
-                 TBookmarkNames& names) {
-  const AnsiString bookmark = HeadingBookmark(doc, heading, names);
+// One entry in the empty paragraph entry for the heading, linked to its bookmark.
+void AddTocEntry(TDoc& doc, std::int32_t entry, std::int32_t heading, const AnsiString& bookmark,
+                 const TGenerateTOC_Options& options) {
   const std::int32_t headingBuiltIn = BuiltInOf(doc, *doc.Par(heading));
   const WideString text = EntryText(doc, heading);
   InsertAt(doc, Utf16(text), entry, 0, true);
   const std::int32_t length = TextLength(doc, entry);
-  std::string tail;
-  if (options.PageNum) tail = options.RightAlign ? "\t?" : " ?";
-  tail += "\r";
-  InsertAt(doc, Bytes(tail), entry, length, false);
+  if (options.PageNum) InsertAt(doc, Bytes(options.RightAlign ? "\t?" : " ?"), entry, length, false);
   if (options.PageNum) {
     TOwnedPtr<TField> pageRef = MakeField(fkField);
     pageRef->FieldType = ftPageRef;
@@ -415,54 +411,61 @@ std::int32_t GenerateTableOfContents(TDoc& doc, const TGenerateTOC_Options& requ
   const std::int32_t nextTable = NextTableStart(doc, p.Par, nullptr);
   if (nextTable >= 0) last = std::min(last, nextTable - 1);
 
-  // 5. An entry per heading.
-  std::int32_t count = 0;
-  bool started = false;
-  TTemplates templates;
-  TBookmarkNames names(doc);
-  const std::int32_t top = p.Par;
-  for (std::int32_t h = top; h <= last && h < doc.ParCount();) {
+  // 5. The headings, each with the bookmark its entry links to.
+  std::vector<std::int32_t> headings;
+  for (std::int32_t h = p.Par; h <= last && h < doc.ParCount(); ++h) {
     const TPar& par = *doc.Par(h);
     const std::int32_t b = BuiltInOf(doc, par);
-    const bool heading = b >= bsHeading1 && b < bsHeading1 + options.Levels && (par.CharCount() > 1 || par.IsNumbered());
-    if (!heading) {
-      ++h;
-      continue;
-    }
-    if (!started) {
-      started = true;
-      ITableOfContentsServices& services = TableOfContentsServices();
-      if (options.UpdateExisting == 0 && !options.Template.empty())
-        templates.Chosen = services.TemplateDocument(doc, options.Template);
-      templates.Default = StyleSeams().DefaultTemplateDoc(doc, templates.DefaultOwned);
-      if (templates.Default == &doc && !templates.DefaultOwned) templates.Default = nullptr;
-      doc.EnsureTocStyles(styleSource, templates.Chosen, templates.Default, options, options.UpdateExisting != 0);
-      const std::int32_t formerStyle = doc.Par(top)->Format.ParStyle;
-      InsertBreakBefore(doc, top);
-      const TDocRange empty = Range(top, 0, top, 0);
-      doc.ApplyStyle(nullptr, &empty, std::max(StyleIndexOfBuiltIn(doc, bsNormal), 0), true, nullptr, nullptr);
-      if (doc.Par(top + 1)->Format.ParStyle != formerStyle) {
-        const TDocRange after = Range(top + 1, 0, top + 1, TextLength(doc, top + 1));
-        doc.ApplyStyle(nullptr, &after, formerStyle, true, nullptr, nullptr);
-      }
-      ++h;
-      ++last;
-      if (options.ShowTitle) {
-        InsertAt(doc, Bytes(options.Title + "\r"), top, 0, false);
-        SetParagraphStyle(doc, top, StyleIndexOfBuiltIn(doc, bsTocTitle));
-        count = 1;
-        ++h;
-        ++last;
-      }
-    }
-    AddTocEntry(doc, top + count, h, options, names);
-    ++count;
-    ++last;
-    h += 2;
+    if (b >= bsHeading1 && b < bsHeading1 + options.Levels && (par.CharCount() > 1 || par.IsNumbered()))
+      headings.push_back(h);
   }
+  if (headings.empty()) return 0;
 
-  // 6. The entries formatted by their styles, aligned, wrapped in the field and marked.
-  if (count == 0) return 0;
+  // 6. The table's paragraphs before the first heading's paragraph: the title, then all the
+  // entries' paragraphs in one insertion (each paragraph inserted on its own would move every
+  // mark of the document again), then an empty paragraph in the style the text had. Each
+  // heading gets the bookmark its entry links to before the entries go in.
+  TTemplates templates;
+  const std::int32_t top = p.Par;
+  ITableOfContentsServices& services = TableOfContentsServices();
+  if (options.UpdateExisting == 0 && !options.Template.empty())
+    templates.Chosen = services.TemplateDocument(doc, options.Template);
+  templates.Default = StyleSeams().DefaultTemplateDoc(doc, templates.DefaultOwned);
+  if (templates.Default == &doc && !templates.DefaultOwned) templates.Default = nullptr;
+  doc.EnsureTocStyles(styleSource, templates.Chosen, templates.Default, options, options.UpdateExisting != 0);
+  const std::int32_t formerStyle = doc.Par(top)->Format.ParStyle;
+  InsertBreakBefore(doc, top);
+  const TDocRange empty = Range(top, 0, top, 0);
+  doc.ApplyStyle(nullptr, &empty, std::max(StyleIndexOfBuiltIn(doc, bsNormal), 0), true, nullptr, nullptr);
+  if (doc.Par(top + 1)->Format.ParStyle != formerStyle) {
+    const TDocRange after = Range(top + 1, 0, top + 1, TextLength(doc, top + 1));
+    doc.ApplyStyle(nullptr, &after, formerStyle, true, nullptr, nullptr);
+  }
+  std::int32_t count = 0;
+  if (options.ShowTitle) {
+    InsertAt(doc, Bytes(options.Title + "\r"), top, 0, false);
+    SetParagraphStyle(doc, top, StyleIndexOfBuiltIn(doc, bsTocTitle));
+    count = 1;
+  }
+  for (std::int32_t& h : headings) h += 1 + count;
+  std::vector<AnsiString> bookmarks;
+  bookmarks.reserve(headings.size());
+  {
+    TBookmarkNames names(doc);
+    const std::unordered_map<std::int32_t, AnsiString> existing = FirstBookmarks(doc);
+    for (const std::int32_t h : headings) bookmarks.push_back(HeadingBookmark(doc, h, names, existing));
+  }
+  const auto entries = static_cast<std::int32_t>(headings.size());
+  std::string breaks;
+  for (std::int32_t i = 0; i < entries; ++i) breaks += "\r\n";  // (two CRs in a row make one break)
+  InsertAt(doc, Bytes(breaks), top + count, 0, false);
+  const std::int32_t below = entries;
+  for (std::int32_t i = 0; i < entries; ++i)
+    AddTocEntry(doc, top + count + i, headings[static_cast<std::size_t>(i)] + below,
+                bookmarks[static_cast<std::size_t>(i)], options);
+  count += entries;
+
+  // 7. The entries formatted by their styles, aligned, wrapped in the field and marked.
   const std::int32_t end = top + count - 1;
   const TDocRange r = Range(top, 0, end, TextLength(doc, end));
   doc.ResetToStyle(nullptr, &r, false);
