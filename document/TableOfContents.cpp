@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -427,6 +428,8 @@ std::int32_t GenerateTableOfContents(TDoc& doc, const TGenerateTOC_Options& requ
   // heading gets the bookmark its entry links to before the entries go in.
   TTemplates templates;
   const std::int32_t top = p.Par;
+  // The note texts are put in the order of their references once, after the last insertion.
+  std::optional<TFlagScope> noteSort(std::in_place, doc, dsNoteSortSuspended, true);
   ITableOfContentsServices& services = TableOfContentsServices();
   if (options.UpdateExisting == 0 && !options.Template.empty())
     templates.Chosen = services.TemplateDocument(doc, options.Template);
@@ -464,6 +467,8 @@ std::int32_t GenerateTableOfContents(TDoc& doc, const TGenerateTOC_Options& requ
     AddTocEntry(doc, top + count + i, headings[static_cast<std::size_t>(i)] + below,
                 bookmarks[static_cast<std::size_t>(i)], options);
   count += entries;
+  noteSort.reset();
+  EditingSeams().SortNoteTexts(doc);
 
   // 7. The entries formatted by their styles, aligned, wrapped in the field and marked.
   const std::int32_t end = top + count - 1;
