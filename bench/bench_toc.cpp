@@ -1,10 +1,12 @@
 // Tables of contents and the document map on the thousand-page document (30,000 paragraphs)
 // with 5,000 headings of three levels: generating the table (one operation, taken back outside
-// the timing), and building the map's items after an edit of one heading.
+// the timing), and building the map's items after an edit of one heading; and both for a
+// document of 100,000 headings.
 //   bench_toc
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "bench/BenchDocuments.h"
 #include "document/Dispatcher.h"
@@ -76,5 +78,61 @@ void BM_RebuildDocMapAfterAnEdit(benchmark::State& state) {
 BENCHMARK(BM_RebuildDocMapAfterAnEdit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The far case: a document of 100,000 headings (every paragraph one, three levels) gets its
+// table of contents and its map, each document made and freed outside the timing.
+constexpr int ManyHeadings = 100000;
+
+std::unique_ptr<TDoc> AllHeadingsDocument() {
+  static TFieldServicesScope fields;
+  static TEditingBodiesScope editing;
+  static TFieldBodiesScope bodies;
+  static TTableOfContentsBodiesScope toc;
+  bench::ProcessRoot();
+  auto doc = std::make_unique<TDoc>(false);
+  doc->Styles->Assign(StyleManager()->Default);
+  IdentifyBuiltInStyles(*doc->Styles);
+  for (std::int32_t h = 0; h < ManyHeadings; ++h) {
+    TPar* par = h == 0 ? doc->Par(0) : doc->AppendNewPar(stMain);
+    const std::string text = "Heading " + std::to_string(h);
+    TMemory c;
+    c.AppendBlock(text.data(), static_cast<std::int32_t>(text.size()));
+    AppendTag(c, tcSpecialChar, pcParEnd);
+    par->SetContent(c);
+    const int level = h % 3;
+    par->Format.ParStyle = doc->Styles->IndexOfBuiltIn(bsHeading1 + level);
+    par->Format.OutlineLevel = level;
+  }
+  doc->SetFlag(dsDocMapStale, true);
+  return doc;
+}
+
+void BM_TableOfContentsOf100000Headings(benchmark::State& state) {
+  TGenerateTOC_Options options;
+  TInsertTableOfContentsParams params;
+  params.Options = &options;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = AllHeadingsDocument();
+    state.ResumeTiming();
+    doc->SetCaret(0, 0, 0, 4);
+    doc->ExecuteOperation(ocInsertTableOfContents, &params);
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.counters["headings"] = ManyHeadings;
+}
+BENCHMARK(BM_TableOfContentsOf100000Headings)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DocMapOf100000Headings(benchmark::State& state) {
+  auto doc = AllHeadingsDocument();
+  for (auto _ : state) {
+    doc->SetFlag(dsDocMapStale, true);
+    benchmark::DoNotOptimize(BuildDocMapItems(*doc));
+  }
+  state.counters["headings"] = ManyHeadings;
+}
+BENCHMARK(BM_DocMapOf100000Headings)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
