@@ -462,9 +462,9 @@ std::int32_t GenerateTableOfContents(TDoc& doc, const TGenerateTOC_Options& requ
   std::string breaks;
   for (std::int32_t i = 0; i < entries; ++i) breaks += "\r\n";  // (two CRs in a row make one break)
   InsertAt(doc, Bytes(breaks), top + count, 0, false);
-  const std::int32_t below = entries;
+  // Each heading now lies below all the entries' paragraphs.
   for (std::int32_t i = 0; i < entries; ++i)
-    AddTocEntry(doc, top + count + i, headings[static_cast<std::size_t>(i)] + below,
+    AddTocEntry(doc, top + count + i, headings[static_cast<std::size_t>(i)] + entries,
                 bookmarks[static_cast<std::size_t>(i)], options);
   count += entries;
   noteSort.reset();
