@@ -75,5 +75,7 @@ class TFieldDialogServices : public IInsertDialogServices {
   // The Footnote & Endnote dialog (FootnoteDialog.cpp).
   int EditNoteOptions(TDoc& doc, TNoteOptions& footnotes, TNoteOptions& endnotes, TInsertNote_Options& note,
                       std::uint8_t& applyTo) override;
+  // The Table Of Contents dialog (TocDialog.cpp).
+  bool EditTableOfContents(TDoc& doc, TGenerateTOC_Options& options) override;
 };
 TFieldDialogServices& FieldDialogServices();

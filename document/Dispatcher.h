@@ -271,6 +271,7 @@ struct TInsertHyperlinkParams : TOpParamsOf<ocInsertHyperlink> {
 };
 struct TInsertTableOfContentsParams : TOpParamsOf<ocInsertTableOfContents> {
   const TGenerateTOC_Options* Options = nullptr;  // the program's (UpdateExisting: refresh the table)
+  TDoc* StyleSource = nullptr;                   // a document whose TOC styles are preferred
 };
 struct TInsertFieldParams : TOpParamsOf<ocInsertField> {
   std::uint8_t FieldType = 0;

@@ -55,6 +55,7 @@ struct TFormatStyleListInfo;
 struct TGenerateTOC_Options;
 struct TDocOpeningOptions;
 struct TDocSavingOptions;
+class TDocMapItems;
 
 // An owning pointer to an object whose type may be incomplete where it is freed: the deleter
 // is bound where the object is created.
@@ -682,6 +683,8 @@ class TDoc {
   std::uint32_t LastEditTick = 0;  // tick count of the last editing command, 0 none
   // The last word-frequency result (document/Statistics.h), nullptr when none.
   std::shared_ptr<struct TWordFrequencies> WordFrequencyResult;
+  // The document map's items with their collapsed and selected states (DocMapItems.h).
+  TOwnedPtr<TDocMapItems> MapItems;
   // Layout's working state: its zoomed measuring pass is running.
   std::uint8_t ZoomedMeasuring = 0;
   // The character formats laid-out lines start with, and the hyphenation inquiry.

@@ -108,6 +108,8 @@ class TFieldOperationServices : public IOperationServices {
   // again.
   void UpdateListNumbers(TDoc& doc) override;
   void UpdateListNumbersFrom(TDoc& doc, std::int32_t firstPar) override;
+  // The bookmarks of the table of contents opcode 38 removes (TableOfContents.cpp).
+  std::vector<AnsiString> CollectTableOfContentsBookmarks(TDoc& doc) override;
 };
 TFieldOperationServices& FieldOperationServices();
 

@@ -22,6 +22,7 @@
 #include "document/Lists.h"
 #include "document/OperationBodies.h"
 #include "document/Statistics.h"
+#include "document/TableOfContents.h"
 #include "foundation/Colors.h"
 #include "foundation/DataFolders.h"
 #include "foundation/Files.h"
@@ -140,11 +141,18 @@ void TCommandManager::RunParamCommand(TCommandBlock block, TCommandId command, c
         case cmSetStyle: ApplyStyleByName(*doc, ParamAs<AnsiString>(param)); break;
         case cmShowTabs: main.ShowTabsDialog(*doc, ParamAs<std::int32_t>(param)); break;
         case cmSetOutlineLevel: {
-          // One "format paragraph" operation that sets the outline level where it differs.
-          TFormatParagraphsParams outline;
-          ClearParFormat(outline.Format);
-          outline.Format.OutlineLevel = std::clamp(ParamAs<std::int32_t>(param), 0, 9);
-          doc->ExecuteOperation(ocFormatParagraphs, &outline);
+          // One "format paragraph" operation: headings change to the heading style of the
+          // level, other paragraphs get the level where it differs.
+          const std::int32_t level = std::clamp(ParamAs<std::int32_t>(param), 0, 9);
+          std::vector<std::pair<std::int32_t, std::int32_t>> levels;
+          const TCompoundFragment& selection = doc->Selection;
+          for (std::int32_t i = 0; i < selection.Count(); ++i) {
+            const TDocRange& r = *selection.GetRange(i);
+            for (std::int32_t p = r.Start.Par; p <= r.End.Par; ++p)
+              if (levels.empty() || levels.back().first < p) levels.emplace_back(p, level);
+          }
+          if (levels.empty()) levels.emplace_back(doc->Caret.Par, level);
+          ApplyOutlineLevels(*doc, levels, 5);
           break;
         }
         default: break;

@@ -22,6 +22,7 @@
 #include "dialogs/StylePanel.h"
 #include "docmanager/DocDisp.h"
 #include "docmanager/ui/BookmarkPanel.h"
+#include "docmanager/ui/DocMap.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
 #include "foundation/ui/Keys.h"
@@ -49,6 +50,7 @@ const std::array<const char*, ControlBoardPageCount> ControlBoardPageHints = {
 TControlBoardPages DefaultControlBoardPages() {
   TControlBoardPages pages;
   pages.Make[1] = [](QWidget* sheet) -> TSidePanelPage* { return new TBookmarkPage(sheet); };
+  pages.Make[0] = [](QWidget* sheet) -> TSidePanelPage* { return new TDocMapPage(sheet); };
   pages.Make[2] = [](QWidget* sheet) -> TSidePanelPage* { return MakeSectionsPage(sheet).release(); };
   pages.Make[3] = [](QWidget* sheet) -> TSidePanelPage* { return new TStylePanel(sheet); };
   pages.Make[4] = [](QWidget* sheet) -> TSidePanelPage* { return MakeListsPage(sheet).release(); };
@@ -312,10 +314,15 @@ TStylePanel* TControlBoard::StylePage() const { return dynamic_cast<TStylePanel*
 TFormatPalManager* TControlBoard::FormatPalettePage() const { return dynamic_cast<TFormatPalManager*>(contents_[5]); }
 
 bool TControlBoard::HasPageCommand(TCommandId command) {
-  return TStylePanel::IsPageCommand(command) || TFormatPalManager::IsPageCommand(command);
+  return TStylePanel::IsPageCommand(command) || TFormatPalManager::IsPageCommand(command) ||
+         TDocMap::IsPageCommand(command);
 }
 
 bool TControlBoard::RunPageCommand(TCommandId command) {
+  if (TDocMap::IsPageCommand(command)) {
+    TDocMap* map = DocMap();
+    return map != nullptr && map->RunCommand(command);
+  }
   if (TStylePanel::IsPageCommand(command)) {
     TStylePanel* styles = StylePage();
     return styles != nullptr && styles->RunCommand(command);
@@ -377,6 +384,26 @@ bool TControlBoard::HighlightedListInsideSelection(TDoc& doc) {
     any = true;
   }
   return any;
+}
+
+TDocMap* TControlBoard::DocMap() const {
+  auto* page = dynamic_cast<TDocMapPage*>(contents_[0]);
+  return page != nullptr ? page->Map : nullptr;
+}
+
+bool TControlBoard::DocMapShown() {
+  const TDocMap* map = DocMap();
+  return map != nullptr && Shown() && !map->Visible().empty();
+}
+
+std::int32_t TControlBoard::DocMapHeadingCount() {
+  const TDocMap* map = DocMap();
+  return map != nullptr && map->Items() != nullptr ? map->Items()->Count() : 0;
+}
+
+bool TControlBoard::DocMapCanShiftHighlighted(int delta) {
+  TDocMap* map = DocMap();
+  return map != nullptr && map->CanShiftLevels(delta);
 }
 
 bool TControlBoard::StyleHighlighted() {

@@ -24,6 +24,7 @@ class QToolButton;
 class TSidePanelPage;
 class TFormatPalManager;
 class TListManager;
+class TDocMap;
 class TSectionPanel;
 class TStylePanel;
 
@@ -40,7 +41,8 @@ extern const std::array<const char*, ControlBoardPageCount> ControlBoardPageHint
 struct TControlBoardPages {
   std::array<std::function<TSidePanelPage*(QWidget* sheet)>, ControlBoardPageCount> Make;
 };
-// The pages the program has: the styles (3) and the Format Palette (5).
+// The pages the program has: the headings (0), the sections (2), the styles (3), the lists (4)
+// and the Format Palette (5).
 TControlBoardPages DefaultControlBoardPages();
 
 class TControlBoard : public ISidePanel, public IPanelServices {
@@ -63,6 +65,9 @@ class TControlBoard : public ISidePanel, public IPanelServices {
   void AddPaletteFormat(const TCharFormat& format) override;
 
   // ---- IPanelServices (the pages' answers to the enable tests)
+  bool DocMapShown() override;
+  std::int32_t DocMapHeadingCount() override;
+  bool DocMapCanShiftHighlighted(int delta) override;
   bool StyleHighlighted() override;
   bool ListsPageExists() override;
   // The handle of the highlighted list in the active document (0 none).
@@ -81,6 +86,7 @@ class TControlBoard : public ISidePanel, public IPanelServices {
   TFormatPalManager* FormatPalettePage() const;
   TSectionPanel* SectionsPage() const;
   TListManager* ListsPage() const;
+  TDocMap* DocMap() const;
   // The width limits: 172 pixels up to half the screen.
   static int MaxWidth(const QWidget* window);
 

@@ -26,6 +26,7 @@
 #include "document/LanguageServices.h"
 #include "document/Lists.h"
 #include "document/Pictures.h"
+#include "document/TableOfContents.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
 #include "foundation/FileAssoc.h"
@@ -60,6 +61,7 @@
 #include "shell/ui/ClipboardCommands.h"
 #include "shell/ui/FileDialogServices.h"
 #include "shell/ui/Program.h"
+#include "shell/ui/TocCommands.h"
 #include "resources/ProgramResources.h"
 #include "view/FieldServices.h"
 #include "view/Line.h"
@@ -158,6 +160,10 @@ int main(int argc, char** argv) {
   // link history walked.
   THyperlinkBodiesScope hyperlinkBodies;
   root.Register(HyperlinkServicesSlot, ProgramHyperlinkServices());
+  // Tables of contents are generated, updated and removed; the one removed is the one under
+  // the pointer, and their styles may come from templates.
+  TTableOfContentsBodiesScope tocBodies;
+  root.Register(TableOfContentsServicesSlot, TocWindowServices());
   // Insert Field and Edit Field choose and format their fields in the Field dialog.
   root.Register(InsertDialogServicesSlot, FieldDialogServices());
   // Insert Date and Time chooses its format in the Date & Time dialog, Paste Special the
