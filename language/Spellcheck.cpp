@@ -316,6 +316,8 @@ void TSpellchecker::Load() {
   ReplacementsLexicon.reset(NewWordList());
   for (const auto& [key, index] : LanguageToolSeams().AutocorrectReplacementKeys(LangId))
     ReplacementsLexicon->AddWord(key, index);
+  // The beginnings of the multi-word entries are worked out now, not in a slice of checking.
+  CannotBePhrase("a b");
 }
 
 void TSpellchecker::Unload() {
@@ -462,6 +464,7 @@ bool TSpellchecker::EditUserDictionary(int index) {
   const AnsiString title = FormatMessageText("Dictionary \"%s\"", {LexiconFileNamePart(name.Path)});
   if (!LanguageToolSeams().EditStringList(words, LangId, "&Words:", title)) return false;
   name.Lexicon->Words = std::move(words);
+  name.Lexicon->Revision = NextLexiconRevision();
   name.Lexicon->Objects.clear();
   name.Lexicon->SortWords();
   for (const AnsiString& w : name.Lexicon->Words) NotePhraseLength(w);
@@ -589,6 +592,11 @@ int TSpellchecker::GetSuggestions(const AnsiString& word, std::int32_t language,
       return SpellChangeAll;
     }
   }
+  // Several words that no entry can equal: nothing more to look up (unless they could be
+  // split into parts or the lookup tries other spellings).
+  if (!suggestions && !IsCompoundingLanguage(language) && language != 0x0807 && language != 0x0C0C &&
+      CannotBePhrase(word))
+    return SpellMisspelt;
   const std::string_view saved = WholeWord_;
   const std::int32_t savedLanguage = LookupLanguage_;
   WholeWord_ = word;
@@ -637,8 +645,54 @@ bool TSpellchecker::LookupWord(const AnsiString& word) {
   return LookupInLexicons(word);
 }
 
+template <class F>
+void TSpellchecker::ForEachPhraseLexicon(F f) const {
+  // What the lookups consult: the lexicons, and the replacements that suggestions look in.
+  bool replacements = false;
+  for (const TSpellcheckLexicon* lex : Lexicons)
+    if (lex != nullptr) {
+      replacements |= lex == ReplacementsLexicon.get();
+      f(lex);
+    }
+  if (!replacements && ReplacementsLexicon) f(ReplacementsLexicon.get());
+}
+
+bool TSpellchecker::CannotBePhrase(std::string_view word) {
+  std::size_t n = 0;
+  bool current = true;
+  ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) {
+    current = current && n < PhraseLexicons_.size() && PhraseLexicons_[n].first == lex &&
+              PhraseLexicons_[n].second == lex->Revision;
+    ++n;
+  });
+  if (!current || n != PhraseLexicons_.size()) {
+    PhraseLexicons_.clear();
+    PhraseStarts_.clear();
+    PhraseSpaces_.fill(false);
+    bool first = true, same = true;
+    ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) {
+      PhraseLexicons_.emplace_back(lex, lex->Revision);
+      if (first) PhraseSpaces_ = lex->SpaceBytes();
+      else same = same && PhraseSpaces_ == lex->SpaceBytes();
+      first = false;
+    });
+    if (!same) PhraseSpaces_.fill(false);
+  }
+  std::size_t space = 0;
+  while (space < word.size() && !PhraseSpaces_[static_cast<unsigned char>(word[space])]) ++space;
+  if (space == word.size()) return false;
+  const std::string_view start = word.substr(0, space);
+  if (const auto it = PhraseStarts_.find(start); it != PhraseStarts_.end()) return !it->second;
+  bool found = false;
+  ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) { found = found || lex->HasPhraseStart(start); });
+  if (PhraseStarts_.size() >= 65536) PhraseStarts_.clear();
+  PhraseStarts_.emplace(AnsiString(start), found);
+  return !found;
+}
+
 bool TSpellchecker::LookupInLexicons(std::string_view word) {
   if (word.empty()) return false;
+  if (CannotBePhrase(word)) return false;
   const bool strict = (OptionWord() & soStrictCase) != 0;
   // A character stands for at most a few of another spelling (a ligature, the sharp s), so a
   // word far longer than every entry can equal none of them, unless it holds characters the

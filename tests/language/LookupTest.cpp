@@ -173,4 +173,19 @@ TEST_F(LookupTest, WordsInContext) {
   }
 }
 
+
+// What the lookup keeps about the beginnings of multi-word entries is dropped when a list
+// changes: a phrase added after its words were looked up is found in context.
+TEST_F(LookupTest, PhrasesAddedLaterAreFoundInContext) {
+  const std::string text = "a bona fide offer";
+  const std::size_t fide = text.find("fide"), offer = text.find("offer");
+  EXPECT_EQ(sc->CheckWordInContext(text, fide, 4, 1033, nullptr, "fide"), 2);
+  EXPECT_EQ(sc->CheckWordInContext(text, offer, 5, 1033, nullptr, "offer"), 2);
+  ASSERT_TRUE(sc->AddUserWord("bona fide", 0));
+  EXPECT_EQ(sc->CheckWordInContext(text, fide, 4, 1033, nullptr, "fide"), 0);
+  EXPECT_EQ(sc->CheckWordInContext(text, offer, 5, 1033, nullptr, "offer"), 2);
+  sc->IgnoreAll("fide offer");
+  EXPECT_EQ(sc->CheckWordInContext(text, offer, 5, 1033, nullptr, "offer"), 0);
+}
+
 }  // namespace
