@@ -1149,7 +1149,26 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
 
   int result = SpellMisspelt;
   const auto li = static_cast<int>(left.size()), ri = static_cast<int>(right.size());
-  for (int i = -1; i < li && result != SpellCorrect; ++i)
+  // Every phrase that begins with a word no multi-word entry begins with is passed over at
+  // once, where its lookups could not try other beginnings: no hyphen before the word is
+  // dropped, no quote is glued to it, and nothing in it changes when it is looked up.
+  const bool quickStarts = !IsCompoundingLanguage(language) && language != 0x0807 && language != 0x0C0C;
+  auto hopelessStart = [&](int i) {
+    if (!quickStarts) return false;
+    for (int k = 0; k <= i; ++k)
+      if (left[static_cast<std::size_t>(k)].find('-') != AnsiString::npos) return false;
+    const AnsiString& first = i >= 0 ? left[static_cast<std::size_t>(i)] : w;
+    const AnsiString& second = i >= 1 ? left[static_cast<std::size_t>(i - 1)] : i == 0 ? w : right.empty() ? w : right[0];
+    if (first.empty() || IsQuoteWord(first) || IsQuoteWord(second)) return false;
+    for (char ch : first) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c == 13 || c == '\'' || c == 230 || c == 156 || c == 198 || c == 140 || IsApostropheCharacter(c, language))
+        return false;
+    }
+    return CannotBePhrase(first + ' ');
+  };
+  for (int i = -1; i < li && result != SpellCorrect; ++i) {
+    if ((i >= 0 || ri > 0) && hopelessStart(i)) continue;
     for (int j = -1; j < ri && result != SpellCorrect; ++j) {
       if (i == -1 && j == -1) continue;
       std::vector<const AnsiString*> parts;
@@ -1185,6 +1204,7 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
           }
         }
     }
+  }
 
   // An English plural ending in parentheses after its word: "box(es)".
   if (result == SpellMisspelt && IsEnglish(language) && offset > 1 && offset + length < text.size() &&
