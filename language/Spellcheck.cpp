@@ -132,7 +132,11 @@ bool IsCompoundingLanguage(std::int32_t language) {
 }
 
 bool ExpandLigatures(AnsiString& word) {
-  if (word.find_first_of("\xE6\x9C\xC6\x8C") == AnsiString::npos) return false;
+  const auto ligature = [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c == 0xE6 || c == 0x9C || c == 0xC6 || c == 0x8C;
+  };
+  if (std::none_of(word.begin(), word.end(), ligature)) return false;
   bool restLower = true;
   for (std::size_t i = 1; i < word.size(); ++i) {
     const auto c = static_cast<unsigned char>(word[i]);
@@ -534,7 +538,15 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
   // Misspelt words are remembered too (without suggestions asked for), until the lexicons,
   // the lists or the options change; the change-all pairs are always asked.
   const bool useUnknown = useCache && !suggestions && ChangeAllList->Words.empty();
-  const AnsiString unknownKey = useUnknown ? w + '\0' + std::to_string(language) + ':' + std::to_string(options) : AnsiString();
+  // The key: the word, then the language and the options in six bytes.
+  AnsiString unknownKey;
+  if (useUnknown) {
+    unknownKey.reserve(w.size() + 6);
+    unknownKey = w;
+    for (int shift = 0; shift < 32; shift += 8) unknownKey += static_cast<char>((static_cast<std::uint32_t>(language) >> shift) & 0xFF);
+    unknownKey += static_cast<char>(options & 0xFF);
+    unknownKey += static_cast<char>(options >> 8);
+  }
   if (useUnknown && UnknownWords_.count(unknownKey)) return SpellMisspelt;
   std::int32_t effective = language;
   if (IsFrench(language)) effective = LanguageToolSeams().AcceptUnaccentedCapitals(language) ? 0x0C0C : 0x040C;

@@ -133,7 +133,7 @@ class TSpellchecker {
   TSpellcheckManager& Manager_;
   std::unique_ptr<TLexiconCollation> Collation_;
   std::unordered_set<AnsiString> KnownWords_;
-  std::unordered_set<AnsiString> UnknownWords_;  // word, zero byte, language and options
+  std::unordered_set<AnsiString> UnknownWords_;  // word, then language and options in six bytes
   bool Apostrophes_[256] = {};
   std::map<AnsiString, std::pair<AnsiString, int>> DictionaryForms_;
   std::int32_t DictionaryFormsGeneration_ = 0;
