@@ -1,6 +1,7 @@
 #include "language/Lexicon.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "foundation/FrontCoding.h"
 #include "foundation/ZStream.h"
@@ -17,6 +18,11 @@ bool Fail(AnsiString* error, const char* why) {
 constexpr std::uint64_t MaxInflateRatio = 1040;
 
 }  // namespace
+
+std::uint64_t NextLexiconRevision() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
 
 TSpellcheckLexicon::TSpellcheckLexicon(const AnsiString& fileName, std::int32_t locale)
     : FileName(fileName), LexiconLocale(locale), Collation_(std::make_unique<TLexiconCollation>(locale)) {
@@ -48,6 +54,7 @@ std::vector<AnsiString> TSpellcheckLexicon::EntryTail(std::int32_t i) const {
 }
 
 void TSpellcheckLexicon::SortWords() {
+  Revision = NextLexiconRevision();
   const TLexiconCollation& c = *Collation_;
   if (Objects.size() != Words.size()) Objects.assign(Words.size(), 0);
   std::vector<std::size_t> order(Words.size());
@@ -92,10 +99,12 @@ std::size_t TSpellcheckLexicon::AddWord(const AnsiString& word, std::int32_t obj
   Words.insert(Words.begin() + static_cast<std::ptrdiff_t>(r.second), word);
   Objects.insert(Objects.begin() + static_cast<std::ptrdiff_t>(r.second), object);
   Changed = true;
+  Revision = NextLexiconRevision();
   return r.second;
 }
 
 void TSpellcheckLexicon::Clear() {
+  Revision = NextLexiconRevision();
   Words.clear();
   Objects.clear();
   Replacements.clear();
@@ -127,6 +136,7 @@ bool IsPackedLexicon(std::string_view file) {
 
 bool DecodePackedLexicon(std::string_view file, TSpellcheckLexicon& lex, AnsiString* error) {
   using namespace lexformat;
+  lex.Revision = NextLexiconRevision();
   if (!IsPackedLexicon(file)) return Fail(error, "not a packed lexicon");
   const THeader h = ReadHeader(reinterpret_cast<const unsigned char*>(file.data()));
   const std::string_view packed = file.substr(HeaderSize);
@@ -289,4 +299,52 @@ std::string WordListText(const TSpellcheckLexicon& lex) {
     out += "\r\n";
   }
   return out;
+}
+
+const std::array<bool, 256>& TSpellcheckLexicon::SpaceBytes() const {
+  if (!SpaceBytesKnown_) {
+    SpaceBytesKnown_ = true;
+    const TLexiconCollation& c = *Collation_;
+    SpaceBytes_.fill(false);
+    // An order that passes over spaces finds entries with spaces for texts without them.
+    if (c.Equal("ab", "a b") || !c.Equal(" ", " ")) return SpaceBytes_;
+    for (int b = 1; b < 256; ++b) SpaceBytes_[static_cast<std::size_t>(b)] = c.Equal(AnsiString(1, static_cast<char>(b)), " ");
+    SpaceBytes_[' '] = true;
+  }
+  return SpaceBytes_;
+}
+
+bool TSpellcheckLexicon::HasPhraseStart(std::string_view start) const {
+  if (PhraseStartsRevision_ != Revision) {
+    PhraseStartsRevision_ = Revision;
+    PhraseStarts_.clear();
+    const std::array<bool, 256>& space = SpaceBytes();
+    auto note = [&](std::string_view entry) {
+      for (std::size_t i = 0; i < entry.size(); ++i)
+        if (space[static_cast<unsigned char>(entry[i])]) {
+          PhraseStarts_.emplace_back(entry.substr(0, i));
+          return;
+        }
+    };
+    if (IsWordList) {
+      for (const AnsiString& w : Words) note(w);
+    } else {
+      for (std::int32_t i = 0; i < WordCount; ++i) note(EntryWord(i));
+    }
+    const TLexiconCollation& c = *Collation_;
+    std::sort(PhraseStarts_.begin(), PhraseStarts_.end(),
+              [&](const AnsiString& a, const AnsiString& b) { return c.Compare(a, b) < 0; });
+  }
+  if (PhraseStarts_.empty()) return false;
+  const TLexiconCollation& c = *Collation_;
+  c.SetKey(start);
+  std::size_t lo = 0, hi = PhraseStarts_.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (c.CompareWithKey(PhraseStarts_[mid]) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo < PhraseStarts_.size() && c.CompareWithKey(PhraseStarts_[lo]) == 0;
 }

@@ -15,6 +15,9 @@
 
 inline constexpr std::int32_t LexNotSet = -1;
 
+// A number never handed out before in this process (lexicon revisions).
+std::uint64_t NextLexiconRevision();
+
 // Word lists larger than this are refused as damaged.
 inline constexpr std::size_t MaxWordListFileSize = 64u << 20;
 inline constexpr std::size_t MaxPackedFileSize = 256u << 20;
@@ -28,6 +31,8 @@ class TSpellcheckLexicon {
   bool IsWordList = true;
   bool Changed = false;
   std::int32_t UseCount = 0;
+  // Changes with every change of the entries; no two lexicons ever share one.
+  std::uint64_t Revision = NextLexiconRevision();
 
   // ---- packed lexicons
   std::int32_t WordCount = 0;
@@ -69,8 +74,20 @@ class TSpellcheckLexicon {
   // the range of its first byte; empty when none.
   std::pair<std::int32_t, std::int32_t> PackedEqualRange(std::string_view word) const;
 
+  // Multi-word entries. The bytes the order takes for a space: none when it passes over
+  // spaces. An entry equal to a text with such a byte has one too, and the two are equal up
+  // to their first ones: HasPhraseStart tells whether an entry with a space begins with the
+  // equal of start (start followed by a space).
+  const std::array<bool, 256>& SpaceBytes() const;
+  bool HasPhraseStart(std::string_view start) const;
+
  private:
   std::unique_ptr<TLexiconCollation> Collation_;
+  // The texts before the first space of the entries with one, sorted, as of a revision.
+  mutable std::vector<AnsiString> PhraseStarts_;
+  mutable std::uint64_t PhraseStartsRevision_ = 0;
+  mutable std::array<bool, 256> SpaceBytes_{};
+  mutable bool SpaceBytesKnown_ = false;
   friend bool DecodePackedLexicon(std::string_view, TSpellcheckLexicon&, AnsiString*);
 };
 

@@ -132,7 +132,11 @@ bool IsCompoundingLanguage(std::int32_t language) {
 }
 
 bool ExpandLigatures(AnsiString& word) {
-  if (word.find_first_of("\xE6\x9C\xC6\x8C") == AnsiString::npos) return false;
+  const auto ligature = [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c == 0xE6 || c == 0x9C || c == 0xC6 || c == 0x8C;
+  };
+  if (std::none_of(word.begin(), word.end(), ligature)) return false;
   bool restLower = true;
   for (std::size_t i = 1; i < word.size(); ++i) {
     const auto c = static_cast<unsigned char>(word[i]);
@@ -316,6 +320,8 @@ void TSpellchecker::Load() {
   ReplacementsLexicon.reset(NewWordList());
   for (const auto& [key, index] : LanguageToolSeams().AutocorrectReplacementKeys(LangId))
     ReplacementsLexicon->AddWord(key, index);
+  // The beginnings of the multi-word entries are worked out now, not in a slice of checking.
+  CannotBePhrase("a b");
 }
 
 void TSpellchecker::Unload() {
@@ -462,6 +468,7 @@ bool TSpellchecker::EditUserDictionary(int index) {
   const AnsiString title = FormatMessageText("Dictionary \"%s\"", {LexiconFileNamePart(name.Path)});
   if (!LanguageToolSeams().EditStringList(words, LangId, "&Words:", title)) return false;
   name.Lexicon->Words = std::move(words);
+  name.Lexicon->Revision = NextLexiconRevision();
   name.Lexicon->Objects.clear();
   name.Lexicon->SortWords();
   for (const AnsiString& w : name.Lexicon->Words) NotePhraseLength(w);
@@ -531,7 +538,15 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
   // Misspelt words are remembered too (without suggestions asked for), until the lexicons,
   // the lists or the options change; the change-all pairs are always asked.
   const bool useUnknown = useCache && !suggestions && ChangeAllList->Words.empty();
-  const AnsiString unknownKey = useUnknown ? w + '\0' + std::to_string(language) + ':' + std::to_string(options) : AnsiString();
+  // The key: the word, then the language and the options in six bytes.
+  AnsiString unknownKey;
+  if (useUnknown) {
+    unknownKey.reserve(w.size() + 6);
+    unknownKey = w;
+    for (int shift = 0; shift < 32; shift += 8) unknownKey += static_cast<char>((static_cast<std::uint32_t>(language) >> shift) & 0xFF);
+    unknownKey += static_cast<char>(options & 0xFF);
+    unknownKey += static_cast<char>(options >> 8);
+  }
   if (useUnknown && UnknownWords_.count(unknownKey)) return SpellMisspelt;
   std::int32_t effective = language;
   if (IsFrench(language)) effective = LanguageToolSeams().AcceptUnaccentedCapitals(language) ? 0x0C0C : 0x040C;
@@ -589,6 +604,11 @@ int TSpellchecker::GetSuggestions(const AnsiString& word, std::int32_t language,
       return SpellChangeAll;
     }
   }
+  // Several words that no entry can equal: nothing more to look up (unless they could be
+  // split into parts or the lookup tries other spellings).
+  if (!suggestions && !IsCompoundingLanguage(language) && language != 0x0807 && language != 0x0C0C &&
+      CannotBePhrase(word))
+    return SpellMisspelt;
   const std::string_view saved = WholeWord_;
   const std::int32_t savedLanguage = LookupLanguage_;
   WholeWord_ = word;
@@ -637,8 +657,54 @@ bool TSpellchecker::LookupWord(const AnsiString& word) {
   return LookupInLexicons(word);
 }
 
+template <class F>
+void TSpellchecker::ForEachPhraseLexicon(F f) const {
+  // What the lookups consult: the lexicons, and the replacements that suggestions look in.
+  bool replacements = false;
+  for (const TSpellcheckLexicon* lex : Lexicons)
+    if (lex != nullptr) {
+      replacements |= lex == ReplacementsLexicon.get();
+      f(lex);
+    }
+  if (!replacements && ReplacementsLexicon) f(ReplacementsLexicon.get());
+}
+
+bool TSpellchecker::CannotBePhrase(std::string_view word) {
+  std::size_t n = 0;
+  bool current = true;
+  ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) {
+    current = current && n < PhraseLexicons_.size() && PhraseLexicons_[n].first == lex &&
+              PhraseLexicons_[n].second == lex->Revision;
+    ++n;
+  });
+  if (!current || n != PhraseLexicons_.size()) {
+    PhraseLexicons_.clear();
+    PhraseStarts_.clear();
+    PhraseSpaces_.fill(false);
+    bool first = true, same = true;
+    ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) {
+      PhraseLexicons_.emplace_back(lex, lex->Revision);
+      if (first) PhraseSpaces_ = lex->SpaceBytes();
+      else same = same && PhraseSpaces_ == lex->SpaceBytes();
+      first = false;
+    });
+    if (!same) PhraseSpaces_.fill(false);
+  }
+  std::size_t space = 0;
+  while (space < word.size() && !PhraseSpaces_[static_cast<unsigned char>(word[space])]) ++space;
+  if (space == word.size()) return false;
+  const std::string_view start = word.substr(0, space);
+  if (const auto it = PhraseStarts_.find(start); it != PhraseStarts_.end()) return !it->second;
+  bool found = false;
+  ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) { found = found || lex->HasPhraseStart(start); });
+  if (PhraseStarts_.size() >= 65536) PhraseStarts_.clear();
+  PhraseStarts_.emplace(AnsiString(start), found);
+  return !found;
+}
+
 bool TSpellchecker::LookupInLexicons(std::string_view word) {
   if (word.empty()) return false;
+  if (CannotBePhrase(word)) return false;
   const bool strict = (OptionWord() & soStrictCase) != 0;
   // A character stands for at most a few of another spelling (a ligature, the sharp s), so a
   // word far longer than every entry can equal none of them, unless it holds characters the
@@ -1095,7 +1161,26 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
 
   int result = SpellMisspelt;
   const auto li = static_cast<int>(left.size()), ri = static_cast<int>(right.size());
-  for (int i = -1; i < li && result != SpellCorrect; ++i)
+  // Every phrase that begins with a word no multi-word entry begins with is passed over at
+  // once, where its lookups could not try other beginnings: no hyphen before the word is
+  // dropped, no quote is glued to it, and nothing in it changes when it is looked up.
+  const bool quickStarts = !IsCompoundingLanguage(language) && language != 0x0807 && language != 0x0C0C;
+  auto hopelessStart = [&](int i) {
+    if (!quickStarts) return false;
+    for (int k = 0; k <= i; ++k)
+      if (left[static_cast<std::size_t>(k)].find('-') != AnsiString::npos) return false;
+    const AnsiString& first = i >= 0 ? left[static_cast<std::size_t>(i)] : w;
+    const AnsiString& second = i >= 1 ? left[static_cast<std::size_t>(i - 1)] : i == 0 ? w : right.empty() ? w : right[0];
+    if (first.empty() || IsQuoteWord(first) || IsQuoteWord(second)) return false;
+    for (char ch : first) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c == 13 || c == '\'' || c == 230 || c == 156 || c == 198 || c == 140 || IsApostropheCharacter(c, language))
+        return false;
+    }
+    return CannotBePhrase(first + ' ');
+  };
+  for (int i = -1; i < li && result != SpellCorrect; ++i) {
+    if ((i >= 0 || ri > 0) && hopelessStart(i)) continue;
     for (int j = -1; j < ri && result != SpellCorrect; ++j) {
       if (i == -1 && j == -1) continue;
       std::vector<const AnsiString*> parts;
@@ -1131,6 +1216,7 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
           }
         }
     }
+  }
 
   // An English plural ending in parentheses after its word: "box(es)".
   if (result == SpellMisspelt && IsEnglish(language) && offset > 1 && offset + length < text.size() &&

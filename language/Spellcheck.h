@@ -4,10 +4,12 @@
 // the generation that spelling marks are stamped with.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -114,6 +116,11 @@ class TSpellchecker {
  private:
   bool LookupWord(const AnsiString& word);
   bool LookupInLexicons(std::string_view word);
+  // The word has a space and no lexicon has an entry with a space that begins as it does, so
+  // none can hold it (the answers kept per beginning until a lexicon changes).
+  bool CannotBePhrase(std::string_view word);
+  template <class F>
+  void ForEachPhraseLexicon(F f) const;
   int CheckWordAt(const AnsiString& word, std::int32_t language, bool useCache,
                   std::vector<AnsiString>* suggestions, int depth);
   std::size_t LongestPart(char first) const;
@@ -126,13 +133,22 @@ class TSpellchecker {
   TSpellcheckManager& Manager_;
   std::unique_ptr<TLexiconCollation> Collation_;
   std::unordered_set<AnsiString> KnownWords_;
-  std::unordered_set<AnsiString> UnknownWords_;  // word, zero byte, language and options
+  std::unordered_set<AnsiString> UnknownWords_;  // word, then language and options in six bytes
   bool Apostrophes_[256] = {};
   std::map<AnsiString, std::pair<AnsiString, int>> DictionaryForms_;
   std::int32_t DictionaryFormsGeneration_ = 0;
   // The word of the GetSuggestions call in progress.
   std::string_view WholeWord_;
   std::int32_t LookupLanguage_ = 0;
+  // The lexicons and revisions the phrase beginnings were found with, the bytes all of them
+  // take for spaces (none when they differ) and the beginnings found or not.
+  struct TTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::vector<std::pair<const TSpellcheckLexicon*, std::uint64_t>> PhraseLexicons_;
+  std::array<bool, 256> PhraseSpaces_{};
+  std::unordered_map<AnsiString, bool, TTextHash, std::equal_to<>> PhraseStarts_;
 };
 
 // The word at the caret as last examined (for the spelling menu, the status bar and the

@@ -1,6 +1,7 @@
 #include "language/WordRanges.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <vector>
 
@@ -150,7 +151,15 @@ class TWordFinder {
 
  private:
   bool IsApostrophe(unsigned char c) const {
-    return IsBasicApostrophe(c) || LanguageServices().IsApostropheChar(c, Language_);
+    if (IsBasicApostrophe(c)) return true;
+    // The answers for the language of this search, asked once a character.
+    if (ApostropheLanguage_ != Language_) {
+      ApostropheLanguage_ = Language_;
+      Apostrophes_.fill(-1);
+    }
+    std::int8_t& known = Apostrophes_[c];
+    if (known < 0) known = LanguageServices().IsApostropheChar(c, Language_) ? 1 : 0;
+    return known != 0;
   }
   bool RelaxedDelimiter(unsigned char c) const {
     if (c == '-' || c == '.' || c == 13 || c == 16 || IsApostrophe(c)) return false;
@@ -254,6 +263,8 @@ class TWordFinder {
   std::int32_t Length_ = 0;
   std::int32_t P_ = 0;
   std::int32_t Language_ = 0;
+  mutable std::int32_t ApostropheLanguage_ = -1;
+  mutable std::array<std::int8_t, 256> Apostrophes_{};
   TSpellchecker* Checker_ = nullptr;
 };
 
@@ -348,7 +359,7 @@ void GetWordRange(TSpellcheckManager& manager, TDoc& doc, const TDocPosition& po
   language = doc.GetLanguageAt(position.Par, p + 1);
   TWordFinder finder(manager, doc, *par, p);
   finder.Find(language);
-  if (finder.End > finder.Start) {
+  if (finder.End > finder.Start && finder.Start != p) {
     const std::int32_t first = doc.GetLanguageAt(position.Par, finder.Start + 1);
     if (first != language) {
       language = first;

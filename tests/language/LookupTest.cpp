@@ -158,6 +158,9 @@ TEST_F(LookupTest, WordsInContext) {
       {"we ate ice cream today", "cream", 0},
       {"we ate ice  cream", "cream", 0},
       {"we ate cream", "cream", 2},
+      {"we ate ice cream today", "ice", 0},
+      {"a super-ice cream", "cream", 0},
+      {"a super-ice", "super-ice", 2},
       {"two box(es) here", "es", 0},
       {"two box(s) here", "s", 2},
       {"(es) alone", "es", 2},
@@ -171,6 +174,21 @@ TEST_F(LookupTest, WordsInContext) {
       EXPECT_EQ(s, std::vector<AnsiString>{"es"});
     }
   }
+}
+
+
+// What the lookup keeps about the beginnings of multi-word entries is dropped when a list
+// changes: a phrase added after its words were looked up is found in context.
+TEST_F(LookupTest, PhrasesAddedLaterAreFoundInContext) {
+  const std::string text = "a bona fide offer";
+  const std::size_t fide = text.find("fide"), offer = text.find("offer");
+  EXPECT_EQ(sc->CheckWordInContext(text, fide, 4, 1033, nullptr, "fide"), 2);
+  EXPECT_EQ(sc->CheckWordInContext(text, offer, 5, 1033, nullptr, "offer"), 2);
+  ASSERT_TRUE(sc->AddUserWord("bona fide", 0));
+  EXPECT_EQ(sc->CheckWordInContext(text, fide, 4, 1033, nullptr, "fide"), 0);
+  EXPECT_EQ(sc->CheckWordInContext(text, offer, 5, 1033, nullptr, "offer"), 2);
+  sc->IgnoreAll("fide offer");
+  EXPECT_EQ(sc->CheckWordInContext(text, offer, 5, 1033, nullptr, "offer"), 0);
 }
 
 }  // namespace
