@@ -11,6 +11,7 @@ class TEditDialogServices : public IEditDialogServices {
   void PasteSpecial(TDoc& doc) override;
   // The Insert Symbol window (InsertSymbolForm.cpp).
   void ShowInsertSymbol(TDoc& doc) override;
+  void ShowInsertSymbolOn(TDoc& doc, std::int32_t code, const AnsiString& fontName) override;
   // The Hyphenation dialog (HyphenationOptionsDialog.cpp).
   void ShowHyphenation(TDoc& doc) override;
   // The Insert Hyperlink / Edit Hyperlink dialog (HyperlinkDialog.cpp).

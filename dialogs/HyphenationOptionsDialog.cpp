@@ -1,5 +1,6 @@
 #include "dialogs/HyphenationOptionsDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +9,9 @@
 #include <cctype>
 
 #include "dialogs/CustomizeHyphDialog.h"
+#include "dialogs/ManualHyphDialog.h"
+#include "document/HyphenateRun.h"
+#include "foundation/MessageBox.h"
 #include "dialogs/LengthEdits.h"
 #include "foundation/Units.h"
 #include "foundation/ui/DlgButtons.h"
@@ -18,6 +22,11 @@ namespace {
 constexpr std::int32_t MinZone = 144;    // 0.1 inch
 constexpr std::int32_t MaxZone = 31680;  // 22 inches
 constexpr const char* NoLimit = "No limit";
+constexpr std::uint8_t ManualQuestion = 28;
+constexpr const char* ManualQuestionText =
+    "Manual and Automatic hyphenation cannot be run concurrently. Automatic hyphenation will be switched off for "
+    "this document if you choose to proceed with manual hyphenation.\r\rClick \"Yes\" if you still want to launch "
+    "manual hyphenation.\r\rClick \"No\" to return to the hyphenation dialog.";
 
 bool IsNoLimit(const AnsiString& text) {
   AnsiString t;
@@ -78,8 +87,7 @@ THyphOptForm::THyphOptForm(QWidget* parent, const QString& languageName, const T
   };
   ManualBtn = new QPushButton("&Manual...", this);
   ManualBtn->setGeometry(12, 140, 96, 25);
-  // Manual hyphenation of the document is not built yet.
-  ManualBtn->setEnabled(false);
+  connect(ManualBtn, &QPushButton::clicked, this, [this] { ManualBtnClick(); });
   connect(CustomizeBtn, &QPushButton::clicked, this, [this] {
     if (dialogs::ShowCustomizeHyphenation(forms_, language_, QString(), this)) changed_ = true;
   });
@@ -107,6 +115,24 @@ bool THyphOptForm::ReadBack() {
   return true;
 }
 
+void THyphOptForm::ManualBtnClick() {
+  for (TUpDownEdit* edit : {HyphZoneUpDnEdt, ConsecHyphLimitUpDnEdt}) {
+    if (edit == ConsecHyphLimitUpDnEdt && IsNoLimit(edit->text().trimmed().toStdString())) continue;
+    if (!edit->IsValid()) {
+      edit->setFocus();
+      edit->ShowInvalidMessage();
+      return;
+    }
+  }
+  if (AutoChkBx->isChecked()) {
+    if (ShowOptionalMessage(ManualQuestionText, mkConfirmation, ManualQuestion) != mrYes) return;
+    AutoChkBx->setChecked(false);
+  }
+  if (!ReadBack()) return;
+  SetModalResult(mrManual);
+  CloseIfResult();
+}
+
 void THyphOptForm::DlgButtonsClick(QObject* sender) {
   if (sender == Buttons()->Buttons[0] && !ReadBack()) {
     SetModalResult(mrNone);
@@ -115,18 +141,19 @@ void THyphOptForm::DlgButtonsClick(QObject* sender) {
   TStdDlgForm::DlgButtonsClick(sender);
 }
 
-bool ShowHyphenationOptions(THyphenationSettings& settings, const QString& languageName,
-                            std::vector<AnsiString>& userForms, bool& userChanged, QWidget* parent) {
+THyphOptResult ShowHyphenationOptions(THyphenationSettings& settings, const QString& languageName,
+                                      std::vector<AnsiString>& userForms, bool& userChanged, QWidget* parent) {
   const std::vector<AnsiString> savedForms = userForms;
   const bool savedChanged = userChanged;
   THyphOptForm form(parent, languageName, settings, userForms, userChanged);
-  if (form.exec() != mrOk) {
+  const int result = form.exec();
+  if (result != mrOk && result != THyphOptForm::mrManual) {
     userForms = savedForms;
     userChanged = savedChanged;
-    return false;
+    return hoCancel;
   }
   settings = form.Settings;
-  return true;
+  return result == mrOk ? hoOk : hoManual;
 }
 
 #include "dialogs/EditDialogServices.h"
@@ -149,7 +176,8 @@ void TEditDialogServices::ShowHyphenation(TDoc& doc) {
   settings.HyphenateCaps = doc.HyphenateCaps;
   settings.HyphenationZone = doc.HyphenationZone;
   settings.ConsecutiveHyphenLimit = doc.HyphenationLimit;
-  if (!ShowHyphenationOptions(settings, QString::fromLatin1(name.c_str()), forms, changed)) return;
+  const THyphOptResult result = ShowHyphenationOptions(settings, QString::fromLatin1(name.c_str()), forms, changed);
+  if (result == hoCancel) return;
   if (changed) {
     data.SetUserHyphenations(forms);
     // Kept in the settings store at once, so that the next save of the options carries them.
@@ -161,6 +189,15 @@ void TEditDialogServices::ShowHyphenation(TDoc& doc) {
   params.HyphenateCaps = settings.HyphenateCaps;
   params.HyphenationZone = settings.HyphenationZone;
   params.HyphenationLimit = settings.ConsecutiveHyphenLimit;
-  doc.ExecuteOperation(ocHyphenationOptions, &params);
   if (changed) doc.RequestReformatFrom(0);
+  if (result == hoOk) {
+    doc.ExecuteOperation(ocHyphenationOptions, &params);
+    return;
+  }
+  HyphenateSelection(doc, params, [](const THyphenationQuestion& q, std::int32_t& position) {
+    std::vector<int> suggestions;
+    GetHyphManager().GetLangData(q.Language).Hyphenate(std::string_view(q.Word.data(), q.Word.size()), suggestions);
+    return dialogs::ShowManualHyphenation(q.Word, q.Language, suggestions, q.LeadCount, q.TailCount, position,
+                                          QApplication::activeWindow());
+  });
 }

@@ -37,6 +37,11 @@ class THyphOptForm : public TStdDlgForm {
   // OK checks both boxes (an invalid one keeps the dialog open) and reads the settings back.
   void DlgButtonsClick(QObject* sender) override;
   bool ReadBack();
+  // Manual hyphenation cannot run beside automatic hyphenation: when that is on, the user is
+  // asked to switch it off; any answer but Yes keeps the dialog open.
+  void ManualBtnClick();
+  // The modal result of "&Manual...".
+  static constexpr int mrManual = 100;
 
  private:
   std::vector<AnsiString>& forms_;
@@ -44,7 +49,11 @@ class THyphOptForm : public TStdDlgForm {
   QString language_;
 };
 
-// The dialog on the settings and the language's user hyphenations: true on OK (settings
-// changed as chosen). Cancel leaves the user forms and their changed flag as they were.
-bool ShowHyphenationOptions(THyphenationSettings& settings, const QString& languageName,
+// How the dialog was closed.
+enum THyphOptResult : int { hoOk = 0, hoCancel = 1, hoManual = 2 };
+
+// The dialog on the settings and the language's user hyphenations: OK or "&Manual..." (the
+// settings read back, automatic hyphenation off for Manual). Cancel leaves the user forms and
+// their changed flag as they were.
+THyphOptResult ShowHyphenationOptions(THyphenationSettings& settings, const QString& languageName,
                             std::vector<AnsiString>& userForms, bool& userChanged, QWidget* parent = nullptr);

@@ -535,6 +535,13 @@ std::int32_t ChooseCharacter(AnsiString& font, std::int32_t initial, const std::
 
 void TEditDialogServices::ShowInsertSymbol(TDoc&) { dialogs::ShowInsertSymbolForm(); }
 
+void TEditDialogServices::ShowInsertSymbolOn(TDoc&, std::int32_t code, const AnsiString& fontName) {
+  dialogs::ShowInsertSymbolForm();
+  if (code > 0 && code <= 0x10FFFF)
+    dialogs::InsertSymbolForm().SetFontAndChar(QString::fromLatin1(fontName.data(), static_cast<qsizetype>(fontName.size())),
+                                               static_cast<char32_t>(code));
+}
+
 #include "dialogs/BulletSymbolChooser.h"
 
 namespace dialogs {

@@ -11,7 +11,9 @@
 #include "document/InsertSymbol.h"
 #include "document/ListOperations.h"
 #include "document/OperationBodies.h"
+#include "document/PostActions.h"
 #include "document/SectionOperations.h"
+#include "document/StructSubOperations.h"
 #include "document/StyleBodies.h"
 #include "document/TextConversions.h"
 
@@ -82,6 +84,31 @@ void RegisterEditingBodies(bool on) {
     op->HyphenateCaps = params.HyphenateCaps;
     op->HyphenationZone = params.HyphenationZone;
     op->HyphenationLimit = params.HyphenationLimit;
+    op->Undo();
+    doc.AddSubOperation(std::move(op));
+  }, on);
+  Register(ocPageNumbers, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
+    // The sections of the page whose header or footer is being edited, else those from the
+    // selection's start to its end, else the caret's.
+    const auto& params = As<TPageNumbersParams>(p);
+    doc.UpdateSectionIndex();
+    TSection* first = nullptr;
+    TSection* last = nullptr;
+    if (doc.EditedHeaderFooter != nullptr) first = last = ReformatServices().SectionOfPage(doc, doc.EditedPage);
+    if (first == nullptr && doc.HasSelection()) {
+      first = doc.SectionOf(doc.Selection.First().Start.Par);
+      last = doc.SectionOf(doc.Selection.First().End.Par);
+    }
+    if (first == nullptr || last == nullptr) first = last = doc.SectionOf(doc.Caret.Par);
+    if (first == nullptr || last == nullptr) return;
+    TDocRange range;
+    MakeRange(first->FirstPar, 0, last->LastPar, 0, range);
+    TPageNumbering numbering;
+    numbering.Format = params.Format;
+    numbering.Start = params.Start;
+    auto op = std::make_unique<TFormatPageNumberOperation>(doc, numbering, range);
+    if (op->Numbering.empty()) return;
+    // Holding the new numbering, the exchange puts it in and keeps the old one for undo.
     op->Undo();
     doc.AddSubOperation(std::move(op));
   }, on);

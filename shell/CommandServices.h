@@ -164,6 +164,10 @@ class IEditDialogServices {
   virtual void RepeatFindReplace(int /*action*/) { throw EServiceNotSetUp("find and replace form"); }
   virtual void ShowGoTo(TDoc& /*doc*/) { throw EServiceNotSetUp("Go To window"); }
   virtual void ShowInsertSymbol(TDoc& /*doc*/) { throw EServiceNotSetUp("Insert Symbol window"); }
+  // The Insert Symbol window on a character of a font (a double-clicked SYMBOL field).
+  virtual void ShowInsertSymbolOn(TDoc& doc, std::int32_t /*code*/, const AnsiString& /*fontName*/) {
+    ShowInsertSymbol(doc);
+  }
   // The hyphenation options of the document, with the user's hyphenations of its language.
   virtual void ShowHyphenation(TDoc& /*doc*/) { throw EServiceNotSetUp("Hyphenation dialog"); }
   // The hyperlink dialog; it edits the hyperlink at the selection when there is one.

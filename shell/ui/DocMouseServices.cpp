@@ -33,6 +33,10 @@ void TDocMouseServices::ZoomStep(TDoc& doc, bool zoomIn, const TZoomAnchor& anch
   commands_.ExecuteWithParam(cmZoomStep, &param);
 }
 
+void TDocMouseServices::InsertSymbolDialog(TDoc& doc, std::int32_t code, const AnsiString& fontName) {
+  if (EditDialogServicesSlot.IsRegistered()) EditDialogServicesSlot.Get().ShowInsertSymbolOn(doc, code, fontName);
+}
+
 void TDocMouseServices::HideDocPopups() { MainWindowServices().HideDocPopups(); }
 
 void TDocMouseServices::StampUserAction() { MainWindowServices().StampUserAction(); }

@@ -19,6 +19,8 @@ class TDocMouseServices : public IDocMouseServices {
   QMenu* PopupMenu(const AnsiString& resourceName) override;
   void FollowUrl(TDoc& doc, const AnsiString& url) override;
   void ZoomStep(TDoc& doc, bool zoomIn, const TZoomAnchor& anchor, std::int32_t step) override;
+  // The Insert Symbol window through the edit dialogs' services.
+  void InsertSymbolDialog(TDoc& doc, std::int32_t code, const AnsiString& fontName) override;
   void HideDocPopups() override;
   void StampUserAction() override;
   void AddPaletteFormat(TDoc& doc, const TCharFormat& format) override;

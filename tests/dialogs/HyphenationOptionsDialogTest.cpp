@@ -55,8 +55,10 @@ TEST_F(HyphenationOptionsDialogTest, SettingsShowAndComeBack) {
   ASSERT_TRUE(form.ReadBack());
   EXPECT_EQ(form.Settings.ConsecutiveHyphenLimit, 0);
   form.ConsecHyphLimitUpDnEdt->setText("40000");  // above 32767: refused, the dialog stays
-  WhenModal([](QWidget* w) { w->close(); });
+  // The message goes to the test's presenter (no window to close: a waiting closer would
+  // close a later test's dialog).
   EXPECT_FALSE(form.ReadBack());
+  EXPECT_FALSE(presenter.Texts.empty());
 }
 
 TEST_F(HyphenationOptionsDialogTest, CancelUndoesCustomize) {
@@ -74,7 +76,7 @@ TEST_F(HyphenationOptionsDialogTest, CancelUndoesCustomize) {
     });
     options->CustomizeBtn->click();
   });
-  EXPECT_FALSE(ShowHyphenationOptions(settings, "English (US)", forms, changed));
+  EXPECT_EQ(ShowHyphenationOptions(settings, "English (US)", forms, changed), hoCancel);
   EXPECT_EQ(forms, (std::vector<AnsiString>{"wat-er"}));
   EXPECT_FALSE(changed);
 }

@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 
 #include "dialogs/CharMap.h"
+#include "dialogs/EditDialogServices.h"
+#include "document/Document.h"
 #include "dialogs/InsertSymbolForm.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
@@ -115,6 +117,19 @@ TEST_F(InsertSymbolFormTest, ChooserHandsBackTheCharacterAndItsFont) {
   EXPECT_EQ(font, "Liberation Serif");
   WhenModal([](QWidget* w) { static_cast<TInsertSymbolForm*>(w)->CloseBtn->click(); });
   EXPECT_EQ(dialogs::ChooseCharacter(font, 'A', nullptr, 1), 0);
+}
+
+TEST_F(InsertSymbolFormTest, ADoubleClickedSymbolFieldOpensTheWindowOnItsCharacter) {
+  // The document window's double click on a SYMBOL field comes here with its code and font.
+  TEditDialogServices services;
+  auto doc = std::make_unique<TDoc>(false);
+  services.ShowInsertSymbolOn(*doc, 0x263A, "DejaVu Sans");
+  TInsertSymbolForm& window = dialogs::InsertSymbolForm();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.FontCmbBx->currentText(), "DejaVu Sans");
+  ASSERT_TRUE(window.CharMap->SelectedChar().has_value());
+  EXPECT_EQ(*window.CharMap->SelectedChar(), U'\u263A');
+  dialogs::FreeInsertSymbolForm();
 }
 
 }  // namespace
