@@ -282,6 +282,22 @@ void RunShiftListLevel(TDoc& doc, TCommandId command) {
   doc.ExecuteOperation(ocStepParAttribute, &params);
 }
 
+// The list definition changed at a level: the whole list's level when the whole list at that
+// level is selected, else a copy applied to the selection.
+void ApplyChangedList(TDoc& doc, TAutoList& list, int level, TOwnedPtr<TAutoList> copy) {
+  if (ListFullySelected(doc, list, level)) {
+    TReplaceListDefinitionParams params;
+    params.DocList = &list;
+    params.NewDefinition = copy.get();
+    doc.ExecuteOperation(ocReplaceListDefinition, &params);
+    return;
+  }
+  TApplyListParams params;
+  params.List = copy.get();
+  AddList(doc, std::move(copy));
+  doc.ExecuteOperation(ocApplyList, &params);
+}
+
 // The bullet symbol command on the level the selection's bullets show: the chosen character in
 // its font replaces the whole list's level when the whole list is selected, else a changed
 // copy of the list is applied.
@@ -299,33 +315,7 @@ void RunChooseBulletSymbol(TDoc& doc, TAutoList& list) {
   edited.CharFormat.Font = font;
   if (!IsBulletNumberFormat(edited.NumberFormat)) edited.NumberFormat = nfBullet;
   edited.Picture = nullptr;
-  if (ListFullySelected(doc, list, level)) {
-    TReplaceListDefinitionParams params;
-    params.DocList = &list;
-    params.NewDefinition = copy.get();
-    doc.ExecuteOperation(ocReplaceListDefinition, &params);
-    return;
-  }
-  TApplyListParams params;
-  params.List = copy.get();
-  AddList(doc, std::move(copy));
-  doc.ExecuteOperation(ocApplyList, &params);
-}
-
-// The list definition changed at a level: the whole list's level when the whole list at that
-// level is selected, else a copy applied to the selection.
-void ApplyChangedList(TDoc& doc, TAutoList& list, int level, TOwnedPtr<TAutoList> copy) {
-  if (ListFullySelected(doc, list, level)) {
-    TReplaceListDefinitionParams params;
-    params.DocList = &list;
-    params.NewDefinition = copy.get();
-    doc.ExecuteOperation(ocReplaceListDefinition, &params);
-    return;
-  }
-  TApplyListParams params;
-  params.List = copy.get();
-  AddList(doc, std::move(copy));
-  doc.ExecuteOperation(ocApplyList, &params);
+  ApplyChangedList(doc, list, level, std::move(copy));
 }
 
 // The bullet picture command: the chosen picture file becomes the level's bullet. A file that
