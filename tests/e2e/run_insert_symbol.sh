@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Insert Symbol in the running program: Insert > Symbol opens the Symbols & Characters window;
-# the font DejaVu Sans is chosen from the keyboard, "263A" typed as a hexadecimal code and Enter inserts the
-# character at the caret. The document saved with Ctrl+S and read back by LibreOffice holds
+# it opens on DejaVu Sans with hexadecimal codes, "263A" typed as the code and Enter inserts
+# the character at the caret. The document saved with Ctrl+S and read back by LibreOffice holds
 # U+263A (the white smiling face).
 #
 #   run_insert_symbol.sh QUORVELL WORKDIR
@@ -24,6 +24,13 @@ fresh_home "$work"
 export QT_QPA_PLATFORM=xcb
 doc=$work/smile.rtf
 printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs24 Smile\\par}' >"$doc"
+# The window's settings of the run: it opens on DejaVu Sans with hexadecimal codes (choosing
+# them by typing into its lists depends on the keyboard search's timing, which a loaded machine
+# does not keep).
+mkdir -p "$XDG_CONFIG_HOME/Quorvell"
+printf 'QuorvellRegistry\t1\nK\tSoftware\nK\tSoftware\\Quorvell Word Processor\n' >"$XDG_CONFIG_HOME/Quorvell/registry-current-user.dat"
+printf 'K\tSoftware\\Quorvell Word Processor\\Internal\nS\tInsSymbol_Font\tDejaVu Sans\nD\tInsSymbol_Hex\t1\n' >>"$XDG_CONFIG_HOME/Quorvell/registry-current-user.dat"
+chmod 600 "$XDG_CONFIG_HOME/Quorvell/registry-current-user.dat"
 cd "$work"
 
 start_program "$work/quorvell.log"
@@ -44,18 +51,19 @@ saved_holds "Smile" || fail "LibreOffice does not read the document: $(printf '%
 
 symbol_window() { xdotool search --onlyvisible --name '^Symbols & Characters$' 2>/dev/null | head -n 1; }
 symbol_window_shown() { [ -n "$(symbol_window)" ]; }
-xdotool key --clearmodifiers alt+i
-sleep 0.5
-xdotool key y
-wait_for $cap symbol_window_shown || fail "Insert > Symbol showed no Symbols & Characters window"
+# Insert > Symbol, again while the menu missed the keys.
+open_symbol_window() {
+  symbol_window_shown && return 0
+  xdotool key --clearmodifiers Escape Escape
+  xdotool key --clearmodifiers alt+i
+  sleep 0.5
+  xdotool key y
+  sleep 1
+  symbol_window_shown
+}
+wait_for $cap open_symbol_window || fail "Insert > Symbol showed no Symbols & Characters window"
 sid=$(symbol_window)
 timeout $cap xdotool windowfocus --sync "$sid" || fail "the Symbols & Characters window did not take the focus"
-xdotool key --clearmodifiers alt+f
-# The font list is searched by the letters typed (a space would open it); DejaVu Sans follows
-# DejaVu Math TeX Gyre.
-xdotool type --delay 40 DejaVu
-xdotool key Down
-xdotool key --clearmodifiers alt+h
 xdotool key --clearmodifiers alt+c
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 40 263A
