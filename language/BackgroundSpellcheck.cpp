@@ -15,7 +15,6 @@ namespace {
 
 inline constexpr std::uint16_t soDoubledWords = 0x40;
 inline constexpr std::uint16_t soAsYouType = 0x80;
-inline constexpr std::uint16_t soUnderline = 0x100;
 inline constexpr std::int32_t NoLanguage = 0x400;
 
 bool Before(std::int32_t par, std::int32_t offset, const TDocPosition& end) {
