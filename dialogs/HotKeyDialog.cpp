@@ -23,19 +23,55 @@ const char* const ReassignQuestion =
 // The names of the parametrised commands by their key list.
 const char* const ParamCommandNames[ComplexKeyListCount] = {"Font", "Font Size", "Font Color", "Highlight"};
 
-// Without Alt: Esc, Page Up, Page Down, End, Home and the arrows.
-bool IsReservedKey(THotKeyCode key) {
+bool AskReassign(const char* question, const AnsiString& keyText, const AnsiString& owner, const AnsiString& newOwner) {
+  return ShowMessageBox(FormatMessageText(question, {keyText, owner, newOwner}), mkConfirmation, mbsYesNo) == mrYes;
+}
+
+}  // namespace
+
+bool IsReservedHotKey(THotKeyCode key) {
   if ((key & 2) != 0) return false;
   const int vk = static_cast<int>((key >> 8) & 0xFF);
   return vk == platform::VK_ESCAPE || (vk >= platform::VK_PRIOR && vk <= platform::VK_DOWN);
 }
 
-bool AskReassign(const AnsiString& keyText, const AnsiString& owner, const AnsiString& title) {
-  return ShowMessageBox(FormatMessageText(ReassignQuestion, {keyText, owner, title}), mkConfirmation, mbsYesNo) ==
-         mrYes;
+bool FreeHotKeyFromOwner(THotKeyCode key, const char* reassignQuestion, const AnsiString& newOwner) {
+  const AnsiString keyText = THotKeyManager::KeyToText(key);
+  const auto ask = [&](const AnsiString& owner) { return AskReassign(reassignQuestion, keyText, owner, newOwner); };
+  THotKeyManager& keys = HotKeyManager();
+  if (const TCommandId command = keys.FindCommand(key); command > 0) {
+    if (!ask(CommandManager().GetHint(command, false, true, false))) return false;
+    keys.RemoveKey(command, key);
+    HotKeyHostSlot.Get().HotKeysChanged();
+    return true;
+  }
+  int paramList = 0;
+  TVarCommandParam param;
+  if (const std::int32_t line = keys.FindComplexCommand(key, paramList, param); line >= 0) {
+    if (!ask(ParamCommandNames[paramList])) return false;
+    auto& lines = keys.ComplexCmdHotKeys[paramList];
+    lines.erase(lines.begin() + line);
+    return true;
+  }
+  // The palette is made on first need, while the program has it (its services registered).
+  if (FormatPaletteServicesSlot.IsRegistered()) {
+    TFormatPalette& palette = FormatPalette();
+    if (const std::int32_t item = palette.ItemOfHotKey(key); item > 0) {
+      if (!ask(FormatPatternText("Format Palette item (%s)", {palette.Item(item).Name}))) return false;
+      palette.Item(item).HotKey = 0;
+      palette.SetModified();
+      return true;
+    }
+  }
+  std::int32_t charCode = 0;
+  AnsiString fontName;
+  if (const std::int32_t line = keys.FindSymbolByKey(key, charCode, fontName); line >= 0) {
+    if (!ask(FormatPatternText("'%s' symbol #%d", {fontName, std::to_string(charCode)}))) return false;
+    keys.SymbolHotKeys.erase(keys.SymbolHotKeys.begin() + line);
+    return true;
+  }
+  return true;
 }
-
-}  // namespace
 
 TChooseHotKeyFrm::TChooseHotKeyFrm(QWidget* parent, bool allowTwoStroke) : TStdDlgForm(parent, 195, 267) {
   setWindowTitle(QStringLiteral("Choose Hot Key"));
@@ -110,45 +146,11 @@ void THotKeyForm::DlgButtonsClick(QObject* sender) {
 }
 
 bool THotKeyForm::CheckNewKey(THotKeyCode key) {
-  const AnsiString keyText = THotKeyManager::KeyToText(key);
-  if (IsReservedKey(key)) {
-    ShowMessageBox(FormatMessageText(ReservedKeyMessage, {keyText}), mkInformation, mbsOK);
+  if (IsReservedHotKey(key)) {
+    ShowMessageBox(FormatMessageText(ReservedKeyMessage, {THotKeyManager::KeyToText(key)}), mkInformation, mbsOK);
     return false;
   }
-  THotKeyManager& keys = HotKeyManager();
-  if (const TCommandId command = keys.FindCommand(key); command > 0) {
-    if (!AskReassign(keyText, CommandManager().GetHint(command, false, true, false), title_)) return false;
-    keys.RemoveKey(command, key);
-    HotKeyHostSlot.Get().HotKeysChanged();
-    return true;
-  }
-  int paramList = 0;
-  TVarCommandParam param;
-  if (const std::int32_t line = keys.FindComplexCommand(key, paramList, param); line >= 0) {
-    if (!AskReassign(keyText, ParamCommandNames[paramList], title_)) return false;
-    auto& lines = keys.ComplexCmdHotKeys[paramList];
-    lines.erase(lines.begin() + line);
-    return true;
-  }
-  if (FormatPaletteServicesSlot.IsRegistered()) {
-    TFormatPalette& palette = FormatPalette();
-    if (const std::int32_t item = palette.ItemOfHotKey(key); item > 0) {
-      const AnsiString owner = FormatPatternText("Format Palette item (%s)", {palette.Item(item).Name});
-      if (!AskReassign(keyText, owner, title_)) return false;
-      palette.Item(item).HotKey = 0;
-      palette.SetModified();
-      return true;
-    }
-  }
-  std::int32_t charCode = 0;
-  AnsiString fontName;
-  if (const std::int32_t line = keys.FindSymbolByKey(key, charCode, fontName); line >= 0) {
-    const AnsiString owner = FormatPatternText("'%s' symbol #%d", {fontName, std::to_string(charCode)});
-    if (!AskReassign(keyText, owner, title_)) return false;
-    keys.SymbolHotKeys.erase(keys.SymbolHotKeys.begin() + line);
-    return true;
-  }
-  return true;
+  return FreeHotKeyFromOwner(key, ReassignQuestion, title_);
 }
 
 bool ShowHotKeyDialog(QWidget* parent, THotKeyCode& key, const AnsiString& title, bool supportsComplex) {

@@ -22,6 +22,14 @@ class TChooseHotKeyFrm : public TStdDlgForm {
   THotKeyCode SelectedKey() const;
 };
 
+// Without Alt: Esc, Page Up, Page Down, End, Home and the arrows, which no caller may take.
+bool IsReservedHotKey(THotKeyCode key);
+
+// Frees key from the command, parametrised command, Format Palette item or symbol that has it,
+// once the user agrees to reassignQuestion (formatted with the key, its owner and newOwner).
+// False when the user declines; true when the key is free then.
+bool FreeHotKeyFromOwner(THotKeyCode key, const char* reassignQuestion, const AnsiString& newOwner);
+
 // The keys nothing uses in a list; on OK key is the chosen one.
 bool ChooseHotKey(QWidget* parent, THotKeyCode& key, bool allowTwoStroke);
 

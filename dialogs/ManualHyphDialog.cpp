@@ -90,18 +90,7 @@ void THyphenationBox::paintEvent(QPaintEvent*) {
   p.fillRect(0, 0, std::max(leadEdge, 0), h, QColor(0xC0, 0xC0, 0xC0));
   p.fillRect(tailEdge, 0, std::max(w - tailEdge, 0), h, QColor(0xC0, 0xC0, 0xC0));
   // A sunken double frame.
-  p.setPen(QColor(0x80, 0x80, 0x80));
-  p.drawLine(0, 0, w - 1, 0);
-  p.drawLine(0, 0, 0, h - 1);
-  p.setPen(Qt::white);
-  p.drawLine(0, h - 1, w - 1, h - 1);
-  p.drawLine(w - 1, 0, w - 1, h - 1);
-  p.setPen(QColor(0x40, 0x40, 0x40));
-  p.drawLine(1, 1, w - 2, 1);
-  p.drawLine(1, 1, 1, h - 2);
-  p.setPen(QColor(0xC0, 0xC0, 0xC0));
-  p.drawLine(1, h - 2, w - 2, h - 2);
-  p.drawLine(w - 2, 1, w - 2, h - 2);
+  DrawSunkenFrame(p, w, h);
   // The suggested breaks.
   p.setPen(Qt::red);
   for (int s : Suggestions)

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "dialogs/FormatPalette.h"
+#include "dialogs/HotKeyDialog.h"
 #include "document/Document.h"
 #include "document/Lists.h"
 #include "document/Section.h"
@@ -31,14 +32,6 @@ const char* const StyleKeyMessage =
 const char* const ReassignQuestion =
     "The \"%s\" hot key is already assigned to the \"%s\" command.\rWould you like to reassign this hot key to "
     "style \"%s\"?";
-
-// The names of the parametrised commands by their key list.
-const char* const ParamCommandNames[ComplexKeyListCount] = {"Font", "Font Size", "Font Color", "Highlight"};
-
-bool AskReassign(const AnsiString& keyText, const AnsiString& owner, const AnsiString& style) {
-  return ShowMessageBox(FormatMessageText(ReassignQuestion, {keyText, owner, style}), mkConfirmation, mbsYesNo) ==
-         mrYes;
-}
 
 }  // namespace
 
@@ -76,11 +69,7 @@ QString StyleDescription(const TStyle& style) {
   return AnsiToQ(text);
 }
 
-bool IsReservedStyleHotKey(THotKeyCode key) {
-  if ((key & 2) != 0) return false;  // with Alt
-  const int vk = static_cast<int>((key >> 8) & 0xFF);
-  return vk == platform::VK_ESCAPE || (vk >= platform::VK_PRIOR && vk <= platform::VK_DOWN);
-}
+bool IsReservedStyleHotKey(THotKeyCode key) { return IsReservedHotKey(key); }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -294,42 +283,7 @@ bool TEditStyleForm::CheckHotKey(THotKeyCode key) {
       return false;
     }
   }
-  THotKeyManager& keys = HotKeyManager();
-  if (const TCommandId command = keys.FindCommand(key); command > 0) {
-    const AnsiString commandName = CommandManager().GetHint(command, false, true, false);
-    if (!AskReassign(keyText, commandName, style_.DisplayName)) return false;
-    keys.RemoveKey(command, key);
-    HotKeyHostSlot.Get().HotKeysChanged();
-    return true;
-  }
-  int paramList = 0;
-  TVarCommandParam param;
-  if (const std::int32_t line = keys.FindComplexCommand(key, paramList, param); line >= 0) {
-    if (!AskReassign(keyText, ParamCommandNames[paramList], style_.DisplayName)) return false;
-    auto& lines = keys.ComplexCmdHotKeys[paramList];
-    lines.erase(lines.begin() + line);
-    return true;
-  }
-  // The palette is made on first need, while the program has it (its services registered).
-  if (FormatPaletteServicesSlot.IsRegistered()) {
-    TFormatPalette& palette = FormatPalette();
-    if (const std::int32_t item = palette.ItemOfHotKey(key); item > 0) {
-      const AnsiString owner = FormatPatternText("Format Palette item (%s)", {palette.Item(item).Name});
-      if (!AskReassign(keyText, owner, style_.DisplayName)) return false;
-      palette.Item(item).HotKey = 0;
-      palette.SetModified();
-      return true;
-    }
-  }
-  std::int32_t charCode = 0;
-  AnsiString fontName;
-  if (const std::int32_t line = keys.FindSymbolByKey(key, charCode, fontName); line >= 0) {
-    const AnsiString owner = FormatPatternText("'%s' symbol #%d", {fontName, std::to_string(charCode)});
-    if (!AskReassign(keyText, owner, style_.DisplayName)) return false;
-    keys.SymbolHotKeys.erase(keys.SymbolHotKeys.begin() + line);
-    return true;
-  }
-  return true;
+  return FreeHotKeyFromOwner(key, ReassignQuestion, style_.DisplayName);
 }
 
 bool ExecuteStyleEditor(TStyle& style, std::int32_t index, int mode) {

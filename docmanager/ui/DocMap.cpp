@@ -30,6 +30,7 @@
 #include "document/TableOfContents.h"
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
+#include "foundation/ui/Forms.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Clipboard.h"
 #include "platform/Sound.h"
@@ -313,18 +314,7 @@ void TDocMap::paintEvent(QPaintEvent*) {
   painter.setClipping(false);
   if (vNeeded_ && hNeeded_) painter.fillRect(w - vWidth - 2, h - hHeight - 2, vWidth, hHeight, pal.color(QPalette::Button));
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(Qt::gray);
-  painter.drawLine(0, 0, w - 1, 0);
-  painter.drawLine(0, 0, 0, h - 1);
-  painter.setPen(Qt::white);
-  painter.drawLine(0, h - 1, w - 1, h - 1);
-  painter.drawLine(w - 1, 0, w - 1, h - 1);
-  painter.setPen(QColor(64, 64, 64));
-  painter.drawLine(1, 1, w - 2, 1);
-  painter.drawLine(1, 1, 1, h - 2);
-  painter.setPen(QColor(192, 192, 192));
-  painter.drawLine(1, h - 2, w - 2, h - 2);
-  painter.drawLine(w - 2, 1, w - 2, h - 2);
+  DrawSunkenFrame(painter, w, h);
 }
 
 int TDocMap::LineAt(int y) const {

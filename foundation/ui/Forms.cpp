@@ -255,3 +255,19 @@ int ExecFileDialog(QFileDialog& dialog, TFileDialogKind kind) {
   mode = dialog.viewMode() == QFileDialog::Detail ? vmDetails : vmList;
   return result;
 }
+
+void DrawSunkenFrame(QPainter& painter, int width, int height) {
+  const int w = width, h = height;
+  painter.setPen(QColor(0x80, 0x80, 0x80));
+  painter.drawLine(0, 0, w - 1, 0);
+  painter.drawLine(0, 0, 0, h - 1);
+  painter.setPen(Qt::white);
+  painter.drawLine(0, h - 1, w - 1, h - 1);
+  painter.drawLine(w - 1, 0, w - 1, h - 1);
+  painter.setPen(QColor(0x40, 0x40, 0x40));
+  painter.drawLine(1, 1, w - 2, 1);
+  painter.drawLine(1, 1, 1, h - 2);
+  painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+  painter.drawLine(1, h - 2, w - 2, h - 2);
+  painter.drawLine(w - 2, 1, w - 2, h - 2);
+}

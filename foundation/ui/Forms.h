@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPainter>
 #include <QListWidget>
 
 #include <functional>
@@ -149,3 +150,7 @@ enum class TFileDialogKind { Plain, WithPreview, Picture };
 // mode remembered for its kind; the mode it closes with is remembered.
 int ExecFileDialog(QFileDialog& dialog, TFileDialogKind kind);
 std::int32_t& RememberedViewMode(TFileDialogKind kind);
+
+// The sunken double frame of a control's client area: grey and dark grey above and left, white
+// and light grey below and right.
+void DrawSunkenFrame(QPainter& painter, int width, int height);
