@@ -610,3 +610,59 @@ void ChangeFieldTypes(TDoc& doc, const std::vector<TField*>& fields, std::uint8_
     UpdateFields(doc, nullptr, &range, types);
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Header and footer texts through undo and redo: a header shows the results of the page it was
+// laid out for, so the texts it showed when an edit was made come back with that edit.
+
+namespace {
+
+// The updatable fields inside a header or footer container, in the document's field order.
+std::vector<TField*> HeaderFooterFields(TDoc& doc, TField* container, TDocRange& range) {
+  std::vector<TField*> fields;
+  if (container == nullptr) return fields;
+  doc.UpdateFieldPositions();
+  const bool present =
+      std::any_of(doc.Fields.begin(), doc.Fields.end(), [&](const auto& f) { return f.get() == container; });
+  if (!present) return fields;
+  doc.GetFieldRange(*container, range);
+  std::int32_t first = -1;
+  std::int32_t last = -1;
+  doc.FindFieldSpan(range, first, last);
+  for (std::int32_t i = first; first >= 0 && i <= last; ++i) {
+    TField* f = doc.Fields[static_cast<std::size_t>(i)].get();
+    if (f == container || f->Kind != fkField || !UpdatableFieldTypes.Contains(f->FieldType)) continue;
+    if (PositionBefore(f->Start, range.Start) || PositionBefore(range.End, f->End)) continue;
+    fields.push_back(f);
+  }
+  return fields;
+}
+
+}  // namespace
+
+void TFieldOperationServices::CollectFieldTexts(TDoc& doc, TField* container, TWideStringList& texts) {
+  TDocRange range;
+  for (TField* f : HeaderFooterFields(doc, container, range))
+    texts.AddObject(CurrentResult(doc, TDocRange{f->Start, f->End}), f);
+}
+
+void TFieldOperationServices::RestoreFieldTexts(TDoc& doc, TField* container, const TWideStringList& texts) {
+  TDocRange range;
+  const std::vector<TField*> fields = HeaderFooterFields(doc, container, range);
+  if (fields.empty()) return;
+  // Only fields still in the container take their texts back; a list from a damaged history
+  // never reaches a field that is gone.
+  for (std::int32_t i = texts.Count() - 1; i >= 0; --i) {
+    auto* f = static_cast<TField*>(texts.GetObject(i));
+    if (std::find(fields.begin(), fields.end(), f) != fields.end()) f->Result = texts.GetString(i);
+  }
+  TFieldTypeMask types;
+  for (int t = 0; t < 96; ++t)
+    if (UpdatableFieldTypes.Contains(t)) types.set(static_cast<std::size_t>(t));
+  TFlagScope keep(doc, dsKeepStoredResults, true);
+  doc.BeginOperation(nullptr);
+  doc.PushPostActions();
+  UpdateFields(doc, nullptr, &range, types);
+  doc.PopPostActions();
+  doc.EndOperation();
+}

@@ -110,6 +110,10 @@ class TFieldOperationServices : public IOperationServices {
   void UpdateListNumbersFrom(TDoc& doc, std::int32_t firstPar) override;
   // The bookmarks of the table of contents opcode 38 removes (TableOfContents.cpp).
   std::vector<AnsiString> CollectTableOfContentsBookmarks(TDoc& doc) override;
+  // The texts the updatable fields of a header or footer show, and putting them back when an
+  // edit of it is undone or redone (FieldResults.cpp).
+  void CollectFieldTexts(TDoc& doc, TField* container, TWideStringList& texts) override;
+  void RestoreFieldTexts(TDoc& doc, TField* container, const TWideStringList& texts) override;
 };
 TFieldOperationServices& FieldOperationServices();
 

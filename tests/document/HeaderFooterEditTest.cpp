@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/DocView.h"
+#include "document/FieldResults.h"
 #include "document/Fields.h"
 #include "document/HeaderFooterEdit.h"
 #include "document/Operation.h"
@@ -231,6 +232,54 @@ TEST_F(HeaderFooters, PageNumbersInsideFootersAreUndoneTogether) {
   shell.Answer = false;  // cancelled: nothing
   InsertPageNumbers(*doc);
   EXPECT_FALSE(doc->CanUndo());
+}
+
+// A footer shows the number of the page it was laid out for: undo and redo of an edit in it
+// put back the texts its fields showed when the edit was made, not what another page left.
+TEST_F(HeaderFooters, UndoPutsBackTheTextsOfFooterFields) {
+  shell.Settings.Position = 1;
+  InsertPageNumbers(*doc);
+  ASSERT_NE(doc->EditedHeaderFooter, nullptr);
+  TDocRange footer;
+  doc->GetFieldRange(*doc->EditedHeaderFooter, footer);
+  TField* page = nullptr;
+  for (const auto& f : doc->UpdateFieldPositions().Fields)
+    if (f->Kind == fkField && f->FieldType == ftPage && !PositionBefore(f->Start, footer.Start) &&
+        !PositionBefore(footer.End, f->End))
+      page = f.get();
+  ASSERT_NE(page, nullptr);
+  auto shown = [&] {
+    WideString text;
+    doc->UpdateFieldPositions();
+    doc->GetParagraphRangeWideText(TDocRange{page->Start, page->End}, false, text);
+    return text;
+  };
+  const WideString before = shown();
+  Caret(*doc, footer.Start.Par, 0);
+  Type(*doc, "x");
+  // Laid out for another page: the field shows another number, an unrecorded change.
+  auto showOtherPage = [&] {
+    page->Result = u"9";
+    TFieldTypeMask types;
+    types.set(ftPage);
+    TFlagScope keep(*doc, dsKeepStoredResults, true);
+    doc->UpdateFieldPositions().GetFieldRange(*doc->EditedHeaderFooter, footer);
+    doc->BeginOperation(nullptr);
+    UpdateFields(*doc, nullptr, &footer, types);
+    doc->EndOperation();
+    ASSERT_EQ(shown(), u"9");
+  };
+  showOtherPage();
+  doc->Undo(true);
+  EXPECT_EQ(shown(), before);
+  EXPECT_FALSE(doc->Flag(dsKeepStoredResults));
+  showOtherPage();
+  doc->Redo();
+  EXPECT_EQ(shown(), before);
+  WideString typed;
+  doc->GetParagraphRangeWideText(TDocRange{TDocPosition{footer.Start.Par, 0, 0, 0}, TDocPosition{footer.Start.Par, 1, 0, 0}},
+                                 false, typed);
+  EXPECT_EQ(typed, u"x");
 }
 
 // Damaged settings: a zero-size page, duplicated and missing containers, many sections.
