@@ -1,6 +1,8 @@
 #include "dialogs/GoToDialog.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -268,6 +270,20 @@ TDoc* TGoToForm::Doc() const {
     return nullptr;
   }
   return doc_;
+}
+
+void TGoToForm::KeepDocCaretShown(bool keep) {
+  if (TDoc* doc = Doc()) DocWindowServices().KeepCaretShown(*doc, keep);
+}
+
+void TGoToForm::changeEvent(QEvent* e) {
+  TFormEx::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange) KeepDocCaretShown(isActiveWindow());
+}
+
+void TGoToForm::hideEvent(QHideEvent* e) {
+  TFormEx::hideEvent(e);
+  KeepDocCaretShown(false);
 }
 
 TGoToKind TGoToForm::Kind() const {

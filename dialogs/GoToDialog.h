@@ -79,7 +79,14 @@ class TGoToForm : public TFormEx {
   std::int32_t Current() const { return current_; }
   std::int32_t Maximum() const { return maximum_; }
 
+ protected:
+  // While the window is active the document keeps its caret drawn, so the place it moves to
+  // is seen.
+  void changeEvent(QEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
  private:
+  void KeepDocCaretShown(bool keep);
   void MoveCaret(const TDocPosition& at);
   void SortChosen(bool byLocation);
   TDoc* doc_ = nullptr;

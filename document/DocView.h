@@ -98,6 +98,9 @@ class IDocWindowServices {
   virtual void RefreshLayout(TDoc& /*doc*/) {}
   virtual void HideSystemCaret(TDoc& /*doc*/) {}
   virtual void RecreateCaret(TDoc& /*doc*/) {}
+  // Keeps the caret drawn while another window of the program has the focus (a modeless
+  // window that moves it, such as Go To), or lets it go with the focus again.
+  virtual void KeepCaretShown(TDoc& /*doc*/, bool /*keep*/) {}
 
   // Pages: recomputes the page metrics and discards the pages (flag 21 on).
   virtual void ResetPages(TDoc& /*doc*/) {}

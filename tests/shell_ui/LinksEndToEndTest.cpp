@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dialogs/EditDialogServices.h"
+#include "dialogs/GoToDialog.h"
 #include "dialogs/HyperlinkDialog.h"
 #include "docfiles/DocSave.h"
 #include "document/Dispatcher.h"
@@ -105,6 +106,31 @@ TEST_F(LinksEndToEndTest, InsertHyperlinkLinksToABookmarkCtrlClickFollowsAndBack
   EXPECT_NE(odt.find("#target"), std::string::npos);
   EXPECT_NE(odt.find("text:bookmark"), std::string::npos);
   EXPECT_NE(odt.find("text:name=\"target\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The Go To window keeps the document's caret drawn while it is the active window, so the place
+// it moves to is seen; hidden, it lets the caret go with the focus again.
+TEST_F(LinksEndToEndTest, GoToKeepsTheDocumentCaretDrawnWhileActive) {
+  ASSERT_NE(form, nullptr);
+  TypeParagraphs({"one", "two", "three"});
+  ShowGoToForm(*doc);
+  TGoToForm* goTo = GoToForm();
+  ASSERT_NE(goTo, nullptr);
+  ASSERT_TRUE(shelluitest::RunLoopUntil([&] { return goTo->isActiveWindow(); }));
+  EXPECT_TRUE(form->CaretKeptShown());
+  EXPECT_TRUE(form->Caret().IsVisible());
+  goTo->SelectKind(gkParagraph);
+  goTo->NumUpDnEdt->setText("2");
+  QTest::mouseClick(goTo->GoToBtn, Qt::LeftButton);
+  EXPECT_EQ(doc->Caret.Par, 1);
+  EXPECT_TRUE(form->Caret().IsVisible());
+  goTo->hide();
+  EXPECT_FALSE(form->CaretKeptShown());
+  FreeGoToForm();
 }
 
 }  // namespace

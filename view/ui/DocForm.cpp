@@ -639,7 +639,7 @@ void TDocForm::EndPageHint() {
 // Caret
 
 bool TDocForm::CaretMayShow() const {
-  return Doc != nullptr && hasFocus() && !Doc->HasSelection() && !Doc->Flag(dsRendering) &&
+  return Doc != nullptr && (hasFocus() || caretKept_) && !Doc->HasSelection() && !Doc->Flag(dsRendering) &&
          (State & CaretHidingTrackingModes) == 0;
 }
 
@@ -686,7 +686,7 @@ void TDocForm::UpdateCaretPosition() {
 void TDocForm::RecreateCaret() {
   // A document whose painting is held keeps its caret until it is painted again.
   if (!CanHandleInput() || Doc->Flag(dsPaintingHeld)) return;
-  const bool focused = hasFocus();
+  const bool focused = hasFocus() || caretKept_;
   if (focused) {
     HideSystemCaret();
     caret_->Destroy();
@@ -778,10 +778,24 @@ void TDocForm::focusInEvent(QFocusEvent* e) {
   ShellServices().RequestUIUpdate();
 }
 
+void TDocForm::KeepCaretShown(bool keep) {
+  if (caretKept_ == keep) return;
+  caretKept_ = keep;
+  if (hasFocus()) return;
+  if (keep) {
+    RecreateCaret();
+  } else {
+    HideSystemCaret();
+    caret_->Destroy();
+  }
+}
+
 void TDocForm::focusOutEvent(QFocusEvent* e) {
   QWidget::focusOutEvent(e);
-  HideSystemCaret();
-  caret_->Destroy();
+  if (!caretKept_) {
+    HideSystemCaret();
+    caret_->Destroy();
+  }
   if (!(State & dwsOwnDragLoop))
     State &= ~(dwsSelectionDragMayStart | dwsDragCopies | dwsForeignDragOver | dwsMouseSelecting | dwsResizingObject |
                dwsWheelScrolling | dwsLinkPressPending);

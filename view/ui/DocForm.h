@@ -135,6 +135,9 @@ class TDocForm : public TCommandForm, public TDocWindowLink, private platform::I
   void ShowSystemCaret();
   void HideSystemCaret();
   void RecreateCaret();
+  // The caret stays drawn without the focus while kept (see IDocWindowServices).
+  void KeepCaretShown(bool keep);
+  bool CaretKeptShown() const { return caretKept_; }
   void UpdateCaretShape();
   void UpdateCaretPosition();
   void ScrollCaretIntoView(int mode);
@@ -354,6 +357,7 @@ class TDocForm : public TCommandForm, public TDocWindowLink, private platform::I
   TDocRange clipRange_;          // the asterisks and abbreviation the clip replaces
   QLabel* pageHint_ = nullptr;
   std::unique_ptr<platform::TQtCaret> caret_;
+  bool caretKept_ = false;
   QTimer autoScroll_;
   QTimer heldPaint_;  // a paint skipped while painting was held is made up for after it
   TPoint autoScrollPoint_;

@@ -248,6 +248,10 @@ void TDocWindows::RecreateCaret(TDoc& doc) {
   if (TDocForm* f = DocFormOf(doc)) f->RecreateCaret();
 }
 
+void TDocWindows::KeepCaretShown(TDoc& doc, bool keep) {
+  if (TDocForm* f = DocFormOf(doc)) f->KeepCaretShown(keep);
+}
+
 void TDocWindows::ArrangePages(TDoc& doc) {
   if (TDocForm* f = DocFormOf(doc)) {
     f->ArrangePages();

@@ -59,6 +59,7 @@ class TDocWindows : public IDocWindowServices, public ICaretServices {
   void RefreshLayout(TDoc& doc) override;
   void HideSystemCaret(TDoc& doc) override;
   void RecreateCaret(TDoc& doc) override;
+  void KeepCaretShown(TDoc& doc, bool keep) override;
   void ArrangePages(TDoc& doc) override;
   std::int32_t GetBestVisiblePage(TDoc& doc) override;
   TRect GetPageRect(TDoc& doc, std::int32_t page) override;
