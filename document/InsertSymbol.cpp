@@ -8,10 +8,13 @@
 #include "document/Document.h"
 #include "document/FieldInstr.h"
 #include "document/Fields.h"
+#include "document/Fragment.h"
 #include "document/OperationBodies.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/KeyboardLayouts.h"
+#include "foundation/Options.h"
+#include "foundation/StrUtils.h"
 #include "foundation/Unicode.h"
 #include "platform/CodePage.h"
 
@@ -42,10 +45,7 @@ bool ByteInCodePage(char16_t c, int codePage, std::uint8_t& byte) {
   return true;
 }
 
-}  // namespace
-
-void InsertSymbol(TDoc& doc, std::int32_t code, const AnsiString& fontName, std::uint8_t codeKind) {
-  if (code <= 0 || code > 0xFFFF) return;
+void InsertSymbolOnce(TDoc& doc, std::int32_t code, const AnsiString& fontName, std::uint8_t codeKind) {
   doc.UpdateTypingFormat(doc.HasSelection() ? doc.Selection.First().Start : doc.Caret, true);
   const TCharFormat typing = doc.TypingFormat;
   int codePage = 0;
@@ -89,6 +89,32 @@ void InsertSymbol(TDoc& doc, std::int32_t code, const AnsiString& fontName, std:
   AppendFormat(stream, typing);
   if (field >= 0) AppendTag(stream, tcExtentEnd, field);
   doc.ReplaceSelectionWithStream(stream, 0, 0);
+}
+
+}  // namespace
+
+void InsertSymbol(TDoc& doc, std::int32_t code, const AnsiString& fontName, std::uint8_t codeKind) {
+  if (code <= 0 || code > 0xFFFF) return;
+  const TOptions* options = Options();
+  const bool replaceSel = options == nullptr || options->Edit.ReplaceSel;
+  if (doc.Selection.Count() <= 1 || !replaceSel) {
+    InsertSymbolOnce(doc, code, fontName, codeKind);
+    return;
+  }
+  // Into every range of the selection, the last first, so the ranges before keep their places.
+  TCompoundFragment ranges;
+  ranges.Assign(doc.Selection);
+  IOperationServices& services = OperationServices();
+  const bool progress = !services.MainWindowShowsProgress();
+  if (progress) services.BeginProgress(FormatMessageText("Performing %s ...", {"insert symbol"}), ranges.Count());
+  for (std::int32_t i = ranges.Count() - 1; i >= 0; --i) {
+    const TDocRange r = *ranges.GetRange(i);
+    doc.Selection.SetSingleRange(r.Start.Par, r.Start.Offset, r.End.Par, r.End.Offset);
+    doc.Caret = r.End;
+    InsertSymbolOnce(doc, code, fontName, codeKind);
+    if (progress) services.StepProgress();
+  }
+  if (progress) services.EndProgress();
 }
 
 void RegisterInsertSymbolBody(bool on) {

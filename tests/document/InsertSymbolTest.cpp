@@ -5,6 +5,7 @@
 #include "document/Dispatcher.h"
 #include "document/FieldInstr.h"
 #include "document/Fields.h"
+#include "document/Fragment.h"
 #include "document/InsertSymbol.h"
 #include "document/Paragraph.h"
 #include "foundation/Fonts.h"
@@ -86,6 +87,23 @@ TEST_F(InsertSymbolTest, ReplacesTheSelection) {
   doc->SetSelection(0, 1, 0, 3, 2);
   Run(*doc, 0xA9, "Liberation Sans", 2);
   EXPECT_EQ(doc->Par(0)->WideText().substr(0, 3), u"a\u00A9d");
+}
+
+// Every range of a multiple selection gets the symbol, and one Undo takes them all back.
+TEST_F(InsertSymbolTest, GoesIntoEveryRangeOfAMultipleSelection) {
+  auto doc = NewDoc({"ab cd", "ef"});
+  TCompoundFragment ranges;
+  ranges.SetSingleRange(0, 0, 0, 1);
+  ranges.InsertRange(1, TDocRange{TDocPosition{0, 3, 0, 0}, TDocPosition{0, 4, 0, 0}});
+  ranges.InsertRange(2, TDocRange{TDocPosition{1, 1, 0, 0}, TDocPosition{1, 2, 0, 0}});
+  doc->Selection.Assign(ranges);
+  Run(*doc, 0xA9, "Liberation Sans", 2);
+  EXPECT_EQ(doc->Par(0)->WideText().substr(0, 5), u"\u00A9b \u00A9d");
+  EXPECT_EQ(doc->Par(1)->WideText().substr(0, 2), u"e\u00A9");
+  EXPECT_EQ(FaceAt(*doc, 4), "Liberation Sans");  // the character before offset 4
+  doc->Undo(true);
+  EXPECT_EQ(doc->Par(0)->WideText().substr(0, 5), u"ab cd");
+  EXPECT_EQ(doc->Par(1)->WideText().substr(0, 2), u"ef");
 }
 
 }  // namespace
