@@ -11,6 +11,7 @@
 #include "document/Pictures.h"
 #include "foundation/Fonts.h"
 #include "foundation/StrUtils.h"
+#include "platform/qt/QtCanvas.h"
 
 namespace {
 
@@ -167,10 +168,14 @@ QImage DrawListPreview(const TAutoList* list, TPreviewSubject subject, std::int3
       QRect target(x0 + Margin, y + above + rowText - (rowText - label.Height) / 2 - label.Height, label.Width,
                    label.Height);
       if (centred) target.moveCenter(image.rect().center());
-      // The picture's place in the miniature, in the label's colour.
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(LabelColor(level));
-      painter.drawEllipse(target);
+      // The picture itself, drawn on a canvas of its size and put into the miniature.
+      platform::TQtCanvas canvas(std::max(1, target.width()), std::max(1, target.height()));
+      TObjectDrawRecord record;
+      record.Canvas = &canvas;
+      record.Object = level.Picture;
+      record.Rect = TRect{0, 0, canvas.Width(), canvas.Height()};
+      level.Picture->Draw(record);
+      painter.drawImage(target, canvas.Image());
     } else {
       painter.setFont(label.Font);
       painter.setPen(LabelColor(level));

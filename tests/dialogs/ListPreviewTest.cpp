@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "document/ListOperations.h"
+#include "document/Pictures.h"
+#include "foundation/PNG.h"
+#include "platform/Bitmap.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/QtTestApp.h"
 
@@ -69,6 +72,22 @@ TEST_F(ListPreviewTest, BadLevelTextsDrawWithoutHarm) {
   list->Levels[3].Follow = 2;
   const QImage image = DrawListPreview(list.get(), TPreviewSubject::List, 8, doc, nullptr, lpDefaultMarker, 9, QSize(40, 40));
   EXPECT_FALSE(image.isNull());
+}
+
+// A picture bullet shows its own pixels in the miniature, not a mark in the label's colour.
+TEST_F(ListPreviewTest, PictureBulletsShowTheirPicture) {
+  TBitmap green(8, 8, 24);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) green.SetPixelColor(x, y, 0x00FF00);
+  std::unique_ptr<TDocPicture> picture = NewPngPicture(&doc, TPNGImage(green).SaveToMemory());
+  TOwnedPtr<TAutoList> list = NewAutoList();
+  list->Levels[0].Picture = picture.get();
+  list->Levels[0].Text = WideString(1, u'\x2022');
+  const QImage image = DrawListPreview(list.get(), TPreviewSubject::List, 0, doc, nullptr, 0, 0, QSize(120, 80));
+  int greens = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) greens += image.pixel(x, y) == qRgb(0, 0xFF, 0) ? 1 : 0;
+  EXPECT_GT(greens, 4);
 }
 
 }  // namespace
