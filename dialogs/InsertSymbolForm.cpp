@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "dialogs/CharMap.h"
+#include "dialogs/HotKeyDialog.h"
 #include "document/DocManagerServices.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -226,6 +227,7 @@ TInsertSymbolForm::TInsertSymbolForm(QWidget* parent) : QDialog(parent) {
   connect(AddToFavBtn, &QToolButton::clicked, this, [this] { AddFavourite(); });
   connect(DelFavBtn, &QToolButton::clicked, this, [this] { DeleteFavourite(); });
   connect(InsertBtn, &QPushButton::clicked, this, [this] { Insert(); });
+  connect(HotKeyBtn, &QPushButton::clicked, this, [this] { ChangeHotKey(); });
   connect(CloseBtn, &QPushButton::clicked, this, [this] { reject(); });
   connect(SpecSymbLstBx, &QTreeWidget::itemDoubleClicked, this, [this] { Insert(); });
 
@@ -363,14 +365,38 @@ void TInsertSymbolForm::RefreshHotKey() {
     HotKeyEdt->clear();
     HotKeyBtn->setEnabled(false);
   } else {
-    const QString font = map == FavCharMap ? map->SelectedFont() : CharMap->FontName();
-    const THotKeyCode key = HotKeyManager().FindSymbolHotKey(*code, A(font));
+    const THotKeyCode key = HotKeyManager().FindSymbolHotKey(*code, A(SymbolFont()));
     HotKeyEdt->setText(key != 0 ? Q(THotKeyManager::KeyToText(key)) : QString("(None)"));
-    // Changing the key needs the hot-key dialog, which is not built yet.
-    HotKeyBtn->setEnabled(false);
+    HotKeyBtn->setEnabled(true);
   }
   AddToFavBtn->setEnabled(!CharMap->Chars().empty());
   DelFavBtn->setEnabled(!FavCharMap->Chars().empty());
+}
+
+QString TInsertSymbolForm::SymbolFont() {
+  TCharMap* map = EditedMap();
+  return map == FavCharMap ? map->SelectedFont() : CharMap->FontName();
+}
+
+void TInsertSymbolForm::ChangeHotKey() {
+  const std::optional<std::int32_t> code = ReadCode();
+  if (!code) return;
+  const AnsiString font = A(SymbolFont());
+  THotKeyManager& keys = HotKeyManager();
+  std::int32_t line = -1;
+  THotKeyCode key = keys.FindSymbolHotKey(*code, font, &line);
+  const AnsiString title = FormatMessageText("'%s' symbol #%s", {font, std::to_string(*code)});
+  if (!ShowHotKeyDialog(this, key, title, true)) return;
+  if (key != 0) {
+    const AnsiString entry = font + "\t" + std::to_string(*code) + "\t" + std::to_string(static_cast<std::int32_t>(key));
+    if (line >= 0)
+      keys.SymbolHotKeys[static_cast<std::size_t>(line)] = entry;
+    else
+      keys.SymbolHotKeys.push_back(entry);
+  } else if (line >= 0) {
+    keys.SymbolHotKeys.erase(keys.SymbolHotKeys.begin() + line);
+  }
+  RefreshHotKey();
 }
 
 void TInsertSymbolForm::AddFavourite() {

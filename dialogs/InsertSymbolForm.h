@@ -105,6 +105,11 @@ class TInsertSymbolForm : public QDialog {
   void AddFavourite();
   void DeleteFavourite();
   void RefreshHotKey();
+  // The symbol's hot key through the Hot Key dialog: a key replaces the symbol's line of the
+  // symbol keys, no key removes it.
+  void ChangeHotKey();
+  // The font of the symbol the code names (the favourite's own, or the main map's).
+  QString SymbolFont();
   void RepaintMaps();
   bool ready_ = false;
   bool hex_ = false;

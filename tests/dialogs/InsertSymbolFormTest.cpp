@@ -13,6 +13,10 @@
 
 #include "dialogs/CharMap.h"
 #include "dialogs/EditDialogServices.h"
+#include "dialogs/HotKeyDialog.h"
+#include "foundation/ui/DlgButtons.h"
+#include "shell/HotKeys.h"
+#include "tests/support/ModalDialogs.h"
 #include "document/Document.h"
 #include "dialogs/InsertSymbolForm.h"
 #include "tests/dialogs/DialogTestSupport.h"
@@ -55,6 +59,36 @@ TEST_F(InsertSymbolFormTest, CodesInEitherBaseSelectAndInsert) {
   // A double click in the map inserts too.
   QTest::mouseDClick(form->CharMap, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(inserted.size(), 2u);
+}
+
+// "Change..." gives the symbol in its font a hot key through the Hot Key dialog; no key removes it.
+TEST_F(InsertSymbolFormTest, ChangeGivesTheSymbolAHotKeyAndNoKeyRemovesIt) {
+  THotKeyManager& keys = HotKeyManager();
+  const std::vector<AnsiString> saved = keys.SymbolHotKeys;
+  keys.SymbolHotKeys = {"Liberation Serif\t65\t" + std::to_string(static_cast<std::int32_t>(MakeHotKey(2, 0x70)))};
+  Type("65");
+  ASSERT_TRUE(form->HotKeyBtn->isEnabled());
+  EXPECT_EQ(form->HotKeyEdt->text(), "(None)");  // the key of the other font is not this one's
+  const THotKeyCode key = MakeHotKey(1 | 2 | 4, 0x7A);
+  testsupport::WhenModalShown<THotKeyForm>([&](THotKeyForm& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "'Liberation Sans' symbol #65");
+    EXPECT_TRUE(dialog.HotKey->SupportsComplexHotKeys);
+    dialog.HotKey->SetHotKey(key);
+    QTest::mouseClick(dialog.Buttons()->Buttons[0], Qt::LeftButton);
+  });
+  QTest::mouseClick(form->HotKeyBtn, Qt::LeftButton);
+  EXPECT_EQ(keys.FindSymbolHotKey(65, "Liberation Sans"), key);
+  EXPECT_EQ(form->HotKeyEdt->text().toStdString(), THotKeyManager::KeyToText(key));
+  EXPECT_EQ(keys.SymbolHotKeys.size(), 2u);
+  testsupport::WhenModalShown<THotKeyForm>([&](THotKeyForm& dialog) {
+    dialog.HotKey->SetHotKey(0);
+    QTest::mouseClick(dialog.Buttons()->Buttons[0], Qt::LeftButton);
+  });
+  QTest::mouseClick(form->HotKeyBtn, Qt::LeftButton);
+  EXPECT_EQ(keys.FindSymbolHotKey(65, "Liberation Sans"), 0u);
+  EXPECT_EQ(keys.SymbolHotKeys.size(), 1u);
+  EXPECT_EQ(form->HotKeyEdt->text(), "(None)");
+  keys.SymbolHotKeys = saved;
 }
 
 TEST_F(InsertSymbolFormTest, ACodeTheFontLacksOrAnInvalidOneIsReported) {
