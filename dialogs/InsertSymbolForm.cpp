@@ -29,6 +29,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
 
@@ -158,8 +159,8 @@ TInsertSymbolForm::TInsertSymbolForm(QWidget* parent) : QDialog(parent) {
   InsertBtn->setDefault(true);
   CloseBtn = new QPushButton("Close");
   // The clip library and the export of symbols as RTF clips are not built yet.
+  // The clip library has no place for symbols yet.
   ClipBtn->setVisible(false);
-  CopyBtn->setVisible(false);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(ClipBtn);
   buttons->addWidget(CopyBtn);
@@ -179,6 +180,24 @@ TInsertSymbolForm::TInsertSymbolForm(QWidget* parent) : QDialog(parent) {
     doc->ExecuteOperation(ocInsertSymbol, &params);
   };
   RunCommand = [](std::int32_t command) { CommandManager().Execute(static_cast<TCommandId>(command)); };
+  CopySymbol = [](const TChosenSymbol& symbol) {
+    // A scratch document of its own holds the symbol; Copy takes it from there.
+    TDoc scratch(true);
+    scratch.InitAsNewDocument();
+    TCommandManager& commands = CommandManager();
+    const TCommandManager::TTargetDocScope target(commands, &scratch);
+    if (symbol.Command != 0) {
+      commands.Execute(static_cast<TCommandId>(symbol.Command));
+    } else {
+      TInsertSymbolParams params;
+      params.Font = FontManager() != nullptr ? FontManager()->FindOrAddFont(symbol.Font, NotSet, false) : 0;
+      params.Characters = std::to_string(symbol.Code);
+      params.Flags = 2;
+      scratch.ExecuteOperation(ocInsertSymbol, &params);
+    }
+    scratch.SetSelection(0, 0, 0, 1, 2);
+    commands.Execute(cmCopy);
+  };
   FindFontFor = [](std::int32_t code) {
     AnsiString name;
     if (TDoc* doc = DocManagerServices().GetActiveDoc()) {
@@ -228,6 +247,7 @@ TInsertSymbolForm::TInsertSymbolForm(QWidget* parent) : QDialog(parent) {
   connect(DelFavBtn, &QToolButton::clicked, this, [this] { DeleteFavourite(); });
   connect(InsertBtn, &QPushButton::clicked, this, [this] { Insert(); });
   connect(HotKeyBtn, &QPushButton::clicked, this, [this] { ChangeHotKey(); });
+  connect(CopyBtn, &QPushButton::clicked, this, [this] { SendToClipboard(); });
   connect(CloseBtn, &QPushButton::clicked, this, [this] { reject(); });
   connect(SpecSymbLstBx, &QTreeWidget::itemDoubleClicked, this, [this] { Insert(); });
 
@@ -459,22 +479,37 @@ void TInsertSymbolForm::SaveState() const {
 }
 
 bool TInsertSymbolForm::Insert() {
+  if (Pages->currentWidget() == SpecSymbTabSheet && Mode != 0) return false;
+  TChosenSymbol symbol;
+  if (!ChooseSymbol(symbol)) return false;
+  if (Mode != 0) {
+    accept();
+  } else if (symbol.Command != 0) {
+    if (RunCommand) RunCommand(symbol.Command);
+  } else if (InsertCharacter) {
+    InsertCharacter(symbol.Font, symbol.Code);
+  }
+  return true;
+}
+
+void TInsertSymbolForm::SendToClipboard() {
+  TChosenSymbol symbol;
+  if (ChooseSymbol(symbol) && CopySymbol) CopySymbol(symbol);
+}
+
+bool TInsertSymbolForm::ChooseSymbol(TChosenSymbol& symbol) {
   if (Pages->currentWidget() == SpecSymbTabSheet) {
     const int row = SpecSymbLstBx->indexOfTopLevelItem(SpecSymbLstBx->currentItem());
-    if (row < 0 || Mode != 0) return false;
-    if (RunCommand) RunCommand(SpecialSymbols[row].Command);
+    if (row < 0) return false;
+    symbol.Command = SpecialSymbols[row].Command;
     return true;
   }
   const std::optional<std::int32_t> code = ReadCode();
   TCharMap* map = EditedMap();
   if (map->Chars().empty()) return false;
   if (code && map->SelectedChar() && static_cast<std::int32_t>(*map->SelectedChar()) == *code) {
-    if (Mode != 0) {
-      accept();
-      return true;
-    }
-    const QString font = map == FavCharMap ? map->SelectedFont() : CharMap->FontName();
-    if (InsertCharacter) InsertCharacter(A(font), *code);
+    symbol.Font = A(SymbolFont());
+    symbol.Code = *code;
     return true;
   }
   if (!code) {
@@ -546,7 +581,7 @@ std::int32_t ChooseCharacter(AnsiString& font, std::int32_t initial, const std::
   form.FontCmbBx->setVisible(mode != 2);
   form.Pages->setTabVisible(1, false);
   for (QWidget* w : std::initializer_list<QWidget*>{form.FavLbl, form.AddToFavBtn, form.DelFavBtn, form.FavCharMap,
-                                                    form.HotKeyLbl, form.HotKeyEdt, form.HotKeyBtn})
+                                                    form.HotKeyLbl, form.HotKeyEdt, form.HotKeyBtn, form.CopyBtn})
     w->setVisible(false);
   if (form.exec() != QDialog::Accepted) return 0;
   TCharMap* map = form.EditedMap();

@@ -36,6 +36,13 @@ struct TSpecSymbol {
 };
 extern const TSpecSymbol SpecialSymbols[22];
 
+// The symbol the window names: a special character's command, or a character in a font.
+struct TChosenSymbol {
+  std::int32_t Command = 0;
+  AnsiString Font;
+  std::int32_t Code = 0;
+};
+
 class TInsertSymbolForm : public QDialog {
   Q_OBJECT
 
@@ -79,6 +86,9 @@ class TInsertSymbolForm : public QDialog {
   std::function<void(std::int32_t command)> RunCommand;
   // A font of the system that has the character (empty when none).
   std::function<AnsiString(std::int32_t code)> FindFontFor;
+  // What "Send to Clipboard" does with the chosen symbol: the program's default puts it into a
+  // scratch document and copies it from there.
+  std::function<void(const TChosenSymbol& symbol)> CopySymbol;
 
   // The main map's font := font, the code selected, the first page shown.
   void SetFontAndChar(const QString& font, char32_t code);
@@ -88,6 +98,10 @@ class TInsertSymbolForm : public QDialog {
   TCharMap* EditedMap() const;
   // Insert (button, Enter, a double click in a map); true when a character was taken.
   bool Insert();
+  // The symbol the page and the code name, with the messages of Insert when there is none.
+  bool ChooseSymbol(TChosenSymbol& symbol);
+  // "Send to Clipboard".
+  void SendToClipboard();
   // Favourites as the hot-key manager keeps them: "font<TAB>code" lines.
   std::vector<AnsiString> FavouriteLines() const;
   void SetFavouriteLines(const std::vector<AnsiString>& lines);
