@@ -284,3 +284,18 @@ void RunSpellcheck(TDoc& doc) {
 void ReplaceWordWithSuggestion(TDoc& doc, const AnsiString& suggestion) {
   CheckDocument(GetSpellcheckManager(), doc, scmReplaceWord, suggestion);
 }
+
+void SpellcheckWordAtCaret(TDoc& doc, const TDocRange& word) {
+  LanguageServices().CheckPendingWord(doc, true);
+  platform::TScopedService<ISpellcheckDialog> scope(SpellcheckDialogSlot, DialogService());
+  TSpellcheckManager& manager = GetSpellcheckManager();
+  manager.ManagerFlags &= static_cast<std::uint8_t>(~mfRecheckWholeDocument);
+  doc.SetSelection(word.Start.Par, word.Start.Offset, word.End.Par, word.End.Offset, 2);
+  TSpellcheckRun(manager, doc).CheckInteractively(true);
+  doc.ClearSelection(1);
+  doc.PlaceCaret(word.Start, 4);
+  if ((manager.ManagerFlags & mfRecheckWholeDocument) != 0) {
+    manager.ManagerFlags &= static_cast<std::uint8_t>(~mfRecheckWholeDocument);
+    CheckDocument(manager, doc, scmInteractive);
+  }
+}

@@ -72,3 +72,7 @@ class TSpellcheckDialogService : public ISpellcheckDialog {
 void RunSpellcheck(TDoc& doc);
 // The word at the caret (selected by the caller) replaced by a suggestion, one undo step.
 void ReplaceWordWithSuggestion(TDoc& doc, const AnsiString& suggestion);
+// The spellcheck dialog on the word at the caret alone (the spelling menu's "Spellcheck
+// Dialog..."): the word selected and checked, the caret back at its start; when the dialog
+// asked for the whole document (Change All), the whole document is checked next.
+void SpellcheckWordAtCaret(TDoc& doc, const TDocRange& word);

@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "document/Document.h"
+#include "document/Dispatcher.h"
+#include "document/LanguageServices.h"
 #include "document/PostActions.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Unicode.h"
+#include "language/AutocorrectOptions.h"
 #include "language/BackgroundSpellcheck.h"
 #include "language/Spellcheck.h"
 #include "language/SpellcheckRun.h"
@@ -123,4 +127,26 @@ void EditFoundWordDictionary(const TSpellingFinding& finding, int index) {
   if (TSpellchecker* checker = CheckerOf(finding)) {
     if (checker->EditUserDictionary(std::max(index, 0))) RepaintMarks();
   }
+}
+
+void AddFoundWordToAutoCorrect(const TSpellingFinding& finding, const AnsiString& suggestion) {
+  if (!finding.Found || suggestion.empty()) return;
+  // The AutoCorrect manager is the program's source of spacing options.
+  if (auto* autocorrect = dynamic_cast<TAutocorrectManager*>(&SpacingOptionsSource()))
+    autocorrect->GetLangOptions(finding.Language).SetPair(finding.Word, suggestion);
+}
+
+void SetFoundWordLanguage(TDoc& doc, const TSpellingFinding& finding, std::int32_t language) {
+  if (!finding.Found || language <= 0) return;
+  doc.SetSelection(finding.Span.Start.Par, finding.Span.Start.Offset, finding.Span.End.Par, finding.Span.End.Offset, 2);
+  TFormatFontParams params;
+  ClearCharFormat(params.Format);
+  params.Format.Language = language;
+  params.Fragment = &doc.Selection;
+  doc.UndoNameOverride = 40;  // "change language"
+  doc.ExecuteOperation(ocFormatFont, &params);
+  doc.UndoNameOverride = NoUndoNameOverride;
+  doc.ClearSelection(1);
+  doc.PlaceCaret(finding.Span.End, 4);
+  RepaintMarks();
 }

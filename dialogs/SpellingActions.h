@@ -39,3 +39,7 @@ void ClearIgnoredWords(const TSpellingFinding& finding);
 // Index: the user dictionary (-1: the first, offering to create one when there is none).
 bool AddFoundWordToDictionary(const TSpellingFinding& finding, int index);
 void EditFoundWordDictionary(const TSpellingFinding& finding, int index);
+// An AutoCorrect entry from the word to the suggestion in the word's language.
+void AddFoundWordToAutoCorrect(const TSpellingFinding& finding, const AnsiString& suggestion);
+// The word (or phrase) gets the language, one undo step.
+void SetFoundWordLanguage(TDoc& doc, const TSpellingFinding& finding, std::int32_t language);
