@@ -17,6 +17,7 @@
 #include "foundation/ui/QtText.h"
 #include "language/BackgroundSpellcheck.h"
 #include "language/Spellcheck.h"
+#include "dialogs/WordCaseDialog.h"
 
 namespace {
 
@@ -276,6 +277,7 @@ TSpellcheckDialogService& DialogService() {
 void RunSpellcheck(TDoc& doc) {
   LanguageServices().CheckPendingWord(doc, true);
   platform::TScopedService<ISpellcheckDialog> scope(SpellcheckDialogSlot, DialogService());
+  TDialogLanguageSeamsScope seams;
   TSpellcheckManager& manager = GetSpellcheckManager();
   manager.ManagerFlags &= static_cast<std::uint8_t>(~mfRecheckWholeDocument);
   CheckDocument(manager, doc, scmInteractive);
@@ -288,6 +290,7 @@ void ReplaceWordWithSuggestion(TDoc& doc, const AnsiString& suggestion) {
 void SpellcheckWordAtCaret(TDoc& doc, const TDocRange& word) {
   LanguageServices().CheckPendingWord(doc, true);
   platform::TScopedService<ISpellcheckDialog> scope(SpellcheckDialogSlot, DialogService());
+  TDialogLanguageSeamsScope seams;
   TSpellcheckManager& manager = GetSpellcheckManager();
   manager.ManagerFlags &= static_cast<std::uint8_t>(~mfRecheckWholeDocument);
   doc.SetSelection(word.Start.Par, word.Start.Offset, word.End.Par, word.End.Offset, 2);

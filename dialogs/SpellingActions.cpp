@@ -9,6 +9,7 @@
 #include "foundation/FormatRecords.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Unicode.h"
+#include "dialogs/WordCaseDialog.h"
 #include "language/AutocorrectOptions.h"
 #include "language/BackgroundSpellcheck.h"
 #include "language/Spellcheck.h"
@@ -110,6 +111,7 @@ void ClearIgnoredWords(const TSpellingFinding& finding) {
 bool AddFoundWordToDictionary(const TSpellingFinding& finding, int index) {
   TSpellchecker* checker = CheckerOf(finding);
   if (checker == nullptr) return false;
+  TDialogLanguageSeamsScope seams;
   if (checker->EditableLexiconNames.empty()) {
     AnsiString question = "No custom dictionary is currently available for this language (";
     question += finding.LanguageName;
@@ -125,6 +127,7 @@ bool AddFoundWordToDictionary(const TSpellingFinding& finding, int index) {
 
 void EditFoundWordDictionary(const TSpellingFinding& finding, int index) {
   if (TSpellchecker* checker = CheckerOf(finding)) {
+    TDialogLanguageSeamsScope seams;
     if (checker->EditUserDictionary(std::max(index, 0))) RepaintMarks();
   }
 }
