@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 
+#include "dialogs/DefaultLanguageDialog.h"
 #include "document/Document.h"
 #include "document/LanguageServices.h"
 #include "foundation/MessageBox.h"
@@ -263,6 +264,13 @@ int TSpellcheckDialogService::ShowSpellcheckDialog(TSpellchecker& spellchecker, 
   const int result = form_->Result();
   if (result == SpellDlgChange) replacement = form_->Replacement();
   return result;
+}
+
+bool TSpellcheckDialogService::ChooseLanguage(std::int32_t& language) {
+  std::int32_t chosen = NotSet;
+  if (!RunLanguageChooser(QApplication::activeWindow(), "Language", 16000, chosen) || chosen == NotSet) return false;
+  language = chosen;
+  return true;
 }
 
 namespace {

@@ -61,6 +61,7 @@ class TSpellcheckDialogService : public ISpellcheckDialog {
   int ShowSpellcheckDialog(TSpellchecker& spellchecker, const AnsiString& word,
                            const std::vector<AnsiString>& suggestions, bool doubled, bool limited,
                            AnsiString& replacement) override;
+  bool ChooseLanguage(std::int32_t& language) override;
   TSpellcheckForm* Form() const { return form_; }
 
  private:

@@ -11,6 +11,7 @@
 #include "document/Paragraph.h"
 #include "document/PostActions.h"
 #include "document/ShellServices.h"
+#include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Unicode.h"
@@ -307,10 +308,9 @@ TSpellcheckRunCounts TSpellcheckRun::CheckInteractively(bool limited) {
   if (!Counts_.Aborted && !hadSelection) {
     // The pass wraps to the text before the caret.
     WarnedLanguages_.clear();
-    for (const TDocRange& r : WidenToWords(Doc_, {TDocRange{area.Start, caret}})) {
-      if (Counts_.Aborted) break;
-      if (Before(r.Start, r.End)) CheckRange(r);
-    }
+    // It ends where the first pass began (the start of the word at the caret).
+    const TDocPosition end = fragment.empty() ? caret : fragment.front().Start;
+    if (Before(area.Start, end)) CheckRange(TDocRange{area.Start, end});
   } else if (!Counts_.Aborted && hadSelection && !Limited_) {
     const bool inHeaderFooter = Doc_.EditedHeaderFooter != nullptr;
     const char* question =
@@ -335,6 +335,24 @@ TSpellcheckRunCounts TSpellcheckRun::CheckInteractively(bool limited) {
       ShowInformation(
           "No specific language coding could be found for any fragment of this document.\rPlease specify which "
           "language you wish Quorvell to use.");
+      std::int32_t language = NoLanguage;
+      if (SpellcheckDialog().ChooseLanguage(language) && language != NoLanguage && language > 0) {
+        // The language goes to the selection or to the whole text, and the check starts again.
+        const std::vector<TDocRange> coded = WidenToWords(Doc_, hadSelection ? fragment : std::vector<TDocRange>{area});
+        for (const TDocRange& r : coded) {
+          TFormatFontParams params;
+          ClearCharFormat(params.Format);
+          params.Format.Language = language;
+          params.Range = &r;
+          Doc_.ExecuteOperation(ocFormatFont, &params);
+        }
+        Doc_.ClearSelection(1);
+        Doc_.PlaceCaret(caret, 4);
+        const TSpellcheckRunCounts first = Counts_;
+        TSpellcheckRunCounts again = CheckInteractively(false);
+        again.Changes += first.Changes;
+        return again;
+      }
     } else {
       Doc_.ClearSelection(1);
       Doc_.PlaceCaret(caret, 4);

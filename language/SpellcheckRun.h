@@ -41,6 +41,8 @@ class ISpellcheckDialog {
                                    bool /*limited*/, AnsiString& /*replacement*/) {
     return SpellDlgCancel;
   }
+  // The language chooser ("Language"): true with a language chosen.
+  virtual bool ChooseLanguage(std::int32_t& /*language*/) { return false; }
 };
 inline platform::TServiceSlot<ISpellcheckDialog> SpellcheckDialogSlot{"spellcheck dialog", platform::PlainService};
 inline ISpellcheckDialog& SpellcheckDialog() { return SpellcheckDialogSlot.Get(); }

@@ -68,6 +68,11 @@ struct ScriptedDialog : ISpellcheckDialog {
     if (a.rfind("changeall", 0) == 0) AddChangeAllPair(checker, word, replacement);
     return SpellDlgChange;
   }
+  std::int32_t Language = 0;  // chosen by the language chooser (0: cancelled)
+  bool ChooseLanguage(std::int32_t& language) override {
+    language = Language;
+    return Language != 0;
+  }
   std::vector<std::string> Words() const {
     std::vector<std::string> out;
     for (const Shown& s : Calls) out.push_back(s.Word);
@@ -126,6 +131,12 @@ TEST_F(SpellcheckRun, WalksFromTheCaretToTheEndThenFromTheStartAndPutsTheCaretBa
   EXPECT_FALSE(doc->HasSelection());
   ASSERT_FALSE(presenter.Texts.empty());
   EXPECT_EQ(presenter.Texts.back(), "Spellchecking complete.\r0 change(s) made.");
+
+  // A caret inside a word: the word is checked once, at the start of the pass.
+  dialog.Calls.clear();
+  editingtest::Caret(*doc, 0, 25);
+  Run();
+  EXPECT_EQ(dialog.Words(), (std::vector<std::string>{"recieve", "wrods", "Teh"}));
 }
 
 TEST_F(SpellcheckRun, ChangeAllReplacesLaterOccurrencesWithoutAskingAndOneUndoTakesAllBack) {
@@ -202,6 +213,15 @@ TEST_F(SpellcheckRun, TextWithoutALanguageIsSkippedAndReported) {
   EXPECT_EQ(presenter.Texts[0],
             "No specific language coding could be found for any fragment of this document.\rPlease specify which "
             "language you wish Quorvell to use.");
+
+  // A language chosen codes the whole text and the check starts again.
+  presenter.Texts.clear();
+  dialog.Language = 0x409;
+  Run();
+  EXPECT_EQ(dialog.Words(), std::vector<std::string>{"Teh"});
+  ASSERT_EQ(presenter.Texts.size(), 2u);
+  EXPECT_EQ(presenter.Texts[1], "Spellchecking complete.\r0 change(s) made.");
+  dialog.Language = 0;
 
   // Some text with a language: the completion message warns of the rest.
   presenter.Texts.clear();
