@@ -3,6 +3,8 @@
 // the replacement to a user dictionary chosen from the list, and editing that dictionary.
 #pragma once
 
+#include <QPointer>
+
 #include <vector>
 
 #include "foundation/ui/Forms.h"
@@ -65,7 +67,8 @@ class TSpellcheckDialogService : public ISpellcheckDialog {
   TSpellcheckForm* Form() const { return form_; }
 
  private:
-  TSpellcheckForm* form_ = nullptr;
+  // Kept from its first use; gone with the window that owns it.
+  QPointer<TSpellcheckForm> form_;
 };
 
 // The Spellcheck command: the word being typed checked first, then the interactive check of
