@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/Dispatcher.h"
 #include "document/LanguageServices.h"
+#include "document/Paragraph.h"
 #include "document/PostActions.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/MessageBox.h"
@@ -51,6 +52,19 @@ TSpellingFinding FindSpellingProblemAtCaret(TDoc& doc) {
   const TMisspeltWordAtCaretPos& w = m.WordAtCaret;
   if (w.WordRange.Length <= 0 || w.LangId == 0x400) return f;
   if (!w.Misspelt && !w.NoSpellchecker) return f;
+  // A word without spellchecker counts once checking as you type has marked it so.
+  if (!w.Misspelt) {
+    const TPar* par = doc.Par(w.WordRange.Par);
+    if (par == nullptr || !LanguageServices().SpellMarksShown(doc) ||
+        par->SpellStamp != LanguageServices().SpellcheckGeneration())
+      return f;
+    bool marked = false;
+    for (std::int32_t i = 0; i < par->SpellMarkCount() && !marked; ++i) {
+      const TSpellMark& mark = par->SpellMark(i);
+      marked = mark.Color == SpellColorNoChecker && mark.Start < w.WordRange.End() && mark.End > w.WordRange.Offset;
+    }
+    if (!marked) return f;
+  }
   f.Found = true;
   f.Doubled = w.Doubled;
   f.NoSpellchecker = w.NoSpellchecker;
@@ -64,6 +78,8 @@ TSpellingFinding FindSpellingProblemAtCaret(TDoc& doc) {
     for (const TLexiconName& name : w.Spellchecker->EditableLexiconNames) f.Dictionaries.push_back(DictionaryName(name.Path));
   return f;
 }
+
+bool SpellcheckersInstalled() { return !GetSpellcheckManager().Spellcheckers.empty(); }
 
 bool IsSelectionMisspeltWord(TDoc& doc) {
   if (doc.Selection.Count() != 1 || !doc.HasSelection()) return false;

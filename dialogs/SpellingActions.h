@@ -26,6 +26,8 @@ struct TSpellingFinding {
 // The spelling problem of the word at the caret (Found false when there is none, or when
 // spelling as you type or its marks are off).
 TSpellingFinding FindSpellingProblemAtCaret(TDoc& doc);
+// Some spellchecker is installed (the Spellcheck command is enabled).
+bool SpellcheckersInstalled();
 // The selection is exactly a misspelt word (or one without spellchecker).
 bool IsSelectionMisspeltWord(TDoc& doc);
 

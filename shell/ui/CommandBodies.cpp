@@ -127,7 +127,8 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
   if (command == cmAutomaticHyphenation) return FindOperationBody(ocHyphenationOptions) != nullptr;
   if (command == cmHyphenation)
     return EditDialogServicesSlot.IsRegistered() && FindOperationBody(ocHyphenationOptions) != nullptr;
-  if (command == cmShowNextMisspelling || command == cmSpellcheck) return true;
+  if (command == cmSpellcheck) return SpellcheckCommandAvailable();
+  if (command == cmShowNextMisspelling) return true;
   if (command == cmOverusedWords) return true;
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.

@@ -1,6 +1,7 @@
 #include "shell/ui/SpellingCommands.h"
 
 #include "dialogs/SpellcheckDialog.h"
+#include "dialogs/SpellingActions.h"
 #include "document/Document.h"
 #include "document/ShellServices.h"
 
@@ -8,3 +9,5 @@ void RunSpellcheckCommand(TDoc& doc) {
   RunSpellcheck(doc);
   ShellServices().RequestUIUpdate();
 }
+
+bool SpellcheckCommandAvailable() { return SpellcheckersInstalled(); }

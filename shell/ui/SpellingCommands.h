@@ -5,3 +5,5 @@
 class TDoc;
 
 void RunSpellcheckCommand(TDoc& doc);
+// Some spellchecker is installed.
+bool SpellcheckCommandAvailable();

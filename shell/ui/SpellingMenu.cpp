@@ -8,6 +8,7 @@
 #include "document/ShellServices.h"
 #include "foundation/ui/Menus.h"
 #include "foundation/ui/QtText.h"
+#include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
 #include "shell/ui/MainMenu.h"
@@ -16,18 +17,10 @@
 
 namespace {
 
-constexpr TCommandId cmNoSuggestions = 810;
-constexpr TCommandId cmNoSpellchecker = 811;
-constexpr TCommandId cmSuggestionsHere = 812;
-constexpr TCommandId cmIgnoreAll = 813;
-constexpr TCommandId cmClearIgnored = 814;
-constexpr TCommandId cmAddToDictionary = 816;
-constexpr TCommandId cmEditDictionary = 817;
-constexpr TCommandId cmAutoCorrectHere = 818;
-constexpr TCommandId cmAutoCorrectMore = 819;
-constexpr TCommandId cmLanguagesHere = 820;
-constexpr TCommandId cmSpellcheckDialog = 822;
-constexpr TCommandId cmDeleteDoubled = 840;
+// The places the suggestions, the AutoCorrect suggestions and the languages go before.
+constexpr TCommandId SuggestionsPlace = 812;
+constexpr TCommandId AutoCorrectPlace = 818;
+constexpr TCommandId LanguagesPlace = 820;
 constexpr TCommandId ClipboardCommands[] = {3420, 3340, 3360, 3200};
 
 QString Escaped(const AnsiString& text) {
@@ -81,7 +74,7 @@ QMenu* BuildSpellingMenu(const TSpellingFinding& finding, const TSpellingMenuAct
     const TCommandId command = CommandOf(item);
     switch (command) {
       case 0: return;
-      case cmNoSuggestions: item->setEnabled(false); return;
+      case cmNoSpellingSuggestions: item->setEnabled(false); return;
       case cmNoSpellchecker: {
         QString text = item->text();
         text.replace(QStringLiteral("%s"), Escaped(finding.LanguageName));
@@ -89,12 +82,12 @@ QMenu* BuildSpellingMenu(const TSpellingFinding& finding, const TSpellingMenuAct
         item->setEnabled(false);
         return;
       }
-      case cmSuggestionsHere:
-      case cmAutoCorrectHere:
-      case cmLanguagesHere: placeholders.push_back({owner, item}); return;
+      case SuggestionsPlace:
+      case AutoCorrectPlace:
+      case LanguagesPlace: placeholders.push_back({owner, item}); return;
       case cmIgnoreAll: QObject::connect(item, &QAction::triggered, item, actions.IgnoreAll); return;
-      case cmClearIgnored: QObject::connect(item, &QAction::triggered, item, actions.ClearIgnored); return;
-      case cmDeleteDoubled: QObject::connect(item, &QAction::triggered, item, actions.DeleteDoubled); return;
+      case cmClearIgnoredWords: QObject::connect(item, &QAction::triggered, item, actions.ClearIgnored); return;
+      case cmDeleteDoubledWord: QObject::connect(item, &QAction::triggered, item, actions.DeleteDoubled); return;
       case cmSpellcheckDialog: QObject::connect(item, &QAction::triggered, item, actions.SpellcheckDialog); return;
       case cmAddToDictionary: DictionaryItem(owner, item, finding, actions.AddToDictionary, false); return;
       case cmEditDictionary: DictionaryItem(owner, item, finding, actions.EditDictionary, true); return;
@@ -103,17 +96,17 @@ QMenu* BuildSpellingMenu(const TSpellingFinding& finding, const TSpellingMenuAct
         // The other items are the program's commands.
         item->setEnabled(commands.IsEnabled(command));
         QObject::connect(item, &QAction::triggered, item, [&commands, command] { commands.MenuItemClick(command, true); });
-        if (command == cmAutoCorrectMore) item->setEnabled(item->isEnabled() && !finding.Suggestions.empty());
+        if (command == cmMoreSuggestions) item->setEnabled(item->isEnabled() && !finding.Suggestions.empty());
         return;
     }
   });
   for (auto [owner, placeholder] : placeholders) {
     const TCommandId command = CommandOf(placeholder);
     std::vector<QAction*> added;
-    if (command == cmSuggestionsHere || command == cmAutoCorrectHere) {
+    if (command == SuggestionsPlace || command == AutoCorrectPlace) {
       for (const AnsiString& s : finding.Suggestions) {
         auto* a = new QAction(AnsiToQ(s), owner);
-        const auto act = command == cmSuggestionsHere ? actions.Replace : actions.AutoCorrect;
+        const auto act = command == SuggestionsPlace ? actions.Replace : actions.AutoCorrect;
         QObject::connect(a, &QAction::triggered, a, [act, s] { act(s); });
         added.push_back(a);
       }
