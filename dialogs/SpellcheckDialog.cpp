@@ -11,9 +11,11 @@
 #include <map>
 
 #include "dialogs/DefaultLanguageDialog.h"
+#include "dialogs/SpellingActions.h"
 #include "document/Document.h"
 #include "document/LanguageServices.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Options.h"
 #include "foundation/Unicode.h"
 #include "foundation/ui/QtText.h"
 #include "language/BackgroundSpellcheck.h"
@@ -224,6 +226,9 @@ void TSpellcheckForm::ButtonClick(int tag) {
         return;
       }
       AddChangeAllPair(*spellchecker_, word_, replacement);
+      // With "Spellchecker's Change All adds to this list" the pair joins AutoCorrect too.
+      if (const TOptions* o = Options(); o != nullptr && o->Autocorrect.SplChkrAdds)
+        AddAutoCorrectPair(spellchecker_->LangId, word_, replacement);
       return Finish(SpellDlgChange);
     case 2: return Finish(SpellDlgIgnore);
     case 3:

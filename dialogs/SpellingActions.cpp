@@ -8,6 +8,7 @@
 #include "document/Paragraph.h"
 #include "document/PostActions.h"
 #include "foundation/FormatRecords.h"
+#include "foundation/Languages.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Unicode.h"
 #include "dialogs/WordCaseDialog.h"
@@ -74,6 +75,14 @@ TSpellingFinding FindSpellingProblemAtCaret(TDoc& doc) {
   f.Span = w.WordSpan;
   if (w.Doubled) f.Span.Start.Offset = w.WordSpan.End.Offset - static_cast<std::int32_t>(w.DoubledPhrase.size());
   if (!w.Doubled) f.Suggestions = w.Suggestions;
+  const TLangManager& languages = GetLangManager();
+  for (std::size_t i = 0; i < languages.History.size() && f.Languages.size() < 6; ++i) {
+    AnsiString name;
+    languages.GetLanguageName(languages.History[i], name);
+    f.Languages.push_back({languages.History[i], name});
+  }
+  if (std::none_of(f.Languages.begin(), f.Languages.end(), [&](const auto& l) { return l.first == w.LangId; }))
+    f.Languages.push_back({w.LangId, f.LanguageName});
   if (w.Spellchecker != nullptr)
     for (const TLexiconName& name : w.Spellchecker->EditableLexiconNames) f.Dictionaries.push_back(DictionaryName(name.Path));
   return f;
@@ -150,9 +159,14 @@ void EditFoundWordDictionary(const TSpellingFinding& finding, int index) {
 
 void AddFoundWordToAutoCorrect(const TSpellingFinding& finding, const AnsiString& suggestion) {
   if (!finding.Found || suggestion.empty()) return;
+  AddAutoCorrectPair(finding.Language, finding.Word, suggestion);
+}
+
+void AddAutoCorrectPair(std::int32_t language, const AnsiString& word, const AnsiString& replacement) {
+  if (word.empty() || replacement.empty()) return;
   // The AutoCorrect manager is the program's source of spacing options.
   if (auto* autocorrect = dynamic_cast<TAutocorrectManager*>(&SpacingOptionsSource()))
-    autocorrect->GetLangOptions(finding.Language).SetPair(finding.Word, suggestion);
+    autocorrect->GetLangOptions(language).SetPair(word, replacement);
 }
 
 void SetFoundWordLanguage(TDoc& doc, const TSpellingFinding& finding, std::int32_t language) {
@@ -167,5 +181,6 @@ void SetFoundWordLanguage(TDoc& doc, const TSpellingFinding& finding, std::int32
   doc.UndoNameOverride = NoUndoNameOverride;
   doc.ClearSelection(1);
   doc.PlaceCaret(finding.Span.End, 4);
+  GetLangManager().AddToHistory(static_cast<platform::LangId>(language));
   RepaintMarks();
 }

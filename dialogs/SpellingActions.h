@@ -21,6 +21,9 @@ struct TSpellingFinding {
   TDocRange Span;  // the word, or the doubled phrase
   std::vector<AnsiString> Suggestions;
   std::vector<AnsiString> Dictionaries;  // the user dictionaries by name
+  // The language items: the first six recently used languages, then the word's own when it is
+  // not among them.
+  std::vector<std::pair<std::int32_t, AnsiString>> Languages;
 };
 
 // The spelling problem of the word at the caret (Found false when there is none, or when
@@ -43,5 +46,6 @@ bool AddFoundWordToDictionary(const TSpellingFinding& finding, int index);
 void EditFoundWordDictionary(const TSpellingFinding& finding, int index);
 // An AutoCorrect entry from the word to the suggestion in the word's language.
 void AddFoundWordToAutoCorrect(const TSpellingFinding& finding, const AnsiString& suggestion);
+void AddAutoCorrectPair(std::int32_t language, const AnsiString& word, const AnsiString& replacement);
 // The word (or phrase) gets the language, one undo step.
 void SetFoundWordLanguage(TDoc& doc, const TSpellingFinding& finding, std::int32_t language);

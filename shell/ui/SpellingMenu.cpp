@@ -111,12 +111,15 @@ QMenu* BuildSpellingMenu(const TSpellingFinding& finding, const TSpellingMenuAct
         added.push_back(a);
       }
     } else if (!finding.Doubled) {
-      auto* a = new QAction(Escaped(finding.LanguageName), owner);
-      a->setCheckable(true);
-      a->setChecked(true);
-      const std::int32_t language = finding.Language;
-      QObject::connect(a, &QAction::triggered, a, [act = actions.SetLanguage, language] { act(language); });
-      added.push_back(a);
+      std::vector<std::pair<std::int32_t, AnsiString>> languages = finding.Languages;
+      if (languages.empty()) languages.push_back({finding.Language, finding.LanguageName});
+      for (const auto& [language, name] : languages) {
+        auto* a = new QAction(Escaped(name), owner);
+        a->setCheckable(true);
+        a->setChecked(language == finding.Language);
+        QObject::connect(a, &QAction::triggered, a, [act = actions.SetLanguage, id = language] { act(id); });
+        added.push_back(a);
+      }
     }
     for (QAction* a : added) owner->insertAction(placeholder, a);
     // The placeholder stays as the separator after the items, or goes without them.

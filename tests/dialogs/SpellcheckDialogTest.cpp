@@ -13,6 +13,8 @@
 
 #include "dialogs/SpellcheckDialog.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Options.h"
+#include "language/AutocorrectOptions.h"
 #include "language/Spellcheck.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -99,6 +101,18 @@ TEST_F(SpellcheckDialogTest, ChangeAllAndIgnoreAllReachTheSpellchecker) {
   EXPECT_EQ(checker->CheckWord("teh", 0x409, true, &suggestions), SpellChangeAll);
   ASSERT_EQ(suggestions.size(), 1u);
   EXPECT_EQ(suggestions[0], "the");
+
+  // With the AutoCorrect option the pair also joins AutoCorrect.
+  TAutocorrectManager autocorrect;
+  platform::TScopedService<ISpacingOptionsSource> source(SpacingOptionsSlot, autocorrect);
+  Options()->Autocorrect.SplChkrAdds = false;
+  form.Prepare(*checker, "wrods", {"words"}, false, false, "words");
+  form.ChangeAllBtn->click();
+  EXPECT_LT(autocorrect.GetLangOptions(0x409).FindPair("wrods"), 0);
+  Options()->Autocorrect.SplChkrAdds = true;
+  form.Prepare(*checker, "tihs", {"this"}, false, false, "this");
+  form.ChangeAllBtn->click();
+  EXPECT_GE(autocorrect.GetLangOptions(0x409).FindPair("tihs"), 0);
 
   form.Prepare(*checker, "qwzxv", {}, false, false, "");
   EXPECT_EQ(checker->CheckWord("qwzxv", 0x409, true, nullptr), SpellMisspelt);

@@ -84,6 +84,15 @@ TEST_F(SpellingMenuTest, SuggestionsComeFirstAndReplaceTheWord) {
   autocorrect->menu()->actions().first()->trigger();
   languages->actions().first()->trigger();
   EXPECT_EQ(log, (std::vector<std::string>{"autocorrect receive", "language 1033"}));
+
+  // The recent languages, the word's one checked.
+  TSpellingFinding recent = Misspelt({"receive"});
+  recent.Languages = {{0x407, "German"}, {0x409, "English (United States)"}};
+  languages = Item(Build(recent), "Language")->menu();
+  ASSERT_GE(languages->actions().size(), 2);
+  EXPECT_EQ(languages->actions()[0]->text().toStdString(), "German");
+  EXPECT_FALSE(languages->actions()[0]->isChecked());
+  EXPECT_TRUE(languages->actions()[1]->isChecked());
 }
 
 TEST_F(SpellingMenuTest, WithoutSuggestionsOrForADoubledWord) {
