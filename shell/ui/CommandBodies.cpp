@@ -31,6 +31,7 @@
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/HeaderFooterCommands.h"
 #include "shell/ui/SectionCommands.h"
+#include "shell/ui/SpellingCommands.h"
 #include "shell/ui/ThesaurusCommand.h"
 #include "shell/ui/OverusedWordsCommand.h"
 #include "shell/ui/ListCommands.h"
@@ -43,9 +44,12 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
     if (TDoc* doc = manager.GetTargetDoc()) RunThesaurusCommand(*doc);
     return;
   }
-  // The next spelling problem after the caret is selected (F7 does it until the Spellcheck
-  // dialog is there).
-  if (command == cmShowNextMisspelling || command == cmSpellcheck) {
+  if (command == cmSpellcheck) {
+    if (TDoc* doc = manager.GetTargetDoc()) RunSpellcheckCommand(*doc);
+    return;
+  }
+  // The next spelling problem after the caret is selected.
+  if (command == cmShowNextMisspelling) {
     if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && LanguageServices().GoToNextSpellingProblem(*doc))
       ShellServices().RequestUIUpdate();
     return;
@@ -123,7 +127,8 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
   if (command == cmAutomaticHyphenation) return FindOperationBody(ocHyphenationOptions) != nullptr;
   if (command == cmHyphenation)
     return EditDialogServicesSlot.IsRegistered() && FindOperationBody(ocHyphenationOptions) != nullptr;
-  if (command == cmShowNextMisspelling || command == cmSpellcheck) return true;
+  if (command == cmSpellcheck) return SpellcheckCommandAvailable();
+  if (command == cmShowNextMisspelling) return true;
   if (command == cmOverusedWords) return true;
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.

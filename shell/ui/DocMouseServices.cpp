@@ -7,6 +7,7 @@
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/ProgramParts.h"
+#include "shell/ui/SpellingMenu.h"
 #include "view/ui/DocForm.h"
 
 TDocMouseServices::TDocMouseServices(TMainForm& main, TCommandManager& commands)
@@ -17,6 +18,11 @@ std::uint8_t TDocMouseServices::MouseMode() { return main_.MouseModeValue; }
 QMenu* TDocMouseServices::PopupMenu(const AnsiString& resourceName) {
   TMainMenu* menu = main_.MainMenu();
   return menu != nullptr ? menu->GetPopupMenu(resourceName, true) : nullptr;
+}
+
+bool TDocMouseServices::ShowSpellingPopup(TDoc& doc, TPoint screen, std::uint32_t flags, QWidget* owner) {
+  TCommandManager::TTargetDocScope target(commands_, &doc);
+  return ::ShowSpellingPopup(doc, screen, flags, owner, commands_);
 }
 
 void TDocMouseServices::FollowUrl(TDoc& doc, const AnsiString& url) {

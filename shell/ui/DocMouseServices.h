@@ -17,6 +17,7 @@ class TDocMouseServices : public IDocMouseServices {
 
   std::uint8_t MouseMode() override;
   QMenu* PopupMenu(const AnsiString& resourceName) override;
+  bool ShowSpellingPopup(TDoc& doc, TPoint screen, std::uint32_t flags, QWidget* owner) override;
   void FollowUrl(TDoc& doc, const AnsiString& url) override;
   void ZoomStep(TDoc& doc, bool zoomIn, const TZoomAnchor& anchor, std::int32_t step) override;
   // The Insert Symbol window through the edit dialogs' services.

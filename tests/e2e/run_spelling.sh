@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checking as you type in the running program, under a virtual X display in a home of its own:
 # a document of one English line is opened; "Teh quick" and a space typed at its start put the
-# red zigzag under "Teh" in the window (none is drawn before the first change); F7 selects the
-# misspelt word, so typing "The" replaces it, the zigzag goes, and Ctrl+S saves the mended line.
+# red zigzag under "Teh" in the window (none is drawn before the first change); F7 opens the
+# spellcheck dialog on the misspelt word, whose Change puts "The" in its place, the zigzag goes,
+# and Ctrl+S saves the mended line.
 # AutoCorrect, which would mend "Teh" itself, is switched off for the run.
 #
 #   run_spelling.sh QUORVELL DOCCONV WORKDIR
@@ -58,12 +59,21 @@ wait_for 30 marked || fail "no red zigzag under \"Teh\" after typing it and a sp
 cp "$work/shot.png" "$work/shot-marked.png"
 echo "marked: $red red pixels"
 
-# F7 goes to the misspelling and selects it; typing replaces it.
+# F7 shows the misspelling in the spellcheck dialog; Change (the default button) puts the first
+# suggestion in its place, and the completion message is closed.
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 xdotool key F7
-sleep 1
-xdotool type --delay 60 "The"
+wait_for $cap window_named '^Spellcheck - ' >/dev/null || fail "F7 opened no spellcheck dialog"
+xdotool windowfocus --sync "$(window_named '^Spellcheck - ')" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+wait_for $cap window_named '^Information$' >/dev/null || fail "no completion message after Change"
+xdotool windowfocus --sync "$(window_named '^Information$')" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+wait_for $cap sh -c '[ -z "$(xdotool search --onlyvisible --name "^Information$" 2>/dev/null)" ]' ||
+  fail "the completion message stayed open"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
 unmarked() { grab; [ "$red" -le $((before + 2)) ]; }
-wait_for 30 unmarked || fail "the zigzag stayed after F7 and typing \"The\": $red red pixels (see $work/shot.png)"
+wait_for 30 unmarked || fail "the zigzag stayed after F7 and Change: $red red pixels (see $work/shot.png)"
 
 saved_text=""
 text_is() {
@@ -73,9 +83,9 @@ text_is() {
   [ "$saved_text" = "$1" ]
 }
 xdotool key --clearmodifiers ctrl+s
-wait_for $cap text_is "The quick Hello world." || fail "after F7, \"The\" and Ctrl+S the file begins with: $(printf '%q' "$saved_text")"
+wait_for $cap text_is "The quick Hello world." || fail "after F7, Change and Ctrl+S the file begins with: $(printf '%q' "$saved_text")"
 kill -0 "$pid" 2>/dev/null || fail "Quorvell ended: $(cat "$work/quorvell.log")"
-echo "passed: the typed misspelling was underlined, found with F7 and mended"
+echo "passed: the typed misspelling was underlined, shown by F7 in the spellcheck dialog and mended"
 if [ -n "${QV_E2E_REMOVE_WORKDIR:-}" ]; then
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true

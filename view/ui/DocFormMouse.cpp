@@ -1286,6 +1286,9 @@ void TDocForm::RightButtonDown(TPoint client, std::uint32_t keys, const TRect* e
   ShellServices().UpdateUI();
   if (!CanHandleInput()) return;
   const QPoint global = mapToGlobal(QPoint(client.x, client.y));
+  if ((flags & view::kMenuTextFormat) != 0 &&
+      DocMouseServices().ShowSpellingPopup(doc, TPoint{global.x(), global.y()}, flags, this))
+    return;
   ShowDocContextMenus(TPoint{global.x(), global.y()}, flags, exclude);
 }
 

@@ -25,6 +25,13 @@ class IDocMouseServices {
   virtual std::uint8_t MouseMode() { return 0; }
   // The shared popup menu built from the named menu resource; nullptr when there is none.
   virtual QMenu* PopupMenu(const AnsiString& /*resourceName*/) { return nullptr; }
+  // A right click at the screen point on a misspelt or doubled word (or one without
+  // spellchecker) under the caret or selected: the spelling menu of that word is shown, with
+  // the items of the context menus the flags name (the view's kMenu bits) appended; false when
+  // there is no such word and the ordinary context menu is due.
+  virtual bool ShowSpellingPopup(TDoc& /*doc*/, TPoint /*screen*/, std::uint32_t /*flags*/, QWidget* /*owner*/) {
+    return false;
+  }
   // Command 202500 with the address: the desktop opener gets it as its one argument.
   virtual void FollowUrl(TDoc& /*doc*/, const AnsiString& /*url*/) {}
   // Command 206200: one zoom step in or out, keeping the anchor's point of its page in place
