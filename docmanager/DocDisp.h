@@ -222,6 +222,21 @@ class TDocDispatcher {
   // Fewer than MaxOpenDocs open; else the limit message and false.
   bool CanOpenMoreDocs() const;
 
+  // ---- start-up (docmanager/StartUp.h)
+  // Fills SafeCopies with the safe copies no running instance holds (a copy of size 0 is
+  // wiped); true when there is one.
+  bool FindSafeCopies();
+  // The documents of the start-up: the safe copies offered, the previous run's and the
+  // command line's documents, print mode, the start-up document.
+  void StartUp();
+  // Creates the templates folder (one level); false when it cannot be used.
+  bool EnsureTemplatesFolder();
+
+  // ---- dropped files, zip and e-mail (docmanager/SendDocument.h)
+  // Mode 0 opens the files, 1 inserts them into the target document, 2 inserts hyperlinks to
+  // them; one drop is one undo step.
+  void DropFiles(const std::vector<AnsiString>& files, std::uint8_t mode);
+
   // ---- templates
   AnsiString GetTemplatesFolder() const;
   bool IsBuiltInTemplate(const AnsiString& fileName) const;

@@ -7,6 +7,7 @@
 
 #include "dialogs/ChooseLayoutDialog.h"
 #include "docmanager/DocDisp.h"
+#include "docmanager/StartUp.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
 #include "foundation/FileAssoc.h"
@@ -33,6 +34,27 @@ namespace {
 
 // The class library's abort: ends the guarded part of the start-up without a message.
 struct TSilentAbort {};
+
+// What the dispatcher's start-up asks of the main window and the sound manager.
+class TProgramStartUpHost final : public IStartUpHost {
+ public:
+  explicit TProgramStartUpHost(TMainForm& form) : form_(form) {}
+  void MuteSounds(bool mute) override {
+    if (mute)
+      SoundManager().Mute();
+    else
+      SoundManager().Unmute();
+  }
+  void UpdateUI() override { form_.UpdateUI(); }
+  void ExecuteCommand(int command) override { CommandManager().Execute(command); }
+  // The loop has not started: its end is queued.
+  void Quit() override {
+    QTimer::singleShot(0, [] { platform::Application::Quit(0); });
+  }
+
+ private:
+  TMainForm& form_;
+};
 
 
 void ShowGuardMessage(const std::string& message) {
@@ -128,6 +150,10 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
 
     // 20-21. Options, toolbars, caption.
     OptionsHolder().LoadOptions();
+    if (const TOptions* o = Options(); o != nullptr && o->LoadSave.ReloadDocs) {
+      dispatcher->DocsToReload = o->Settings.DocsToReload;
+      dispatcher->DocToActivate = o->Settings.ReloadDoc_ToActivate;
+    }
     mainForm->LoadPlacement();
     trace("LoadOptions");
     // The main menu again, now from the user's customised block, upgraded once.
@@ -140,6 +166,9 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
       handOver = std::make_unique<platform::THandOverServer>(*mainForm);
       handOver->Listen();
     }
+
+    // The safe copies a crashed run left behind (not when printing to a given printer).
+    if (!IsCommandLineSwitchSet(swPrintTo)) dispatcher->FindSafeCopies();
 
     // 22. Showing the main window.
     bool showLater = false;
@@ -161,18 +190,12 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
       SoundManager().Unmute();
     }
 
-    // 24. The dispatcher's start-up: the command-line documents; documents to print are
-    // printed and closed one by one, then the run ends.
-    if (CommandLineMode == clmFiles) {
-      for (const AnsiString& file : CommandLineFiles) dispatcher->OpenFile(file);
-    } else if (CommandLineMode == clmPrint) {
-      for (const AnsiString& file : CommandLineFiles)
-        if (dispatcher->OpenFile(file)) {
-          CommandManager().Execute(cmPrintDocument);
-          CommandManager().Execute(cmClose);
-        }
-      // The loop has not started: its end is queued.
-      QTimer::singleShot(0, [] { platform::Application::Quit(0); });
+    // 24. The dispatcher's start-up: safe copies, the previous run's and the command line's
+    // documents; documents to print are printed, then the run ends.
+    {
+      TProgramStartUpHost startUpHost(*mainForm);
+      platform::TScopedService<IStartUpHost> startUpScope(StartUpHostSlot, startUpHost);
+      dispatcher->StartUp();
     }
     trace("OpenDocuments");
 
@@ -193,6 +216,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     // Shut-down.
     handOver.reset();
     mainForm->StorePlacement();
+    StoreDocsToReload(*dispatcher);
     if (AnsiString error; !OptionsHolder().SaveOptions(&error)) trace("SaveOptionsFailed");
     trace("SaveOptions");
     dispatcher.reset();
