@@ -14,6 +14,7 @@
 
 #include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
+#include "docmanager/InsertFile.h"
 #include "docmanager/SendDocument.h"
 #include "document/DocView.h"
 #include "document/Editing.h"
@@ -281,6 +282,35 @@ TEST_F(StartUpTest, DocumentsGoIntoAZipAndToTheMailProgramAsSeparateArguments) {
   EXPECT_NE(bytes.find(ExtractFileName(D().Doc(1)->FileName)), std::string::npos);
   EXPECT_FALSE(SaveAllDocsAsZip(D(), dir.File("missing/docs.zip")));
   EXPECT_FALSE(Exists(dir.File("missing/docs.zip")));
+}
+
+TEST_F(StartUpTest, InsertingAFileFillsEveryRangeAndOneUndoTakesThemAll) {
+  const std::string target = dir.File("target.rtf"), clip = dir.File("clip.txt");
+  testsupport::WriteFile(target, "{\\rtf1 aaa bbb ccc\\par}");
+  testsupport::WriteFile(clip, "X");
+  ASSERT_TRUE(D().OpenDoc(target, dfDetect, 0));
+  TDoc& doc = *D().Doc(0);
+  const std::int32_t par = doc.StoryStart(stMain);
+  doc.SetSelection(par, 0, par, 3, 2);
+  doc.SetSelection(par, 4, par, 7, 4);
+  doc.SetSelection(par, 8, par, 11, 4);
+  ASSERT_EQ(doc.Selection.Count(), 3);
+  ASSERT_TRUE(InsertDocumentFile(doc, clip, dfDetect, false));
+  EXPECT_EQ(MainText(doc).substr(0, 5), "X X X");
+  doc.Undo(true);
+  EXPECT_EQ(MainText(doc).substr(0, 11), "aaa bbb ccc");
+  EXPECT_FALSE(doc.CanUndo());
+}
+
+TEST_F(StartUpTest, InsertingAnOpenDocumentTakesItsUnsavedText) {
+  const std::string source = dir.File("source.rtf");
+  testsupport::WriteFile(source, "{\\rtf1 Saved\\par}");
+  ASSERT_TRUE(D().OpenDoc(source, dfDetect, 0));
+  testsupport::TypeAtStart(*D().Doc(0), "Unsaved ");
+  ASSERT_TRUE(D().NewDoc("", dfRtf, false));
+  TDoc& doc = *D().Doc(1);
+  ASSERT_TRUE(InsertDocumentFile(doc, source, dfDetect, false));
+  EXPECT_NE(MainText(doc).find("Unsaved Saved"), std::string::npos);
 }
 
 }  // namespace
