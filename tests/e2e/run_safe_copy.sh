@@ -54,8 +54,9 @@ start_program "$work/second.log"
 box=""
 question() { box=$(xdotool search --onlyvisible --name '^Confirm$' 2>/dev/null | head -n 1); [ -n "$box" ]; }
 wait_for $cap question || fail "no question about the safe copies appeared: $(cat "$work/second.log")"
+echo "question window $box"
 timeout $cap xdotool windowfocus --sync "$box" || true
-xdotool key --window "$box" Return
+xdotool key Return
 wait_for $cap sh -c '[ -z "$(xdotool search --onlyvisible --name "^Confirm$" 2>/dev/null)" ]' ||
   fail "the question did not close on Yes"
 focus_main
