@@ -214,4 +214,10 @@ bool SendDocsByEmail(TDocDispatcher& dispatcher, const std::vector<std::int32_t>
   return true;
 }
 
+bool SendFileByEmail(const AnsiString& fileName) {
+  if (RunnerSlot()(BuildEmailArguments({TPreparedFile{fileName, false}})) == 0) return true;
+  ShowInformation(NoEmailProgramMessage);
+  return false;
+}
+
 bool SendAllDocsByEmail(TDocDispatcher& dispatcher) { return SendDocsByEmail(dispatcher, AllDocs(dispatcher)); }

@@ -45,3 +45,5 @@ std::vector<AnsiString> BuildEmailArguments(const std::vector<TPreparedFile>& fi
 // user.
 bool SendDocsByEmail(TDocDispatcher& dispatcher, const std::vector<std::int32_t>& docIndexes);
 bool SendAllDocsByEmail(TDocDispatcher& dispatcher);
+// One file (a zip of documents) as the attachment of a new message.
+bool SendFileByEmail(const AnsiString& fileName);

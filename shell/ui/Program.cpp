@@ -1,12 +1,17 @@
 #include "shell/ui/Program.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
 #include <exception>
 #include <memory>
 
 #include "dialogs/ChooseLayoutDialog.h"
 #include "docmanager/DocDisp.h"
+#include "docmanager/SendDocument.h"
 #include "docmanager/StartUp.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
@@ -64,6 +69,65 @@ void ShowGuardMessage(const std::string& message) {
       FormatMessageText("Exception:\r%s", {AnsiString(message)}), AnsiString());
 }
 
+// Documents handed to the desktop's e-mail program and written into zip files.
+class TProgramMailServices final : public IMailServices {
+ public:
+  bool SaveDocsAsZip(const std::vector<TDoc*>& docs, int fd) override {
+    TDocDispatcher* d = GetDocDispatcher();
+    // The archive the caller made, written through its descriptor.
+    return d != nullptr && ::SaveDocsAsZip(*d, Indexes(*d, docs), "/proc/self/fd/" + std::to_string(fd));
+  }
+  bool SendAttachment(const AnsiString& path, const AnsiString& /*title*/) override { return SendFileByEmail(path); }
+  void SendDocuments(const std::vector<TDoc*>& docs) override {
+    if (TDocDispatcher* d = GetDocDispatcher()) SendDocsByEmail(*d, Indexes(*d, docs));
+  }
+
+ private:
+  static std::vector<std::int32_t> Indexes(const TDocDispatcher& d, const std::vector<TDoc*>& docs) {
+    std::vector<std::int32_t> indexes;
+    for (TDoc* doc : docs)
+      for (std::int32_t i = 0; i < d.DocCount(); ++i)
+        if (d.Doc(i) == doc) indexes.push_back(i);
+    return indexes;
+  }
+};
+
+// Files dropped from the desktop on the main window open as documents.
+class TMainWindowFileDrop final : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto* drag = static_cast<QDropEvent*>(event);
+      if (!LocalFiles(drag->mimeData()).empty()) {
+        drag->acceptProposedAction();
+        return true;
+      }
+    } else if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const std::vector<AnsiString> files = LocalFiles(drop->mimeData());
+      TDocDispatcher* d = GetDocDispatcher();
+      if (!files.empty() && d != nullptr) {
+        drop->acceptProposedAction();
+        // Opened once the drag has ended, so that a message box does not hold the source.
+        QTimer::singleShot(0, [files] {
+          if (TDocDispatcher* now = GetDocDispatcher()) now->DropFiles(files, 0);
+        });
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  static std::vector<AnsiString> LocalFiles(const QMimeData* data) {
+    std::vector<AnsiString> files;
+    if (data == nullptr || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+      if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toUtf8().constData());
+    return files;
+  }
+};
+
 }  // namespace
 
 int RunProgram(platform::Application& app, TProgramSetup& setup) {
@@ -82,6 +146,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   platform::TScopedService<ICalculatorServices> calculatorScope(CalculatorServicesSlot, calculator);
   TKeyLayoutDialogChooser layoutChooser;
   platform::TScopedService<IKeyLayoutChooser> layoutChooserScope(KeyLayoutChooserSlot, layoutChooser);
+  TProgramMailServices mail;
+  platform::TScopedService<IMailServices> mailScope(MailServicesSlot, mail);
   TProgramOverusedWords overusedWords;
   platform::TScopedService<IOverusedWordsServices> overusedScope(OverusedWordsServicesSlot, overusedWords);
 
@@ -137,6 +203,9 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     toolbars.Create(parts.ToolbarManager);
     mainForm = std::make_unique<TMainForm>(app, parts, CommandManager());
     mainForm->StartMode = CommandLineMode;
+    TMainWindowFileDrop fileDrop;
+    mainForm->installEventFilter(&fileDrop);
+    mainForm->setAcceptDrops(true);
     mainForm->OnStarted = setup.OnStarted;
 
     // 16-17. Menu settings and the menus.
