@@ -21,7 +21,9 @@
 #include "document/HyperlinkOps.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Files.h"
+#include "foundation/DataFolders.h"
 #include "foundation/Options.h"
+#include "foundation/OptionsProgram.h"
 #include "foundation/Zip.h"
 #include "tests/support/SaveTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -311,6 +313,36 @@ TEST_F(StartUpTest, InsertingAnOpenDocumentTakesItsUnsavedText) {
   TDoc& doc = *D().Doc(1);
   ASSERT_TRUE(InsertDocumentFile(doc, source, dfDetect, false));
   EXPECT_NE(MainText(doc).find("Unsaved Saved"), std::string::npos);
+}
+
+TEST_F(StartUpTest, TheOpenDocumentsAreStoredForTheNextRun) {
+  const std::string a = dir.File("a;b.rtf"), b = dir.File("b.rtf");
+  for (const std::string& f : {a, b}) testsupport::WriteFile(f, "{\\rtf1 x\\par}");
+  ASSERT_TRUE(D().OpenDoc(a, dfDetect, 0));
+  ASSERT_TRUE(D().NewDoc("", dfRtf, false));  // untitled: never reopened
+  ASSERT_TRUE(D().OpenDoc(b, dfDetect, 0));
+  D().Doc(0)->ActivateWindow();
+  TOptions& o = *Options();
+  o.LoadSave.ReloadDocs = true;
+  StoreDocsToReload(D());
+  EXPECT_EQ(SplitDocsToReload(o.Settings.DocsToReload),
+            (std::vector<AnsiString>{EncodePortablePath(a), EncodePortablePath(b)}));
+  EXPECT_EQ(o.Settings.ReloadDoc_ToActivate, EncodePortablePath(a));
+
+  // The next run opens them again and activates the one that was active.
+  dispatcher.reset();
+  dispatcher = std::make_unique<TDocDispatcher>();
+  windows.Dispatcher = dispatcher.get();
+  D().DocsToReload = o.Settings.DocsToReload;
+  D().DocToActivate = o.Settings.ReloadDoc_ToActivate;
+  D().StartUp();
+  ASSERT_EQ(D().DocCount(), 2);
+  EXPECT_EQ(D().Doc(0)->FileName, a);
+  EXPECT_EQ(D().GetActiveDoc(), D().Doc(0));
+
+  o.LoadSave.ReloadDocs = false;
+  StoreDocsToReload(D());
+  EXPECT_TRUE(o.Settings.DocsToReload.empty());
 }
 
 }  // namespace
