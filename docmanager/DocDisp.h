@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "docfiles/DocLoad.h"
+#include "docmanager/SideBySide.h"
 #include "document/DocManagerServices.h"
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
@@ -177,6 +178,9 @@ class TDocDispatcher {
   bool SideBySideActive = false;
   TDoc* PendingSideBySideA = nullptr;
   TDoc* PendingSideBySideB = nullptr;
+  // The windows' state before side by side began.
+  TSideBySideSaved SideBySideSavedA;
+  TSideBySideSaved SideBySideSavedB;
   AnsiString DocsToReload;
   AnsiString DocToActivate;
   struct TPasswordCash {
@@ -231,6 +235,9 @@ class TDocDispatcher {
   void StartUp();
   // Creates the templates folder (one level); false when it cannot be used.
   bool EnsureTemplatesFolder();
+
+  // Two documents side by side (again tiled when it runs); nullptr, nullptr ends it.
+  void SetSideBySide(TDoc* a, TDoc* b);
 
   // ---- dropped files, zip and e-mail (docmanager/SendDocument.h)
   // Mode 0 opens the files, 1 inserts them into the target document, 2 inserts hyperlinks to

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "docmanager/DocDisp.h"
 #include "docmanager/InsertFile.h"
 #include "docmanager/SendDocument.h"
+#include "docmanager/SideBySide.h"
 #include "document/DocView.h"
 #include "document/Editing.h"
 #include "document/HyperlinkOps.h"
@@ -343,6 +345,67 @@ TEST_F(StartUpTest, TheOpenDocumentsAreStoredForTheNextRun) {
   o.LoadSave.ReloadDocs = false;
   StoreDocsToReload(D());
   EXPECT_TRUE(o.Settings.DocsToReload.empty());
+}
+
+struct FakeTiling : ISideBySideHost {
+  std::map<const TDoc*, TRect> Places;
+  std::map<const TDoc*, std::uint8_t> States;
+  std::vector<std::string> Events;
+  TRect DocumentArea() override { return TRect{0, 0, 805, 605}; }
+  std::uint8_t WindowState(TDoc& d) override { return States[&d]; }
+  TRect NormalRect(TDoc& d) override { return Places[&d]; }
+  void PlaceWindow(TDoc& d, const TRect& r) override {
+    Places[&d] = r;
+    States[&d] = 0;
+  }
+  void RestoreWindow(TDoc& d, std::uint8_t state, const TRect& r) override {
+    Places[&d] = r;
+    States[&d] = state;
+    Events.push_back("restore " + std::to_string(state));
+  }
+  void Zoom(TDoc& d, std::int32_t percent, std::uint8_t) override { d.Zoom = percent; }
+  void ShowPalette(bool show) override { Events.push_back(show ? "palette" : "no palette"); }
+};
+
+TEST_F(StartUpTest, SideBySideTilesThePairAndGivesBackWhatItChanged) {
+  FakeTiling tiling;
+  platform::TScopedService<ISideBySideHost> scope(SideBySideHostSlot, tiling);
+  ASSERT_TRUE(D().NewDoc("", dfRtf, false));
+  ASSERT_TRUE(D().NewDoc("", dfRtf, false));
+  TDoc* a = D().Doc(0);
+  TDoc* b = D().Doc(1);
+  tiling.Places[a] = TRect{10, 10, 300, 200};
+  tiling.States[a] = 2;  // maximised: both count as maximised
+  a->Zoom = 75;
+  TOptions& o = *Options();
+  o.Internal.SideBySide_Orientation = false;
+  o.Internal.SideBySide_Zoom = 120;
+  D().SetSideBySide(a, b);
+  EXPECT_TRUE(D().SideBySideActive);
+  EXPECT_NE(D().Flags & ddfSideBySide, 0);
+  // One above the other in the area less 4: 801 x 601, halves rounded down.
+  EXPECT_EQ(tiling.Places[a].bottom, 300);
+  EXPECT_EQ(tiling.Places[b].top, 300);
+  EXPECT_EQ(tiling.Places[b].right, 801);
+  EXPECT_EQ(a->Zoom, 120);
+  EXPECT_EQ(D().GetActiveDoc(), a);
+  // Again while active: tiled anew, the first saved state kept.
+  o.Internal.SideBySide_Orientation = true;
+  D().SetSideBySide(a, b);
+  EXPECT_EQ(tiling.Places[a].right, 400);
+  EXPECT_EQ(tiling.Places[b].left, 400);
+  D().SetSideBySide(nullptr, nullptr);
+  EXPECT_FALSE(D().SideBySideActive);
+  EXPECT_EQ(tiling.States[a], 2);
+  EXPECT_EQ(tiling.States[b], 2);
+  EXPECT_EQ(tiling.Places[a].right, 300);
+  EXPECT_EQ(a->Zoom, 75);
+  EXPECT_EQ(tiling.Events.back(), "no palette");
+  // Closing one of the pair ends it.
+  D().SetSideBySide(a, b);
+  D().CloseDoc(b, true);
+  EXPECT_FALSE(D().SideBySideActive);
+  EXPECT_EQ(D().SideBySideA, nullptr);
 }
 
 }  // namespace
