@@ -34,6 +34,7 @@
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/PrintCommands.h"
+#include "shell/ui/SideBySideCommands.h"
 
 namespace {
 
@@ -207,6 +208,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     mainForm->installEventFilter(&fileDrop);
     mainForm->setAcceptDrops(true);
     mainForm->OnStarted = setup.OnStarted;
+    TMainWindowTiling tiling(*mainForm, CommandManager());
+    platform::TScopedService<ISideBySideHost> tilingScope(SideBySideHostSlot, tiling);
 
     // 16-17. Menu settings and the menus.
     trace("Menus");
