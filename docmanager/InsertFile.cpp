@@ -48,6 +48,14 @@ bool InsertDocumentFile(TDoc& doc, const AnsiString& fileName, TDocFormat format
   RemoveFieldMarks(scratch, [&doc](const TField& field) {
     return field.Kind == fkBookmark && doc.BookmarkExists(field.Instruction, nullptr);
   });
+  // A document with a default language gives it to all the inserted text.
+  if (doc.DefaultLanguage != 0) {
+    TCharFormat language;
+    ClearCharFormat(language);
+    language.Language = doc.DefaultLanguage;
+    scratch.SelectAll();
+    scratch.FormatFont(nullptr, nullptr, language, 0);
+  }
   TMemory stream;
   doc.BuildStreamFromDocument(scratch, paragraphs, stream);
   if (stream.Size() == 0) return false;

@@ -53,6 +53,13 @@ class TProgramStartUpHost final : public IStartUpHost {
   }
   void UpdateUI() override { form_.UpdateUI(); }
   void ExecuteCommand(int command) override { CommandManager().Execute(command); }
+  void ShowClippyBankAtIdle() override {
+    QTimer::singleShot(0, [] {
+      CommandManager().Execute(cmClippyBank);
+      if (TDocDispatcher* d = GetDocDispatcher(); d != nullptr && !d->DocToActivate.empty())
+        if (TDoc* doc = d->FindDoc(DecodePortablePath(d->DocToActivate), true)) doc->ActivateWindow();
+    });
+  }
   // The loop has not started: its end is queued.
   void Quit() override {
     QTimer::singleShot(0, [] { platform::Application::Quit(0); });

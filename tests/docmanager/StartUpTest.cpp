@@ -313,8 +313,13 @@ TEST_F(StartUpTest, InsertingAnOpenDocumentTakesItsUnsavedText) {
   testsupport::TypeAtStart(*D().Doc(0), "Unsaved ");
   ASSERT_TRUE(D().NewDoc("", dfRtf, false));
   TDoc& doc = *D().Doc(1);
+  doc.DefaultLanguage = 0x0407;
   ASSERT_TRUE(InsertDocumentFile(doc, source, dfDetect, false));
   EXPECT_NE(MainText(doc).find("Unsaved Saved"), std::string::npos);
+  // The inserted text takes the document's default language.
+  TCharFormat at;
+  doc.GetCharFormatAtOffset(*doc.Par(doc.StoryStart(stMain)), 2, at);
+  EXPECT_EQ(at.Language, 0x0407);
 }
 
 TEST_F(StartUpTest, TheOpenDocumentsAreStoredForTheNextRun) {
