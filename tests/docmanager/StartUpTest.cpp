@@ -413,4 +413,20 @@ TEST_F(StartUpTest, SideBySideTilesThePairAndGivesBackWhatItChanged) {
   EXPECT_EQ(D().SideBySideA, nullptr);
 }
 
+TEST_F(StartUpTest, CommandLineNamesAndASplitAssociation) {
+  AnsiString name;
+  ResolveCommandLineName("/d/Letter.rtf", name);
+  EXPECT_EQ(name, "/d/Letter.rtf");
+  ResolveCommandLineName("Letter.rtf", name);
+  EXPECT_EQ(name, ProgramLocation().Folder + "Letter.rtf");
+
+  // "My Letter.rtf" split at its blank by a broken association: the repair is offered.
+  presenter.Answer = [](const AnsiString&) { return mrNo; };
+  TCommandLineScope args({dir.File("My"), "Letter.rtf"});
+  ParseCommandLine();
+  D().StartUp();
+  EXPECT_TRUE(presenter.Showed("it is probably that \".rtf\" documents were not properly associated"));
+  EXPECT_TRUE(presenter.Showed("reassociate Quorvell with \".rtf\" documents"));
+}
+
 }  // namespace
