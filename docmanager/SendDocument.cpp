@@ -81,7 +81,6 @@ void TDocDispatcher::DropFiles(const std::vector<AnsiString>& files, std::uint8_
   TDoc* target = mode != 0 ? GetActiveDoc() : nullptr;
   if (mode != 0 && target == nullptr) return;
   bool first = true;
-  std::size_t historyAtFirst = 0;
   for (AnsiString name : files) {
     if (IsShortcutFile(name)) {
       AnsiString resolved;
@@ -103,7 +102,6 @@ void TDocDispatcher::DropFiles(const std::vector<AnsiString>& files, std::uint8_
     }
     TDoc& doc = *target;
     const std::size_t before = doc.UndoHistory.size();
-    if (first) historyAtFirst = before;
     if (mode == 1) {
       if (PictureTypeOfExtension(name) != pftNone)
         InsertPictureFileAtSelection(doc, name);
@@ -128,7 +126,6 @@ void TDocDispatcher::DropFiles(const std::vector<AnsiString>& files, std::uint8_
       if (!first) JoinToPrevious(doc, beforeLink);
     }
     if (mode == 1 && !first) JoinToPrevious(doc, before);
-    (void)historyAtFirst;
     first = false;
   }
 }
