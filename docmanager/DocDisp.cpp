@@ -567,7 +567,7 @@ void TDocDispatcher::CloseDoc(TDoc* doc, bool freeWindowNow) {
   IDocDispatcherHost& host = DocDispatcherHost();
   IShellServices& shell = ShellServices();
   const bool terminating = shell.IsTerminating();
-  if ((Flags & ddfSideBySide) != 0 && (doc == SideBySideA || doc == SideBySideB)) host.EndSideBySide();
+  if ((Flags & ddfSideBySide) != 0 && (doc == SideBySideA || doc == SideBySideB)) SetSideBySide(nullptr, nullptr);
 
   if (!terminating && DocCount() == 1 && Doc(0) == doc && active_ == doc) {
     if (doc->PreviewMode != 0) doc->RestoreViewSettings();

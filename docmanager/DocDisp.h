@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "docfiles/DocLoad.h"
+#include "docmanager/SideBySide.h"
 #include "document/DocManagerServices.h"
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
@@ -177,6 +178,9 @@ class TDocDispatcher {
   bool SideBySideActive = false;
   TDoc* PendingSideBySideA = nullptr;
   TDoc* PendingSideBySideB = nullptr;
+  // The windows' state before side by side began.
+  TSideBySideSaved SideBySideSavedA;
+  TSideBySideSaved SideBySideSavedB;
   AnsiString DocsToReload;
   AnsiString DocToActivate;
   struct TPasswordCash {
@@ -221,6 +225,24 @@ class TDocDispatcher {
   bool IsDocOpen(const AnsiString& fileName) const { return FindDoc(fileName, true) != nullptr; }
   // Fewer than MaxOpenDocs open; else the limit message and false.
   bool CanOpenMoreDocs() const;
+
+  // ---- start-up (docmanager/StartUp.h)
+  // Fills SafeCopies with the safe copies no running instance holds (a copy of size 0 is
+  // wiped); true when there is one.
+  bool FindSafeCopies();
+  // The documents of the start-up: the safe copies offered, the previous run's and the
+  // command line's documents, print mode, the start-up document.
+  void StartUp();
+  // Creates the templates folder (one level); false when it cannot be used.
+  bool EnsureTemplatesFolder();
+
+  // Two documents side by side (again tiled when it runs); nullptr, nullptr ends it.
+  void SetSideBySide(TDoc* a, TDoc* b);
+
+  // ---- dropped files, zip and e-mail (docmanager/SendDocument.h)
+  // Mode 0 opens the files, 1 inserts them into the target document, 2 inserts hyperlinks to
+  // them; one drop is one undo step.
+  void DropFiles(const std::vector<AnsiString>& files, std::uint8_t mode);
 
   // ---- templates
   AnsiString GetTemplatesFolder() const;

@@ -42,6 +42,7 @@ bool ParseProjectText(std::string_view text, const AnsiString& projectFolder, st
       entry.Active = true;
       line.remove_prefix(1);
     }
+    if (line.size() > MaxProjectPath) continue;
     entry.Path = DecodePortablePath(AnsiString(line));
     if (entry.Path.empty()) continue;
     if (ExtractFilePath(entry.Path).empty()) entry.Path = projectFolder + entry.Path;

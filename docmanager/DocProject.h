@@ -6,8 +6,8 @@
 // last). A line is an optional "*" (the active document) and a path in portable form
 // (EncodePortablePath); a bare file name lies in the project file's folder. Only the first
 // MaxProjectLines lines count and empty ones are skipped. A file is outside data: a control
-// byte other than CR and LF makes the whole file invalid, and a file above MaxProjectFileSize
-// is not read.
+// byte other than CR and LF makes the whole file invalid, a file above MaxProjectFileSize is
+// not read, and a line too long for a file name is skipped.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,9 @@ class TDoc;
 class TDocDispatcher;
 
 inline constexpr std::size_t MaxProjectLines = 100;
-inline constexpr std::size_t MaxProjectFileSize = 1 << 20;
+inline constexpr std::size_t MaxProjectFileSize = 16 << 20;
+// A longer line cannot name a file: it is skipped.
+inline constexpr std::size_t MaxProjectPath = 4096;
 
 struct TProjectEntry {
   AnsiString Path;

@@ -31,6 +31,7 @@
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/HeaderFooterCommands.h"
 #include "shell/ui/SectionCommands.h"
+#include "shell/ui/SideBySideCommands.h"
 #include "shell/ui/SpellingCommands.h"
 #include "shell/ui/ThesaurusCommand.h"
 #include "shell/ui/OverusedWordsCommand.h"
@@ -60,6 +61,10 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
   }
   if (IsSidePanelCommand(command)) {
     RunSidePanelCommand(command, manager);
+    return;
+  }
+  if (RunSideBySideCommand(command, manager)) {
+    ShellServices().RequestUIUpdate();
     return;
   }
   switch (block) {

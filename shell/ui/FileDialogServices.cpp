@@ -2,18 +2,31 @@
 
 #include "dialogs/DocPropertiesDialog.h"
 #include "dialogs/PageSettingsDialog.h"
+#include "dialogs/TemplateChooser.h"
 #include "document/Document.h"
 #include "resources/CommandIds.h"
 #include "shell/ui/MainForm.h"
 
+#include <map>
+
 bool TFileDialogServices::Offers(TCommandId command) const {
-  return command == cmDocumentProperties || command == cmPageSettings;
+  return command == cmDocumentProperties || command == cmPageSettings || command == cmNewDocumentFromTemplate ||
+         command == cmDocumentTemplates;
 }
 
 bool TFileDialogServices::EditDocProperties(TDoc& doc) { return ExecuteDocPropertiesDialog(GetMainForm(), doc.Props); }
 
 bool TFileDialogServices::EditPageSetup(TDoc& doc, TPageSetup& setup, std::uint8_t& code, TDocRange& range) {
   return ExecutePageSettingsDialog(doc, setup, code, range, 0);
+}
+
+bool TFileDialogServices::ChooseTemplateFile(const AnsiString& title, AnsiString& name) {
+  static std::map<AnsiString, AnsiString> lastChoice;
+  AnsiString& last = lastChoice[title];
+  if (name.empty()) name = last;
+  if (!::ChooseTemplateFile(GetMainForm(), title, name)) return false;
+  last = name;
+  return true;
 }
 
 TFileDialogServices& FileDialogServices() {

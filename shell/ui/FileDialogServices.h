@@ -10,5 +10,7 @@ class TFileDialogServices : public IFileServices {
   bool Offers(TCommandId command) const override;
   bool EditDocProperties(TDoc& doc) override;
   bool EditPageSetup(TDoc& doc, TPageSetup& setup, std::uint8_t& code, TDocRange& range) override;
+  // The template chooser; each title remembers its last choice for the next call.
+  bool ChooseTemplateFile(const AnsiString& title, AnsiString& name) override;
 };
 TFileDialogServices& FileDialogServices();

@@ -161,6 +161,25 @@ void TMainForm::PaginateInBackground(TDoc& doc) {
 
 void TMainForm::SetSpellcheckSuspended(bool suspended) { LanguageServices().SetAsYouTypeSuspended(suspended); }
 
+namespace {
+
+// When the last round of safe copies was written (0: not yet timed).
+std::uint32_t LastSafeCopyTick = 0;
+
+}  // namespace
+
+// Every AutoSave minutes each changed document writes its safe copy (0 minutes: none).
+void TMainForm::WriteSafeCopiesWhenDue() {
+  const TOptions* o = Options();
+  TDocDispatcher* d = GetDocDispatcher();
+  if (o == nullptr || d == nullptr || o->LoadSave.AutoSave <= 0) return;
+  const std::uint32_t now = app_.Ticks();
+  if (LastSafeCopyTick == 0) LastSafeCopyTick = now;
+  if (now - LastSafeCopyTick < static_cast<std::uint32_t>(o->LoadSave.AutoSave) * 60000u) return;
+  LastSafeCopyTick = now;
+  for (std::int32_t i = 0; i < d->DocCount(); ++i) d->Doc(i)->WriteSafeCopy();
+}
+
 void TMainForm::TimerTick(int id) {
   if (IsTerminating() || InEmergencyClose() || StartUpInProgress() || (commands_.Flags & cfLongOperation) != 0)
     return;
@@ -191,9 +210,11 @@ void TMainForm::TimerTick(int id) {
       DocBarTimerRunning = false;
       UpdateUI();
       break;
+    case 100:
+      WriteSafeCopiesWhenDue();
+      break;
     default:
-      // 2 (font cache), 11 (wheel scrolling), 100 (backups
-      // and safe copies): their parts do the work when they are built.
+      // 2 (font cache), 11 (wheel scrolling): their parts do the work when they are built.
       break;
   }
 }

@@ -197,6 +197,7 @@ class TMainForm final : public QMainWindow,
   TMainMenu* MainMenu() const { return mainMenu_.get(); }
   void AppIdle();
   void TimerTick(int id);
+  void WriteSafeCopiesWhenDue();
   void SetTimer11Needed(bool needed);
   void AppException(const std::string& message);
   // The clipboard keys before the focused control: true when one ran as a command.

@@ -1,12 +1,18 @@
 #include "shell/ui/Program.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
 #include <exception>
 #include <memory>
 
 #include "dialogs/ChooseLayoutDialog.h"
 #include "docmanager/DocDisp.h"
+#include "docmanager/SendDocument.h"
+#include "docmanager/StartUp.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
 #include "foundation/FileAssoc.h"
@@ -28,11 +34,40 @@
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/PrintCommands.h"
+#include "shell/ui/SideBySideCommands.h"
 
 namespace {
 
 // The class library's abort: ends the guarded part of the start-up without a message.
 struct TSilentAbort {};
+
+// What the dispatcher's start-up asks of the main window and the sound manager.
+class TProgramStartUpHost final : public IStartUpHost {
+ public:
+  explicit TProgramStartUpHost(TMainForm& form) : form_(form) {}
+  void MuteSounds(bool mute) override {
+    if (mute)
+      SoundManager().Mute();
+    else
+      SoundManager().Unmute();
+  }
+  void UpdateUI() override { form_.UpdateUI(); }
+  void ExecuteCommand(int command) override { CommandManager().Execute(command); }
+  void ShowClippyBankAtIdle() override {
+    QTimer::singleShot(0, [] {
+      CommandManager().Execute(cmClippyBank);
+      if (TDocDispatcher* d = GetDocDispatcher(); d != nullptr && !d->DocToActivate.empty())
+        if (TDoc* doc = d->FindDoc(DecodePortablePath(d->DocToActivate), true)) doc->ActivateWindow();
+    });
+  }
+  // The loop has not started: its end is queued.
+  void Quit() override {
+    QTimer::singleShot(0, [] { platform::Application::Quit(0); });
+  }
+
+ private:
+  TMainForm& form_;
+};
 
 
 void ShowGuardMessage(const std::string& message) {
@@ -41,6 +76,65 @@ void ShowGuardMessage(const std::string& message) {
   platform::MessageDialogPresenterSlot.Get().ShowPlainMessage(
       FormatMessageText("Exception:\r%s", {AnsiString(message)}), AnsiString());
 }
+
+// Documents handed to the desktop's e-mail program and written into zip files.
+class TProgramMailServices final : public IMailServices {
+ public:
+  bool SaveDocsAsZip(const std::vector<TDoc*>& docs, int fd) override {
+    TDocDispatcher* d = GetDocDispatcher();
+    // The archive the caller made, written through its descriptor.
+    return d != nullptr && ::SaveDocsAsZip(*d, Indexes(*d, docs), "/proc/self/fd/" + std::to_string(fd));
+  }
+  bool SendAttachment(const AnsiString& path, const AnsiString& /*title*/) override { return SendFileByEmail(path); }
+  void SendDocuments(const std::vector<TDoc*>& docs) override {
+    if (TDocDispatcher* d = GetDocDispatcher()) SendDocsByEmail(*d, Indexes(*d, docs));
+  }
+
+ private:
+  static std::vector<std::int32_t> Indexes(const TDocDispatcher& d, const std::vector<TDoc*>& docs) {
+    std::vector<std::int32_t> indexes;
+    for (TDoc* doc : docs)
+      for (std::int32_t i = 0; i < d.DocCount(); ++i)
+        if (d.Doc(i) == doc) indexes.push_back(i);
+    return indexes;
+  }
+};
+
+// Files dropped from the desktop on the main window open as documents.
+class TMainWindowFileDrop final : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto* drag = static_cast<QDropEvent*>(event);
+      if (!LocalFiles(drag->mimeData()).empty()) {
+        drag->acceptProposedAction();
+        return true;
+      }
+    } else if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const std::vector<AnsiString> files = LocalFiles(drop->mimeData());
+      TDocDispatcher* d = GetDocDispatcher();
+      if (!files.empty() && d != nullptr) {
+        drop->acceptProposedAction();
+        // Opened once the drag has ended, so that a message box does not hold the source.
+        QTimer::singleShot(0, [files] {
+          if (TDocDispatcher* now = GetDocDispatcher()) now->DropFiles(files, 0);
+        });
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  static std::vector<AnsiString> LocalFiles(const QMimeData* data) {
+    std::vector<AnsiString> files;
+    if (data == nullptr || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+      if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toUtf8().constData());
+    return files;
+  }
+};
 
 }  // namespace
 
@@ -60,6 +154,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   platform::TScopedService<ICalculatorServices> calculatorScope(CalculatorServicesSlot, calculator);
   TKeyLayoutDialogChooser layoutChooser;
   platform::TScopedService<IKeyLayoutChooser> layoutChooserScope(KeyLayoutChooserSlot, layoutChooser);
+  TProgramMailServices mail;
+  platform::TScopedService<IMailServices> mailScope(MailServicesSlot, mail);
   TProgramOverusedWords overusedWords;
   platform::TScopedService<IOverusedWordsServices> overusedScope(OverusedWordsServicesSlot, overusedWords);
 
@@ -115,7 +211,12 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     toolbars.Create(parts.ToolbarManager);
     mainForm = std::make_unique<TMainForm>(app, parts, CommandManager());
     mainForm->StartMode = CommandLineMode;
+    TMainWindowFileDrop fileDrop;
+    mainForm->installEventFilter(&fileDrop);
+    mainForm->setAcceptDrops(true);
     mainForm->OnStarted = setup.OnStarted;
+    TMainWindowTiling tiling(*mainForm, CommandManager());
+    platform::TScopedService<ISideBySideHost> tilingScope(SideBySideHostSlot, tiling);
 
     // 16-17. Menu settings and the menus.
     trace("Menus");
@@ -128,6 +229,10 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
 
     // 20-21. Options, toolbars, caption.
     OptionsHolder().LoadOptions();
+    if (const TOptions* o = Options(); o != nullptr && o->LoadSave.ReloadDocs) {
+      dispatcher->DocsToReload = o->Settings.DocsToReload;
+      dispatcher->DocToActivate = o->Settings.ReloadDoc_ToActivate;
+    }
     mainForm->LoadPlacement();
     trace("LoadOptions");
     // The main menu again, now from the user's customised block, upgraded once.
@@ -140,6 +245,9 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
       handOver = std::make_unique<platform::THandOverServer>(*mainForm);
       handOver->Listen();
     }
+
+    // The safe copies a crashed run left behind (not when printing to a given printer).
+    if (!IsCommandLineSwitchSet(swPrintTo)) dispatcher->FindSafeCopies();
 
     // 22. Showing the main window.
     bool showLater = false;
@@ -161,18 +269,12 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
       SoundManager().Unmute();
     }
 
-    // 24. The dispatcher's start-up: the command-line documents; documents to print are
-    // printed and closed one by one, then the run ends.
-    if (CommandLineMode == clmFiles) {
-      for (const AnsiString& file : CommandLineFiles) dispatcher->OpenFile(file);
-    } else if (CommandLineMode == clmPrint) {
-      for (const AnsiString& file : CommandLineFiles)
-        if (dispatcher->OpenFile(file)) {
-          CommandManager().Execute(cmPrintDocument);
-          CommandManager().Execute(cmClose);
-        }
-      // The loop has not started: its end is queued.
-      QTimer::singleShot(0, [] { platform::Application::Quit(0); });
+    // 24. The dispatcher's start-up: safe copies, the previous run's and the command line's
+    // documents; documents to print are printed, then the run ends.
+    {
+      TProgramStartUpHost startUpHost(*mainForm);
+      platform::TScopedService<IStartUpHost> startUpScope(StartUpHostSlot, startUpHost);
+      dispatcher->StartUp();
     }
     trace("OpenDocuments");
 
@@ -193,6 +295,7 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
     // Shut-down.
     handOver.reset();
     mainForm->StorePlacement();
+    StoreDocsToReload(*dispatcher);
     if (AnsiString error; !OptionsHolder().SaveOptions(&error)) trace("SaveOptionsFailed");
     trace("SaveOptions");
     dispatcher.reset();

@@ -490,6 +490,18 @@ TEST_F(DocDispatcherTest, ProjectOpensItsDocumentsAndSavesOnlyChanges) {
   EXPECT_EQ(before.st_ino, after.st_ino);
 }
 
+// A project from outside names what it likes: a line of a megabyte, a chain of "../" and a
+// device open nothing and ask nothing of their own; the valid document still opens.
+TEST_F(DocDispatcherTest, ProjectOpensWhatIsValidOfHostileLines) {
+  const std::string a = Copy("lo-plain.rtf", "a.rtf");
+  const std::string project = dir.File("hostile.qrvp");
+  testsupport::WriteFile(project, std::string(1 << 20, 'x') + "\r\n../../../../../../../../dev/zero\r\n/dev/zero\r\n*" + a);
+  ASSERT_TRUE(D().OpenFile(project));
+  ASSERT_EQ(D().DocCount(), 1);
+  EXPECT_EQ(D().Doc(0)->FileName, a);
+  for (const AnsiString& text : presenter.Texts) EXPECT_LT(text.size(), 10000u);
+}
+
 TEST_F(DocDispatcherTest, ProjectThatCannotBeTakenChangesNothing) {
   const std::string a = Copy("lo-plain.rtf", "a.rtf");
   ASSERT_TRUE(D().OpenFile(a));

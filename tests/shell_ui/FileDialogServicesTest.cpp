@@ -34,15 +34,15 @@ class FileDialogServicesTest : public shelluitest::CommandWindowFixture {
   platform::TScopedService<IFileServices> filesScope{FileServicesSlot, FileDialogServices()};
 };
 
-TEST_F(FileDialogServicesTest, OnlyPropertiesAndPageSettingsAreEnabled) {
+TEST_F(FileDialogServicesTest, OnlyPropertiesPageSettingsAndTheTemplateCommandsAreEnabled) {
   ASSERT_NE(form, nullptr);
-  for (TCommandId command : {cmDocumentProperties, cmPageSettings})
+  for (TCommandId command : {cmDocumentProperties, cmPageSettings, cmNewDocumentFromTemplate, cmDocumentTemplates})
     EXPECT_TRUE(CommandManager().IsEnabled(command)) << command;
-  for (TCommandId command : {105, 123, 125, 202, 225, 230, 231, 233, 1200, 1270})
+  for (TCommandId command : {123, 202, 225, 230, 231, 233, 1200, 1270})
     EXPECT_FALSE(CommandManager().IsEnabled(command)) << command;
-  // New Document does not stand for the missing template chooser.
+  // New Document stands for the template chooser when the option says so.
   Options()->General.AlwaysShowTemplWnd = true;
-  EXPECT_FALSE(CommandManager().IsEnabled(cmNewDocument));
+  EXPECT_TRUE(CommandManager().IsEnabled(cmNewDocument));
   Options()->General.AlwaysShowTemplWnd = false;
   EXPECT_TRUE(CommandManager().IsEnabled(cmNewDocument));
 }
