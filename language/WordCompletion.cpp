@@ -1,0 +1,694 @@
+#include "language/WordCompletion.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <numeric>
+
+#include "document/Document.h"
+#include "document/ShellServices.h"
+#include "foundation/CharClasses.h"
+#include "foundation/Options.h"
+#include "language/LanguageResources.h"
+#include "language/Spellcheck.h"
+#include "language/WordForms.h"
+#include "language/WordRanges.h"
+#include "platform/AtomicFile.h"
+#include "platform/Resources.h"
+
+namespace {
+
+int Primary(std::int32_t language) { return language & 0x3FF; }
+
+const std::array<std::uint8_t, 256>& FoldTable() {
+  static const std::array<std::uint8_t, 256> table = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+      const AnsiString one(1, static_cast<char>(c));
+      t[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(LowerAnsi(one)[0]);
+    }
+    return t;
+  }();
+  return table;
+}
+
+int CompareFolded(std::string_view a, std::string_view b) {
+  const auto& fold = FoldTable();
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const int ca = fold[static_cast<unsigned char>(a[i])], cb = fold[static_cast<unsigned char>(b[i])];
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool StartsFolded(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && CompareFolded(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+void PutLE(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::uint32_t GetLE(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void AppendList(std::vector<std::uint8_t>& text, std::vector<std::uint8_t>& counts, const TCountedWords& list) {
+  for (std::size_t i = 0; i < list.Size(); ++i) {
+    if (i > 0) {
+      text.push_back('\r');
+      text.push_back('\n');
+    }
+    text.insert(text.end(), list.Words[i].begin(), list.Words[i].end());
+    PutLE(counts, static_cast<std::uint32_t>(list.Counts[i]));
+  }
+  text.push_back(0);
+}
+
+// One list from its text and counts; false when they do not agree.
+bool ReadList(const std::uint8_t* text, std::size_t textSize, const std::uint8_t* counts, std::size_t countSize,
+              TCountedWords& list) {
+  list.Clear();
+  if (textSize == 0 || text[textSize - 1] != 0 || countSize % 4 != 0) return false;
+  const std::size_t entries = countSize / 4;
+  const std::string_view all(reinterpret_cast<const char*>(text), textSize - 1);
+  if (all.find('\0') != std::string_view::npos) return false;
+  if (entries == 0) return all.empty();
+  list.Words.reserve(entries);
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t end = all.find("\r\n", from);
+    list.Words.emplace_back(all.substr(from, end == std::string_view::npos ? end : end - from));
+    if (list.Words.size() > entries) return false;
+    if (end == std::string_view::npos) break;
+    from = end + 2;
+  }
+  if (list.Words.size() != entries) return false;
+  list.Counts.resize(entries);
+  for (std::size_t i = entries; i-- > 0;) {
+    const std::int32_t c = static_cast<std::int32_t>(GetLE(counts + 4 * i));
+    if (c < 0) return false;
+    list.Counts[i] = c;
+  }
+  list.Sort();
+  return true;
+}
+
+}  // namespace
+
+int CompareCompletionText(std::string_view a, std::string_view b) {
+  const int c = CompareFolded(a, b);
+  return c != 0 ? c : a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCountedWords
+
+void TCountedWords::Clear() {
+  Words.clear();
+  Counts.clear();
+}
+
+std::int32_t TCountedWords::Find(std::string_view text) const {
+  const auto it = std::lower_bound(Words.begin(), Words.end(), text, [](const AnsiString& e, std::string_view t) {
+    return CompareCompletionText(e, t) < 0;
+  });
+  return it != Words.end() && *it == text ? static_cast<std::int32_t>(it - Words.begin()) : -1;
+}
+
+std::int32_t TCountedWords::CountOf(std::string_view text) const {
+  const std::int32_t i = Find(text);
+  return i < 0 ? 0 : Counts[static_cast<std::size_t>(i)];
+}
+
+void TCountedWords::Count(const AnsiString& text, std::int32_t firstCount) {
+  const auto it = std::lower_bound(Words.begin(), Words.end(), text, [](const AnsiString& e, const AnsiString& t) {
+    return CompareCompletionText(e, t) < 0;
+  });
+  const std::size_t at = static_cast<std::size_t>(it - Words.begin());
+  if (it != Words.end() && *it == text) {
+    if (Counts[at] < 0x7FFFFFFF) ++Counts[at];
+    return;
+  }
+  Words.insert(it, text);
+  Counts.insert(Counts.begin() + static_cast<std::ptrdiff_t>(at), firstCount);
+}
+
+std::pair<std::size_t, std::size_t> TCountedWords::PrefixRange(std::string_view prefix) const {
+  const auto first = std::lower_bound(Words.begin(), Words.end(), prefix, [](const AnsiString& e, std::string_view p) {
+    return CompareFolded(e, p) < 0;
+  });
+  auto last = first;
+  while (last != Words.end() && StartsFolded(*last, prefix)) ++last;
+  return {static_cast<std::size_t>(first - Words.begin()), static_cast<std::size_t>(last - Words.begin())};
+}
+
+void TCountedWords::Sort() {
+  const auto less = [](const AnsiString& a, const AnsiString& b) { return CompareCompletionText(a, b) < 0; };
+  if (std::is_sorted(Words.begin(), Words.end(), less)) return;
+  std::vector<std::size_t> order(Words.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return less(Words[a], Words[b]); });
+  std::vector<AnsiString> words;
+  std::vector<std::int32_t> counts;
+  words.reserve(order.size());
+  counts.reserve(order.size());
+  for (std::size_t i : order) {
+    words.push_back(std::move(Words[i]));
+    counts.push_back(Counts[i]);
+  }
+  Words = std::move(words);
+  Counts = std::move(counts);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file
+
+std::vector<std::uint8_t> EncodeCompletionCache(const TCountedWords& vocabulary, const TCountedWords& phrases,
+                                                int level) {
+  std::vector<std::uint8_t> wordText, wordCounts, phraseText, phraseCounts;
+  AppendList(wordText, wordCounts, vocabulary);
+  AppendList(phraseText, phraseCounts, phrases);
+  std::vector<std::uint8_t> body;
+  body.reserve(wordText.size() + wordCounts.size() + phraseText.size() + phraseCounts.size());
+  for (const auto* part : {&wordText, &wordCounts, &phraseText, &phraseCounts})
+    body.insert(body.end(), part->begin(), part->end());
+  std::vector<std::uint8_t> out;
+  PutLE(out, CompletionCacheMagic);
+  PutLE(out, static_cast<std::uint32_t>(wordText.size()));
+  PutLE(out, static_cast<std::uint32_t>(wordCounts.size()));
+  PutLE(out, static_cast<std::uint32_t>(phraseText.size()));
+  PutLE(out, static_cast<std::uint32_t>(phraseCounts.size()));
+  uLongf packed = compressBound(static_cast<uLong>(body.size()));
+  out.resize(CompletionCacheHeaderSize + packed);
+  if (compress2(out.data() + CompletionCacheHeaderSize, &packed, body.data(), static_cast<uLong>(body.size()),
+                level) != Z_OK)
+    return {};
+  out.resize(CompletionCacheHeaderSize + packed);
+  return out;
+}
+
+bool DecodeCompletionCache(const std::uint8_t* data, std::size_t size, TCountedWords& vocabulary,
+                           TCountedWords& phrases) {
+  vocabulary.Clear();
+  phrases.Clear();
+  if (data == nullptr || size <= CompletionCacheHeaderSize || size > MaxCompletionCache) return false;
+  if (GetLE(data) != CompletionCacheMagic) return false;
+  std::size_t sizes[4];
+  std::uint64_t total = 0;
+  for (int i = 0; i < 4; ++i) {
+    sizes[i] = GetLE(data + 4 + 4 * i);
+    total += sizes[i];
+  }
+  if (total > MaxCompletionCache) return false;
+  std::vector<std::uint8_t> body(static_cast<std::size_t>(total) + 1);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = const_cast<Bytef*>(data + CompletionCacheHeaderSize);
+  z.avail_in = static_cast<uInt>(size - CompletionCacheHeaderSize);
+  z.next_out = body.data();
+  z.avail_out = static_cast<uInt>(body.size());  // one byte more: a longer body shows
+  int rc = Z_OK;
+  while (rc == Z_OK && z.avail_out > 0) rc = inflate(&z, Z_NO_FLUSH);
+  const std::size_t produced = body.size() - z.avail_out;
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END || produced != total) return false;
+  const std::uint8_t* p = body.data();
+  const std::uint8_t* wordText = p;
+  const std::uint8_t* wordCounts = wordText + sizes[0];
+  const std::uint8_t* phraseText = wordCounts + sizes[1];
+  const std::uint8_t* phraseCounts = phraseText + sizes[2];
+  if (!ReadList(wordText, sizes[0], wordCounts, sizes[1], vocabulary) ||
+      !ReadList(phraseText, sizes[2], phraseCounts, sizes[3], phrases)) {
+    vocabulary.Clear();
+    phrases.Clear();
+    return false;
+  }
+  return true;
+}
+
+bool LoadBuiltInVocabulary(std::int32_t language, TCountedWords& vocabulary, TCountedWords& phrases) {
+  RegisterCompletionResources();
+  const platform::TResourceEntry* entry =
+      platform::FindResource("COMPLETION_" + std::to_string(Primary(language)), "TXT");
+  if (entry == nullptr) {
+    vocabulary.Clear();
+    phrases.Clear();
+    return false;
+  }
+  return DecodeCompletionCache(entry->Data, entry->Size, vocabulary, phrases);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCompletionCache
+
+TCompletionCache::~TCompletionCache() { WaitForLoader(); }
+
+void TCompletionCache::StartLoading(const AnsiString& fileName, std::int32_t language) {
+  WaitForLoader();
+  Vocabulary.Clear();
+  Phrases.Clear();
+  Changed = false;
+  Rebuilt_ = false;
+  Running_.store(true, std::memory_order_relaxed);
+  Thread_ = std::thread([this, fileName, language] { Run(fileName, language); });
+}
+
+void TCompletionCache::Run(AnsiString fileName, std::int32_t language) {
+  // Idle priority keeps the start responsive; a waiter raises it again.
+  sched_param param{};
+  pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+  std::string bytes;
+  bool loaded = false;
+  if (platform::ReadWholeFile(fileName, MaxCompletionCache, bytes) == 0 && bytes.size() > CompletionCacheHeaderSize)
+    loaded = DecodeCompletionCache(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), Vocabulary,
+                                   Phrases);
+  if (!loaded) {
+    LoadBuiltInVocabulary(language, Vocabulary, Phrases);
+    Rebuilt_ = true;
+  }
+  // Publishes the lists to the GUI thread.
+  Running_.store(false, std::memory_order_release);
+}
+
+void TCompletionCache::WaitForLoader() {
+  if (!Thread_.joinable()) return;
+  if (Running_.load(std::memory_order_acquire)) {
+    sched_param param{};
+    pthread_setschedparam(Thread_.native_handle(), SCHED_OTHER, &param);
+  }
+  Thread_.join();
+}
+
+bool TCompletionCache::Save(const AnsiString& fileName) {
+  WaitForLoader();
+  if (Vocabulary.Empty() || Phrases.Empty() || fileName.empty()) return false;
+  const std::vector<std::uint8_t> bytes = EncodeCompletionCache(Vocabulary, Phrases, 6);
+  if (bytes.empty()) return false;
+  if (platform::WriteFileAtomically(fileName, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                               bytes.size())) != 0)
+    return false;
+  Changed = false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Determiners
+
+namespace {
+
+const std::vector<std::string_view> kEnglishSingular = {
+    "a",     "an",    "eighth", "every", "everybody", "everyone", "fifth", "first", "fourth", "little", "much",
+    "ninth", "one",   "second", "seventh", "sixth",   "tenth",    "that",  "there is", "third", "this"};
+const std::vector<std::string_view> kEnglishPlural = {
+    "eight",     "few",   "fewer", "five", "four",  "many",  "nine",   "one of the", "seven",
+    "six",       "ten",   "there are", "these", "those", "three", "twenty", "two"};
+
+bool InList(const std::vector<std::string_view>& list, std::string_view text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+}  // namespace
+
+bool IsSingularDeterminer(std::int32_t language, std::string_view text) {
+  return Primary(language) == 9 && InList(kEnglishSingular, text);
+}
+
+bool IsPluralDeterminer(std::int32_t language, std::string_view text) {
+  return Primary(language) == 9 && InList(kEnglishPlural, text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Completion
+
+TCompletionSettings CurrentCompletionSettings() {
+  TCompletionSettings s;
+  if (const TOptions* o = Options()) {
+    s.Enabled = o->Edit.PowerType;
+    s.AddedLength = std::clamp(o->Edit.PowerType_SuggAddedLength, 1, 20);
+    s.DontCollectEncrypted = o->Edit.PowerType_DontCollectEncDoc;
+  }
+  s.Overwrite = ShellServices().OvertypeMode();
+  return s;
+}
+
+namespace {
+
+constexpr std::size_t kLookBack = 63;
+constexpr auto kDocumentScanTime = std::chrono::milliseconds(50);
+
+struct TCandidate {
+  AnsiString Text;
+  std::int32_t Count = 0;  // vocabulary count
+  std::int32_t Score = 0;
+};
+
+bool IsLetterLike(unsigned char c, std::int32_t language) {
+  if (c == 39 || c == 96 || c == 145 || c == 146) return true;
+  return !IsWordSeparator(c) && !IsApostropheCharacter(c, language);
+}
+
+bool IsAllUpper(std::string_view s) {
+  bool letter = false;
+  for (const char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (IsLowerAnsi(c)) return false;
+    if (IsUpperAnsi(c)) letter = true;
+  }
+  return letter;
+}
+
+bool IsAllLower(std::string_view s) {
+  for (const char ch : s)
+    if (IsUpperAnsi(static_cast<unsigned char>(ch))) return false;
+  return true;
+}
+
+// The entry in the case of the typed text.
+AnsiString AdaptCase(const AnsiString& entry, const AnsiString& typed) {
+  if (entry.compare(0, typed.size(), typed) == 0) return entry;
+  if (IsAllUpper(typed)) return UpperAnsi(entry);
+  if (!typed.empty() && IsUpperAnsi(static_cast<unsigned char>(typed[0])) && IsAllLower(entry)) {
+    AnsiString r = entry;
+    r[0] = UpperAnsi(r.substr(0, 1))[0];
+    return r;
+  }
+  return entry;
+}
+
+class TCompleter {
+ public:
+  TCompleter(TSpellcheckManager& manager, TDoc& doc, const TCompletionSettings& settings, TSpellchecker& sc,
+             std::int32_t language)
+      : Manager_(manager), Doc_(doc), Settings_(settings), Sc_(sc), Cache_(*sc.CompletionCache), Language_(language) {}
+
+  void Run(TCompletionResult& result) {
+    TPar* par = Doc_.Par(Doc_.Caret.Par);
+    const std::int32_t caret = Doc_.Caret.Offset;
+    Plain_ = std::string_view(reinterpret_cast<const char*>(par->PlainText.Data()),
+                              static_cast<std::size_t>(std::max(0, par->CharCount() - 1)));
+    if (caret > static_cast<std::int32_t>(Plain_.size())) return;
+    const std::size_t limit = Primary(Language_) == 12 ? 10 : 6;
+    std::size_t start = caret > static_cast<std::int32_t>(kLookBack) ? caret - kLookBack : 0;
+    // A cut word is skipped, and so are leading delimiters and quotes.
+    if (start > 0)
+      while (start < static_cast<std::size_t>(caret) && IsLetterLike(Byte(start - 1), Language_) &&
+             IsLetterLike(Byte(start), Language_))
+        ++start;
+    while (start < static_cast<std::size_t>(caret) && !IsLetterLike(Byte(start), Language_)) ++start;
+    while (start < static_cast<std::size_t>(caret)) {
+      Typed_ = NormalizeQuotes(AnsiString(Plain_.substr(start, caret - start)), Language_);
+      SpanStart_ = start;
+      Collect();
+      if (!Candidates_.empty()) break;
+      // The first word and the delimiters after it go.
+      while (start < static_cast<std::size_t>(caret) && IsLetterLike(Byte(start), Language_)) ++start;
+      while (start < static_cast<std::size_t>(caret) && !IsLetterLike(Byte(start), Language_)) ++start;
+    }
+    if (Candidates_.empty()) return;
+    if (SpanStart_ > 0 && Byte(SpanStart_ - 1) == '.') return;
+    SentenceStart_ = Doc_.IsSentenceStart(TDocPosition{Doc_.Caret.Par, static_cast<std::int32_t>(SpanStart_), 0, 0});
+    FilterPhrases();
+    Determiners();
+    ScorePhrases();
+    DocumentBonus(Doc_.Caret.Par);
+    Order();
+    LengthRule();
+    PhraseDuplicates();
+    if (Candidates_.size() > limit) Candidates_.resize(limit);
+    for (const TCandidate& c : Candidates_) result.Words.push_back(c.Text);
+    result.Spellchecker = &Sc_;
+    result.SpanStart = TDocPosition{Doc_.Caret.Par, static_cast<std::int32_t>(SpanStart_), 0, 0};
+    result.SpanLength = caret - static_cast<std::int32_t>(SpanStart_);
+  }
+
+ private:
+  unsigned char Byte(std::size_t i) const { return static_cast<unsigned char>(Plain_[i]); }
+
+  bool Has(std::string_view text) const {
+    for (const TCandidate& c : Candidates_)
+      if (c.Text == text) return true;
+    return false;
+  }
+
+  void Collect() {
+    Candidates_.clear();
+    if (Typed_.size() < 3) return;
+    const auto [first, last] = Cache_.Vocabulary.PrefixRange(Typed_);
+    for (std::size_t i = first; i < last; ++i) {
+      const AnsiString text = AdaptCase(Cache_.Vocabulary.Words[i], Typed_);
+      if (Has(text)) continue;
+      Candidates_.push_back({text, Cache_.Vocabulary.Counts[i], 0});
+    }
+  }
+
+  bool ContinuesTypedLowerCase(const AnsiString& c) const {
+    return IsAllLower(c) && c.compare(0, Typed_.size(), Typed_) == 0;
+  }
+
+  // A phrase candidate gives way to a phrase typed more often that begins as it does.
+  void FilterPhrases() {
+    const auto [first, last] = Cache_.Phrases.PrefixRange(Typed_);
+    if (first == last) return;
+    std::erase_if(Candidates_, [&](const TCandidate& c) {
+      if (c.Text.find(' ') == AnsiString::npos || c.Text.size() <= Typed_.size()) return false;
+      if (!SentenceStart_ && ContinuesTypedLowerCase(c.Text)) return false;
+      for (std::size_t i = first; i < last; ++i) {
+        const AnsiString& p = Cache_.Phrases.Words[i];
+        if (p.size() > Typed_.size() && p != c.Text && Cache_.Phrases.Counts[i] > c.Count) return true;
+      }
+      return false;
+    });
+  }
+
+  bool Known(const AnsiString& word) { return Sc_.CheckWord(word, Language_, true, nullptr) == SpellCorrect; }
+
+  // The words before the span: W1 the previous one, W2 the two previous ones, each with the
+  // delimiters after it.
+  void PreviousWords(AnsiString& w1, AnsiString& w2, AnsiString& word1, AnsiString& words2) const {
+    std::size_t end = SpanStart_;
+    std::size_t p = end;
+    while (p > 0 && !IsLetterLike(Byte(p - 1), Language_)) --p;
+    const std::size_t word1End = p;
+    while (p > 0 && IsLetterLike(Byte(p - 1), Language_)) --p;
+    if (p == word1End) return;
+    w1 = AnsiString(Plain_.substr(p, end - p));
+    word1 = AnsiString(Plain_.substr(p, word1End - p));
+    std::size_t q = p;
+    while (q > 0 && !IsLetterLike(Byte(q - 1), Language_)) --q;
+    const std::size_t word2End = q;
+    while (q > 0 && IsLetterLike(Byte(q - 1), Language_)) --q;
+    if (q == word2End) {
+      words2 = word1;
+      return;
+    }
+    w2 = AnsiString(Plain_.substr(q, end - q));
+    words2 = AnsiString(Plain_.substr(q, word1End - q));
+  }
+
+  void Determiners() {
+    AnsiString w1, w2, word1, words2;
+    PreviousWords(w1, w2, word1, words2);
+    if (word1.empty()) return;
+    word1 = LowerAnsi(NormalizeQuotes(word1, Language_));
+    words2 = LowerAnsi(NormalizeQuotes(words2, Language_));
+    const bool singular = IsSingularDeterminer(Language_, word1) || IsSingularDeterminer(Language_, words2);
+    const bool plural =
+        !singular && (IsPluralDeterminer(Language_, word1) || IsPluralDeterminer(Language_, words2));
+    if (singular) {
+      for (std::size_t i = 0; i < Candidates_.size();) {
+        const AnsiString& c = Candidates_[i].Text;
+        if (c.size() > 1 && (c.back() == 's' || c.back() == 'S') && Known(c.substr(0, c.size() - 1))) {
+          const AnsiString single = c.substr(0, c.size() - 1);
+          if (Has(single)) {
+            Candidates_.erase(Candidates_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+          }
+          Candidates_[i].Text = single;
+        }
+        ++i;
+      }
+    } else if (plural) {
+      const bool english = Primary(Language_) == 9;
+      for (std::size_t i = 0; i < Candidates_.size(); ++i) {
+        const AnsiString c = Candidates_[i].Text;
+        if (c.empty() || c.back() == 's' || c.back() == 'S') continue;
+        const AnsiString many = c + (IsAllUpper(c) ? "S" : "s");
+        if (!Known(many)) continue;
+        if (english) {
+          if (!Has(many)) Candidates_.insert(Candidates_.begin() + static_cast<std::ptrdiff_t>(++i),
+                                             {many, Candidates_[i - 1].Count, 0});
+        } else if (Has(many)) {
+          Candidates_.erase(Candidates_.begin() + static_cast<std::ptrdiff_t>(i--));
+        } else {
+          Candidates_[i].Text = many;
+        }
+      }
+    }
+  }
+
+  void ScorePhrases() {
+    if (Candidates_.size() < 2) {
+      for (TCandidate& c : Candidates_) c.Score = c.Count + 1;
+      return;
+    }
+    AnsiString w1, w2, word1, words2;
+    PreviousWords(w1, w2, word1, words2);
+    w1 = NormalizeQuotes(w1, Language_);
+    w2 = NormalizeQuotes(w2, Language_);
+    bool any = false;
+    for (TCandidate& c : Candidates_) {
+      std::int32_t score = 0;
+      if (!w2.empty()) score += 60 * Cache_.Phrases.CountOf(w2 + c.Text);
+      if (!w1.empty() && w1.size() < (w2.empty() ? SIZE_MAX : w2.size()))
+        score += 20 * Cache_.Phrases.CountOf(w1 + c.Text);
+      c.Score = score;
+      any = any || score > 0;
+    }
+    if (!any)
+      for (TCandidate& c : Candidates_) c.Score = c.Count + 1;
+  }
+
+  // Words of the document equal to a candidate add to it, nearest paragraphs first.
+  void DocumentBonus(std::int32_t caretPar) {
+    const auto until = std::chrono::steady_clock::now() + kDocumentScanTime;
+    std::int32_t back = caretPar, forward = caretPar + 1;
+    const std::int32_t count = Doc_.ParCount();
+    bool turn = false;
+    for (int n = 0; (back >= 0 || forward < count) && std::chrono::steady_clock::now() < until; ++n) {
+      std::int32_t p;
+      if ((turn && forward < count) || back < 0) p = forward++;
+      else p = back--;
+      turn = !turn;
+      ScanParagraph(p, p == caretPar);
+    }
+  }
+
+  void ScanParagraph(std::int32_t index, bool caretPar) {
+    TPar* par = Doc_.Par(index);
+    if (par == nullptr) return;
+    const std::string_view text(reinterpret_cast<const char*>(par->PlainText.Data()),
+                                static_cast<std::size_t>(std::max(0, par->CharCount() - 1)));
+    std::size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && !IsLetterLike(static_cast<unsigned char>(text[i]), Language_)) ++i;
+      const std::size_t from = i;
+      while (i < text.size() && IsLetterLike(static_cast<unsigned char>(text[i]), Language_)) ++i;
+      if (i == from) break;
+      // The word ending at the caret is the one being typed.
+      if (caretPar && i == static_cast<std::size_t>(Doc_.Caret.Offset)) continue;
+      const AnsiString word = NormalizeQuotes(AnsiString(text.substr(from, i - from)), Language_);
+      for (TCandidate& c : Candidates_)
+        if (c.Text == word) c.Score += 3;
+    }
+  }
+
+  void Order() {
+    std::stable_sort(Candidates_.begin(), Candidates_.end(), [](const TCandidate& a, const TCandidate& b) {
+      if (a.Score != b.Score) return a.Score > b.Score;
+      if (a.Count != b.Count) return a.Count > b.Count;
+      return a.Text.size() < b.Text.size();
+    });
+  }
+
+  void LengthRule() {
+    const std::size_t wanted = Typed_.size() + static_cast<std::size_t>(std::max(1, Settings_.AddedLength));
+    for (std::size_t i = Candidates_.size(); i-- > 0;) {
+      if (Candidates_[i].Text.size() >= wanted) continue;
+      const std::int32_t score = Candidates_[i].Score;
+      std::size_t end = i + 1;
+      while (end < Candidates_.size() && Candidates_[end].Score * 2 < score) ++end;
+      Candidates_.erase(Candidates_.begin() + static_cast<std::ptrdiff_t>(i),
+                        Candidates_.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+  }
+
+  void PhraseDuplicates() {
+    for (std::size_t i = Candidates_.size(); i-- > 1;) {
+      const AnsiString& c = Candidates_[i].Text;
+      const std::size_t space = c.find(' ');
+      if (space == AnsiString::npos) continue;
+      const AnsiString first = c.substr(0, space);
+      for (std::size_t j = 0; j < i; ++j) {
+        if (Candidates_[j].Text != first) continue;
+        if (SentenceStart_ || (IsAllLower(first) && !ContinuesTypedLowerCase(c)))
+          Candidates_.erase(Candidates_.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+  }
+
+  [[maybe_unused]] TSpellcheckManager& Manager_;
+  TDoc& Doc_;
+  const TCompletionSettings& Settings_;
+  TSpellchecker& Sc_;
+  TCompletionCache& Cache_;
+  std::int32_t Language_;
+  std::string_view Plain_;
+  AnsiString Typed_;
+  std::size_t SpanStart_ = 0;
+  bool SentenceStart_ = false;
+  std::vector<TCandidate> Candidates_;
+};
+
+}  // namespace
+
+void CompleteWord(TSpellcheckManager& manager, TDoc& doc, const TCompletionSettings& settings,
+                  TCompletionResult& result) {
+  result = TCompletionResult{};
+  if (!settings.Enabled || settings.Overwrite || doc.HasSelection() || doc.Caret.Offset < 3) return;
+  TPar* par = doc.Par(doc.Caret.Par);
+  if (par == nullptr) return;
+  const std::int32_t length = std::max(0, par->CharCount() - 1);
+  if (doc.Caret.Offset > length) return;
+  const std::int32_t language = doc.GetLanguageAt(doc.Caret.Par, doc.Caret.Offset - 1);
+  TSpellchecker* sc = manager.GetSpellchecker(language, true);
+  if (sc == nullptr || sc->CompletionCache == nullptr || sc->CompletionCache->Loading()) return;
+  sc->CompletionCache->WaitForLoader();  // the finished thread is released
+  if (sc->CompletionCache->Vocabulary.Empty()) return;
+  // The caret ends a word: a letter before it, a delimiter (or the paragraph's end) after.
+  const std::uint8_t* text = par->PlainText.Data();
+  if (!IsLetterLike(text[doc.Caret.Offset - 1], language)) return;
+  if (doc.Caret.Offset < length && IsLetterLike(text[doc.Caret.Offset], language)) return;
+  TCompleter(manager, doc, settings, *sc, language).Run(result);
+}
+
+void LearnWords(TSpellcheckManager& /*manager*/, TDoc& doc, const TWordRange& word, TSpellchecker& sc,
+                const TCompletionSettings& settings) {
+  if (!sc.CollectWords || sc.CompletionCache == nullptr || word.Length < 3) return;
+  // Nothing typed in an encrypted document goes into the unencrypted cache (unless asked).
+  if (settings.DontCollectEncrypted && doc.Format == 4) return;
+  TPar* par = doc.Par(word.Par);
+  if (par == nullptr || word.End() > std::max(0, par->CharCount() - 1)) return;
+  TCompletionCache& cache = *sc.CompletionCache;
+  cache.WaitForLoader();
+  const std::string_view plain(reinterpret_cast<const char*>(par->PlainText.Data()),
+                               static_cast<std::size_t>(word.End()));
+  const std::int32_t language = sc.LangId;
+  const AnsiString w = NormalizeQuotes(AnsiString(plain.substr(static_cast<std::size_t>(word.Offset))), language);
+  // The file keeps one entry a line.
+  const auto storable = [](std::string_view t) { return t.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; };
+  if (!storable(w)) return;
+  cache.Vocabulary.Count(w, 0);
+  cache.Changed = true;
+  std::size_t p = static_cast<std::size_t>(word.Offset);
+  for (int n = 0; n < 2 && p > 0; ++n) {
+    std::size_t q = p;
+    while (q > 0 && !IsLetterLike(static_cast<unsigned char>(plain[q - 1]), language)) --q;
+    const std::size_t wordEnd = q;
+    while (q > 0 && IsLetterLike(static_cast<unsigned char>(plain[q - 1]), language)) --q;
+    if (q == wordEnd) break;
+    p = q;
+    const AnsiString phrase = NormalizeQuotes(AnsiString(plain.substr(p)), language);
+    if (!storable(phrase)) break;
+    cache.Phrases.Count(phrase, 1);
+  }
+}
