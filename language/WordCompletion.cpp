@@ -421,6 +421,7 @@ class TCompleter {
     ScorePhrases();
     DocumentBonus(Doc_.Caret.Par);
     Order();
+    GroupRelatedForms(3 * limit);
     LengthRule();
     PhraseDuplicates();
     if (Candidates_.size() > limit) Candidates_.resize(limit);
@@ -597,6 +598,46 @@ class TCompleter {
       if (a.Count != b.Count) return a.Count > b.Count;
       return a.Text.size() < b.Text.size();
     });
+  }
+
+  // Forms of one word follow each other (the best one leads): within the first `span`
+  // candidates, each later candidate related to the end of a chain joins it.
+  void GroupRelatedForms(std::size_t span) {
+    const std::size_t n = std::min(span, Candidates_.size());
+    if (n <= 2) return;
+    std::vector<std::vector<AnsiString>> forms(n);
+    std::vector<int> classes(n);
+    SkipPrefixes = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      GetBaseForms(Candidates_[i].Text, Language_, forms[i], nullptr, 3);
+      std::sort(forms[i].begin(), forms[i].end());
+      classes[i] = GetCaseClass(Candidates_[i].Text, Language_);
+    }
+    SkipPrefixes = false;
+    const auto related = [&](std::size_t x, std::size_t y) {
+      if (classes[x] != classes[y]) return false;
+      for (const AnsiString& f : forms[x])
+        if (!f.empty() && std::binary_search(forms[y].begin(), forms[y].end(), f)) return true;
+      return false;
+    };
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    for (std::size_t a = 0; a + 2 < n;) {
+      std::size_t e = a;
+      for (std::size_t k = e + 1; k < n; ++k)
+        if (related(order[e], order[k])) {
+          const std::size_t moved = order[k];
+          order.erase(order.begin() + static_cast<std::ptrdiff_t>(k));
+          order.insert(order.begin() + static_cast<std::ptrdiff_t>(e + 1), moved);
+          ++e;
+        }
+      a = e + 1;
+    }
+    std::vector<TCandidate> grouped;
+    grouped.reserve(Candidates_.size());
+    for (std::size_t i : order) grouped.push_back(std::move(Candidates_[i]));
+    for (std::size_t i = n; i < Candidates_.size(); ++i) grouped.push_back(std::move(Candidates_[i]));
+    Candidates_ = std::move(grouped);
   }
 
   void LengthRule() {
