@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <numeric>
+#include <unordered_map>
 
 #include "document/Document.h"
 #include "document/ShellServices.h"
@@ -343,7 +343,7 @@ TCompletionSettings CurrentCompletionSettings() {
 namespace {
 
 constexpr std::size_t kLookBack = 63;
-constexpr auto kDocumentScanTime = std::chrono::milliseconds(50);
+constexpr std::size_t kDocumentScanBytes = 32 * 1024;
 
 struct TCandidate {
   AnsiString Text;
@@ -558,24 +558,28 @@ class TCompleter {
       for (TCandidate& c : Candidates_) c.Score = c.Count + 1;
   }
 
-  // Words of the document equal to a candidate add to it, nearest paragraphs first.
+  // Words of the document equal to a candidate add to it, nearest paragraphs first. The scan
+  // reads at most kDocumentScanBytes of text, so that a keystroke stays quick in a long
+  // document and the bonus does not depend on the machine's speed.
   void DocumentBonus(std::int32_t caretPar) {
-    const auto until = std::chrono::steady_clock::now() + kDocumentScanTime;
     std::int32_t back = caretPar, forward = caretPar + 1;
     const std::int32_t count = Doc_.ParCount();
+    std::size_t budget = kDocumentScanBytes;
+    Index_.clear();
+    for (std::size_t i = 0; i < Candidates_.size(); ++i) Index_.emplace(Candidates_[i].Text, i);
     bool turn = false;
-    for (int n = 0; (back >= 0 || forward < count) && std::chrono::steady_clock::now() < until; ++n) {
+    while ((back >= 0 || forward < count) && budget > 0) {
       std::int32_t p;
       if ((turn && forward < count) || back < 0) p = forward++;
       else p = back--;
       turn = !turn;
-      ScanParagraph(p, p == caretPar);
+      budget -= std::min(budget, ScanParagraph(p, p == caretPar));
     }
   }
 
-  void ScanParagraph(std::int32_t index, bool caretPar) {
+  std::size_t ScanParagraph(std::int32_t index, bool caretPar) {
     TPar* par = Doc_.Par(index);
-    if (par == nullptr) return;
+    if (par == nullptr) return 1;
     const std::string_view text(reinterpret_cast<const char*>(par->PlainText.Data()),
                                 static_cast<std::size_t>(std::max(0, par->CharCount() - 1)));
     std::size_t i = 0;
@@ -587,9 +591,9 @@ class TCompleter {
       // The word ending at the caret is the one being typed.
       if (caretPar && i == static_cast<std::size_t>(Doc_.Caret.Offset)) continue;
       const AnsiString word = NormalizeQuotes(AnsiString(text.substr(from, i - from)), Language_);
-      for (TCandidate& c : Candidates_)
-        if (c.Text == word) c.Score += 3;
+      if (const auto it = Index_.find(word); it != Index_.end()) Candidates_[it->second].Score += 3;
     }
+    return text.size() + 1;
   }
 
   void Order() {
@@ -678,6 +682,7 @@ class TCompleter {
   std::size_t SpanStart_ = 0;
   bool SentenceStart_ = false;
   std::vector<TCandidate> Candidates_;
+  std::unordered_map<AnsiString, std::size_t> Index_;
 };
 
 }  // namespace
