@@ -391,6 +391,22 @@ class TCompleter {
       : Manager_(manager), Doc_(doc), Settings_(settings), Sc_(sc), Cache_(*sc.CompletionCache), Language_(language) {}
 
   void Run(TCompletionResult& result) {
+    Pass(result);
+    // With elision the part after an elided article is completed too ("l'ordi").
+    if (result.Words.empty() && (Primary(Language_) == 12 || Primary(Language_) == 16)) {
+      Elision_ = true;
+      Pass(result);
+    }
+  }
+
+ private:
+  bool Letter(unsigned char c) const {
+    if (Elision_ && (c == 39 || c == 96 || c == 145 || c == 146 || IsApostropheCharacter(c, Language_))) return false;
+    return IsLetterLike(c, Language_);
+  }
+
+  void Pass(TCompletionResult& result) {
+    Candidates_.clear();
     TPar* par = Doc_.Par(Doc_.Caret.Par);
     const std::int32_t caret = Doc_.Caret.Offset;
     Plain_ = std::string_view(reinterpret_cast<const char*>(par->PlainText.Data()),
@@ -400,18 +416,18 @@ class TCompleter {
     std::size_t start = caret > static_cast<std::int32_t>(kLookBack) ? caret - kLookBack : 0;
     // A cut word is skipped, and so are leading delimiters and quotes.
     if (start > 0)
-      while (start < static_cast<std::size_t>(caret) && IsLetterLike(Byte(start - 1), Language_) &&
-             IsLetterLike(Byte(start), Language_))
+      while (start < static_cast<std::size_t>(caret) && Letter(Byte(start - 1)) &&
+             Letter(Byte(start)))
         ++start;
-    while (start < static_cast<std::size_t>(caret) && !IsLetterLike(Byte(start), Language_)) ++start;
+    while (start < static_cast<std::size_t>(caret) && !Letter(Byte(start))) ++start;
     while (start < static_cast<std::size_t>(caret)) {
       Typed_ = NormalizeQuotes(AnsiString(Plain_.substr(start, caret - start)), Language_);
       SpanStart_ = start;
       Collect();
       if (!Candidates_.empty()) break;
       // The first word and the delimiters after it go.
-      while (start < static_cast<std::size_t>(caret) && IsLetterLike(Byte(start), Language_)) ++start;
-      while (start < static_cast<std::size_t>(caret) && !IsLetterLike(Byte(start), Language_)) ++start;
+      while (start < static_cast<std::size_t>(caret) && Letter(Byte(start))) ++start;
+      while (start < static_cast<std::size_t>(caret) && !Letter(Byte(start))) ++start;
     }
     if (Candidates_.empty()) return;
     if (SpanStart_ > 0 && Byte(SpanStart_ - 1) == '.') return;
@@ -431,7 +447,6 @@ class TCompleter {
     result.SpanLength = caret - static_cast<std::int32_t>(SpanStart_);
   }
 
- private:
   unsigned char Byte(std::size_t i) const { return static_cast<unsigned char>(Plain_[i]); }
 
   bool Has(std::string_view text) const {
@@ -477,16 +492,16 @@ class TCompleter {
   void PreviousWords(AnsiString& w1, AnsiString& w2, AnsiString& word1, AnsiString& words2) const {
     std::size_t end = SpanStart_;
     std::size_t p = end;
-    while (p > 0 && !IsLetterLike(Byte(p - 1), Language_)) --p;
+    while (p > 0 && !Letter(Byte(p - 1))) --p;
     const std::size_t word1End = p;
-    while (p > 0 && IsLetterLike(Byte(p - 1), Language_)) --p;
+    while (p > 0 && Letter(Byte(p - 1))) --p;
     if (p == word1End) return;
     w1 = AnsiString(Plain_.substr(p, end - p));
     word1 = AnsiString(Plain_.substr(p, word1End - p));
     std::size_t q = p;
-    while (q > 0 && !IsLetterLike(Byte(q - 1), Language_)) --q;
+    while (q > 0 && !Letter(Byte(q - 1))) --q;
     const std::size_t word2End = q;
-    while (q > 0 && IsLetterLike(Byte(q - 1), Language_)) --q;
+    while (q > 0 && Letter(Byte(q - 1))) --q;
     if (q == word2End) {
       words2 = word1;
       return;
@@ -584,9 +599,9 @@ class TCompleter {
                                 static_cast<std::size_t>(std::max(0, par->CharCount() - 1)));
     std::size_t i = 0;
     while (i < text.size()) {
-      while (i < text.size() && !IsLetterLike(static_cast<unsigned char>(text[i]), Language_)) ++i;
+      while (i < text.size() && !Letter(static_cast<unsigned char>(text[i]))) ++i;
       const std::size_t from = i;
-      while (i < text.size() && IsLetterLike(static_cast<unsigned char>(text[i]), Language_)) ++i;
+      while (i < text.size() && Letter(static_cast<unsigned char>(text[i]))) ++i;
       if (i == from) break;
       // The word ending at the caret is the one being typed.
       if (caretPar && i == static_cast<std::size_t>(Doc_.Caret.Offset)) continue;
@@ -681,6 +696,7 @@ class TCompleter {
   AnsiString Typed_;
   std::size_t SpanStart_ = 0;
   bool SentenceStart_ = false;
+  bool Elision_ = false;
   std::vector<TCandidate> Candidates_;
   std::unordered_map<AnsiString, std::size_t> Index_;
 };
@@ -703,7 +719,21 @@ void CompleteWord(TSpellcheckManager& manager, TDoc& doc, const TCompletionSetti
   // The caret ends a word: a letter before it, a delimiter (or the paragraph's end) after.
   const std::uint8_t* text = par->PlainText.Data();
   if (!IsLetterLike(text[doc.Caret.Offset - 1], language)) return;
-  if (doc.Caret.Offset < length && IsLetterLike(text[doc.Caret.Offset], language)) return;
+  if (doc.Caret.Offset < length && IsLetterLike(text[doc.Caret.Offset], language)) {
+    // Inside a word: only when the word is unknown as a whole and the part after the caret is
+    // a word of its own (typed in front of a word without a space).
+    std::int32_t from = doc.Caret.Offset, to = doc.Caret.Offset;
+    while (from > 0 && IsLetterLike(text[from - 1], language)) --from;
+    while (to < length && IsLetterLike(text[to], language)) ++to;
+    const auto piece = [&](std::int32_t a, std::int32_t b) {
+      return AnsiString(reinterpret_cast<const char*>(text) + a, static_cast<std::size_t>(b - a));
+    };
+    const AnsiString rest = piece(doc.Caret.Offset, to);
+    if (sc->CheckWord(piece(from, to), language, true, nullptr) == SpellCorrect) return;
+    if (sc->CheckWord(rest, language, true, nullptr) != SpellCorrect &&
+        sc->CompletionCache->Vocabulary.Find(rest) < 0)
+      return;
+  }
   TCompleter(manager, doc, settings, *sc, language).Run(result);
 }
 

@@ -269,13 +269,23 @@ TEST_F(Completion, TheTypedWordIsCompletedFromTheVocabulary) {
   for (const AnsiString& w : Complete("Comp")) EXPECT_EQ(w[0], 'C') << w;
   for (const AnsiString& w : Complete("COMP")) EXPECT_EQ(w, UpperAnsi(w));
   EXPECT_FALSE(Contains(Complete("the"), "they")) << "a candidate adds at least two letters";
-  EXPECT_TRUE(Complete("informa", 5).empty()) << "the caret inside a word";
+  EXPECT_TRUE(Complete("information", 7).empty()) << "the caret inside a known word";
+  EXPECT_FALSE(Complete("informahouse", 7).empty()) << "typed in front of a word";
   EXPECT_TRUE(Complete("e.g.").empty());
   settings.Overwrite = true;
   EXPECT_TRUE(Complete("informa").empty()) << "overwrite mode";
   settings.Overwrite = false;
   settings.Enabled = false;
   EXPECT_TRUE(Complete("informa").empty());
+}
+
+TEST_F(Completion, WordsOfTheDocumentRankTheCandidates) {
+  EXPECT_EQ(Complete("The informa").front(), "information");
+  std::string uses;
+  for (int i = 0; i < 15; ++i) uses += "informant ";
+  const std::vector<AnsiString> used = Complete(uses + "and the informa");
+  EXPECT_EQ(used.front(), "informant") << "each use in the document adds to a candidate";
+  EXPECT_TRUE(Contains(used, "information"));
 }
 
 TEST_F(Completion, DeterminersChooseTheNumber) {
