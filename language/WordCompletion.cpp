@@ -312,6 +312,32 @@ const std::vector<std::string_view> kEnglishPlural = {
     "eight",     "few",   "fewer", "five", "four",  "many",  "nine",   "one of the", "seven",
     "six",       "ten",   "there are", "these", "those", "three", "twenty", "two"};
 
+// French (code page 1252).
+const std::vector<std::string_view> kFrenchSingular = {
+    "au", "aucun", "aucune", "autre", "beau", "bel", "belle", "bon", "bonne", "bref", "br\xE8""ve", "ce",
+    "centi\xE8""me", "certain", "certaine", "cette", "chaque", "cinqui\xE8""me", "court", "courte", "de la",
+    "dernier", "derni\xE8""re", "deuxi\xE8""me", "dixi\xE8""me", "douzi\xE8""me", "du", "\xE9""ni\xE8""me",
+    "gentil", "gentille", "grand", "grande", "haut", "haute", "huiti\xE8""me", "jeune", "joli", "jolie", "l",
+    "laquelle", "lequel", "leur", "long", "longue", "ma", "maint", "mainte", "mauvaise", "m\xE9""chant",
+    "m\xE9""chante", "meilleur", "meilleure", "m\xEA""me", "milli\xE8""me", "mon", "neuvi\xE8""me", "notre",
+    "nouveau", "nouvel", "nouvelle", "nul", "nulle", "onzi\xE8""me", "petit", "petite", "premier",
+    "premi\xE8""re", "quatorzi\xE8""me", "quatri\xE8""me", "quel", "quelconque", "quelle", "quinzi\xE8""me",
+    "sa", "seizi\xE8""me", "septi\xE8""me", "seul", "seule", "sixi\xE8""me", "son", "ta", "tel", "telle",
+    "ton", "treizi\xE8""me", "troisi\xE8""me", "un", "une", "unique", "vieil", "vieille", "vingti\xE8""me",
+    "votre", "vrai", "vraie",
+};
+const std::vector<std::string_view> kFrenchPlural = {
+    "autres", "aux", "billion de", "billions de", "cent", "cent-un", "cent-une", "centaine de", "centaines de",
+    "cents", "ces", "cinq", "cinquantaine de", "cinquantaines de", "cinquante", "des", "deux", "dix",
+    "dix-huit", "dix-neuf", "dix-sept", "dizaine de", "dizaines de", "douzaine de", "douzaines de", "douze",
+    "\xE8""s", "huit", "les", "leurs", "maintes", "maints", "m\xEA""mes", "mes", "mille", "milles",
+    "milliard de", "milliards de", "millier de", "milliers de", "million de", "millions de", "neuf", "nos",
+    "onze", "plusieurs", "quarantaine de", "quarantaines de", "quarante", "quatorze", "quatre", "quelles",
+    "quelques", "quels", "quinze", "seize", "sept", "ses", "six", "soixantaine de", "soixantaines de",
+    "soixante", "telles", "tels", "tes", "tous", "toutes", "treize", "trentaine de", "trentaines de", "trente",
+    "trillion de", "trillions de", "trois", "un", "vingt", "vingt-et-un", "vingt-et-une", "vos",
+};
+
 bool InList(const std::vector<std::string_view>& list, std::string_view text) {
   return std::find(list.begin(), list.end(), text) != list.end();
 }
@@ -319,11 +345,13 @@ bool InList(const std::vector<std::string_view>& list, std::string_view text) {
 }  // namespace
 
 bool IsSingularDeterminer(std::int32_t language, std::string_view text) {
-  return Primary(language) == 9 && InList(kEnglishSingular, text);
+  if (Primary(language) == 9) return InList(kEnglishSingular, text);
+  return Primary(language) == 12 && InList(kFrenchSingular, text);
 }
 
 bool IsPluralDeterminer(std::int32_t language, std::string_view text) {
-  return Primary(language) == 9 && InList(kEnglishPlural, text);
+  if (Primary(language) == 9) return InList(kEnglishPlural, text);
+  return Primary(language) == 12 && InList(kFrenchPlural, text);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -109,6 +109,16 @@ TCountedWords List(std::vector<std::pair<const char*, std::int32_t>> entries) {
   return l;
 }
 
+TEST(CompletionDeterminers, EnglishAndFrenchLists) {
+  EXPECT_TRUE(IsSingularDeterminer(0x409, "there is"));
+  EXPECT_TRUE(IsPluralDeterminer(0x809, "one of the"));
+  EXPECT_FALSE(IsPluralDeterminer(0x409, "a"));
+  EXPECT_TRUE(IsSingularDeterminer(0x40C, "\xE9""ni\xE8""me"));
+  EXPECT_TRUE(IsPluralDeterminer(0x40C, "milliers de"));
+  EXPECT_TRUE(IsSingularDeterminer(0x40C, "un") && IsPluralDeterminer(0x40C, "un")) << "both: singular wins";
+  EXPECT_FALSE(IsSingularDeterminer(0x407, "ein"));
+}
+
 TEST(CompletionCache, RoundTripAndDamagedFilesAreRefused) {
   const TCountedWords words = List({{"beta", 3}, {"Alpha", 0}, {"alpha", 5}});
   const TCountedWords phrases = List({{"alpha beta", 1}});
