@@ -258,11 +258,16 @@ void TCompletionCache::StartLoading(const AnsiString& fileName, std::int32_t lan
   Phrases.Clear();
   Changed = false;
   Rebuilt_ = false;
+  // The resource tables are looked at here, on the GUI thread; the loader only reads the
+  // resource's bytes, which never change.
+  RegisterCompletionResources();
+  const platform::TResourceEntry* builtIn =
+      platform::FindResource("COMPLETION_" + std::to_string(Primary(language)), "TXT");
   Running_.store(true, std::memory_order_relaxed);
-  Thread_ = std::thread([this, fileName, language] { Run(fileName, language); });
+  Thread_ = std::thread([this, fileName, builtIn] { Run(fileName, builtIn); });
 }
 
-void TCompletionCache::Run(AnsiString fileName, std::int32_t language) {
+void TCompletionCache::Run(AnsiString fileName, const platform::TResourceEntry* builtIn) {
   // Idle priority keeps the start responsive; a waiter raises it again.
   sched_param param{};
   pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
@@ -272,7 +277,7 @@ void TCompletionCache::Run(AnsiString fileName, std::int32_t language) {
     loaded = DecodeCompletionCache(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), Vocabulary,
                                    Phrases);
   if (!loaded) {
-    LoadBuiltInVocabulary(language, Vocabulary, Phrases);
+    if (builtIn != nullptr) DecodeCompletionCache(builtIn->Data, builtIn->Size, Vocabulary, Phrases);
     Rebuilt_ = true;
   }
   // Publishes the lists to the GUI thread.

@@ -21,6 +21,9 @@
 
 class TDoc;
 class TSpellchecker;
+namespace platform {
+struct TResourceEntry;
+}
 class TSpellcheckManager;
 struct TWordRange;
 
@@ -88,7 +91,7 @@ class TCompletionCache {
   bool Rebuilt() const { return Rebuilt_; }
 
  private:
-  void Run(AnsiString fileName, std::int32_t language);
+  void Run(AnsiString fileName, const platform::TResourceEntry* builtIn);
   std::thread Thread_;
   std::atomic<bool> Running_{false};
   bool Rebuilt_ = false;

@@ -53,7 +53,11 @@ text_is() {
 }
 
 xdotool key --clearmodifiers ctrl+End
-xdotool type --delay 80 " informa"
+# The vocabulary is read in the background once the spellchecker is first used; the last
+# letter comes when it has surely been read.
+xdotool type --delay 80 " inform"
+sleep 2
+xdotool type --delay 80 "a"
 sleep 2
 # The list never takes the focus from the main window.
 focused=$(xdotool getwindowfocus)

@@ -254,6 +254,8 @@ class Completion : public ::testing::Test {
     b.Tag(cfLanguage, 0x409).Text(text).ParEnd();
     doc.Par(0)->SetContent(b.bytes);
     doc.Caret = TDocPosition{0, caret < 0 ? static_cast<std::int32_t>(text.size()) : caret, 0, 0};
+    // Completion offers nothing while the vocabulary is still being read.
+    if (TSpellchecker* sc = m->GetSpellchecker(0x409, true)) sc->WaitForPowerTypeLoader();
     TCompletionResult result;
     CompleteWord(*m, doc, settings, result);
     return result.Words;
