@@ -465,6 +465,16 @@ class TCompleter {
     if (Candidates_.empty()) return;
     if (SpanStart_ > 0 && Byte(SpanStart_ - 1) == '.') return;
     SentenceStart_ = Doc_.IsSentenceStart(TDocPosition{Doc_.Caret.Par, static_cast<std::int32_t>(SpanStart_), 0, 0});
+    Rank(limit);
+    if (Alternate_ != nullptr) MergeAlternate(limit);
+    if (Candidates_.size() > limit) Candidates_.resize(limit);
+    for (const TCandidate& c : Candidates_) result.Words.push_back(c.Text);
+    result.Spellchecker = &Sc_;
+    result.SpanStart = TDocPosition{Doc_.Caret.Par, static_cast<std::int32_t>(SpanStart_), 0, 0};
+    result.SpanLength = caret - static_cast<std::int32_t>(SpanStart_);
+  }
+
+  void Rank(std::size_t limit) {
     FilterPhrases();
     Determiners();
     ScorePhrases();
@@ -473,13 +483,57 @@ class TCompleter {
     GroupRelatedForms(3 * limit);
     LengthRule();
     PhraseDuplicates();
-    if (Candidates_.size() > limit) Candidates_.resize(limit);
-    for (const TCandidate& c : Candidates_) result.Words.push_back(c.Text);
-    result.Spellchecker = &Sc_;
-    result.SpanStart = TDocPosition{Doc_.Caret.Par, static_cast<std::int32_t>(SpanStart_), 0, 0};
-    result.SpanLength = caret - static_cast<std::int32_t>(SpanStart_);
   }
 
+  // The main spellchecker knows the text as a whole or each of its space- or hyphen-separated
+  // parts.
+  bool KnownByMain(const AnsiString& text) {
+    if (Known(text)) return true;
+    std::size_t from = 0;
+    bool any = false;
+    while (from <= text.size()) {
+      const std::size_t end = std::min(text.find_first_of(" -", from), text.size());
+      if (end > from) {
+        if (!Known(text.substr(from, end - from))) return false;
+        any = true;
+      }
+      from = end + 1;
+    }
+    return any;
+  }
+
+  // The other English variant's candidates for the same text that rank higher there join the
+  // list before the first candidate with a lower score.
+  void MergeAlternate(std::size_t limit) {
+    TCompleter alt(Manager_, Doc_, Settings_, *Alternate_, Language_);
+    alt.Plain_ = Plain_;
+    alt.Typed_ = Typed_;
+    alt.SpanStart_ = SpanStart_;
+    alt.SentenceStart_ = SentenceStart_;
+    alt.Elision_ = Elision_;
+    alt.Collect();
+    if (alt.Candidates_.empty()) return;
+    alt.Rank(limit);
+    bool inserted = false;
+    for (const TCandidate& c : alt.Candidates_) {
+      auto same = std::find_if(Candidates_.begin(), Candidates_.end(),
+                               [&](const TCandidate& m) { return m.Text == c.Text; });
+      if (same != Candidates_.end() && same->Score >= c.Score) continue;
+      if (!KnownByMain(c.Text)) continue;
+      if (same != Candidates_.end()) Candidates_.erase(same);
+      const auto before = std::find_if(Candidates_.begin(), Candidates_.end(),
+                                       [&](const TCandidate& m) { return m.Score < c.Score; });
+      Candidates_.insert(before, c);
+      inserted = true;
+    }
+    if (inserted) GroupRelatedForms(3 * limit);
+  }
+
+ public:
+  // The other English variant, consulted as well (set by the caller when it is ready).
+  TSpellchecker* Alternate_ = nullptr;
+
+ private:
   unsigned char Byte(std::size_t i) const { return static_cast<unsigned char>(Plain_[i]); }
 
   bool Has(std::string_view text) const {
@@ -767,7 +821,20 @@ void CompleteWord(TSpellcheckManager& manager, TDoc& doc, const TCompletionSetti
         sc->CompletionCache->Vocabulary.Find(rest) < 0)
       return;
   }
-  TCompleter(manager, doc, settings, *sc, language).Run(result);
+  TCompleter completer(manager, doc, settings, *sc, language);
+  // English: the other variant too, when it is loaded and its vocabulary has been read.
+  if ((language & 0x3FF) == 9) {
+    const std::int32_t other = language == 0x409 ? 0x809 : 0x409;
+    for (const auto& candidate : manager.Spellcheckers) {
+      TSpellchecker& alt = *candidate;
+      if (&alt == sc || alt.LangId != other || !alt.ConfigValid || !alt.LexiconsLoaded) continue;
+      if (alt.CompletionCache == nullptr || alt.CompletionCache->Loading()) continue;
+      alt.CompletionCache->WaitForLoader();
+      if (!alt.CompletionCache->Vocabulary.Empty()) completer.Alternate_ = &alt;
+      break;
+    }
+  }
+  completer.Run(result);
 }
 
 void LearnWords(TSpellcheckManager& /*manager*/, TDoc& doc, const TWordRange& word, TSpellchecker& sc,

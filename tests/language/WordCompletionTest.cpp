@@ -300,6 +300,20 @@ TEST_F(Completion, WordsOfTheDocumentRankTheCandidates) {
   EXPECT_TRUE(Contains(used, "information"));
 }
 
+TEST_F(Completion, TheOtherEnglishVariantAddsWhatRanksHigherThere) {
+  EXPECT_EQ(Complete("The informa").front(), "information");
+  TSpellchecker* gb = m->GetSpellchecker(0x809, true);
+  ASSERT_NE(gb, nullptr);
+  gb->WaitForPowerTypeLoader();
+  const std::int32_t at = gb->CompletionCache->Vocabulary.Find("informant");
+  ASSERT_GE(at, 0);
+  gb->CompletionCache->Vocabulary.Counts[static_cast<std::size_t>(at)] = 1000;
+  gb->CompletionCache->Vocabulary.Count("informaqzx", 2000);  // unknown to the American lexicon
+  const std::vector<AnsiString> words = Complete("The informa");
+  EXPECT_EQ(words.front(), "informant");
+  EXPECT_FALSE(Contains(words, "informaqzx")) << "a word the main spellchecker does not know stays out";
+}
+
 TEST_F(Completion, DeterminersChooseTheNumber) {
   settings.AddedLength = 1;
   const std::vector<AnsiString> many = Complete("many noteboo");
