@@ -275,7 +275,7 @@ const TOptionDescriptor Descriptors[] = {
     OPT_BOOL("Edit", "ClprdHstr", Edit.ClprdHstr, true),
     OPT_BOOL("Edit", "PowerType", Edit.PowerType, true),
     OPT_BOOL("Edit", "PowerType_AutoDisabled", Edit.PowerType_AutoDisabled, false),
-    OPT_BOOL("Edit", "PowerType_DontCollectEncDoc", Edit.PowerType_DontCollectEncDoc, false),
+    OPT_BOOL("Edit", "PowerType_DontCollectEncDoc", Edit.PowerType_DontCollectEncDoc, true),
     OPT_INT("Edit", "PowerType_SuggAddedLength", Edit.PowerType_SuggAddedLength, 1, 20, 2),
     OPT_BOOL("Edit", "CtrlClkToFollowHLink", Edit.CtrlClkToFollowHLink, true),
     // LoadSave

@@ -85,7 +85,7 @@ struct TEditOptions {
   bool ClprdHstr = true;
   bool PowerType = true;
   bool PowerType_AutoDisabled = false;
-  bool PowerType_DontCollectEncDoc = false;
+  bool PowerType_DontCollectEncDoc = true;  // nothing typed in an encrypted document is learnt
   std::int32_t PowerType_SuggAddedLength = 2;
   bool CtrlClkToFollowHLink = true;
 };

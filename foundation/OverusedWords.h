@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,8 @@ class TOverusedWords_LangData {
   std::vector<AnsiString> UnwantedWords;  // sorted
   std::vector<AnsiString> ScratchIndex;  // sorted with regard to case, for the tool
   AnsiString DefaultIgnoredPairs;
+  // Answers of the word-forms test, keyed by the two words joined with "/".
+  std::map<AnsiString, bool> InflectedFormsCache;
 
   // The built-in indexes (the inflections through the cache) and the user's.
   void LoadLanguageResources();

@@ -1,4 +1,5 @@
 #include "language/BackgroundSpellcheck.h"
+#include "language/WordCompletion.h"
 
 #include <algorithm>
 #include <vector>
@@ -292,6 +293,8 @@ bool TBackgroundSpellcheck::CheckRange(TDoc& doc, const TDocRange& range, int mo
       previous = word;
       continue;
     }
+    // A word just typed correctly feeds word completion.
+    if (s.CheckingPendingWord) LearnWords(Manager_, doc, word, *checker, CurrentCompletionSettings());
     // Doubled words: the same word again after spaces.
     if ((options & soDoubledWords) != 0 && mode <= chkFindUnknown) {
       std::int32_t before = word.Offset;

@@ -4,3 +4,6 @@
 #pragma once
 
 void RegisterLanguageResources();
+// The built-in completion vocabularies ("COMPLETION_9": a completion cache made by
+// tools/lexconv from the distribution's word lists of three sizes).
+void RegisterCompletionResources();

@@ -24,6 +24,7 @@
 #include "language/BackgroundSpellcheck.h"
 #include "language/LanguageSeams.h"
 #include "language/Suggestions.h"
+#include "language/WordCompletion.h"
 #include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 
@@ -210,6 +211,11 @@ TSpellchecker::TSpellchecker(TSpellcheckManager& manager, const AnsiString& file
 TSpellchecker::~TSpellchecker() {
   Unload();
   if (Modified) SaveConfig();
+  else if (CompletionCache != nullptr && CompletionCache->Changed) CompletionCache->Save(CacheFileName);
+}
+
+void TSpellchecker::WaitForPowerTypeLoader() {
+  if (CompletionCache != nullptr) CompletionCache->WaitForLoader();
 }
 
 TSpellcheckLexicon* TSpellchecker::NewWordList() const { return new TSpellcheckLexicon(AnsiString(), LangId); }
@@ -271,6 +277,9 @@ bool TSpellchecker::LoadConfig() {
     readNames("Editable Lexicons", EditableLexiconNames);
     const std::size_t dot = FileName.find_last_of("./");
     CacheFileName = (dot != AnsiString::npos && FileName[dot] == '.' ? FileName.substr(0, dot) : FileName) + ".cache";
+    if (CompletionCache != nullptr && CompletionCache->Changed) CompletionCache->Save(CacheFileName);
+    if (CompletionCache == nullptr) CompletionCache = std::make_unique<TCompletionCache>();
+    CompletionCache->StartLoading(CacheFileName, LangId);
     ConfigValid = true;
     Modified = false;
   } catch (const std::exception&) {
@@ -294,6 +303,7 @@ bool TSpellchecker::SaveConfig() {
   writeNames("Editable Lexicons", EditableLexiconNames);
   const bool ok = ini.Save();
   Modified = false;
+  if (CompletionCache != nullptr) CompletionCache->Save(CacheFileName);
   return ok;
 }
 

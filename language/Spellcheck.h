@@ -18,6 +18,7 @@
 #include "platform/Core.h"
 
 class TBackgroundSpellcheck;
+class TCompletionCache;
 class TDoc;
 class TSpellcheckManager;
 
@@ -81,6 +82,11 @@ class TSpellchecker {
   std::vector<AnsiString> PriorityWords;
   std::vector<AnsiString> UnsplitSuffixes;
   AnsiString CacheFileName;
+  // The completion vocabulary and the learnt phrases, read from CacheFileName in the
+  // background when the description is loaded.
+  std::unique_ptr<TCompletionCache> CompletionCache;
+  // Waits for the completion loader (before the lists are used from the GUI thread).
+  void WaitForPowerTypeLoader();
 
   bool LoadConfig();
   bool SaveConfig();

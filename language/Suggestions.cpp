@@ -1,5 +1,6 @@
 #include "language/Suggestions.h"
 
+#include "language/WordCompletion.h"
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "foundation/StrUtils.h"
 #include "language/Spellcheck.h"
+#include "language/WordCompletion.h"
 
 namespace {
 
@@ -329,6 +331,10 @@ class TGenerator {
         score += 5;
         break;
       }
+    // The completion vocabulary's common words.
+    Sc_.WaitForPowerTypeLoader();
+    if (const TCompletionCache* cache = Sc_.CompletionCache.get(); cache != nullptr)
+      score += std::min(cache->Vocabulary.CountOf(s), 30) / 10;
     return score;
   }
 

@@ -14,6 +14,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-crosextra-carlito fonts-crosextra-caladea
   libxkbcommon-dev xkb-data libxcb1-dev libxcb-xkb-dev
   wamerican-large wbritish-large wamerican codespell
+  wamerican-small
   mythes-en-us
   hyphen-en-us hyphen-de
 )

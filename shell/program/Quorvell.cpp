@@ -47,6 +47,7 @@
 #include "language/LanguageToolServices.h"
 #include "language/Spellcheck.h"
 #include "language/Thesaurus.h"
+#include "language/WordForms.h"
 #include "platform/Locale.h"
 #include "platform/ServiceSlot.h"
 #include "platform/qt/Application.h"
@@ -59,6 +60,7 @@
 #include "platform/qt/QtPrinting.h"
 #include "platform/qt/QtShell.h"
 #include "shell/ui/ClipboardCommands.h"
+#include "shell/ui/DocPopupServices.h"
 #include "shell/ui/FileDialogServices.h"
 #include "shell/ui/Program.h"
 #include "shell/ui/TocCommands.h"
@@ -179,6 +181,9 @@ int main(int argc, char** argv) {
   // The language tools answer the model's questions (spellchecker generation, rejected words);
   // smart spacing reads the AutoCorrect options of the language.
   root.Register(LanguageServicesSlot, LanguageToolServices());
+  // Word completion fills the document window's word list; the word forms group inflections.
+  root.Register(view::TypingPopupServicesSlot, DocPopupServices());
+  root.Register(WordFormsSlot, WordFormsService());
   // The thesaurus reads the English thesaurus data of the set-up; without it the command stays
   // disabled.
   TThesaurusServices thesaurus(ThesaurusIndexFile, ThesaurusDataFile);

@@ -7,6 +7,14 @@
 //                                                   every misspelling that is a word of WORDS
 //   lexconv priority LOCALE OUT.txt WORDS           a word list resource in the front-coded
 //                                                   column form (CR between lines)
+//   lexconv completion LOCALE OUT.cache MISSPELLINGS WORDS...
+//                                                   a completion cache (vocabulary, no phrases):
+//                                                   the lists go from the most common words to
+//                                                   the rarer ones, and a word's count falls
+//                                                   with the first list that holds it; each
+//                                                   known misspelling of a word adds one (the
+//                                                   words people write most are misspelt in
+//                                                   the most ways)
 //
 // Words are converted to the ANSI code page of LOCALE (a Windows locale id); words that do not
 // convert, that hold control characters or the end byte, or that are longer than 255 bytes are
@@ -180,7 +188,8 @@ int Run(const std::vector<std::string>& args) {
     std::fprintf(stderr,
                  "usage: lexconv lexicon LOCALE OUT.zlx WORDS...\n"
                  "       lexconv tails LOCALE OUT.zlx MISSPELLINGS WORDS...\n"
-                 "       lexconv priority LOCALE OUT.txt WORDS...\n");
+                 "       lexconv priority LOCALE OUT.txt WORDS...\n"
+                 "       lexconv completion LOCALE OUT.cache MISSPELLINGS WORDS...\n");
     return 2;
   }
   const std::string& mode = args[0];
@@ -238,6 +247,82 @@ int Run(const std::vector<std::string>& args) {
     WritePacked(out, locale, entries, true, coll);
     std::printf("lexconv: %s: %zu misspellings, %zu left out as words, %zu dropped\n", out.c_str(), entries.size(),
                 known, dropped);
+    return 0;
+  }
+  if (mode == "completion" && args.size() >= 5) {
+    // The corrections of the misspellings, counted by word.
+    std::map<std::string, std::int32_t> corrections;
+    for (const std::string& line : Lines(ReadAll(args[3]))) {
+      const std::size_t arrow = line.find("->");
+      if (arrow == std::string::npos) continue;
+      std::size_t from = arrow + 2;
+      while (from < line.size()) {
+        std::size_t end = line.find(',', from);
+        if (end == std::string::npos) end = line.size();
+        std::string word = line.substr(from, end - from);
+        while (!word.empty() && word.front() == ' ') word.erase(0, 1);
+        while (!word.empty() && word.back() == ' ') word.pop_back();
+        if (!word.empty()) ++corrections[word];
+        from = end + 1;
+      }
+    }
+    // Counts by list: 10, 2, then 1.
+    std::map<std::string, std::int32_t> counts;
+    for (std::size_t list = 4; list < args.size(); ++list) {
+      const std::int32_t count = list == 4 ? 10 : list == 5 ? 2 : 1;
+      for (const TEntry& e : ReadWords({args[list]}, coll.CodePage(), dropped)) {
+        // Possessives are left to the typing; they would crowd out the words themselves.
+        if (e.Word.size() >= 2 && e.Word.compare(e.Word.size() - 2, 2, "'s") == 0) continue;
+        const auto known = corrections.find(e.Word);
+        counts.emplace(e.Word, count + (known != corrections.end() ? std::min(known->second, 100) : 0));
+      }
+    }
+    std::vector<std::pair<std::string, std::int32_t>> words(counts.begin(), counts.end());
+    // The program's order of completion lists: letters folded (code page 1252), bytes on a tie.
+    const auto fold = [](unsigned char c) -> unsigned char {
+      if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<unsigned char>(c + 32);
+      if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 16);
+      if (c == 0x9F) return 0xFF;
+      return c;
+    };
+    std::sort(words.begin(), words.end(), [&](const auto& a, const auto& b) {
+      const std::string& x = a.first;
+      const std::string& y = b.first;
+      for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        const unsigned char fx = fold(static_cast<unsigned char>(x[i])), fy = fold(static_cast<unsigned char>(y[i]));
+        if (fx != fy) return fx < fy;
+      }
+      if (x.size() != y.size()) return x.size() < y.size();
+      return x < y;
+    });
+    std::string body;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (i > 0) body += "\r\n";
+      body += words[i].first;
+    }
+    body += '\0';
+    const std::size_t textSize = body.size();
+    auto put = [](std::string& s, std::uint32_t v) {
+      for (int b = 0; b < 4; ++b) s += static_cast<char>((v >> (8 * b)) & 0xFF);
+    };
+    for (const auto& w : words) put(body, static_cast<std::uint32_t>(w.second));
+    body += '\0';  // the empty phrase list
+    std::string file;
+    put(file, 0xBFE54B04u);
+    put(file, static_cast<std::uint32_t>(textSize));
+    put(file, static_cast<std::uint32_t>(4 * words.size()));
+    put(file, 1);
+    put(file, 0);
+    uLongf packed = compressBound(static_cast<uLong>(body.size()));
+    std::string z(packed, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(z.data()), &packed, reinterpret_cast<const Bytef*>(body.data()),
+                  static_cast<uLong>(body.size()), 9) != Z_OK)
+      throw std::runtime_error("cannot compress");
+    file.append(z.data(), packed);
+    std::ofstream o(out, std::ios::binary | std::ios::trunc);
+    o << file;
+    if (!o) throw std::runtime_error(out + ": cannot be written");
+    std::printf("lexconv: %s: %zu words, %zu dropped\n", out.c_str(), words.size(), dropped);
     return 0;
   }
   if (mode == "priority") {
