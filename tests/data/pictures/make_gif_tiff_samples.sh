@@ -46,3 +46,17 @@ $convert "$work/shapes.png" -monochrome -type Bilevel -depth 1 -define quantum:p
 tiffcp -c g4 "$work/white.tif" tiff/miniswhite-g4.tif
 tiffcp -c g3 "$work/white.tif" tiff/miniswhite-g3.tif
 for f in tiff/*.tif; do $convert "$f" -depth 8 rgb:"${f%.tif}.rgb"; done
+
+# PCX and Targa: palette, colour, grey and bilevel pictures, Targa also run-length encoded.
+$convert "$work/colour.png" -colors 200 -type Palette pcx/palette.pcx
+$convert "$work/colour.png" -type TrueColor pcx/colour.pcx
+$convert "$work/shapes.png" -monochrome -type Bilevel pcx/bilevel.pcx
+$convert "$work/colour.png" -type TrueColor -compress none tga/colour.tga
+$convert "$work/colour.png" -type TrueColor -compress RLE tga/colour-rle.tga
+$convert "$work/colour.png" -alpha set -channel A -evaluate set 50% -type TrueColorAlpha -compress none tga/colour-alpha.tga
+$convert "$work/colour.png" -colors 120 -type Palette -compress none tga/palette.tga
+$convert "$work/colour.png" -colors 120 -type Palette -compress RLE tga/palette-rle.tga
+$convert "$work/grey.png" -type Grayscale -compress none tga/grey.tga
+$convert "$work/grey.png" -type Grayscale -compress RLE tga/grey-rle.tga
+for f in pcx/*.pcx; do $convert "$f" -depth 8 rgb:"${f%.pcx}.rgb"; done
+for f in tga/*.tga; do $convert "$f" -auto-orient -alpha off -depth 8 rgb:"${f%.tga}.rgb"; done
