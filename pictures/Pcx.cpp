@@ -12,6 +12,8 @@ bool TPCXImage::LoadFromMemory(const std::uint8_t* data, std::size_t size) {
   const std::int64_t width = static_cast<std::int64_t>(u16(8)) - u16(4) + 1, height = static_cast<std::int64_t>(u16(10)) - u16(6) + 1;
   const std::int64_t bytesPerLine = u16(66);
   if (!IsValidPictureSize(width, height) || bytesPerLine == 0) return false;
+  // A row wider than its plane bytes can hold is damaged.
+  if (bits < 1 || bytesPerLine * 8 < width * std::min(bits, 8)) return false;
   const std::int64_t lineBytes = planes * bytesPerLine;
   const std::size_t dataSize = size - 128;
   // A run gives at most 63 bytes for 2: a picture its data could not fill for the most part is
