@@ -1,6 +1,7 @@
 #include "docmanager/InsertFile.h"
 
 #include "docmanager/ClipboardManager.h"
+#include "docmanager/DocDisp.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
@@ -33,8 +34,8 @@ bool InsertDocumentFile(TDoc& doc, const AnsiString& fileName, TDocFormat format
   return true;
 }
 
-bool InsertPictureFileAtSelection(TDoc& doc, const AnsiString& fileName) {
-  TDocPicture* picture = doc.InsertPictureFile(fileName, pftDetect, 0);
+bool InsertPictureFileAtSelection(TDoc& doc, const AnsiString& fileName, std::uint8_t type) {
+  TDocPicture* picture = doc.InsertPictureFile(fileName, type, 0);
   if (picture == nullptr) return false;
   FitPictureToPage(doc, *picture);
   TMemory stream;
@@ -42,5 +43,6 @@ bool InsertPictureFileAtSelection(TDoc& doc, const AnsiString& fileName) {
   TInsertStreamParams params;
   params.Stream = &stream;
   doc.ExecuteOperation(ocInsertStream, &params);
+  if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->PictureFiles().AddRecent(fileName);
   return true;
 }
