@@ -39,80 +39,6 @@ class TGifCodeReader {
   int bits_ = 0;
 };
 
-// Pixels written row by row in the frame's row order.
-class TPixelSink {
- public:
-  TPixelSink(TBitmap& bitmap, bool interlaced)
-      : bitmap_(bitmap), bpp_(bitmap.BitCount()), width_(bitmap.Width()), height_(bitmap.Height()), interlaced_(interlaced) {
-    row_ = bitmap_.ScanLine(0);
-  }
-  bool Done() const { return done_; }
-  void Put(std::uint32_t value) {
-    if (done_) return;
-    switch (bpp_) {
-      case 8: row_[col_] = static_cast<std::uint8_t>(value); break;
-      case 4: {
-        std::uint8_t& b = row_[col_ >> 1];
-        if ((col_ & 1) == 0) b = static_cast<std::uint8_t>((b & 0x0F) | (value & 0x0F) << 4);
-        else b = static_cast<std::uint8_t>((b & 0xF0) | (value & 0x0F));
-        break;
-      }
-      default: {
-        std::uint8_t& b = row_[col_ >> 3];
-        const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (col_ & 7));
-        b = (value & 1) != 0 ? (b | bit) : (b & ~bit);
-        break;
-      }
-    }
-    if (++col_ >= width_) NextRow();
-  }
-  // Whole runs of an 8-bit row at once.
-  void PutString(const std::uint16_t* top, const std::uint16_t* bottom) {
-    // Pixels from top - 1 down to bottom.
-    while (top > bottom && !done_) {
-      if (bpp_ == 8) {
-        std::int32_t room = width_ - col_;
-        std::int32_t n = static_cast<std::int32_t>(std::min<std::ptrdiff_t>(top - bottom, room));
-        std::uint8_t* out = row_ + col_;
-        for (std::int32_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(*--top);
-        col_ += n;
-        if (col_ >= width_) NextRow();
-      } else {
-        Put(*--top);
-      }
-    }
-  }
-
- private:
-  void NextRow() {
-    col_ = 0;
-    if (!interlaced_) {
-      ++y_;
-    } else {
-      static constexpr int Start[4] = {0, 4, 2, 1};
-      static constexpr int Step[4] = {8, 8, 4, 2};
-      y_ += Step[pass_];
-      while (y_ >= height_ && pass_ < 3) {
-        ++pass_;
-        y_ = Start[pass_];
-      }
-    }
-    if (y_ >= height_) {
-      done_ = true;
-      return;
-    }
-    row_ = bitmap_.ScanLine(y_);
-  }
-  TBitmap& bitmap_;
-  int bpp_;
-  std::int32_t width_, height_;
-  bool interlaced_;
-  std::uint8_t* row_;
-  std::int32_t col_ = 0, y_ = 0;
-  int pass_ = 0;
-  bool done_ = false;
-};
-
 }  // namespace
 
 bool GifLzwDecode(const std::uint8_t* data, std::size_t size, int colorBits, bool interlaced, TBitmap& target) {
@@ -127,47 +53,75 @@ bool GifLzwDecode(const std::uint8_t* data, std::size_t size, int colorBits, boo
   std::uint32_t next = clear + 2;
   int width = s + 1;
   std::uint32_t capacity = 1u << width;
-  std::uint32_t prev = 0, first = 0;
   const std::uint32_t mask = (1u << std::clamp(colorBits, 1, 8)) - 1;
-  std::vector<std::uint16_t> prefix(4096, 0), suffix(4096, 0), stack(4097 + 1);
+  // The pixels in stream order, one byte each. A string is copied from where it was written
+  // before: an entry is the previous string (where it stands) plus the next string's first
+  // pixel, which follows it in the output.
+  const std::size_t total = static_cast<std::size_t>(target.Width()) * static_cast<std::size_t>(target.Height());
+  std::vector<std::uint8_t> pixels(total + 1, 0);
+  std::vector<std::uint32_t> position(4096, 0);
+  std::vector<std::uint16_t> length(4096, 0);
+  std::size_t out = 0;
+  std::uint32_t prevPos = 0, prevLen = 0;
   bool full = false;
   TGifCodeReader reader(data + 1, size - 1);
-  TPixelSink sink(target, interlaced);
   std::uint32_t code = 0;
-  while (!sink.Done()) {
+  bool ok = true;
+  auto put = [&](std::uint8_t value) {
+    pixels[out] = value;
+    ++out;
+  };
+  while (out < total) {
     code = reader.Read(width);
-    if (code == EndOfData || code == end) break;
+    if (code == EndOfData) {
+      ok = false;
+      break;
+    }
+    if (code == end) break;
     if (code == clear) {
       width = s + 1;
       capacity = 1u << width;
       next = clear + 2;
       code = reader.Read(width);
-      if (code == EndOfData) break;
-      first = code & mask;
-      sink.Put(first);
+      if (code == EndOfData) {
+        ok = false;
+        break;
+      }
+      prevPos = static_cast<std::uint32_t>(out);
+      prevLen = 1;
+      put(static_cast<std::uint8_t>(code & mask));
       full = false;
-      prev = code;
       continue;
     }
-    if (damaged) return true;
-    std::uint16_t* sp = stack.data();
-    std::uint32_t c = code;
-    if (code >= next) {
-      *sp++ = static_cast<std::uint16_t>(first);
-      c = prev;
+    if (damaged) break;
+    const std::uint32_t here = static_cast<std::uint32_t>(out);
+    std::uint32_t len;
+    if (code < clear) {
+      len = 1;
+      put(static_cast<std::uint8_t>(code & mask));
+    } else if (code < next && length[code] > 0) {
+      len = length[code];
+      const std::size_t n = std::min<std::size_t>(len, total - out);
+      std::memcpy(&pixels[out], &pixels[position[code]], n);
+      out += n;
+    } else {
+      // The previous string and its own first pixel (the code that is being made).
+      if (prevLen == 0) {
+        len = 1;
+        put(0);
+      } else {
+        len = prevLen + 1;
+        const std::size_t n = std::min<std::size_t>(prevLen, total - out);
+        const std::uint8_t first = pixels[prevPos];
+        std::memmove(&pixels[out], &pixels[prevPos], n);
+        out += n;
+        if (out < total) put(first);
+      }
     }
-    std::size_t pushes = 0;
-    while (c >= clear) {
-      if (++pushes > 4096) return true;
-      *sp++ = suffix[c];
-      c = prefix[c];
-    }
-    first = c & mask;
-    *sp++ = static_cast<std::uint16_t>(first);
-    sink.PutString(sp, stack.data());
-    if (!full) {
-      prefix[next] = static_cast<std::uint16_t>(prev);
-      suffix[next] = static_cast<std::uint16_t>(first);
+    if (len > 4096) break;
+    if (!full && prevLen > 0 && next < 4096) {
+      position[next] = prevPos;
+      length[next] = static_cast<std::uint16_t>(std::min<std::uint32_t>(prevLen + 1, 4097));
       ++next;
       if (next >= capacity) {
         if (width == 12) full = true;
@@ -177,9 +131,43 @@ bool GifLzwDecode(const std::uint8_t* data, std::size_t size, int colorBits, boo
         }
       }
     }
-    prev = code;
+    prevPos = here;
+    prevLen = len;
   }
-  return code != EndOfData;
+  // Rows to the bitmap, in the interlace order for an interlaced frame.
+  const std::int32_t w = target.Width(), h = target.Height();
+  const int bpp = target.BitCount();
+  std::int32_t y = 0;
+  int pass = 0;
+  static constexpr int Start[4] = {0, 4, 2, 1};
+  static constexpr int Step[4] = {8, 8, 4, 2};
+  for (std::int32_t r = 0; r < h; ++r) {
+    const std::uint8_t* src = &pixels[static_cast<std::size_t>(r) * static_cast<std::size_t>(w)];
+    std::uint8_t* row = target.ScanLine(y);
+    if (bpp == 8) {
+      std::memcpy(row, src, static_cast<std::size_t>(w));
+    } else if (bpp == 4) {
+      for (std::int32_t x = 0; x < w; x += 2)
+        row[x / 2] = static_cast<std::uint8_t>((src[x] & 15) << 4 | (x + 1 < w ? src[x + 1] & 15 : 0));
+    } else {
+      for (std::int32_t x = 0; x < w; x += 8) {
+        std::uint8_t b = 0;
+        for (int k = 0; k < 8 && x + k < w; ++k) b = static_cast<std::uint8_t>(b | (src[x + k] & 1) << (7 - k));
+        row[x / 8] = b;
+      }
+    }
+    if (!interlaced) {
+      ++y;
+    } else {
+      y += Step[pass];
+      while (y >= h && pass < 3) {
+        ++pass;
+        y = Start[pass];
+      }
+    }
+    if (y >= h) break;
+  }
+  return ok;
 }
 
 namespace {

@@ -15,8 +15,7 @@
 // Decodes GIF image data into a bitmap of 1, 4 or 8 bits per pixel already set to the frame's
 // size; colorBits (1..8) is the frame's colour-table size exponent, the mask of the pixel values.
 // False when the data ends inside the codes; damaged data (a code size outside 2..9, a string
-// longer than 4096 pixels) stops decoding without failure. Pixels the data does not reach keep
-// their values.
+// longer than 4096 pixels) stops decoding without failure. Pixels the data does not reach are 0.
 bool GifLzwDecode(const std::uint8_t* data, std::size_t size, int colorBits, bool interlaced, TBitmap& target);
 
 // Appends the image data of a bitmap of 1, 4 or 8 bits per pixel to out.

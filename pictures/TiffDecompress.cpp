@@ -324,48 +324,52 @@ bool TTiffRowDecoder::LzwRow(std::uint8_t* row) {
       code = v;
       return true;
     };
+    // The output is sized once (no strip gives more than about 3641 bytes per input byte) and
+    // filled up to outSize.
+    std::size_t outSize = 0;
     auto emit = [&](std::uint32_t code) {
       const std::size_t len = length[code];
-      const std::size_t at = out.size();
-      out.resize(at + len);
+      if (outSize + len > out.size()) out.resize(std::max(out.size() * 2, outSize + len));
+      std::uint8_t* at = out.data() + outSize;
       std::uint32_t c = code;
       for (std::size_t i = len; i-- > 0;) {
-        out[at + i] = suffix[c];
+        at[i] = suffix[c];
         c = prefix[c];
       }
+      outSize += len;
     };
     std::uint32_t code = 0;
     const std::size_t expected = layout_.RowBytes * layout_.Rows;
-    out.reserve(std::min<std::size_t>(expected, size_ * 16 + 4096));
-    while (out.size() < expected && readCode(code)) {
+    out.resize(std::min<std::size_t>({expected, size_ * 3641, std::size_t{64} << 20}) + 4096);
+    while (outSize < expected && readCode(code)) {
       if (code == 257) break;
       if (code == 256) {
         next = 258;
         width = 9;
         if (!readCode(code) || code == 257) break;
         if (code > 255) {
-          lzwErrorAt_ = out.size();
+          lzwErrorAt_ = outSize;
           break;
         }
-        out.push_back(static_cast<std::uint8_t>(code));
+        emit(code);
         prev = static_cast<std::int32_t>(code);
         continue;
       }
       if (prev < 0) {
         if (code > 255) {
-          lzwErrorAt_ = out.size();
+          lzwErrorAt_ = outSize;
           break;
         }
-        out.push_back(static_cast<std::uint8_t>(code));
+        emit(code);
         prev = static_cast<std::int32_t>(code);
         continue;
       }
       if (static_cast<std::uint32_t>(prev) >= next && prev > 255) {
-        lzwErrorAt_ = out.size();
+        lzwErrorAt_ = outSize;
         break;
       }
       if (next > 4095) {
-        lzwErrorAt_ = out.size();
+        lzwErrorAt_ = outSize;
         break;
       }
       const auto p = static_cast<std::uint32_t>(prev);
@@ -389,6 +393,7 @@ bool TTiffRowDecoder::LzwRow(std::uint8_t* row) {
       else if (next == 2047) width = 12;
       prev = static_cast<std::int32_t>(code < next ? code : next - 1);
     }
+    out.resize(outSize);
   }
   const std::size_t want = layout_.RowBytes;
   const std::size_t at = pos_;
