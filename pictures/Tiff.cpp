@@ -71,7 +71,6 @@ class TTiffFile {
     if (e->Value >= size_) return {};
     return std::string(reinterpret_cast<const char*>(data_ + e->Value), std::min<std::size_t>(e->Count, size_ - e->Value));
   }
-  std::size_t ValueFieldOffset(std::size_t entryAt) { return entryAt + 8; }
   std::vector<std::size_t> FieldOffsets;  // where each entry's value field stands
 
  private:

@@ -189,12 +189,7 @@ void TTiffRowDecoder::HuffmanRow(std::uint8_t* row, bool oneDimensional) {
       if (a0 < width) changes.push_back(a0);
       colour ^= 1;
     }
-    if (a0 < width && colour == 1) {
-      // The rest of the row keeps the current (black) colour.
-    }
-    if (a0 < width && (changes.size() & 1) == 1) {
-      // ends black: nothing more to record, FillChanges runs black to the end
-    }
+    // A row that ends early keeps its last colour to the end (an odd count of changes is black).
   } else {
     const std::vector<std::int32_t>& ref = reference_;
     std::int32_t a0 = -1;
