@@ -168,6 +168,12 @@ TDocObject* ClonePicture(TDoc& target, TDocObject* source);
 // ListPictureServicesSlot.
 IListPictureServices& PictureListServices();
 
+// The selected pictures of more than 2^(bits + 1) colours (bits 0..7) reduced to that many, each
+// image replaced undoably (the body of ocProcessPictures, registered with the section bodies).
+void ReducePictureColors(TDoc& doc, int bits);
+void RegisterPictureColorsBody(bool on);
+
+// ---------------------------------------------------------------------------------------------
 // ---------------------------------------------------------------------------------------------
 // Picture files
 
