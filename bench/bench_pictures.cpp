@@ -9,6 +9,8 @@
 #include "foundation/ColorReduction.h"
 #include "foundation/PNG.h"
 #include "foundation/Zip.h"
+#include "pictures/Gif.h"
+#include "pictures/Tiff.h"
 #include "platform/MetafileWriter.h"
 #include "platform/qt/QtCanvas.h"
 
@@ -102,4 +104,49 @@ void BM_PngEncode12MpxLevel1(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 BENCHMARK(BM_PngEncode12MpxLevel1)->Unit(benchmark::kMillisecond)->Iterations(2);
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// GIF and TIFF pictures
+
+namespace {
+
+// A 12-megapixel LZW TIFF with the predictor, as our writer makes it.
+void BM_TiffLzwDecode12Mpx(benchmark::State& state) {
+  static const std::vector<std::uint8_t> file = [] {
+    TTiffImage tiff(Photo());
+    return tiff.SaveToMemory();
+  }();
+  for (auto _ : state) {
+    TTiffImage tiff;
+    benchmark::DoNotOptimize(tiff.LoadFromMemory(file.data(), file.size()));
+  }
+}
+BENCHMARK(BM_TiffLzwDecode12Mpx)->Unit(benchmark::kMillisecond);
+
+// 1,000 frames of 500 x 500, each of 64 colours in blocks and noise, read and every frame decoded.
+void BM_Gif1000FramesDecode(benchmark::State& state) {
+  static const std::vector<std::uint8_t> file = [] {
+    TGIFImage gif;
+    std::mt19937 rng(5);
+    for (int f = 0; f < 1000; ++f) {
+      TBitmap frame(500, 500, 8);
+      frame.Palette.assign(256, TRGBQuad{});
+      for (int i = 0; i < 256; ++i) frame.Palette[static_cast<std::size_t>(i)] = TRGBQuad::FromColor(static_cast<std::uint32_t>(i) * 0x030507u);
+      for (int y = 0; y < 500; ++y) {
+        std::uint8_t* row = frame.ScanLine(y);
+        for (int x = 0; x < 500; ++x) row[x] = static_cast<std::uint8_t>(((x / 25 + y / 25 + f) % 48) + (rng() % 16 == 0 ? rng() % 16 : 0));
+      }
+      gif.AddFrame(frame);
+    }
+    return gif.SaveToMemory();
+  }();
+  for (auto _ : state) {
+    TGIFImage gif;
+    benchmark::DoNotOptimize(gif.LoadFromMemory(file.data(), file.size()));
+    for (std::int32_t i = 0; i < gif.FrameCount(); ++i) benchmark::DoNotOptimize(gif.Frame(i).Bitmap());
+  }
+}
+BENCHMARK(BM_Gif1000FramesDecode)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace

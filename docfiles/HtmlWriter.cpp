@@ -491,12 +491,16 @@ bool TImageInfo::ChooseFormat(int format) {
              : haveJpeg          ? fmtJpeg
                                  : fmtPng;
   }
-  if (chosen == fmtGif) chosen = haveJpeg && !havePng ? fmtJpeg : fmtPng;
+  AnsiString gif;
+  if (chosen == fmtGif && TempFiles[fmtGif].empty()) {
+    gif = PictureFileBytes(picture_, ptGif);
+    if (gif.empty()) chosen = haveJpeg && !havePng ? fmtJpeg : fmtPng;
+  }
   if (chosen == fmtJpeg && !haveJpeg) chosen = fmtPng;
   if (chosen == fmtPng && !havePng) chosen = fmtJpeg;
-  const AnsiString& bytes = chosen == fmtPng ? picture_.Png : picture_.Jpeg;
-  if (bytes.empty()) return false;
-  const char* ext = chosen == fmtPng ? ".png" : ".jpg";
+  const AnsiString& bytes = chosen == fmtGif ? gif : chosen == fmtPng ? picture_.Png : picture_.Jpeg;
+  if (bytes.empty() && TempFiles[chosen].empty()) return false;
+  const char* ext = chosen == fmtGif ? ".gif" : chosen == fmtPng ? ".png" : ".jpg";
   AnsiString& temp = TempFiles[chosen];
   if (temp.empty()) {
     temp = MakeTempFileName(ext);

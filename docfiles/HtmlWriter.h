@@ -39,8 +39,9 @@ class TImageInfo {
   TImageInfo& operator=(const TImageInfo&) = delete;
 
   // Writes the temporary file(s) and gives the output name the chosen format's extension.
-  // GIF is not written by this program yet: it and a format the picture cannot give fall back
-  // to one it can (JPEG for a picture kept as JPEG, else PNG). False when there is none.
+  // A format the picture cannot give falls back to one it can (GIF, when the picture cannot be
+  // drawn as a bitmap, and PNG to JPEG for a picture kept as JPEG, else to PNG). False when
+  // there is none.
   bool ChooseFormat(int format);
 
   int Format = fmtPng;

@@ -12,6 +12,9 @@
 #include "foundation/ColorReduction.h"
 #include "foundation/PNG.h"
 #include "foundation/ZStream.h"
+#include "pictures/Gif.h"
+#include "pictures/Tiff.h"
+#include "platform/Fonts.h"
 #include "platform/Jpeg.h"
 #include "platform/MetafileWriter.h"
 
@@ -114,7 +117,20 @@ AnsiString PictureFileBytes(const TSavedPicture& picture, int type) {
       TPNGImage png(bitmap);
       return AsText(png.SaveToMemory());
     }
-    default: return AnsiString();  // GIF and TIFF need picture formats this program lacks
+    case ptGif: {
+      TBitmap bitmap;
+      if (!PictureBitmap(picture, bitmap)) return AnsiString();
+      TGIFImage gif;
+      gif.AddFrame(bitmap);
+      return AsText(gif.SaveToMemory());
+    }
+    case ptTiff: {
+      TBitmap bitmap;
+      if (!PictureBitmap(picture, bitmap)) return AnsiString();
+      TTiffImage tiff(bitmap);
+      return AsText(tiff.SaveToMemory(platform::ScreenPixelsPerInch(), platform::ScreenPixelsPerInch()));
+    }
+    default: return AnsiString();
   }
 }
 

@@ -9,6 +9,7 @@
 #include "docmanager/DesktopRecent.h"
 #include "docfiles/SaveCommands.h"
 #include "document/DocView.h"
+#include "docmanager/InsertFile.h"
 #include "document/Pictures.h"
 #include "document/ShellServices.h"
 #include "document/StyleBodies.h"
@@ -82,9 +83,8 @@ TFileList& HolderList(TRecentListIndex index) {
 // ---------------------------------------------------------------------------------------------
 // Plain answers that say something
 
-bool IDocDispatcherHost::InsertPictureFile(TDoc& /*doc*/, const AnsiString& fileName) {
-  ShowError(FormatMessageText(OpenErrorMessage, {fileName}));
-  return false;
+bool IDocDispatcherHost::InsertPictureFile(TDoc& doc, const AnsiString& fileName) {
+  return InsertPictureFileAtSelection(doc, fileName);
 }
 
 void IDocDispatcherHost::AnnounceRecentFile(const AnsiString& fileName) {

@@ -83,8 +83,7 @@ class IDocDispatcherHost {
   // The main window's caption (it names the open project).
   virtual void RefreshMainCaption() {}
   // Inserts the picture file into the new document, fitted to the page; false when it could
-  // not, after telling the user. Plain answer: "Error opening document "%s"." and false (the
-  // insertion of pictures is not built yet).
+  // not, after telling the user (docmanager/InsertFile.h's InsertPictureFileAtSelection).
   virtual bool InsertPictureFile(TDoc& doc, const AnsiString& fileName);
   // Refreshes the fields of the main text (field results are not built yet).
   virtual void RefreshFields(TDoc& /*doc*/, const TDocRange& /*range*/) {}

@@ -90,8 +90,8 @@ bool InsertDocumentFile(TDoc& doc, const AnsiString& fileName, TDocFormat format
   return true;
 }
 
-bool InsertPictureFileAtSelection(TDoc& doc, const AnsiString& fileName) {
-  TDocPicture* picture = doc.InsertPictureFile(fileName, pftDetect, 0);
+bool InsertPictureFileAtSelection(TDoc& doc, const AnsiString& fileName, std::uint8_t type) {
+  TDocPicture* picture = doc.InsertPictureFile(fileName, type, 0);
   if (picture == nullptr) return false;
   FitPictureToPage(doc, *picture);
   TMemory stream;
@@ -99,5 +99,6 @@ bool InsertPictureFileAtSelection(TDoc& doc, const AnsiString& fileName) {
   TInsertStreamParams params;
   params.Stream = &stream;
   doc.ExecuteOperation(ocInsertStream, &params);
+  if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->PictureFiles().AddRecent(fileName);
   return true;
 }

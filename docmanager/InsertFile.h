@@ -13,6 +13,7 @@ class TDoc;
 // spaces around it (WiseCut&Paste). False when nothing was inserted.
 bool InsertDocumentFile(TDoc& doc, const AnsiString& fileName, TDocFormat format, bool smartSpacing);
 
-// A picture file (its type detected) in place of the selection, fitted to the caret's page, as
-// one undoable operation; false, after the picture's error box, when it could not be read.
-bool InsertPictureFileAtSelection(TDoc& doc, const AnsiString& fileName);
+// A picture file in place of the selection, fitted to the caret's page, as one undoable
+// operation; type: a picture file type (10 and 11 detect it). The file becomes the most recent
+// of the inserted pictures. False, after the picture's error box, when it could not be read.
+bool InsertPictureFileAtSelection(TDoc& doc, const AnsiString& fileName, std::uint8_t type = 10);

@@ -10,6 +10,11 @@
 #include "foundation/ColorReduction.h"
 #include "foundation/Constant.h"
 #include "foundation/MessageBox.h"
+#include "pictures/Gif.h"
+#include "pictures/Pcx.h"
+#include "pictures/PhotoCd.h"
+#include "pictures/Targa.h"
+#include "pictures/Tiff.h"
 #include "platform/AtomicFile.h"
 
 namespace {
@@ -29,6 +34,14 @@ AnsiString Quoted(const char* before, const AnsiString& name, const char* after)
   return AnsiString(before) + name + after;
 }
 
+// Whether the frame's graphic control extension names a transparent colour.
+bool FrameHasTransparency(const TGIFFrame& frame) {
+  for (const TGifExtension& ext : frame.Extensions) {
+    if (ext.Kind == 0 && ext.Fixed.size() >= 5 && (ext.Fixed[1] & 1) != 0) return true;
+  }
+  return false;
+}
+
 // A bitmap image: a PNG copy, reduced to a palette when it has few colours.
 void SetBitmapImage(TDocObject& picture, const TBitmap& bitmap) {
   TBitmap copy(bitmap);
@@ -43,7 +56,7 @@ std::uint8_t PictureTypeOfExtension(const AnsiString& fileName) {
   const AnsiString ext = LowerExtension(fileName);
   if (ext.empty()) return pftNone;
   if (ext == "jpeg") return pftJpg;
-  if (ext == "tiff") return 6;
+  if (ext == "tiff") return pftTif;
   for (std::uint8_t i = 0; i < PictureExtensions.size(); ++i) {
     if (ext == PictureExtensions[i]) return i;
   }
@@ -104,8 +117,53 @@ bool LoadPictureAsType(TDocObject& picture, std::uint8_t type, const std::vector
       image.Metafile = std::move(metafile);
       break;
     }
+    case pftGif: {
+      TGIFImage gif;
+      if (!gif.LoadFromMemory(bytes.data(), bytes.size()) || gif.Width() == 0) return false;
+      const TBitmap* frame = gif.GetBitmap();
+      if (frame == nullptr) return false;
+      if (FrameHasTransparency(gif.Frame(gif.CurrentIndex))) {
+        // A transparent picture is kept as a metafile that draws the frame.
+        auto metafile = BitmapToMetafile(*frame);
+        if (!metafile) return false;
+        image.ImageKind = ikMetafile;
+        image.IsWmf = false;
+        image.Compressed = false;
+        const platform::TSize size = metafile->PixelSize();
+        w = size.cx;
+        h = size.cy;
+        image.Metafile = std::move(metafile);
+      } else {
+        SetBitmapImage(picture, *frame);
+      }
+      break;
+    }
+    case pftTif: {
+      TTiffImage tiff;
+      if (!tiff.LoadFromMemory(bytes.data(), bytes.size()) || tiff.Empty()) return false;
+      SetBitmapImage(picture, tiff);
+      break;
+    }
+    case pftPcd: {
+      TPCDImage pcd;
+      if (!pcd.LoadFromMemory(bytes.data(), bytes.size())) return false;
+      SetBitmapImage(picture, pcd);
+      break;
+    }
+    case pftPcx: {
+      TPCXImage pcx;
+      if (!pcx.LoadFromMemory(bytes.data(), bytes.size())) return false;
+      SetBitmapImage(picture, pcx);
+      break;
+    }
+    case pftTga: {
+      TTargaImage tga;
+      if (!tga.LoadFromMemory(bytes.data(), bytes.size())) return false;
+      SetBitmapImage(picture, tga);
+      break;
+    }
     default:
-      return false;  // gif, tif, pcd, pcx, tga: no reader here
+      return false;
   }
   if (image.Bitmap) {
     w = image.Bitmap->Width();

@@ -168,6 +168,12 @@ TDocObject* ClonePicture(TDoc& target, TDocObject* source);
 // ListPictureServicesSlot.
 IListPictureServices& PictureListServices();
 
+// The selected pictures of more than 2^(bits + 1) colours (bits 0..7) reduced to that many, each
+// image replaced undoably (the body of ocProcessPictures, registered with the section bodies).
+void ReducePictureColors(TDoc& doc, int bits);
+void RegisterPictureColorsBody(bool on);
+
+// ---------------------------------------------------------------------------------------------
 // ---------------------------------------------------------------------------------------------
 // Picture files
 
@@ -178,6 +184,9 @@ inline constexpr std::uint8_t pftWmf = 2;
 inline constexpr std::uint8_t pftJpg = 3;
 inline constexpr std::uint8_t pftGif = 4;
 inline constexpr std::uint8_t pftPng = 5;
+inline constexpr std::uint8_t pftTif = 6;
+inline constexpr std::uint8_t pftPcd = 7;
+inline constexpr std::uint8_t pftPcx = 8;
 inline constexpr std::uint8_t pftTga = 9;
 inline constexpr std::uint8_t pftDetect = 10;  // 10 and 11 ask for detection
 inline constexpr std::uint8_t pftNone = 255;

@@ -11,6 +11,7 @@
 #include "document/NoteOperations.h"
 #include "document/Paragraph.h"
 #include "document/SectionHeaders.h"
+#include "document/Pictures.h"
 #include "document/SectionPictures.h"
 #include "document/StructSubOperations.h"
 
@@ -71,6 +72,7 @@ void Register(TOperationCode code, TOperationBody body, bool on) { RegisterOpera
 
 void RegisterSectionNoteBodies(bool on) {
   RegisterFormatObjectsBody(on);
+  RegisterPictureColorsBody(on);
   Register(ocFormatSections, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TFormatSectionsParams>(p);
     TDocRange range;

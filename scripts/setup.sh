@@ -21,7 +21,8 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   # Peers that read back what we write, and tools that make and check fixtures.
   packages+=(libreoffice-writer-nogui libreoffice-draw-nogui imagemagick python3 python3-html5lib python3-olefile poppler-utils libgsf-bin unzip zip xvfb xauth xdotool
-    xdg-utils shared-mime-info desktop-file-utils python3-docx cups cups-client printer-driver-cups-pdf)
+    xdg-utils shared-mime-info desktop-file-utils python3-docx cups cups-client printer-driver-cups-pdf
+    libtiff-tools)
 fi
 
 missing=()

@@ -266,6 +266,10 @@ class TMainForm final : public QMainWindow,
   void ShowTabsDialog(TDoc& doc, std::int32_t tabStop) override;
   // The Go To window on a kind (HyperlinkCommands.cpp).
   void ShowGoToWindow(TDoc& doc, std::uint8_t itemKind) override;
+  // The Open Picture dialog in the folder (nullptr: as last time); every chosen file inserted
+  // at the selection as a picture of the chosen filter's type (InsertPictureCommand.cpp).
+  void InsertPictureFromDialog(TDoc& doc, const AnsiString* folder) override;
+  bool HasPictureDialog() override { return true; }
 
   // ---- IShellServices
   bool IsTerminating() override;

@@ -129,6 +129,7 @@ class HtmlWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::CurrentProcessRoot().Options().SaveAsWeb.SepFldr = true;
+    testsupport::CurrentProcessRoot().Options().SaveAsWeb.DefImgFmt = TImageInfo::fmtGif;
     RegisterHtmlWriter();
   }
   TField* Add(std::uint8_t kind, std::uint8_t type = 0, const char* instruction = "") {
@@ -288,6 +289,7 @@ TEST_F(HtmlWriterTest, PicturesAreWrittenBesideThePage) {
   ASSERT_EQ(::mkdir(dir.File("pic \"1\"_files").c_str(), 0700), 0);
   testsupport::WriteFile(dir.File("outside.png"), "keep");
   ASSERT_EQ(::symlink(dir.File("outside.png").c_str(), dir.File("pic \"1\"_files/pic \"1\"_image1.png").c_str()), 0);
+  testsupport::CurrentProcessRoot().Options().SaveAsWeb.DefImgFmt = TImageInfo::fmtPng;
   const std::string html = Save("pic \"1\".html");
   EXPECT_NE(html.find("<img border=0 src=\"pic%20%221%22_files/pic%20%221%22_image1.png\" width=48 height=48>"),
             std::string::npos)
@@ -316,6 +318,19 @@ TEST_F(HtmlWriterTest, PicturesAreWrittenBesideThePage) {
   EXPECT_NE(flat.find("<img border=0 src=\"flat_image1.png\""), std::string::npos) << flat;
   EXPECT_EQ(testsupport::ReadFile(dir.File("flat_image1.png")), TinyPng);
   EXPECT_FALSE(FolderExists(dir.File("flat_files")));
+}
+
+TEST_F(HtmlWriterTest, PicturesAreGifFilesWhenTheOptionsAskForThem) {
+  PictureServices pictures;
+  platform::TScopedService<ISaveServices> scoped(SaveServicesSlot, pictures);
+  ContentBuilder p0;
+  p0.Tag(tcPicture, 1);
+  Set(stMain, 0, p0);
+  testsupport::CurrentProcessRoot().Options().SaveAsWeb.DefImgFmt = TImageInfo::fmtGif;
+  const std::string html = Save("web.html");
+  EXPECT_NE(html.find("src=\"web_files/web_image1.gif\""), std::string::npos) << html;
+  const std::string gif = testsupport::ReadFile(dir.File("web_files/web_image1.gif"));
+  EXPECT_EQ(gif.substr(0, 6), "GIF87a");
 }
 
 // Tabs take the number of fills the layout measures, at least one and never without bound.
@@ -398,7 +413,7 @@ TEST_F(HtmlWriterTest, ListLabelsAndSymbolCharacters) {
   Set(stMain, 2, t2);
   const std::string html = Save("list.html");
   EXPECT_NE(html.find("<p><b>1.&nbsp;</b>First</p>"), std::string::npos) << html;
-  EXPECT_NE(html.find("<p><img border=0 src=\"list_files/list_image1.png\" width=48 height=48> Second</p>"),
+  EXPECT_NE(html.find("<p><img border=0 src=\"list_files/list_image1.gif\" width=48 height=48> Second</p>"),
             std::string::npos)
       << html;
   EXPECT_NE(html.find("x <font style=\"font-family:Symbol\">\xEF\x81\xA1\xEF\x81\xA2\xEF\x81\xA1</font>"),

@@ -1,8 +1,12 @@
 #include "docmanager/DocDisp.h"
+#include "document/Editing.h"
+#include "document/Pictures.h"
 
 #include "docmanager/DocProject.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -407,11 +411,22 @@ TEST_F(DocDispatcherTest, OpenCommandChoicesReachTheLoader) {
 TEST_F(DocDispatcherTest, PictureFileBecomesADocumentNamedAfterIt) {
   const std::string picture = dir.File("Tree.png");
   testsupport::WriteFile(picture, "not really a picture");
-  // Until pictures can be inserted the file is refused with the loader's message.
+  // A damaged picture is refused with the picture loader's message and opens nothing.
   EXPECT_FALSE(D().OpenFile(picture));
   EXPECT_EQ(D().DocCount(), 0);
   ASSERT_EQ(presenter.Texts.size(), 1u);
-  EXPECT_EQ(presenter.Texts[0], "Error opening document \"" + picture + "\".");
+  EXPECT_EQ(presenter.Texts[0].rfind("Error opening picture \"" + picture + "\".", 0), 0u);
+  // A real one becomes the only content of a new document, fitted to its page.
+  TEditingBodiesScope editing;
+  const std::string gif = dir.File("Frames.gif");
+  std::filesystem::copy_file(std::string(QV_TEST_DATA_DIR) + "/pictures/gif/twoframes.gif", gif);
+  ASSERT_TRUE(D().OpenFile(gif));
+  ASSERT_EQ(D().DocCount(), 1);
+  EXPECT_EQ(D().Doc(0)->FileName, dir.File("Frames.rtf"));
+  ASSERT_EQ(D().Doc(0)->Pictures.size(), 1u);
+  EXPECT_EQ(D().Doc(0)->Pictures.front()->ObjWidth, D().Doc(0)->ScreenPixelsToTwips(37));
+  EXPECT_EQ(D().Doc(0)->Modified, 0);
+  delete D().Doc(0);
 
   windows.PictureInserted = true;
   ASSERT_TRUE(D().OpenFile(picture));
