@@ -1226,6 +1226,8 @@ bool AutoCorrectSpan(TDoc& doc, const TDocSpan& span, std::uint16_t rules) {
   return changed;
 }
 
+TAutocorrectManager* AutocorrectBodiesManager() { return BodiesManager; }
+
 TAutocorrectBodiesScope::TAutocorrectBodiesScope(TAutocorrectManager& manager) {
   BodiesManager = &manager;
   RegisterOperationBody(ocAutoCorrectTyped, [&manager](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {

@@ -32,6 +32,7 @@
 #include "shell/ui/HeaderFooterCommands.h"
 #include "shell/ui/SectionCommands.h"
 #include "shell/ui/ThesaurusCommand.h"
+#include "shell/ui/AutocorrectCommands.h"
 #include "shell/ui/OverusedWordsCommand.h"
 #include "shell/ui/ListCommands.h"
 #include "shell/ui/MainForm.h"
@@ -52,6 +53,10 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
   }
   if (command == cmOverusedWords) {
     RunOverusedWordsCommand();
+    return;
+  }
+  if (IsAutocorrectCommand(command)) {
+    RunAutocorrectCommand(command, manager);
     return;
   }
   if (IsSidePanelCommand(command)) {
@@ -125,6 +130,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
     return EditDialogServicesSlot.IsRegistered() && FindOperationBody(ocHyphenationOptions) != nullptr;
   if (command == cmShowNextMisspelling || command == cmSpellcheck) return true;
   if (command == cmOverusedWords) return true;
+  if (IsAutocorrectCommand(command)) return HasAutocorrectCommandBody(command);
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.
   if (command == cmInsertPicture || command == cmInspicClipartGallery) return MainWindowServices().HasPictureDialog();
