@@ -159,7 +159,7 @@ void TAutocorrectForm::ShowQuestion(TDoc* doc, std::int32_t language, const Wide
     setWindowTitle(AnsiToQ("AutoCorrect: " + LanguageName(language)));
     AddExceptSpdBtn->setToolTip(QStringLiteral("Add \"%1\" to the exceptions").arg(WideToQ(word)));
     AddExceptSpdBtn->setVisible(!word.empty());
-    Correct2Lbl->setText(WideToQ(description));
+    Correct2Lbl->setText(WideToQ(description).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     blinkCounter_ = 0;
     blinkState_ = false;
     BlinkTimer->start();
