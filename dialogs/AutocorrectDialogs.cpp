@@ -373,14 +373,14 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(QWidget* parent, TAutocorrectMa
   if (const TOptions* o = Options()) keptSwitches_ = o->Autocorrect;
   SortListLines(keptSwitches_.FileExts, false);
 
-  AsYouTypeChkBx = Check(this, "AsYouTypeChkBx", "Autocorrect as you &type", 8, 8, 270);
-  InitCapsChkBx = Check(this, "InitCapsChkBx", "Correct TWo INitial CApita&ls", 8, 32, 270);
-  CapSentChkBx = Check(this, "CapSentChkBx", "Capitalize first letter of &sentences", 8, 52, 196);
-  CapSentExceptBtn = Button(this, "CapSentExceptBtn", "Except&ions...", 206, 50, 80);
-  CapsLockChkBx = Check(this, "CapsLockChkBx", "Correct accidental use of &cAPS LOCK key", 8, 74, 270);
-  RmvSpacesChkBx = Check(this, "RmvSpacesChkBx", "Smart space &management", 8, 96, 196);
-  RulesBtn = Button(this, "RulesBtn", "Rules...", 206, 94, 80);
-  RplcQuotesChkBx = Check(this, "RplcQuotesChkBx", "Replace \"quotes\" with", 8, 118, 150);
+  AsYouTypeChkBx = Check(this, "AsYouTypeChkBx", "Autocorrect as you &type", 8, 8, 280);
+  InitCapsChkBx = Check(this, "InitCapsChkBx", "Correct TWo INitial CApita&ls", 8, 30, 280);
+  CapSentChkBx = Check(this, "CapSentChkBx", "Capitalize first letter of &sentences", 8, 54, 212);
+  CapSentExceptBtn = Button(this, "CapSentExceptBtn", "Except&ions...", 222, 52, 72);
+  CapsLockChkBx = Check(this, "CapsLockChkBx", "Correct accidental use of &cAPS LOCK key", 8, 78, 280);
+  RmvSpacesChkBx = Check(this, "RmvSpacesChkBx", "Smart space &management", 8, 102, 210);
+  RulesBtn = Button(this, "RulesBtn", "Rules...", 220, 100, 64);
+  RplcQuotesChkBx = Check(this, "RplcQuotesChkBx", "Replace \"quotes\" with", 8, 126, 160);
   const char* quoteTexts[] = {"\u201C \u201D", "\u00AB \u00BB", "\u201E \u201C", "\u00BB \u00AB"};
   const char* quoteNames[] = {"SmartQuotesRadBtn", "FrQuotesRadBtn", "GerQuotesRadBtn", "GerGuillQuotesRadBtn"};
   QRadioButton* radios[4];
@@ -388,23 +388,23 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(QWidget* parent, TAutocorrectMa
     radios[i] = new QRadioButton(QString::fromUtf8(quoteTexts[i]), this);
     radios[i]->setObjectName(QString::fromLatin1(quoteNames[i]));
     radios[i]->setFont(QFont(QStringLiteral("Times New Roman")));
-    radios[i]->setGeometry(160 + i * 52, 118, 50, 19);
+    radios[i]->setGeometry(170 + i * 60, 126, 58, 19);
   }
   SmartQuotesRadBtn = radios[0];
   FrQuotesRadBtn = radios[1];
   GerQuotesRadBtn = radios[2];
   GerGuillQuotesRadBtn = radios[3];
-  FmtUrlChkBx = Check(this, "FmtUrlChkBx", "Format Internet addresses with &hyperlinks", 300, 8, 276);
-  OrdinalChkBx = Check(this, "OrdinalChkBx", "Format ordinals (&1st, 2nd, etc) with superscript", 300, 32, 276);
-  OrdinalBtn = Button(this, "OrdinalBtn", "Ordi&nals...", 300, 52, 90);
-  C = Button(this, "C", "Supp&orted File Extensions...", 396, 52, 180);
-  FractChkBx = Check(this, "FractChkBx", "Format fractions (1/2) with s&uperscript and subscript (\u00BD)", 300, 78, 276);
-  D = Button(this, "D", "Other E&xceptions...", 300, 98, 140);
-  NumberingChkBx = Check(this, "NumberingChkBx", "Replace manual &bulleting or numbering with automatic", 300, 124, 276);
+  FmtUrlChkBx = Check(this, "FmtUrlChkBx", "Format Internet addresses with &hyperlinks", 296, 8, 280);
+  OrdinalChkBx = Check(this, "OrdinalChkBx", "Format ordinals (&1st, 2nd, etc) with superscript", 8, 150, 400);
+  OrdinalBtn = Button(this, "OrdinalBtn", "Ordi&nals...", 420, 148, 90);
+  C = Button(this, "C", "Supp&orted File Extensions...", 296, 52, 188);
+  FractChkBx = Check(this, "FractChkBx", "Format fractions (1/2) with s&uperscript and subscript (\u00BD)", 8, 172, 560);
+  D = Button(this, "D", "Other E&xceptions...", 296, 28, 140);
+  NumberingChkBx = Check(this, "NumberingChkBx", "Replace manual &bulleting or numbering with automatic", 8, 194, 560);
 
   RplcGrpBx = new QGroupBox(this);
   RplcGrpBx->setObjectName(QStringLiteral("RplcGrpBx"));
-  RplcGrpBx->setGeometry(8, 148, 566, 226);
+  RplcGrpBx->setGeometry(8, 218, 566, 162);
   RplcChkBx = Check(RplcGrpBx, "RplcChkBx", "R&eplace text", 8, 0, 120);
   auto* rplcLbl = new QLabel(QStringLiteral("&Replace:"), RplcGrpBx);
   rplcLbl->setGeometry(8, 20, 120, 16);
@@ -424,16 +424,16 @@ TAutocorrectOptionsForm::TAutocorrectOptionsForm(QWidget* parent, TAutocorrectMa
   CharMapSpdBtn = CharMapButton(RplcGrpBx, "CharMapSpdBtn", 440, 38);
   RplcLstBx = new QListWidget(RplcGrpBx);
   RplcLstBx->setObjectName(QStringLiteral("RplcLstBx"));
-  RplcLstBx->setGeometry(8, 64, 428, 154);
+  RplcLstBx->setGeometry(8, 64, 428, 90);
   RplcLstBx->setFont(QFont(QStringLiteral("Arial")));
   RplcLstBx->setItemDelegate(new TPairDelegate(RplcLstBx, options_));
   RplcLstBx->setUniformItemSizes(true);
-  AddBtn = Button(RplcGrpBx, "AddBtn", "&Add", 444, 64, 114);
-  RplcBtn = Button(RplcGrpBx, "RplcBtn", "Re&place", 444, 90, 114);
-  DelBtn = Button(RplcGrpBx, "DelBtn", "&Delete", 444, 116, 114);
-  RestoreBtn = Button(RplcGrpBx, "RestoreBtn", "Restore De&fault...", 444, 196, 114);  // at the list's bottom
+  AddBtn = Button(RplcGrpBx, "AddBtn", "&Add", 444, 60, 114);
+  RplcBtn = Button(RplcGrpBx, "RplcBtn", "Re&place", 444, 84, 114);
+  DelBtn = Button(RplcGrpBx, "DelBtn", "&Delete", 444, 108, 114);
+  RestoreBtn = Button(RplcGrpBx, "RestoreBtn", "Restore De&fault...", 444, 132, 114);  // at the list's bottom
   SplchkChkBx = Check(this, "SplchkChkBx", "Spellchec&ker's \"Change All\" automatically adds associated words to this list",
-                      8, 380, 566);
+                      8, 382, 566);
   MoreOptBtn = Button(this, "MoreOptBtn", "More Options...", 8, 404, 120);
 
   FillList();
