@@ -64,8 +64,11 @@ struct TCountingRunHost : IAutocorrectRunHost {
 
 void BM_AutoCorrectAllOverBigDocument(benchmark::State& state) {
   resources::RegisterProgramResources();
-  TDoc* doc = bench::LoadedBigRtf(20);
-  if (doc == nullptr) {
+  bench::ProcessRoot();
+  // A document of its own, not hidden: hidden documents keep no undo history.
+  const std::string path = bench::BigRtfFile(20);
+  auto doc = std::make_unique<TDoc>(false);
+  if (path.empty() || !LoadFile(*doc, path, dfRtf, true)) {
     state.SkipWithError("the 20 MB document could not be made");
     return;
   }

@@ -91,7 +91,7 @@ struct TRun {
   TDocPosition& Position;
   std::int32_t Language;
   std::int32_t Flags;
-  TAutocorrectOptions Switches;
+  const TAutocorrectOptions& Switches;
   bool ApostropheDelimits = true;
 
   TPar* Par() const { return Doc.Par(Position.Par); }
@@ -143,11 +143,14 @@ struct TRun {
     Doc.PendingPostActions.Selection.SetSingleRange(Position.Par, start, Position.Par, end);
     Doc.MergePostActions();
   }
+  // The rules replace and delete only text they matched (words, quotes, blanks), which holds no
+  // note mark or break: no story can be left without its reference, so the clean-up after the
+  // delete (a walk over every field of the document) is not needed.
   void Replace(std::int32_t start, std::int32_t end, const AnsiString& text) {
-    Doc.ReplaceRangeWithText(Pos(start), Pos(end), 0, AnsiMemory(text));
+    Doc.ReplaceRangeWithText(Pos(start), Pos(end), ieNoStoryCleanUp, AnsiMemory(text));
   }
   void ReplaceWide(std::int32_t start, std::int32_t end, const WideString& text) {
-    Doc.ReplaceRangeWithText(Pos(start), Pos(end), ieUtf16, WideMemory(text));
+    Doc.ReplaceRangeWithText(Pos(start), Pos(end), ieUtf16 | ieNoStoryCleanUp, WideMemory(text));
   }
   // Applies the set fields of wanted to start..end; false when they were all in place.
   bool Format(std::int32_t start, std::int32_t end, const TCharFormat& wanted) {
@@ -646,7 +649,7 @@ void RuleRemoveSpaces(TRun& r) {
   }
   if (end <= start) return;
   r.Before(start, end);
-  r.Doc.DeleteRanges(nullptr, r.Pos(start), r.Pos(end), 0);
+  r.Doc.DeleteRanges(nullptr, r.Pos(start), r.Pos(end), ieNoStoryCleanUp);  // blanks only
   r.Position.Offset = start;
   AutocorrectReport().SpacesStart = start;
   AutocorrectReport().SpacesEnd = end;
@@ -1041,8 +1044,9 @@ void IAutocorrectSurroundings::SwitchCapsLockOff() { platform::KeyboardDesktop()
 void AutoCorrectAt(TDoc& doc, TAutocorrectManager& manager, TDocPosition& position, std::uint16_t rules,
                    std::int32_t languageId, std::int32_t engineFlags) {
   TOptions* options = Options();
-  TAutocorrectOptions switches;
-  if (options != nullptr) switches = options->Autocorrect;
+  // The switches are only read (a copy would copy the file extensions on every call).
+  static const TAutocorrectOptions defaultSwitches;
+  const TAutocorrectOptions& switches = options != nullptr ? options->Autocorrect : defaultSwitches;
   bool savedUrlsAsWords = true;
   if (options != nullptr) {
     savedUrlsAsWords = options->Edit.TreatURLsAsWords;
