@@ -285,8 +285,19 @@ struct TPairSearch {
   // Some OtherEx entry ends with text (by the case rule).
   bool OtherExEndsWith(const WideString& text) const {
     if (text.empty()) return false;
+    auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
     for (const AnsiString& entry : R.O.OtherEx) {
       if (entry.size() < text.size()) continue;
+      // Where both sides are ASCII no case rule makes different letters match: most entries
+      // are left out here before their text is converted and compared.
+      const std::size_t from = entry.size() - text.size();
+      bool possible = true;
+      for (std::size_t k = 0; k < text.size() && possible; ++k) {
+        const auto e = static_cast<unsigned char>(entry[from + k]);
+        const unsigned t = text[k];
+        if (e < 128 && t < 128 && lower(e) != lower(t)) possible = false;
+      }
+      if (!possible) continue;
       const WideString tail = Wide(std::string_view(entry).substr(entry.size() - text.size()));
       if (tail == text || MatchesByCase(text, tail, R.Language, UnaccentedCapitals)) return true;
     }
