@@ -3,11 +3,9 @@
 #pragma once
 
 #include "foundation/UiServices.h"
+#include "resources/CommandIds.h"
 
 class TCommandManager;
-
-inline constexpr TCommandId cmAutoCorrectDocument = 850;
-inline constexpr TCommandId cmAutoCorrectOptions = 860;
 
 bool IsAutocorrectCommand(TCommandId command);
 // The bodies exist once AutoCorrect's operations are registered.
