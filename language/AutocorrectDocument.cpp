@@ -13,6 +13,7 @@
 #include "document/Paragraph.h"
 #include "foundation/CharClasses.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Options.h"
 #include "foundation/Unicode.h"
 #include "language/AutocorrectEngine.h"
 #include "language/AutocorrectOptions.h"
@@ -183,6 +184,38 @@ struct TDocumentRun {
       if (TOperation* last = Doc.HistoryOperation(Doc.UndoIndex)) last->UndoWithPrevious = 1;
   }
 
+  // The rules that would return at once, left out before an operation is run for them: those
+  // switched off or rejected for the run, the list rule away from the paragraph's end, and the
+  // language-specific rules the language at the position does not have or use.
+  std::uint16_t WithoutIdleRules(std::uint16_t set, std::int32_t par, std::int32_t offset) {
+    const std::uint8_t* answers = AutocorrectRuleAnswers();
+    for (int rule = 0; rule <= 14; ++rule)
+      if (answers[rule] == 2) set &= static_cast<std::uint16_t>(~RuleBit(rule));
+    if (const TOptions* o = Options()) {
+      const TAutocorrectOptions& a = o->Autocorrect;
+      const std::pair<int, bool> off[] = {{arReplacementPairs, a.ReplTxt},  {arTwoInitialCapitals, a.IniCaps},
+                                          {arCapsLock, a.CapsLock},         {arSentenceCapital, a.CapSent},
+                                          {arRemoveSpaces, a.RmvSpcs},      {arAddSpaces, a.RmvSpcs},
+                                          {arNoBreakSpaces, a.RmvSpcs},     {arOrdinals, a.SuperscriptOrdinals},
+                                          {arFractions, a.ScriptFract},     {arHyperlinks, a.FmtURL},
+                                          {arLists, a.AutoLists}};
+      for (const auto& [rule, on] : off)
+        if (!on) set &= static_cast<std::uint16_t>(~RuleBit(rule));
+    }
+    if (offset < Length(par) - 1) set &= static_cast<std::uint16_t>(~RuleBit(arLists));
+    set &= static_cast<std::uint16_t>(~RuleBit(arLanguageFlag2));  // it only changes how pairs match
+    const std::uint16_t flagRules = RuleBit(arLanguageFlag0) | RuleBit(arLanguageFlag1);
+    if ((set & flagRules) != 0) {
+      TDocPosition p;
+      MakePosition(par, offset, p);
+      const TAutocorrectLangOptions& o = Manager.GetLangOptions(LanguageAt(Doc, p));
+      for (int bit = 0; bit < 2; ++bit)
+        if (o.LangFlagsRow < 0 || bit >= o.LangFlagsCount() || (o.Flags & (1 << bit)) == 0)
+          set &= static_cast<std::uint16_t>(~RuleBit(arLanguageFlag0 + bit));
+    }
+    return set;
+  }
+
   bool ProcessParagraph(std::int32_t par) {
     Host.StepProgress(Processed);
     ++Processed;
@@ -205,6 +238,7 @@ struct TDocumentRun {
         } else {
           for (const int rule : {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14}) set |= RuleBit(rule);
         }
+        set = WithoutIdleRules(set, par, offset);
         for (int rule = 0; rule <= 14; ++rule) {
           if ((set & RuleBit(rule)) == 0) continue;
           if (!TryRule(rule, par, offset)) return false;
