@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "document/Caret.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
@@ -271,6 +272,11 @@ void IAutocorrectRunHost::ShowCompleted(std::int32_t changes) {
   char text[96];
   std::snprintf(text, sizeof text, "AutoCorrect complete.\r%d change(s) made.", static_cast<int>(changes));
   ShowInformation(text);
+}
+
+void IAutocorrectRunHost::CentreCaret(TDoc& doc) {
+  constexpr int halfView = 1;  // the caret's line at half the view's height
+  CaretServices().ScrollCaretIntoView(doc, halfView);
 }
 
 bool AutocorrectRunInProgress() { return RunFlag; }

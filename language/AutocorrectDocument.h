@@ -50,7 +50,7 @@ class IAutocorrectRunHost {
   virtual bool FormattingMarksShown() { return true; }
   virtual void ToggleFormattingMarks() {}
   // The caret's line brought into the middle of the view.
-  virtual void CentreCaret(TDoc& /*doc*/) {}
+  virtual void CentreCaret(TDoc& doc);
   // "AutoCorrect complete.\r%d change(s) made."
   virtual void ShowCompleted(std::int32_t /*changes*/);
 };

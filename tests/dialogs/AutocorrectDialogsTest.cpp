@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,6 +85,10 @@ TEST_F(AutocorrectDialogsTest, AskingWaitsForTheAnswer) {
   });
   EXPECT_EQ(dialogs::AskAutocorrectQuestion(nullptr, u"Add missing space(s)", u"", 0x0409, false), acaRejectAll);
   EXPECT_EQ(dialogs::AskAutocorrectQuestion(nullptr, u"", u"", 0x0409, true), acaNone) << "busy: nothing pressed";
+  // Esc pressed while the run works on the next paragraph reaches the popup when it lets
+  // input through.
+  QCoreApplication::postEvent(dialogs::AutocorrectPopup(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  EXPECT_EQ(dialogs::AskAutocorrectQuestion(nullptr, u"", u"", 0x0409, true), acaCancel);
 }
 
 TEST_F(AutocorrectDialogsTest, TheChangeBlinksThroughUndoAndRedo) {

@@ -188,6 +188,9 @@ TEST_F(AutocorrectDocument, CancelBetweenParagraphs) {
   EXPECT_TRUE(result.Cancelled);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"The one.", "teh two.", "teh three."}));
   EXPECT_EQ(result.Paragraphs, 1);
+  doc->Undo(false);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"teh one.", "teh two.", "teh three."})) << "one step";
+  EXPECT_FALSE(doc->CanUndo());
 }
 
 TEST_F(AutocorrectDocument, DescriptionsOfTheChanges) {
