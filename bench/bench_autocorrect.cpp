@@ -8,6 +8,7 @@
 #include "document/Dispatcher.h"
 #include "document/Editing.h"
 #include "foundation/Settings.h"
+#include "language/AutocorrectDocument.h"
 #include "language/AutocorrectEngine.h"
 #include "language/AutocorrectOptions.h"
 #include "resources/ProgramResources.h"
@@ -51,5 +52,45 @@ void BM_CorrectTypedSpaceInThousandPages(benchmark::State& state) {
 }
 BENCHMARK(BM_CorrectTypedSpaceInThousandPages)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
 
+
+// AutoCorrect All over the 20 MB benchmark document without questions, the progress counted
+// (target: under 5 s); the run's changes are undone between iterations.
+struct TCountingRunHost : IAutocorrectRunHost {
+  std::int64_t Steps = 0;
+  void StepProgress(std::int32_t) override { ++Steps; }
+  void ShowCompleted(std::int32_t) override {}
+};
+
+void BM_AutoCorrectAllOverBigDocument(benchmark::State& state) {
+  resources::RegisterProgramResources();
+  bench::ProcessRoot();
+  // A document of its own, not hidden: hidden documents keep no undo history.
+  const std::string path = bench::BigRtfFile(20);
+  auto doc = std::make_unique<TDoc>(false);
+  if (path.empty() || !LoadFile(*doc, path, dfRtf, true)) {
+    state.SkipWithError("the 20 MB document could not be made");
+    return;
+  }
+  TEditingBodiesScope bodies;
+  TAutocorrectManager manager;
+  TAutocorrectBodiesScope autocorrect(manager);
+  manager.GetLangOptions(0x0409);
+  TCountingRunHost host;
+  platform::TScopedService<IAutocorrectRunHost> hostScope(AutocorrectRunHostSlot, host);
+  TAutocorrectRunResult result;
+  for (auto _ : state) {
+    doc->SetCaret(0, 0, 0, 4);
+    result = AutoCorrectDocument(*doc, manager, true);
+    state.PauseTiming();
+    if (result.Changes > 0) doc->Undo(false);
+    doc->ClearRedoHistory();
+    state.ResumeTiming();
+  }
+  state.counters["paragraphs"] = static_cast<double>(result.Paragraphs);
+  state.counters["changes"] = static_cast<double>(result.Changes);
+  state.counters["progress_steps"] = static_cast<double>(host.Steps);
+}
+BENCHMARK(BM_AutoCorrectAllOverBigDocument)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

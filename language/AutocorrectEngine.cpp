@@ -91,7 +91,7 @@ struct TRun {
   TDocPosition& Position;
   std::int32_t Language;
   std::int32_t Flags;
-  TAutocorrectOptions Switches;
+  const TAutocorrectOptions& Switches;
   bool ApostropheDelimits = true;
 
   TPar* Par() const { return Doc.Par(Position.Par); }
@@ -143,11 +143,14 @@ struct TRun {
     Doc.PendingPostActions.Selection.SetSingleRange(Position.Par, start, Position.Par, end);
     Doc.MergePostActions();
   }
+  // The rules replace and delete only text they matched (words, quotes, blanks), which holds no
+  // note mark or break: no story can be left without its reference, so the clean-up after the
+  // delete (a walk over every field of the document) is not needed.
   void Replace(std::int32_t start, std::int32_t end, const AnsiString& text) {
-    Doc.ReplaceRangeWithText(Pos(start), Pos(end), 0, AnsiMemory(text));
+    Doc.ReplaceRangeWithText(Pos(start), Pos(end), ieNoStoryCleanUp, AnsiMemory(text));
   }
   void ReplaceWide(std::int32_t start, std::int32_t end, const WideString& text) {
-    Doc.ReplaceRangeWithText(Pos(start), Pos(end), ieUtf16, WideMemory(text));
+    Doc.ReplaceRangeWithText(Pos(start), Pos(end), ieUtf16 | ieNoStoryCleanUp, WideMemory(text));
   }
   // Applies the set fields of wanted to start..end; false when they were all in place.
   bool Format(std::int32_t start, std::int32_t end, const TCharFormat& wanted) {
@@ -282,8 +285,19 @@ struct TPairSearch {
   // Some OtherEx entry ends with text (by the case rule).
   bool OtherExEndsWith(const WideString& text) const {
     if (text.empty()) return false;
+    auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
     for (const AnsiString& entry : R.O.OtherEx) {
       if (entry.size() < text.size()) continue;
+      // Where both sides are ASCII no case rule makes different letters match: most entries
+      // are left out here before their text is converted and compared.
+      const std::size_t from = entry.size() - text.size();
+      bool possible = true;
+      for (std::size_t k = 0; k < text.size() && possible; ++k) {
+        const auto e = static_cast<unsigned char>(entry[from + k]);
+        const unsigned t = text[k];
+        if (e < 128 && t < 128 && lower(e) != lower(t)) possible = false;
+      }
+      if (!possible) continue;
       const WideString tail = Wide(std::string_view(entry).substr(entry.size() - text.size()));
       if (tail == text || MatchesByCase(text, tail, R.Language, UnaccentedCapitals)) return true;
     }
@@ -646,7 +660,7 @@ void RuleRemoveSpaces(TRun& r) {
   }
   if (end <= start) return;
   r.Before(start, end);
-  r.Doc.DeleteRanges(nullptr, r.Pos(start), r.Pos(end), 0);
+  r.Doc.DeleteRanges(nullptr, r.Pos(start), r.Pos(end), ieNoStoryCleanUp);  // blanks only
   r.Position.Offset = start;
   AutocorrectReport().SpacesStart = start;
   AutocorrectReport().SpacesEnd = end;
@@ -1041,8 +1055,9 @@ void IAutocorrectSurroundings::SwitchCapsLockOff() { platform::KeyboardDesktop()
 void AutoCorrectAt(TDoc& doc, TAutocorrectManager& manager, TDocPosition& position, std::uint16_t rules,
                    std::int32_t languageId, std::int32_t engineFlags) {
   TOptions* options = Options();
-  TAutocorrectOptions switches;
-  if (options != nullptr) switches = options->Autocorrect;
+  // The switches are only read (a copy would copy the file extensions on every call).
+  static const TAutocorrectOptions defaultSwitches;
+  const TAutocorrectOptions& switches = options != nullptr ? options->Autocorrect : defaultSwitches;
   bool savedUrlsAsWords = true;
   if (options != nullptr) {
     savedUrlsAsWords = options->Edit.TreatURLsAsWords;
@@ -1225,6 +1240,8 @@ bool AutoCorrectSpan(TDoc& doc, const TDocSpan& span, std::uint16_t rules) {
   }
   return changed;
 }
+
+TAutocorrectManager* AutocorrectBodiesManager() { return BodiesManager; }
 
 TAutocorrectBodiesScope::TAutocorrectBodiesScope(TAutocorrectManager& manager) {
   BodiesManager = &manager;

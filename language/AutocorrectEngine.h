@@ -93,6 +93,9 @@ void AutoCorrectRule(TDoc& doc, TAutocorrectManager& manager, const TDocPosition
 // together with the edit before it. True when something changed.
 bool AutoCorrectSpan(TDoc& doc, const TDocSpan& span, std::uint16_t rules);
 
+// The manager of the registered bodies (nullptr while none are).
+TAutocorrectManager* AutocorrectBodiesManager();
+
 // The bodies of opcodes 27 and 28 on the manager's options, registered for the scope's life.
 class TAutocorrectBodiesScope {
  public:

@@ -255,6 +255,21 @@ void TAutocorrectManager::SaveToSettings(TSettingsStorage& storage) {
   for (const auto& language : Languages) language->Save(storage);
 }
 
+std::vector<AnsiString> TAutocorrectManager::WriteAutocorrectSettings(TSettingsStorage& storage) {
+  SaveToSettings(storage);
+  std::vector<AnsiString> keys;
+  for (const auto& language : Languages) {
+    const AnsiString key = "Autocorrect\\" + std::to_string(language->Language);
+    keys.push_back(key);
+    for (const char* list : {"CapSentEx", "OtherEx", "RplcTxt"}) {
+      keys.push_back(key + "\\" + list);
+      keys.push_back(key + "\\" + list + "_Rmv");
+    }
+    if (language->OrdinalsFromSettings) keys.push_back(key + "\\Ordinals");
+  }
+  return keys;
+}
+
 TSpacingOptions TAutocorrectLangOptions::SpacingOptions() const {
   TSpacingOptions o;
   o.SepL = SepL;

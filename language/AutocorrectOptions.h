@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/LanguageServices.h"
+#include "foundation/AutocorrectSettings.h"
 #include "language/AutocorrectLists.h"
 #include "platform/Core.h"
 
@@ -81,8 +82,10 @@ std::array<std::uint8_t, 256> ReadSeparatorSet(const AnsiString& stored, const s
 // The built-in lists made at build time ("RPLCTXT_9"); registered on first use.
 void RegisterAutocorrectResources();
 
-class TAutocorrectManager : public ISpacingOptionsSource {
+class TAutocorrectManager : public ISpacingOptionsSource, public IAutocorrectSettings {
  public:
+  // SaveToSettings when the options are saved; the keys of every language written.
+  std::vector<AnsiString> WriteAutocorrectSettings(TSettingsStorage& storage) override;
   // Writes every language's options; a store other than the one read (an INI file being
   // written) first gets every language the read store holds.
   void SaveToSettings(TSettingsStorage& storage);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/AutocorrectDialogs.h"
 #include "dialogs/BulletSymbolChooser.h"
 #include "dialogs/BulletPictureChooser.h"
 #include "dialogs/EditDialogServices.h"
@@ -41,6 +42,7 @@
 #include "foundation/SystemHelpers.h"
 #include "formats/Formats.h"
 #include "foundation/Unicode.h"
+#include "language/AutocorrectDocument.h"
 #include "language/AutocorrectEngine.h"
 #include "language/AutocorrectOptions.h"
 #include "language/Hyphenation.h"
@@ -190,6 +192,10 @@ int main(int argc, char** argv) {
   root.Register(ThesaurusServicesSlot, thesaurus);
   TAutocorrectManager autocorrect;
   root.Register(SpacingOptionsSlot, autocorrect);
+  // The options dialog's changes are written with the options.
+  root.Register(AutocorrectSettingsSlot, autocorrect);
+  // AutoCorrect Document asks its questions in the popup and shows its progress in the status bar.
+  root.Register(AutocorrectRunHostSlot, dialogs::AutocorrectRunWindows());
   // Typed delimiters and breaks run AutoCorrect (opcodes 27 and 28).
   TAutocorrectBodiesScope autocorrectBodies(autocorrect);
   TGalleryAutocorrectSurroundings autocorrectSurroundings;

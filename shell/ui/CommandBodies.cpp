@@ -34,6 +34,7 @@
 #include "shell/ui/SideBySideCommands.h"
 #include "shell/ui/SpellingCommands.h"
 #include "shell/ui/ThesaurusCommand.h"
+#include "shell/ui/AutocorrectCommands.h"
 #include "shell/ui/OverusedWordsCommand.h"
 #include "shell/ui/ListCommands.h"
 #include "shell/ui/MainForm.h"
@@ -57,6 +58,10 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
   }
   if (command == cmOverusedWords) {
     RunOverusedWordsCommand();
+    return;
+  }
+  if (IsAutocorrectCommand(command)) {
+    RunAutocorrectCommand(command, manager);
     return;
   }
   if (IsSidePanelCommand(command)) {
@@ -135,6 +140,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
   if (command == cmSpellcheck) return SpellcheckCommandAvailable();
   if (command == cmShowNextMisspelling) return true;
   if (command == cmOverusedWords) return true;
+  if (IsAutocorrectCommand(command)) return HasAutocorrectCommandBody(command);
   if (InCommandRange(command, 800, 899)) return false;  // the spelling and language tools
   // Inserting a picture file needs the main window's picture dialog.
   if (command == cmInsertPicture || command == cmInspicClipartGallery) return MainWindowServices().HasPictureDialog();
