@@ -56,6 +56,8 @@ class TClippyBank {
   bool LoadBankFile(const AnsiString& fileName);
 
   TDoc& Doc() { return *doc_; }
+  // Another owner (the document list of a shown bank at the end) frees the document.
+  void ReleaseDoc() { (void)doc_.release(); }
   const TDoc& Doc() const { return *doc_; }
   bool IsUserBank() const { return source_ == nullptr && user_; }
 
