@@ -74,6 +74,11 @@ class TClipLibrary {
   int Rescan(TInlinePreviewCache* previews = nullptr);
   TClipLibFolder* Root() { return root_.get(); }
   const AnsiString& Folder() const { return folder_; }
+  // Another library folder: the tree is forgotten until the next rescan.
+  void SetFolder(const AnsiString& folder) {
+    folder_ = folder;
+    root_.reset();
+  }
 
  private:
   AnsiString folder_;
