@@ -14,6 +14,7 @@
 #include "foundation/Unicode.h"
 #include "pictures/Resample.h"
 #include "platform/AtomicFile.h"
+#include "platform/Resources.h"
 
 namespace {
 
@@ -194,6 +195,34 @@ int TClipLibrary::Rescan(TInlinePreviewCache* previews) {
   }
   if (result != 0 && previews != nullptr) previews->DropChanged(*root_);
   return result;
+}
+
+int InstallShippedClips(const AnsiString& folder) {
+  struct stat st{};
+  if (folder.empty() || ::lstat(folder.c_str(), &st) == 0) return 0;
+  const platform::TResourceEntry* index = platform::FindResource("INDEX", "CLIPLIB");
+  if (index == nullptr) return 0;
+  const std::string list(reinterpret_cast<const char*>(index->Data), index->Size);
+  int written = 0;
+  std::size_t at = 0;
+  while (at < list.size()) {
+    std::size_t end = list.find('\n', at);
+    if (end == std::string::npos) end = list.size();
+    const std::string line = list.substr(at, end - at);
+    at = end + 1;
+    const std::size_t tab = line.find('\t');
+    if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+    const std::string path = line.substr(tab + 1);
+    // Our own table, but still: no way out of the library.
+    if (path.empty() || path[0] == '/' || path.find("..") != std::string::npos) continue;
+    const platform::TResourceEntry* clip = platform::FindResource(line.substr(0, tab), "CLIPLIB");
+    if (clip == nullptr) continue;
+    const AnsiString file = WithSlash(folder) + path;
+    if (platform::CreateFolders(ExtractFilePath(file)) != 0) continue;
+    if (platform::WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(clip->Data), clip->Size)) == 0)
+      ++written;
+  }
+  return written;
 }
 
 void ThumbnailSize(std::int32_t width, std::int32_t height, std::int32_t largest, std::int32_t& outWidth,

@@ -85,6 +85,10 @@ class TClipLibrary {
   std::unique_ptr<TClipLibFolder> root_;
 };
 
+// A new library (its folder missing) gets the program's own clips (resources of type CLIPLIB,
+// listed by CLIPLIB/INDEX): bullets, check marks and symbols. The number of clips written.
+int InstallShippedClips(const AnsiString& folder);
+
 // The size a picture's thumbnail is drawn at: it keeps its size when it fits in largest x
 // largest, else it is scaled by max(width, height) / largest, each side rounded and at least 2.
 void ThumbnailSize(std::int32_t width, std::int32_t height, std::int32_t largest, std::int32_t& outWidth,

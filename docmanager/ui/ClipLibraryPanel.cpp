@@ -94,7 +94,10 @@ TClipLibrary& ProgramClipLibrary() {
   const TOptions* o = Options();
   const AnsiString folder =
       o != nullptr && !o->ClipLib.ClipLibraryFolder.empty() ? o->ClipLib.ClipLibraryFolder : AnsiString("Clip Library");
-  if (folder != library.Folder()) library.SetFolder(folder);
+  if (folder != library.Folder()) {
+    library.SetFolder(folder);
+    InstallShippedClips(folder);
+  }
   return library;
 }
 

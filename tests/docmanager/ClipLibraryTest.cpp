@@ -13,6 +13,7 @@
 
 #include "foundation/Unicode.h"
 #include "platform/AtomicFile.h"
+#include "platform/Resources.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -182,6 +183,31 @@ TEST_F(ClipLibraryTest, ClipsThatCannotBeDrawnGetAWhitePlaceholder) {
     EXPECT_TRUE(IsWhite(bitmap, 20, 20)) << name;
   }
   EXPECT_EQ(cache.Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedClips, ANewLibraryGetsTheProgramsClipsOnly) {
+  static const char index[] = "# comment\nBULLET\tSymbols/Bullet.rtf\nBULLET\t../outside.rtf\nMISSING\tSymbols/None.rtf\n";
+  static const char bullet[] = "{\\rtf1 x\\par}";
+  static const platform::TResourceEntry entries[] = {
+      {"CLIPLIB", "INDEX", reinterpret_cast<const std::uint8_t*>(index), sizeof(index) - 1},
+      {"CLIPLIB", "BULLET", reinterpret_cast<const std::uint8_t*>(bullet), sizeof(bullet) - 1},
+  };
+  platform::RegisterResources(entries, 2);
+  testsupport::TempDir dir;
+  const std::string folder = dir.File("Clip Library");
+  const int written = InstallShippedClips(folder);
+  platform::UnregisterResources(entries);
+  // The program's own table is registered before ours in a test that links it: at least ours.
+  EXPECT_GE(written, 1);
+  EXPECT_EQ(testsupport::ReadFile(folder + "/Symbols/Bullet.rtf").empty(), false);
+  struct stat st{};
+  EXPECT_NE(::stat(dir.File("outside.rtf").c_str(), &st), 0);
+  // An existing library is left as it is.
+  EXPECT_EQ(InstallShippedClips(folder), 0);
 }
 
 }  // namespace
