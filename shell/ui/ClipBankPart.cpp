@@ -8,6 +8,7 @@
 #include "docmanager/PasteOperations.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
+#include "document/Operation.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
@@ -120,11 +121,15 @@ void TProgramClipBank::CaptureClipboard(bool mainWindowEnabled) {
   }
   const bool plainMode = o != nullptr && o->Edit.ClippyBankCollectsPlainText;
   TCommandManager& commands = CommandManager();
+  const std::int32_t before = doc.UndoIndex;
   {
     TCommandManager::TTargetDocScope target(commands, &doc);
     if (!wasEmpty && !doc.HasSelection()) commands.Execute(cmInsertParagraphEndMark);
     commands.Execute(plainMode ? cmPasteAsEnvironment : cmPaste);
   }
+  // One Undo removes the whole capture: the separator and the paste.
+  for (std::int32_t i = before + 2; i <= doc.UndoIndex; ++i)
+    if (TOperation* op = doc.HistoryOperation(i)) op->UndoWithPrevious = 1;
   platform::PlaySoundEvent(seAppendToClippyBank);
 }
 
