@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QTreeWidget>
 
 #include "docfiles/DocLoad.h"
@@ -183,10 +182,6 @@ TClipLibPanel::TClipLibPanel(QWidget* parent) : TSidePanelPage(parent) {
   };
   previewArea_ = new QWidget(this);
   showPreview_ = new QCheckBox(QStringLiteral("Show preview"), previewArea_);
-  auto* previewButton = new QToolButton(previewArea_);
-  previewButton->setToolTip(QStringLiteral("Preview"));
-  previewButton->setFixedSize(18, 18);
-  previewButton->setObjectName(QStringLiteral("previewButton"));
   previewScroll_ = new QScrollArea(previewArea_);
   previewImage_ = new QLabel;
   previewImage_->setAlignment(Qt::AlignCenter);
@@ -454,10 +449,6 @@ void TClipLibPanel::DoLayout() {
   previewArea_->setVisible(preview);
   previewArea_->setGeometry(2, listTop + std::max(0, d) + 3, w - 4, areaHeight);
   showPreview_->setGeometry(0, 1, showPreview_->sizeHint().width(), 18);
-  if (auto* button = previewArea_->findChild<QToolButton*>(QStringLiteral("previewButton"))) {
-    button->move(w - 4 - 18, 0);
-    button->setVisible(hasClips);
-  }
   previewScroll_->setGeometry(0, 21, w - 4, 117 - 21);
   previewScroll_->setVisible(previewOn);
 }

@@ -19,7 +19,6 @@
 
 class QCheckBox;
 class QLabel;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QScrollArea;
