@@ -68,6 +68,7 @@ class TClipLibPanel : public TSidePanelPage, public IClipLibraryServices {
   QTreeWidget* Tree() const { return tree_; }
   QCheckBox* ThumbnailsBox() const { return thumbnails_; }
   QLabel* PreviewImage() const { return previewImage_; }
+  QWidget* PreviewArea() const { return previewArea_; }
   // Builds every thumbnail still missing of the shown list (tests; the idle timer builds a
   // few at a time).
   void BuildPendingThumbnails();

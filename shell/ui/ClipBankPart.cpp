@@ -153,6 +153,15 @@ void TProgramClipBank::PasteHistoryItem(TDoc& doc, std::size_t index) {
   ++historyVersion_;
 }
 
+void ToggleClippyBankWindow() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (dispatcher == nullptr || Instance == nullptr) return;
+  TDoc* bank = &Instance->GetClippyBank().Doc();
+  if (dispatcher->IsOpenDoc(bank)) dispatcher->CloseDoc(bank, true);
+  else dispatcher->OpenDoc(ClippyBankMarker, dfDetect, 0);
+  if (TOptions* o = Options()) o->View.ClippyBank = dispatcher->IsOpenDoc(bank);
+}
+
 TDoc* TMainForm::ClippyBankDocument() { return Instance != nullptr ? &Instance->GetClippyBank().Doc() : nullptr; }
 
 std::vector<AnsiString> TProgramClipBank::HistoryCaptions() {

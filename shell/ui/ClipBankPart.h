@@ -58,5 +58,9 @@ class TProgramClipBank : public IClippyBankServices, public IClipHistoryServices
   platform::TServiceScope services_;
 };
 
+// 6400: a shown Zivire Reza's window closes (the bank stays); else the bank is shown in a
+// window of its own.
+void ToggleClippyBankWindow();
+
 // The program's instance while it lives (nullptr before and after).
 TProgramClipBank* ProgramClipBank();

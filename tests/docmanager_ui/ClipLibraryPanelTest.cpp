@@ -137,3 +137,27 @@ TEST_F(ClipLibraryPanelTest, TheDragStartsOnlyAfterARealMove) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClipLibraryPanelTest, ThePreviewAreaNeedsRoomAndIsLeftOutForSymbols) {
+  std::ofstream(root + "/Symbols/dot.bmp", std::ios::binary) << Bmp(8, 8);
+  panel.show();
+  Refresh();
+  Select("Images");
+  panel.resize(240, 600);
+  QApplication::processEvents();
+  QWidget* area = panel.PreviewArea();
+  EXPECT_TRUE(area->isVisibleTo(&panel));
+  // Less than 229 pixels more than the tree (26 % of the height): no preview area.
+  panel.resize(240, 300);
+  QApplication::processEvents();
+  EXPECT_FALSE(area->isVisibleTo(&panel));
+  panel.resize(240, 600);
+  Select("Symbols");
+  QApplication::processEvents();
+  EXPECT_EQ(panel.List()->gridSize(), QSize(35, 34));
+  EXPECT_FALSE(area->isVisibleTo(&panel));
+}
+
+}  // namespace

@@ -81,3 +81,20 @@ TEST_F(ClipBankPartTest, TheCollectingBankTakesEachCaptureAsOneStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClipBankPartTest, TheBanksWindowIsShownAndHiddenWithoutFreeingIt) {
+  ASSERT_NE(Open("lo-plain.rtf", "plain.rtf"), nullptr);
+  TDoc* bank = &ProgramClipBank()->GetClippyBank().Doc();
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  ASSERT_NE(dispatcher, nullptr);
+  CommandManager().Execute(cmClippyBank);
+  EXPECT_TRUE(dispatcher->IsOpenDoc(bank));
+  EXPECT_TRUE(ClipboardServices().ClippyBankWindowVisible());
+  CommandManager().Execute(cmClippyBank);
+  EXPECT_FALSE(dispatcher->IsOpenDoc(bank));
+  EXPECT_EQ(&ProgramClipBank()->GetClippyBank().Doc(), bank);
+}
+
+}  // namespace
