@@ -659,45 +659,6 @@ bool TClipboardManager::CanShutDown() {
   return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The clip document
-
-TClippyBank::TClippyBank(TDoc& source) : doc_(std::make_unique<TDoc>(true)) {
-  doc_->InitAsNewDocument();
-  doc_->DefaultLanguage = source.DefaultLanguage;
-  doc_->Format = source.Format;
-}
-
-TClippyBank::~TClippyBank() = default;
-
-bool TClippyBank::AppendSelection(TDoc& source) {
-  TDoc& bank = *doc_;
-  const TCompoundFragment& selection = source.Selection;
-  for (std::int32_t i = 0; i < selection.Count(); ++i) {
-    const TDocRange& range = *selection.GetRange(i);
-    if (IsRangeEmpty(range)) continue;
-    std::string rtf;
-    if (!SaveRangeToMemory(source, range, dfRtf, 0, rtf)) return false;
-    TDoc scratch(true);
-    std::int32_t paragraphs = 0;
-    if (!LoadScratchDocument(scratch, rtf, dfRtf, paragraphs)) return false;
-    if (bank.DefaultLanguage != 0) GiveLanguage(scratch, bank.DefaultLanguage);
-    TMemory stream;
-    bank.BuildStreamFromDocument(scratch, paragraphs, stream);
-    const std::int32_t last = bank.StoryEnd(stMain);
-    TDocPosition end{last, bank.Par(last)->CharCount() - 1};
-    if (end.Offset > 0) {
-      TMemory crlf;
-      crlf.AppendBlock("\r\n", 2);
-      bank.InsertText(crlf, end, 0);
-      const std::int32_t now = bank.StoryEnd(stMain);
-      end = TDocPosition{now, bank.Par(now)->CharCount() - 1};
-    }
-    if (stream.Size() > 0) bank.InsertStream(stream, end, paragraphs, stMain, 0);
-  }
-  return true;
-}
-
 // The marks of the chosen fields and bookmarks leave the paragraphs of a scratch document;
 // their text stays, the fields go.
 void RemoveFieldMarks(TDoc& doc, const std::function<bool(const TField&)>& chosen) {

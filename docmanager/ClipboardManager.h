@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "docfiles/DocLoad.h"
+#include "docmanager/ClippyBank.h"
 #include "foundation/Memory.h"
 #include "platform/Clipboard.h"
 #include "platform/Core.h"
@@ -164,22 +165,6 @@ class TClipboardOpen {
  private:
   TClipboardManager& manager_;
   bool open_;
-};
-
-// The temporary clip document of a copy or move of several ranges: a hidden document into
-// which every range of the source's selection is appended, each from its own paragraph on.
-class TClippyBank {
- public:
-  explicit TClippyBank(TDoc& source);
-  ~TClippyBank();
-  TClippyBank(const TClippyBank&) = delete;
-  TClippyBank& operator=(const TClippyBank&) = delete;
-  // False when a range could not be copied.
-  bool AppendSelection(TDoc& source);
-  TDoc& Doc() { return *doc_; }
-
- private:
-  std::unique_ptr<TDoc> doc_;
 };
 
 // A range of a document saved into memory in a format (sf* flags as for SaveToFile); false when

@@ -1,4 +1,5 @@
 #include "docmanager/ui/ControlBoard.h"
+#include "docmanager/ui/ClipLibraryPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +56,7 @@ TControlBoardPages DefaultControlBoardPages() {
   pages.Make[3] = [](QWidget* sheet) -> TSidePanelPage* { return new TStylePanel(sheet); };
   pages.Make[4] = [](QWidget* sheet) -> TSidePanelPage* { return MakeListsPage(sheet).release(); };
   pages.Make[5] = [](QWidget* sheet) -> TSidePanelPage* { return new TFormatPalManager(sheet); };
+  pages.Make[6] = [](QWidget* sheet) -> TSidePanelPage* { return new TClipLibPanel(sheet); };
   return pages;
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "docmanager/DocDisp.h"
 #include "docmanager/PasteOperations.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -75,6 +76,11 @@ IClipboardServices::TPasteAnswer TProgramClipboardManager::CanPasteClipboard() {
 
 void TProgramClipboardManager::PasteFormat(TDoc& doc, std::int32_t format) {
   ::PasteClipboard(doc, false, static_cast<platform::TClipFormat>(format));
+}
+
+bool TProgramClipboardManager::ClippyBankWindowVisible() {
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  return clipBank_.HasClippyBank() && dispatcher != nullptr && dispatcher->IsOpenDoc(clipBank_.BankDoc());
 }
 
 std::unique_ptr<IClipboardManager> MakeProgramClipboardManager() {

@@ -12,6 +12,7 @@
 #include "docmanager/ClipboardManager.h"
 #include "platform/qt/QtClipboard.h"
 #include "shell/CommandServices.h"
+#include "shell/ui/ClipBankPart.h"
 #include "shell/ui/ProgramParts.h"
 
 class TCommandManager;
@@ -30,6 +31,11 @@ class TProgramClipboardManager : public IClipboardManager, public IClipboardServ
   void PasteFormat(TDoc& doc, std::int32_t format) override;
   bool CopySelection(TDoc& doc, std::int32_t timeoutMs) override;
   void PasteClipboard(TDoc& doc, bool plainText) override;
+  bool ClipHistoryItemChosen() override { return clipBank_.HistoryItemChosen(); }
+  TDoc* ClippyBankDoc() override { return &clipBank_.GetClippyBank().Doc(); }
+  bool ClippyBankHoldsSomething() override { return clipBank_.GetClippyBank().HasContent(); }
+  bool ClippyBankCollects() override { return clipBank_.Collecting(); }
+  bool ClippyBankWindowVisible() override;
 
   TClipboardManager& Manager() { return manager_; }
 
@@ -43,6 +49,7 @@ class TProgramClipboardManager : public IClipboardManager, public IClipboardServ
   TClipboardKeys keys_;
   platform::TQtClipboard clipboard_;
   TClipboardManager manager_;
+  TProgramClipBank clipBank_{manager_};
   platform::TScopedService<platform::IClipboard> clipboardScope_{platform::ClipboardSlot, clipboard_};
   platform::TScopedService<TClipboardManager> managerScope_{ClipboardManagerSlot, manager_};
   platform::TScopedService<IClipboardServices> servicesScope_{ClipboardServicesSlot, *this};

@@ -1,4 +1,5 @@
 #include "shell/ui/CommandBodies.h"
+#include "shell/ui/ClipBankPart.h"
 
 #include <QFileDialog>
 
@@ -94,11 +95,11 @@ namespace {
 
 // The commands whose bodies are not built yet: the Tools dialogs and the mouse tools, the
 // template manager, the switches of the rulers and scroll bars, and the parts of the window
-// that do not exist (toolbars, status bar, document bar, Clippy Bank window,
+// that do not exist (toolbars, status bar, document bar,
 // full screen). The spelling and language tools (800-899) are a range of their own below.
 constexpr TCommandId NoBodyYet[] = {600,  635,  640,  641,  643,  644,  650,  660,  700,  701,  702,  703,
                                     704,  705,  706,  6040, 6041, 6042, 6060, 6065, 6080, 6081, 6100, 6140,
-                                    6220, 6250, 6270, 6280, 6400, 7000};
+                                    6220, 6250, 6270, 6280, 7000};
 
 // Commands whose body is one operation of the document model: without a registered body of
 // that operation the command has nothing to run.
@@ -358,6 +359,7 @@ void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& 
     case cmPrintLayoutView:
       if (doc != nullptr) doc->SetViewMode(command == cmDraftView ? vmDraft : vmPrintLayout);
       break;
+    case cmClippyBank: ToggleClippyBankWindow(); break;
     // The formatting marks and the margin guides are painted from the view options.
     case cmShowSpecialSymbols:
       if (o != nullptr) o->View.SpecSymbols = !o->View.SpecSymbols;

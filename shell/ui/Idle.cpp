@@ -10,6 +10,7 @@
 #include "foundation/StrUtils.h"
 #include "platform/qt/Application.h"
 #include "resources/CommandIds.h"
+#include "shell/ui/ClipBankPart.h"
 #include "shell/ui/MainForm.h"
 
 #include "dialogs/GoToDialog.h"
@@ -41,6 +42,7 @@ void TMainForm::AppIdle() {
   // clipboard manager; a change is still taken as seen.
   if (ClipboardChanged && IdleFor(50)) {
     ClipboardChanged = false;
+    if (TProgramClipBank* bank = ProgramClipBank()) bank->CaptureClipboard(isEnabled() && QApplication::activeModalWidget() == nullptr);
     RequestUIUpdate();
   }
 

@@ -1,4 +1,5 @@
 #include "shell/ui/MainForm.h"
+#include "shell/ui/ClipBankPart.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -389,6 +390,20 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
     AnsiString target;
     ResolveShortcut(FavoritesFolder() + link, target);
     if (d != nullptr && !target.empty() && d->OpenFile(target)) platform::PlaySoundEvent(seOpenDocument);
+  };
+  sources.ClipHistory = [] {
+    TProgramClipBank* bank = ProgramClipBank();
+    return bank != nullptr ? bank->HistoryCaptions() : std::vector<AnsiString>{};
+  };
+  sources.ClipHistoryVersion = [] {
+    TProgramClipBank* bank = ProgramClipBank();
+    return bank != nullptr ? bank->HistoryVersion() : 0u;
+  };
+  sources.PasteClipHistory = [](int index) {
+    TProgramClipBank* bank = ProgramClipBank();
+    TDocDispatcher* d = GetDocDispatcher();
+    TDoc* doc = d != nullptr ? d->GetActiveDoc() : nullptr;
+    if (bank != nullptr && doc != nullptr && index >= 0) bank->PasteHistoryItem(*doc, static_cast<std::size_t>(index));
   };
   sources.OpenRecentDoc = [](int index) {
     TDocDispatcher* d = GetDocDispatcher();

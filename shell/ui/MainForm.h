@@ -281,6 +281,7 @@ class TMainForm final : public QMainWindow,
   bool IsWindowMinimised(TDoc& doc) override;
   void RestoreWindowState(TDoc& doc) override;
   void HideClippyBankWindow(TDoc& doc) override;
+  TDoc* ClippyBankDocument() override;  // ClipBankPart.cpp
   void RefreshCaptions() override { UpdateDocCaptions(); }
   void RebuildWindowMenu() override;
   void RequestDocBarRebuild() override { DocBarRebuild = true; }

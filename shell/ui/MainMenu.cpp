@@ -239,6 +239,7 @@ void TMainMenu::BuildMainMenu(bool upgrade) {
   BindMenu(&bar_, commands_);
   HookPopups(&bar_);
   commands_.Flags |= cfRecentDocsChanged | cfWindowListChanged;
+  clipHistoryVersion_ = 0xFFFFFFFFu;
   // The document bar's menu is drawn like the main menu, the status bar's is plain.
   QMenu* docBar = GetPopupMenu("DOCBAR", true);
   QMenu* statusBar = GetPopupMenu("STATBAR", false);
@@ -306,6 +307,25 @@ void TMainMenu::Update() {
   UpdateFavoritesMenu();
   UpdateRecentDocsMenu();
   UpdateWindowListMenu();
+  UpdateClipHistoryMenu();
+}
+
+void TMainMenu::UpdateClipHistoryMenu() {
+  if (!sources_.ClipHistory || !sources_.ClipHistoryVersion) return;
+  const std::uint32_t version = sources_.ClipHistoryVersion();
+  if (version == clipHistoryVersion_) return;
+  clipHistoryVersion_ = version;
+  const std::vector<AnsiString> captions = sources_.ClipHistory();
+  std::vector<TGeneratedMenuItem> items;
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    // The first nine are reached by their number.
+    const AnsiString number = i < 9 ? "&" + std::to_string(i + 1) + " " : AnsiString();
+    TGeneratedMenuItem item{number + EscapeMenuText(captions[i]), -static_cast<TCommandId>(i)};
+    item.ListIndex = static_cast<std::int32_t>(i);
+    items.push_back(std::move(item));
+  }
+  items.push_back({"?", cmClipHistoryListEnd, false, false, false});
+  RebuildGeneratedList(&bar_, cmClipHistoryList, cmClipHistoryListEnd, items, commands_, sources_.PasteClipHistory);
 }
 
 void TMainMenu::UpdateFavoritesMenu() {

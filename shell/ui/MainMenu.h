@@ -44,6 +44,10 @@ struct TMenuSources {
   std::function<std::vector<AnsiString>()> FavoriteLinks;
   std::function<AnsiString(const AnsiString&)> FavoriteName;
   std::function<void(const AnsiString&)> OpenFavorite;
+  // The clipboard history, newest first; its version changes with the list; pasting an entry.
+  std::function<std::vector<AnsiString>()> ClipHistory;
+  std::function<std::uint32_t()> ClipHistoryVersion;
+  std::function<void(int)> PasteClipHistory;
   // The document bar's and the status bar's popup menus, made when the main menu is built.
   std::function<void(QMenu* docBar, QMenu* statusBar)> BarMenusMade;
 };
@@ -63,6 +67,8 @@ class TMainMenu {
   void UpdateFavoritesMenu();
   void UpdateRecentDocsMenu();
   void UpdateWindowListMenu();
+  // Edit > Paste from History, rebuilt when the history changed.
+  void UpdateClipHistoryMenu();
   // A popup of the bar is about to open.
   void PopupMenuOnPopup(QMenu* menu);
   QMenuBar& Bar() { return bar_; }
@@ -86,4 +92,5 @@ class TMainMenu {
   TMenuSources sources_;
   std::map<AnsiString, QPointer<QMenu>> popups_;
   std::vector<AnsiString> favoriteLinks_;
+  std::uint32_t clipHistoryVersion_ = 0xFFFFFFFFu;
 };

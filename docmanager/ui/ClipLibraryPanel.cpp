@@ -1,0 +1,484 @@
+#include "docmanager/ui/ClipLibraryPanel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDrag>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTreeWidget>
+
+#include "docfiles/DocLoad.h"
+#include "document/Document.h"
+#include "document/ShellServices.h"
+#include "document/Pictures.h"
+#include "foundation/Files.h"
+#include "foundation/Options.h"
+#include "pictures/Resample.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clipboard.h"
+#include "resources/CommandIds.h"
+#include "shell/CommandManager.h"
+
+namespace {
+
+constexpr int kFolderRole = Qt::UserRole + 1;
+constexpr const char* kNoClips = "(No clips in this folder)";
+constexpr const char* kNone = "(None)";
+// Thumbnails built in one idle slice.
+constexpr int kThumbnailsPerSlice = 8;
+
+QImage ToImage(const TBitmap& bitmap) {
+  QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x) image.setPixel(x, y, 0xFF000000u | bitmap.PixelColor(x, y));
+  return image;
+}
+
+void FromImage(const QImage& image, TBitmap& bitmap) {
+  bitmap.SetPixelFormat(24);
+  bitmap.SetSize(image.width(), image.height());
+  for (int y = 0; y < image.height(); ++y) {
+    std::uint8_t* row = bitmap.ScanLine(y);
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      row[x * 3] = static_cast<std::uint8_t>(qBlue(c));
+      row[x * 3 + 1] = static_cast<std::uint8_t>(qGreen(c));
+      row[x * 3 + 2] = static_cast<std::uint8_t>(qRed(c));
+    }
+  }
+}
+
+// A document clip's thumbnail: its first character at 18 points, centred.
+bool RenderDocumentClip(const AnsiString& fileName, TBitmap& bitmap) {
+  TDoc doc(true);
+  TDocOpeningOptions options;
+  options.Source = dsFile;
+  options.FileName = fileName;
+  options.NoFormatQuestion = true;
+  options.NoCopyQuestion = true;
+  options.OpenDialogPreview = true;
+  if (!doc.Load(options) || doc.ParCount() == 0) return false;
+  const TPar* par = doc.Par(0);
+  if (par == nullptr || par->CharCount() < 2) return false;
+  const std::uint8_t first = par->PlainText.Data()[0];
+  const QChar c = first < 32 ? QChar(' ') : QChar(first);
+  QImage image(ThumbnailCell, ThumbnailCell, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSize(18);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(image.rect(), Qt::AlignCenter, QString(c));
+  painter.end();
+  FromImage(image, bitmap);
+  return true;
+}
+
+AnsiString TitleOf(const AnsiString& name) { return RemoveFileExt(ExtractFileName(name)); }
+
+bool IsPictureName(const AnsiString& name) { return PictureTypeOfExtension(name) != pftNone; }
+
+TOptions* Opts() { return Options(); }
+
+}  // namespace
+
+TClipLibrary& ProgramClipLibrary() {
+  static TClipLibrary library{AnsiString()};
+  const TOptions* o = Options();
+  const AnsiString folder =
+      o != nullptr && !o->ClipLib.ClipLibraryFolder.empty() ? o->ClipLib.ClipLibraryFolder : AnsiString("Clip Library");
+  if (folder != library.Folder()) {
+    library.SetFolder(folder);
+    InstallShippedClips(folder);
+  }
+  return library;
+}
+
+TInlinePreviewCache& ProgramPreviewCache() {
+  static TInlinePreviewCache cache = [] {
+    TInlinePreviewCache c;
+    c.RenderDocument = RenderDocumentClip;
+    return c;
+  }();
+  return cache;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list
+
+void TClipListBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+    if (RunCommand) RunCommand(cmDeleteClip);
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void TClipListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  QListWidget::mouseDoubleClickEvent(event);
+  if (itemAt(event->position().toPoint()) != nullptr && RunCommand) RunCommand(cmInsertClip);
+}
+
+void TClipListBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    setFocus();
+    if (QListWidgetItem* item = itemAt(event->position().toPoint())) setCurrentItem(item);
+  }
+  if (event->button() == Qt::LeftButton) {
+    pressPoint_ = event->position().toPoint();
+    pressed_ = true;
+  }
+  QListWidget::mousePressEvent(event);
+}
+
+void TClipListBox::mouseMoveEvent(QMouseEvent* event) {
+  const TOptions* o = Options();
+  const bool dragOn = o == nullptr || o->Edit.DragDrop;
+  // The drag starts once the pointer has really moved away from where the button went down.
+  if (pressed_ && (event->buttons() & Qt::LeftButton) && dragOn &&
+      (event->position().toPoint() - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+    pressed_ = false;
+    if (StartDrag && currentItem() != nullptr && (currentItem()->flags() & Qt::ItemIsEnabled)) StartDrag();
+    return;
+  }
+  QListWidget::mouseMoveEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page
+
+TClipLibPanel::TClipLibPanel(QWidget* parent) : TSidePanelPage(parent) {
+  setFont(QFont(QStringLiteral("Arial"), font().pointSize()));
+  QFont bold = font();
+  bold.setBold(true);
+  foldersLabel_ = new QLabel(QStringLiteral("Clip folders:"), this);
+  foldersLabel_->setFont(bold);
+  tree_ = new QTreeWidget(this);
+  tree_->setHeaderHidden(true);
+  tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  clipsLabel_ = new QLabel(QStringLiteral("Clips:"), this);
+  clipsLabel_->setFont(bold);
+  thumbnails_ = new QCheckBox(QStringLiteral("Thumbnails"), this);
+  list_ = new TClipListBox(this);
+  list_->setUniformItemSizes(true);
+  list_->RunCommand = [](int command) { CommandManager().Execute(command); };
+  list_->StartDrag = [this] {
+    ShellServices().RequestUIUpdate();
+    auto* data = new QMimeData;
+    const std::vector<std::string> mimes =
+        platform::MimeTypesOfFormat(platform::RegisterClipboardFormat(platform::ClipLibraryFormatName()));
+    // The format carries nothing: the drop takes the clip selected here.
+    if (!mimes.empty()) data->setData(QString::fromStdString(mimes[0]), QByteArray());
+    auto* drag = new QDrag(list_);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
+  };
+  previewArea_ = new QWidget(this);
+  showPreview_ = new QCheckBox(QStringLiteral("Show preview"), previewArea_);
+  previewScroll_ = new QScrollArea(previewArea_);
+  previewImage_ = new QLabel;
+  previewImage_->setAlignment(Qt::AlignCenter);
+  previewScroll_->setWidget(previewImage_);
+  previewScroll_->setWidgetResizable(true);
+
+  connect(tree_, &QTreeWidget::currentItemChanged, this, [this] {
+    if (eventsEnabled_) FolderSelected();
+  });
+  connect(list_, &QListWidget::currentRowChanged, this, [this] {
+    if (eventsEnabled_) SelectionChanged();
+  });
+  connect(thumbnails_, &QCheckBox::clicked, this, [this](bool on) {
+    if (TOptions* o = Opts()) o->ClipLib.Thumbnails = on;
+    const int row = list_->currentRow();
+    FillClipList();
+    if (row >= 0 && row < list_->count()) list_->setCurrentRow(row);
+    DoLayout();
+  });
+  connect(showPreview_, &QCheckBox::clicked, this, [this](bool on) {
+    if (TOptions* o = Opts()) o->ClipLib.Preview = on;
+    previewedFile_.clear();
+    RefreshPreview();
+    DoLayout();
+  });
+  thumbnailTimer_.setInterval(0);
+  connect(&thumbnailTimer_, &QTimer::timeout, this, [this] { BuildSomeThumbnails(); });
+}
+
+TClipLibPanel::~TClipLibPanel() = default;
+
+TClipLibFolder* TClipLibPanel::GetSelectedFolder() {
+  QTreeWidgetItem* item = tree_->currentItem();
+  if (item == nullptr || ProgramClipLibrary().Root() == nullptr) return nullptr;
+  return ProgramClipLibrary().Root()->FindByPath(item->data(0, kFolderRole).toString().toStdString());
+}
+
+void TClipLibPanel::RefreshPage(TSidePanelRefresh&) {
+  if (changed_) {
+    changed_ = false;
+    Rescan();
+  }
+  SelectionChanged();
+}
+
+void TClipLibPanel::Rescan() {
+  TClipLibrary& library = ProgramClipLibrary();
+  const AnsiString selected = GetSelectedFolder() != nullptr ? GetSelectedFolder()->Path : AnsiString();
+  const int r = library.Rescan(&ProgramPreviewCache());
+  eventsEnabled_ = false;
+  const TOptions* o = Options();
+  const AnsiString recent = o != nullptr ? o->ClipLib.RecentClip : AnsiString();
+  const AnsiString recentFolder = ExtractFilePath(recent);
+  if (r == 2 || (r == 1 && !selected.empty() && !SameTextIgnoreCase(selected, recentFolder)) || tree_->topLevelItemCount() == 0)
+    RebuildTree();
+  if (r != 0 || list_->count() == 0) {
+    FillClipList();
+    const AnsiString name = ExtractFileName(recent);
+    int row = 0;
+    for (int i = 0; i < list_->count(); ++i)
+      if (list_->item(i)->data(kFolderRole).toString().toStdString() == name) row = i;
+    if (list_->count() > 0 && (list_->item(0)->flags() & Qt::ItemIsEnabled)) list_->setCurrentRow(row);
+  }
+  eventsEnabled_ = true;
+}
+
+void TClipLibPanel::AddNode(TClipLibFolder& folder, QTreeWidgetItem* parent) {
+  auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+  item->setText(0, QString::fromStdString(folder.Name));
+  item->setData(0, kFolderRole, QString::fromStdString(folder.Path));
+  item->setIcon(0, QFileIconProvider().icon(QFileIconProvider::Folder));
+  folder.TreeNode = item;
+  for (auto& sub : folder.SubFolders) AddNode(*sub, item);
+}
+
+void TClipLibPanel::RebuildTree() {
+  tree_->clear();
+  TClipLibFolder* root = ProgramClipLibrary().Root();
+  if (root == nullptr) return;
+  AddNode(*root, nullptr);
+  const TOptions* o = Options();
+  TClipLibFolder* folder = o != nullptr ? root->FindByPath(ExtractFilePath(o->ClipLib.RecentClip)) : nullptr;
+  if (folder == nullptr) folder = root;
+  auto* node = static_cast<QTreeWidgetItem*>(folder->TreeNode);
+  tree_->setCurrentItem(node);
+  node->setExpanded(true);
+  currentFolder_ = folder->Path;
+}
+
+QIcon TClipLibPanel::IconOf(const AnsiString& fileName) {
+  const AnsiString name = ExtractFileName(fileName);
+  AnsiString extension = name.substr(RemoveFileExt(name).size());
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // An icon file shows itself; every other file shares the icon of its extension.
+  const AnsiString key = extension == ".ico" ? fileName : extension;
+  auto it = icons_.find(key);
+  if (it != icons_.end()) return it->second;
+  QIcon icon = extension == ".ico" ? QIcon(QString::fromStdString(fileName))
+                                   : QFileIconProvider().icon(QFileInfo(QString::fromStdString(fileName)));
+  if (icon.isNull()) icon = QFileIconProvider().icon(QFileIconProvider::File);
+  icons_.emplace(key, icon);
+  return icon;
+}
+
+void TClipLibPanel::FillClipList() {
+  TClipLibFolder* folder = GetSelectedFolder();
+  const bool hasClips = folder != nullptr && !folder->Files.empty();
+  const bool special = folder != nullptr && (folder->IsInImages() || folder->IsInSymbols());
+  const TOptions* o = Options();
+  thumbnailMode_ = (o == nullptr || o->ClipLib.Thumbnails) && special && hasClips;
+  thumbnails_->setVisible(special && hasClips);
+  thumbnails_->setChecked(o == nullptr || o->ClipLib.Thumbnails);
+  const bool symbols = folder != nullptr && folder->IsInSymbols();
+  list_->clear();
+  if (thumbnailMode_) {
+    list_->setViewMode(QListView::IconMode);
+    list_->setIconSize(QSize(ThumbnailCell, ThumbnailCell));
+    list_->setGridSize(QSize(symbols ? 35 : 50, symbols ? 34 : 42));
+    list_->setMovement(QListView::Static);
+    list_->setResizeMode(QListView::Adjust);
+  } else {
+    list_->setViewMode(QListView::ListMode);
+    list_->setIconSize(QSize(16, 16));
+    list_->setGridSize(QSize());
+  }
+  if (!hasClips) {
+    auto* item = new QListWidgetItem(QString::fromUtf8(kNoClips), list_);
+    item->setFlags(Qt::NoItemFlags);
+    list_->setEnabled(false);
+    thumbnailTimer_.stop();
+    return;
+  }
+  list_->setEnabled(true);
+  TInlinePreviewCache& cache = ProgramPreviewCache();
+  bool pending = false;
+  for (const TClipFile& file : folder->Files) {
+    const AnsiString path = folder->Path + file.Name;
+    auto* item = new QListWidgetItem(list_);
+    item->setData(kFolderRole, QString::fromStdString(file.Name));
+    const QString title = QString::fromStdString(TitleOf(file.Name));
+    item->setToolTip(title);
+    if (thumbnailMode_) {
+      if (cache.IsCached(path)) {
+        TBitmap bitmap;
+        cache.GetPreview(path, *folder, bitmap);
+        item->setIcon(QIcon(QPixmap::fromImage(ToImage(bitmap))));
+        if (IsPictureName(file.Name))
+          item->setToolTip(QString::fromStdString(cache.GetPreviewHint(path)).replace('\r', '\n'));
+      } else {
+        QImage white(ThumbnailCell, ThumbnailCell, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        item->setIcon(QIcon(QPixmap::fromImage(white)));
+        pending = true;
+      }
+    } else {
+      item->setText(title);
+      item->setIcon(IconOf(path));
+    }
+  }
+  if (pending) thumbnailTimer_.start();
+  else thumbnailTimer_.stop();
+}
+
+void TClipLibPanel::BuildSomeThumbnails() {
+  TClipLibFolder* folder = GetSelectedFolder();
+  if (!thumbnailMode_ || folder == nullptr || list_->count() != static_cast<int>(folder->Files.size())) {
+    thumbnailTimer_.stop();
+    return;
+  }
+  TInlinePreviewCache& cache = ProgramPreviewCache();
+  int built = 0;
+  for (int i = 0; i < list_->count() && built < kThumbnailsPerSlice; ++i) {
+    const AnsiString name = list_->item(i)->data(kFolderRole).toString().toStdString();
+    const AnsiString path = folder->Path + name;
+    if (cache.IsCached(path) || list_->item(i)->data(kFolderRole + 1).toBool()) continue;
+    TBitmap bitmap;
+    // A clip that cannot be drawn keeps its white square until the next filling.
+    if (cache.GetPreview(path, *folder, bitmap)) {
+      list_->item(i)->setIcon(QIcon(QPixmap::fromImage(ToImage(bitmap))));
+      if (IsPictureName(name)) list_->item(i)->setToolTip(QString::fromStdString(cache.GetPreviewHint(path)).replace('\r', '\n'));
+    } else {
+      list_->item(i)->setData(kFolderRole + 1, true);
+    }
+    ++built;
+  }
+  if (built == 0) thumbnailTimer_.stop();
+}
+
+void TClipLibPanel::BuildPendingThumbnails() {
+  while (thumbnailTimer_.isActive()) BuildSomeThumbnails();
+}
+
+void TClipLibPanel::FolderSelected() {
+  TClipLibFolder* folder = GetSelectedFolder();
+  if (folder == nullptr || folder->Path == currentFolder_) return;
+  eventsEnabled_ = false;
+  FillClipList();
+  if (list_->count() > 0 && (list_->item(0)->flags() & Qt::ItemIsEnabled)) list_->setCurrentRow(0);
+  currentFolder_ = folder->Path;
+  eventsEnabled_ = true;
+  SelectionChanged();
+}
+
+void TClipLibPanel::SelectionChanged() {
+  if (TOptions* o = Opts()) o->ClipLib.RecentClip = CurrentClip();
+  const TOptions* o = Options();
+  showPreview_->setChecked(o == nullptr || o->ClipLib.Preview);
+  if (CurrentClip() != previewedFile_) RefreshPreview();
+  DoLayout();
+}
+
+void TClipLibPanel::RefreshPreview() {
+  const TOptions* o = Options();
+  const bool on = o == nullptr || o->ClipLib.Preview;
+  if (!on) return;
+  previewedFile_ = CurrentClip();
+  previewImage_->setPixmap(QPixmap());
+  previewImage_->setText(QString::fromUtf8(kNone));
+  TClipLibFolder* folder = GetSelectedFolder();
+  if (previewedFile_.empty() || folder == nullptr) return;
+  const QSize room = previewScroll_->viewport()->size().expandedTo(QSize(40, 40)) - QSize(2, 2);
+  if (IsPictureName(previewedFile_)) {
+    std::string bytes;
+    if (platform::ReadWholeFile(previewedFile_, ProgramPreviewCache().MaxFileSize, bytes) != 0) return;
+    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+    TDocObject picture(nullptr);
+    TBitmap full;
+    if (!LoadPicture(picture, DetectPictureType(data.data(), data.size(), previewedFile_), data) ||
+        picture.Image == nullptr || !picture.Image->Render24(full) || full.Empty())
+      return;
+    if (full.Width() > room.width() || full.Height() > room.height()) {
+      const double s = std::max(static_cast<double>(full.Width()) / room.width(), static_cast<double>(full.Height()) / room.height());
+      TBitmap scaled(std::max(2, static_cast<int>(full.Width() / s)), std::max(2, static_cast<int>(full.Height() / s)), 24);
+      ResampleBitmap(full, scaled);
+      previewImage_->setPixmap(QPixmap::fromImage(ToImage(scaled)));
+    } else {
+      previewImage_->setPixmap(QPixmap::fromImage(ToImage(full)));
+    }
+    return;
+  }
+  // A document clip shows its thumbnail.
+  TBitmap bitmap;
+  if (ProgramPreviewCache().GetPreview(previewedFile_, *folder, bitmap)) previewImage_->setPixmap(QPixmap::fromImage(ToImage(bitmap)));
+}
+
+void TClipLibPanel::DoLayout() {
+  const int w = width(), h = height();
+  foldersLabel_->setGeometry(2, 0, w - 4, 17);
+  const int treeHeight = h * 26 / 100;
+  tree_->setGeometry(2, 17, w - 4, treeHeight);
+  int d = h - 39 - treeHeight;
+  TClipLibFolder* folder = GetSelectedFolder();
+  const TOptions* o = Options();
+  const bool previewOn = o == nullptr || o->ClipLib.Preview;
+  const bool hasClips = folder != nullptr && !folder->Files.empty();
+  const bool symbolThumbs = folder != nullptr && folder->IsInSymbols() && (o == nullptr || o->ClipLib.Thumbnails);
+  const bool preview = d >= 190 && (tree_->topLevelItemCount() == 0 || (hasClips && !symbolThumbs));
+  const int areaHeight = previewOn ? 117 : 21;
+  if (preview) d -= areaHeight + 5;
+  const int listTop = 17 + treeHeight + 20;
+  list_->setGeometry(2, listTop, w - 4, std::max(0, d));
+  clipsLabel_->setGeometry(2, listTop - 17, 60, 17);
+  const int boxWidth = thumbnails_->sizeHint().width();
+  thumbnails_->setGeometry(w - boxWidth - 2, listTop - 17, boxWidth, 17);
+  previewArea_->setVisible(preview);
+  previewArea_->setGeometry(2, listTop + std::max(0, d) + 3, w - 4, areaHeight);
+  showPreview_->setGeometry(0, 1, showPreview_->sizeHint().width(), 18);
+  previewScroll_->setGeometry(0, 21, w - 4, 117 - 21);
+  previewScroll_->setVisible(previewOn);
+}
+
+void TClipLibPanel::resizeEvent(QResizeEvent* event) {
+  TSidePanelPage::resizeEvent(event);
+  DoLayout();
+}
+
+AnsiString TClipLibPanel::CurrentClip() {
+  TClipLibFolder* folder = GetSelectedFolder();
+  QListWidgetItem* item = list_->currentItem();
+  if (folder == nullptr || item == nullptr || !(item->flags() & Qt::ItemIsEnabled)) return {};
+  return folder->Path + item->data(kFolderRole).toString().toStdString();
+}
+
+void TClipLibPanel::SetCurrentClip(const AnsiString& fileName) {
+  if (TOptions* o = Opts()) o->ClipLib.RecentClip = fileName;
+  changed_ = true;
+}
+
+std::vector<AnsiString> TClipLibPanel::SelectedFolderClips() {
+  std::vector<AnsiString> clips;
+  if (TClipLibFolder* folder = GetSelectedFolder())
+    for (const TClipFile& file : folder->Files) clips.push_back(folder->Path + file.Name);
+  return clips;
+}
+
+bool TClipLibPanel::IsInSymbols(const AnsiString& fileName) {
+  TClipLibFolder* root = ProgramClipLibrary().Root();
+  TClipLibFolder* folder = root != nullptr ? root->FindByPath(ExtractFilePath(fileName)) : nullptr;
+  return folder != nullptr && folder->IsInSymbols();
+}

@@ -1,0 +1,108 @@
+// The Clip Library page of the side panel: the folder tree of the clip library, the clips of
+// the selected folder as icons with names or as 40 x 40 thumbnails (built a few at a time while
+// the program is idle, so that a large folder never blocks the page), a preview of the selected
+// clip, and the clip dragged into a document under the program's private clip-library MIME
+// type once the pointer has moved beyond the platform's drag distance. The page answers the
+// clip commands' questions (IClipLibraryServices) while it lives.
+#pragma once
+
+#include <QListWidget>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "dialogs/SidePanelPage.h"
+#include "docmanager/ClipLibrary.h"
+#include "shell/ClipLibraryServices.h"
+
+class QCheckBox;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QScrollArea;
+
+// The program-wide library and thumbnail cache, made on first use.
+TClipLibrary& ProgramClipLibrary();
+TInlinePreviewCache& ProgramPreviewCache();
+
+// The list of clips: Delete runs "Delete clip", a double click "Insert clip".
+class TClipListBox : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  // What the list is asked to run (a command id); the program's command manager by default.
+  std::function<void(int)> RunCommand;
+  // The drag of the current clip (the private MIME type only).
+  std::function<void()> StartDrag;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QPoint pressPoint_;
+  bool pressed_ = false;
+};
+
+class TClipLibPanel : public TSidePanelPage, public IClipLibraryServices {
+ public:
+  explicit TClipLibPanel(QWidget* parent);
+  ~TClipLibPanel() override;
+
+  void RefreshPage(TSidePanelRefresh& refresh) override;
+  // The library is scanned again at the next refresh (after clip commands).
+  void MarkChanged() { changed_ = true; }
+
+  // IClipLibraryServices
+  AnsiString CurrentClip() override;
+  void SetCurrentClip(const AnsiString& fileName) override;
+  std::vector<AnsiString> SelectedFolderClips() override;
+  bool IsInSymbols(const AnsiString& fileName) override;
+
+  TClipLibFolder* GetSelectedFolder();
+  bool ThumbnailMode() const { return thumbnailMode_; }
+  TClipListBox* List() const { return list_; }
+  QTreeWidget* Tree() const { return tree_; }
+  QCheckBox* ThumbnailsBox() const { return thumbnails_; }
+  QLabel* PreviewImage() const { return previewImage_; }
+  QWidget* PreviewArea() const { return previewArea_; }
+  // Builds every thumbnail still missing of the shown list (tests; the idle timer builds a
+  // few at a time).
+  void BuildPendingThumbnails();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Rescan();
+  void RebuildTree();
+  void AddNode(TClipLibFolder& folder, QTreeWidgetItem* parent);
+  void FillClipList();
+  void FolderSelected();
+  void SelectionChanged();
+  void RefreshPreview();
+  void DoLayout();
+  void BuildSomeThumbnails();
+  QIcon IconOf(const AnsiString& fileName);
+
+  TClipListBox* list_ = nullptr;
+  QTreeWidget* tree_ = nullptr;
+  QLabel* foldersLabel_ = nullptr;
+  QLabel* clipsLabel_ = nullptr;
+  QCheckBox* thumbnails_ = nullptr;
+  QWidget* previewArea_ = nullptr;
+  QCheckBox* showPreview_ = nullptr;
+  QScrollArea* previewScroll_ = nullptr;
+  QLabel* previewImage_ = nullptr;
+  bool changed_ = true;
+  bool eventsEnabled_ = true;
+  bool thumbnailMode_ = false;
+  AnsiString currentFolder_;
+  AnsiString previewedFile_;
+  std::map<AnsiString, QIcon> icons_;  // the icon cache: by extension, or by name for ".ico"
+  QTimer thumbnailTimer_;
+  platform::TScopedService<IClipLibraryServices> services_{ClipLibraryServicesSlot, *this};
+};

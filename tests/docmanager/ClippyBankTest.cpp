@@ -1,0 +1,230 @@
+// The Zivire Reza (appending, emptying, pasting it) and the clipboard history (captures,
+// captions, its length and files).
+#include "docmanager/ClippyBank.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "docmanager/ClipHistory.h"
+#include "docmanager/ClipboardManager.h"
+#include "docmanager/PasteOperations.h"
+#include "document/Dispatcher.h"
+#include "document/Document.h"
+#include "document/Operation.h"
+#include "foundation/Files.h"
+#include "foundation/Options.h"
+#include "foundation/Unicode.h"
+#include "tests/support/DocTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::unique_ptr<TDoc> Doc(const std::vector<std::string>& pars) {
+  auto doc = std::make_unique<TDoc>(false);
+  doc->InitAsNewDocument();
+  testsupport::SetMainParagraphs(*doc, pars);
+  doc->ClearUndoHistory();
+  return doc;
+}
+
+std::vector<std::string> Texts(TDoc& doc) {
+  std::vector<std::string> out;
+  for (std::int32_t p = 0; p <= doc.StoryEnd(stMain); ++p) {
+    std::string s = testsupport::Bytes(doc.Par(p)->PlainText);
+    if (!s.empty() && s.back() == '\x02') s.pop_back();
+    out.push_back(s);
+  }
+  return out;
+}
+
+TClippyBank* TheBank = nullptr;
+
+struct ClippyBankTest : testing::Test {
+  platform::TFakeClipboard clipboard;
+  platform::TScopedService<platform::IClipboard> scope{platform::ClipboardSlot, clipboard};
+  TClipboardManager manager;
+  platform::TScopedService<TClipboardManager> managerScope{ClipboardManagerSlot, manager};
+  TClippyBank bank;
+  ClippyBankTest() {
+    Options()->Edit.WiseCutPaste = false;
+    Options()->Edit.ReplaceSel = true;
+    TheBank = &bank;
+    RegisterClippyBankPasteBody([] { return TheBank; }, true);
+  }
+  ~ClippyBankTest() override {
+    RegisterClippyBankPasteBody(nullptr, false);
+    TheBank = nullptr;
+  }
+};
+
+TEST_F(ClippyBankTest, TheNewBankIsEmptyAndMarked) {
+  EXPECT_TRUE(bank.IsEmpty());
+  EXPECT_FALSE(bank.HasContent());
+  EXPECT_TRUE(bank.Doc().Flag(dsClippyBank));
+  EXPECT_EQ(bank.Doc().FileName, "Zivire Reza");
+}
+
+TEST_F(ClippyBankTest, EveryRangeIsAParagraphAtTheEndAndOneUndoStep) {
+  auto source = Doc({"alpha beta gamma"});
+  source->SetSelection(0, 0, 0, 5, 2);
+  source->SetSelection(0, 11, 0, 16, 4);
+  // The empty last paragraph of the bank takes the first range: no blank paragraph in front.
+  ASSERT_TRUE(bank.AppendSelection(*source));
+  EXPECT_EQ(Texts(bank.Doc()), (std::vector<std::string>{"alpha", "gamma"}));
+  EXPECT_EQ(bank.Doc().UndoHistory.size(), 2u);
+  // The bank's caret somewhere else does not matter: the next range goes to the end too.
+  bank.Doc().PlaceCaret(TDocPosition{0, 2}, 4);
+  source->SetSelection(0, 6, 0, 10, 2);
+  ASSERT_TRUE(bank.AppendSelection(*source));
+  EXPECT_EQ(Texts(bank.Doc()), (std::vector<std::string>{"alpha", "gamma", "beta"}));
+  bank.Doc().Undo(true);
+  EXPECT_EQ(Texts(bank.Doc()), (std::vector<std::string>{"alpha", "gamma"}));
+  EXPECT_TRUE(bank.HasContent());
+}
+
+TEST_F(ClippyBankTest, ClearEmptiesInOneUndoStep) {
+  auto source = Doc({"one", "two"});
+  source->SetSelection(0, 0, 1, 3, 2);
+  ASSERT_TRUE(bank.AppendSelection(*source));
+  const std::size_t steps = bank.Doc().UndoHistory.size();
+  bank.Clear();
+  EXPECT_TRUE(bank.IsEmpty());
+  EXPECT_EQ(bank.Doc().UndoHistory.size(), steps + 1);
+  bank.Doc().Undo(true);
+  EXPECT_EQ(Texts(bank.Doc()), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(ClippyBankTest, PasteFillsEveryRangeLastFirstInOneStep) {
+  auto source = Doc({"X"});
+  source->SetSelection(0, 0, 0, 1, 2);
+  ASSERT_TRUE(bank.AppendSelection(*source));
+  auto target = Doc({"a b c"});
+  target->SetSelection(0, 0, 0, 1, 2);
+  target->SetSelection(0, 2, 0, 3, 4);
+  target->SetSelection(0, 4, 0, 5, 4);
+  bank.PasteInto(*target);
+  EXPECT_EQ(Texts(*target), (std::vector<std::string>{"X X X"}));
+  ASSERT_EQ(target->UndoHistory.size(), 1u);
+  target->Undo(true);
+  EXPECT_EQ(Texts(*target), (std::vector<std::string>{"a b c"}));
+}
+
+TEST_F(ClippyBankTest, AnEmptyBankPastesNothing) {
+  auto target = Doc({"abc"});
+  bank.PasteInto(*target);
+  EXPECT_EQ(target->UndoHistory.size(), 0u);
+}
+
+TEST_F(ClippyBankTest, TheBankFileReplacesTheTemplate) {
+  testsupport::TempDir dir;
+  const AnsiString file = dir.File("Zivire Reza.rtf");
+  ASSERT_EQ(SaveStringToFile(file, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 kept text\\par}"), 0);
+  ASSERT_TRUE(bank.LoadBankFile(file));
+  EXPECT_EQ(Texts(bank.Doc())[0], "kept text");
+  EXPECT_TRUE(bank.Doc().Flag(dsClippyBank));
+  EXPECT_EQ(bank.Doc().Modified, 0);
+  EXPECT_FALSE(bank.LoadBankFile(dir.File("missing.rtf")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The history
+
+struct ClipHistoryTest : testing::Test {
+  platform::TFakeClipboard clipboard;
+  platform::TScopedService<platform::IClipboard> scope{platform::ClipboardSlot, clipboard};
+  TClipboardManager manager;
+  TClipHistory history;
+
+  // Another program copies; the capture as the idle pass makes it.
+  bool Copy(std::vector<std::pair<std::string, std::string>> offers, std::int32_t keep = 10) {
+    clipboard.SetForeignContent(std::move(offers));
+    TClipboardOpen open(manager, 0);
+    if (!history.CaptureClipData(manager)) return false;
+    return history.AddToHistory(manager, keep);
+  }
+};
+
+TEST(ClipHistoryCaption, TextCaptions) {
+  const struct {
+    const char* name;
+    std::u16string text;
+    std::u16string caption;
+  } cases[] = {
+      {"short", u"Hello", u"\"Hello\""},
+      {"first line only, trimmed", u"  \tFirst line  \r\nsecond", u"\"First line\""},
+      {"line feed alone ends the line", u"one\ntwo", u"\"one\""},
+      {"blank", u" \r\n ", u""},
+      {"exactly 75 is whole", std::u16string(75, u'a'), u"\"" + std::u16string(75, u'a') + u"\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HistoryTextCaption(c.text), c.caption) << c.name;
+  std::u16string longText;
+  for (int i = 0; i < 200; ++i) longText += static_cast<char16_t>(u'a' + i % 26);
+  EXPECT_EQ(HistoryTextCaption(longText), u"\"" + longText.substr(0, 75) + u"...\"");
+}
+
+TEST_F(ClipHistoryTest, CapturesNewContentOnlyNewestFirst) {
+  ASSERT_TRUE(Copy({{"text/plain;charset=utf-8", "first"}}));
+  EXPECT_FALSE(Copy({{"text/plain;charset=utf-8", "first"}}));  // the same text again
+  ASSERT_TRUE(Copy({{"text/plain;charset=utf-8", "second"}}));
+  ASSERT_EQ(history.Count(), 2u);
+  EXPECT_EQ(WideToUtf8(history.Item(0).Caption()), "\"second\"");
+  std::string bytes;
+  ASSERT_TRUE(history.Item(1).ReadData(bytes));
+  EXPECT_EQ(bytes, "first");
+  history.MoveToFront(1);
+  EXPECT_EQ(WideToUtf8(history.Item(0).Caption()), "\"first\"");
+  // A file list always counts as new.
+  EXPECT_TRUE(Copy({{"text/uri-list", "file:///tmp/a\r\n"}}));
+  EXPECT_TRUE(Copy({{"text/uri-list", "file:///tmp/a\r\n"}}));
+}
+
+TEST_F(ClipHistoryTest, PicturesAreNumbered) {
+  ASSERT_TRUE(Copy({{"image/png", "\x89PNG-one"}}));
+  ASSERT_TRUE(Copy({{"image/png", "\x89PNG-two"}}));
+  EXPECT_EQ(WideToUtf8(history.Item(1).Caption()), "Clip 1 (picture)");
+  EXPECT_EQ(WideToUtf8(history.Item(0).Caption()), "Clip 2 (picture)");
+}
+
+TEST_F(ClipHistoryTest, TheEleventhCaptureFreesTheOldestAndItsFile) {
+  std::vector<AnsiString> files;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(Copy({{"text/plain;charset=utf-8", "text " + std::to_string(i)}}));
+    files.push_back(history.Item(0).FileName());
+  }
+  struct stat st{};
+  ASSERT_EQ(::stat(files[0].c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);  // the content may be a secret
+  ASSERT_TRUE(Copy({{"text/plain;charset=utf-8", "text 10"}}));
+  EXPECT_EQ(history.Count(), 10u);
+  EXPECT_NE(::stat(files[0].c_str(), &st), 0);
+  EXPECT_EQ(::stat(files[1].c_str(), &st), 0);
+  history.Clear();
+  EXPECT_NE(::stat(files[1].c_str(), &st), 0);
+}
+
+TEST_F(ClipHistoryTest, KeepingNoneKeepsNothing) {
+  EXPECT_FALSE(Copy({{"text/plain;charset=utf-8", "x"}}, 0));
+  EXPECT_EQ(history.Count(), 0u);
+}
+
+TEST_F(ClipHistoryTest, AnEntryPastesItsContentAgain) {
+  ASSERT_TRUE(Copy({{"text/plain;charset=utf-8", "earlier"}}));
+  ASSERT_TRUE(Copy({{"text/plain;charset=utf-8", "later"}}));
+  platform::TScopedService<TClipboardManager> managerScope{ClipboardManagerSlot, manager};
+  RegisterPasteBodies(true);
+  Options()->Edit.WiseCutPaste = false;
+  auto doc = Doc({"ab"});
+  doc->PlaceCaret(TDocPosition{0, 1}, 4);
+  const platform::TMemoryClipData data = history.Item(1).AsClipData();
+  manager.SetDropData(&data);
+  PasteClipboard(*doc, false, 0);
+  manager.SetDropData(nullptr);
+  RegisterPasteBodies(false);
+  EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"aearlierb"}));
+}
+
+}  // namespace

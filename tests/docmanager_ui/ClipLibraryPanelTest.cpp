@@ -1,0 +1,163 @@
+// The side panel's Clip Library page on real widgets: the folder tree's order, the empty
+// folder, thumbnails with their hints and row sizes, the keys and double click of the clip
+// list, and the drag that starts only after a real move.
+#include <QTest>
+#include <QCheckBox>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "docmanager/ui/ClipLibraryPanel.h"
+#include "foundation/Options.h"
+#include "platform/AtomicFile.h"
+#include "resources/CommandIds.h"
+#include "tests/support/ProcessTestSupport.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A 24-bit BMP of the size, black.
+std::string Bmp(int width, int height) {
+  const int row = (width * 3 + 3) / 4 * 4;
+  const int size = 54 + row * height;
+  std::string b(static_cast<std::size_t>(size), '\0');
+  auto put32 = [&b](int at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<char>(v >> (8 * i) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(size));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  b[26] = 1;
+  b[28] = 24;
+  return b;
+}
+
+class ClipLibraryPanelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testsupport::EnsureQApplication(); }
+  ClipLibraryPanelTest() {
+    Options()->ClipLib.ClipLibraryFolder = root;
+    Options()->ClipLib.RecentClip.clear();
+    Options()->ClipLib.Thumbnails = true;
+    for (const char* folder : {"Zeta", "Symbols", "Alpha", "Images", "Empty"}) platform::CreateFolders(root + "/" + folder);
+    std::ofstream(root + "/Alpha/Greeting.txt") << "Hello";
+    std::ofstream(root + "/Images/wide.bmp", std::ios::binary) << Bmp(200, 100);
+    std::ofstream(root + "/Images/tall.bmp", std::ios::binary) << Bmp(10, 80);
+    panel.resize(240, 600);
+  }
+  void Refresh() {
+    TSidePanelRefresh refresh;
+    panel.RefreshPage(refresh);
+  }
+  void Select(const char* folder) {
+    for (QTreeWidgetItem* item : panel.Tree()->findItems(QString::fromUtf8(folder), Qt::MatchExactly | Qt::MatchRecursive))
+      panel.Tree()->setCurrentItem(item);
+  }
+
+  testsupport::ScopedProcessRoot processRoot;
+  testsupport::TempDir dir;
+  std::string root = dir.File("Clip Library");
+  TClipLibPanel panel{nullptr};
+};
+
+TEST_F(ClipLibraryPanelTest, TheTreeShowsImagesAndSymbolsLast) {
+  Refresh();
+  ASSERT_EQ(panel.Tree()->topLevelItemCount(), 1);
+  QTreeWidgetItem* top = panel.Tree()->topLevelItem(0);
+  QStringList names;
+  for (int i = 0; i < top->childCount(); ++i) names << top->child(i)->text(0);
+  EXPECT_EQ(names, (QStringList{"Alpha", "Empty", "Zeta", "Images", "Symbols"}));
+}
+
+TEST_F(ClipLibraryPanelTest, AnEmptyFolderSaysSoGreyed) {
+  Refresh();
+  Select("Empty");
+  ASSERT_EQ(panel.List()->count(), 1);
+  EXPECT_EQ(panel.List()->item(0)->text(), "(No clips in this folder)");
+  EXPECT_FALSE(panel.List()->isEnabled());
+  EXPECT_TRUE(panel.ThumbnailsBox()->isHidden());
+  EXPECT_EQ(panel.CurrentClip(), "");
+}
+
+TEST_F(ClipLibraryPanelTest, ImagesShowThumbnailsWithTheirSizesOrIconsAndNames) {
+  Refresh();
+  Select("Images");
+  EXPECT_TRUE(panel.ThumbnailMode());
+  EXPECT_FALSE(panel.ThumbnailsBox()->isHidden());
+  EXPECT_EQ(panel.List()->gridSize(), QSize(50, 42));
+  panel.BuildPendingThumbnails();
+  ASSERT_EQ(panel.List()->count(), 2);
+  EXPECT_EQ(panel.List()->item(1)->toolTip(), "wide.bmp\nSize: 100x200 pixels");
+  panel.ThumbnailsBox()->click();
+  EXPECT_FALSE(panel.ThumbnailMode());
+  EXPECT_EQ(panel.List()->item(1)->text(), "wide");
+  EXPECT_EQ(panel.SelectedFolderClips().size(), 2u);
+}
+
+TEST_F(ClipLibraryPanelTest, DeleteAndDoubleClickRunTheirCommands) {
+  Refresh();
+  Select("Alpha");
+  std::vector<int> run;
+  panel.List()->RunCommand = [&run](int command) { run.push_back(command); };
+  EXPECT_EQ(panel.CurrentClip(), root + "/Alpha/Greeting.txt");
+  EXPECT_EQ(Options()->ClipLib.RecentClip, root + "/Alpha/Greeting.txt");
+  panel.List()->setFocus();
+  QTest::keyClick(panel.List(), Qt::Key_Delete);
+  const QPoint at = panel.List()->visualItemRect(panel.List()->item(0)).center();
+  QTest::mouseDClick(panel.List()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(run, (std::vector<int>{cmDeleteClip, cmInsertClip}));
+}
+
+TEST_F(ClipLibraryPanelTest, TheDragStartsOnlyAfterARealMove) {
+  Refresh();
+  Select("Alpha");
+  int drags = 0;
+  panel.List()->StartDrag = [&drags] { ++drags; };
+  panel.show();
+  QWidget* viewport = panel.List()->viewport();
+  const QPoint at = panel.List()->visualItemRect(panel.List()->item(0)).center();
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  QMouseEvent still(QEvent::MouseMove, QPointF(at + QPoint(1, 0)), viewport->mapToGlobal(QPointF(at)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &still);
+  EXPECT_EQ(drags, 0);
+  const QPoint away = at + QPoint(QApplication::startDragDistance() + 2, 0);
+  QMouseEvent moved(QEvent::MouseMove, QPointF(away), viewport->mapToGlobal(QPointF(away)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &moved);
+  EXPECT_EQ(drags, 1);
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, away);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClipLibraryPanelTest, ThePreviewAreaNeedsRoomAndIsLeftOutForSymbols) {
+  std::ofstream(root + "/Symbols/dot.bmp", std::ios::binary) << Bmp(8, 8);
+  panel.show();
+  Refresh();
+  Select("Images");
+  panel.resize(240, 600);
+  QApplication::processEvents();
+  QWidget* area = panel.PreviewArea();
+  EXPECT_TRUE(area->isVisibleTo(&panel));
+  // Less than 229 pixels more than the tree (26 % of the height): no preview area.
+  panel.resize(240, 300);
+  QApplication::processEvents();
+  EXPECT_FALSE(area->isVisibleTo(&panel));
+  panel.resize(240, 600);
+  Select("Symbols");
+  QApplication::processEvents();
+  EXPECT_EQ(panel.List()->gridSize(), QSize(35, 34));
+  EXPECT_FALSE(area->isVisibleTo(&panel));
+}
+
+}  // namespace
