@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "dialogs/ExFileDialogs.h"
 #include "docfiles/DocLoad.h"
 #include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
@@ -244,11 +245,13 @@ bool IFileCommandDialogs::ChooseDocumentsToOpen(std::vector<AnsiString>& files, 
   if (form == nullptr) return false;
   QFileDialog& dialog = form->Dialog(TMainDialog::OpenDoc);
   dialog.selectFile(QString());
-  if (dialog.exec() != QDialog::Accepted) return false;
+  auto* ex = qobject_cast<TExOpenDialog*>(&dialog);
+  if (ex != nullptr) ex->ReadOnlyRequest = true;
+  if (ex != nullptr ? !ex->Execute() : dialog.exec() != QDialog::Accepted) return false;
   files.clear();
   for (const QString& f : dialog.selectedFiles()) files.push_back(QToAnsi(f));
   filterIndex = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
-  readOnly = false;  // the dialog of this platform has no read-only box
+  readOnly = ex != nullptr && ex->ReadOnlyRequest;
   return !files.empty();
 }
 

@@ -1,19 +1,25 @@
 #include "shell/ui/FileDialogServices.h"
 
+#include "dialogs/BackupDialogs.h"
 #include "dialogs/DocPropertiesDialog.h"
 #include "dialogs/PageSettingsDialog.h"
 #include "document/Document.h"
+#include "foundation/Options.h"
 #include "resources/CommandIds.h"
 #include "shell/ui/MainForm.h"
 
 bool TFileDialogServices::Offers(TCommandId command) const {
-  return command == cmDocumentProperties || command == cmPageSettings;
+  return command == cmDocumentProperties || command == cmPageSettings || command == cmBackupOptions;
 }
 
 bool TFileDialogServices::EditDocProperties(TDoc& doc) { return ExecuteDocPropertiesDialog(GetMainForm(), doc.Props); }
 
 bool TFileDialogServices::EditPageSetup(TDoc& doc, TPageSetup& setup, std::uint8_t& code, TDocRange& range) {
   return ExecutePageSettingsDialog(doc, setup, code, range, 0);
+}
+
+void TFileDialogServices::ShowBackupOptions() {
+  if (TOptions* o = Options()) ShowBackupFilesDialog(o->LoadSave);
 }
 
 TFileDialogServices& FileDialogServices() {

@@ -1,4 +1,5 @@
-// The file services the program has so far: the Document Properties and Page Settings dialogs.
+// The file services the program has so far: the Document Properties, Page Settings and Backup
+// Files dialogs.
 // The other File commands that need the file services stay disabled until their dialogs and
 // jobs exist.
 #pragma once
@@ -10,5 +11,6 @@ class TFileDialogServices : public IFileServices {
   bool Offers(TCommandId command) const override;
   bool EditDocProperties(TDoc& doc) override;
   bool EditPageSetup(TDoc& doc, TPageSetup& setup, std::uint8_t& code, TDocRange& range) override;
+  void ShowBackupOptions() override;
 };
 TFileDialogServices& FileDialogServices();
