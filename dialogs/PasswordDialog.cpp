@@ -29,29 +29,29 @@ void SetRememberedPassword(const AnsiString& plain) {
 
 void ForgetRememberedPassword() { WipeText(Remembered()); }
 
-TEncPswdForOpeningForm::TEncPswdForOpeningForm(QWidget* parent) : TStdDlgForm(parent, 296, 195) {
+TEncPswdForOpeningForm::TEncPswdForOpeningForm(QWidget* parent) : TStdDlgForm(parent, 400, 205) {
   setObjectName(QStringLiteral("EncPswdForOpeningForm"));
   setWindowTitle(QStringLiteral("Specify Password"));
   auto* label = new QLabel(QStringLiteral("This document is password-protected. Specify &password:"), this);
-  label->setGeometry(10, 10, 276, 18);
+  label->setGeometry(10, 10, 380, 18);
   PasswordEdt = new QLineEdit(this);
   PasswordEdt->setObjectName(QStringLiteral("PasswordEdt"));
   PasswordEdt->setEchoMode(QLineEdit::Password);
   PasswordEdt->setMaxLength(MaxOpeningPasswordLength);
-  PasswordEdt->setGeometry(10, 30, 276, 22);
+  PasswordEdt->setGeometry(10, 30, 380, 22);
   label->setBuddy(PasswordEdt);
   MemChkBx = new QCheckBox(QStringLiteral("Try opening &all encrypted documents with this password."), this);
   MemChkBx->setObjectName(QStringLiteral("MemChkBx"));
   QFont bold = MemChkBx->font();
   bold.setBold(true);
   MemChkBx->setFont(bold);
-  MemChkBx->setGeometry(10, 62, 276, 36);
+  MemChkBx->setGeometry(10, 62, 380, 24);
   auto* note = new QLabel(QStringLiteral("For maximum security, this password will be encrypted and stored in RAM for the "
                                          "current Quorvell working session only. No password will ever be saved to "
                                          "your hard disk."),
                           this);
   note->setWordWrap(true);
-  note->setGeometry(10, 100, 276, 56);
+  note->setGeometry(10, 94, 380, 64);
   const TOptions* o = Options();
   MemChkBx->setChecked(o != nullptr && (o->LoadSave.ReuseEncPass & 1) != 0);
   connect(MemChkBx, &QCheckBox::toggled, this, [this] { MemChkBxClick(); });
@@ -62,6 +62,7 @@ TEncPswdForOpeningForm::TEncPswdForOpeningForm(QWidget* parent) : TStdDlgForm(pa
     w->setMouseTracking(true);
     w->installEventFilter(this);
   }
+  PasswordEdt->setFocus();
   lastKey_.start();
   built_ = true;
 }
