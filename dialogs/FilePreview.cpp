@@ -14,11 +14,15 @@
 #include <cstdio>
 
 #include "docfiles/DocLoad.h"
+#include "document/Pictures.h"
 #include "document/Document.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Files.h"
 #include "foundation/Options.h"
 #include "foundation/ui/QtText.h"
+#include "pictures/Resample.h"
+#include "platform/BitmapCanvas.h"
+#include "platform/qt/QtCanvas.h"
 
 bool TFilePreviewPanel::UseTemplateSetting = false;
 
@@ -62,6 +66,23 @@ int DrawWrapped(QPainter* p, const QFont& font, const QString& text, int left, i
 }
 
 }  // namespace
+
+TRect PictureRectInArea(std::int32_t width, std::int32_t height, const TRect& area) {
+  const std::int32_t areaW = std::max(area.right - area.left, 1);
+  const std::int32_t areaH = std::max(area.bottom - area.top, 1);
+  std::int32_t w = std::max(width, 1);
+  std::int32_t h = std::max(height, 1);
+  if (w > areaW || h > areaH) {
+    double factor = 1;
+    if (h > areaH) factor = static_cast<double>(h) / areaH;
+    if (w > areaW) factor = std::max(factor, static_cast<double>(w) / areaW);
+    w = std::max(2, static_cast<std::int32_t>(std::lround(w / factor)));
+    h = std::max(2, static_cast<std::int32_t>(std::lround(h / factor)));
+  }
+  const std::int32_t left = area.left + (areaW - w) / 2;
+  const std::int32_t top = area.top + (areaH - h) / 2;
+  return TRect{left, top, left + w, top + h};
+}
 
 std::vector<TPreviewLine> PropertyPreviewLines(const TDoc& doc) {
   const TDocProps& props = doc.Props;
@@ -170,7 +191,7 @@ void TFilePreviewPanel::ShowFileNow(const AnsiString& fileName) {
   delay_.stop();
   if (Busy) return;
   Busy = true;
-  const bool wanted = Mode() != pmNone && !PictureMode;
+  const bool wanted = PictureMode || Mode() != pmNone;
   if (wanted && !fileName.empty()) {
     if (fileName != FileName || !Valid || GetFileSizeByName(fileName) < 0) {
       FileName = fileName;
@@ -185,12 +206,46 @@ void TFilePreviewPanel::ShowFileNow(const AnsiString& fileName) {
   ShowState();
 }
 
+void TFilePreviewPanel::LoadPicture() {
+  std::FILE* f = std::fopen(FileName.c_str(), "rb");
+  if (f == nullptr) return;
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[65536];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, f);
+    if (got == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+    if (static_cast<std::int64_t>(bytes.size()) > PreviewSizeLimit) break;
+  }
+  std::fclose(f);
+  if (static_cast<std::int64_t>(bytes.size()) > PreviewSizeLimit) return;
+  try {
+    TDocObject picture(nullptr);
+    const std::uint8_t type = DetectPictureType(bytes.data(), bytes.size(), FileName);
+    if (!::LoadPicture(picture, type, bytes) || !picture.Image->Render24(picture_) || picture_.Empty()) {
+      picture_ = TBitmap();
+      return;
+    }
+  } catch (...) {
+    picture_ = TBitmap();
+    return;
+  }
+  Valid = true;
+}
+
 void TFilePreviewPanel::Rebuild() {
   Valid = false;
   lines_.clear();
+  picture_ = TBitmap();
+  scaled_ = TBitmap();
   if (FileName.find('*') != AnsiString::npos || FileName.find('?') != AnsiString::npos) return;
   const std::int64_t size = GetFileSizeByName(FileName);
-  if (size < 0 || size > PreviewSizeLimit || LooksEncrypted(FileName)) return;
+  if (size < 0 || size > PreviewSizeLimit) return;
+  if (PictureMode) {
+    LoadPicture();
+    return;
+  }
+  if (LooksEncrypted(FileName)) return;
   TDoc doc(true);
   TDocOpeningOptions options;
   options.FileName = FileName;
@@ -220,13 +275,17 @@ void TFilePreviewPanel::Rebuild() {
 }
 
 void TFilePreviewPanel::ShowState() {
-  const bool shown = Valid && Mode() != pmNone && !PictureMode;
+  const bool shown = Valid && (PictureMode || Mode() != pmNone);
   PaintBox->setVisible(shown);
-  ScrollBar->setVisible(shown);
+  ScrollBar->setVisible(shown && !PictureMode);
   NoneLabel->setVisible(!shown);
   PreviewButton->hide();
   CaptionLabel->clear();
-  if (shown) {
+  if (shown && PictureMode) {
+    CaptionLabel->setText(AnsiToQ(" (" + std::to_string(picture_.Width()) + "x" + std::to_string(picture_.Height()) +
+                                  "), " + FormatFileSize(FileName)));
+    PaintBox->update();
+  } else if (shown) {
     ScrollBar->setValue(0);
     ScrollBar->setPageStep(std::max(1, ClientPanel->height() * 9 / 10));
     ScrollBar->setSingleStep(std::max(1, ClientPanel->height() / 20));
@@ -257,6 +316,31 @@ bool TFilePreviewPanel::eventFilter(QObject* watched, QEvent* e) {
 void TFilePreviewPanel::PaintContent(QWidget& box) {
   if (Busy) return;
   QPainter p(&box);
+  if (PictureMode) {
+    p.fillRect(box.rect(), box.palette().window());
+    if (picture_.Empty()) return;
+    const TRect area{2, 2, std::max(3, box.width() - 2), std::max(3, box.height() - 2)};
+    LastRect = PictureRectInArea(picture_.Width(), picture_.Height(), area);
+    const std::int32_t w = LastRect.right - LastRect.left;
+    const std::int32_t h = LastRect.bottom - LastRect.top;
+    const TBitmap* shown = &picture_;
+    if (w != picture_.Width() || h != picture_.Height()) {
+      // Shrunk once per size of the area, with the resampling filter.
+      if (scaled_.Width() != w || scaled_.Height() != h) {
+        scaled_ = TBitmap(w, h, 24);
+        ResampleBitmap(picture_, scaled_);
+      }
+      shown = &scaled_;
+    }
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      platform::TQtCanvas canvas(&image);
+      platform::DrawBitmap(canvas, TRect{0, 0, w, h}, *shown);
+    }
+    p.drawImage(QPoint(LastRect.left, LastRect.top), image);
+    return;
+  }
   const std::uint8_t mode = Mode();
   const QRect area = box.rect();
   p.fillRect(area, mode == pmPageLayout ? QColor(128, 128, 128) : QColor(255, 255, 255));

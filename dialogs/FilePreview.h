@@ -3,6 +3,9 @@
 // top ("No preview", "Readable preview", "Page layout preview", "Document properties"), or
 // "(None)" when there is nothing to show. The mode is the setting of the caller in use.
 //
+// In the picture dialogs the panel shows the selected picture, shrunk to fit with its
+// proportions kept, and its size in pixels and bytes above it.
+//
 // A preview never blocks the dialog for long: files beyond PreviewSizeLimit, encrypted files
 // (they would ask for a password) and files that do not load show "(None)"; the preview is
 // built a moment after the selection settles, so typing in the file-name box is not held up.
@@ -15,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Bitmap.h"
 #include "platform/Core.h"
 
 class QComboBox;
@@ -41,6 +45,10 @@ struct TPreviewLine {
 // The lines the properties mode lists for a document's properties (its labels in order, a
 // last-modified entry only when that time is set and differs from the creation time).
 std::vector<TPreviewLine> PropertyPreviewLines(const TDoc& doc);
+
+// Where a picture of that size is drawn in the area: at its own size when it fits, else shrunk
+// by the larger of the two ratios (each side at least 2 pixels), centred either way.
+TRect PictureRectInArea(std::int32_t width, std::int32_t height, const TRect& area);
 
 class TFilePreviewPanel : public QFrame {
   Q_OBJECT
@@ -73,6 +81,10 @@ class TFilePreviewPanel : public QFrame {
   static bool UseTemplateSetting;
   // The lines the panel draws now.
   const std::vector<TPreviewLine>& Lines() const { return lines_; }
+  // Picture mode: the picture loaded (24 bits, its own size) and the rectangle it was last
+  // drawn in.
+  const TBitmap& Picture() const { return picture_; }
+  TRect LastRect;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -82,9 +94,12 @@ class TFilePreviewPanel : public QFrame {
   void Rebuild();
   void ShowState();
   void PaintContent(QWidget& box);
+  void LoadPicture();
 
   QTimer delay_;
   AnsiString pending_;
   std::vector<TPreviewLine> lines_;
+  TBitmap picture_;
+  TBitmap scaled_;
   bool built_ = false;
 };

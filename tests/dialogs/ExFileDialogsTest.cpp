@@ -116,7 +116,8 @@ TEST_F(ExFileDialogsTest, TheReadOnlyBoxComesBackAndTheFolderGoesIntoTheHistory)
     testsupport::WhenModalShown<TExOpenDialog>([&](TExOpenDialog& d) {
       visible = d.ReadOnlyCheck->isVisible();
       d.ReadOnlyCheck->setChecked(true);
-      d.selectFile(QString::fromStdString(file));
+      // Typed, as the listing of the folder may still be filling.
+      d.FileNameEdit()->setText(QString::fromStdString(file));
       QMetaObject::invokeMethod(&d, "accept");
     });
     ASSERT_TRUE(dialog.Execute());
@@ -256,6 +257,61 @@ TEST_F(FilePreviewTest, TheDialogPreviewsTheSelectedFile) {
   EXPECT_TRUE(dialog.PreviewPanel->Valid);
   EXPECT_EQ(dialog.PreviewPanel->FileName, file);
   dialog.hide();
+}
+
+// A 24-bit BMP file of that size, every pixel one colour.
+std::string BmpBytes(int width, int height) {
+  const int row = (width * 3 + 3) / 4 * 4;
+  const int size = 54 + row * height;
+  std::string b(static_cast<std::size_t>(size), '\0');
+  auto put = [&b](int at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, static_cast<std::uint32_t>(size), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<std::uint32_t>(width), 4);
+  put(22, static_cast<std::uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) put(54 + y * row + x * 3, 0x2040C0, 3);
+  return b;
+}
+
+TEST_F(FilePreviewTest, PicturesAreShownAtTheirSizeOrShrunkCentred) {
+  // Smaller than the area: its own size, centred; larger: the larger ratio, proportions kept.
+  const TRect area{0, 0, 200, 100};
+  EXPECT_EQ(PictureRectInArea(50, 20, area), (TRect{75, 40, 125, 60}));
+  EXPECT_EQ(PictureRectInArea(400, 100, area), (TRect{0, 25, 200, 75}));
+  EXPECT_EQ(PictureRectInArea(100, 1000, area), (TRect{95, 0, 105, 100}));
+  EXPECT_EQ(PictureRectInArea(10000, 1, area), (TRect{0, 49, 200, 51}));  // at least 2 pixels
+
+  const std::string small = dir.File("small.bmp");
+  testsupport::WriteFile(small, BmpBytes(40, 30));
+  TFilePreviewPanel panel(nullptr, true);
+  EXPECT_TRUE(panel.ModeCombo->isHidden());
+  panel.resize(300, 300);
+  panel.show();
+  Options()->Internal.OpenDlgPreview = pmNone;  // pictures show in every mode
+  panel.ShowFileNow(small);
+  ASSERT_TRUE(panel.Valid);
+  EXPECT_EQ(panel.Picture().Width(), 40);
+  EXPECT_EQ(panel.Picture().Height(), 30);
+  EXPECT_TRUE(panel.CaptionLabel->text().startsWith(" (40x30), "));
+  panel.PaintBox->grab();  // paints it
+  const int w = panel.PaintBox->width(), h = panel.PaintBox->height();
+  EXPECT_EQ(panel.LastRect, PictureRectInArea(40, 30, TRect{2, 2, w - 2, h - 2}));
+  EXPECT_EQ(panel.LastRect.right - panel.LastRect.left, 40);
+
+  // Not a picture: "(None)".
+  const std::string bad = dir.File("bad.bmp");
+  testsupport::WriteFile(bad, "BM not really");
+  panel.ShowFileNow(bad);
+  EXPECT_FALSE(panel.Valid);
+  EXPECT_FALSE(panel.NoneLabel->isHidden());
 }
 
 }  // namespace
