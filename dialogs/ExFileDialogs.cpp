@@ -1,5 +1,6 @@
 #include "dialogs/ExFileDialogs.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -42,6 +43,24 @@ std::vector<AnsiString> SortedFolders(const std::vector<AnsiString>& items) {
   return sorted;
 }
 
+// The icons of the listing by the entry's kind alone: looking up each file's type by its name
+// and content costs more than the listing itself in a large folder.
+class TKindIconProvider : public QAbstractFileIconProvider {
+ public:
+  QIcon icon(IconType type) const override { return plain_.icon(type); }
+  QIcon icon(const QFileInfo& info) const override {
+    return plain_.icon(info.isDir() ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("Folder");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
+  }
+
+ private:
+  QAbstractFileIconProvider plain_;
+};
+
 }  // namespace
 
 AnsiString FolderDisplayText(const AnsiString& folder) {
@@ -66,6 +85,10 @@ AnsiString FolderDisplayText(const AnsiString& folder) {
 
 TExOpenDialog::TExOpenDialog(QWidget* parent, bool preview, bool pictures) : QFileDialog(parent) {
   setOption(QFileDialog::DontUseNativeDialog, true);
+  setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
+  // One for the program: the listing's thread may still ask it while a dialog goes.
+  static TKindIconProvider* icons = new TKindIconProvider;
+  setIconProvider(icons);
   setAcceptMode(QFileDialog::AcceptOpen);
   ShowPreview = preview;
   if (preview) {
