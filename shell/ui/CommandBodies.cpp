@@ -157,7 +157,7 @@ void OpenDocuments(TDocDispatcher& dispatcher) {
   if (!dispatcher.CanOpenMoreDocs()) return;
   std::vector<AnsiString> files;
   int filterIndex = 0;
-  bool readOnly = false;
+  bool readOnly = true;  // the box is offered
   if (FileCommandDialogsSlot.Get().ChooseDocumentsToOpen(files, filterIndex, readOnly)) {
     if (readOnly) dispatcher.Flags |= ddfReadOnly;
     for (const AnsiString& file : files) {
@@ -246,7 +246,7 @@ bool IFileCommandDialogs::ChooseDocumentsToOpen(std::vector<AnsiString>& files, 
   QFileDialog& dialog = form->Dialog(TMainDialog::OpenDoc);
   dialog.selectFile(QString());
   auto* ex = qobject_cast<TExOpenDialog*>(&dialog);
-  if (ex != nullptr) ex->ReadOnlyRequest = true;
+  if (ex != nullptr) ex->ReadOnlyRequest = readOnly;
   if (ex != nullptr ? !ex->Execute() : dialog.exec() != QDialog::Accepted) return false;
   files.clear();
   for (const QString& f : dialog.selectedFiles()) files.push_back(QToAnsi(f));
