@@ -1,6 +1,11 @@
 #include "dialogs/FilePreview.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -84,6 +89,97 @@ TRect PictureRectInArea(std::int32_t width, std::int32_t height, const TRect& ar
   return TRect{left, top, left + w, top + h};
 }
 
+double PicturePreviewFactor(std::int32_t width, std::int32_t height, std::int32_t availableWidth,
+                            std::int32_t availableHeight) {
+  double factor = 1;
+  if (height > availableHeight && availableHeight > 0) factor = static_cast<double>(height) / availableHeight;
+  if (width > availableWidth && availableWidth > 0)
+    factor = std::max(factor, static_cast<double>(width) / availableWidth);
+  return factor;
+}
+
+AnsiString PicturePreviewCaption(std::int32_t shownWidth, std::int32_t pictureWidth) {
+  const long zoom = pictureWidth > 0 ? std::lround(shownWidth * 100.0 / pictureWidth) : 100;
+  return "Preview (zoom: " + std::to_string(zoom) + "%)";
+}
+
+namespace {
+
+// The picture window: a click on the picture or Escape closes it.
+class TImagePreviewForm : public QDialog {
+ public:
+  TImagePreviewForm(const QImage& image, bool sizeable) : image_(image), sizeable_(sizeable) {
+    setObjectName(QStringLiteral("ImagePreviewForm"));
+    if (!sizeable) setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(sizeable ? 3 : 0, sizeable ? 3 : 0, sizeable ? 3 : 0, sizeable ? 3 : 0);
+    label_ = new QLabel(this);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->installEventFilter(this);
+    if (sizeable) {
+      layout->addWidget(label_);
+    } else {
+      auto* scroll = new QScrollArea(this);
+      scroll->setWidget(label_);
+      scroll->setAlignment(Qt::AlignCenter);
+      layout->addWidget(scroll);
+      label_->setPixmap(QPixmap::fromImage(image_));
+      label_->resize(image_.size());
+    }
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QDialog::resizeEvent(e);
+    if (!sizeable_ || image_.isNull()) return;
+    const QSize shown = image_.size().scaled(label_->size(), Qt::KeepAspectRatio);
+    label_->setPixmap(QPixmap::fromImage(image_.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    setWindowTitle(AnsiToQ(PicturePreviewCaption(shown.width(), image_.width())));
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == label_ && e->type() == QEvent::MouseButtonRelease) {
+      accept();
+      return true;
+    }
+    return QDialog::eventFilter(watched, e);
+  }
+
+ private:
+  QImage image_;
+  bool sizeable_;
+  QLabel* label_ = nullptr;
+};
+
+QImage ImageOf(const TBitmap& picture) {
+  QImage image(std::max(picture.Width(), 1), std::max(picture.Height(), 1), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  platform::TQtCanvas canvas(&image);
+  platform::DrawBitmap(canvas, TRect{0, 0, picture.Width(), picture.Height()}, picture);
+  return image;
+}
+
+}  // namespace
+
+void ShowPicturePreview(const TBitmap& picture, const AnsiString& fileName, bool sizeable) {
+  if (picture.Empty()) return;
+  TImagePreviewForm form(ImageOf(picture), sizeable);
+  form.setWindowTitle(AnsiToQ(ExtractFileName(fileName)));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect work = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (sizeable) {
+    const int frame = 6;
+    const double factor = PicturePreviewFactor(picture.Width(), picture.Height(), work.width() - frame - 50,
+                                               work.height() - 20 - frame - 50);
+    const int width = std::max(120, static_cast<int>(std::lround(picture.Width() / factor)) + frame);
+    const int height = static_cast<int>(std::lround(picture.Height() / factor)) + frame;
+    form.resize(width, height);
+    if (factor > 1.0) form.setWindowState(Qt::WindowMaximized);
+  } else {
+    form.setGeometry(work);
+  }
+  form.exec();
+}
+
 std::vector<TPreviewLine> PropertyPreviewLines(const TDoc& doc) {
   const TDocProps& props = doc.Props;
   std::vector<TPreviewLine> lines;
@@ -122,6 +218,9 @@ TFilePreviewPanel::TFilePreviewPanel(QWidget* parent, bool pictures) : QFrame(pa
   PreviewButton->setText(QStringLiteral("..."));
   PreviewButton->setFixedSize(22, 23);
   PreviewButton->hide();
+  connect(PreviewButton, &QToolButton::clicked, this, [this] {
+    if (Valid && PictureMode) ShowPicturePreview(picture_, FileName, true);
+  });
   top->addWidget(ModeCombo);
   top->addWidget(CaptionLabel, 1);
   top->addWidget(PreviewButton);
@@ -282,6 +381,7 @@ void TFilePreviewPanel::ShowState() {
   PreviewButton->hide();
   CaptionLabel->clear();
   if (shown && PictureMode) {
+    PreviewButton->show();
     CaptionLabel->setText(AnsiToQ(" (" + std::to_string(picture_.Width()) + "x" + std::to_string(picture_.Height()) +
                                   "), " + FormatFileSize(FileName)));
     PaintBox->update();
@@ -303,6 +403,10 @@ void TFilePreviewPanel::ShowState() {
 bool TFilePreviewPanel::eventFilter(QObject* watched, QEvent* e) {
   if (watched == PaintBox && e->type() == QEvent::Paint) {
     PaintContent(*PaintBox);
+    return true;
+  }
+  if (watched == PaintBox && e->type() == QEvent::MouseButtonDblClick && PictureMode && Valid) {
+    ShowPicturePreview(picture_, FileName, true);
     return true;
   }
   if (watched == PaintBox && e->type() == QEvent::Wheel) {

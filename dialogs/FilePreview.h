@@ -50,6 +50,16 @@ std::vector<TPreviewLine> PropertyPreviewLines(const TDoc& doc);
 // by the larger of the two ratios (each side at least 2 pixels), centred either way.
 TRect PictureRectInArea(std::int32_t width, std::int32_t height, const TRect& area);
 
+// The full-size picture window's scale: 1, or the picture's height or width over the space
+// available when it is larger, whichever is greater.
+double PicturePreviewFactor(std::int32_t width, std::int32_t height, std::int32_t availableWidth,
+                            std::int32_t availableHeight);
+// The caption of the picture window for a picture shown at that width.
+AnsiString PicturePreviewCaption(std::int32_t shownWidth, std::int32_t pictureWidth);
+// The picture in a window of its own, modal; sizeable: scaled to fit the screen (maximised when
+// it had to shrink), else borderless and maximised with scroll bars. A click or Escape closes.
+void ShowPicturePreview(const TBitmap& picture, const AnsiString& fileName, bool sizeable);
+
 class TFilePreviewPanel : public QFrame {
   Q_OBJECT
  public:

@@ -2,6 +2,7 @@
 // kept across a jump to a folder, the read-only box, the history edited in its own dialog, and
 // the preview panel's modes on documents and on files it refuses to load.
 #include <QCheckBox>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -312,6 +313,26 @@ TEST_F(FilePreviewTest, PicturesAreShownAtTheirSizeOrShrunkCentred) {
   panel.ShowFileNow(bad);
   EXPECT_FALSE(panel.Valid);
   EXPECT_FALSE(panel.NoneLabel->isHidden());
+}
+
+TEST_F(FilePreviewTest, APictureLargerThanTheScreenOpensMaximisedBelow100Percent) {
+  EXPECT_EQ(PicturePreviewFactor(100, 50, 800, 600), 1.0);
+  EXPECT_EQ(PicturePreviewFactor(1600, 300, 800, 600), 2.0);
+  EXPECT_EQ(PicturePreviewFactor(1600, 1800, 800, 600), 3.0);
+  EXPECT_EQ(PicturePreviewCaption(500, 2000), "Preview (zoom: 25%)");
+
+  TBitmap big(4000, 3000, 24);
+  bool maximised = false;
+  QString caption;
+  testsupport::WhenModalShown<QDialog>([&](QDialog& d) {
+    maximised = d.windowState().testFlag(Qt::WindowMaximized);
+    caption = d.windowTitle();
+    d.accept();
+  });
+  ShowPicturePreview(big, dir.File("big.bmp"), true);
+  EXPECT_TRUE(maximised);
+  ASSERT_TRUE(caption.startsWith("Preview (zoom: ")) << caption.toStdString();
+  EXPECT_LT(caption.mid(15).chopped(2).toInt(), 100);
 }
 
 }  // namespace
