@@ -65,6 +65,7 @@ struct TBackupEntry {
 struct TBackupFolderScan {
   std::vector<TBackupEntry> Backups;
   std::int64_t TotalOnDisk = 0;  // every regular file, backups or not
+  std::int32_t Others = 0;       // entries that are neither backups nor folders
 };
 
 std::int64_t OnDiskSize(const struct stat& st) { return static_cast<std::int64_t>(st.st_blocks) * 512; }
@@ -87,10 +88,16 @@ void ScanFolder(int dirFd, const AnsiString& path, int depth, TBackupFolderScan&
       subFolders.push_back(name);
       continue;
     }
-    if (!S_ISREG(st.st_mode)) continue;  // links, devices, sockets: not ours to count or wipe
+    if (!S_ISREG(st.st_mode)) {  // links, devices, sockets: not ours to count or wipe
+      ++scan.Others;
+      continue;
+    }
     scan.TotalOnDisk += OnDiskSize(st);
     TBackupEntry entry;
-    if (!BackupDocumentKey(name, entry.Key)) continue;
+    if (!BackupDocumentKey(name, entry.Key)) {
+      ++scan.Others;
+      continue;
+    }
     const std::size_t dot = ExtensionDot(name);
     const std::size_t stampAt = (dot == AnsiString::npos ? name.size() : dot) - BackupStampLength;
     entry.Stamp = name.substr(stampAt, BackupStampLength);
@@ -381,4 +388,130 @@ bool BackupCurrentText(TDoc& doc, bool requested) {
   }
   WipeAndDeleteFile(copy);
   return ok;
+}
+
+namespace {
+
+bool SameIgnoringCase(const AnsiString& a, const AnsiString& b) {
+  return !LessIgnoringCase(a, b) && !LessIgnoringCase(b, a);
+}
+
+// The backups sorted by document (ignoring case), oldest first within one.
+void SortByDocument(std::vector<TBackupEntry>& backups) {
+  std::sort(backups.begin(), backups.end(), [](const TBackupEntry& a, const TBackupEntry& b) {
+    if (LessIgnoringCase(a.Key, b.Key)) return true;
+    if (LessIgnoringCase(b.Key, a.Key)) return false;
+    if (a.Stamp != b.Stamp) return a.Stamp < b.Stamp;
+    return a.Path < b.Path;
+  });
+}
+
+// Removes the backup unless it is an open document; counts what was removed and what stays.
+void RemoveCounted(TBackupEntry& e, TBackupCleanUp& result) {
+  if (DocManagerServices().IsDocOpen(e.Path)) {
+    ++result.Kept;
+    return;
+  }
+  WipeAndDeleteFile(e.Path);
+  struct stat st {};
+  if (::lstat(e.Path.c_str(), &st) == 0) {
+    ++result.Kept;
+  } else {
+    ++result.Removed;
+    e.Removed = true;
+  }
+}
+
+// Removes the sub-folders (any depth, never through a link) that hold nothing.
+void RemoveEmptyFolders(int dirFd, int depth) {
+  DIR* dir = ::fdopendir(dirFd);
+  if (dir == nullptr) {
+    ::close(dirFd);
+    return;
+  }
+  std::vector<AnsiString> subFolders;
+  while (const dirent* e = ::readdir(dir)) {
+    const AnsiString name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) subFolders.push_back(name);
+  }
+  for (const AnsiString& sub : subFolders) {
+    if (depth < MaxWalkDepth) {
+      const int fd = ::openat(dirFd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd >= 0) RemoveEmptyFolders(fd, depth + 1);
+    }
+    ::unlinkat(dirFd, sub.c_str(), AT_REMOVEDIR);  // fails, and stays, unless empty
+  }
+  ::closedir(dir);
+}
+
+void RemoveEmptyFoldersBelow(const AnsiString& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) RemoveEmptyFolders(fd, 0);
+}
+
+}  // namespace
+
+TBackupCleanUp TrimBackups(const AnsiString& folder, std::int32_t limit) {
+  TBackupCleanUp result;
+  TBackupFolderScan scan = ScanBackupFolder(folder);
+  result.Kept = scan.Others;
+  if (limit < 0) {
+    result.Kept += static_cast<std::int32_t>(scan.Backups.size());
+    return result;
+  }
+  SortByDocument(scan.Backups);
+  for (std::size_t first = 0; first < scan.Backups.size();) {
+    std::size_t last = first;
+    while (last < scan.Backups.size() && SameIgnoringCase(scan.Backups[last].Key, scan.Backups[first].Key)) ++last;
+    const std::size_t count = last - first;
+    const std::size_t excess = count > static_cast<std::size_t>(limit) ? count - static_cast<std::size_t>(limit) : 0;
+    for (std::size_t i = first; i < last; ++i) {
+      if (i - first < excess)
+        RemoveCounted(scan.Backups[i], result);
+      else
+        ++result.Kept;
+    }
+    first = last;
+  }
+  RemoveEmptyFoldersBelow(folder);
+  return result;
+}
+
+TBackupCleanUp DeleteBackups(const AnsiString& folder, const std::vector<AnsiString>* documents) {
+  TBackupCleanUp result;
+  TBackupFolderScan scan = ScanBackupFolder(folder);
+  result.Kept = scan.Others;
+  for (TBackupEntry& e : scan.Backups) {
+    bool chosen = documents == nullptr;
+    if (!chosen)
+      for (const AnsiString& d : *documents)
+        if (SameIgnoringCase(d, e.Key)) chosen = true;
+    if (chosen)
+      RemoveCounted(e, result);
+    else
+      ++result.Kept;
+  }
+  RemoveEmptyFoldersBelow(folder);
+  return result;
+}
+
+std::vector<AnsiString> BackedUpDocuments(const AnsiString& folder) {
+  TBackupFolderScan scan = ScanBackupFolder(folder);
+  SortByDocument(scan.Backups);
+  std::vector<AnsiString> documents;
+  for (const TBackupEntry& e : scan.Backups)
+    if (documents.empty() || !SameIgnoringCase(documents.back(), e.Key)) documents.push_back(e.Key);
+  return documents;
+}
+
+std::int64_t BackupFolderSize(const AnsiString& folder) { return ScanBackupFolder(folder).TotalOnDisk; }
+
+std::vector<AnsiString> BackupFiles(const AnsiString& folder) {
+  TBackupFolderScan scan = ScanBackupFolder(folder);
+  SortByDocument(scan.Backups);
+  std::vector<AnsiString> files;
+  for (const TBackupEntry& e : scan.Backups) files.push_back(e.Path);
+  return files;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <vector>
 
 #include "platform/Core.h"
 
@@ -40,3 +41,24 @@ std::int32_t RaiseBackupSizeLimit(std::int32_t megabytes, std::int64_t neededByt
 // collecting document, the extension "rtf" for formats that are saved as RTF) and then wiped.
 // False when the copy could not be written or the backup stopped.
 bool BackupCurrentText(TDoc& doc, bool requested);
+
+// The clean-ups of the backup options' dialogs. Only regular files whose names carry the stamp
+// are removed (each overwritten with zeros first), never an open document; links are not
+// followed and sub-folders go only when they are left empty. Whatever else the folder holds
+// stays, and is counted.
+struct TBackupCleanUp {
+  std::int32_t Removed = 0;
+  std::int32_t Kept = 0;  // files left in the folder: not backups, open, or not removable
+};
+// Keeps the newest limit backups of every document (documents compared ignoring case); a
+// negative limit keeps all.
+TBackupCleanUp TrimBackups(const AnsiString& folder, std::int32_t limit);
+// Removes the backups of the documents named (compared ignoring case), or every backup when
+// documents is nullptr.
+TBackupCleanUp DeleteBackups(const AnsiString& folder, const std::vector<AnsiString>* documents);
+// The documents that have backups in the folder, each once (ignoring case), sorted.
+std::vector<AnsiString> BackedUpDocuments(const AnsiString& folder);
+// The disk space of every regular file below the folder, in bytes.
+std::int64_t BackupFolderSize(const AnsiString& folder);
+// The backups below the folder (full paths, sorted by document, oldest first).
+std::vector<AnsiString> BackupFiles(const AnsiString& folder);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "dialogs/ExFileDialogs.h"
 #include "docfiles/DocLoad.h"
 #include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
@@ -173,7 +174,7 @@ void OpenDocuments(TDocDispatcher& dispatcher) {
   if (!dispatcher.CanOpenMoreDocs()) return;
   std::vector<AnsiString> files;
   int filterIndex = 0;
-  bool readOnly = false;
+  bool readOnly = true;  // the box is offered
   if (FileCommandDialogsSlot.Get().ChooseDocumentsToOpen(files, filterIndex, readOnly)) {
     if (readOnly) dispatcher.Flags |= ddfReadOnly;
     for (const AnsiString& file : files) {
@@ -261,11 +262,13 @@ bool IFileCommandDialogs::ChooseDocumentsToOpen(std::vector<AnsiString>& files, 
   if (form == nullptr) return false;
   QFileDialog& dialog = form->Dialog(TMainDialog::OpenDoc);
   dialog.selectFile(QString());
-  if (dialog.exec() != QDialog::Accepted) return false;
+  auto* ex = qobject_cast<TExOpenDialog*>(&dialog);
+  if (ex != nullptr) ex->ReadOnlyRequest = readOnly;
+  if (ex != nullptr ? !ex->Execute() : dialog.exec() != QDialog::Accepted) return false;
   files.clear();
   for (const QString& f : dialog.selectedFiles()) files.push_back(QToAnsi(f));
   filterIndex = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
-  readOnly = false;  // the dialog of this platform has no read-only box
+  readOnly = ex != nullptr && ex->ReadOnlyRequest;
   return !files.empty();
 }
 

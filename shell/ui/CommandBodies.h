@@ -81,7 +81,8 @@ class IFileCommandDialogs {
  public:
   virtual ~IFileCommandDialogs() = default;
   // The open-document dialog: the chosen files in the dialog's order, the chosen filter
-  // (1-based) and whether "Open as read-only" was ticked; false when cancelled.
+  // (1-based) and whether "Open as read-only" was ticked (in: whether the box is offered, only
+  // for opening documents); false when cancelled.
   virtual bool ChooseDocumentsToOpen(std::vector<AnsiString>& files, int& filterIndex, bool& readOnly);
 };
 

@@ -1,9 +1,11 @@
 #include "shell/ui/FileDialogServices.h"
 
+#include "dialogs/BackupDialogs.h"
 #include "dialogs/DocPropertiesDialog.h"
 #include "dialogs/PageSettingsDialog.h"
 #include "dialogs/TemplateChooser.h"
 #include "document/Document.h"
+#include "foundation/Options.h"
 #include "resources/CommandIds.h"
 #include "shell/ui/MainForm.h"
 
@@ -11,7 +13,7 @@
 
 bool TFileDialogServices::Offers(TCommandId command) const {
   return command == cmDocumentProperties || command == cmPageSettings || command == cmNewDocumentFromTemplate ||
-         command == cmDocumentTemplates;
+         command == cmDocumentTemplates || command == cmBackupOptions;
 }
 
 bool TFileDialogServices::EditDocProperties(TDoc& doc) { return ExecuteDocPropertiesDialog(GetMainForm(), doc.Props); }
@@ -27,6 +29,10 @@ bool TFileDialogServices::ChooseTemplateFile(const AnsiString& title, AnsiString
   if (!::ChooseTemplateFile(GetMainForm(), title, name)) return false;
   last = name;
   return true;
+}
+
+void TFileDialogServices::ShowBackupOptions() {
+  if (TOptions* o = Options()) ShowBackupFilesDialog(o->LoadSave);
 }
 
 TFileDialogServices& FileDialogServices() {

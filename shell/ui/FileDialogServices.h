@@ -1,4 +1,5 @@
-// The file services the program has so far: the Document Properties and Page Settings dialogs.
+// The file services the program has so far: the Document Properties, Page Settings and Backup
+// Files dialogs.
 // The other File commands that need the file services stay disabled until their dialogs and
 // jobs exist.
 #pragma once
@@ -12,5 +13,6 @@ class TFileDialogServices : public IFileServices {
   bool EditPageSetup(TDoc& doc, TPageSetup& setup, std::uint8_t& code, TDocRange& range) override;
   // The template chooser; each title remembers its last choice for the next call.
   bool ChooseTemplateFile(const AnsiString& title, AnsiString& name) override;
+  void ShowBackupOptions() override;
 };
 TFileDialogServices& FileDialogServices();

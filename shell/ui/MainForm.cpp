@@ -43,6 +43,7 @@
 #include "shell/ui/HotKeyInput.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/SaveDialogServices.h"
+#include "dialogs/ExFileDialogs.h"
 #include "docmanager/DocProject.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
@@ -340,6 +341,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   saveDialog_ = std::make_unique<TSaveDialogServices>(*this);
   services_.Register(SaveCommandServicesSlot, *saveDialog_);
   services_.Register(SaveSelectionServicesSlot, *saveDialog_);
+  services_.Register(PasswordServicesSlot, *saveDialog_);
   hotKeyInput_ = std::make_unique<THotKeyInput>(HotKeyManager());
 
   // The main menu; its generated lists come from the dispatcher.
@@ -467,7 +469,14 @@ QFileDialog& TMainForm::Dialog(TMainDialog kind) {
   QFileDialog*& dialog = dialogs_[kind];
   if (dialog != nullptr) return *dialog;
   const TMainDialogInfo& info = MainDialogs[static_cast<int>(kind)];
-  dialog = new QFileDialog(this);
+  const bool pictureDialog = kind == TMainDialog::OpenPic || kind == TMainDialog::SavePict;
+  TExOpenDialog* ex = info.Open ? new TExOpenDialog(this, info.Preview, pictureDialog)
+                                : new TExSaveDialog(this, info.Preview, pictureDialog);
+  if (TDocDispatcher* d = GetDocDispatcher())
+    ex->FolderHistory = pictureDialog ? &d->PictureFolders()
+                        : info.Open   ? &d->OpenDocFolders()
+                                      : &d->SaveDocFolders();
+  dialog = ex;
   dialog->setObjectName(QString::fromLatin1(info.Name));
   // Qt's own dialog: the save dialog's type change needs its filterSelected signal.
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);

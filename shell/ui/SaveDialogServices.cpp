@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "dialogs/ExFileDialogs.h"
+#include "dialogs/PasswordDialog.h"
 #include "foundation/Files.h"
 #include "docmanager/DocDisp.h"
 #include "foundation/ui/QtText.h"
@@ -28,6 +30,12 @@ TDocFormat SaveFilterIndexToFormat(int filterIndex) {
 
 namespace {
 
+// Runs the dialog: the program's own dialogs keep their folder history.
+bool RunFileDialog(QFileDialog& d) {
+  if (auto* ex = qobject_cast<TExOpenDialog*>(&d)) return ex->Execute();
+  return d.exec() == QDialog::Accepted;
+}
+
 // The dialog shows the file's folder (when it exists), the filter entry (1-based) and the name.
 void PresetDialog(QFileDialog& d, const AnsiString& fileName, int filterIndex) {
   const AnsiString folder = ExtractFilePath(fileName);
@@ -52,7 +60,7 @@ bool TSaveDialogServices::RunSaveDialog(TSaveDialog& dialog) {
   d.setDefaultSuffix(QString());
   PresetDialog(d, dialog.FileName, FormatToSaveFilterIndex(dialog.FileType));
   const QStringList filters = d.nameFilters();
-  if (d.exec() != QDialog::Accepted) return false;
+  if (!RunFileDialog(d)) return false;
   const QStringList chosen = d.selectedFiles();
   if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
   const TDocFormat type = SaveFilterIndexToFormat(static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1);
@@ -94,7 +102,7 @@ bool RunOnState(QFileDialog& d, TSaveDialogState& state) {
   d.setDefaultSuffix(QString());
   PresetDialog(d, state.FileName, state.FilterIndex);
   const QStringList filters = d.nameFilters();
-  const bool accepted = d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty();
+  const bool accepted = RunFileDialog(d) && !d.selectedFiles().isEmpty();
   AnsiString chosen = accepted ? QToAnsi(d.selectedFiles().first()) : AnsiString();
   const int index = static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1;
   d.setWindowTitle(title);
@@ -131,3 +139,20 @@ bool TSaveDialogServices::IsDocOpen(const AnsiString& fileName) {
 }
 
 void TSaveDialogServices::PlaySoundEvent(std::int32_t event) { platform::PlaySoundEvent(event); }
+
+bool TSaveDialogServices::AskOpeningPassword(AnsiString& password) { return ExecuteEncPswdForOpeningDialog(password); }
+
+bool TSaveDialogServices::CachedPassword(const AnsiString& fileName, AnsiString& obscured) {
+  const TDocDispatcher* d = GetDocDispatcher();
+  if (d == nullptr || d->EncryptionPasswordCash.FileName.empty() || d->EncryptionPasswordCash.Password.empty() ||
+      d->EncryptionPasswordCash.FileName != fileName)
+    return false;
+  obscured = d->EncryptionPasswordCash.Password;
+  return true;
+}
+
+bool TSaveDialogServices::ReusablePassword(AnsiString& obscured) {
+  if (RememberedPassword().empty()) return false;
+  obscured = RememberedPassword();
+  return true;
+}

@@ -2,12 +2,14 @@
 // the main window's document save dialog, registered as the save command services for the
 // main window's life, with the captions of the renamed documents. The other answers of the
 // save command services stay the plain ones.
+// The same object answers the password question of opening an encrypted document.
 // The same object is the Save Selection As and Save Picture As commands' dialogs (the main
 // window's document and picture save dialogs).
 #pragma once
 
 #include <QString>
 
+#include "docfiles/Encrypt.h"
 #include "docfiles/SaveCommands.h"
 #include "docfiles/SaveSelection.h"
 
@@ -18,7 +20,7 @@ class TMainForm;
 int FormatToSaveFilterIndex(TDocFormat format);
 TDocFormat SaveFilterIndexToFormat(int filterIndex);
 
-class TSaveDialogServices final : public ISaveCommandServices, public ISaveSelectionServices {
+class TSaveDialogServices final : public ISaveCommandServices, public ISaveSelectionServices, public IPasswordServices {
  public:
   explicit TSaveDialogServices(TMainForm& form) : form_(form) {}
   // Presets the dialog's folder, name, title and file type from the dialog in; out: the chosen
@@ -39,6 +41,12 @@ class TSaveDialogServices final : public ISaveCommandServices, public ISaveSelec
   std::int32_t FormatToFilter(TDocFormat format) override { return FormatToSaveFilterIndex(format); }
   bool IsDocOpen(const AnsiString& fileName) override;
   void PlaySoundEvent(std::int32_t event) override;
+
+  // IPasswordServices: the "Specify Password" dialog, the dispatcher's password of the very
+  // file and the password remembered for the run. Saving keeps the plain answer.
+  bool AskOpeningPassword(AnsiString& password) override;
+  bool CachedPassword(const AnsiString& fileName, AnsiString& obscured) override;
+  bool ReusablePassword(AnsiString& obscured) override;
 
  private:
   TMainForm& form_;

@@ -302,4 +302,86 @@ TEST_F(BackupsTest, OptionsOutOfRangeAreClamped) {
   EXPECT_TRUE(Exists(folder + "/Letter.rtf/Letter 24-05-31 1742.rtf"));
 }
 
+// The clean-ups of the backup options: a lower limit, every backup or those of chosen
+// documents. Only names with the stamp go; links, other files and folders that still hold
+// something stay, and are counted.
+class BackupCleanUpTest : public BackupsTest {
+ protected:
+  // Things in the folder that are not backups: a plain file, a link to a file outside named
+  // like a backup, a folder named like a backup holding a file.
+  int PutOthers() {
+    testsupport::WriteFile(folder + "/notes.txt", "keep");
+    const std::string outside = dir.File("outside.rtf");
+    testsupport::WriteFile(outside, "keep");
+    ::mkdir((folder + "/Letter.rtf").c_str(), 0700);
+    EXPECT_EQ(::symlink(outside.c_str(), (folder + "/Letter.rtf/Letter 20-01-01 0000.rtf").c_str()), 0);
+    ::mkdir((folder + "/Old 01-01-01 0000.rtf").c_str(), 0700);
+    testsupport::WriteFile(folder + "/Old 01-01-01 0000.rtf/inner.txt", "keep");
+    return 3;
+  }
+};
+
+TEST_F(BackupCleanUpTest, ALowerLimitRemovesTheOldestOfEachDocument) {
+  EXPECT_EQ(BackupFileName("Letter.rtf", LocalTime(2024, 5, 17, 14, 32)), "Letter 24-05-17 1432.rtf");
+  std::vector<std::string> letter, reportDoc, reportRtf;
+  for (int i = 0; i < 7; ++i) letter.push_back(PutBackup("Letter.rtf", sourceTime - 86400 * (7 - i)));
+  for (int i = 0; i < 2; ++i) reportDoc.push_back(PutBackup("Report.doc", sourceTime - 86400 * (2 - i), false));
+  for (int i = 0; i < 4; ++i) reportRtf.push_back(PutBackup("Report.rtf", sourceTime - 86400 * (4 - i), false));
+  // One of Letter's backups under another letter case is the same document's.
+  const std::string upper = folder + "/LETTER 01-01-01 0000.RTF";
+  testsupport::WriteFile(upper, "x");
+  const int others = PutOthers();
+
+  const TBackupCleanUp done = TrimBackups(folder, 3);
+
+  // Letter.rtf: 8 with the upper-case one (the oldest by its stamp); the 5 oldest go.
+  EXPECT_FALSE(Exists(upper));
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(Exists(letter[i])) << i;
+  for (int i = 4; i < 7; ++i) EXPECT_TRUE(Exists(letter[i])) << i;
+  // Report.doc and Report.rtf are different documents.
+  for (const std::string& f : reportDoc) EXPECT_TRUE(Exists(f));
+  EXPECT_FALSE(Exists(reportRtf[0]));
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(Exists(reportRtf[i]));
+  EXPECT_EQ(done.Removed, 6);
+  EXPECT_EQ(done.Kept, 3 + 2 + 3 + others);
+  EXPECT_EQ(testsupport::ReadFile(folder + "/notes.txt"), "keep");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("outside.rtf")), "keep");
+  EXPECT_EQ(testsupport::ReadFile(folder + "/Old 01-01-01 0000.rtf/inner.txt"), "keep");
+  // No limit removes nothing.
+  EXPECT_EQ(TrimBackups(folder, -1).Removed, 0);
+}
+
+TEST_F(BackupCleanUpTest, DeletingEverythingKeepsTheFolderAndWhatIsNotABackup) {
+  PutBackup("Letter.rtf", sourceTime - 86400);
+  PutBackup("Report.doc", sourceTime - 86400);
+  PutBackup("Loose.txt", sourceTime - 86400, false);
+  const int others = PutOthers();
+  ASSERT_EQ(BackedUpDocuments(folder), (std::vector<AnsiString>{"Letter.rtf", "Loose.txt", "Report.doc"}));
+
+  const TBackupCleanUp done = DeleteBackups(folder, nullptr);
+
+  EXPECT_EQ(done.Removed, 3);
+  EXPECT_EQ(done.Kept, others);
+  EXPECT_TRUE(BackedUpDocuments(folder).empty());
+  // The emptied sub-folder of Report.doc goes; Letter.rtf keeps its link; the folder stays.
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"Letter.rtf", "Old 01-01-01 0000.rtf", "notes.txt"}));
+  EXPECT_EQ(testsupport::ReadFile(dir.File("outside.rtf")), "keep");
+}
+
+TEST_F(BackupCleanUpTest, DeletingChosenDocumentsIgnoresLetterCase) {
+  const std::string letter = PutBackup("Letter.rtf", sourceTime - 86400);
+  const std::string report = PutBackup("Report.doc", sourceTime - 86400);
+  const std::string openBackup = PutBackup("Letter.rtf", sourceTime - 3 * 86400);
+  open.Names.push_back(openBackup);
+  const std::vector<AnsiString> chosen{"letter.RTF"};
+
+  const TBackupCleanUp done = DeleteBackups(folder, &chosen);
+
+  EXPECT_FALSE(Exists(letter));
+  EXPECT_TRUE(Exists(openBackup));  // an open document is never removed
+  EXPECT_TRUE(Exists(report));
+  EXPECT_EQ(done.Removed, 1);
+  EXPECT_EQ(done.Kept, 2);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// The program's file services: Document Properties and Page Settings open their dialogs from
+// The program's file services: Document Properties, Page Settings and Backup Files open their dialogs from
 // the File menu and apply what they return; the File commands whose dialogs do not exist yet
 // stay disabled.
 #include <QAction>
@@ -6,13 +6,17 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <QCheckBox>
+
 #include "dialogs/DocPropertiesDialog.h"
+#include "dialogs/ExFileDialogs.h"
 #include "dialogs/PageSettingsDialog.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/Menus.h"
 #include "resources/CommandIds.h"
+#include "shell/ui/CommandBodies.h"
 #include "shell/ui/FileDialogServices.h"
 #include "shell/ui/MainMenu.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
@@ -34,11 +38,11 @@ class FileDialogServicesTest : public shelluitest::CommandWindowFixture {
   platform::TScopedService<IFileServices> filesScope{FileServicesSlot, FileDialogServices()};
 };
 
-TEST_F(FileDialogServicesTest, OnlyPropertiesPageSettingsAndTheTemplateCommandsAreEnabled) {
+TEST_F(FileDialogServicesTest, OnlyPropertiesPageSettingsTemplatesAndBackupOptionsAreEnabled) {
   ASSERT_NE(form, nullptr);
-  for (TCommandId command : {cmDocumentProperties, cmPageSettings, cmNewDocumentFromTemplate, cmDocumentTemplates})
+  for (TCommandId command : {cmDocumentProperties, cmPageSettings, cmNewDocumentFromTemplate, cmDocumentTemplates, cmBackupOptions})
     EXPECT_TRUE(CommandManager().IsEnabled(command)) << command;
-  for (TCommandId command : {123, 202, 225, 230, 231, 233, 1200, 1270})
+  for (TCommandId command : {202, 225, 230, 231, 233, 1200, 1270})
     EXPECT_FALSE(CommandManager().IsEnabled(command)) << command;
   // New Document stands for the template chooser when the option says so.
   Options()->General.AlwaysShowTemplWnd = true;
@@ -83,6 +87,28 @@ TEST_F(FileDialogServicesTest, PageSettingsFromTheMenuChangeTheCaretsSetup) {
   doc->GetCaretPageSetup(after);
   EXPECT_NE(after.Landscape, before.Landscape);
   EXPECT_EQ(after.PageWidth, before.PageHeight);
+}
+
+// The open-document dialog is the program's own; its read-only box is offered for opening
+// documents only (Insert File asks for files without it).
+TEST_F(FileDialogServicesTest, TheReadOnlyBoxIsOfferedOnlyWhenAskedFor) {
+  ASSERT_NE(form, nullptr);
+  EXPECT_NE(qobject_cast<TExOpenDialog*>(&GetMainForm()->Dialog(TMainDialog::OpenDoc)), nullptr);
+  EXPECT_NE(qobject_cast<TExSaveDialog*>(&GetMainForm()->Dialog(TMainDialog::SaveAs)), nullptr);
+  IFileCommandDialogs dialogs;
+  for (bool offered : {true, false}) {
+    SCOPED_TRACE(offered);
+    bool visible = !offered;
+    testsupport::WhenModalShown<TExOpenDialog>([&](TExOpenDialog& d) {
+      visible = d.ReadOnlyCheck->isVisible();
+      d.reject();
+    });
+    std::vector<AnsiString> files;
+    int filterIndex = 0;
+    bool readOnly = offered;
+    EXPECT_FALSE(dialogs.ChooseDocumentsToOpen(files, filterIndex, readOnly));
+    EXPECT_EQ(visible, offered);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,491 @@
+#include "dialogs/FilePreview.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "docfiles/DocLoad.h"
+#include "document/Pictures.h"
+#include "document/Document.h"
+#include "foundation/DateTimeFormat.h"
+#include "foundation/Files.h"
+#include "foundation/Options.h"
+#include "foundation/ui/QtText.h"
+#include "pictures/Resample.h"
+#include "platform/BitmapCanvas.h"
+#include "platform/qt/QtCanvas.h"
+
+bool TFilePreviewPanel::UseTemplateSetting = false;
+
+namespace {
+
+const char* const ModeTexts[] = {"No preview", "Readable preview", "Page layout preview", "Document properties"};
+const char EncryptedSignature[] = "987D Ttcad";
+
+QString DateText(TDateTime moment) {
+  const TDateTimeParts p = DecodeDateTime(moment);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", p.Year, p.Month, p.Day, p.Hour, p.Minute);
+  return QString::fromLatin1(text);
+}
+
+// True when the file starts like an encrypted document: loading it would ask for a password.
+bool LooksEncrypted(const AnsiString& fileName) {
+  std::FILE* f = std::fopen(fileName.c_str(), "rb");
+  if (f == nullptr) return false;
+  char head[sizeof EncryptedSignature - 1] = {};
+  const std::size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return n == sizeof head && std::equal(head, head + sizeof head, EncryptedSignature);
+}
+
+// Draws the text wrapped to width from top; returns the height used.
+int DrawWrapped(QPainter* p, const QFont& font, const QString& text, int left, int top, int width) {
+  QTextLayout layout(text.isEmpty() ? QStringLiteral(" ") : text, font);
+  layout.beginLayout();
+  int y = 0;
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(std::max(10, width));
+    line.setPosition(QPointF(0, y));
+    y += static_cast<int>(line.height());
+  }
+  layout.endLayout();
+  if (p != nullptr) layout.draw(p, QPointF(left, top));
+  return y;
+}
+
+}  // namespace
+
+TRect PictureRectInArea(std::int32_t width, std::int32_t height, const TRect& area) {
+  const std::int32_t areaW = std::max(area.right - area.left, 1);
+  const std::int32_t areaH = std::max(area.bottom - area.top, 1);
+  std::int32_t w = std::max(width, 1);
+  std::int32_t h = std::max(height, 1);
+  if (w > areaW || h > areaH) {
+    double factor = 1;
+    if (h > areaH) factor = static_cast<double>(h) / areaH;
+    if (w > areaW) factor = std::max(factor, static_cast<double>(w) / areaW);
+    w = std::max(2, static_cast<std::int32_t>(std::lround(w / factor)));
+    h = std::max(2, static_cast<std::int32_t>(std::lround(h / factor)));
+  }
+  const std::int32_t left = area.left + (areaW - w) / 2;
+  const std::int32_t top = area.top + (areaH - h) / 2;
+  return TRect{left, top, left + w, top + h};
+}
+
+double PicturePreviewFactor(std::int32_t width, std::int32_t height, std::int32_t availableWidth,
+                            std::int32_t availableHeight) {
+  double factor = 1;
+  if (height > availableHeight && availableHeight > 0) factor = static_cast<double>(height) / availableHeight;
+  if (width > availableWidth && availableWidth > 0)
+    factor = std::max(factor, static_cast<double>(width) / availableWidth);
+  return factor;
+}
+
+AnsiString PicturePreviewCaption(std::int32_t shownWidth, std::int32_t pictureWidth) {
+  const long zoom = pictureWidth > 0 ? std::lround(shownWidth * 100.0 / pictureWidth) : 100;
+  return "Preview (zoom: " + std::to_string(zoom) + "%)";
+}
+
+namespace {
+
+// The picture window: a click on the picture or Escape closes it.
+class TImagePreviewForm : public QDialog {
+ public:
+  TImagePreviewForm(const QImage& image, bool sizeable) : image_(image), sizeable_(sizeable) {
+    setObjectName(QStringLiteral("ImagePreviewForm"));
+    if (!sizeable) setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(sizeable ? 3 : 0, sizeable ? 3 : 0, sizeable ? 3 : 0, sizeable ? 3 : 0);
+    label_ = new QLabel(this);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->installEventFilter(this);
+    if (sizeable) {
+      layout->addWidget(label_);
+    } else {
+      auto* scroll = new QScrollArea(this);
+      scroll->setWidget(label_);
+      scroll->setAlignment(Qt::AlignCenter);
+      layout->addWidget(scroll);
+      label_->setPixmap(QPixmap::fromImage(image_));
+      label_->resize(image_.size());
+    }
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QDialog::resizeEvent(e);
+    if (!sizeable_ || image_.isNull()) return;
+    const QSize shown = image_.size().scaled(label_->size(), Qt::KeepAspectRatio);
+    label_->setPixmap(QPixmap::fromImage(image_.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    setWindowTitle(AnsiToQ(PicturePreviewCaption(shown.width(), image_.width())));
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == label_ && e->type() == QEvent::MouseButtonRelease) {
+      accept();
+      return true;
+    }
+    return QDialog::eventFilter(watched, e);
+  }
+
+ private:
+  QImage image_;
+  bool sizeable_;
+  QLabel* label_ = nullptr;
+};
+
+QImage ImageOf(const TBitmap& picture) {
+  QImage image(std::max(picture.Width(), 1), std::max(picture.Height(), 1), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  platform::TQtCanvas canvas(&image);
+  platform::DrawBitmap(canvas, TRect{0, 0, picture.Width(), picture.Height()}, picture);
+  return image;
+}
+
+}  // namespace
+
+void ShowPicturePreview(const TBitmap& picture, const AnsiString& fileName, bool sizeable) {
+  if (picture.Empty()) return;
+  TImagePreviewForm form(ImageOf(picture), sizeable);
+  form.setWindowTitle(AnsiToQ(ExtractFileName(fileName)));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect work = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (sizeable) {
+    const int frame = 6;
+    const double factor = PicturePreviewFactor(picture.Width(), picture.Height(), work.width() - frame - 50,
+                                               work.height() - 20 - frame - 50);
+    const int width = std::max(120, static_cast<int>(std::lround(picture.Width() / factor)) + frame);
+    const int height = static_cast<int>(std::lround(picture.Height() / factor)) + frame;
+    form.resize(width, height);
+    if (factor > 1.0) form.setWindowState(Qt::WindowMaximized);
+  } else {
+    form.setGeometry(work);
+  }
+  form.exec();
+}
+
+std::vector<TPreviewLine> PropertyPreviewLines(const TDoc& doc) {
+  const TDocProps& props = doc.Props;
+  std::vector<TPreviewLine> lines;
+  auto add = [&lines](const char* label, const QString& value) {
+    lines.push_back({QString::fromLatin1(label), value.isEmpty() ? QStringLiteral("(None)") : value, value.isEmpty()});
+  };
+  add("Title:", WideToQ(props.Title));
+  add("Subject:", WideToQ(props.Subject));
+  add("Author:", WideToQ(props.Author));
+  add("Keywords:", WideToQ(props.Keywords));
+  add("Comment:", WideToQ(props.Comments));
+  add("Created on:", props.Created != 0 ? DateText(props.Created) : QString());
+  if (props.Revised != 0 && props.Revised != props.Created) {
+    add("Last modified on:", DateText(props.Revised));
+    if (!props.Operator.empty()) add("Last modified by:", WideToQ(props.Operator));
+  }
+  return lines;
+}
+
+TFilePreviewPanel::TFilePreviewPanel(QWidget* parent, bool pictures) : QFrame(parent), PictureMode(pictures) {
+  setFrameShape(QFrame::NoFrame);
+  setMinimumWidth(220);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(6, 6, 6, 6);
+  auto* top = new QHBoxLayout;
+  ModeCombo = new QComboBox(this);
+  ModeCombo->setObjectName(QStringLiteral("ModeCombo"));
+  for (const char* text : ModeTexts) ModeCombo->addItem(QString::fromLatin1(text));
+  ModeCombo->setFixedWidth(150);
+  ModeCombo->setVisible(!pictures);
+  CaptionLabel = new QLabel(this);
+  CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
+  PreviewButton = new QToolButton(this);
+  PreviewButton->setObjectName(QStringLiteral("PreviewButton"));
+  PreviewButton->setToolTip(QStringLiteral("Preview"));
+  PreviewButton->setText(QStringLiteral("..."));
+  PreviewButton->setFixedSize(22, 23);
+  PreviewButton->hide();
+  connect(PreviewButton, &QToolButton::clicked, this, [this] {
+    if (Valid && PictureMode) ShowPicturePreview(picture_, FileName, true);
+  });
+  top->addWidget(ModeCombo);
+  top->addWidget(CaptionLabel, 1);
+  top->addWidget(PreviewButton);
+  column->addLayout(top);
+  ClientPanel = new QFrame(this);
+  ClientPanel->setObjectName(QStringLiteral("ClientPanel"));
+  ClientPanel->setFrameShape(QFrame::StyledPanel);
+  ClientPanel->setFrameShadow(QFrame::Sunken);
+  auto* inner = new QHBoxLayout(ClientPanel);
+  inner->setContentsMargins(2, 2, 2, 2);
+  inner->setSpacing(0);
+  PaintBox = new QWidget(ClientPanel);
+  PaintBox->setObjectName(QStringLiteral("PaintBox"));
+  PaintBox->installEventFilter(this);
+  NoneLabel = new QLabel(QStringLiteral("(None)"), ClientPanel);
+  NoneLabel->setObjectName(QStringLiteral("NoneLabel"));
+  NoneLabel->setAlignment(Qt::AlignCenter);
+  ScrollBar = new QScrollBar(Qt::Vertical, ClientPanel);
+  ScrollBar->setObjectName(QStringLiteral("ScrollBar"));
+  inner->addWidget(PaintBox, 1);
+  inner->addWidget(NoneLabel, 1);
+  inner->addWidget(ScrollBar);
+  column->addWidget(ClientPanel, 1);
+  ModeCombo->setCurrentIndex(Mode());
+  connect(ModeCombo, &QComboBox::currentIndexChanged, this, [this](int index) { ModeChange(index); });
+  connect(ScrollBar, &QScrollBar::valueChanged, PaintBox, qOverload<>(&QWidget::update));
+  delay_.setSingleShot(true);
+  delay_.setInterval(150);
+  connect(&delay_, &QTimer::timeout, this, [this] { ShowFileNow(pending_); });
+  built_ = true;
+  ShowState();
+}
+
+TFilePreviewPanel::~TFilePreviewPanel() = default;
+
+std::uint8_t TFilePreviewPanel::Mode() const {
+  const TOptions* o = Options();
+  if (o == nullptr) return pmReadable;
+  return std::min<std::uint8_t>(UseTemplateSetting ? o->Internal.TemplateDlgPreview : o->Internal.OpenDlgPreview, 3);
+}
+
+void TFilePreviewPanel::SetMode(std::uint8_t mode) { ModeCombo->setCurrentIndex(std::min<int>(mode, 3)); }
+
+void TFilePreviewPanel::ModeChange(int index) {
+  if (!built_ || index < 0) return;
+  if (TOptions* o = Options()) (UseTemplateSetting ? o->Internal.TemplateDlgPreview : o->Internal.OpenDlgPreview) =
+                                   static_cast<std::uint8_t>(index);
+  Valid = false;
+  ShowFileNow(FileName);
+  if (index == pmReadable || index == pmPageLayout) ScrollBar->setFocus();
+}
+
+void TFilePreviewPanel::ShowFile(const AnsiString& fileName) {
+  pending_ = fileName;
+  delay_.start();
+}
+
+void TFilePreviewPanel::Forget() {
+  delay_.stop();
+  FileName.clear();
+  Valid = false;
+  lines_.clear();
+  ShowState();
+}
+
+void TFilePreviewPanel::ShowFileNow(const AnsiString& fileName) {
+  delay_.stop();
+  if (Busy) return;
+  Busy = true;
+  const bool wanted = PictureMode || Mode() != pmNone;
+  if (wanted && !fileName.empty()) {
+    if (fileName != FileName || !Valid || GetFileSizeByName(fileName) < 0) {
+      FileName = fileName;
+      Rebuild();
+    }
+  } else {
+    Valid = false;
+    lines_.clear();
+  }
+  FileName = fileName;
+  Busy = false;
+  ShowState();
+}
+
+void TFilePreviewPanel::LoadPicture() {
+  std::FILE* f = std::fopen(FileName.c_str(), "rb");
+  if (f == nullptr) return;
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[65536];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, f);
+    if (got == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+    if (static_cast<std::int64_t>(bytes.size()) > PreviewSizeLimit) break;
+  }
+  std::fclose(f);
+  if (static_cast<std::int64_t>(bytes.size()) > PreviewSizeLimit) return;
+  try {
+    TDocObject picture(nullptr);
+    const std::uint8_t type = DetectPictureType(bytes.data(), bytes.size(), FileName);
+    if (!::LoadPicture(picture, type, bytes) || !picture.Image->Render24(picture_) || picture_.Empty()) {
+      picture_ = TBitmap();
+      return;
+    }
+  } catch (...) {
+    picture_ = TBitmap();
+    return;
+  }
+  Valid = true;
+}
+
+void TFilePreviewPanel::Rebuild() {
+  Valid = false;
+  lines_.clear();
+  picture_ = TBitmap();
+  scaled_ = TBitmap();
+  if (FileName.find('*') != AnsiString::npos || FileName.find('?') != AnsiString::npos) return;
+  const std::int64_t size = GetFileSizeByName(FileName);
+  if (size < 0 || size > PreviewSizeLimit) return;
+  if (PictureMode) {
+    LoadPicture();
+    return;
+  }
+  if (LooksEncrypted(FileName)) return;
+  TDoc doc(true);
+  TDocOpeningOptions options;
+  options.FileName = FileName;
+  options.Format = dfDetect;
+  options.NoFormatQuestion = true;
+  options.NoCopyQuestion = true;
+  options.WholeDocument = true;
+  options.OpenDialogPreview = true;
+  bool loaded = false;
+  try {
+    loaded = doc.Load(options);
+  } catch (...) {
+    loaded = false;
+  }
+  if (!loaded) return;
+  if (Mode() == pmProperties) {
+    lines_ = PropertyPreviewLines(doc);
+  } else {
+    const std::int32_t count = std::min(doc.ParCount(), PreviewParagraphLimit);
+    for (std::int32_t i = 0; i < count; ++i) {
+      WideString text;
+      doc.GetParagraphDisplayText(i, text);
+      lines_.push_back({QString(), WideToQ(text), false});
+    }
+  }
+  Valid = true;
+}
+
+void TFilePreviewPanel::ShowState() {
+  const bool shown = Valid && (PictureMode || Mode() != pmNone);
+  PaintBox->setVisible(shown);
+  ScrollBar->setVisible(shown && !PictureMode);
+  NoneLabel->setVisible(!shown);
+  PreviewButton->hide();
+  CaptionLabel->clear();
+  if (shown && PictureMode) {
+    PreviewButton->show();
+    CaptionLabel->setText(AnsiToQ(" (" + std::to_string(picture_.Width()) + "x" + std::to_string(picture_.Height()) +
+                                  "), " + FormatFileSize(FileName)));
+    PaintBox->update();
+  } else if (shown) {
+    ScrollBar->setValue(0);
+    ScrollBar->setPageStep(std::max(1, ClientPanel->height() * 9 / 10));
+    ScrollBar->setSingleStep(std::max(1, ClientPanel->height() / 20));
+    // The height of everything drawn, for the scroll range.
+    int height = 0;
+    for (const TPreviewLine& line : lines_)
+      height += DrawWrapped(nullptr, font(), line.Label.isEmpty() ? line.Text : line.Label + QLatin1Char('\t') + line.Text,
+                            0, 0, PaintBox->width() - 8) +
+                4;
+    ScrollBar->setRange(0, std::max(0, height - PaintBox->height()));
+    PaintBox->update();
+  }
+}
+
+bool TFilePreviewPanel::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == PaintBox && e->type() == QEvent::Paint) {
+    PaintContent(*PaintBox);
+    return true;
+  }
+  if (watched == PaintBox && e->type() == QEvent::MouseButtonDblClick && PictureMode && Valid) {
+    ShowPicturePreview(picture_, FileName, true);
+    return true;
+  }
+  if (watched == PaintBox && e->type() == QEvent::Wheel) {
+    const auto* wheel = static_cast<QWheelEvent*>(e);
+    ScrollBar->setValue(ScrollBar->value() - wheel->angleDelta().y() / 120 * 3 * ScrollBar->singleStep());
+    return true;
+  }
+  return QFrame::eventFilter(watched, e);
+}
+
+void TFilePreviewPanel::PaintContent(QWidget& box) {
+  if (Busy) return;
+  QPainter p(&box);
+  if (PictureMode) {
+    p.fillRect(box.rect(), box.palette().window());
+    if (picture_.Empty()) return;
+    const TRect area{2, 2, std::max(3, box.width() - 2), std::max(3, box.height() - 2)};
+    LastRect = PictureRectInArea(picture_.Width(), picture_.Height(), area);
+    const std::int32_t w = LastRect.right - LastRect.left;
+    const std::int32_t h = LastRect.bottom - LastRect.top;
+    const TBitmap* shown = &picture_;
+    if (w != picture_.Width() || h != picture_.Height()) {
+      // Shrunk once per size of the area, with the resampling filter.
+      if (scaled_.Width() != w || scaled_.Height() != h) {
+        scaled_ = TBitmap(w, h, 24);
+        ResampleBitmap(picture_, scaled_);
+      }
+      shown = &scaled_;
+    }
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      platform::TQtCanvas canvas(&image);
+      platform::DrawBitmap(canvas, TRect{0, 0, w, h}, *shown);
+    }
+    p.drawImage(QPoint(LastRect.left, LastRect.top), image);
+    return;
+  }
+  const std::uint8_t mode = Mode();
+  const QRect area = box.rect();
+  p.fillRect(area, mode == pmPageLayout ? QColor(128, 128, 128) : QColor(255, 255, 255));
+  int left = 4;
+  int width = area.width() - 8;
+  QFont font = box.font();
+  if (mode == pmPageLayout) {
+    // A whole page across the panel: a page of A4's proportions with its text at a reduced size.
+    const int pageWidth = area.width() - 12;
+    const QRect page(6, 6 - ScrollBar->value(), pageWidth, pageWidth * 297 / 210);
+    p.fillRect(page.translated(4, 4), QColor(64, 64, 64));
+    p.fillRect(page, Qt::white);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(page.adjusted(0, 0, -1, -1));
+    left = page.left() + pageWidth / 8;
+    width = pageWidth * 6 / 8;
+    font.setPointSizeF(std::max(3.0, font.pointSizeF() * 0.6));
+    p.setClipRect(page.adjusted(1, pageWidth / 10, -1, -pageWidth / 10));
+    int y = page.top() + pageWidth / 10;
+    p.setPen(Qt::black);
+    for (const TPreviewLine& line : lines_) {
+      if (y > area.bottom()) break;
+      y += DrawWrapped(&p, font, line.Text, left, y, width);
+    }
+    return;
+  }
+  int y = 4 - ScrollBar->value();
+  QFont bold = font;
+  bold.setBold(true);
+  for (const TPreviewLine& line : lines_) {
+    if (y > area.bottom()) break;
+    if (!line.Label.isEmpty()) {
+      p.setPen(QColor(0, 0, 128));
+      p.setFont(bold);
+      p.drawText(QPoint(left, y + QFontMetrics(bold).ascent()), line.Label);
+      const int indent = std::min(width / 2, 120);
+      p.setPen(line.Empty ? QColor(192, 192, 192) : QColor(0, 0, 0));
+      y += DrawWrapped(&p, font, line.Text, left + indent, y, width - indent) + 4;
+    } else {
+      p.setPen(Qt::black);
+      y += DrawWrapped(&p, font, line.Text, left, y, width) + 4;
+    }
+  }
+}

@@ -1,0 +1,115 @@
+// The preview panel of the open and save dialogs: the selected document loaded into a private
+// document that no window shows and drawn in one of the modes of the drop-down at the panel's
+// top ("No preview", "Readable preview", "Page layout preview", "Document properties"), or
+// "(None)" when there is nothing to show. The mode is the setting of the caller in use.
+//
+// In the picture dialogs the panel shows the selected picture, shrunk to fit with its
+// proportions kept, and its size in pixels and bytes above it.
+//
+// A preview never blocks the dialog for long: files beyond PreviewSizeLimit, encrypted files
+// (they would ask for a password) and files that do not load show "(None)"; the preview is
+// built a moment after the selection settles, so typing in the file-name box is not held up.
+#pragma once
+
+#include <QFrame>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Core.h"
+
+class QComboBox;
+class QLabel;
+class QScrollBar;
+class QToolButton;
+class TDoc;
+
+// The largest file the panel loads for a preview.
+inline constexpr std::int64_t PreviewSizeLimit = 32ll * 1024 * 1024;
+// The most paragraphs of a document the panel keeps for drawing.
+inline constexpr std::int32_t PreviewParagraphLimit = 400;
+
+enum TPreviewMode : std::uint8_t { pmNone = 0, pmReadable = 1, pmPageLayout = 2, pmProperties = 3 };
+
+// One line of what the panel draws: bold label (properties mode) and its value; the value is
+// "(None)" in grey when empty.
+struct TPreviewLine {
+  QString Label;
+  QString Text;
+  bool Empty = false;
+};
+
+// The lines the properties mode lists for a document's properties (its labels in order, a
+// last-modified entry only when that time is set and differs from the creation time).
+std::vector<TPreviewLine> PropertyPreviewLines(const TDoc& doc);
+
+// Where a picture of that size is drawn in the area: at its own size when it fits, else shrunk
+// by the larger of the two ratios (each side at least 2 pixels), centred either way.
+TRect PictureRectInArea(std::int32_t width, std::int32_t height, const TRect& area);
+
+// The full-size picture window's scale: 1, or the picture's height or width over the space
+// available when it is larger, whichever is greater.
+double PicturePreviewFactor(std::int32_t width, std::int32_t height, std::int32_t availableWidth,
+                            std::int32_t availableHeight);
+// The caption of the picture window for a picture shown at that width.
+AnsiString PicturePreviewCaption(std::int32_t shownWidth, std::int32_t pictureWidth);
+// The picture in a window of its own, modal; sizeable: scaled to fit the screen (maximised when
+// it had to shrink), else borderless and maximised with scroll bars. A click or Escape closes.
+void ShowPicturePreview(const TBitmap& picture, const AnsiString& fileName, bool sizeable);
+
+class TFilePreviewPanel : public QFrame {
+  Q_OBJECT
+ public:
+  TFilePreviewPanel(QWidget* parent, bool pictures);
+  ~TFilePreviewPanel() override;
+
+  bool Busy = false;
+  bool PictureMode = false;
+  AnsiString FileName;
+  bool Valid = false;
+  QComboBox* ModeCombo = nullptr;
+  QLabel* CaptionLabel = nullptr;
+  QToolButton* PreviewButton = nullptr;
+  QFrame* ClientPanel = nullptr;
+  QWidget* PaintBox = nullptr;
+  QLabel* NoneLabel = nullptr;
+  QScrollBar* ScrollBar = nullptr;
+
+  // Previews the file a moment later (the last call wins); an empty name clears the preview.
+  void ShowFile(const AnsiString& fileName);
+  // Builds the preview of the file now.
+  void ShowFileNow(const AnsiString& fileName);
+  // Forgets the file previewed, so the next ShowFile builds the preview again.
+  void Forget();
+  // The mode in use (the setting of the caller).
+  std::uint8_t Mode() const;
+  void SetMode(std::uint8_t mode);
+  // While set the template chooser's setting is used.
+  static bool UseTemplateSetting;
+  // The lines the panel draws now.
+  const std::vector<TPreviewLine>& Lines() const { return lines_; }
+  // Picture mode: the picture loaded (24 bits, its own size) and the rectangle it was last
+  // drawn in.
+  const TBitmap& Picture() const { return picture_; }
+  TRect LastRect;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void ModeChange(int index);
+  void Rebuild();
+  void ShowState();
+  void PaintContent(QWidget& box);
+  void LoadPicture();
+
+  QTimer delay_;
+  AnsiString pending_;
+  std::vector<TPreviewLine> lines_;
+  TBitmap picture_;
+  TBitmap scaled_;
+  bool built_ = false;
+};
