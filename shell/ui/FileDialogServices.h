@@ -10,5 +10,6 @@ class TFileDialogServices : public IFileServices {
   bool Offers(TCommandId command) const override;
   bool EditDocProperties(TDoc& doc) override;
   bool EditPageSetup(TDoc& doc, TPageSetup& setup, std::uint8_t& code, TDocRange& range) override;
+  void ShowEnvelopes() override;
 };
 TFileDialogServices& FileDialogServices();
