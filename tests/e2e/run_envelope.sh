@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # An envelope added to a letter in the running program and printed into a PDF: Tools >
 # Envelopes opens the Envelopes dialog, the delivery address typed into it and "Add to
-# Document" put an envelope section at the letter's end; File > Print with "Print to file"
-# writes the PDF. Its last page has the envelope's size (9360 x 5220 twips, 468 x 261 points)
+# Document" put an envelope section at the letter's end; Tools > Envelopes again offers the
+# envelope pages of the document, and its Print with "Print to file" writes the PDF: one page
+# of the envelope's size (9360 x 5220 twips, 468 x 261 points)
 # and the address starts at 40 % of the width and half the height (pdftotext -bbox).
 #
 #   run_envelope.sh QUORVELL WORKDIR
@@ -64,16 +65,15 @@ xdotool key --clearmodifiers alt+a
 closed() { ! shown Envelopes; }
 wait_for 60 closed || fail "Add to Document did not close the Envelopes dialog (see $work/shot-envelopes.png)"
 
-# File > Print into a PDF file: the file is asked for on OK.
-open_print() {
-  shown Print && return 0
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  xdotool key --clearmodifiers ctrl+p
-  sleep 1
-  shown Print
-}
-wait_for $cap open_print || fail "Ctrl+P showed no Print dialog"
-timeout $cap xdotool windowfocus --sync "$(window_named Print)" || fail "the Print dialog did not take the focus"
+# Tools > Envelopes again: the document's envelope pages are chosen, "Print" asks for the
+# printer, "Print to file" for the file.
+wait_for $cap open_envelopes || fail "Tools > Envelopes showed no Envelopes dialog the second time"
+eid=$(window_named Envelopes)
+timeout $cap xdotool windowfocus --sync "$eid" || fail "the Envelopes dialog did not take the focus"
+import -silent -window "$eid" "$work/shot-envelopes-selected.png" 2>/dev/null || true
+xdotool key Return
+wait_for 60 shown "Print Envelopes" || fail "Print showed no Print Envelopes dialog (see $work/shot-envelopes-selected.png)"
+timeout $cap xdotool windowfocus --sync "$(window_named 'Print Envelopes')" || true
 xdotool key --clearmodifiers alt+l
 sleep 0.5
 xdotool key Return
@@ -88,11 +88,11 @@ written() { [ -s "$pdf" ] && pdfinfo "$pdf" >/dev/null 2>&1; }
 wait_for 120 written || fail "no PDF was printed: $(cat "$work/quorvell.log")"
 
 pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
-[ "$pages" = 2 ] || fail "the PDF has $pages pages, not the letter's and the envelope's"
-size=$(pdfinfo -f 2 -l 2 "$pdf" | sed -n 's/^Page *2 size: *\([0-9.]* x [0-9.]*\).*/\1/p')
+[ "$pages" = 1 ] || fail "the PDF has $pages pages, not the envelope's alone"
+size=$(pdfinfo "$pdf" | sed -n 's/^Page size: *\([0-9.]* x [0-9.]*\).*/\1/p')
 case "$size" in 468*" x 261"*) ;; *) fail "the envelope page is $size points, not 468 x 261" ;; esac
-box=$(pdftotext -bbox -f 2 -l 2 "$pdf" - | grep '>Zelda</word>' | head -n 1)
-[ -n "$box" ] || fail "the envelope page holds no delivery address: $(pdftotext -f 2 -l 2 "$pdf" -)"
+box=$(pdftotext -bbox "$pdf" - | grep '>Zelda</word>' | head -n 1)
+[ -n "$box" ] || fail "the envelope page holds no delivery address: $(pdftotext "$pdf" -)"
 x=$(printf '%s' "$box" | sed -n 's/.*xMin="\([0-9.]*\)".*/\1/p')
 y=$(printf '%s' "$box" | sed -n 's/.*yMin="\([0-9.]*\)".*/\1/p')
 awk -v x="$x" -v y="$y" 'BEGIN { exit !(x > 185 && x < 190 && y > 126 && y < 136) }' ||
