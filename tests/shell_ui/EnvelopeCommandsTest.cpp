@@ -142,6 +142,18 @@ TEST_F(EnvelopeCommandsTest, AnEnvelopeAddedToALetterPrintsAtItsPlace) {
   view::CompletePagination(*doc);
   ASSERT_EQ(view::PageCount(*doc), letterPages + 1);
   EXPECT_EQ(CountEnvelopePages(*doc), 1);
+  // With envelope pages at the end the dialog opens on them, the caret moved there.
+  doc->SetCaret(0, 0, 0, 0);
+  bool onEnvelopes = false;
+  testsupport::WhenModalShown<TEnvelopeForm>([&](TEnvelopeForm& form) {
+    onEnvelopes = form.AddresseeRadBtn3->isChecked();
+    EXPECT_TRUE(form.AddToDocBtn->isHidden());
+    EXPECT_TRUE(form.OptionsGrp->isHidden());
+    QTest::mouseClick(form.CloseBtn, Qt::LeftButton);
+  });
+  ShowEnvelopesDialog();
+  EXPECT_TRUE(onEnvelopes);
+  EXPECT_EQ(doc->Caret.Par, doc->StoryEnd(stMain));
 
   if (!HasTool("pdfinfo") || !HasTool("pdftotext")) GTEST_SKIP() << "poppler-utils are not installed";
   const std::string pdf = home.Dir().File("letter.pdf");
