@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "dialogs/AddressBookDialogs.h"
 #include "dialogs/EnvelopeDialog.h"
 #include "dialogs/FontDialog.h"
 #include "docmanager/DocDisp.h"
@@ -20,6 +21,7 @@
 #include "platform/Printing.h"
 #include "platform/qt/QtCanvas.h"
 #include "resources/CommandIds.h"
+#include "shell/ClipLibraryServices.h"
 #include "shell/CommandManager.h"
 #include "shell/Envelopes.h"
 #include "shell/PrintJob.h"
@@ -156,10 +158,58 @@ void ShowEnvelopesDialog() {
     window.exec();
   };
   form.OnEditFont = [&](int style) { EditAddressFont(options, style); };
-  if (hooks.ChooseAddress) form.OnChooseAddress = hooks.ChooseAddress;
-  if (hooks.ChooseAddresses) form.OnChooseAddresses = hooks.ChooseAddresses;
-  for (QToolButton* b : {form.SelectDelivAddrSpdBtn, form.SelectRetAddrSpdBtn}) b->setEnabled(bool(hooks.ChooseAddress));
-  form.ChooseMailListSpdBtn->setEnabled(bool(hooks.ChooseAddresses));
-  form.AddresseeRadBtn2->setEnabled(bool(hooks.ChooseAddresses));
+  // The address buttons choose from the address books (made first when there are none).
+  form.OnChooseAddress = hooks.ChooseAddress ? hooks.ChooseAddress : [&](bool, AnsiString& address) {
+    if (!EnsureAddressBooks(&form)) return false;
+    TEnvAddressList chosen;
+    if (!ChooseAddresses(&form, {}, chosen, false, options)) return false;
+    address = chosen.front().Address;
+    return true;
+  };
+  form.OnChooseAddresses = hooks.ChooseAddresses ? hooks.ChooseAddresses : [&](TEnvAddressList& list) {
+    if (!EnsureAddressBooks(&form)) return false;
+    return ChooseAddresses(&form, {}, list, true, options);
+  };
+  bool single = false;
+  AnsiString delivery;
+  const auto print = form.OnPrint;
+  form.OnPrint = [&](const TEnvelopeJob& job) {
+    if (!print(job)) return false;
+    single = form.AddresseeRadBtn1->isChecked();
+    delivery = job.Deliveries.empty() ? AnsiString() : job.Deliveries.front();
+    return true;
+  };
+  const auto add = form.OnAddToDocument;
+  form.OnAddToDocument = [&](const TEnvelopeJob& job) {
+    add(job);
+    single = form.AddresseeRadBtn1->isChecked();
+    delivery = job.Deliveries.empty() ? AnsiString() : job.Deliveries.front();
+  };
   form.exec();
+  // An address used for one envelope may go into a book.
+  if (single && !delivery.empty()) OfferToSaveAddress(GetMainForm(), TrimEnvelopeAddress(delivery, true));
+}
+
+namespace {
+
+class TAddressBookDialogServices : public IAddressBookServices {
+ public:
+  bool CanUseAddressBooks() override { return EnsureAddressBooks(GetMainForm()); }
+  bool ChooseAddresses(std::vector<AnsiString>& addresses) override {
+    TOptions* o = Options();
+    TEnvelopeOptions local;
+    TEnvAddressList list;
+    if (!::ChooseAddresses(GetMainForm(), {}, list, true, o != nullptr ? o->Internal.Envelopes : local)) return false;
+    addresses.clear();
+    for (const TEnvAddress& a : list) addresses.push_back(a.Address);
+    return true;
+  }
+  void ShowAddressBooks() override { ShowAddressBookManager(GetMainForm()); }
+};
+
+}  // namespace
+
+IAddressBookServices& AddressBookDialogServices() {
+  static TAddressBookDialogServices services;
+  return services;
 }

@@ -9,12 +9,15 @@
 // The Envelopes dialog, modal, on the program's envelope options.
 void ShowEnvelopesDialog();
 
-// What the dialog asks of other parts: the address-book choosers (without them the address
-// buttons and the several-addressees choice are disabled) and the PDF file of "Print to
-// file" (without it, the save dialog).
+// What the dialog asks of other parts, set by tests: the address choosers (else the address
+// book dialogs) and the PDF file of "Print to file" (else the save dialog).
 struct TEnvelopeCommandHooks {
   std::function<bool(bool delivery, AnsiString& address)> ChooseAddress;
   std::function<bool(TEnvAddressList& list)> ChooseAddresses;
   std::function<bool(std::string& fileName)> ChoosePdfFile;
 };
 TEnvelopeCommandHooks& EnvelopeCommandHooks();
+
+// Tools > Address Books and Insert > Addresses on the address-book dialogs.
+class IAddressBookServices;
+IAddressBookServices& AddressBookDialogServices();
