@@ -612,7 +612,8 @@ bool ImportAddressesFromCsv(QWidget* parent, const AnsiString& fileName, TEnvelo
 
 bool ChooseAddresses(QWidget* parent, const AnsiString& excludedBook, TEnvAddressList& list, bool multiple,
                      TEnvelopeOptions& options) {
-  std::vector<AnsiString> books = ListAddressBooks(AddressBooksFolder());
+  std::vector<AnsiString> books =
+      ListAddressBooks(options.AddressBooksFolder.empty() ? AddressBooksFolder() : options.AddressBooksFolder);
   std::erase(books, excludedBook);
   TEditAddrBookFrm form(parent, books, options.LastAddrBook, options.LastAddr, multiple);
   if (form.exec() != mrOk) return false;
