@@ -18,11 +18,13 @@ TPaperForm PaperOf(const TPrinterSettings& s, const std::vector<TPaperForm>& for
     case PaperA3: return {"A3", 297000, 420000};
     case PaperA5: return {"A5", 148000, 210000};
     case PaperB5: return {"B5", 182000, 257000};
-    case PaperA4: break;
+    case PaperCustom:
+      if (s.PaperWidth > 0 && s.PaperLength > 0) return {"", s.PaperWidth * 100, s.PaperLength * 100};
+      break;
     default:
-      // A custom size, or a paper code whose form the list lacks (a form added after the
-      // device was made): the size the settings give.
-      if (s.PaperWidth > 0 && s.PaperLength > 0) return {s.FormName, s.PaperWidth * 100, s.PaperLength * 100};
+      // A form the list lacks (one added after the device was made): the size the settings give.
+      if (!s.FormName.empty() && s.PaperWidth > 0 && s.PaperLength > 0)
+        return {s.FormName, s.PaperWidth * 100, s.PaperLength * 100};
       break;
   }
   return {"A4", 210000, 297000};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An envelope added to a letter in the running program and printed into a PDF: Tools >
 # Envelopes opens the Envelopes dialog, the delivery address typed into it and "Add to
-# Document" put an envelope section at the letter's end; Tools > Envelopes again offers the
+# Document" put an envelope section at the letter's end (the offer to keep the address in an
+# address book declined); Tools > Envelopes again offers the
 # envelope pages of the document, and its Print with "Print to file" writes the PDF: one page
 # of the envelope's size (9360 x 5220 twips, 468 x 261 points)
 # and the address starts at 40 % of the width and half the height (pdftotext -bbox).
@@ -64,6 +65,13 @@ import -silent -window "$eid" "$work/shot-envelopes.png" 2>/dev/null || true
 xdotool key --clearmodifiers alt+a
 closed() { ! shown Envelopes; }
 wait_for 60 closed || fail "Add to Document did not close the Envelopes dialog (see $work/shot-envelopes.png)"
+# The address is in no address book: the offer to keep it is declined.
+wait_for 60 shown Confirm || fail "no offer to keep the new address came"
+timeout $cap xdotool windowfocus --sync "$(window_named Confirm)" || true
+xdotool key --clearmodifiers Escape
+declined() { ! shown Confirm; }
+wait_for 10 declined || { xdotool key --clearmodifiers alt+n; wait_for 30 declined; } ||
+  fail "the offer to keep the address did not close"
 
 # Tools > Envelopes again: the document's envelope pages are chosen, "Print" asks for the
 # printer, "Print to file" for the file.

@@ -218,3 +218,27 @@ TEST_F(EnvelopeCommandsTest, PrintedFromTheDialogIntoAPdf) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnvelopeCommandsTest, SeveralEnvelopesAddedUndoAsOneStep) {
+  TDoc* doc = Open("print-three-pages.rtf", "several.rtf");
+  ASSERT_NE(doc, nullptr);
+  doc->UpdateSectionIndex();
+  const std::int32_t sections = doc->SectionCount();
+  const std::int32_t end = doc->StoryEnd(stMain);
+  doc->SetCaret(end, std::max(0, doc->Par(end)->CharCount() - 1), 0, 0);
+  TEnvelopeJob job;
+  job.Deliveries = {"Ann\r\n1 Main St", "Bob\r\n2 High St", "Cy\r\n3 Low St"};
+  job.OmitReturn = true;
+  AddEnvelopes(*doc, job, false);
+  doc->UpdateSectionIndex();
+  EXPECT_EQ(doc->SectionCount(), sections + 3);
+  view::CompletePagination(*doc);
+  EXPECT_EQ(CountEnvelopePages(*doc), 3);
+  doc->Undo(true);
+  doc->UpdateSectionIndex();
+  EXPECT_EQ(doc->SectionCount(), sections);
+}
+
+}  // namespace

@@ -34,11 +34,11 @@ class FileDialogServicesTest : public shelluitest::CommandWindowFixture {
   platform::TScopedService<IFileServices> filesScope{FileServicesSlot, FileDialogServices()};
 };
 
-TEST_F(FileDialogServicesTest, OnlyPropertiesAndPageSettingsAreEnabled) {
+TEST_F(FileDialogServicesTest, OnlyPropertiesPageSettingsAndEnvelopesAreEnabled) {
   ASSERT_NE(form, nullptr);
-  for (TCommandId command : {cmDocumentProperties, cmPageSettings})
+  for (TCommandId command : {cmDocumentProperties, cmPageSettings, cmEnvelopes})
     EXPECT_TRUE(CommandManager().IsEnabled(command)) << command;
-  for (TCommandId command : {105, 123, 125, 202, 225, 230, 231, 233, 1200, 1270})
+  for (TCommandId command : {105, 123, 125, 202, 225, 230, 231, 233, 1270})
     EXPECT_FALSE(CommandManager().IsEnabled(command)) << command;
   // New Document does not stand for the missing template chooser.
   Options()->General.AlwaysShowTemplWnd = true;
