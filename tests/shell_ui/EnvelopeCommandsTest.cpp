@@ -242,3 +242,28 @@ TEST_F(EnvelopeCommandsTest, SeveralEnvelopesAddedUndoAsOneStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnvelopeCommandsTest, AddressFontsComeFromTheSettingOrTheBuiltInTemplate) {
+  TEnvelopeOptions& options = Options()->Internal.Envelopes;
+  for (const char* stored : {"", "not rtf at all", "{\\rtf1\\ansi{\\stylesheet{Normal;}}\\pard x\\par}"}) {
+    options.AddrFont = stored;
+    std::unique_ptr<TDoc> styles = LoadEnvelopeStyleDocument();
+    ASSERT_NE(styles, nullptr) << stored;
+    EXPECT_GE(styles->Styles->IndexOfBuiltIn(36), 0);
+    EXPECT_GE(styles->Styles->IndexOfBuiltIn(37), 0);
+    // The built-in template is kept in the setting, on one line.
+    EXPECT_NE(options.AddrFont.find("Envelope Address"), std::string::npos) << stored;
+    EXPECT_EQ(options.AddrFont.find('\n'), std::string::npos);
+  }
+  // A font edited into the styles is saved back as the setting and used from then on.
+  std::unique_ptr<TDoc> styles = LoadEnvelopeStyleDocument();
+  (*styles->Styles)[styles->Styles->IndexOfBuiltIn(36)].CharFormat.FontSize = 40;
+  options.AddrFont = EnvelopeStyleText(*styles);
+  ASSERT_FALSE(options.AddrFont.empty());
+  std::unique_ptr<TDoc> again = LoadEnvelopeStyleDocument();
+  EXPECT_EQ((*again->Styles)[again->Styles->IndexOfBuiltIn(36)].CharFormat.FontSize, 40);
+}
+
+}  // namespace
