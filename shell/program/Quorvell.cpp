@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
   root.Register(EditDialogServicesSlot, EditDialogServices());
   // Choose bullet picture takes its picture file from the file dialog.
   root.Register(BulletPictureChooserSlot, FileBulletPictureChooser());
-  // Document Properties and Page Settings open their dialogs; the other File commands of the
+  // Document Properties, Page Settings and Envelopes open their dialogs; the other File commands of the
   // file services stay disabled.
   root.Register(FileServicesSlot, FileDialogServices());
   // Address Books and Insert Addresses open the address-book dialogs.

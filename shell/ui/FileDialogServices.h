@@ -1,4 +1,5 @@
-// The file services the program has so far: the Document Properties and Page Settings dialogs.
+// The file services the program has so far: the Document Properties, Page Settings and Envelopes
+// dialogs.
 // The other File commands that need the file services stay disabled until their dialogs and
 // jobs exist.
 #pragma once
