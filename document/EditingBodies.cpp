@@ -7,6 +7,7 @@
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/Envelope.h"
 #include "document/FormatSubOperations.h"
 #include "document/InsertSymbol.h"
 #include "document/ListOperations.h"
@@ -40,6 +41,7 @@ void RegisterEditingBodies(bool on) {
   RegisterClickAndTypeBody(on);
   RegisterTextConversionBody(on);
   RegisterInsertSymbolBody(on);
+  RegisterEnvelopeBody(on);
   Register(ocChangePageSettings, [](TDoc& doc, const TOpParams* p, TOperationBodyResult&) {
     const auto& params = As<TChangePageSettingsParams>(p);
     doc.ChangePageSettings(params.Changes, params.Range);

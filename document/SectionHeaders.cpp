@@ -287,3 +287,35 @@ bool DeleteSectionHeaderFooter(TDoc& doc, TSection& section, int slot) {
   doc.UpdateFieldPositions();
   return done;
 }
+
+void GiveSectionEmptyHeadersFooters(TDoc& doc, TSection& section) {
+  if (doc.Sections.empty()) return;
+  doc.EnsureHeaderFooterStyles();
+  std::array<TField*, HeaderFooterSlots> slots{};
+  TCharFormat tiny;
+  ClearCharFormat(tiny);
+  tiny.FontSize = 2;
+  for (int s = 0; s < HeaderFooterSlots; ++s) {
+    TField* made = NewEmptyContainer(doc, s);
+    slots[static_cast<std::size_t>(s)] = made;
+    TDocRange range;
+    doc.GetFieldRange(*made, range);
+    if (doc.Par(range.Start.Par) == nullptr) continue;
+    TDocRange paragraph{TDocPosition{range.Start.Par, 0, 0, 0}, TDocPosition{range.Start.Par, 1, 0, 0}};
+    doc.FormatFont(nullptr, &paragraph, tiny, 1);
+  }
+  ChangeSectionHeaders(doc, section, slots);
+  // The first section has all six containers once any section has one of its own.
+  TSection& first = *doc.Sections.front();
+  if (&first == &section) return;
+  std::array<TField*, HeaderFooterSlots> firstSlots = first.HeaderFooters;
+  bool missing = false;
+  for (int s = 0; s < HeaderFooterSlots; ++s) {
+    TField*& f = firstSlots[static_cast<std::size_t>(s)];
+    if (f != nullptr) continue;
+    f = NewEmptyContainer(doc, s);
+    missing = true;
+  }
+  if (missing) ChangeSectionHeaders(doc, first, firstSlots);
+  doc.UpdateFieldPositions();
+}

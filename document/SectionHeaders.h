@@ -24,3 +24,7 @@ TField* CreateSectionHeaderFooter(TDoc& doc, TSection& section, int slot, bool c
 // The section's own container of the slot goes with its text, as one "format sections"
 // operation; false when the slot is empty.
 bool DeleteSectionHeaderFooter(TDoc& doc, TSection& section, int slot);
+// Gives the section six new empty containers of its own (one small empty paragraph each), so
+// that no header or footer of the sections before it shows on its pages (envelopes). Runs
+// inside the current operation.
+void GiveSectionEmptyHeadersFooters(TDoc& doc, TSection& section);

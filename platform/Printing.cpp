@@ -21,7 +21,11 @@ TPaperForm PaperOf(const TPrinterSettings& s, const std::vector<TPaperForm>& for
     case PaperCustom:
       if (s.PaperWidth > 0 && s.PaperLength > 0) return {"", s.PaperWidth * 100, s.PaperLength * 100};
       break;
-    default: break;
+    default:
+      // A form the list lacks (one added after the device was made): the size the settings give.
+      if (!s.FormName.empty() && s.PaperWidth > 0 && s.PaperLength > 0)
+        return {s.FormName, s.PaperWidth * 100, s.PaperLength * 100};
+      break;
   }
   return {"A4", 210000, 297000};
 }

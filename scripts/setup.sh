@@ -23,6 +23,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(libreoffice-writer-nogui libreoffice-draw-nogui imagemagick python3 python3-html5lib python3-olefile poppler-utils libgsf-bin unzip zip xvfb xauth xdotool
     xdg-utils shared-mime-info desktop-file-utils python3-docx cups cups-client printer-driver-cups-pdf
     libtiff-tools)
+  # Spreadsheets saved as CSV for the address import tests.
+  packages+=(libreoffice-calc-nogui)
 fi
 
 missing=()

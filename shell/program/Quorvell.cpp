@@ -62,7 +62,9 @@
 #include "platform/qt/QtPrinting.h"
 #include "platform/qt/QtShell.h"
 #include "shell/ui/ClipboardCommands.h"
+#include "shell/ClipLibraryServices.h"
 #include "shell/ui/DocPopupServices.h"
+#include "shell/ui/EnvelopeCommands.h"
 #include "shell/ui/FileDialogServices.h"
 #include "shell/ui/Program.h"
 #include "shell/ui/TocCommands.h"
@@ -175,9 +177,11 @@ int main(int argc, char** argv) {
   root.Register(EditDialogServicesSlot, EditDialogServices());
   // Choose bullet picture takes its picture file from the file dialog.
   root.Register(BulletPictureChooserSlot, FileBulletPictureChooser());
-  // Document Properties and Page Settings open their dialogs; the other File commands of the
+  // Document Properties, Page Settings and Envelopes open their dialogs; the other File commands of the
   // file services stay disabled.
   root.Register(FileServicesSlot, FileDialogServices());
+  // Address Books and Insert Addresses open the address-book dialogs.
+  root.Register(AddressBookServicesSlot, AddressBookDialogServices());
   // The style editor's format buttons open the Font, Paragraph, Tabs and List dialogs.
   root.Register(StyleFormatDialogsSlot, StyleFormatDialogs());
   // The language tools answer the model's questions (spellchecker generation, rejected words);

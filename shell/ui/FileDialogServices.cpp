@@ -7,13 +7,14 @@
 #include "document/Document.h"
 #include "foundation/Options.h"
 #include "resources/CommandIds.h"
+#include "shell/ui/EnvelopeCommands.h"
 #include "shell/ui/MainForm.h"
 
 #include <map>
 
 bool TFileDialogServices::Offers(TCommandId command) const {
   return command == cmDocumentProperties || command == cmPageSettings || command == cmNewDocumentFromTemplate ||
-         command == cmDocumentTemplates || command == cmBackupOptions;
+         command == cmDocumentTemplates || command == cmBackupOptions || command == cmEnvelopes;
 }
 
 bool TFileDialogServices::EditDocProperties(TDoc& doc) { return ExecuteDocPropertiesDialog(GetMainForm(), doc.Props); }
@@ -34,6 +35,8 @@ bool TFileDialogServices::ChooseTemplateFile(const AnsiString& title, AnsiString
 void TFileDialogServices::ShowBackupOptions() {
   if (TOptions* o = Options()) ShowBackupFilesDialog(o->LoadSave);
 }
+
+void TFileDialogServices::ShowEnvelopes() { ShowEnvelopesDialog(); }
 
 TFileDialogServices& FileDialogServices() {
   static TFileDialogServices services;

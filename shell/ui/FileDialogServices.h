@@ -1,5 +1,5 @@
-// The file services the program has so far: the Document Properties, Page Settings and Backup
-// Files dialogs.
+// The file services the program has so far: the Document Properties, Page Settings, Backup Files
+// and Envelopes dialogs and the template chooser.
 // The other File commands that need the file services stay disabled until their dialogs and
 // jobs exist.
 #pragma once
@@ -14,5 +14,6 @@ class TFileDialogServices : public IFileServices {
   // The template chooser; each title remembers its last choice for the next call.
   bool ChooseTemplateFile(const AnsiString& title, AnsiString& name) override;
   void ShowBackupOptions() override;
+  void ShowEnvelopes() override;
 };
 TFileDialogServices& FileDialogServices();

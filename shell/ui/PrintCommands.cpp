@@ -1,6 +1,7 @@
 #include "shell/ui/PrintCommands.h"
 
 #include "document/Document.h"
+#include "document/Envelope.h"
 #include "document/Section.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Options.h"
@@ -30,7 +31,10 @@ void TPrintCommands::PrintDocument(TDoc& doc) {
   view::CompletePagination(doc);
 
   TPrintDialogData data;
-  data.PageCount = data.AllPageCount = std::max(1, view::PageCount(doc));
+  data.AllPageCount = std::max(1, view::PageCount(doc));
+  // The envelopes at the end print from the Envelopes dialog, not with the document's pages.
+  data.PageCount = std::max(1, data.AllPageCount - CountEnvelopePages(doc));
+  data.CaretOnEnvelope = PageOf(doc, doc.Caret) >= data.PageCount;
   data.CaretPage = std::min(PageOf(doc, doc.Caret), data.PageCount - 1);
   data.HasSelection = doc.HasSelection();
   for (std::int32_t i = 0; i < view::PageCount(doc); ++i) {

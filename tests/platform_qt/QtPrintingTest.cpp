@@ -150,6 +150,9 @@ TEST(Printing, RecordingFake) {
   EXPECT_EQ(PaperOf(custom, {}).Width, 100000);
   custom.FormName = "F";
   EXPECT_EQ(PaperOf(custom, {{"F", 7, 8}}).Height, 8);
+  // A form the list lacks (added after the device was made) keeps the settings' size.
+  custom.PaperSize = 38;
+  EXPECT_EQ(PaperOf(custom, {}).Width, 100000);
   custom.FormName.clear(), custom.PaperSize = 99;
   EXPECT_EQ(PaperOf(custom, {}).Name, "A4");
 }

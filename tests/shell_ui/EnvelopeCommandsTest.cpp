@@ -1,0 +1,269 @@
+// File > Envelopes as a person uses it: the dialog's texts, sizes and checks, an envelope added
+// to a letter (undone as one step), and envelopes printed through the PDF printer with the
+// delivery address where the options place it.
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QProcess>
+#include <QTest>
+
+#include <cstdio>
+#include <sstream>
+
+#include "dialogs/EnvelopeDialog.h"
+#include "foundation/ui/DlgButtons.h"
+#include "document/Envelope.h"
+#include "document/Section.h"
+#include "foundation/Options.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtPrinting.h"
+#include "shell/Envelopes.h"
+#include "shell/PrintJob.h"
+#include "shell/ui/EnvelopeCommands.h"
+#include "tests/shell_ui/ShellUiTestSupport.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/PdfTools.h"
+#include "view/Pagination.h"
+
+namespace {
+
+using namespace shelluitest;
+using testsupport::HasTool;
+
+class EnvelopeCommandsTest : public shelluitest::MainFormFixture {
+ protected:
+  EnvelopeCommandsTest() : MainFormFixture(true) {
+    Options()->Internal.Envelopes = TEnvelopeOptions{};
+    EnvelopeCommandHooks() = {};
+  }
+  ~EnvelopeCommandsTest() override { EnvelopeCommandHooks() = {}; }
+  static void SetUpTestSuite() {
+    resources::RegisterProgramResources();
+    RegisterFormats();
+  }
+  TEditingBodiesScope editingBodies;
+  platform::TQtCanvasScope canvases;
+  platform::TQtPrinting printing;
+  platform::TScopedService<platform::IPrinting> printingScope{platform::PrintingSlot, printing};
+};
+
+// A word's box on a page as pdftotext -bbox gives it, in points.
+struct TWordBox {
+  double XMin = -1, YMin = -1, XMax = -1, YMax = -1;
+};
+TWordBox WordBox(const std::string& pdf, int page, const std::string& word) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                        QStringLiteral("-l"), QString::number(page), QString::fromStdString(pdf),
+                                        QStringLiteral("-")});
+  TWordBox box;
+  if (!p.waitForFinished(testsupport::EventWaitCapMs)) return box;
+  std::istringstream lines(QString::fromUtf8(p.readAllStandardOutput()).toStdString());
+  for (std::string line; std::getline(lines, line);) {
+    const std::string tail = ">" + word + "</word>";
+    if (line.find("<word") == std::string::npos || line.find(tail) == std::string::npos) continue;
+    std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &box.XMin, &box.YMin,
+                &box.XMax, &box.YMax);
+    break;
+  }
+  return box;
+}
+
+void SetMemo(QPlainTextEdit* memo, const char* text) { memo->setPlainText(QString::fromUtf8(text)); }
+
+TEST_F(EnvelopeCommandsTest, TheDialogSizesAndChecks) {
+  TEnvelopeOptions& options = Options()->Internal.Envelopes;
+  bool shown = false;
+  testsupport::WhenModalShown<TEnvelopeForm>([&](TEnvelopeForm& form) {
+    shown = true;
+    EXPECT_EQ(form.windowTitle(), "Envelopes");
+    EXPECT_TRUE(form.AddresseeRadBtn1->isChecked());
+    EXPECT_FALSE(form.AddresseeRadBtn3->isEnabled());  // no document with envelopes
+    EXPECT_EQ(form.PrintBtn->text(), "Print");
+    EXPECT_EQ(form.AddToDocBtn->text(), "&Add to Document");
+    // The default 9360 x 5220 is the 6 3/4 envelope; the #10 envelope sets its sides.
+    EXPECT_EQ(form.SizeCmbBx->findText("custom"), -1);
+    const int ten = form.SizeCmbBx->findData(14);  // the #10 envelope
+    ASSERT_GE(ten, 0);
+    form.SizeCmbBx->setCurrentIndex(ten);
+    emit form.SizeCmbBx->activated(ten);
+    EXPECT_EQ(options.Width, 13680);
+    EXPECT_EQ(options.Height, 5940);
+    // A size of its own adds "custom"; a listed size takes it away again.
+    form.WidthUpDnEdt->setText(QString::fromStdString(form.WidthUpDnEdt->FormatValue(TwipsToUserUnits(10000))));
+    EXPECT_NEAR(options.Width, 10000, 10);
+    EXPECT_GE(form.SizeCmbBx->findText("custom"), 0);
+    emit form.SizeCmbBx->activated(form.SizeCmbBx->findData(18));
+    EXPECT_EQ(form.SizeCmbBx->findText("custom"), -1);
+    // The position labels show the length.
+    EXPECT_TRUE(form.PositionLbls[0]->text().startsWith("of width ("));
+    // The checks before printing.
+    QTest::mouseClick(form.PrintBtn, Qt::LeftButton);
+    ASSERT_EQ(presenter.Texts.size(), 1u);
+    EXPECT_EQ(presenter.Texts[0], "Please specify delivery address.");
+    SetMemo(form.DelivAddrMemo, "Ann Lee\n1 Main St");
+    QTest::mouseClick(form.PrintBtn, Qt::LeftButton);
+    ASSERT_EQ(presenter.Texts.size(), 2u);
+    EXPECT_EQ(presenter.Texts[1], "Please specify return address, or check the \"Omit\" box.");
+    // Omit makes the return memo read-only; a feed picture chooses the feed method.
+    form.OmitChkBx->click();
+    EXPECT_TRUE(options.OmitRetAddr);
+    EXPECT_TRUE(form.RetAddrMemo->isReadOnly());
+    QTest::mouseClick(form.FeedLstBxs[2], Qt::LeftButton);
+    EXPECT_EQ(options.FeedMethod, 2);
+    form.FaceUpRadBtn->click();
+    EXPECT_TRUE(options.FeedFace);
+    SetMemo(form.RetAddrMemo, "Me\nHere");
+    QTest::mouseClick(form.CloseBtn, Qt::LeftButton);
+  });
+  ShowEnvelopesDialog();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(options.RetAddr, "Me||Here");
+}
+
+TEST_F(EnvelopeCommandsTest, AnEnvelopeAddedToALetterPrintsAtItsPlace) {
+  TDoc* doc = Open("print-three-pages.rtf", "letter.rtf");
+  ASSERT_NE(doc, nullptr);
+  view::CompletePagination(*doc);
+  const std::int32_t letterPages = view::PageCount(*doc);
+  Options()->Internal.Envelopes.RetAddr = "Quentin Sender||7 Return Road";
+  testsupport::WhenModalShown<TEnvelopeForm>([&](TEnvelopeForm& form) {
+    EXPECT_EQ(form.RetAddrMemo->toPlainText(), "Quentin Sender\n7 Return Road");
+    SetMemo(form.DelivAddrMemo, "Zelda Addressee\n12 Delivery Lane\n\n");
+    QTest::mouseClick(form.AddToDocBtn, Qt::LeftButton);
+  });
+  const std::int32_t undo = doc->UndoIndex;
+  ShowEnvelopesDialog();
+  EXPECT_EQ(doc->UndoIndex, undo + 1);
+  doc->UpdateSectionIndex();
+  const TSection& envelope = *doc->Sections.back();
+  EXPECT_EQ(envelope.PageSetup.PageWidth, 9360);
+  EXPECT_EQ(envelope.PageSetup.PageHeight, 5220);
+  view::CompletePagination(*doc);
+  ASSERT_EQ(view::PageCount(*doc), letterPages + 1);
+  EXPECT_EQ(CountEnvelopePages(*doc), 1);
+  // With envelope pages at the end the dialog opens on them, the caret moved there.
+  doc->SetCaret(0, 0, 0, 0);
+  bool onEnvelopes = false;
+  testsupport::WhenModalShown<TEnvelopeForm>([&](TEnvelopeForm& form) {
+    onEnvelopes = form.AddresseeRadBtn3->isChecked();
+    EXPECT_TRUE(form.AddToDocBtn->isHidden());
+    EXPECT_TRUE(form.OptionsGrp->isHidden());
+    QTest::mouseClick(form.CloseBtn, Qt::LeftButton);
+  });
+  ShowEnvelopesDialog();
+  EXPECT_TRUE(onEnvelopes);
+  EXPECT_EQ(doc->Caret.Par, doc->StoryEnd(stMain));
+
+  if (!HasTool("pdfinfo") || !HasTool("pdftotext")) GTEST_SKIP() << "poppler-utils are not installed";
+  const std::string pdf = home.Dir().File("letter.pdf");
+  print::TPrintRequest request;
+  request.OutputFile = pdf;
+  print::IPrintJobHost host;
+  ASSERT_EQ(print::RunPrintJob(*doc, request, printing, host), print::TPrintResult::Printed);
+  const testsupport::TPdfInfo info = testsupport::ReadPdfInfo(pdf);
+  ASSERT_EQ(info.Pages, letterPages + 1);
+  QProcess sizes;
+  sizes.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(info.Pages), QStringLiteral("-l"),
+                                          QString::number(info.Pages), QString::fromStdString(pdf)});
+  ASSERT_TRUE(sizes.waitForFinished(testsupport::EventWaitCapMs));
+  // 9360 x 5220 twips are 468 x 261 points.
+  EXPECT_NE(QString::fromUtf8(sizes.readAllStandardOutput()).indexOf("468 x 261"), -1);
+  // The delivery address starts at 40 % of the width, below half the height less the return
+  // block; the return address at 10 % from the left and top.
+  const TWordBox zelda = WordBox(pdf, info.Pages, "Zelda");
+  EXPECT_NEAR(zelda.XMin, 468 * 0.4, 1.5);
+  EXPECT_GT(zelda.YMin, 261 * 0.4);
+  EXPECT_LT(zelda.YMin, 261 * 0.55);
+  const TWordBox quentin = WordBox(pdf, info.Pages, "Quentin");
+  EXPECT_NEAR(quentin.XMin, 468 * 0.1, 1.5);
+  EXPECT_NEAR(quentin.YMin, 261 * 0.1, 4);
+  // The letter's pages hold no envelope.
+  EXPECT_EQ(WordBox(pdf, 1, "Zelda").XMin, -1);
+
+  doc->Undo(true);
+  view::CompletePagination(*doc);
+  EXPECT_EQ(view::PageCount(*doc), letterPages);
+}
+
+TEST_F(EnvelopeCommandsTest, PrintedFromTheDialogIntoAPdf) {
+  if (!HasTool("pdfinfo") || !HasTool("pdftotext")) GTEST_SKIP() << "poppler-utils are not installed";
+  const std::string pdf = home.Dir().File("envelope.pdf");
+  EnvelopeCommandHooks().ChoosePdfFile = [&](std::string& name) {
+    name = pdf;
+    return true;
+  };
+  Options()->Internal.Envelopes.OmitRetAddr = true;
+  bool printed = false;
+  testsupport::WhenModalShown<TEnvelopeForm>([&](TEnvelopeForm& form) {
+    SetMemo(form.DelivAddrMemo, "Zelda Addressee\n12 Delivery Lane");
+    testsupport::WhenModalShown<TPrintEnvelopesForm>([&](TPrintEnvelopesForm& print) {
+      printed = true;
+      EXPECT_EQ(print.windowTitle(), "Print Envelopes");
+      EXPECT_EQ(print.CopiesEdt->value(), 1);
+      print.PrintToFileChkBx->setChecked(true);
+      print.Buttons()->Buttons[0]->Click();
+    });
+    QTest::mouseClick(form.PrintBtn, Qt::LeftButton);
+  });
+  ShowEnvelopesDialog();
+  ASSERT_TRUE(printed);
+  const testsupport::TPdfInfo info = testsupport::ReadPdfInfo(pdf);
+  EXPECT_EQ(info.Pages, 1);
+  EXPECT_EQ(info.Size, "468 x 261");
+  // Without a return address the delivery block starts at half the height.
+  const TWordBox zelda = WordBox(pdf, 1, "Zelda");
+  EXPECT_NEAR(zelda.XMin, 468 * 0.4, 1.5);
+  EXPECT_NEAR(zelda.YMin, 261 * 0.5, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EnvelopeCommandsTest, SeveralEnvelopesAddedUndoAsOneStep) {
+  TDoc* doc = Open("print-three-pages.rtf", "several.rtf");
+  ASSERT_NE(doc, nullptr);
+  doc->UpdateSectionIndex();
+  const std::int32_t sections = doc->SectionCount();
+  const std::int32_t end = doc->StoryEnd(stMain);
+  doc->SetCaret(end, std::max(0, doc->Par(end)->CharCount() - 1), 0, 0);
+  TEnvelopeJob job;
+  job.Deliveries = {"Ann\r\n1 Main St", "Bob\r\n2 High St", "Cy\r\n3 Low St"};
+  job.OmitReturn = true;
+  AddEnvelopes(*doc, job, false);
+  doc->UpdateSectionIndex();
+  EXPECT_EQ(doc->SectionCount(), sections + 3);
+  view::CompletePagination(*doc);
+  EXPECT_EQ(CountEnvelopePages(*doc), 3);
+  doc->Undo(true);
+  doc->UpdateSectionIndex();
+  EXPECT_EQ(doc->SectionCount(), sections);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EnvelopeCommandsTest, AddressFontsComeFromTheSettingOrTheBuiltInTemplate) {
+  TEnvelopeOptions& options = Options()->Internal.Envelopes;
+  for (const char* stored : {"", "not rtf at all", "{\\rtf1\\ansi{\\stylesheet{Normal;}}\\pard x\\par}"}) {
+    options.AddrFont = stored;
+    std::unique_ptr<TDoc> styles = LoadEnvelopeStyleDocument();
+    ASSERT_NE(styles, nullptr) << stored;
+    EXPECT_GE(styles->Styles->IndexOfBuiltIn(36), 0);
+    EXPECT_GE(styles->Styles->IndexOfBuiltIn(37), 0);
+    // The built-in template is kept in the setting, on one line.
+    EXPECT_NE(options.AddrFont.find("Envelope Address"), std::string::npos) << stored;
+    EXPECT_EQ(options.AddrFont.find('\n'), std::string::npos);
+  }
+  // A font edited into the styles is saved back as the setting and used from then on.
+  std::unique_ptr<TDoc> styles = LoadEnvelopeStyleDocument();
+  (*styles->Styles)[styles->Styles->IndexOfBuiltIn(36)].CharFormat.FontSize = 40;
+  options.AddrFont = EnvelopeStyleText(*styles);
+  ASSERT_FALSE(options.AddrFont.empty());
+  std::unique_ptr<TDoc> again = LoadEnvelopeStyleDocument();
+  EXPECT_EQ((*again->Styles)[again->Styles->IndexOfBuiltIn(36)].CharFormat.FontSize, 40);
+}
+
+}  // namespace
