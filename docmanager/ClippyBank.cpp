@@ -50,9 +50,11 @@ void GiveLanguage(TDoc& scratch, std::int32_t language) {
   scratch.FormatFont(nullptr, nullptr, format, 0);
 }
 
-// A document for a window of its own (shown when the user shows the bank).
+// The bank's document: without a window, so that none appears before the user shows the bank
+// (the dispatcher gives it its window then), but not hidden: it keeps its undo history.
 std::unique_ptr<TDoc> NewBankDocument() {
-  auto doc = std::make_unique<TDoc>(false);
+  auto doc = std::make_unique<TDoc>(true);
+  doc->SetFlag(dsHidden, false);
   if (const TOptions* o = Options()) {
     doc->ViewMode = o->ViewMode;
     doc->SavedViewMode = o->ViewMode;

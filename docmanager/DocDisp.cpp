@@ -39,7 +39,6 @@ constexpr const char* LimitMessage =
     "fluid, no more than %s documents can be opened together. Please close some of the "
     "presently opened documents before opening or creating any new document.";
 constexpr const char* CannotOpenFileMessage = "Cannot open file \"%s\".";
-constexpr const char* OpenErrorMessage = "Error opening document \"%s\".";
 constexpr const char* DefaultTemplateQuestion =
     "%s\r\rThis change will affect all new documents created from the \"%s\" template.";
 constexpr const char* NormalTemplateName = "Normal.rtf";
@@ -411,6 +410,7 @@ bool TDocDispatcher::OpenDoc(const AnsiString& fileName, TDocFormat format, std:
   if (clippyBank) {
     doc = host.ClippyBankDocument();
     if (doc == nullptr) return false;
+    doc->CreateOwnWindow();
   } else {
     owned = CreateDocWithWindow();
     doc = owned.get();

@@ -160,6 +160,14 @@ TDoc::TDoc(bool hidden) {
   SetFlag(dsCreating, false);
 }
 
+void TDoc::CreateOwnWindow() {
+  if (Window != nullptr) return;
+  SetFlag(dsHidden, false);
+  Window = DocWindowServices().CreateWindow(*this);
+  SetFlag(dsNoWindowUpdates, false);
+  SetFlag(dsOwnsWindow, true);
+}
+
 TDoc::~TDoc() {
   if (FileHandle >= 0) {
     ::close(FileHandle);

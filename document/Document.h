@@ -141,6 +141,9 @@ class TDoc {
   // FileName lies in a temporary or cache folder.
   bool IsInTemporaryFolder() const;
   void ActivateWindow();
+  // A document made without a window gets one of its own when it is first shown (the Zivire
+  // Reza, which lives without one until the user shows it); nothing when it has one.
+  void CreateOwnWindow();
   void BringWindowToFront();
 
   // ---- stories and paragraphs
