@@ -559,7 +559,9 @@ class TCompleter {
 
   // A phrase candidate gives way to a phrase typed more often that begins as it does.
   void FilterPhrases() {
-    const auto [first, last] = Cache_.Phrases.PrefixRange(Typed_);
+    const auto range = Cache_.Phrases.PrefixRange(Typed_);
+    const auto first = range.first;
+    const auto last = range.second;
     if (first == last) return;
     std::erase_if(Candidates_, [&](const TCandidate& c) {
       if (c.Text.find(' ') == AnsiString::npos || c.Text.size() <= Typed_.size()) return false;
@@ -627,8 +629,12 @@ class TCompleter {
         const AnsiString many = c + (IsAllUpper(c) ? "S" : "s");
         if (!Known(many)) continue;
         if (english) {
-          if (!Has(many)) Candidates_.insert(Candidates_.begin() + static_cast<std::ptrdiff_t>(++i),
-                                             {many, Candidates_[i - 1].Count, 0});
+          if (!Has(many)) {
+            // The plural goes right after its singular, with its count, and is passed over.
+            const auto count = Candidates_[i].Count;
+            Candidates_.insert(Candidates_.begin() + static_cast<std::ptrdiff_t>(i + 1), {many, count, 0});
+            ++i;
+          }
         } else if (Has(many)) {
           Candidates_.erase(Candidates_.begin() + static_cast<std::ptrdiff_t>(i--));
         } else {
