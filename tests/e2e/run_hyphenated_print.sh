@@ -59,8 +59,8 @@ open_print_window() {
   print_window_shown
 }
 wait_for $cap open_print_window || fail "Ctrl+P showed no Print window"
-pid_print=$(print_window)
-timeout $cap xdotool windowfocus --sync "$pid_print" || fail "the Print window did not take the focus"
+print_id=$(print_window)
+timeout $cap xdotool windowfocus --sync "$print_id" || fail "the Print window did not take the focus"
 # OK: with no printer the pages go into a file, whose name is asked for.
 accept_print() {
   file_window_shown && return 0
