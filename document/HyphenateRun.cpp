@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "document/FormatPool.h"
 #include "document/LayoutServices.h"
+#include "document/Operation.h"
 #include "document/PostActions.h"
 #include "foundation/Content.h"
 #include "foundation/MessageBox.h"
@@ -15,6 +16,19 @@
 namespace {
 
 bool ParSaysDoNotHyphenate(const TPar& par) { return par.Format.NoHyphenate != 0 && par.Format.NoHyphenate != NotSet; }
+
+// Runs one operation of the run; every operation the run adds after its first is undone and
+// redone with the one before it, so that the whole run is a single step.
+void RunStep(TDoc& doc, std::uint8_t code, const TOpParams* params, std::int32_t& firstUndo) {
+  const std::int32_t before = doc.UndoIndex;
+  doc.ExecuteOperation(code, params);
+  if (doc.UndoIndex == before) return;
+  if (firstUndo < 0) {
+    firstUndo = doc.UndoIndex;
+    return;
+  }
+  if (TOperation* last = doc.HistoryOperation(doc.UndoIndex)) last->UndoWithPrevious = 1;
+}
 
 // Lays the paragraph out with the inquiry for one line on and reports whether layout found a
 // word there it could break.
@@ -40,7 +54,7 @@ bool AskLayout(TDoc& doc, std::int32_t parIndex, std::int32_t line) {
 // The paragraph from offset from to offset to (both within it); the new end when the text
 // changed. False when the user cancelled.
 bool HyphenatePart(TDoc& doc, std::int32_t parIndex, std::int32_t from, std::int32_t to, const TAskHyphenation& ask,
-                   THyphenationRunResult& result) {
+                   THyphenationRunResult& result, std::int32_t& firstUndo) {
   TPar* par = doc.Par(parIndex);
   if (par == nullptr) return true;
   if (ParSaysDoNotHyphenate(*par)) {
@@ -94,7 +108,7 @@ bool HyphenatePart(TDoc& doc, std::int32_t parIndex, std::int32_t from, std::int
       del.Start.Offset = *it;
       del.End.Offset = *it + 1;
       doc.SetSelection(parIndex, *it, parIndex, *it, 2);
-      doc.ExecuteOperation(ocDelete, &del);
+      RunStep(doc, ocDelete, &del, firstUndo);
     }
     to -= static_cast<std::int32_t>(optional.size());
     if (position > 0 && position < length) {
@@ -104,7 +118,7 @@ bool HyphenatePart(TDoc& doc, std::int32_t parIndex, std::int32_t from, std::int
       hyphen.AppendByte(31);
       TInsertTextParams insert;
       insert.Text = &hyphen;
-      doc.ExecuteOperation(ocInsertText, &insert);
+      RunStep(doc, ocInsertText, &insert, firstUndo);
       ++to;
     }
     handledUntil = ws + wl - static_cast<std::int32_t>(optional.size()) + (position > 0 && position < length ? 1 : 0);
@@ -132,7 +146,9 @@ AnsiString HyphenationCompleteText(std::int32_t skipped) {
 THyphenationRunResult HyphenateSelection(TDoc& doc, const THyphenationOptionsParams& options,
                                          const TAskHyphenation& ask) {
   THyphenationRunResult result;
-  doc.ExecuteOperation(ocHyphenationOptions, &options);
+  // The history index of the run's first operation, once it has one.
+  std::int32_t firstUndo = -1;
+  RunStep(doc, ocHyphenationOptions, &options, firstUndo);
   // Automatic hyphenation stays out of the lines while the user decides them one by one.
   const std::uint8_t autoHyphenate = doc.AutoHyphenate;
   doc.AutoHyphenate = 0;
@@ -159,7 +175,7 @@ THyphenationRunResult HyphenateSelection(TDoc& doc, const THyphenationOptionsPar
   const TDocPosition caret = doc.Caret;
   try {
     for (const TPart& part : parts)
-      if (!HyphenatePart(doc, part.Par, part.From, part.To, ask, result)) break;
+      if (!HyphenatePart(doc, part.Par, part.From, part.To, ask, result, firstUndo)) break;
   } catch (...) {
     doc.AutoHyphenate = autoHyphenate;
     doc.StateFlags[dsHyphenationInquiry] = 0;

@@ -30,9 +30,9 @@ struct THyphenationRunResult {
   std::int32_t Skipped = 0;  // paragraphs marked "do not hyphenate"
 };
 
-// Sets the options (one undoable step), then walks the selection's ranges (a caret alone
-// stands for its whole story). Each word's change is its own step, so a cancel keeps what was
-// done before. Without a cancel the completion message is shown.
+// Sets the options, then walks the selection's ranges (a caret alone stands for its whole
+// story). The options and every change of the run are one undoable step; a cancel keeps what
+// was done before it in that step. Without a cancel the completion message is shown.
 THyphenationRunResult HyphenateSelection(TDoc& doc, const THyphenationOptionsParams& options,
                                          const TAskHyphenation& ask);
 

@@ -64,6 +64,8 @@ TEST_F(SymbolClipboardTest, SendToClipboardCopiesTheChosenSymbol) {
     GetMainForm()->close();
   };
   EXPECT_EQ(RunProgram(App(), setup), 0);
+  // The window goes with the run, as in the program, not at exit after the application.
+  dialogs::FreeInsertSymbolForm();
   EXPECT_TRUE(checked);
   EXPECT_TRUE(presenter.Texts.empty()) << (presenter.Texts.empty() ? std::string() : presenter.Texts[0]);
 }

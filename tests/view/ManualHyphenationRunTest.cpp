@@ -3,6 +3,7 @@
 // optional hyphen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "document/Dispatcher.h"
@@ -56,7 +57,9 @@ class ManualHyphenationRunTest : public FakeLayoutTest {
     doc.SetSelection(par.Index(), 0, par.Index(), par.CharCount() - 1, 2);
     return par;
   }
-  THyphenationRunResult Run(std::int32_t answer, bool ok = true) {
+  // Answers every question with answer; with cancelAt, the question of that number (from 1)
+  // cancels the run.
+  THyphenationRunResult Run(std::int32_t answer, bool ok = true, std::size_t cancelAt = 0) {
     THyphenationOptionsParams options;
     options.AutoHyphenate = 0;
     options.HyphenateCaps = 1;
@@ -64,9 +67,10 @@ class ManualHyphenationRunTest : public FakeLayoutTest {
     return HyphenateSelection(doc, options, [&](const THyphenationQuestion& q, std::int32_t& position) {
       asked.push_back(q);
       position = answer;
-      return ok;
+      return ok && asked.size() != cancelAt;
     });
   }
+  void ExpectOneUndoStep(std::size_t cancelAt, std::ptrdiff_t hyphens);
   static std::string Plain(const TPar& par) { return std::string(par.PlainText.Data(), par.PlainText.Data() + par.PlainText.Size()); }
 };
 
@@ -132,5 +136,43 @@ TEST_F(ManualHyphenationRunTest, ParagraphsMarkedDoNotHyphenateAreSkippedAndCoun
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_NE(presenter.Texts[0].find("skipped over 1 paragraph(s)"), AnsiString::npos);
 }
+
+// Runs over three words a line cannot hold, each one reported at the end of a line in turn,
+// with the run cancelled at question cancelAt (0: never); the run inserts hyphens hyphens. One
+// Undo then takes back every change and the options, one Redo brings them all back.
+void ManualHyphenationRunTest::ExpectOneUndoStep(std::size_t cancelAt, std::ptrdiff_t hyphens) {
+  // A document that keeps its history, as one in a window does.
+  doc.SetFlag(dsHidden, false);
+  const auto countHyphens = [](const TPar& par) {
+    return std::count(par.PlainText.Data(), par.PlainText.Data() + par.PlainText.Size(),
+                      static_cast<char>(pcOptionalHyphen));
+  };
+  Content content;
+  content.Text("aaa hyphenation bbb hyphenation ccc hyphenation ddd").ParEnd();
+  const std::int32_t index = Paragraph(content).Index();
+  const std::string before = Plain(*doc.Par(index));
+  doc.HyphenateCaps = 0;
+  const THyphenationRunResult result = Run(2, true, cancelAt);
+  EXPECT_EQ(result.Cancelled, cancelAt != 0);
+  EXPECT_EQ(asked.size(), cancelAt != 0 ? cancelAt : 3u);
+  ASSERT_EQ(countHyphens(*doc.Par(index)), hyphens);
+  const std::string hyphenated = Plain(*doc.Par(index));
+  EXPECT_EQ(doc.HyphenateCaps, 1);
+
+  ASSERT_TRUE(doc.CanUndo());
+  doc.Undo(true);
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_EQ(Plain(*doc.Par(index)), before);
+  EXPECT_EQ(doc.HyphenateCaps, 0);
+  ASSERT_TRUE(doc.CanRedo());
+  doc.Redo();
+  EXPECT_FALSE(doc.CanRedo());
+  EXPECT_EQ(Plain(*doc.Par(index)), hyphenated);
+  EXPECT_EQ(doc.HyphenateCaps, 1);
+}
+
+TEST_F(ManualHyphenationRunTest, TheRunIsOneUndoStep) { ExpectOneUndoStep(0, 3); }
+
+TEST_F(ManualHyphenationRunTest, ACancelledRunKeepsWhatWasDoneAsOneUndoStep) { ExpectOneUndoStep(3, 2); }
 
 }  // namespace
