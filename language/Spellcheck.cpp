@@ -1139,12 +1139,16 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
     else if (Apostrophes_[static_cast<unsigned char>(ch)]) ch = '\'';
   }
   const auto limit = static_cast<std::size_t>(LongestPhrase);
-  // Neighbours, nearest first; a single quote character counts as a word of its own.
+  // Neighbours, nearest first; a single quote character counts as a word of its own. A side
+  // is collected up to `upTo` words and can be taken further later.
   std::vector<AnsiString> left, right;
-  auto collect = [&](bool toLeft) {
+  std::size_t leftPos = offset, rightPos = offset + length;
+  bool leftDone = false, rightDone = false;
+  auto collect = [&](bool toLeft, std::size_t upTo) {
     std::vector<AnsiString>& out = toLeft ? left : right;
-    std::size_t pos = toLeft ? offset : offset + length;
-    while (out.size() < limit) {
+    std::size_t& pos = toLeft ? leftPos : rightPos;
+    bool& done = toLeft ? leftDone : rightDone;
+    while (!done && out.size() < std::min(upTo, limit)) {
       AnsiString nw;
       if (toLeft) {
         while (pos > 0 && SkippedBeforeWords(static_cast<unsigned char>(text[pos - 1]))) --pos;
@@ -1162,15 +1166,21 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
         if (nw.empty() && pos < text.size() && IsQuoteWord(AnsiString(1, text[pos]))) nw.assign(1, text[pos++]);
       }
       NormalizeWord(nw, LangId, false);
-      if (nw.empty()) break;
+      if (nw.empty()) {
+        done = true;
+        break;
+      }
       out.push_back(std::move(nw));
     }
   };
-  collect(true);
-  collect(false);
+  // Only the nearest word on the right is needed to pass over hopeless starts; the rest is
+  // collected for the first start that is not.
+  collect(true, limit);
+  collect(false, 1);
 
   int result = SpellMisspelt;
-  const auto li = static_cast<int>(left.size()), ri = static_cast<int>(right.size());
+  const auto li = static_cast<int>(left.size());
+  auto ri = static_cast<int>(right.size());
   // Every phrase that begins with a word no multi-word entry begins with is passed over at
   // once, where its lookups could not try other beginnings: no hyphen before the word is
   // dropped, no quote is glued to it, and nothing in it changes when it is looked up.
@@ -1191,6 +1201,8 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
   };
   for (int i = -1; i < li && result != SpellCorrect; ++i) {
     if ((i >= 0 || ri > 0) && hopelessStart(i)) continue;
+    collect(false, limit);
+    ri = static_cast<int>(right.size());
     for (int j = -1; j < ri && result != SpellCorrect; ++j) {
       if (i == -1 && j == -1) continue;
       std::vector<const AnsiString*> parts;
