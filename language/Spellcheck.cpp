@@ -122,7 +122,7 @@ std::unique_ptr<TSpellcheckManager>& ManagerInstance() {
 // Word rules
 
 bool IsApostropheCharacter(unsigned char c, std::int32_t language) {
-  return LanguageServices().IsApostropheChar(c, language);
+  return ILanguageServices::MayBeApostrophe(c) && LanguageServices().IsApostropheChar(c, language);
 }
 
 bool IsCompoundingLanguage(std::int32_t language) {

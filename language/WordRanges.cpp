@@ -152,6 +152,7 @@ class TWordFinder {
  private:
   bool IsApostrophe(unsigned char c) const {
     if (IsBasicApostrophe(c)) return true;
+    if (!ILanguageServices::MayBeApostrophe(c)) return false;
     // The answers for the language of this search, asked once a character.
     if (ApostropheLanguage_ != Language_) {
       ApostropheLanguage_ = Language_;
