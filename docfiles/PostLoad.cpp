@@ -246,4 +246,8 @@ void RunPostLoadFixups(TDocLoadContext& context) {
   FixListLevels(doc);
   UpdateLinkedPictures(context);
   ApplyNoteReferenceStyles(context);
+  // The fields' positions are placed now, while the document opens, so that the first lookup
+  // after it (the first slice of the background spell check, a click into a field) does not
+  // scan a big document.
+  doc.UpdateFieldPositions();
 }

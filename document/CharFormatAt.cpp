@@ -50,6 +50,30 @@ std::int32_t LastCharContentOffset(const TPar& par, std::int32_t endOffset) {
   return par.ContentOffsetOf(endOffset - 1);
 }
 
+// Whether an extent ends right after the character, before the next one: only then can the
+// character be the last of a field. Content that cannot be read there answers true, so that
+// the full walk over the extents decides.
+bool ExtentEndsAfterChar(const TPar& par, std::int32_t charIndex) {
+  const std::uint8_t* p = par.Content.Data();
+  const std::int32_t size = par.Content.Size();
+  std::int32_t pos = par.ContentOffsetOf(charIndex);
+  if (pos < 0 || pos >= size) return true;
+  if (p[pos] != TagLead)
+    ++pos;
+  else if (IsTagAt(p + pos, size - pos) && IsCharacterCode(p[pos + 1]))
+    pos += ContentTagSize;
+  else
+    return true;
+  while (pos < size && p[pos] == TagLead) {
+    if (!IsTagAt(p + pos, size - pos)) return true;
+    const std::uint8_t code = p[pos + 1];
+    if (code == tcExtentEnd) return true;
+    if (IsCharacterCode(code)) return false;
+    pos += ContentTagSize;
+  }
+  return false;
+}
+
 // Clamps a paragraph index to the document; -1 when it has no paragraphs.
 std::int32_t ClampPar(const TDoc& doc, std::int32_t index) {
   if (doc.ParCount() == 0) return -1;
@@ -119,7 +143,10 @@ void TDoc::GetCharFormatAtOffset(TPar& par, std::int32_t offset, TCharFormat& ou
   offset = std::clamp(offset, 0, count);
   const std::int32_t charIndex = std::max(0, offset - 1);
   par.GetCharFormatAt(charIndex, out);
-  if (Flag(dsPlainFormats) || count == 0) return;
+  if (Flag(dsPlainFormats) || count == 0 || !par.MayHoldExtents()) return;
+  // A character that is not the last of a field keeps its own format: most characters are
+  // answered without listing the paragraph's extents.
+  if (offset > 0 && !ExtentEndsAfterChar(par, charIndex)) return;
 
   const std::vector<TParExtent> extents = ListParExtents(*this, par);
   const TParExtent* field = InnermostFieldAt(extents, charIndex);

@@ -9,7 +9,7 @@
 
 bool ILanguageServices::IsApostropheChar(std::uint8_t c, std::int32_t language) {
   if (c == 39 || c == 96 || c == 145 || c == 146) return true;
-  if (c != 180) return false;
+  if (!MayBeApostrophe(c)) return false;
   // The acute accent counts when the language's code page reads it as the system code page
   // does.
   const std::string_view byte("\xB4", 1);

@@ -21,6 +21,11 @@ class ILanguageServices {
   // 39, 96, 145 and 146; 180 when the language's code page maps it to the same character as
   // the system code page.
   virtual bool IsApostropheChar(std::uint8_t c, std::int32_t language);
+  // The characters IsApostropheChar may accept in some language: any other is no apostrophe
+  // in any, and callers in a hurry need not ask.
+  static constexpr bool MayBeApostrophe(std::uint8_t c) {
+    return c == 39 || c == 96 || c == 145 || c == 146 || c == 180;
+  }
   // The primary language (low 10 bits) is French (12) or Italian (16).
   virtual bool IsElisionLanguage(std::int32_t language);
 

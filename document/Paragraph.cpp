@@ -563,6 +563,7 @@ std::vector<std::int32_t> TPar::GetIndividualCharIndices() const {
 
 bool TPar::IsWordDelimiterAt(std::uint8_t c, std::int32_t offset) const {
   if (IsWordSeparator(c)) return true;
+  if (!ILanguageServices::MayBeApostrophe(c)) return false;
   TCharFormat format;
   GetCharFormatAt(offset, format);
   ILanguageServices& language = LanguageServices();

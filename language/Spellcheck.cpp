@@ -122,7 +122,7 @@ std::unique_ptr<TSpellcheckManager>& ManagerInstance() {
 // Word rules
 
 bool IsApostropheCharacter(unsigned char c, std::int32_t language) {
-  return LanguageServices().IsApostropheChar(c, language);
+  return ILanguageServices::MayBeApostrophe(c) && LanguageServices().IsApostropheChar(c, language);
 }
 
 bool IsCompoundingLanguage(std::int32_t language) {
@@ -503,6 +503,17 @@ void TSpellchecker::NotePhraseLength(std::string_view entry) {
 void TSpellchecker::ClearWordCaches() {
   KnownWords_.clear();
   UnknownWords_.clear();
+  LastAnswer_.Valid = false;
+}
+
+void TSpellchecker::RememberAnswer(const AnsiString& word, std::int32_t language, std::uint16_t options,
+                                   int result, bool ligatures) {
+  LastAnswer_.Word = word;
+  LastAnswer_.Language = language;
+  LastAnswer_.Options = options;
+  LastAnswer_.Result = result;
+  LastAnswer_.Ligatures = ligatures;
+  LastAnswer_.Valid = true;
 }
 
 std::uint16_t TSpellchecker::OptionWord() const {
@@ -520,6 +531,17 @@ int TSpellchecker::CheckWord(const AnsiString& word, std::int32_t language, bool
 
 int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bool useCache,
                                std::vector<AnsiString>* suggestions, int depth) {
+  // The same question again, answered by the caches as before.
+  const bool rememberable = useCache && suggestions == nullptr && depth == 0;
+  const std::uint16_t options = OptionWord();
+  if (rememberable && LastAnswer_.Valid && LastAnswer_.Language == language && LastAnswer_.Options == options &&
+      LastAnswer_.Word == word && (LastAnswer_.Result == SpellCorrect || ChangeAllList->Words.empty())) {
+    if (LastAnswer_.Ligatures)
+      Manager_.ManagerFlags |= mfLigaturesExpanded;
+    else
+      Manager_.ManagerFlags &= static_cast<std::uint8_t>(~mfLigaturesExpanded);
+    return LastAnswer_.Result;
+  }
   const TLexiconCollation& c = *Collation_;
   AnsiString w = word;
   char apostrophe = '\'';
@@ -532,12 +554,14 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
     }
   }
   Manager_.ManagerFlags &= static_cast<std::uint8_t>(~mfLigaturesExpanded);
-  if ((IsEnglish(language) || IsFrench(language)) && ExpandLigatures(w))
-    Manager_.ManagerFlags |= mfLigaturesExpanded;
+  const bool ligatures = (IsEnglish(language) || IsFrench(language)) && ExpandLigatures(w);
+  if (ligatures) Manager_.ManagerFlags |= mfLigaturesExpanded;
   if (w.empty()) return SpellCorrect;
-  if (useCache && KnownWords_.count(w)) return SpellCorrect;
+  if (useCache && KnownWords_.count(w)) {
+    if (rememberable) RememberAnswer(word, language, options, SpellCorrect, ligatures);
+    return SpellCorrect;
+  }
 
-  const std::uint16_t options = OptionWord();
   const auto first = static_cast<unsigned char>(w[0]);
   if ((options & soIgnoreCapitalized) && c.IsUpper(first)) return SpellCorrect;
   if ((options & soIgnoreAllCaps) && IsAllCaps(c, w) && HasUpper(c, w)) return SpellCorrect;
@@ -557,7 +581,10 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
     unknownKey += static_cast<char>(options & 0xFF);
     unknownKey += static_cast<char>(options >> 8);
   }
-  if (useUnknown && UnknownWords_.count(unknownKey)) return SpellMisspelt;
+  if (useUnknown && UnknownWords_.count(unknownKey)) {
+    if (rememberable) RememberAnswer(word, language, options, SpellMisspelt, ligatures);
+    return SpellMisspelt;
+  }
   std::int32_t effective = language;
   if (IsFrench(language)) effective = LanguageToolSeams().AcceptUnaccentedCapitals(language) ? 0x0C0C : 0x040C;
   int result = GetSuggestions(w, effective, suggestions);
@@ -595,6 +622,8 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
   }
   if (result == SpellCorrect && useCache) KnownWords_.insert(w);
   if (result == SpellMisspelt && useUnknown) UnknownWords_.insert(unknownKey);
+  if (rememberable && ((result == SpellCorrect && useCache) || (result == SpellMisspelt && useUnknown)))
+    RememberAnswer(word, language, options, result, ligatures);
   if (result != SpellCorrect && suggestions)
     for (AnsiString& s : *suggestions)
       std::replace(s.begin(), s.end(), '\'', apostrophe);
@@ -1139,19 +1168,25 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
     else if (Apostrophes_[static_cast<unsigned char>(ch)]) ch = '\'';
   }
   const auto limit = static_cast<std::size_t>(LongestPhrase);
-  // Neighbours, nearest first; a single quote character counts as a word of its own.
+  // Neighbours, nearest first; a single quote character counts as a word of its own. A side
+  // is collected up to `upTo` words and can be taken further later.
   std::vector<AnsiString> left, right;
-  auto collect = [&](bool toLeft) {
+  std::size_t leftPos = offset, rightPos = offset + length;
+  bool leftDone = false, rightDone = false;
+  auto collect = [&](bool toLeft, std::size_t upTo) {
     std::vector<AnsiString>& out = toLeft ? left : right;
-    std::size_t pos = toLeft ? offset : offset + length;
-    while (out.size() < limit) {
+    std::size_t& pos = toLeft ? leftPos : rightPos;
+    bool& done = toLeft ? leftDone : rightDone;
+    while (!done && out.size() < std::min(upTo, limit)) {
       AnsiString nw;
       if (toLeft) {
         while (pos > 0 && SkippedBeforeWords(static_cast<unsigned char>(text[pos - 1]))) --pos;
+        // Taken backwards, then turned round.
         while (pos > 0 && !EndsContextWord(static_cast<unsigned char>(text[pos - 1]))) {
           const auto c = static_cast<unsigned char>(text[--pos]);
-          if (!LeftOutOfWords(c)) nw.insert(nw.begin(), static_cast<char>(c));
+          if (!LeftOutOfWords(c)) nw += static_cast<char>(c);
         }
+        std::reverse(nw.begin(), nw.end());
         if (nw.empty() && pos > 0 && IsQuoteWord(AnsiString(1, text[pos - 1]))) nw.assign(1, text[--pos]);
       } else {
         while (pos < text.size() && SkippedBeforeWords(static_cast<unsigned char>(text[pos]))) ++pos;
@@ -1162,23 +1197,31 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
         if (nw.empty() && pos < text.size() && IsQuoteWord(AnsiString(1, text[pos]))) nw.assign(1, text[pos++]);
       }
       NormalizeWord(nw, LangId, false);
-      if (nw.empty()) break;
+      if (nw.empty()) {
+        done = true;
+        break;
+      }
       out.push_back(std::move(nw));
     }
   };
-  collect(true);
-  collect(false);
+  // Only the nearest word on the right is needed to pass over hopeless starts; the rest is
+  // collected for the first start that is not.
+  collect(true, limit);
+  collect(false, 1);
 
   int result = SpellMisspelt;
-  const auto li = static_cast<int>(left.size()), ri = static_cast<int>(right.size());
+  const auto li = static_cast<int>(left.size());
+  auto ri = static_cast<int>(right.size());
   // Every phrase that begins with a word no multi-word entry begins with is passed over at
   // once, where its lookups could not try other beginnings: no hyphen before the word is
   // dropped, no quote is glued to it, and nothing in it changes when it is looked up.
   const bool quickStarts = !IsCompoundingLanguage(language) && language != 0x0807 && language != 0x0C0C;
+  // The nearest word on the left that holds a hyphen (li when none does).
+  int firstHyphened = 0;
+  while (firstHyphened < li && left[static_cast<std::size_t>(firstHyphened)].find('-') == AnsiString::npos)
+    ++firstHyphened;
   auto hopelessStart = [&](int i) {
-    if (!quickStarts) return false;
-    for (int k = 0; k <= i; ++k)
-      if (left[static_cast<std::size_t>(k)].find('-') != AnsiString::npos) return false;
+    if (!quickStarts || i >= firstHyphened) return false;
     const AnsiString& first = i >= 0 ? left[static_cast<std::size_t>(i)] : w;
     const AnsiString& second = i >= 1 ? left[static_cast<std::size_t>(i - 1)] : i == 0 ? w : right.empty() ? w : right[0];
     if (first.empty() || IsQuoteWord(first) || IsQuoteWord(second)) return false;
@@ -1191,6 +1234,8 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
   };
   for (int i = -1; i < li && result != SpellCorrect; ++i) {
     if ((i >= 0 || ri > 0) && hopelessStart(i)) continue;
+    collect(false, limit);
+    ri = static_cast<int>(right.size());
     for (int j = -1; j < ri && result != SpellCorrect; ++j) {
       if (i == -1 && j == -1) continue;
       std::vector<const AnsiString*> parts;

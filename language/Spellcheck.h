@@ -140,6 +140,19 @@ class TSpellchecker {
   std::unique_ptr<TLexiconCollation> Collation_;
   std::unordered_set<AnsiString> KnownWords_;
   std::unordered_set<AnsiString> UnknownWords_;  // word, then language and options in six bytes
+  // The caches' last answer, for the same word asked again straight after (finding a word's
+  // range asks for it, then checking it does); void whenever the caches are cleared.
+  struct TLastAnswer {
+    AnsiString Word;
+    std::int32_t Language = 0;
+    std::uint16_t Options = 0;
+    int Result = 0;
+    bool Ligatures = false;
+    bool Valid = false;
+  };
+  TLastAnswer LastAnswer_;
+  void RememberAnswer(const AnsiString& word, std::int32_t language, std::uint16_t options, int result,
+                      bool ligatures);
   bool Apostrophes_[256] = {};
   std::map<AnsiString, std::pair<AnsiString, int>> DictionaryForms_;
   std::int32_t DictionaryFormsGeneration_ = 0;

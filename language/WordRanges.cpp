@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string_view>
 #include <vector>
 
 #include "document/Document.h"
@@ -152,6 +153,7 @@ class TWordFinder {
  private:
   bool IsApostrophe(unsigned char c) const {
     if (IsBasicApostrophe(c)) return true;
+    if (!ILanguageServices::MayBeApostrophe(c)) return false;
     // The answers for the language of this search, asked once a character.
     if (ApostropheLanguage_ != Language_) {
       ApostropheLanguage_ = Language_;
@@ -186,6 +188,7 @@ class TWordFinder {
   AnsiString Text() const { return TextOf(Start, End); }
   AnsiString TextOf(std::int32_t s, std::int32_t e) const {
     AnsiString w;
+    w.reserve(static_cast<std::size_t>(std::max(e - s, 0)));
     for (std::int32_t i = s; i < e; ++i)
       if (Text_[i] != 16) w += static_cast<char>(Text_[i]);
     return w;
@@ -371,10 +374,18 @@ void GetWordRange(TSpellcheckManager& manager, TDoc& doc, const TDocPosition& po
   out.Offset = finder.Start;
   out.Length = finder.End - finder.Start;
   if (!par->MayHoldExtents()) return;
-  // 5. Roman page numbers inside page fields.
-  AnsiString upper = WordRangeText(doc, out);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (!upper.empty() && upper.find_first_not_of("IVXLCDM") == AnsiString::npos && RomanToNumber(upper, -1) > 0) {
+  // 5. Roman page numbers inside page fields (only words of Roman digits are read out).
+  bool roman = true;
+  for (std::int32_t i = out.Offset; i < out.End() && roman; ++i) {
+    const auto c = static_cast<unsigned char>(std::toupper(par->PlainText.Data()[i]));
+    roman = c == 16 || std::string_view("IVXLCDM").find(static_cast<char>(c)) != std::string_view::npos;
+  }
+  AnsiString upper;
+  if (roman) {
+    upper = WordRangeText(doc, out);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (roman && !upper.empty() && upper.find_first_not_of("IVXLCDM") == AnsiString::npos && RomanToNumber(upper, -1) > 0) {
     TField* f = doc.FindFieldAt(TDocPosition{position.Par, p, 0, 0}, nullptr, TFieldTypeSet{}, ftAny, fkField);
     if (f != nullptr && IsPageNumberField(f->FieldType)) {
       out.Length = 0;

@@ -8,6 +8,7 @@
 #include "docfiles/DocLoad.h"
 #include "docfiles/PostLoad.h"
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "document/Fields.h"
 #include "document/Lists.h"
 #include "foundation/Content.h"
@@ -109,6 +110,24 @@ TEST(PostLoadTest, CaretBookmarkOfWordFiles) {
     for (std::int32_t p = 0; p < doc->ParCount(); ++p)
       for (TContentCursor t(doc->Par(p)->Content); !t.AtEnd(); t.Next()) EXPECT_FALSE(t.IsExtentTag()) << c.name;
   }
+}
+
+// A loaded document's fields stand in order with their places known: the first lookup after
+// opening has nothing left to scan or sort.
+TEST(PostLoadTest, FieldPositionsArePlacedWhileLoading) {
+  auto doc = Load("{\\rtf1 one\\par two {\\field{\\*\\fldinst PAGE}{\\fldrslt 7}} and "
+                  "{\\*\\bkmkstart here}three{\\*\\bkmkend here}\\par}");
+  EXPECT_FALSE(doc->Flag(dsFieldPositionsStale));
+  EXPECT_FALSE(doc->Flag(dsFieldsUnsorted));
+  ASSERT_EQ(doc->Fields.size(), 2u);
+  for (std::size_t i = 1; i < doc->Fields.size(); ++i)
+    EXPECT_FALSE(PositionBefore(doc->Fields[i]->Start, doc->Fields[i - 1]->Start));
+  const TField* page = doc->FindFieldAt(TDocPosition{1, 4, 0, 0}, nullptr, TFieldTypeSet{}, ftAny, fkField);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Start.Par, 1);
+  EXPECT_EQ(page->Start.Offset, 4);
+  ASSERT_EQ(doc->BookmarkNames.size(), 1u);
+  EXPECT_EQ(doc->BookmarkNames[0].first, "here");
 }
 
 }  // namespace

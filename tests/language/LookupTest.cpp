@@ -64,6 +64,29 @@ TEST_F(LookupTest, OptionsDecideIgnoredWords) {
   EXPECT_EQ(sc->CheckWord("paris", 1033, false, nullptr), 0);
 }
 
+// The same word asked again straight after gets the answer of the moment: a change of the
+// options, the user words or the ignore list between the two counts.
+TEST_F(LookupTest, SameWordAskedAgainFollowsChanges) {
+  EXPECT_EQ(Check("Zorblax"), 2);
+  EXPECT_EQ(Check("Zorblax"), 2);
+  root.Options().Flags2 = static_cast<std::uint16_t>(root.Options().Flags2 | soIgnoreCapitalized);
+  EXPECT_EQ(Check("Zorblax"), 0);
+  root.Options().Flags2 = static_cast<std::uint16_t>(root.Options().Flags2 & ~soIgnoreCapitalized);
+  EXPECT_EQ(Check("Zorblax"), 2);
+  ASSERT_TRUE(sc->AddUserWord("zorblax", 0));
+  EXPECT_EQ(Check("zorblax"), 0);
+  EXPECT_EQ(Check("qwibble"), 2);
+  sc->IgnoreAll("qwibble");
+  EXPECT_EQ(Check("qwibble"), 0);
+  // A ligature is expanded for the lookup each time it is asked.
+  EXPECT_EQ(Check("\xE6" "on"), 0);
+  EXPECT_NE(manager.ManagerFlags & mfLigaturesExpanded, 0);
+  EXPECT_EQ(Check("receive"), 0);
+  EXPECT_EQ(manager.ManagerFlags & mfLigaturesExpanded, 0);
+  EXPECT_EQ(Check("\xE6" "on"), 0);
+  EXPECT_NE(manager.ManagerFlags & mfLigaturesExpanded, 0);
+}
+
 TEST_F(LookupTest, CapitalEndingGetsNormalEndingSuggested) {
   std::vector<AnsiString> s;
   EXPECT_EQ(Check("John'S", &s), 2);
