@@ -59,8 +59,6 @@ TEST_F(SymbolClipboardTest, SendToClipboardCopiesTheChosenSymbol) {
     EXPECT_EQ(testsupport::Bytes(doc->Par(0)->PlainText), before);
     EXPECT_FALSE(doc->Modified);
     checked = true;
-    // The window goes with the program's run, as the program frees it at its end.
-    dialogs::FreeInsertSymbolForm();
     GetMainForm()->close();
   };
   EXPECT_EQ(RunProgram(App(), setup), 0);
