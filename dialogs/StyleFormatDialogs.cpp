@@ -36,7 +36,8 @@ class TProgramStyleFormatDialogs final : public IStyleFormatDialogs {
                 std::int32_t& level) override {
     TOwnedPtr<TAutoList> chosen;
     std::int32_t edited = level;
-    if (!ExecuteListDialog(doc, ResolveList(doc, list), edited, "List", chosen, nullptr, parent)) return false;
+    if (!ExecuteListDialog(doc, ResolveList(doc, list), edited, "List", chosen, nullptr, parent,
+                           ldLowerHalf | ldNoListItem)) return false;
     level = edited;
     list = chosen == nullptr ? 0 : AddList(doc, std::move(chosen));
     return true;
