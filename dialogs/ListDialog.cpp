@@ -97,8 +97,11 @@ QString GalleryItemText(const TAutoList& list) {
 
 class TListForm : public QDialog {
  public:
-  TListForm(TDoc& doc, const TAutoList* list, int level, const AnsiString& caption, std::uint8_t flags, QWidget* parent)
-      : QDialog(parent), doc_(doc), level_(std::clamp(level, 0, ListLevelCount - 1)), flags_(flags), hasList_(list != nullptr) {
+  TListForm(TDoc& doc, const TAutoList* list, int level, const AnsiString& caption, std::uint8_t flags,
+            TListDialogStyle* style, QWidget* parent)
+      : QDialog(parent), doc_(doc), level_(std::clamp(level, 0, ListLevelCount - 1)), flags_(flags),
+        hasList_(list != nullptr), editedStyle_(style) {
+    CollectStyleLists(list);
     setObjectName("ListForm");
     setWindowTitle(QString::fromStdString(caption));
     TListGallery& gallery = LoadListGallery();
@@ -126,7 +129,7 @@ class TListForm : public QDialog {
       tabs_->setTabData(tabs_->addTab(tabTexts[kind]), kind);
     }
     layout->addWidget(tabs_);
-    noList_ = new QLabel(NoListText(list), this);
+    noList_ = new QLabel(NoListText(), this);
     noList_->setObjectName("NoListLbl");
     noList_->setAlignment(Qt::AlignCenter);
     layout->addWidget(noList_);
@@ -184,6 +187,13 @@ class TListForm : public QDialog {
     });
     row->addLayout(form);
     layout->addWidget(listPanel_);
+    levelNote_ = new QLabel(
+        "Note: It is of paramount importance to specify which level of the list format is to be associated with the "
+        "current style (use the Level box).",
+        this);
+    levelNote_->setObjectName("StyleLevelNote");
+    levelNote_->setWordWrap(true);
+    layout->addWidget(levelNote_);
     preview_ = new QLabel(this);
     preview_->setObjectName("ListPreview");
     layout->addWidget(preview_);
@@ -277,9 +287,15 @@ class TListForm : public QDialog {
   // No list current gives no result.
   TOwnedPtr<TAutoList> TakeResult() {
     if (!hasList_) return nullptr;
+    if (associated_ != nullptr) {
+      associated_->CopyInto(List(), doc_);
+      return nullptr;
+    }
     return std::move(working_[static_cast<std::size_t>(kind_)]);
   }
   bool HasList() const { return hasList_; }
+  // The list the style is associated with, when a list is current.
+  TAutoList* Associated() const { return hasList_ ? associated_ : nullptr; }
   bool ApplyBoxEnabled() const { return apply_ != nullptr && apply_->isEnabled(); }
   int CurrentLevel() const { return kind_ == lkMultilevel ? level_ : 0; }
   std::uint8_t ApplyTo() const { return apply_ != nullptr ? static_cast<std::uint8_t>(std::max(0, apply_->currentIndex())) : 0; }
@@ -293,7 +309,35 @@ class TListForm : public QDialog {
     return 0;
   }
 
-  static QString NoListText(const TAutoList* /*list*/) {
+  // The distinct lists of the other styles; the edited style's own list among them is the
+  // list it is associated with.
+  void CollectStyleLists(const TAutoList* list) {
+    if (editedStyle_ == nullptr || editedStyle_->Styles == nullptr) return;
+    const TStyleList& styles = *editedStyle_->Styles;
+    for (int i = 0; i < styles.Count(); ++i) {
+      if (i == editedStyle_->StyleIndex) continue;
+      const std::int32_t handle = styles[i].ParFormat.List;
+      if (handle == 0 || handle == NotSet) continue;
+      TAutoList* found = ResolveList(doc_, handle);
+      if (found != nullptr && std::find(styleLists_.begin(), styleLists_.end(), found) == styleLists_.end())
+        styleLists_.push_back(found);
+    }
+    if (list != nullptr && std::find(styleLists_.begin(), styleLists_.end(), list) != styleLists_.end())
+      associated_ = const_cast<TAutoList*>(list);
+  }
+
+  QString StyleName() const { return editedStyle_ != nullptr ? QString::fromStdString(editedStyle_->DisplayName) : QString(); }
+
+  QString NoListText() const {
+    if (editedStyle_ != nullptr && styleLists_.empty())
+      return "This style currently has no list-formatting properties.\n\nList-formatting properties can be specified "
+             "for this style in two ways:\n\n\n1) Click the relevant tab above and specify the desired properties "
+             "manually.\n\n\n2) Load a preset list format from the Quorvell List Gallery below.";
+    if (editedStyle_ != nullptr)
+      return "This style currently has no list-formatting properties.\nList-formatting properties can be specified "
+             "for this style in three ways:\n\n1) Click the relevant tab above and specify the desired properties "
+             "manually.\n\n2) Load a preset list format from the Quorvell List Gallery below.\n\n3) Choose a list "
+             "format from the \"Style-controlled list formats\" available below and associate it with this style.";
     return "The current specification is \"no list\".\n\n\nIf desired, you can define a list format manually.\n"
            "Please, click the relevant tab above.\n\n\nYou can also load a preset list format from the Quorvell List "
            "Gallery below.";
@@ -302,8 +346,25 @@ class TListForm : public QDialog {
   // ---- the List Gallery
 
   void BuildGallery(QVBoxLayout& layout) {
-    auto* box = new QGroupBox("Quorvell List Gallery", this);
+    auto* box = new QGroupBox(this);
+    box->setObjectName("LowerHalf");
     auto* boxLayout = new QVBoxLayout(box);
+    lowerTabs_ = new QTabBar(box);
+    lowerTabs_->setObjectName("GalleryTabs");
+    lowerTabs_->addTab("   List Gallery   ");
+    if (!styleLists_.empty()) lowerTabs_->addTab("   Style-controlled list formats  ");
+    boxLayout->addWidget(lowerTabs_);
+    styleBox_ = new QListWidget(box);
+    styleBox_->setObjectName("StyleLstBx");
+    styleBox_->setViewMode(QListView::IconMode);
+    styleBox_->setFlow(QListView::LeftToRight);
+    styleBox_->setWrapping(true);
+    styleBox_->setResizeMode(QListView::Adjust);
+    styleBox_->setMovement(QListView::Static);
+    styleBox_->setIconSize(GalleryItemSize);
+    styleBox_->setGridSize(GalleryItemSize + QSize(8, 8));
+    styleBox_->setMinimumHeight(2 * GalleryItemSize.height() + 24);
+    boxLayout->addWidget(styleBox_);
     gallery_ = new QListWidget(box);
     gallery_->setObjectName("GalleryLstBx");
     gallery_->setViewMode(QListView::IconMode);
@@ -315,9 +376,11 @@ class TListForm : public QDialog {
     gallery_->setGridSize(GalleryItemSize + QSize(8, 8));
     gallery_->setMinimumHeight(2 * GalleryItemSize.height() + 24);
     boxLayout->addWidget(gallery_);
-    auto* row = new QHBoxLayout;
+    galleryBar_ = new QWidget(box);
+    auto* row = new QHBoxLayout(galleryBar_);
+    row->setContentsMargins(0, 0, 0, 0);
     for (const TGalleryCommand& c : GalleryCommands) {
-      auto* button = new QToolButton(box);
+      auto* button = new QToolButton(galleryBar_);
       button->setObjectName(QString("GalleryCmd%1").arg(c.Command));
       button->setText(c.Text);
       button->setToolTip(c.Hint);
@@ -326,8 +389,30 @@ class TListForm : public QDialog {
       galleryButtons_.push_back(button);
     }
     row->addStretch();
-    boxLayout->addLayout(row);
+    boxLayout->addWidget(galleryBar_);
+    styleBar_ = new QWidget(box);
+    auto* styleRow = new QHBoxLayout(styleBar_);
+    styleRow->setContentsMargins(0, 0, 0, 0);
+    associate_ = new QToolButton(styleBar_);
+    associate_->setObjectName("StyleCmd9520");
+    associate_->setText("&Associate");
+    associate_->setToolTip(QString("Associate style \"%1\" with highlighted list format").arg(StyleName()));
+    dissociate_ = new QToolButton(styleBar_);
+    dissociate_->setObjectName("StyleCmd9521");
+    dissociate_->setText("D&issociate");
+    dissociate_->setToolTip(QString("Dissociate style \"%1\" from its associated list format").arg(StyleName()));
+    styleRow->addWidget(associate_);
+    styleRow->addWidget(dissociate_);
+    styleRow->addStretch();
+    boxLayout->addWidget(styleBar_);
     layout.addWidget(box);
+    connect(associate_, &QToolButton::clicked, this, [this] { RunStyleCommand(9520); });
+    connect(dissociate_, &QToolButton::clicked, this, [this] { RunStyleCommand(9521); });
+    connect(styleBox_, &QListWidget::currentRowChanged, this, [this](int) { EnableStyleCommands(); });
+    connect(styleBox_, &QListWidget::itemDoubleClicked, this, [this] { RunStyleCommand(9520); });
+    connect(lowerTabs_, &QTabBar::currentChanged, this, [this](int) { ShowLowerTab(); });
+    if (associated_ != nullptr) lowerTabs_->setCurrentIndex(1);
+    ShowLowerTab();
     connect(gallery_, &QListWidget::currentRowChanged, this, [this](int) { EnableGalleryCommands(); });
     connect(gallery_, &QListWidget::itemDoubleClicked, this, [this] {
       if (GalleryCommandEnabled(9501)) RunGalleryCommand(9501);
@@ -364,6 +449,71 @@ class TListForm : public QDialog {
   // The gallery index of the highlighted item (-1: the "(No list)" item or none).
   int HighlightedIndex() const { return gallery_->currentRow() - noListOffset_; }
   bool NoListHighlighted() const { return noListOffset_ != 0 && gallery_->currentRow() == 0; }
+  // ---- the style-controlled list formats
+
+  bool StyleTabShown() const { return lowerTabs_->currentIndex() == 1; }
+
+  void ShowLowerTab() {
+    const bool styles = StyleTabShown();
+    styleBox_->setVisible(styles);
+    styleBar_->setVisible(styles);
+    gallery_->setVisible(!styles);
+    galleryBar_->setVisible(!styles);
+    if (styles) FillStyleBox();
+  }
+
+  void FillStyleBox() {
+    const bool blocked = styleBox_->blockSignals(true);
+    styleBox_->clear();
+    for (TAutoList* list : styleLists_) {
+      auto* item = new QListWidgetItem(styleBox_);
+      item->setData(Qt::AccessibleTextRole, GalleryItemText(*list));
+      item->setIcon(QPixmap::fromImage(
+          DrawListPreview(list, TPreviewSubject::List, -1, doc_, nullptr, 0, 0, GalleryItemSize)));
+      if (list == associated_) styleBox_->setCurrentItem(item);
+    }
+    styleBox_->blockSignals(blocked);
+    EnableStyleCommands();
+  }
+
+  TAutoList* HighlightedStyleList() const {
+    const int row = styleBox_->currentRow();
+    return row >= 0 && row < static_cast<int>(styleLists_.size()) ? styleLists_[static_cast<std::size_t>(row)] : nullptr;
+  }
+
+  void EnableStyleCommands() {
+    const TAutoList* highlighted = HighlightedStyleList();
+    associate_->setEnabled(highlighted != nullptr && highlighted != associated_);
+    dissociate_->setEnabled(associated_ != nullptr);
+  }
+
+  void RunStyleCommand(int command) {
+    if (command == 9520) {
+      TAutoList* highlighted = HighlightedStyleList();
+      if (highlighted == nullptr || highlighted == associated_) return;
+      associated_ = highlighted;
+      hasList_ = true;
+      kind_ = highlighted->GetKind();
+      working_[static_cast<std::size_t>(kind_)]->CopyInto(*highlighted, doc_);
+      if (kind_ != lkMultilevel) level_ = 0;
+      const bool blocked = tabs_->blockSignals(true);
+      tabs_->setCurrentIndex(TabOfKind(kind_));
+      tabs_->blockSignals(blocked);
+      Fill();
+      FillStyleBox();
+      ShowOptionalMessage(FormatMessageText("A word of caution. You have associated the \"%s\" style with the "
+                                            "highlighted list format. From now on, the list-formatting properties of "
+                                            "the target style will automatically be used in combination with those of "
+                                            "any other style(s) already associated with the chosen list format.",
+                                            {editedStyle_->DisplayName}),
+                          mkInformation, 35);
+    } else if (command == 9521 && associated_ != nullptr) {
+      associated_ = nullptr;
+      lowerTabs_->setCurrentIndex(0);
+      FillStyleBox();
+    }
+  }
+
   TAutoList* Highlighted() const {
     const int index = HighlightedIndex();
     return index >= 0 ? ProgramListGallery().List(index) : nullptr;
@@ -543,6 +693,7 @@ class TListForm : public QDialog {
 
   void Fill() {
     noList_->setVisible(!hasList_);
+    levelNote_->setVisible(hasList_ && editedStyle_ != nullptr && kind_ == lkMultilevel);
     listPanel_->setVisible(hasList_);
     if (ok_ != nullptr) ok_->setEnabled((flags_ & ldLowerHalf) != 0 || (flags_ & ldCurrentKindOnly) != 0 || hasList_);
     if (!hasList_) {
@@ -649,7 +800,17 @@ class TListForm : public QDialog {
   bool hasList_ = false;
   int noListOffset_ = 0;
   bool filling_ = false;
+  TListDialogStyle* editedStyle_ = nullptr;
+  std::vector<TAutoList*> styleLists_;
+  TAutoList* associated_ = nullptr;
+  QTabBar* lowerTabs_ = nullptr;
+  QListWidget* styleBox_ = nullptr;
+  QWidget* galleryBar_ = nullptr;
+  QWidget* styleBar_ = nullptr;
+  QToolButton* associate_ = nullptr;
+  QToolButton* dissociate_ = nullptr;
   QLabel* noList_ = nullptr;
+  QLabel* levelNote_ = nullptr;
   QWidget* listPanel_ = nullptr;
   QPushButton* ok_ = nullptr;
   QTabBar* tabs_ = nullptr;
@@ -685,9 +846,10 @@ void InsertOwnPlaceholder(WideString& text, int level) {
 }
 
 bool ExecuteListDialog(TDoc& doc, const TAutoList* list, std::int32_t& level, const AnsiString& caption,
-                       TOwnedPtr<TAutoList>& chosen, std::uint8_t* applyTo, QWidget* parent, std::uint8_t flags) {
+                       TOwnedPtr<TAutoList>& chosen, std::uint8_t* applyTo, QWidget* parent, std::uint8_t flags,
+                       TListDialogStyle* style) {
   if (applyTo == nullptr) flags = static_cast<std::uint8_t>(flags & ~ldApplyTo);
-  TListForm form(doc, list, level, caption, flags, parent);
+  TListForm form(doc, list, level, caption, flags, style, parent);
   if (form.exec() != QDialog::Accepted) return false;
   if (form.HasList()) level = form.CurrentLevel();
   if (applyTo != nullptr) {
@@ -695,6 +857,7 @@ bool ExecuteListDialog(TDoc& doc, const TAutoList* list, std::int32_t& level, co
     if (TOptions* options = Options(); options != nullptr && form.ApplyBoxEnabled())
       options->Internal.ApplyListDestination = *applyTo;
   }
+  if (style != nullptr) style->Associated = form.Associated();
   chosen = form.TakeResult();
   return true;
 }

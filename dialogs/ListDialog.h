@@ -9,6 +9,7 @@
 
 #include "document/Document.h"
 #include "document/Lists.h"
+#include "foundation/Styles.h"
 #include "platform/Core.h"
 
 class QWidget;
@@ -21,6 +22,17 @@ enum : std::uint8_t {
   ldApplyTo = 8,         // "&Apply changes to:" (needs applyTo and a list)
 };
 
+// The style whose list format the dialog edits. The distinct lists of the other styles of
+// Styles are offered as style-controlled list formats; the edited style can be associated with
+// one of them. On OK Associated is that list (nullptr without an association), which has then
+// received a copy of the current list (the dialog changes it in place).
+struct TListDialogStyle {
+  const TStyleList* Styles = nullptr;
+  std::int32_t StyleIndex = -1;
+  AnsiString DisplayName;
+  TAutoList* Associated = nullptr;
+};
+
 // Runs the dialog modally on list (nullptr: no list yet, nothing current until a kind tab is
 // clicked or a gallery list loaded) at level. On OK chosen receives the edited definition
 // (owned by the caller, not yet one of doc's lists; nullptr when no list is current) and level
@@ -29,7 +41,7 @@ enum : std::uint8_t {
 // whole list); it is 0 when no list was given.
 bool ExecuteListDialog(TDoc& doc, const TAutoList* list, std::int32_t& level, const AnsiString& caption,
                        TOwnedPtr<TAutoList>& chosen, std::uint8_t* applyTo = nullptr, QWidget* parent = nullptr,
-                       std::uint8_t flags = ldLowerHalf);
+                       std::uint8_t flags = ldLowerHalf, TListDialogStyle* style = nullptr);
 
 // Puts the level's own placeholder into a level text that lacks it: at the end, or before a
 // closing separator ("." in ".", ")" in "()").
