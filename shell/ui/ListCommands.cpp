@@ -420,7 +420,11 @@ bool RunListCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
       }
       break;
     case cmRemoveBulletsNumbers:
-      if (DirectCommandList(doc, command, manager) != nullptr) doc.ExecuteOperation(ocRemoveList, nullptr);
+      if (DirectCommandList(doc, command, manager) != nullptr) {
+        doc.ExecuteOperation(ocRemoveList, nullptr);
+        // The picked labels are gone with their lists: so is the bullet selection.
+        doc.SetFlag(dsBulletSelection, false);
+      }
       break;
     case cmPromoteListItem:
     case cmDemoteListItem: RunShiftListLevel(doc, command); break;

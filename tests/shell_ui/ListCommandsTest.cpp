@@ -350,4 +350,26 @@ TEST_F(ListCommandsTest, TheNoListItemOfTheListDialogRemovesTheList) {
   EXPECT_EQ(Numbers(), (Strings{"", ""}));
 }
 
+// The commands on list labels picked with the mouse wait for bullet-selection mode; removing
+// the lists ends it.
+TEST_F(ListCommandsTest, BulletSelectionModeEnablesTheLabelCommands) {
+  ASSERT_NE(form, nullptr);
+  Type({"alpha", "beta"});
+  SelectAll();
+  CommandManager().Execute(cmBullets);
+  ASSERT_NE(doc->Par(0)->Format.List, 0);
+  const TCommandId labelCommands[] = {cmRemoveBulletsNumbers, cmEditListFormat, cmChooseBulletSymbol,
+                                      cmChooseBulletPicture};
+  for (const TCommandId command : labelCommands) EXPECT_FALSE(CommandManager().IsEnabled(command)) << command;
+  doc->SetFlag(dsBulletSelection, true);
+  doc->UpdateSelectionFormat();
+  for (const TCommandId command : labelCommands) EXPECT_TRUE(CommandManager().IsEnabled(command)) << command;
+  EXPECT_FALSE(CommandManager().IsEnabled(cmSendBulletPictureToClipboard));  // no picture bullet
+  CommandManager().Execute(cmRemoveBulletsNumbers);
+  EXPECT_EQ(doc->Par(0)->Format.List, 0);
+  EXPECT_EQ(doc->Par(1)->Format.List, 0);
+  EXPECT_FALSE(doc->Flag(dsBulletSelection));
+  EXPECT_FALSE(CommandManager().IsEnabled(cmRemoveBulletsNumbers));
+}
+
 }  // namespace
