@@ -24,7 +24,9 @@
 #include "dialogs/LevelTextEdit.h"
 #include "dialogs/ListGallery.h"
 #include "dialogs/ListPreview.h"
+#include "document/ListOperations.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Options.h"
 #include "foundation/StrUtils.h"
 
 namespace {
@@ -95,8 +97,11 @@ QString GalleryItemText(const TAutoList& list) {
 
 class TListForm : public QDialog {
  public:
-  TListForm(TDoc& doc, const TAutoList* list, int level, const AnsiString& caption, bool applyTo, QWidget* parent)
-      : QDialog(parent), doc_(doc), level_(std::clamp(level, 0, ListLevelCount - 1)) {
+  TListForm(TDoc& doc, const TAutoList* list, int level, const AnsiString& caption, std::uint8_t flags,
+            TListDialogStyle* style, QWidget* parent)
+      : QDialog(parent), doc_(doc), level_(std::clamp(level, 0, ListLevelCount - 1)), flags_(flags),
+        hasList_(list != nullptr), editedStyle_(style) {
+    CollectStyleLists(list);
     setObjectName("ListForm");
     setWindowTitle(QString::fromStdString(caption));
     TListGallery& gallery = LoadListGallery();
@@ -110,17 +115,28 @@ class TListForm : public QDialog {
       else
         w.Simple = kind != lkMultilevel;
     }
-    kind_ = list != nullptr ? list->GetKind() : -1;
+    kind_ = list != nullptr ? list->GetKind() : lkNumbered;
     if (kind_ != lkMultilevel) level_ = 0;
+    if (list == nullptr) flags_ = static_cast<std::uint8_t>(flags_ & ~(ldCurrentKindOnly | ldApplyTo));
+    noListOffset_ = (flags_ & ldNoListItem) != 0 ? 1 : 0;
 
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabBar(this);
     tabs_->setObjectName("KindTabs");
-    tabs_->addTab("   Simple bulleted   ");
-    tabs_->addTab("   Simple numbered   ");
-    tabs_->addTab("      Outline      ");
+    const char* const tabTexts[] = {"   Simple bulleted   ", "   Simple numbered   ", "      Outline      "};
+    for (int kind = 0; kind < 3; ++kind) {
+      if ((flags_ & ldCurrentKindOnly) != 0 && kind != kind_) continue;
+      tabs_->setTabData(tabs_->addTab(tabTexts[kind]), kind);
+    }
     layout->addWidget(tabs_);
-    auto* row = new QHBoxLayout;
+    noList_ = new QLabel(NoListText(), this);
+    noList_->setObjectName("NoListLbl");
+    noList_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(noList_);
+    listPanel_ = new QWidget(this);
+    listPanel_->setObjectName("ListPanel");
+    auto* row = new QHBoxLayout(listPanel_);
+    row->setContentsMargins(0, 0, 0, 0);
     levels_ = new QListWidget(this);
     levels_->setObjectName("LvlLstBx");
     for (int i = 1; i <= ListLevelCount; ++i) levels_->addItem(QString::number(i));
@@ -170,32 +186,57 @@ class TListForm : public QDialog {
       if (Level().Picture != nullptr && ExecuteBulletPictureSizeDialog(List(), level_, doc_, this)) Preview();
     });
     row->addLayout(form);
-    layout->addLayout(row);
+    layout->addWidget(listPanel_);
+    levelNote_ = new QLabel(
+        "Note: It is of paramount importance to specify which level of the list format is to be associated with the "
+        "current style (use the Level box).",
+        this);
+    levelNote_->setObjectName("StyleLevelNote");
+    levelNote_->setWordWrap(true);
+    layout->addWidget(levelNote_);
     preview_ = new QLabel(this);
     preview_->setObjectName("ListPreview");
     layout->addWidget(preview_);
     BuildGallery(*layout);
-    if (applyTo) {
+    if ((flags_ & ldApplyTo) != 0) {
       apply_ = new QComboBox(this);
       apply_->setObjectName("ApplyCmbBx");
       apply_->addItems({doc.HasSelection() ? "selected paragraphs" : "current paragraph", "whole list"});
+      // A list a style uses is changed for the selection only; a list wholly selected is
+      // changed as a whole; otherwise the last choice is offered again.
+      const TOptions* options = Options();
+      if (StyleUsesList(doc, *list)) {
+        apply_->setCurrentIndex(0);
+        apply_->setEnabled(false);
+      } else if (ListFullySelected(doc, *list, NotSet)) {
+        apply_->setCurrentIndex(1);
+        apply_->setEnabled(false);
+      } else {
+        apply_->setCurrentIndex(options != nullptr ? std::min<int>(options->Internal.ApplyListDestination, 1) : 0);
+      }
       auto* applyRow = new QFormLayout;
       applyRow->addRow("&Apply changes to:", apply_);
       layout->addLayout(applyRow);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
     cancel_ = buttons->button(QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    tabs_->setCurrentIndex(kind_ < 0 ? lkNumbered : kind_);
-    if (kind_ < 0) kind_ = lkNumbered;
-    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-      kind_ = index;
+    tabs_->setCurrentIndex(TabOfKind(kind_));
+    // Clicking a kind tab, the shown one too, makes that kind's working list current.
+    auto kindChosen = [this](int index) {
+      if (index < 0) return;
+      kind_ = tabs_->tabData(index).toInt();
       if (kind_ != lkMultilevel) level_ = 0;
+      hasList_ = true;
       Fill();
-    });
+      if ((flags_ & ldLowerHalf) != 0) EnableGalleryCommands();
+    };
+    connect(tabs_, &QTabBar::currentChanged, this, kindChosen);
+    connect(tabs_, &QTabBar::tabBarClicked, this, kindChosen);
     connect(levels_, &QListWidget::currentRowChanged, this, [this](int row) {
       if (filling_ || row < 0) return;
       level_ = row;
@@ -239,21 +280,91 @@ class TListForm : public QDialog {
       Fill();
     });
     Fill();
-    FillGallery(-1);
+    FillGallery(NoHighlight);
+    if ((flags_ & ldLowerHalf) == 0) gallery_->parentWidget()->hide();
   }
 
-  TOwnedPtr<TAutoList> TakeResult() { return std::move(working_[static_cast<std::size_t>(kind_)]); }
+  // No list current gives no result.
+  TOwnedPtr<TAutoList> TakeResult() {
+    if (!hasList_) return nullptr;
+    if (associated_ != nullptr) {
+      associated_->CopyInto(List(), doc_);
+      return nullptr;
+    }
+    return std::move(working_[static_cast<std::size_t>(kind_)]);
+  }
+  bool HasList() const { return hasList_; }
+  // The list the style is associated with, when a list is current.
+  TAutoList* Associated() const { return hasList_ ? associated_ : nullptr; }
+  bool ApplyBoxEnabled() const { return apply_ != nullptr && apply_->isEnabled(); }
   int CurrentLevel() const { return kind_ == lkMultilevel ? level_ : 0; }
   std::uint8_t ApplyTo() const { return apply_ != nullptr ? static_cast<std::uint8_t>(std::max(0, apply_->currentIndex())) : 0; }
 
  private:
   TAutoList& List() { return *working_[static_cast<std::size_t>(kind_)]; }
 
+  int TabOfKind(int kind) const {
+    for (int i = 0; i < tabs_->count(); ++i)
+      if (tabs_->tabData(i).toInt() == kind) return i;
+    return 0;
+  }
+
+  // The distinct lists of the other styles; the edited style's own list among them is the
+  // list it is associated with.
+  void CollectStyleLists(const TAutoList* list) {
+    if (editedStyle_ == nullptr || editedStyle_->Styles == nullptr) return;
+    const TStyleList& styles = *editedStyle_->Styles;
+    for (int i = 0; i < styles.Count(); ++i) {
+      if (i == editedStyle_->StyleIndex) continue;
+      const std::int32_t handle = styles[i].ParFormat.List;
+      if (handle == 0 || handle == NotSet) continue;
+      TAutoList* found = ResolveList(doc_, handle);
+      if (found != nullptr && std::find(styleLists_.begin(), styleLists_.end(), found) == styleLists_.end())
+        styleLists_.push_back(found);
+    }
+    if (list != nullptr && std::find(styleLists_.begin(), styleLists_.end(), list) != styleLists_.end())
+      associated_ = const_cast<TAutoList*>(list);
+  }
+
+  QString StyleName() const { return editedStyle_ != nullptr ? QString::fromStdString(editedStyle_->DisplayName) : QString(); }
+
+  QString NoListText() const {
+    if (editedStyle_ != nullptr && styleLists_.empty())
+      return "This style currently has no list-formatting properties.\n\nList-formatting properties can be specified "
+             "for this style in two ways:\n\n\n1) Click the relevant tab above and specify the desired properties "
+             "manually.\n\n\n2) Load a preset list format from the Quorvell List Gallery below.";
+    if (editedStyle_ != nullptr)
+      return "This style currently has no list-formatting properties.\nList-formatting properties can be specified "
+             "for this style in three ways:\n\n1) Click the relevant tab above and specify the desired properties "
+             "manually.\n\n2) Load a preset list format from the Quorvell List Gallery below.\n\n3) Choose a list "
+             "format from the \"Style-controlled list formats\" available below and associate it with this style.";
+    return "The current specification is \"no list\".\n\n\nIf desired, you can define a list format manually.\n"
+           "Please, click the relevant tab above.\n\n\nYou can also load a preset list format from the Quorvell List "
+           "Gallery below.";
+  }
+
   // ---- the List Gallery
 
   void BuildGallery(QVBoxLayout& layout) {
-    auto* box = new QGroupBox("Quorvell List Gallery", this);
+    auto* box = new QGroupBox(this);
+    box->setObjectName("LowerHalf");
     auto* boxLayout = new QVBoxLayout(box);
+    lowerTabs_ = new QTabBar(box);
+    lowerTabs_->setObjectName("GalleryTabs");
+    lowerTabs_->addTab("   List Gallery   ");
+    if (!styleLists_.empty()) lowerTabs_->addTab("   Style-controlled list formats  ");
+    boxLayout->addWidget(lowerTabs_);
+    styleBox_ = new QListWidget(box);
+    styleBox_->setObjectName("StyleLstBx");
+    styleBox_->setViewMode(QListView::IconMode);
+    styleBox_->setFlow(QListView::LeftToRight);
+    styleBox_->setWrapping(true);
+    styleBox_->setResizeMode(QListView::Adjust);
+    styleBox_->setMovement(QListView::Static);
+    styleBox_->setIconSize(GalleryItemSize);
+    styleBox_->setGridSize(GalleryItemSize + QSize(8, 8));
+    styleBox_->setMinimumHeight(2 * GalleryItemSize.height() + 24);
+    boxLayout->addWidget(styleBox_);
     gallery_ = new QListWidget(box);
     gallery_->setObjectName("GalleryLstBx");
     gallery_->setViewMode(QListView::IconMode);
@@ -265,9 +376,11 @@ class TListForm : public QDialog {
     gallery_->setGridSize(GalleryItemSize + QSize(8, 8));
     gallery_->setMinimumHeight(2 * GalleryItemSize.height() + 24);
     boxLayout->addWidget(gallery_);
-    auto* row = new QHBoxLayout;
+    galleryBar_ = new QWidget(box);
+    auto* row = new QHBoxLayout(galleryBar_);
+    row->setContentsMargins(0, 0, 0, 0);
     for (const TGalleryCommand& c : GalleryCommands) {
-      auto* button = new QToolButton(box);
+      auto* button = new QToolButton(galleryBar_);
       button->setObjectName(QString("GalleryCmd%1").arg(c.Command));
       button->setText(c.Text);
       button->setToolTip(c.Hint);
@@ -276,19 +389,48 @@ class TListForm : public QDialog {
       galleryButtons_.push_back(button);
     }
     row->addStretch();
-    boxLayout->addLayout(row);
+    boxLayout->addWidget(galleryBar_);
+    styleBar_ = new QWidget(box);
+    auto* styleRow = new QHBoxLayout(styleBar_);
+    styleRow->setContentsMargins(0, 0, 0, 0);
+    associate_ = new QToolButton(styleBar_);
+    associate_->setObjectName("StyleCmd9520");
+    associate_->setText("&Associate");
+    associate_->setToolTip(QString("Associate style \"%1\" with highlighted list format").arg(StyleName()));
+    dissociate_ = new QToolButton(styleBar_);
+    dissociate_->setObjectName("StyleCmd9521");
+    dissociate_->setText("D&issociate");
+    dissociate_->setToolTip(QString("Dissociate style \"%1\" from its associated list format").arg(StyleName()));
+    styleRow->addWidget(associate_);
+    styleRow->addWidget(dissociate_);
+    styleRow->addStretch();
+    boxLayout->addWidget(styleBar_);
     layout.addWidget(box);
+    connect(associate_, &QToolButton::clicked, this, [this] { RunStyleCommand(9520); });
+    connect(dissociate_, &QToolButton::clicked, this, [this] { RunStyleCommand(9521); });
+    connect(styleBox_, &QListWidget::currentRowChanged, this, [this](int) { EnableStyleCommands(); });
+    connect(styleBox_, &QListWidget::itemDoubleClicked, this, [this] { RunStyleCommand(9520); });
+    connect(lowerTabs_, &QTabBar::currentChanged, this, [this](int) { ShowLowerTab(); });
+    if (associated_ != nullptr) lowerTabs_->setCurrentIndex(1);
+    ShowLowerTab();
     connect(gallery_, &QListWidget::currentRowChanged, this, [this](int) { EnableGalleryCommands(); });
     connect(gallery_, &QListWidget::itemDoubleClicked, this, [this] {
       if (GalleryCommandEnabled(9501)) RunGalleryCommand(9501);
     });
   }
 
-  // Refills the gallery box; highlight: the row to highlight (-1 keeps the current row).
+  // Refills the gallery box; highlight: the gallery index to highlight (-1: the "(No list)"
+  // item when there is one, NoHighlight: nothing).
+  static constexpr int NoHighlight = -2;
   void FillGallery(int highlight) {
     TListGallery& gallery = ProgramListGallery();
-    if (highlight < 0) highlight = gallery_->currentRow();
     gallery_->clear();
+    if (noListOffset_ != 0) {
+      auto* item = new QListWidgetItem(gallery_);
+      item->setData(Qt::AccessibleTextRole, QString("(No list)"));
+      item->setIcon(QPixmap::fromImage(
+          DrawListPreview(nullptr, TPreviewSubject::List, -1, *gallery.Doc, nullptr, 0, 0, GalleryItemSize)));
+    }
     for (std::int32_t i = 0; i < gallery.Count(); ++i) {
       const TAutoList* list = gallery.List(i);
       auto* item = new QListWidgetItem(gallery_);
@@ -300,11 +442,82 @@ class TListForm : public QDialog {
       item->setIcon(QPixmap::fromImage(DrawListPreview(list, TPreviewSubject::List, -1, *gallery.Doc, nullptr,
                                                        byDefault ? lpDefaultMarker : 0, 0, GalleryItemSize)));
     }
-    gallery_->setCurrentRow(std::min(highlight, gallery_->count() - 1));
+    gallery_->setCurrentRow(highlight == NoHighlight ? -1 : std::min(highlight + noListOffset_, gallery_->count() - 1));
     EnableGalleryCommands();
   }
 
-  TAutoList* Highlighted() const { return ProgramListGallery().List(gallery_->currentRow()); }
+  // The gallery index of the highlighted item (-1: the "(No list)" item or none).
+  int HighlightedIndex() const { return gallery_->currentRow() - noListOffset_; }
+  bool NoListHighlighted() const { return noListOffset_ != 0 && gallery_->currentRow() == 0; }
+  // ---- the style-controlled list formats
+
+  bool StyleTabShown() const { return lowerTabs_->currentIndex() == 1; }
+
+  void ShowLowerTab() {
+    const bool styles = StyleTabShown();
+    styleBox_->setVisible(styles);
+    styleBar_->setVisible(styles);
+    gallery_->setVisible(!styles);
+    galleryBar_->setVisible(!styles);
+    if (styles) FillStyleBox();
+  }
+
+  void FillStyleBox() {
+    const bool blocked = styleBox_->blockSignals(true);
+    styleBox_->clear();
+    for (TAutoList* list : styleLists_) {
+      auto* item = new QListWidgetItem(styleBox_);
+      item->setData(Qt::AccessibleTextRole, GalleryItemText(*list));
+      item->setIcon(QPixmap::fromImage(
+          DrawListPreview(list, TPreviewSubject::List, -1, doc_, nullptr, 0, 0, GalleryItemSize)));
+      if (list == associated_) styleBox_->setCurrentItem(item);
+    }
+    styleBox_->blockSignals(blocked);
+    EnableStyleCommands();
+  }
+
+  TAutoList* HighlightedStyleList() const {
+    const int row = styleBox_->currentRow();
+    return row >= 0 && row < static_cast<int>(styleLists_.size()) ? styleLists_[static_cast<std::size_t>(row)] : nullptr;
+  }
+
+  void EnableStyleCommands() {
+    const TAutoList* highlighted = HighlightedStyleList();
+    associate_->setEnabled(highlighted != nullptr && highlighted != associated_);
+    dissociate_->setEnabled(associated_ != nullptr);
+  }
+
+  void RunStyleCommand(int command) {
+    if (command == 9520) {
+      TAutoList* highlighted = HighlightedStyleList();
+      if (highlighted == nullptr || highlighted == associated_) return;
+      associated_ = highlighted;
+      hasList_ = true;
+      kind_ = highlighted->GetKind();
+      working_[static_cast<std::size_t>(kind_)]->CopyInto(*highlighted, doc_);
+      if (kind_ != lkMultilevel) level_ = 0;
+      const bool blocked = tabs_->blockSignals(true);
+      tabs_->setCurrentIndex(TabOfKind(kind_));
+      tabs_->blockSignals(blocked);
+      Fill();
+      FillStyleBox();
+      ShowOptionalMessage(FormatMessageText("A word of caution. You have associated the \"%s\" style with the "
+                                            "highlighted list format. From now on, the list-formatting properties of "
+                                            "the target style will automatically be used in combination with those of "
+                                            "any other style(s) already associated with the chosen list format.",
+                                            {editedStyle_->DisplayName}),
+                          mkInformation, 35);
+    } else if (command == 9521 && associated_ != nullptr) {
+      associated_ = nullptr;
+      lowerTabs_->setCurrentIndex(0);
+      FillStyleBox();
+    }
+  }
+
+  TAutoList* Highlighted() const {
+    const int index = HighlightedIndex();
+    return index >= 0 ? ProgramListGallery().List(index) : nullptr;
+  }
 
   bool GalleryCommandEnabled(int command) const {
     TListGallery& gallery = ProgramListGallery();
@@ -312,9 +525,12 @@ class TListForm : public QDialog {
     const auto& group = highlighted != nullptr ? gallery.Groups[static_cast<std::size_t>(highlighted->GetKind())]
                                                : gallery.Groups[0];
     switch (command) {
-      case 9500:
+      case 9500: return hasList_;
       case 9502: return true;
-      case 9501: return highlighted != nullptr && !highlighted->SameAs(*working_[static_cast<std::size_t>(kind_)], false);
+      case 9501:
+        if (NoListHighlighted()) return hasList_;
+        return highlighted != nullptr &&
+               (!hasList_ || !highlighted->SameAs(*working_[static_cast<std::size_t>(kind_)], false));
       case 9503:
       case 9504: return highlighted != nullptr;
       case 9505: return highlighted != nullptr && group.front() != highlighted;
@@ -347,25 +563,27 @@ class TListForm : public QDialog {
   }
 
   // A nested List dialog on a copy of start; true with the edited definition in chosen.
-  bool EditInNestedDialog(const TAutoList& start, const char* caption, TOwnedPtr<TAutoList>& chosen) {
+  bool EditInNestedDialog(const TAutoList& start, const char* caption, TOwnedPtr<TAutoList>& chosen,
+                          std::uint8_t flags = ldCurrentKindOnly) {
     TOwnedPtr<TAutoList> copy = NewAutoList();
     copy->CopyInto(start, doc_);
     std::int32_t level = 0;
-    return ExecuteListDialog(doc_, copy.get(), level, caption, chosen, nullptr, this) && chosen != nullptr;
+    return ExecuteListDialog(doc_, copy.get(), level, caption, chosen, nullptr, this, flags) &&
+           chosen != nullptr;
   }
 
   void RunGalleryCommand(int command) {
     if (!GalleryCommandEnabled(command)) return;
     TListGallery& gallery = ProgramListGallery();
-    const int row = gallery_->currentRow();
+    const int row = HighlightedIndex();
     TAutoList* highlighted = Highlighted();
     switch (command) {
       case 9500: {
         const TAutoList& current = List();
         const std::int32_t found = gallery.Find(current);
         if (found >= 0) {
-          gallery_->setCurrentRow(found);
-          gallery_->scrollToItem(gallery_->item(found));
+          gallery_->setCurrentRow(found + noListOffset_);
+          gallery_->scrollToItem(gallery_->item(found + noListOffset_));
           if (ShowMessageBox("The List Gallery already contains a list with identical formatting. Adding this list "
                              "would create a duplicate entry in the List Gallery. Do you still want to add this list "
                              "to the List Gallery?",
@@ -380,21 +598,30 @@ class TListForm : public QDialog {
         break;
       }
       case 9501: {
+        if (highlighted == nullptr) {
+          hasList_ = false;
+          Fill();
+          EnableGalleryCommands();
+          break;
+        }
+        hasList_ = true;
         kind_ = highlighted->GetKind();
         working_[static_cast<std::size_t>(kind_)]->CopyInto(*highlighted, doc_);
         if (kind_ != lkMultilevel) level_ = 0;
         const bool blocked = tabs_->blockSignals(true);
-        tabs_->setCurrentIndex(kind_);
+        tabs_->setCurrentIndex(TabOfKind(kind_));
         tabs_->blockSignals(blocked);
         Fill();
         EnableGalleryCommands();
         break;
       }
       case 9502: {
-        const TAutoList* start = gallery.DefaultList(kind_);
+        const TAutoList* start = gallery.DefaultList(hasList_ ? kind_ : lkBulleted);
         TOwnedPtr<TAutoList> chosen;
         TOwnedPtr<TAutoList> empty = NewAutoList();
-        if (!EditInNestedDialog(start != nullptr ? *start : *empty, "New List Format", chosen)) return;
+        if (!EditInNestedDialog(start != nullptr ? *start : *empty, "New List Format", chosen,
+                                hasList_ ? ldCurrentKindOnly : 0))
+          return;
         TOwnedPtr<TAutoList> copy = NewAutoList();
         copy->CopyInto(*chosen, *gallery.Doc);
         TAutoList* added = copy.get();
@@ -465,6 +692,16 @@ class TListForm : public QDialog {
   int OwnPlaceholder() const { return kind_ == lkMultilevel ? level_ : 0; }
 
   void Fill() {
+    noList_->setVisible(!hasList_);
+    levelNote_->setVisible(hasList_ && editedStyle_ != nullptr && kind_ == lkMultilevel);
+    listPanel_->setVisible(hasList_);
+    if (ok_ != nullptr) ok_->setEnabled((flags_ & ldLowerHalf) != 0 || (flags_ & ldCurrentKindOnly) != 0 || hasList_);
+    if (!hasList_) {
+      preview_->setPixmap(QPixmap::fromImage(
+          DrawListPreview(nullptr, TPreviewSubject::List, -1, doc_, nullptr, 0, 0, LargePreviewSize)));
+      preview_->setAccessibleDescription("(No list)");
+      return;
+    }
     filling_ = true;
     const bool outline = kind_ == lkMultilevel;
     levels_->setVisible(outline);
@@ -559,7 +796,23 @@ class TListForm : public QDialog {
   std::array<TOwnedPtr<TAutoList>, 3> working_;
   int kind_ = lkNumbered;
   int level_ = 0;
+  std::uint8_t flags_ = 0;
+  bool hasList_ = false;
+  int noListOffset_ = 0;
   bool filling_ = false;
+  TListDialogStyle* editedStyle_ = nullptr;
+  std::vector<TAutoList*> styleLists_;
+  TAutoList* associated_ = nullptr;
+  QTabBar* lowerTabs_ = nullptr;
+  QListWidget* styleBox_ = nullptr;
+  QWidget* galleryBar_ = nullptr;
+  QWidget* styleBar_ = nullptr;
+  QToolButton* associate_ = nullptr;
+  QToolButton* dissociate_ = nullptr;
+  QLabel* noList_ = nullptr;
+  QLabel* levelNote_ = nullptr;
+  QWidget* listPanel_ = nullptr;
+  QPushButton* ok_ = nullptr;
   QTabBar* tabs_ = nullptr;
   QListWidget* levels_ = nullptr;
   QComboBox* style_ = nullptr;
@@ -593,11 +846,18 @@ void InsertOwnPlaceholder(WideString& text, int level) {
 }
 
 bool ExecuteListDialog(TDoc& doc, const TAutoList* list, std::int32_t& level, const AnsiString& caption,
-                       TOwnedPtr<TAutoList>& chosen, std::uint8_t* applyTo, QWidget* parent) {
-  TListForm form(doc, list, level, caption, applyTo != nullptr, parent);
+                       TOwnedPtr<TAutoList>& chosen, std::uint8_t* applyTo, QWidget* parent, std::uint8_t flags,
+                       TListDialogStyle* style) {
+  if (applyTo == nullptr) flags = static_cast<std::uint8_t>(flags & ~ldApplyTo);
+  TListForm form(doc, list, level, caption, flags, style, parent);
   if (form.exec() != QDialog::Accepted) return false;
-  level = form.CurrentLevel();
-  if (applyTo != nullptr) *applyTo = form.ApplyTo();
+  if (form.HasList()) level = form.CurrentLevel();
+  if (applyTo != nullptr) {
+    *applyTo = form.ApplyTo();
+    if (TOptions* options = Options(); options != nullptr && form.ApplyBoxEnabled())
+      options->Internal.ApplyListDestination = *applyTo;
+  }
+  if (style != nullptr) style->Associated = form.Associated();
   chosen = form.TakeResult();
   return true;
 }

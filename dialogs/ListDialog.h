@@ -9,17 +9,39 @@
 
 #include "document/Document.h"
 #include "document/Lists.h"
+#include "foundation/Styles.h"
 #include "platform/Core.h"
 
 class QWidget;
 
-// Runs the dialog modally on list (nullptr: no list yet) at level. On OK chosen receives the
-// edited definition (owned by the caller, not yet one of doc's lists) and level the current
-// level (0 for a simple list); false on Cancel, leaving both alone. applyTo, when given, shows
-// "&Apply changes to:" and receives 0 (the selected or current paragraphs) or 1 (the whole
-// list).
+// What the List dialog offers.
+enum : std::uint8_t {
+  ldLowerHalf = 1,       // the List Gallery below the level controls
+  ldNoListItem = 2,      // the gallery begins with a "(No list)" item that loads no list
+  ldCurrentKindOnly = 4, // only the tab of the given list's kind
+  ldApplyTo = 8,         // "&Apply changes to:" (needs applyTo and a list)
+};
+
+// The style whose list format the dialog edits. The distinct lists of the other styles of
+// Styles are offered as style-controlled list formats; the edited style can be associated with
+// one of them. On OK Associated is that list (nullptr without an association), which has then
+// received a copy of the current list (the dialog changes it in place).
+struct TListDialogStyle {
+  const TStyleList* Styles = nullptr;
+  std::int32_t StyleIndex = -1;
+  AnsiString DisplayName;
+  TAutoList* Associated = nullptr;
+};
+
+// Runs the dialog modally on list (nullptr: no list yet, nothing current until a kind tab is
+// clicked or a gallery list loaded) at level. On OK chosen receives the edited definition
+// (owned by the caller, not yet one of doc's lists; nullptr when no list is current) and level
+// the current level (0 for a simple list, unchanged without a list); false on Cancel, leaving
+// both alone. With ldApplyTo, applyTo receives 0 (the selected or current paragraphs) or 1 (the
+// whole list); it is 0 when no list was given.
 bool ExecuteListDialog(TDoc& doc, const TAutoList* list, std::int32_t& level, const AnsiString& caption,
-                       TOwnedPtr<TAutoList>& chosen, std::uint8_t* applyTo = nullptr, QWidget* parent = nullptr);
+                       TOwnedPtr<TAutoList>& chosen, std::uint8_t* applyTo = nullptr, QWidget* parent = nullptr,
+                       std::uint8_t flags = ldLowerHalf, TListDialogStyle* style = nullptr);
 
 // Puts the level's own placeholder into a level text that lacks it: at the end, or before a
 // closing separator ("." in ".", ")" in "()").

@@ -32,13 +32,22 @@ class TProgramStyleFormatDialogs final : public IStyleFormatDialogs {
 
   // The style's list: the definition chosen becomes one of the document's lists (the style
   // editor puts the document's lists back when it is cancelled); "none" gives 0.
-  bool EditList(QWidget* parent, TDoc& doc, const TStyle& /*style*/, std::int32_t /*styleIndex*/, std::int32_t& list,
+  bool EditList(QWidget* parent, TDoc& doc, const TStyle& style, std::int32_t styleIndex, std::int32_t& list,
                 std::int32_t& level) override {
     TOwnedPtr<TAutoList> chosen;
     std::int32_t edited = level;
-    if (!ExecuteListDialog(doc, ResolveList(doc, list), edited, "List", chosen, nullptr, parent)) return false;
+    TListDialogStyle edit;
+    edit.Styles = doc.Styles.get();
+    edit.StyleIndex = styleIndex;
+    edit.DisplayName = style.DisplayName;
+    if (!ExecuteListDialog(doc, ResolveList(doc, list), edited, "List", chosen, nullptr, parent,
+                           ldLowerHalf | ldNoListItem, &edit))
+      return false;
     level = edited;
-    list = chosen == nullptr ? 0 : AddList(doc, std::move(chosen));
+    if (edit.Associated != nullptr)
+      list = doc.ListHandles.HandleOf(edit.Associated);  // shared with the other styles of that list
+    else
+      list = chosen == nullptr ? 0 : AddList(doc, std::move(chosen));
     return true;
   }
 };

@@ -136,6 +136,7 @@ inline constexpr int dsWindowGoesWithDoc = 118;  // the window is destroyed with
 inline constexpr int dsPasteIntoList = 119;
 inline constexpr int dsKeepTypingFormat = 120;  // replacing keeps the typing format; also: bullet
                                                 // selection
+inline constexpr int dsBulletSelection = 120;  // list labels picked with the mouse: shown inverted
 inline constexpr int dsKeepParFormats = 121;  // replacing keeps the per-paragraph formats
 inline constexpr int dsQuietMessageSounds = 122;  // the information box plays no sound; also: field
                                                   // update no repaint

@@ -392,12 +392,12 @@ bool TCommandManager::IsParagraphEnabled(TCommandId command, TDoc* doc) {
     case cmDecreaseBulletNumberSize:
     case cmIncreaseBulletNumberSize: return ResizeListNumberFont(*doc, command == cmIncreaseBulletNumberSize, false);
     case cmChooseBulletSymbol:
-    case cmChooseBulletPicture: return main.InBulletSelection(doc) && SelectedBulletLevel(*doc) != nullptr;
+    case cmChooseBulletPicture: return (main.InBulletSelection(doc) || doc->Flag(dsBulletSelection)) && SelectedBulletLevel(*doc) != nullptr;
     case cmSendBulletPictureToClipboard:
-      return main.InBulletSelection(doc) && SelectedBulletLevel(*doc) != nullptr &&
+      return (main.InBulletSelection(doc) || doc->Flag(dsBulletSelection)) && SelectedBulletLevel(*doc) != nullptr &&
              SelectedBulletLevel(*doc)->Picture != nullptr;
     case cmEditListFormat:
-    case cmRemoveBulletsNumbers: return main.InBulletSelection(doc);
+    case cmRemoveBulletsNumbers: return (main.InBulletSelection(doc) || doc->Flag(dsBulletSelection));
     case cmModifyStyle:
     case cmUpdateStyleFromSelection:
     case cmDeleteStyle:

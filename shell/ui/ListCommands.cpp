@@ -247,11 +247,13 @@ void RunListDialog(TDoc& doc, const TCommandManager& manager) {
   }
   TOwnedPtr<TAutoList> chosen;
   std::uint8_t applyTo = 0;
-  const bool ok = ExecuteListDialog(doc, current, level, "List", chosen, current != nullptr ? &applyTo : nullptr);
+  const bool ok = ExecuteListDialog(doc, current, level, "List", chosen, &applyTo, nullptr,
+                                    ldLowerHalf | ldNoListItem | ldApplyTo);
   if (current != nullptr) current->Assign(*backup);
   if (!ok) return;
   if (chosen == nullptr) {
-    doc.ExecuteOperation(ocRemoveList, nullptr);
+    // "(No list)" loaded: the selection's lists are removed (nothing to do without one).
+    if (doc.SelParFormat.List != 0) doc.ExecuteOperation(ocRemoveList, nullptr);
     return;
   }
   if (current != nullptr && current->SameAs(*chosen, false)) return;
@@ -418,7 +420,11 @@ bool RunListCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
       }
       break;
     case cmRemoveBulletsNumbers:
-      if (DirectCommandList(doc, command, manager) != nullptr) doc.ExecuteOperation(ocRemoveList, nullptr);
+      if (DirectCommandList(doc, command, manager) != nullptr) {
+        doc.ExecuteOperation(ocRemoveList, nullptr);
+        // The picked labels are gone with their lists: so is the bullet selection.
+        doc.SetFlag(dsBulletSelection, false);
+      }
       break;
     case cmPromoteListItem:
     case cmDemoteListItem: RunShiftListLevel(doc, command); break;

@@ -28,6 +28,11 @@ void ApplyList(TDoc& doc, TAutoList* list, TOperationCode code) {
   }
 }
 
+// The panel's List dialogs offer only the shown kind, unless the panel shows every kind.
+std::uint8_t PanelDialogFlags() {
+  return Options()->View.LstMan_ShowLists >= 3 ? ldLowerHalf : ldLowerHalf | ldCurrentKindOnly;
+}
+
 // 9332: a copy of the default gallery list of the page's kind (of the highlighted list's kind,
 // or bulleted, when every kind is shown), edited in the List dialog and applied.
 void NewListForSelection(TDoc& doc) {
@@ -43,7 +48,9 @@ void NewListForSelection(TDoc& doc) {
   if (entry != nullptr) start->Assign(*entry);
   std::int32_t level = 0;
   TOwnedPtr<TAutoList> chosen;
-  if (!ExecuteListDialog(doc, start.get(), level, "New List Format", chosen) || chosen == nullptr) return;
+  if (!ExecuteListDialog(doc, start.get(), level, "New List Format", chosen, nullptr, nullptr, PanelDialogFlags()) ||
+      chosen == nullptr)
+    return;
   TAutoList* list = chosen.get();
   AddList(doc, std::move(chosen));
   ApplyList(doc, list, ocApplyList);
@@ -53,7 +60,9 @@ void NewListForSelection(TDoc& doc) {
 void EditHighlightedList(TDoc& doc, TAutoList& list) {
   std::int32_t level = 0;
   TOwnedPtr<TAutoList> chosen;
-  if (!ExecuteListDialog(doc, &list, level, "Edit List Format", chosen) || chosen == nullptr) return;
+  if (!ExecuteListDialog(doc, &list, level, "Edit List Format", chosen, nullptr, nullptr, PanelDialogFlags()) ||
+      chosen == nullptr)
+    return;
   if (list.SameAs(*chosen, false)) return;
   TReplaceListDefinitionParams params;
   params.DocList = &list;

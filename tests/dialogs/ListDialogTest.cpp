@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -32,7 +33,8 @@ class ListDialogTest : public ::testing::Test {
   ListDialogTest() { testsupport::EnsureQApplication(); }
 
   // Runs the dialog; act works on it once it is shown, then it is closed with OK (or Cancel).
-  bool Run(const TAutoList* list, std::int32_t& level, const std::function<void(QDialog&)>& act, bool ok = true) {
+  bool Run(const TAutoList* list, std::int32_t& level, const std::function<void(QDialog&)>& act, bool ok = true,
+           std::uint8_t flags = ldLowerHalf, std::uint8_t* applyTo = nullptr) {
     QTimer::singleShot(0, [&] {
       auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(form, nullptr);
@@ -40,7 +42,14 @@ class ListDialogTest : public ::testing::Test {
       auto* buttons = form->findChild<QDialogButtonBox*>();
       buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
     });
-    return ExecuteListDialog(doc, list, level, "List", chosen);
+    return ExecuteListDialog(doc, list, level, "List", chosen, applyTo, nullptr, flags);
+  }
+
+  // Clicks the kind tab of that text, making its list current.
+  static void ClickKindTab(QDialog& form, const char* text) {
+    auto* tabs = form.findChild<QTabBar*>("KindTabs");
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i).trimmed() == text) QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
   }
 
   static void Choose(QDialog& form, const char* box, int format) {
@@ -73,6 +82,7 @@ void WhenDialogShown(const QString& caption, std::function<void(QDialog&)> what)
 TEST_F(ListDialogTest, NumberedListFromTheGalleryDefault) {
   std::int32_t level = 3;
   ASSERT_TRUE(Run(nullptr, level, [](QDialog& form) {
+    ClickKindTab(form, "Simple numbered");
     Choose(form, "NumStyleCmbBx", nfLowerLetter);
     form.findChild<QSpinBox*>("StartAtUpDnEdt")->setValue(3);
   }));
@@ -96,6 +106,7 @@ TEST_F(ListDialogTest, NumberedListFromTheGalleryDefault) {
 TEST_F(ListDialogTest, NoneRemovesThePlaceholderAndNumbersPutItBack) {
   std::int32_t level = 0;
   ASSERT_TRUE(Run(nullptr, level, [](QDialog& form) {
+    ClickKindTab(form, "Simple numbered");
     Choose(form, "NumStyleCmbBx", nfNone);
     auto* text = form.findChild<TLevelTextEdit*>("LevelTextEdit");
     EXPECT_EQ(text->Text(), u".");
@@ -160,6 +171,8 @@ TEST_F(ListDialogTest, GalleryCommandsChangeTheGalleryEvenWhenCancelled) {
         ASSERT_EQ(box->count(), 19);
         auto button = [&](int command) { return form.findChild<QToolButton*>(QString("GalleryCmd%1").arg(command)); };
         EXPECT_FALSE(button(9508)->isEnabled());
+        EXPECT_FALSE(button(9500)->isEnabled());  // no list yet
+        ClickKindTab(form, "Simple numbered");
         // The dialog's list is the numbered default: adding it asks first (answered Yes).
         button(9500)->click();
         ASSERT_EQ(presenter.Texts.size(), 1u);
@@ -219,6 +232,101 @@ TEST_F(ListDialogTest, GalleryCommandsChangeTheGalleryEvenWhenCancelled) {
   EXPECT_FALSE(gallery.Modified);
   EXPECT_TRUE(root.Options().Settings.ListGallery.empty());
   ProgramListGallery().Doc.reset();
+}
+
+// Without a list nothing is current until a kind tab is clicked; the gallery's "(No list)"
+// item takes the current list away again.
+TEST_F(ListDialogTest, NoListUntilATabIsClickedAndTheNoListItem) {
+  std::int32_t level = 4;
+  ASSERT_TRUE(Run(nullptr, level, [](QDialog& form) {
+    EXPECT_TRUE(form.findChild<QLabel*>("NoListLbl")->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget*>("ListPanel")->isVisible());
+    EXPECT_EQ(form.findChild<QListWidget*>("GalleryLstBx")->count(), ProgramListGallery().Count());
+  }));
+  EXPECT_EQ(chosen, nullptr);
+  EXPECT_EQ(level, 4);  // untouched without a list
+
+  const TAutoList* numbered = LoadListGallery().DefaultList(lkNumbered);
+  ASSERT_NE(numbered, nullptr);
+  level = 0;
+  ASSERT_TRUE(Run(
+      numbered, level,
+      [](QDialog& form) {
+        auto* box = form.findChild<QListWidget*>("GalleryLstBx");
+        ASSERT_EQ(box->count(), ProgramListGallery().Count() + 1);
+        EXPECT_EQ(box->item(0)->data(Qt::AccessibleTextRole).toString(), "(No list)");
+        auto* load = form.findChild<QToolButton*>("GalleryCmd9501");
+        auto* tabs = form.findChild<QTabBar*>("KindTabs");
+        // The item after it is the gallery's first list, a bulleted one.
+        box->setCurrentRow(1);
+        load->click();
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()).trimmed(), "Simple bulleted");
+        box->setCurrentRow(0);
+        ASSERT_TRUE(load->isEnabled());
+        load->click();
+        EXPECT_TRUE(form.findChild<QLabel*>("NoListLbl")->isVisible());
+        EXPECT_FALSE(load->isEnabled());  // no list already
+        EXPECT_FALSE(form.findChild<QToolButton*>("GalleryCmd9500")->isEnabled());
+      },
+      true, ldLowerHalf | ldNoListItem));
+  EXPECT_EQ(chosen, nullptr);
+}
+
+TEST_F(ListDialogTest, OnlyTheListsKindAndNoGallery) {
+  const TAutoList* bulleted = LoadListGallery().DefaultList(lkBulleted);
+  ASSERT_NE(bulleted, nullptr);
+  std::int32_t level = 0;
+  ASSERT_TRUE(Run(
+      bulleted, level,
+      [](QDialog& form) {
+        auto* tabs = form.findChild<QTabBar*>("KindTabs");
+        ASSERT_EQ(tabs->count(), 1);
+        EXPECT_EQ(tabs->tabText(0).trimmed(), "Simple bulleted");
+        EXPECT_FALSE(form.findChild<QListWidget*>("GalleryLstBx")->isVisible());
+      },
+      true, ldCurrentKindOnly));
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->GetKind(), lkBulleted);
+
+  // Without the gallery OK waits for a list.
+  chosen.reset();
+  ASSERT_TRUE(Run(
+      nullptr, level,
+      [](QDialog& form) {
+        auto* ok = form.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        EXPECT_FALSE(ok->isEnabled());
+        ClickKindTab(form, "Outline");
+        EXPECT_TRUE(ok->isEnabled());
+      },
+      true, 0));
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->GetKind(), lkMultilevel);
+}
+
+TEST_F(ListDialogTest, ApplyChangesToIsRememberedAndNeedsAList) {
+  const TAutoList* numbered = LoadListGallery().DefaultList(lkNumbered);
+  ASSERT_NE(numbered, nullptr);
+  root.Options().Internal.ApplyListDestination = 1;
+  std::uint8_t applyTo = 7;
+  std::int32_t level = 0;
+  ASSERT_TRUE(Run(
+      numbered, level,
+      [](QDialog& form) {
+        auto* box = form.findChild<QComboBox*>("ApplyCmbBx");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->itemText(0), "current paragraph");
+        EXPECT_EQ(box->currentIndex(), 1);  // the last choice
+        box->setCurrentIndex(0);
+      },
+      true, ldLowerHalf | ldApplyTo, &applyTo));
+  EXPECT_EQ(applyTo, 0);
+  EXPECT_EQ(root.Options().Internal.ApplyListDestination, 0);
+
+  applyTo = 7;
+  ASSERT_TRUE(Run(
+      nullptr, level, [](QDialog& form) { EXPECT_EQ(form.findChild<QComboBox*>("ApplyCmbBx"), nullptr); }, true,
+      ldLowerHalf | ldApplyTo, &applyTo));
+  EXPECT_EQ(applyTo, 0);
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QListWidget>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -293,6 +296,10 @@ TEST_F(ListCommandsTest, NumberedListReadsBackInLibreOffice) {
   QTimer::singleShot(0, [] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
+    // Nothing is listed yet: the numbered tab makes a numbered list current.
+    auto* tabs = dialog->findChild<QTabBar*>("KindTabs");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(lkNumbered).center());
+    EXPECT_EQ(dialog->findChild<QComboBox*>("ApplyCmbBx"), nullptr);  // no list to change
     auto* style = dialog->findChild<QComboBox*>("NumStyleCmbBx");
     const int index = style->findData(nfUpperLetter);
     style->setCurrentIndex(index);
@@ -315,6 +322,54 @@ TEST_F(ListCommandsTest, NumberedListReadsBackInLibreOffice) {
     at = docx.find(line, at);
     EXPECT_NE(at, std::string::npos) << line << " in " << docx;
   }
+}
+
+// The List dialog of a listed selection offers "(No list)" first in its gallery; loading it
+// and OK remove the list.
+TEST_F(ListCommandsTest, TheNoListItemOfTheListDialogRemovesTheList) {
+  ASSERT_NE(form, nullptr);
+  Type({"alpha", "beta"});
+  SelectAll();
+  CommandManager().Execute(cmNumbering);
+  ASSERT_EQ(Numbers().size(), 2u);
+  ASSERT_FALSE(Numbers()[0].empty());
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* apply = dialog->findChild<QComboBox*>("ApplyCmbBx");
+    ASSERT_NE(apply, nullptr);
+    EXPECT_EQ(apply->itemText(0), "selected paragraphs");
+    EXPECT_FALSE(apply->isEnabled());  // the whole list is selected
+    auto* box = dialog->findChild<QListWidget*>("GalleryLstBx");
+    EXPECT_EQ(box->item(0)->data(Qt::AccessibleTextRole).toString(), "(No list)");
+    box->setCurrentRow(0);
+    dialog->findChild<QToolButton*>("GalleryCmd9501")->click();
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  CommandManager().Execute(cmList);
+  EXPECT_EQ(Numbers(), (Strings{"", ""}));
+}
+
+// The commands on list labels picked with the mouse wait for bullet-selection mode; removing
+// the lists ends it.
+TEST_F(ListCommandsTest, BulletSelectionModeEnablesTheLabelCommands) {
+  ASSERT_NE(form, nullptr);
+  Type({"alpha", "beta"});
+  SelectAll();
+  CommandManager().Execute(cmBullets);
+  ASSERT_NE(doc->Par(0)->Format.List, 0);
+  const TCommandId labelCommands[] = {cmRemoveBulletsNumbers, cmEditListFormat, cmChooseBulletSymbol,
+                                      cmChooseBulletPicture};
+  for (const TCommandId command : labelCommands) EXPECT_FALSE(CommandManager().IsEnabled(command)) << command;
+  doc->SetFlag(dsBulletSelection, true);
+  doc->UpdateSelectionFormat();
+  for (const TCommandId command : labelCommands) EXPECT_TRUE(CommandManager().IsEnabled(command)) << command;
+  EXPECT_FALSE(CommandManager().IsEnabled(cmSendBulletPictureToClipboard));  // no picture bullet
+  CommandManager().Execute(cmRemoveBulletsNumbers);
+  EXPECT_EQ(doc->Par(0)->Format.List, 0);
+  EXPECT_EQ(doc->Par(1)->Format.List, 0);
+  EXPECT_FALSE(doc->Flag(dsBulletSelection));
+  EXPECT_FALSE(CommandManager().IsEnabled(cmRemoveBulletsNumbers));
 }
 
 }  // namespace

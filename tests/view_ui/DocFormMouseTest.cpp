@@ -793,6 +793,7 @@ TEST_F(DocFormMouseTest, ListLabelsSelectTheirParagraphsInBulletMode) {
   ASSERT_EQ(labels.size(), 2u);
   QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, labels[0].second);
   EXPECT_TRUE(form.BulletMode);
+  EXPECT_TRUE(doc.Flag(dsBulletSelection));  // the picked labels paint inverted
   EXPECT_EQ(form.BulletPars, (std::vector<std::int32_t>{labels[0].first}));
   ExpectSelection(doc, {labels[0].first, 0, 0, 0}, {labels[0].first, doc.Par(labels[0].first)->CharCount(), 0, 0},
                   "label");
@@ -816,9 +817,19 @@ TEST_F(DocFormMouseTest, ListLabelsSelectTheirParagraphsInBulletMode) {
   for (std::int32_t par = 0; par < doc.StoryStart(stHeadersFooters); ++par)
     if (doc.Par(par)->Format.List == f.List) whole.push_back(par);
   EXPECT_EQ(form.BulletPars, whole);
+  // Ctrl alone keeps the mode; another key ends it.
+  QTest::keyClick(&form, Qt::Key_Control);
+  EXPECT_TRUE(form.BulletMode);
+  QTest::keyClick(&form, Qt::Key_Shift);
+  EXPECT_FALSE(form.BulletMode);
+  EXPECT_FALSE(doc.Flag(dsBulletSelection));
+  now += 10000;  // a single click again
+  QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, labels[0].second);
+  ASSERT_TRUE(form.BulletMode);
   // A press in the text ends bullet mode.
   QTest::mouseClick(&form, Qt::LeftButton, Qt::NoModifier, PointAt(form, 0, 1));
   EXPECT_FALSE(form.BulletMode);
+  EXPECT_FALSE(doc.Flag(dsBulletSelection));
   EXPECT_TRUE(form.BulletPars.empty());
 }
 

@@ -942,6 +942,12 @@ void TDocForm::keyPressEvent(QKeyEvent* e) {
     return;
   }
   e->accept();
+  // Any key but Ctrl alone ends bullet-selection mode; the picked paragraphs stay selected.
+  if (BulletMode && e->key() != Qt::Key_Control) {
+    SetBulletMode(false);
+    BulletPars.clear();
+    Redraw();
+  }
   if (CnKeyDown(key)) return;
   if (!CanHandleInput()) return;
   WmKeyDown(key);

@@ -249,6 +249,7 @@ class TDocForm : public TCommandForm, public TDocWindowLink, private platform::I
   // paragraph: one to toggle, or NotSet.
   void SelectListParagraphs(const view::TDocHitInfo& hit, int mode, std::int32_t paragraph);
   void ClearBulletSelection();
+  void SetBulletMode(bool on);
   // A right press at a client point (keys: MK_ bits); exclude: the screen band the menu must
   // leave free (a context menu opened from the keyboard), nullptr for none.
   void RightButtonDown(TPoint client, std::uint32_t keys, const TRect* exclude = nullptr);

@@ -368,9 +368,14 @@ void TDocForm::LeftButtonDown(TPoint client, TPoint screen, std::uint32_t keys, 
   const int tool = MouseMode();
   view::TDocHitInfo hit;
   HitTestAt(client, hit);
+  // A command may have ended the mode (the picked labels lost their lists).
+  if (BulletMode && !doc.Flag(dsBulletSelection)) {
+    BulletMode = false;
+    BulletPars.clear();
+  }
   // A press anywhere but on a list label ends bullet-selection mode.
   if (BulletMode && !hit.OnListLabel) {
-    BulletMode = false;
+    SetBulletMode(false);
     BulletPars.clear();
     HitTestAt(client, hit);
   }
@@ -1124,6 +1129,13 @@ void TDocForm::TrackPanning(TPoint client) {
 // ---------------------------------------------------------------------------------------------
 // List labels
 
+// The document's flag follows the mode: painting shows the picked labels inverted and the list
+// commands that work on picked labels are enabled by it.
+void TDocForm::SetBulletMode(bool on) {
+  BulletMode = on;
+  if (Doc != nullptr) Doc->SetFlag(dsBulletSelection, on);
+}
+
 void TDocForm::ClearBulletSelection() {
   if (BulletPars.empty()) return;
   BulletPars.clear();
@@ -1189,12 +1201,12 @@ void TDocForm::SelectListParagraphs(const view::TDocHitInfo& hit, int mode, std:
   }
   std::sort(BulletPars.begin(), BulletPars.end());
   if (BulletPars.empty()) {
-    BulletMode = false;
+    SetBulletMode(false);
     doc.ClearSelection(0);
     Redraw();
     return;
   }
-  BulletMode = true;
+  SetBulletMode(true);
   doc.SetSelection(BulletPars.front(), 0, BulletPars.front(), ParLength(doc, BulletPars.front()), 2);
   for (std::size_t i = 1; i < BulletPars.size(); ++i)
     doc.SetSelection(BulletPars[i], 0, BulletPars[i], ParLength(doc, BulletPars[i]), 4 | 8);
