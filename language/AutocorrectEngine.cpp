@@ -274,6 +274,12 @@ struct TPairSearch {
 
   AnsiString Ansi(const WideString& w) const {
     AnsiString out;
+    // ASCII stands for itself in the Windows ANSI code pages: most suffixes need no table.
+    if (CodePage >= 1250 && CodePage <= 1258 && std::all_of(w.begin(), w.end(), [](char16_t c) { return c < 128; })) {
+      out.reserve(w.size());
+      for (const char16_t c : w) out += static_cast<char>(c);
+      return out;
+    }
     platform::WideToMultiByte(CodePage, w, out, nullptr);
     return out;
   }
@@ -356,6 +362,24 @@ struct TPairSearch {
     report.Replacement = replacement;
   }
 
+  // Some line's key equals target ignoring case (what Search would find).
+  bool AnyKeyEquals(const AnsiString& target) const {
+    if (target.empty()) return false;
+    const auto c = static_cast<unsigned char>(FoldListChar(target[0]));
+    std::int32_t lo = R.O.FirstPairIndex[c], hi = R.O.LastPairIndex[c];
+    if (lo == NotSet || hi == NotSet) return false;
+    while (lo <= hi) {
+      const std::int32_t m = lo + (hi - lo) / 2;
+      const int cmp = CompareListText(KeyOfLine(R.O.RplcTxt[static_cast<std::size_t>(m)]), target, false);
+      if (cmp == 0) return true;
+      if (cmp < 0)
+        lo = m + 1;
+      else
+        hi = m - 1;
+    }
+    return false;
+  }
+
   // Every line whose key equals target ignoring case.
   void Search(const AnsiString& target, const WideString& suffix) {
     if (target.empty()) return;
@@ -399,10 +423,14 @@ struct TPairSearch {
           suffix.insert(suffix.begin(), Text[--i]);
       for (char16_t& c : suffix)
         if (c == u'`' || c == u'\u2018' || c == u'\u2019') c = u'\'';
+      // Most suffixes are no key: the exceptions are only looked through for those that are.
+      const AnsiString target = Ansi(suffix);
+      const bool withoutLast = EndsWithOther && suffix.size() > 1 && IsAlnumWide(suffix[suffix.size() - 2]);
+      const AnsiString shorter = withoutLast ? Ansi(suffix.substr(0, suffix.size() - 1)) : AnsiString();
+      if (!AnyKeyEquals(target) && !(withoutLast && AnyKeyEquals(shorter))) continue;
       if (OtherExEndsWith(suffix)) continue;
-      Search(Ansi(suffix), suffix);
-      if (EndsWithOther && suffix.size() > 1 && IsAlnumWide(suffix[suffix.size() - 2]))
-        Search(Ansi(suffix.substr(0, suffix.size() - 1)), suffix);
+      Search(target, suffix);
+      if (withoutLast) Search(shorter, suffix);
     }
   }
 };
@@ -674,8 +702,10 @@ void RuleAddSpaces(TRun& r) {
   if (!IsDelimiter(ch, false) || ch == '\'' || IsBlank(ch) || ch < 32) return;
   const std::uint8_t prev = pos >= 2 ? r.At(pos - 2) : 0;
   const std::uint8_t next = r.At(pos);
-  const WideChar decimal = platform::DecimalSeparator();
-  if (IsAnsiDigit(prev) && IsAnsiDigit(next) && (ch == ',' || ch == '.' || ch == '/' || ch == decimal)) return;
+  // The locale's separator is asked for only between digits (it is slow to get).
+  if (IsAnsiDigit(prev) && IsAnsiDigit(next) &&
+      (ch == ',' || ch == '.' || ch == '/' || ch == platform::DecimalSeparator()))
+    return;
   // The text between the blanks and breaks around the position: a word the language knows, or
   // an exception once delimiters are taken off its ends.
   std::int32_t s = pos - 1, e = pos;
