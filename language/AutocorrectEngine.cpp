@@ -180,12 +180,15 @@ struct TRun {
   TDocSpan WordBefore(bool slashIsLetter = false) const {
     TDocSpan span;
     span.Start = Position;
-    const std::int32_t length = Length();
+    const TPar* par = Par();
+    const std::int32_t length = par != nullptr ? par->CharCount() : 0;
     std::int32_t e = std::clamp(Position.Offset, 0, length);
+    // e and s stay inside the paragraph: its text is read directly.
+    const auto* text = par != nullptr ? reinterpret_cast<const std::uint8_t*>(par->PlainText.Data()) : nullptr;
     auto delimiter = [&](std::uint8_t c) { return !(slashIsLetter && c == '/') && IsDelimiter(c, ApostropheDelimits); };
-    while (e > 0 && delimiter(At(e - 1))) --e;
+    while (e > 0 && delimiter(text[e - 1])) --e;
     std::int32_t s = e;
-    while (s > 0 && !delimiter(At(s - 1))) --s;
+    while (s > 0 && !delimiter(text[s - 1])) --s;
     if (e > s) {
       TDocSpan url;
       Doc.FindUrlAt(Pos(e - 1), url);
@@ -1050,14 +1053,75 @@ void RuleLanguageFlag1(TRun& r) {
   r.Position.Offset += static_cast<std::int32_t>(grouped.size()) - (e - s);
 }
 
-// The format of a position's language.
-std::int32_t LanguageAt(TDoc& doc, const TDocPosition& position) {
+std::int32_t LanguageAt(TDoc& doc, const TDocPosition& position) { return AutocorrectLanguageAt(doc, position); }
+
+// The paragraph the memo knows.
+struct TLanguageMemo {
+  std::int32_t Scopes = 0;
+  const TDoc* Doc = nullptr;
+  std::int32_t ParIndex = -1;
+  const TPar* Par = nullptr;
+  bool Single = false;  // every character has Language
+  std::int32_t Language = 0;
+};
+TLanguageMemo LanguageMemo;
+
+// The language every character of the paragraph has, if they all have one: the default, or the
+// language tags in front of the first character, and no other language after it.
+bool SingleLanguage(TPar& par, std::int32_t& language) {
+  par.NormalizeTags();
+  language = DefaultCharFormat.Language;
+  if (par.CharCount() <= 0) return true;
+  bool charSeen = false;
+  TContentCursor c(par.Content);
+  for (; !c.AtEnd(); c.Next()) {
+    if (c.IsCharacter()) {
+      if (c.CharCount() > 0) charSeen = true;
+    } else if (c.IsAttributeTag() && c.Code() == cfLanguage) {
+      if (!charSeen)
+        language = c.Value();
+      else if (c.Value() != language)
+        return false;
+    }
+  }
+  return !c.IsMalformed();
+}
+
+}  // namespace
+
+std::int32_t AutocorrectLanguageAt(TDoc& doc, const TDocPosition& position) {
+  TLanguageMemo& m = LanguageMemo;
+  if (m.Scopes > 0 && position.Par >= 0 && position.Par < doc.ParCount()) {
+    if (TPar* par = doc.Par(position.Par)) {
+      if (m.Doc != &doc || m.ParIndex != position.Par || m.Par != par) {
+        m.Doc = &doc;
+        m.ParIndex = position.Par;
+        m.Par = par;
+        m.Single = SingleLanguage(*par, m.Language);
+      }
+      if (m.Single) return m.Language;
+    }
+  }
   TCharFormat f;
   doc.GetCharFormatAt(position, f);
   return f.Language;
 }
 
-}  // namespace
+TAutocorrectLanguageMemo::TAutocorrectLanguageMemo() {
+  ++LanguageMemo.Scopes;
+  Forget();
+}
+
+TAutocorrectLanguageMemo::~TAutocorrectLanguageMemo() {
+  --LanguageMemo.Scopes;
+  Forget();
+}
+
+void TAutocorrectLanguageMemo::Forget() {
+  LanguageMemo.Doc = nullptr;
+  LanguageMemo.Par = nullptr;
+  LanguageMemo.ParIndex = -1;
+}
 
 TAutocorrectAt_Report& AutocorrectReport() {
   static TAutocorrectAt_Report report;
