@@ -275,16 +275,14 @@ struct TPairSearch {
   std::size_t BestLength = 0;
   bool BestExact = false;
 
-  AnsiString Ansi(const WideString& w) const {
-    AnsiString out;
+  void AnsiInto(std::u16string_view w, AnsiString& out) const {
     // ASCII stands for itself in the Windows ANSI code pages: most suffixes need no table.
     if (CodePage >= 1250 && CodePage <= 1258 && std::all_of(w.begin(), w.end(), [](char16_t c) { return c < 128; })) {
-      out.reserve(w.size());
-      for (const char16_t c : w) out += static_cast<char>(c);
-      return out;
+      out.resize(w.size());
+      for (std::size_t k = 0; k < w.size(); ++k) out[k] = static_cast<char>(w[k]);
+      return;
     }
     platform::WideToMultiByte(CodePage, w, out, nullptr);
-    return out;
   }
   WideString Wide(std::string_view a) const {
     WideString out;
@@ -369,6 +367,11 @@ struct TPairSearch {
   bool AnyKeyEquals(const AnsiString& target) const {
     if (target.empty()) return false;
     const auto c = static_cast<unsigned char>(FoldListChar(target[0]));
+    // No key of the length starts and ends with those letters: most suffixes stop here.
+    const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(target.size(), 63);
+    if ((R.O.KeyLengthsByFirst[c] & length) == 0 ||
+        (R.O.KeyLengthsByLast[static_cast<unsigned char>(FoldListChar(target.back()))] & length) == 0)
+      return false;
     std::int32_t lo = R.O.FirstPairIndex[c], hi = R.O.LastPairIndex[c];
     if (lo == NotSet || hi == NotSet) return false;
     while (lo <= hi) {
@@ -416,20 +419,23 @@ struct TPairSearch {
     if (Text.empty()) return;
     EndsWithOther = !IsAlnumWide(Text.back());
     const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(R.O.MaxReplaceLength) + 1, Text.size());
+    // The text with the apostrophe-like quotes as the keys have them: a suffix is its end from
+    // a word's start or a character that is no letter or digit.
+    WideString normal = Text;
+    for (char16_t& c : normal)
+      if (c == u'`' || c == u'\u2018' || c == u'\u2019') c = u'\'';
     WideString suffix;
+    AnsiString target, shorter;
     std::size_t i = Text.size();
     while (suffix.size() < limit && i > 0) {
       const char16_t ch = Text[--i];
-      suffix.insert(suffix.begin(), ch);
       if (IsAlnumWide(ch))
-        while (i > 0 && IsAlnumWide(Text[i - 1]) && (!IsDigitWide(Text[i - 1]) || IsDigitWide(suffix[0])))
-          suffix.insert(suffix.begin(), Text[--i]);
-      for (char16_t& c : suffix)
-        if (c == u'`' || c == u'\u2018' || c == u'\u2019') c = u'\'';
+        while (i > 0 && IsAlnumWide(Text[i - 1]) && (!IsDigitWide(Text[i - 1]) || IsDigitWide(Text[i]))) --i;
+      suffix.assign(normal, i, WideString::npos);
       // Most suffixes are no key: the exceptions are only looked through for those that are.
-      const AnsiString target = Ansi(suffix);
+      AnsiInto(suffix, target);
       const bool withoutLast = EndsWithOther && suffix.size() > 1 && IsAlnumWide(suffix[suffix.size() - 2]);
-      const AnsiString shorter = withoutLast ? Ansi(suffix.substr(0, suffix.size() - 1)) : AnsiString();
+      if (withoutLast) AnsiInto(std::u16string_view(suffix).substr(0, suffix.size() - 1), shorter);
       if (!AnyKeyEquals(target) && !(withoutLast && AnyKeyEquals(shorter))) continue;
       if (OtherExEndsWith(suffix)) continue;
       Search(target, suffix);
