@@ -47,11 +47,7 @@ WideString ShowNoBreakMarks(WideString text) {
   return text;
 }
 
-std::int32_t LanguageAt(TDoc& doc, const TDocPosition& position) {
-  TCharFormat f;
-  doc.GetCharFormatAt(position, f);
-  return f.Language;
-}
+std::int32_t LanguageAt(TDoc& doc, const TDocPosition& position) { return AutocorrectLanguageAt(doc, position); }
 
 struct TDocumentRun {
   TDoc& Doc;
@@ -62,6 +58,7 @@ struct TDocumentRun {
   bool AutoCorrectAll = false;
   bool PopupAsked = false;
   std::int32_t Processed = 0;
+  std::int64_t Edits = 0;  // operations run that changed the text (undone ones too)
 
   std::int32_t Length(std::int32_t par) const { return Doc.Par(par)->CharCount(); }
   std::uint8_t At(std::int32_t par, std::int32_t offset) const {
@@ -74,8 +71,54 @@ struct TDocumentRun {
     MakePosition(par, offset, p);
     Doc.FindUrlAt(p, url);
     if (url.Length > 0) return url.Start.Offset + url.Length;
-    while (offset < Length(par) - 1 && !IsDelimiter(At(par, offset))) ++offset;
+    const TPar& paragraph = *Doc.Par(par);
+    const std::int32_t last = paragraph.CharCount() - 1;
+    const auto* text = reinterpret_cast<const std::uint8_t*>(paragraph.PlainText.Data());
+    while (offset < last && !IsDelimiter(text[offset])) ++offset;
     return offset;
+  }
+
+  // The character at an offset, 0 outside the paragraph (as the rules read it).
+  std::uint8_t RuleChar(const TPar& paragraph, std::int32_t offset) const {
+    if (offset < 0 || offset >= paragraph.CharCount()) return 0;
+    return static_cast<std::uint8_t>(paragraph.PlainText.Data()[offset]);
+  }
+  // The quote and space rules find nothing to do at the offset: what they look at first is not
+  // there (a straight quote, or an apostrophe before the word, for quotes; blanks around the
+  // offset to remove; a punctuation mark before it to space; a space before it to harden). No
+  // operation is run for them then.
+  // The first straight or opening single quote of a paragraph, as the text was after a count
+  // of edits.
+  mutable std::int32_t ApostrophePar = -1, FirstApostrophe = 0;
+  mutable std::int64_t ApostropheEdits = -1;
+  bool SpaceRuleIdle(int rule, std::int32_t par, std::int32_t offset) const {
+    const TPar& p = *Doc.Par(par);
+    const std::int32_t pos = std::clamp(offset, 0, p.CharCount());
+    const std::uint8_t before = RuleChar(p, pos - 1);
+    auto blank = [](std::uint8_t c) { return c == ' ' || c == pcNoBreakSpace || (c >= 19 && c <= 21); };
+    switch (rule) {
+      case arQuotes: {
+        if (pos > 0 && (before == '"' || before == '\'')) return false;
+        if (ApostrophePar != par || ApostropheEdits != Edits) {
+          const auto* text = reinterpret_cast<const std::uint8_t*>(p.PlainText.Data());
+          const auto* end = text + p.CharCount();
+          ApostrophePar = par;
+          ApostropheEdits = Edits;
+          FirstApostrophe = static_cast<std::int32_t>(
+              std::find_if(text, end, [](std::uint8_t c) { return c == '\'' || c == 0x91; }) - text);
+        }
+        return FirstApostrophe >= pos;
+      }
+      case arRemoveSpaces: {
+        const std::uint8_t at = RuleChar(p, pos);
+        if (at >= 2 && at <= 8) return pos == 0 || !(blank(before) || before == pcTab || before == 16);
+        return (pos == 0 || !blank(before)) && !(pos < p.CharCount() - 1 && blank(at));
+      }
+      case arAddSpaces:
+        return pos <= 0 || before == '\'' || before < 32 || blank(before) || !IsWordSeparator(before);
+      case arNoBreakSpaces: return pos <= 0 || before != ' ';
+      default: return false;
+    }
   }
 
   void Undo() {
@@ -86,6 +129,7 @@ struct TDocumentRun {
       Doc.Undo(true);
     }
     Doc.ClearRedoHistory();
+    TAutocorrectLanguageMemo::Forget();
   }
 
   // One rule at (par, offset); false when the run was cancelled.
@@ -102,6 +146,8 @@ struct TDocumentRun {
       Doc.ExecuteOperation(ocAutoCorrectAt, &params);
     }
     if (Doc.GetLastOperationSerial() == serial) return true;
+    ++Edits;
+    TAutocorrectLanguageMemo::Forget();
     const TAutocorrectAt_Report report = AutocorrectReport();
     const std::int32_t language = LanguageAt(Doc, params.Position);
     TAutocorrectLangOptions& options = Manager.GetLangOptions(language);
@@ -135,6 +181,7 @@ struct TDocumentRun {
         Host.CentreCaret(Doc);
         answer = Host.Ask(Doc, AutocorrectChangeDescription(rule, report, Manager, language), AnsiToWide(report.Word),
                           language, false);
+        TAutocorrectLanguageMemo::Forget();  // the popup shows the change through undo and redo
         PopupAsked = true;
         if (answer < acaAccept || answer > acaCancel) answer = acaCancel;
       }
@@ -242,6 +289,7 @@ struct TDocumentRun {
         set = WithoutIdleRules(set, par, offset);
         for (int rule = 0; rule <= 14; ++rule) {
           if ((set & RuleBit(rule)) == 0) continue;
+          if (pass == 2 && SpaceRuleIdle(rule, par, offset)) continue;
           if (!TryRule(rule, par, offset)) return false;
           if (offset >= Length(par)) break;
         }
@@ -325,6 +373,7 @@ TAutocorrectRunResult AutoCorrectDocument(TDoc& doc, TAutocorrectManager& manage
   for (const auto& [first, last] : ranges) total += last - first + 1;
   doc.SetCaret(ranges.front().first, 0, 0, 4);
 
+  TAutocorrectLanguageMemo languageMemo;
   TDocumentRun run{doc, manager, host};
   run.AutoCorrectAll = autoCorrectAll;
   std::uint8_t* answers = AutocorrectRuleAnswers();
@@ -341,6 +390,7 @@ TAutocorrectRunResult AutoCorrectDocument(TDoc& doc, TAutocorrectManager& manage
       }
       // Between paragraphs Esc on the popup (left with Cancel only) ends the run.
       if (run.PopupAsked && host.Ask(doc, WideString(), WideString(), 0, true) == acaCancel) run.Cancelled = true;
+      TAutocorrectLanguageMemo::Forget();
     }
     if (run.Cancelled) break;
   }

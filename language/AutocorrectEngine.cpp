@@ -180,12 +180,15 @@ struct TRun {
   TDocSpan WordBefore(bool slashIsLetter = false) const {
     TDocSpan span;
     span.Start = Position;
-    const std::int32_t length = Length();
+    const TPar* par = Par();
+    const std::int32_t length = par != nullptr ? par->CharCount() : 0;
     std::int32_t e = std::clamp(Position.Offset, 0, length);
+    // e and s stay inside the paragraph: its text is read directly.
+    const auto* text = par != nullptr ? reinterpret_cast<const std::uint8_t*>(par->PlainText.Data()) : nullptr;
     auto delimiter = [&](std::uint8_t c) { return !(slashIsLetter && c == '/') && IsDelimiter(c, ApostropheDelimits); };
-    while (e > 0 && delimiter(At(e - 1))) --e;
+    while (e > 0 && delimiter(text[e - 1])) --e;
     std::int32_t s = e;
-    while (s > 0 && !delimiter(At(s - 1))) --s;
+    while (s > 0 && !delimiter(text[s - 1])) --s;
     if (e > s) {
       TDocSpan url;
       Doc.FindUrlAt(Pos(e - 1), url);
@@ -272,10 +275,14 @@ struct TPairSearch {
   std::size_t BestLength = 0;
   bool BestExact = false;
 
-  AnsiString Ansi(const WideString& w) const {
-    AnsiString out;
+  void AnsiInto(std::u16string_view w, AnsiString& out) const {
+    // ASCII stands for itself in the Windows ANSI code pages: most suffixes need no table.
+    if (CodePage >= 1250 && CodePage <= 1258 && std::all_of(w.begin(), w.end(), [](char16_t c) { return c < 128; })) {
+      out.resize(w.size());
+      for (std::size_t k = 0; k < w.size(); ++k) out[k] = static_cast<char>(w[k]);
+      return;
+    }
     platform::WideToMultiByte(CodePage, w, out, nullptr);
-    return out;
   }
   WideString Wide(std::string_view a) const {
     WideString out;
@@ -356,6 +363,29 @@ struct TPairSearch {
     report.Replacement = replacement;
   }
 
+  // Some line's key equals target ignoring case (what Search would find).
+  bool AnyKeyEquals(const AnsiString& target) const {
+    if (target.empty()) return false;
+    const auto c = static_cast<unsigned char>(FoldListChar(target[0]));
+    // No key of the length starts and ends with those letters: most suffixes stop here.
+    const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(target.size(), 63);
+    if ((R.O.KeyLengthsByFirst[c] & length) == 0 ||
+        (R.O.KeyLengthsByLast[static_cast<unsigned char>(FoldListChar(target.back()))] & length) == 0)
+      return false;
+    std::int32_t lo = R.O.FirstPairIndex[c], hi = R.O.LastPairIndex[c];
+    if (lo == NotSet || hi == NotSet) return false;
+    while (lo <= hi) {
+      const std::int32_t m = lo + (hi - lo) / 2;
+      const int cmp = CompareListText(KeyOfLine(R.O.RplcTxt[static_cast<std::size_t>(m)]), target, false);
+      if (cmp == 0) return true;
+      if (cmp < 0)
+        lo = m + 1;
+      else
+        hi = m - 1;
+    }
+    return false;
+  }
+
   // Every line whose key equals target ignoring case.
   void Search(const AnsiString& target, const WideString& suffix) {
     if (target.empty()) return;
@@ -389,20 +419,27 @@ struct TPairSearch {
     if (Text.empty()) return;
     EndsWithOther = !IsAlnumWide(Text.back());
     const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(R.O.MaxReplaceLength) + 1, Text.size());
+    // The text with the apostrophe-like quotes as the keys have them: a suffix is its end from
+    // a word's start or a character that is no letter or digit.
+    WideString normal = Text;
+    for (char16_t& c : normal)
+      if (c == u'`' || c == u'\u2018' || c == u'\u2019') c = u'\'';
     WideString suffix;
+    AnsiString target, shorter;
     std::size_t i = Text.size();
     while (suffix.size() < limit && i > 0) {
       const char16_t ch = Text[--i];
-      suffix.insert(suffix.begin(), ch);
       if (IsAlnumWide(ch))
-        while (i > 0 && IsAlnumWide(Text[i - 1]) && (!IsDigitWide(Text[i - 1]) || IsDigitWide(suffix[0])))
-          suffix.insert(suffix.begin(), Text[--i]);
-      for (char16_t& c : suffix)
-        if (c == u'`' || c == u'\u2018' || c == u'\u2019') c = u'\'';
+        while (i > 0 && IsAlnumWide(Text[i - 1]) && (!IsDigitWide(Text[i - 1]) || IsDigitWide(Text[i]))) --i;
+      suffix.assign(normal, i, WideString::npos);
+      // Most suffixes are no key: the exceptions are only looked through for those that are.
+      AnsiInto(suffix, target);
+      const bool withoutLast = EndsWithOther && suffix.size() > 1 && IsAlnumWide(suffix[suffix.size() - 2]);
+      if (withoutLast) AnsiInto(std::u16string_view(suffix).substr(0, suffix.size() - 1), shorter);
+      if (!AnyKeyEquals(target) && !(withoutLast && AnyKeyEquals(shorter))) continue;
       if (OtherExEndsWith(suffix)) continue;
-      Search(Ansi(suffix), suffix);
-      if (EndsWithOther && suffix.size() > 1 && IsAlnumWide(suffix[suffix.size() - 2]))
-        Search(Ansi(suffix.substr(0, suffix.size() - 1)), suffix);
+      Search(target, suffix);
+      if (withoutLast) Search(shorter, suffix);
     }
   }
 };
@@ -674,8 +711,10 @@ void RuleAddSpaces(TRun& r) {
   if (!IsDelimiter(ch, false) || ch == '\'' || IsBlank(ch) || ch < 32) return;
   const std::uint8_t prev = pos >= 2 ? r.At(pos - 2) : 0;
   const std::uint8_t next = r.At(pos);
-  const WideChar decimal = platform::DecimalSeparator();
-  if (IsAnsiDigit(prev) && IsAnsiDigit(next) && (ch == ',' || ch == '.' || ch == '/' || ch == decimal)) return;
+  // The locale's separator is asked for only between digits (it is slow to get).
+  if (IsAnsiDigit(prev) && IsAnsiDigit(next) &&
+      (ch == ',' || ch == '.' || ch == '/' || ch == platform::DecimalSeparator()))
+    return;
   // The text between the blanks and breaks around the position: a word the language knows, or
   // an exception once delimiters are taken off its ends.
   std::int32_t s = pos - 1, e = pos;
@@ -1020,14 +1059,75 @@ void RuleLanguageFlag1(TRun& r) {
   r.Position.Offset += static_cast<std::int32_t>(grouped.size()) - (e - s);
 }
 
-// The format of a position's language.
-std::int32_t LanguageAt(TDoc& doc, const TDocPosition& position) {
+std::int32_t LanguageAt(TDoc& doc, const TDocPosition& position) { return AutocorrectLanguageAt(doc, position); }
+
+// The paragraph the memo knows.
+struct TLanguageMemo {
+  std::int32_t Scopes = 0;
+  const TDoc* Doc = nullptr;
+  std::int32_t ParIndex = -1;
+  const TPar* Par = nullptr;
+  bool Single = false;  // every character has Language
+  std::int32_t Language = 0;
+};
+TLanguageMemo LanguageMemo;
+
+// The language every character of the paragraph has, if they all have one: the default, or the
+// language tags in front of the first character, and no other language after it.
+bool SingleLanguage(TPar& par, std::int32_t& language) {
+  par.NormalizeTags();
+  language = DefaultCharFormat.Language;
+  if (par.CharCount() <= 0) return true;
+  bool charSeen = false;
+  TContentCursor c(par.Content);
+  for (; !c.AtEnd(); c.Next()) {
+    if (c.IsCharacter()) {
+      if (c.CharCount() > 0) charSeen = true;
+    } else if (c.IsAttributeTag() && c.Code() == cfLanguage) {
+      if (!charSeen)
+        language = c.Value();
+      else if (c.Value() != language)
+        return false;
+    }
+  }
+  return !c.IsMalformed();
+}
+
+}  // namespace
+
+std::int32_t AutocorrectLanguageAt(TDoc& doc, const TDocPosition& position) {
+  TLanguageMemo& m = LanguageMemo;
+  if (m.Scopes > 0 && position.Par >= 0 && position.Par < doc.ParCount()) {
+    if (TPar* par = doc.Par(position.Par)) {
+      if (m.Doc != &doc || m.ParIndex != position.Par || m.Par != par) {
+        m.Doc = &doc;
+        m.ParIndex = position.Par;
+        m.Par = par;
+        m.Single = SingleLanguage(*par, m.Language);
+      }
+      if (m.Single) return m.Language;
+    }
+  }
   TCharFormat f;
   doc.GetCharFormatAt(position, f);
   return f.Language;
 }
 
-}  // namespace
+TAutocorrectLanguageMemo::TAutocorrectLanguageMemo() {
+  ++LanguageMemo.Scopes;
+  Forget();
+}
+
+TAutocorrectLanguageMemo::~TAutocorrectLanguageMemo() {
+  --LanguageMemo.Scopes;
+  Forget();
+}
+
+void TAutocorrectLanguageMemo::Forget() {
+  LanguageMemo.Doc = nullptr;
+  LanguageMemo.Par = nullptr;
+  LanguageMemo.ParIndex = -1;
+}
 
 TAutocorrectAt_Report& AutocorrectReport() {
   static TAutocorrectAt_Report report;

@@ -93,6 +93,20 @@ void AutoCorrectRule(TDoc& doc, TAutocorrectManager& manager, const TDocPosition
 // together with the edit before it. True when something changed.
 bool AutoCorrectSpan(TDoc& doc, const TDocSpan& span, std::uint16_t rules);
 
+// The language of the character format at a position (that of the character before it). While
+// a memo scope lives, the language of a paragraph written in a single language is worked out
+// once and kept until the memo is told to forget, which its holder does after every change and
+// undo (a run over a whole document asks for it at every word).
+std::int32_t AutocorrectLanguageAt(TDoc& doc, const TDocPosition& position);
+class TAutocorrectLanguageMemo {
+ public:
+  TAutocorrectLanguageMemo();
+  ~TAutocorrectLanguageMemo();
+  TAutocorrectLanguageMemo(const TAutocorrectLanguageMemo&) = delete;
+  TAutocorrectLanguageMemo& operator=(const TAutocorrectLanguageMemo&) = delete;
+  static void Forget();
+};
+
 // The manager of the registered bodies (nullptr while none are).
 TAutocorrectManager* AutocorrectBodiesManager();
 

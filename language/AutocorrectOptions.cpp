@@ -144,10 +144,15 @@ void TAutocorrectLangOptions::RebuildPairIndex() {
   FirstPairIndex.fill(NotSet);
   LastPairIndex.fill(NotSet);
   MaxReplaceLength = 0;
+  KeyLengthsByFirst.fill(0);
+  KeyLengthsByLast.fill(0);
   for (std::size_t i = RplcTxt.size(); i-- > 0;) {
     const std::string_view key = KeyOfLine(RplcTxt[i]);
     if (key.empty()) continue;
     const auto c = static_cast<unsigned char>(FoldListChar(key[0]));
+    const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(key.size(), 63);
+    KeyLengthsByFirst[c] |= length;
+    KeyLengthsByLast[static_cast<unsigned char>(FoldListChar(key.back()))] |= length;
     if (LastPairIndex[c] == NotSet) LastPairIndex[c] = static_cast<std::int32_t>(i);
     FirstPairIndex[c] = static_cast<std::int32_t>(i);
     MaxReplaceLength = std::max(MaxReplaceLength, static_cast<std::int32_t>(key.size()));

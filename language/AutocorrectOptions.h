@@ -46,6 +46,10 @@ class TAutocorrectLangOptions {
   std::array<std::int32_t, 256> FirstPairIndex{};
   std::array<std::int32_t, 256> LastPairIndex{};
   std::int32_t MaxReplaceLength = 0;
+  // Bit n (63: 63 and more) is set for the case-folded first (last) character when some key of
+  // n characters starts (ends) with it.
+  std::array<std::uint64_t, 256> KeyLengthsByFirst{};
+  std::array<std::uint64_t, 256> KeyLengthsByLast{};
   std::vector<std::pair<AnsiString, std::uint8_t>> RunAnswers;  // by key: 1 accept all, 2 reject all
   TAnsiLines Ordinals;
   bool OrdinalsFromSettings = false;

@@ -218,4 +218,78 @@ TEST_F(AutocorrectDocument, DescriptionsOfTheChanges) {
   EXPECT_EQ(WideToAnsi(AutocorrectChangeDescription(arAddSpaces, report, manager, 0x0409)), "Add missing space(s)");
 }
 
+// The run works out a paragraph's language once while it changes nothing: what it finds must
+// be what the character format at the position says, in one language or several, and a change
+// the run is told of must be seen.
+TEST_F(AutocorrectDocument, LanguageAtAPositionIsTheCharacterFormats) {
+  Start({"abc def", "x"});
+  {
+    testsupport::ContentBuilder b;
+    b.Tag(cfLanguage, 0x0409).Text("abc ").Tag(cfLanguage, 0x040C).Text("def").Tag(cfLanguage, 0x0409).Text(" g").ParEnd();
+    doc->Par(1)->SetContent(b.bytes);
+    testsupport::ContentBuilder untagged;
+    untagged.Text("xyz").ParEnd();
+    doc->AppendNewPar(stMain)->SetContent(untagged.bytes);
+  }
+  auto expectFormatsLanguage = [&] {
+    for (std::int32_t par = 0; par < doc->ParCount(); ++par)
+      for (std::int32_t offset = 0; offset <= doc->Par(par)->CharCount(); ++offset) {
+        TCharFormat f;
+        doc->GetCharFormatAt(TDocPosition{par, offset, 0, 0}, f);
+        EXPECT_EQ(AutocorrectLanguageAt(*doc, TDocPosition{par, offset, 0, 0}), f.Language) << par << ":" << offset;
+      }
+  };
+  expectFormatsLanguage();
+  TAutocorrectLanguageMemo memo;
+  expectFormatsLanguage();
+  expectFormatsLanguage();  // from what the memo kept
+  testsupport::ContentBuilder french;
+  french.Tag(cfLanguage, 0x040C).Text("abc def").ParEnd();
+  doc->Par(0)->SetContent(french.bytes);
+  TAutocorrectLanguageMemo::Forget();
+  EXPECT_EQ(AutocorrectLanguageAt(*doc, TDocPosition{0, 3, 0, 0}), 0x040C);
+  expectFormatsLanguage();
+}
+
+// The quote and space rules are left out where they have nothing to look at, and still make
+// every change they have where they do.
+TEST_F(AutocorrectDocument, QuoteAndSpaceChangesOfAWholeRun) {
+  Start({"He said \"hi\" to me .", "It is 'so' , right ?", "No quotes here at all", "One,two and three;four"});
+  testsupport::ContentBuilder french;
+  french.Tag(cfLanguage, 0x040C).Text("Il dit : \"oui\" ; bien !").ParEnd();
+  doc->AppendNewPar(stMain)->SetContent(french.bytes);
+  const TAutocorrectRunResult result = Run();
+  const std::string nb(1, static_cast<char>(pcNoBreakSpace));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"He said \x93hi\x94 to me.", "It is \x91so\x92, right?",
+                                               "No quotes here at all", "One, two and three; four",
+                                               "Il dit" + nb + ": \xAB" + nb + "oui" + nb + "\xBB; bien" + nb + "!"}));
+  std::vector<std::string> descriptions;
+  for (const Question& q : host.Asked) descriptions.push_back(q.Description);
+  const std::string curly = "\"Straight\" quote\rReplace with \x93" "curly\x94 quote";
+  const std::string guillemets = "\"Straight\" quote\rReplace with \xAB" "French\xBB quote";
+  const std::string remove = "Spare space(s) or tab(s) - Remove", add = "Add missing space(s)";
+  const std::string harden = "Replace ordinary space\rwith nonbreaking space";
+  EXPECT_EQ(descriptions, (std::vector<std::string>{curly, curly, remove, "Replace straight '\rwith curly \x91",
+                                                    "Replace straight '\rwith curly \x92", remove, remove, add, add,
+                                                    harden, guillemets, guillemets, remove, harden}));
+  EXPECT_EQ(result.Changes, 14);
+}
+
+// A pair added or removed is found or not at once: the key index follows the list.
+TEST_F(AutocorrectDocument, PairsAddedAndRemovedAreFoundOrNot) {
+  TAutocorrectLangOptions& english = manager.GetLangOptions(0x0409);
+  english.SetPair("qqzzy", "fixed");
+  english.SetPair("zz-qq", "paired");
+  Start({"A qqzzy here, QQZZY there.", "Then zz-qq."});
+  Run();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"A fixed here, FIXED there.", "Then paired."}));
+  const std::int32_t index = english.FindPair("qqzzy");
+  ASSERT_GE(index, 0);
+  english.RplcTxt.erase(english.RplcTxt.begin() + index);
+  english.RebuildPairIndex();
+  Start({"A qqzzy here."});
+  Run();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"A qqzzy here."}));
+}
+
 }  // namespace
