@@ -60,6 +60,7 @@ TEST_F(SymbolClipboardTest, SendToClipboardCopiesTheChosenSymbol) {
     EXPECT_FALSE(doc->Modified);
     checked = true;
     form.hide();
+    dialogs::FreeInsertSymbolForm();  // as the program frees it, before the application goes
     GetMainForm()->close();
   };
   EXPECT_EQ(RunProgram(App(), setup), 0);
