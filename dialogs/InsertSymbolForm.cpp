@@ -16,20 +16,27 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "dialogs/CharMap.h"
 #include "dialogs/HotKeyDialog.h"
 #include "document/DocManagerServices.h"
+#include "docmanager/ClipLibrary.h"
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/InsertSymbol.h"
+#include "document/ShellServices.h"
 #include "foundation/Constant.h"
 #include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
+#include "platform/AtomicFile.h"
 #include "resources/CommandIds.h"
+#include "shell/ClipLibraryServices.h"
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
 
@@ -158,9 +165,6 @@ TInsertSymbolForm::TInsertSymbolForm(QWidget* parent) : QDialog(parent) {
   InsertBtn = new QPushButton("Insert");
   InsertBtn->setDefault(true);
   CloseBtn = new QPushButton("Close");
-  // The clip library and the export of symbols as RTF clips are not built yet.
-  // The clip library has no place for symbols yet.
-  ClipBtn->setVisible(false);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(ClipBtn);
   buttons->addWidget(CopyBtn);
@@ -183,20 +187,16 @@ TInsertSymbolForm::TInsertSymbolForm(QWidget* parent) : QDialog(parent) {
   CopySymbol = [](const TChosenSymbol& symbol) {
     // A scratch document of its own holds the symbol; Copy takes it from there.
     TDoc scratch(true);
-    scratch.InitAsNewDocument();
+    FillSymbolScratch(scratch, symbol);
     TCommandManager& commands = CommandManager();
     const TCommandManager::TTargetDocScope target(commands, &scratch);
-    if (symbol.Command != 0) {
-      commands.Execute(static_cast<TCommandId>(symbol.Command));
-    } else {
-      TInsertSymbolParams params;
-      params.Font = FontManager() != nullptr ? FontManager()->FindOrAddFont(symbol.Font, NotSet, false) : 0;
-      params.Characters = std::to_string(symbol.Code);
-      params.Flags = 2;
-      scratch.ExecuteOperation(ocInsertSymbol, &params);
-    }
     scratch.SetSelection(0, 0, 0, 1, 2);
     commands.Execute(cmCopy);
+  };
+  ShowClip = [](const AnsiString& clipFile) {
+    if (!ClipLibraryServicesSlot.IsRegistered()) return;
+    ClipLibraryServices().SetCurrentClip(clipFile);
+    ShellServices().RequestUIUpdate();
   };
   FindFontFor = [](std::int32_t code) {
     AnsiString name;
@@ -248,6 +248,7 @@ TInsertSymbolForm::TInsertSymbolForm(QWidget* parent) : QDialog(parent) {
   connect(InsertBtn, &QPushButton::clicked, this, [this] { Insert(); });
   connect(HotKeyBtn, &QPushButton::clicked, this, [this] { ChangeHotKey(); });
   connect(CopyBtn, &QPushButton::clicked, this, [this] { SendToClipboard(); });
+  connect(ClipBtn, &QPushButton::clicked, this, [this] { AddToClipLibrary(); });
   connect(CloseBtn, &QPushButton::clicked, this, [this] { reject(); });
   connect(SpecSymbLstBx, &QTreeWidget::itemDoubleClicked, this, [this] { Insert(); });
 
@@ -495,6 +496,60 @@ bool TInsertSymbolForm::Insert() {
 void TInsertSymbolForm::SendToClipboard() {
   TChosenSymbol symbol;
   if (ChooseSymbol(symbol) && CopySymbol) CopySymbol(symbol);
+}
+
+AnsiString SymbolClipFileName(const TChosenSymbol& symbol) {
+  if (symbol.Command != 0) {
+    for (const TSpecSymbol& s : SpecialSymbols) {
+      if (s.Command != symbol.Command) continue;
+      AnsiString name = s.Name;
+      std::replace(name.begin(), name.end(), '/', '_');
+      return name + ".rtf";
+    }
+    return AnsiString();
+  }
+  char code[16];
+  std::snprintf(code, sizeof code, "%05d", static_cast<int>(symbol.Code));
+  // A font name never names another folder.
+  AnsiString font = symbol.Font;
+  std::replace(font.begin(), font.end(), '/', '_');
+  return font + " (#" + code + ").rtf";
+}
+
+void FillSymbolScratch(TDoc& scratch, const TChosenSymbol& symbol) {
+  scratch.InitAsNewDocument();
+  if (symbol.Command != 0) {
+    TCommandManager& commands = CommandManager();
+    const TCommandManager::TTargetDocScope target(commands, &scratch);
+    commands.Execute(static_cast<TCommandId>(symbol.Command));
+    return;
+  }
+  TInsertSymbolParams params;
+  params.Font = FontManager() != nullptr ? FontManager()->FindOrAddFont(symbol.Font, NotSet, false) : 0;
+  params.Characters = std::to_string(symbol.Code);
+  params.Flags = 2;
+  scratch.ExecuteOperation(ocInsertSymbol, &params);
+}
+
+AnsiString TInsertSymbolForm::AddToClipLibrary() {
+  TChosenSymbol symbol;
+  if (!ChooseSymbol(symbol)) return AnsiString();
+  const AnsiString name = SymbolClipFileName(symbol);
+  if (name.empty()) return AnsiString();
+  AnsiString folder = ProgramClipLibrary().Folder();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  folder += ClipSymbolsFolder;
+  platform::CreateFolders(folder);
+  const AnsiString file = folder + "/" + name;
+  {
+    TDoc scratch(true);
+    FillSymbolScratch(scratch, symbol);
+    scratch.SaveCopyAs(file, false);
+  }
+  struct stat st{};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return AnsiString();
+  if (ShowClip) ShowClip(file);
+  return file;
 }
 
 bool TInsertSymbolForm::ChooseSymbol(TChosenSymbol& symbol) {

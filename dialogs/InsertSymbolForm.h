@@ -89,6 +89,9 @@ class TInsertSymbolForm : public QDialog {
   // What "Send to Clipboard" does with the chosen symbol: the program's default puts it into a
   // scratch document and copies it from there.
   std::function<void(const TChosenSymbol& symbol)> CopySymbol;
+  // What "Add to Clip Library" does with the saved clip: the program's default has the clip
+  // library show and select it.
+  std::function<void(const AnsiString& clipFile)> ShowClip;
 
   // The main map's font := font, the code selected, the first page shown.
   void SetFontAndChar(const QString& font, char32_t code);
@@ -102,6 +105,9 @@ class TInsertSymbolForm : public QDialog {
   bool ChooseSymbol(TChosenSymbol& symbol);
   // "Send to Clipboard".
   void SendToClipboard();
+  // "Add to Clip Library": the symbol saved as an RTF clip in the library's "Symbols" folder;
+  // the clip's file, empty when nothing was saved.
+  AnsiString AddToClipLibrary();
   // Favourites as the hot-key manager keeps them: "font<TAB>code" lines.
   std::vector<AnsiString> FavouriteLines() const;
   void SetFavouriteLines(const std::vector<AnsiString>& lines);
@@ -128,6 +134,12 @@ class TInsertSymbolForm : public QDialog {
   bool ready_ = false;
   bool hex_ = false;
 };
+
+// The file name of a symbol's clip: "font (#00169).rtf", or a special character's name with
+// "/" as "_".
+AnsiString SymbolClipFileName(const TChosenSymbol& symbol);
+// The symbol put into a new scratch document (a special character by its command).
+void FillSymbolScratch(TDoc& scratch, const TChosenSymbol& symbol);
 
 // The program's window, made on first use; shown modeless or brought to the front.
 TInsertSymbolForm& InsertSymbolForm();

@@ -11,6 +11,7 @@
 
 #include "document/Pictures.h"
 #include "foundation/Files.h"
+#include "foundation/Options.h"
 #include "foundation/Unicode.h"
 #include "pictures/Resample.h"
 #include "platform/AtomicFile.h"
@@ -346,4 +347,16 @@ void TInlinePreviewCache::DropChanged(const TClipLibFolder& root) {
     }
     for (const auto& sub : folder->SubFolders) stack.push_back(sub.get());
   }
+}
+
+TClipLibrary& ProgramClipLibrary() {
+  static TClipLibrary library{AnsiString()};
+  const TOptions* o = Options();
+  const AnsiString folder =
+      o != nullptr && !o->ClipLib.ClipLibraryFolder.empty() ? o->ClipLib.ClipLibraryFolder : AnsiString("Clip Library");
+  if (folder != library.Folder()) {
+    library.SetFolder(folder);
+    InstallShippedClips(folder);
+  }
+  return library;
 }

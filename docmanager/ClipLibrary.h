@@ -85,6 +85,10 @@ class TClipLibrary {
   std::unique_ptr<TClipLibFolder> root_;
 };
 
+// The program-wide library in the clip-library folder of the options ("Clip Library" without
+// them), made on first use; a changed folder gets a new tree and, when new, the shipped clips.
+TClipLibrary& ProgramClipLibrary();
+
 // A new library (its folder missing) gets the program's own clips (resources of type CLIPLIB,
 // listed by CLIPLIB/INDEX): bullets, check marks and symbols. The number of clips written.
 int InstallShippedClips(const AnsiString& folder);

@@ -19,6 +19,8 @@ class IClipLibraryServices {
   // The full file name of the clip chosen in the panel; empty: none.
   virtual AnsiString CurrentClip() { throw EServiceNotSetUp("clip library"); }
   virtual void SetCurrentClip(const AnsiString& /*fileName*/) { throw EServiceNotSetUp("clip library"); }
+  // The path of the panel's selected folder (with a trailing "/"); empty: none.
+  virtual AnsiString SelectedFolder() { throw EServiceNotSetUp("clip library"); }
   // The clip files of the panel's selected folder, full names in the panel's order.
   virtual std::vector<AnsiString> SelectedFolderClips() { throw EServiceNotSetUp("clip library"); }
   // The clip lies in the library's "Symbols" folder (its clips go in without smart spacing).

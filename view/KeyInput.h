@@ -13,6 +13,8 @@
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
 
+class TBitmap;
+
 class TDoc;
 
 namespace view {
@@ -211,6 +213,12 @@ class ITypingPopupServices {
   virtual std::vector<AnsiString> FolderEntries(const AnsiString& /*folder*/) { return {}; }
   // Inserts a clip at the caret; false when nothing was inserted.
   virtual bool InsertClip(TDoc& /*doc*/, const AnsiString& /*clip*/) { return false; }
+  // The list of these clips shows thumbnails.
+  virtual bool ShowsClipThumbnails(const std::vector<AnsiString>& /*clips*/) { return false; }
+  // The 40 x 40 thumbnail of a clip; false: a white placeholder or none.
+  virtual bool ClipThumbnail(const AnsiString& /*clip*/, TBitmap& /*bitmap*/) { return false; }
+  // The clip in a preview window of its own (nothing when it cannot be read).
+  virtual void PreviewClip(const AnsiString& /*clip*/) {}
 };
 inline platform::TServiceSlot<ITypingPopupServices> TypingPopupServicesSlot{"typing popup services",
                                                                          platform::PlainService};

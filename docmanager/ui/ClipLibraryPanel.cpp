@@ -39,47 +39,6 @@ QImage ToImage(const TBitmap& bitmap) {
   return image;
 }
 
-void FromImage(const QImage& image, TBitmap& bitmap) {
-  bitmap.SetPixelFormat(24);
-  bitmap.SetSize(image.width(), image.height());
-  for (int y = 0; y < image.height(); ++y) {
-    std::uint8_t* row = bitmap.ScanLine(y);
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb c = image.pixel(x, y);
-      row[x * 3] = static_cast<std::uint8_t>(qBlue(c));
-      row[x * 3 + 1] = static_cast<std::uint8_t>(qGreen(c));
-      row[x * 3 + 2] = static_cast<std::uint8_t>(qRed(c));
-    }
-  }
-}
-
-// A document clip's thumbnail: its first character at 18 points, centred.
-bool RenderDocumentClip(const AnsiString& fileName, TBitmap& bitmap) {
-  TDoc doc(true);
-  TDocOpeningOptions options;
-  options.Source = dsFile;
-  options.FileName = fileName;
-  options.NoFormatQuestion = true;
-  options.NoCopyQuestion = true;
-  options.OpenDialogPreview = true;
-  if (!doc.Load(options) || doc.ParCount() == 0) return false;
-  const TPar* par = doc.Par(0);
-  if (par == nullptr || par->CharCount() < 2) return false;
-  const std::uint8_t first = par->PlainText.Data()[0];
-  const QChar c = first < 32 ? QChar(' ') : QChar(first);
-  QImage image(ThumbnailCell, ThumbnailCell, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSize(18);
-  painter.setFont(font);
-  painter.setPen(Qt::black);
-  painter.drawText(image.rect(), Qt::AlignCenter, QString(c));
-  painter.end();
-  FromImage(image, bitmap);
-  return true;
-}
-
 AnsiString TitleOf(const AnsiString& name) { return RemoveFileExt(ExtractFileName(name)); }
 
 bool IsPictureName(const AnsiString& name) { return PictureTypeOfExtension(name) != pftNone; }
@@ -87,27 +46,6 @@ bool IsPictureName(const AnsiString& name) { return PictureTypeOfExtension(name)
 TOptions* Opts() { return Options(); }
 
 }  // namespace
-
-TClipLibrary& ProgramClipLibrary() {
-  static TClipLibrary library{AnsiString()};
-  const TOptions* o = Options();
-  const AnsiString folder =
-      o != nullptr && !o->ClipLib.ClipLibraryFolder.empty() ? o->ClipLib.ClipLibraryFolder : AnsiString("Clip Library");
-  if (folder != library.Folder()) {
-    library.SetFolder(folder);
-    InstallShippedClips(folder);
-  }
-  return library;
-}
-
-TInlinePreviewCache& ProgramPreviewCache() {
-  static TInlinePreviewCache cache = [] {
-    TInlinePreviewCache c;
-    c.RenderDocument = RenderDocumentClip;
-    return c;
-  }();
-  return cache;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The list
@@ -468,6 +406,11 @@ AnsiString TClipLibPanel::CurrentClip() {
 void TClipLibPanel::SetCurrentClip(const AnsiString& fileName) {
   if (TOptions* o = Opts()) o->ClipLib.RecentClip = fileName;
   changed_ = true;
+}
+
+AnsiString TClipLibPanel::SelectedFolder() {
+  TClipLibFolder* folder = GetSelectedFolder();
+  return folder != nullptr ? folder->Path : AnsiString();
 }
 
 std::vector<AnsiString> TClipLibPanel::SelectedFolderClips() {

@@ -16,6 +16,7 @@
 #include "dialogs/SidePanelPage.h"
 #include "docmanager/ClipLibrary.h"
 #include "shell/ClipLibraryServices.h"
+#include "view/ui/ClipThumbnails.h"
 
 class QCheckBox;
 class QLabel;
@@ -23,9 +24,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QScrollArea;
 
-// The program-wide library and thumbnail cache, made on first use.
-TClipLibrary& ProgramClipLibrary();
-TInlinePreviewCache& ProgramPreviewCache();
 
 // The list of clips: Delete runs "Delete clip", a double click "Insert clip".
 class TClipListBox : public QListWidget {
@@ -59,6 +57,7 @@ class TClipLibPanel : public TSidePanelPage, public IClipLibraryServices {
   // IClipLibraryServices
   AnsiString CurrentClip() override;
   void SetCurrentClip(const AnsiString& fileName) override;
+  AnsiString SelectedFolder() override;
   std::vector<AnsiString> SelectedFolderClips() override;
   bool IsInSymbols(const AnsiString& fileName) override;
 

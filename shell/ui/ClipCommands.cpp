@@ -102,6 +102,12 @@ void InsertClip(TDoc& doc) {
   IClipLibraryServices& library = ClipLibraryServices();
   const AnsiString clip = library.CurrentClip();
   if (clip.empty()) return;
+  InsertClipFile(doc, clip, !IsPictureClip(clip) && library.IsInSymbols(clip));
+}
+
+}  // namespace
+
+bool InsertClipFile(TDoc& doc, const AnsiString& clip, bool symbol) {
   TDocDispatcher* dispatcher = GetDocDispatcher();
   std::uint16_t noFlags = 0;
   std::uint16_t& flags = dispatcher != nullptr ? dispatcher->Flags : noFlags;
@@ -110,16 +116,19 @@ void InsertClip(TDoc& doc) {
     ~TClipFlags() { Flags &= static_cast<std::uint16_t>(~(ddfClipInsertion | ddfClipSymbol | ddfClipWithCtrl)); }
   } clearAfterwards{flags};
   flags |= ddfClipInsertion;
+  bool inserted = false;
   if (!IsPictureClip(clip)) {
     if (platform::KeyboardDesktop().IsKeyDown(platform::VK_CONTROL)) flags |= ddfClipWithCtrl;
-    const bool symbol = library.IsInSymbols(clip);
     if (symbol) flags |= ddfClipSymbol;
-    InsertDocumentFile(doc, clip, dfDetect, !symbol && editcommands::WiseCutPaste());
+    inserted = InsertDocumentFile(doc, clip, dfDetect, !symbol && editcommands::WiseCutPaste());
   } else {
-    InsertPictureFileAtSelection(doc, clip);
+    inserted = InsertPictureFileAtSelection(doc, clip);
   }
   FocusDocWindow(&doc);
+  return inserted;
 }
+
+namespace {
 
 // 5205: after the confirmation the clip goes to the trash; its neighbour in the folder (the one
 // before it for the last) becomes the current clip.

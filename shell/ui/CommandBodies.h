@@ -44,6 +44,9 @@ bool RunNoteFieldCommand(TCommandId command, TDoc& doc, TCommandManager& manager
 // Insert File, the addresses, the clip library and the calculator (ClipCommands.cpp); false when
 // command is not one of them or needs the document that is missing.
 bool RunClipCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
+// A clip file inserted at the selection as Insert clip inserts it (symbol: a clip of "Symbols",
+// without smart spacing); false when nothing went in.
+bool InsertClipFile(TDoc& doc, const AnsiString& clip, bool symbol);
 // Browsing by object and its chooser, 4225-4241 (BrowseCommands.cpp); doc may be nullptr.
 bool RunBrowseCommand(TCommandId command, TDoc* doc, TCommandManager& manager);
 // The bookmark commands 4510, 4511 and 4530-4536 (BookmarkCommands.cpp); doc may be nullptr.

@@ -17,8 +17,13 @@
 #include "foundation/ui/DlgButtons.h"
 #include "shell/HotKeys.h"
 #include "tests/support/ModalDialogs.h"
+#include "docfiles/DocLoad.h"
 #include "document/Document.h"
+#include "document/Paragraph.h"
 #include "dialogs/InsertSymbolForm.h"
+#include "foundation/Fonts.h"
+#include "foundation/Options.h"
+#include "tests/support/TestSupport.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 namespace {
@@ -164,6 +169,45 @@ TEST_F(InsertSymbolFormTest, ADoubleClickedSymbolFieldOpensTheWindowOnItsCharact
   ASSERT_TRUE(window.CharMap->SelectedChar().has_value());
   EXPECT_EQ(*window.CharMap->SelectedChar(), U'\u263A');
   dialogs::FreeInsertSymbolForm();
+}
+
+}  // namespace
+
+namespace {
+
+// "Add to Clip Library" saves the symbol as an RTF clip in the library's "Symbols" folder, made
+// when missing, and has the library show the new clip.
+TEST_F(InsertSymbolFormTest, AddToClipLibrarySavesTheSymbolAsAClipOfTheSymbolsFolder) {
+  testsupport::TempDir dir;
+  TOptions* o = Options();
+  const AnsiString savedFolder = o->ClipLib.ClipLibraryFolder;
+  o->ClipLib.ClipLibraryFolder = dir.Path() + "/Clips";
+  std::vector<AnsiString> shown;
+  form->ShowClip = [&](const AnsiString& file) { shown.push_back(file); };
+  EXPECT_TRUE(form->ClipBtn->isVisibleTo(form.get()));
+  Type("169");
+  QTest::mouseClick(form->ClipBtn, Qt::LeftButton);
+  const AnsiString file = dir.Path() + "/Clips/Symbols/Liberation Sans (#00169).rtf";
+  EXPECT_EQ(shown, (std::vector<AnsiString>{file}));
+  TDoc clip(true);
+  TDocOpeningOptions options;
+  options.Source = dsFile;
+  options.FileName = file;
+  options.NoFormatQuestion = true;
+  options.NoCopyQuestion = true;
+  ASSERT_TRUE(clip.Load(options));
+  const TPar* par = clip.Par(0);
+  ASSERT_NE(par, nullptr);
+  ASSERT_GE(par->PlainText.Size(), 1);
+  EXPECT_EQ(par->PlainText.Data()[0], 0xA9);
+  TCharFormat format;
+  par->GetCharFormatAt(0, format);
+  EXPECT_EQ(FontManager()->FaceName(format.Font), "Liberation Sans");
+  o->ClipLib.ClipLibraryFolder = savedFolder;
+  // The names: the font and the code in five digits, or the special character's name.
+  EXPECT_EQ(dialogs::SymbolClipFileName({0, "Symbol", 169}), "Symbol (#00169).rtf");
+  EXPECT_EQ(dialogs::SymbolClipFileName({0, "Wingdings", 123456}), "Wingdings (#123456).rtf");
+  EXPECT_EQ(dialogs::SymbolClipFileName({3027, "", 0}), "1_4 Em Space.rtf");
 }
 
 }  // namespace

@@ -1635,7 +1635,7 @@ void TDocForm::HideWordCompletion() {
 }
 
 void TDocForm::HideClipNamePopup() {
-  if (clipList_ != nullptr) clipList_->hide();
+  if (clipList_ != nullptr && !clipList_->Previewing()) clipList_->hide();
 }
 
 void TDocForm::HideDocPopups() {
@@ -1744,6 +1744,8 @@ void TDocForm::ShowClipNamePopup(const AnsiString* folder) {
   const bool folders = !entries.front().empty() && entries.front().back() == '/';
   clipList_->SetLabel(folders ? QStringLiteral("Press Enter to open highlighted folder:")
                               : QStringLiteral("Press Enter to insert highlighted clip:"));
+  clipList_->SetPreviewShown(!folders);
+  clipList_->SetThumbnails(!folders && view::TypingPopupServices().ShowsClipThumbnails(entries));
   clipList_->SetItems(entries, index);
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(12);

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QListWidget;
+class QToolButton;
 class TDocForm;
 
 class TDocPopupList : public QFrame {
@@ -34,10 +35,26 @@ class TDocPopupList : public QFrame {
   void Arrange(const QFont& font);
   QListWidget& List() { return *list_; }
 
+  // The clip-name list: its entries show their names (no folder, no extension), 40-pixel rows
+  // with thumbnails when asked, and the Preview button beside the label for clips.
+  void SetThumbnails(bool on) { thumbnails_ = on; }
+  bool Thumbnails() const { return thumbnails_; }
+  void SetPreviewShown(bool shown);
+  QToolButton* PreviewButton() const { return preview_; }
+  // While the highlighted clip is previewed the list stays.
+  bool Previewing() const { return previewing_; }
+  // The name an entry shows: a folder's last name, or a file's name without its extension.
+  static QString EntryName(const AnsiString& entry);
+
  private:
+  void PreviewClicked();
   TDocForm& owner_;
   QLabel* label_ = nullptr;
+  QToolButton* preview_ = nullptr;
   QListWidget* list_ = nullptr;
+  bool clipNames_ = false;
+  bool thumbnails_ = false;
+  bool previewing_ = false;
   std::vector<AnsiString> items_;
   std::int32_t index_ = 0;
 };
