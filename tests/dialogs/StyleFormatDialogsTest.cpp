@@ -92,7 +92,7 @@ TEST_F(StyleDialogTest, AStyleIsAssociatedWithTheListOfAnotherStyle) {
   (*doc->Styles)[styletest::Child].ParFormat.List = handle;
 
   auto run = [&](const std::function<void(QDialog&)>& act) {
-    QTimer::singleShot(0, [&act] {
+    QTimer::singleShot(0, [act] {
       auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(form, nullptr);
       act(*form);
