@@ -12,32 +12,14 @@
 #include "foundation/Content.h"
 #include "language/LanguageToolServices.h"
 #include "language/Spellcheck.h"
+#include "tests/language/LanguageTestSupport.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-class ScopedHome {
- public:
-  explicit ScopedHome(const std::string& home) {
-    for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
-      const char* old = std::getenv(v);
-      saved_.push_back({v, old ? std::optional<std::string>(old) : std::nullopt});
-      ::unsetenv(v);
-    }
-    ::setenv("HOME", home.c_str(), 1);
-    ResetDataFolders();
-  }
-  ~ScopedHome() {
-    for (auto& [name, value] : saved_)
-      value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
-    ResetDataFolders();
-  }
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
+using langtest::ScopedHome;
 
 TEST(EnglishSpellcheckers, FirstRunCopyAndLookups) {
   testsupport::TempDir home;

@@ -4,13 +4,41 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "foundation/DataFolders.h"
 
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace langtest {
+
+// HOME in a folder of the test's (the XDG folders unset) for the object's life, the data
+// folders worked out again on both ends.
+class ScopedHome {
+ public:
+  explicit ScopedHome(const std::string& home) {
+    for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
+      const char* old = std::getenv(v);
+      saved_.push_back({v, old ? std::optional<std::string>(old) : std::nullopt});
+      ::unsetenv(v);
+    }
+    ::setenv("HOME", home.c_str(), 1);
+    ResetDataFolders();
+  }
+  ~ScopedHome() {
+    for (auto& [name, value] : saved_) value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    ResetDataFolders();
+  }
+  ScopedHome(const ScopedHome&) = delete;
+  ScopedHome& operator=(const ScopedHome&) = delete;
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
 
 inline void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;

@@ -17,6 +17,7 @@
 #include "foundation/MessageBox.h"
 #include "language/Spellcheck.h"
 #include "language/SpellcheckRun.h"
+#include "tests/language/LanguageTestSupport.h"
 #include "tests/document/EditingTestSupport.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/ProcessTestSupport.h"
@@ -25,25 +26,7 @@
 
 namespace {
 
-class ScopedHome {
- public:
-  explicit ScopedHome(const std::string& home) {
-    for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
-      const char* old = std::getenv(v);
-      saved_.push_back({v, old ? std::optional<std::string>(old) : std::nullopt});
-      ::unsetenv(v);
-    }
-    ::setenv("HOME", home.c_str(), 1);
-    ResetDataFolders();
-  }
-  ~ScopedHome() {
-    for (auto& [name, value] : saved_) value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
-    ResetDataFolders();
-  }
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
+using langtest::ScopedHome;
 
 // What the dialog was shown and the answers it gives in turn ("change:text", "changeall:text",
 // "ignore", "cancel"); without answers left it ignores.

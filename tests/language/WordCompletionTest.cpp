@@ -18,12 +18,15 @@
 #include "language/WordCompletion.h"
 #include "language/WordForms.h"
 #include "language/WordRanges.h"
+#include "tests/language/LanguageTestSupport.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+using langtest::ScopedHome;
 
 bool Contains(const std::vector<AnsiString>& list, const char* s) {
   return std::find(list.begin(), list.end(), AnsiString(s)) != list.end();
@@ -218,26 +221,6 @@ TEST(CompletionCache, StartingAndStoppingTheLoaderAThousandTimes) {
 
 // ---------------------------------------------------------------------------------------------
 // Completion with the shipped English spellcheckers
-
-class ScopedHome {
- public:
-  explicit ScopedHome(const std::string& home) {
-    for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) {
-      const char* old = std::getenv(v);
-      saved_.push_back({v, old ? std::optional<std::string>(old) : std::nullopt});
-      ::unsetenv(v);
-    }
-    ::setenv("HOME", home.c_str(), 1);
-    ResetDataFolders();
-  }
-  ~ScopedHome() {
-    for (auto& [name, value] : saved_) value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
-    ResetDataFolders();
-  }
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
 
 class Completion : public ::testing::Test {
  protected:
