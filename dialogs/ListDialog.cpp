@@ -487,19 +487,25 @@ class TListForm : public QDialog {
     dissociate_->setEnabled(associated_ != nullptr);
   }
 
+  // The working list of the list's kind becomes current with a copy of it, its tab shown
+  // (without the tab's own reaction) and the dialog filled again.
+  void TakeAsCurrent(const TAutoList& list) {
+    hasList_ = true;
+    kind_ = list.GetKind();
+    working_[static_cast<std::size_t>(kind_)]->CopyInto(list, doc_);
+    if (kind_ != lkMultilevel) level_ = 0;
+    const bool blocked = tabs_->blockSignals(true);
+    tabs_->setCurrentIndex(TabOfKind(kind_));
+    tabs_->blockSignals(blocked);
+    Fill();
+  }
+
   void RunStyleCommand(int command) {
     if (command == 9520) {
       TAutoList* highlighted = HighlightedStyleList();
       if (highlighted == nullptr || highlighted == associated_) return;
       associated_ = highlighted;
-      hasList_ = true;
-      kind_ = highlighted->GetKind();
-      working_[static_cast<std::size_t>(kind_)]->CopyInto(*highlighted, doc_);
-      if (kind_ != lkMultilevel) level_ = 0;
-      const bool blocked = tabs_->blockSignals(true);
-      tabs_->setCurrentIndex(TabOfKind(kind_));
-      tabs_->blockSignals(blocked);
-      Fill();
+      TakeAsCurrent(*highlighted);
       FillStyleBox();
       ShowOptionalMessage(FormatMessageText("A word of caution. You have associated the \"%s\" style with the "
                                             "highlighted list format. From now on, the list-formatting properties of "
@@ -604,14 +610,7 @@ class TListForm : public QDialog {
           EnableGalleryCommands();
           break;
         }
-        hasList_ = true;
-        kind_ = highlighted->GetKind();
-        working_[static_cast<std::size_t>(kind_)]->CopyInto(*highlighted, doc_);
-        if (kind_ != lkMultilevel) level_ = 0;
-        const bool blocked = tabs_->blockSignals(true);
-        tabs_->setCurrentIndex(TabOfKind(kind_));
-        tabs_->blockSignals(blocked);
-        Fill();
+        TakeAsCurrent(*highlighted);
         EnableGalleryCommands();
         break;
       }

@@ -169,6 +169,21 @@ TField* NewCopiedContainer(TDoc& doc, TField& source) {
 
 constexpr std::uint8_t UndoFormatSections = 44;
 
+// The first section has all six containers once any section has one of its own: the missing
+// ones are made empty.
+void CompleteFirstSectionContainers(TDoc& doc) {
+  TSection& first = *doc.Sections.front();
+  std::array<TField*, HeaderFooterSlots> slots = first.HeaderFooters;
+  bool missing = false;
+  for (int s = 0; s < HeaderFooterSlots; ++s) {
+    TField*& f = slots[static_cast<std::size_t>(s)];
+    if (f != nullptr) continue;
+    f = NewEmptyContainer(doc, s);
+    missing = true;
+  }
+  if (missing) ChangeSectionHeaders(doc, first, slots);
+}
+
 }  // namespace
 
 void ToggleSameAsPrevious(TDoc& doc) {
@@ -240,17 +255,7 @@ TField* CreateSectionHeaderFooter(TDoc& doc, TSection& section, int slot, bool c
         std::array<TField*, HeaderFooterSlots> slots = section.HeaderFooters;
         slots[k] = made;
         ChangeSectionHeaders(doc, section, slots);
-        // The first section has all six containers once any section has one of its own.
-        TSection& first = *doc.Sections.front();
-        std::array<TField*, HeaderFooterSlots> firstSlots = first.HeaderFooters;
-        bool missing = false;
-        for (int s = 0; s < HeaderFooterSlots; ++s) {
-          TField*& f = firstSlots[static_cast<std::size_t>(s)];
-          if (f != nullptr) continue;
-          f = NewEmptyContainer(doc, s);
-          missing = true;
-        }
-        if (missing) ChangeSectionHeaders(doc, first, firstSlots);
+        CompleteFirstSectionContainers(doc);
       },
       [&](TPostActions& after) {
         after.Selection.Assign(selection);
@@ -305,17 +310,7 @@ void GiveSectionEmptyHeadersFooters(TDoc& doc, TSection& section) {
     doc.FormatFont(nullptr, &paragraph, tiny, 1);
   }
   ChangeSectionHeaders(doc, section, slots);
-  // The first section has all six containers once any section has one of its own.
-  TSection& first = *doc.Sections.front();
-  if (&first == &section) return;
-  std::array<TField*, HeaderFooterSlots> firstSlots = first.HeaderFooters;
-  bool missing = false;
-  for (int s = 0; s < HeaderFooterSlots; ++s) {
-    TField*& f = firstSlots[static_cast<std::size_t>(s)];
-    if (f != nullptr) continue;
-    f = NewEmptyContainer(doc, s);
-    missing = true;
-  }
-  if (missing) ChangeSectionHeaders(doc, first, firstSlots);
+  if (doc.Sections.front().get() == &section) return;
+  CompleteFirstSectionContainers(doc);
   doc.UpdateFieldPositions();
 }
