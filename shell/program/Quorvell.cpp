@@ -68,6 +68,7 @@
 #include "shell/ui/FileDialogServices.h"
 #include "shell/ui/Program.h"
 #include "shell/ui/TocCommands.h"
+#include "shell/ui/ToolbarManager.h"
 #include "resources/ProgramResources.h"
 #include "view/FieldServices.h"
 #include "view/Line.h"
@@ -228,6 +229,8 @@ int main(int argc, char** argv) {
   program.Arguments.assign(argv + 1, argv + argc);
   program.Parts.ClipboardManager = MakeProgramClipboardManager;
   program.Parts.FindReplaceForm = MakeFindReplacePart;
+  // The toolbars of the main window, with their settings from the options' store.
+  program.Parts.ToolbarManager = MakeProgramToolbarManager;
   // The side panel with its pages; the Format Palette answers the hot keys and writes its
   // setting, and is freed before the managers its document uses.
   program.Parts.SidePanel = [] { return std::make_unique<TControlBoard>(); };
