@@ -43,11 +43,15 @@ settled() {
 }
 wait_for $cap settled || fail "the window did not settle within $cap s"
 
-# The Bold picture, on the colour of the toolbar around it, searched in the window's top.
+# The Bold picture as the button shows it (its edge pixels either drawn or left out), on the
+# colour of the toolbars (right of the rows, beyond the last button), searched in the
+# window's top.
 convert "$work/shot.png" -crop 700x160+0+0 +repage "$work/top.png"
-background=$(convert "$work/top.png" -format "%[pixel:p{995,100}]" info: 2>/dev/null || echo "#efefef")
-convert "$work/top.png" -format "%[pixel:p{699,159}]" info: > /dev/null
-convert -size 16x16 "xc:$background" "$tango/16x16/actions/format-text-bold.png" -composite "$work/needle.png"
+background=$(convert "$work/shot.png" -format "%[pixel:p{997,45}]" info:)
+bold_png=$tango/16x16/actions/format-text-bold.png
+convert -size 16x16 xc:'#efefef' "$bold_png" -composite "$work/flat.png"
+convert "$bold_png" -alpha extract -threshold 37% "$work/mask.png"
+convert -size 16x16 "xc:$background" "$work/flat.png" "$work/mask.png" -composite "$work/needle.png"
 found=$(compare -metric RMSE -subimage-search -dissimilarity-threshold 1 "$work/top.png" "$work/needle.png" null: 2>&1 || true)
 at=$(echo "$found" | sed -n 's/.* @ \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 [ -n "$at" ] || fail "the Bold button was not found: $found"
@@ -90,8 +94,9 @@ xdotool key --clearmodifiers ctrl+s
 all_bold() {
   cp "$doc" "$work/copy.rtf"
   "$docconv" "$work/copy.rtf" "$work/saved.htm" htm >/dev/null 2>&1 || return 1
-  grep -Eiq '(<b>|font-weight: *(bold|700))[^<]*plain' "$work/saved.htm" ||
-    grep -Eiq '<b>[^<]*plain' "$work/saved.htm"
+  # Bold throughout: the paragraphs' style is bold and no text is set back to normal.
+  grep -q 'plain bold' "$work/saved.htm" && grep -Eiq 'font-weight: *(bold|700)' "$work/saved.htm" &&
+    ! grep -Eiq 'font-weight: *normal[^>]*>[^<]' "$work/saved.htm"
 }
 wait_for $cap all_bold || fail "the saved document does not show the plain word bold: $(cat "$work/saved.htm" 2>/dev/null | head -c 2000)"
 kill -0 "$pid" 2>/dev/null || fail "Quorvell ended: $(cat "$work/quorvell.log")"
