@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -26,6 +27,8 @@
 #include "platform/SoundEvents.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/MainMenu.h"
+#include "foundation/ui/Menus.h"
 
 bool TToolbarManager::PopupOpen = false;
 
@@ -104,6 +107,10 @@ void TToolbarRow::RemoveLast() {
   if (Controls.empty()) return;
   delete Controls.back();
   Controls.pop_back();
+}
+
+void TToolbarRow::contextMenuEvent(QContextMenuEvent* event) {
+  if (OnContextMenu) OnContextMenu(event->globalPos());
 }
 
 int TToolbarRow::UsedRight() const { return Controls.empty() ? 0 : Controls.back()->geometry().right() + 1; }
@@ -270,7 +277,18 @@ TToolbarRow* TToolbarManager::MakeRow(int index, int r, int width) {
     row->move(2, 0);
     row->setFixedWidth(width + 2);
   }
+  row->OnContextMenu = [this](QPoint global) { RowContextMenu(global); };
   return row;
+}
+
+void TToolbarManager::RowContextMenu(QPoint global) {
+  QMenu menu(host_.ToolbarArea());
+  menu.setObjectName(QStringLiteral("TLBAR"));
+  LoadMenuResource(&menu, "TLBAR", false);
+  BindMenu(&menu, commands_);
+  UpdateMenu(&menu, commands_, false);
+  Flags |= tmfPopupOpening;
+  menu.exec(global);
 }
 
 void TToolbarManager::ArrangeToolbars() {

@@ -91,6 +91,11 @@ class TToolbarRow : public QWidget {
   int ButtonWidth = 23, ButtonHeight = 22;
   // The right edge of the last control.
   int UsedRight() const;
+  // The toolbars' context menu ("TLBAR").
+  std::function<void(QPoint global)> OnContextMenu;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 // The popup form of a toolbar's overflow rows, with the Customize Toolbars button.
@@ -177,6 +182,8 @@ class TToolbarManager : public QObject, public IToolbarManager, public IToolbarS
   void ButtonClick(TToolbarButton& button);
   void MoreButtonClick(QToolButton& button, int index);
   void CustomizeButtonClick(int index);
+  // The context menu of every row: the toolbar commands of "TLBAR", bound and refreshed.
+  void RowContextMenu(QPoint global);
   // After the button was painted: colour bars, Format Brush frames, the mixed look.
   void ButtonPaint(TToolbarButton& button, QPainter& painter);
   IToolbarHost& Host() { return host_; }

@@ -3,6 +3,8 @@
 // the button states, the double-Ctrl switch, and the main window's look with its toolbars.
 #include "shell/ui/ToolbarManager.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -214,6 +216,30 @@ TEST_F(ToolbarManagerTest, CustomisingShowsEveryButtonEnabledAndNonePressed) {
   auto* bold = manager.Rows[tbFormatting][0]->findChild<TToolbarButton*>(QStringLiteral("ToolbarButton12120"));
   ASSERT_NE(bold, nullptr);
   EXPECT_FALSE(bold->isEnabled());
+}
+
+TEST_F(ToolbarManagerTest, ThePressedCentredButtonStaysPressedAndRowsHaveTheToolbarMenu) {
+  manager.ArrangeToolbars();
+  auto* centred = manager.Rows[tbFormatting][0]->findChild<TToolbarButton*>(QStringLiteral("ToolbarButton9081"));
+  ASSERT_NE(centred, nullptr);
+  centred->setEnabled(true);
+  centred->setCheckable(true);
+  centred->setChecked(true);
+  centred->Pressed = true;
+  centred->click();
+  EXPECT_TRUE(centred->isChecked());
+
+  std::vector<TCommandId> commands;
+  QTimer::singleShot(0, [&] {
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* a : popup->actions())
+        if (!a->isSeparator()) commands.push_back(a->data().toInt());
+      popup->close();
+    }
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), manager.Rows[tbStandard][0]->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(manager.Rows[tbStandard][0], &event);
+  EXPECT_EQ(commands, (std::vector<TCommandId>{6040, 6041, 6042, 6250, 6270, 6280, 6220}));
 }
 
 // The main window with its menu bar and toolbars, as the program shows it at start-up.
