@@ -45,12 +45,15 @@ class TBenchHost : public IToolbarHost {
   std::uint32_t DoubleClickTime() override { return 500; }
 };
 
+bool Prepared() {
+  App();
+  resources::RegisterProgramResources();
+  bench::ProcessRoot();
+  return true;
+}
+
 struct TSetup {
-  TSetup() {
-    App();
-    resources::RegisterProgramResources();
-    bench::ProcessRoot();
-  }
+  bool prepared = Prepared();  // before the widgets
   TCommandManager commands;
   TBenchHost host;
   TToolbarManager manager{commands, host, nullptr};
