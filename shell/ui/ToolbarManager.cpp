@@ -536,6 +536,15 @@ void TToolbarManager::UpdateToolbar(int index) {
         button->Pressed = pressed;
       }
       if (tag >= 200000 && tag <= 300000 && panel != nullptr && BoxUpdate) BoxUpdate(panel, tag);
+      if ((tag == 3840 || tag == 3860) && button != nullptr) {
+        // Undo and Redo tell what they undo, as their menu items do: "Undo Typing (Ctrl+Z)".
+        AnsiString caption = host_.MenuCaption(tag);
+        std::erase(caption, '&');
+        if (const std::size_t tab = caption.find('\t'); tab != AnsiString::npos)
+          caption = caption.substr(0, tab) + " (" + caption.substr(tab + 1) + ")";
+        const QString hint = caption.empty() ? Q(ButtonHint(tag)) : Q(caption);
+        if (hint != button->toolTip()) button->setToolTip(hint);
+      }
       const bool enabled = customizing || commands_.IsEnabled(tag);
       QWidget* target = button != nullptr && panel == nullptr ? static_cast<QWidget*>(button) : control;
       if (enabled != target->isEnabled()) {
@@ -809,6 +818,12 @@ class TMainWindowToolbarHost final : public IToolbarHost {
     if (TMainForm* form = GetMainForm()) form->UpdateUI();
   }
   void PlaySound(int event) override { platform::PlaySoundEvent(event); }
+  AnsiString MenuCaption(TCommandId command) override {
+    TMainForm* form = GetMainForm();
+    if (form == nullptr || form->MainMenu() == nullptr) return {};
+    QAction* item = FindMenuItemByCommand(&form->MainMenu()->Bar(), command);
+    return item != nullptr ? AnsiString(item->text().toUtf8().constData()) : AnsiString();
+  }
   std::uint32_t Ticks() override { return static_cast<std::uint32_t>(clock_.elapsed()); }
   std::uint32_t DoubleClickTime() override {
     return static_cast<std::uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());

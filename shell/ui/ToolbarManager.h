@@ -51,6 +51,8 @@ class IToolbarHost {
   virtual void RequestUIUpdate() = 0;
   virtual void UpdateUI() = 0;
   virtual bool HoldsMouseCapture() { return false; }
+  // The caption of the main menu's item of the command ("" when none).
+  virtual AnsiString MenuCaption(TCommandId /*command*/) { return {}; }
   virtual void PlaySound(int /*event*/) {}
   // Milliseconds, and the system double-click time.
   virtual std::uint32_t Ticks() = 0;

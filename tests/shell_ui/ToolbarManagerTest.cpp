@@ -27,9 +27,10 @@ class TTestHost : public IToolbarHost {
   bool Brush = false;
   QWidget* ToolbarArea() override { return &Area; }
   int AvailableWidth() override { return Width; }
-  bool HasActiveDoc() override { return false; }
-  bool ActiveDocInPreview() override { return false; }
-  bool ActiveDocEditsHeaderFooter() override { return false; }
+  bool Doc = false, Preview = false, Header = false;
+  bool HasActiveDoc() override { return Doc; }
+  bool ActiveDocInPreview() override { return Preview; }
+  bool ActiveDocEditsHeaderFooter() override { return Header; }
   bool ActiveDocTracksMouse() override { return false; }
   bool FullScreenWithoutToolbars() override { return false; }
   bool FormatBrushActive() override { return Brush; }
@@ -136,6 +137,22 @@ TEST_F(ToolbarManagerTest, EmptyAndSeparatorOnlyListsAndGenericPictures) {
   const int g = manager.FirstGenericImage;
   ASSERT_GT(g, 0);
   EXPECT_EQ(images, (std::vector<int>{g, g + 1, g + 2, g + 3, g + 4, g + 5, g}));
+}
+
+TEST_F(ToolbarManagerTest, PrintPreviewAndHeaderEditingShowTheFixedToolbars) {
+  host.Doc = true;
+  host.Preview = true;
+  manager.ArrangeToolbars();
+  EXPECT_EQ(manager.ShownToolbars, 1 << tbPreview);
+  EXPECT_EQ(Tags(*manager.Rows[tbPreview][0]), DefaultToolbarCommands(tbPreview, false));
+  host.Preview = false;
+  host.Header = true;
+  manager.ArrangeToolbars();
+  EXPECT_EQ(manager.ShownToolbars, 0b10111);
+  EXPECT_TRUE(manager.Rows[tbPreview].empty());
+  manager.Settings.Toolbar(tbExtended).Visible = false;
+  manager.ArrangeToolbars();
+  EXPECT_EQ(manager.ShownToolbars, 0b10011);
 }
 
 TEST_F(ToolbarManagerTest, CtrlCtrlSwitchesTheSetsAndOtherKeysDoNot) {
