@@ -160,6 +160,10 @@ void TOverflowForm::keyPressEvent(QKeyEvent* event) {
 
 TToolbarManager::TToolbarManager(TCommandManager& commands, IToolbarHost& host, TSettingsStorage* storage)
     : Settings(this), commands_(commands), host_(host) {
+  // A stored list keeps the commands the program knows: those with a hint or a picture.
+  Settings.KnownCommand = [this](TCommandId c) {
+    return !commands_.GetHint(c, false, true, false).empty() || GetButtonImages().IndexOfCommand(c) >= 0;
+  };
   if (storage == nullptr || !Settings.Load(*storage)) Settings.SetDefaults();
   if (qApp != nullptr) qApp->installEventFilter(this);
 }
