@@ -428,7 +428,8 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   bar->setObjectName(QStringLiteral("MainMenu"));
   SetAllowHotKeys(bar, true);
   holderLayout->addWidget(bar);
-  // The toolbar manager stacks the toolbars' first rows here, under the menu bar.
+  // The toolbar manager stacks the toolbars' first rows here, right under the menu bar.
+  holderLayout->setSpacing(0);
   auto* toolbarArea = new QWidget(holder);
   toolbarArea->setObjectName(QStringLiteral("ToolbarArea"));
   auto* toolbarLayout = new QVBoxLayout(toolbarArea);

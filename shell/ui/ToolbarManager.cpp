@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleHints>
@@ -170,8 +171,10 @@ TToolbarManager::TToolbarManager(TCommandManager& commands, IToolbarHost& host, 
 
 TToolbarManager::~TToolbarManager() {
   if (qApp != nullptr) qApp->removeEventFilter(this);
+  // The first rows went with the main window when it was freed first.
   for (auto& rows : Rows)
-    for (TToolbarRow* r : rows) delete r;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (r > 0 || !area_.isNull()) delete rows[r];
   for (TOverflowForm*& f : OverflowForms) {
     delete f;
     f = nullptr;
@@ -299,6 +302,7 @@ void TToolbarManager::ArrangeToolbars() {
   if ((Flags & tmfArranging) != 0) return;
   QWidget* area = host_.ToolbarArea();
   if (area == nullptr) return;
+  area_ = area;
   Flags |= tmfArranging;
   GetButtonImages();
   ShownToolbars = 0;

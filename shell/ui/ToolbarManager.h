@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QToolButton>
 #include <QWidget>
 #include <array>
@@ -210,6 +211,7 @@ class TToolbarManager : public QObject, public IToolbarManager, public IToolbarS
   TCommandManager& commands_;
   IToolbarHost& host_;
   std::unique_ptr<TToolbarImageTable> images_;
+  QPointer<QWidget> area_;  // where the first rows lie
   std::vector<QIcon> icons_;
   bool iconsLarge_ = false;
 };
