@@ -17,6 +17,7 @@ packages=(
   wamerican-small
   mythes-en-us
   hyphen-en-us hyphen-de
+  tango-icon-theme
 )
 if [ "${1:-}" = "--tests" ]; then
   # Peers that read back what we write, and tools that make and check fixtures.

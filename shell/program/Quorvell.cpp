@@ -69,6 +69,7 @@
 #include "shell/ui/Program.h"
 #include "shell/ui/SoundPart.h"
 #include "shell/ui/TocCommands.h"
+#include "shell/ui/ToolbarManager.h"
 #include "resources/ProgramResources.h"
 #include "view/FieldServices.h"
 #include "view/Line.h"
@@ -230,6 +231,8 @@ int main(int argc, char** argv) {
   program.Parts.SoundManager = MakeProgramSoundManager;
   program.Parts.ClipboardManager = MakeProgramClipboardManager;
   program.Parts.FindReplaceForm = MakeFindReplacePart;
+  // The toolbars of the main window, with their settings from the options' store.
+  program.Parts.ToolbarManager = MakeProgramToolbarManager;
   // The side panel with its pages; the Format Palette answers the hot keys and writes its
   // setting, and is freed before the managers its document uses.
   program.Parts.SidePanel = [] { return std::make_unique<TControlBoard>(); };

@@ -428,6 +428,14 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   bar->setObjectName(QStringLiteral("MainMenu"));
   SetAllowHotKeys(bar, true);
   holderLayout->addWidget(bar);
+  // The toolbar manager stacks the toolbars' first rows here, right under the menu bar.
+  holderLayout->setSpacing(0);
+  auto* toolbarArea = new QWidget(holder);
+  toolbarArea->setObjectName(QStringLiteral("ToolbarArea"));
+  auto* toolbarLayout = new QVBoxLayout(toolbarArea);
+  toolbarLayout->setContentsMargins(0, 0, 0, 0);
+  toolbarLayout->setSpacing(0);
+  holderLayout->addWidget(toolbarArea);
   setMenuWidget(holder);
   mainMenu_ = std::make_unique<TMainMenu>(*bar, commands_, std::move(sources));
   mainMenu_->BuildMainMenu(false);

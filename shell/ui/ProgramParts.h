@@ -62,6 +62,8 @@ class IToolbarManager : public TProgramPart {
   // The box of the command (206100 zoom, 209050 style, 212100 font, 212200 font size) on a
   // shown toolbar takes the focus and opens its list; false when no shown toolbar has it.
   virtual bool OpenToolbarControl(std::int32_t /*command*/) { return false; }
+  // Command 6263: the main and the alternative command sets change places.
+  virtual void SwitchToolbars() {}
 };
 
 class IStatusBar : public TProgramPart {

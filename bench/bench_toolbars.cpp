@@ -1,0 +1,93 @@
+// The toolbars at idle and after a resize: UpdateToolbars of the five toolbars when nothing
+// changed and when every button changes (customising switched on and off, so that every
+// button's state differs each round), and the rows built again for a window width.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+#include "bench/BenchSupport.h"
+#include "resources/ProgramResources.h"
+#include "shell/CommandManager.h"
+#include "shell/ui/ToolbarManager.h"
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "bench_toolbars";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class TBenchHost : public IToolbarHost {
+ public:
+  TBenchHost() {
+    auto* layout = new QVBoxLayout(&Area);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  QWidget Area;
+  int Width = 1600;
+  QWidget* ToolbarArea() override { return &Area; }
+  int AvailableWidth() override { return Width; }
+  bool HasActiveDoc() override { return false; }
+  bool ActiveDocInPreview() override { return false; }
+  bool ActiveDocEditsHeaderFooter() override { return false; }
+  bool ActiveDocTracksMouse() override { return false; }
+  bool FullScreenWithoutToolbars() override { return false; }
+  bool FormatBrushActive() override { return false; }
+  std::uint32_t BarColor(TCommandId) override { return 0xFF; }
+  void FocusActiveDoc() override {}
+  void RequestUIUpdate() override {}
+  void UpdateUI() override {}
+  std::uint32_t Ticks() override { return 0; }
+  std::uint32_t DoubleClickTime() override { return 500; }
+};
+
+bool Prepared() {
+  App();
+  resources::RegisterProgramResources();
+  bench::ProcessRoot();
+  return true;
+}
+
+struct TSetup {
+  bool prepared = Prepared();  // before the widgets
+  TCommandManager commands;
+  TBenchHost host;
+  TToolbarManager manager{commands, host, nullptr};
+};
+
+void BM_UpdateToolbarsUnchanged(benchmark::State& state) {
+  TSetup s;
+  s.manager.ArrangeToolbars();
+  s.manager.UpdateToolbars();
+  for (auto _ : state) s.manager.UpdateToolbars();
+}
+BENCHMARK(BM_UpdateToolbarsUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateToolbarsAllChange(benchmark::State& state) {
+  TSetup s;
+  s.manager.ArrangeToolbars();
+  for (auto _ : state) {
+    s.manager.Flags ^= TToolbarManager::tmfCustomizing;
+    s.manager.UpdateToolbars();
+  }
+}
+BENCHMARK(BM_UpdateToolbarsAllChange)->Unit(benchmark::kMicrosecond);
+
+void BM_ArrangeAfterResize(benchmark::State& state) {
+  TSetup s;
+  s.manager.ArrangeToolbars();
+  int round = 0;
+  for (auto _ : state) {
+    s.host.Width = (++round % 2) != 0 ? 700 : 1600;
+    s.manager.ArrangeToolbars();
+  }
+}
+BENCHMARK(BM_ArrangeAfterResize)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
