@@ -817,6 +817,10 @@ class TOdtReader {
     for (int i = 0; i < pars.Count(); ++i) {
       TStyle& s = pars[i];
       if (s.ParFormat.OutlineLevel == NotSet || s.ParFormat.OutlineLevel >= 9) continue;
+      // A level that shows nothing (no number, no text) numbers nothing: the heading stays
+      // out of the list.
+      const TListLevel& shown = list->Levels[static_cast<std::size_t>(s.ParFormat.OutlineLevel)];
+      if (shown.NumberFormat == nfNone && shown.Text.empty()) continue;
       s.ParFormat.List = handle;
       s.ParFormat.ListLevel = s.ParFormat.OutlineLevel;
       const TListLevel& level = list->Levels[static_cast<std::size_t>(s.ParFormat.OutlineLevel)];
@@ -1522,6 +1526,12 @@ class TOdtReader {
     if (at < 0) {
       at = FindOdtStyle(autoPar_, styleName);
       set = &autoPar_;
+    }
+    if (at < 0) {
+      // The name as shown ("Heading 1" for LibreOffice's "Heading_20_1").
+      at = commonPar_.List->IndexOfName(styleName);
+      set = &commonPar_;
+      if (static_cast<std::size_t>(at) >= commonPar_.EffPar.size()) at = -1;
     }
     if (at < 0 && heading && styleName.rfind("Heading", 0) != 0) {
       // A heading whose style is unknown keeps its level through the heading style.
