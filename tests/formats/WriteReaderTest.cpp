@@ -141,3 +141,12 @@ TEST_F(WriteReaderTest, DamagedFilesEndWithTheMessage) {
   ASSERT_FALSE(presenter_.Texts.empty());
   EXPECT_NE(presenter_.Texts.back().find("Error opening document"), std::string::npos);
 }
+
+TEST_F(WriteReaderTest, TheCorpusFileGivesItsText) {
+  const std::string path = QV_SHARED_DIR "/corpus/openpreserve/MSWrite_testWindowsWrite.wri";
+  const std::string bytes = testsupport::ReadFile(path);
+  if (bytes.empty()) GTEST_SKIP() << "no corpus";
+  TDoc doc(true);
+  ASSERT_TRUE(LoadMemory(doc, bytes.data(), bytes.size(), dfWrite, true));
+  EXPECT_NE(PlainOf(doc).find("Sluwe Sjaantje sloeg de slome slager."), std::string::npos) << PlainOf(doc);
+}
