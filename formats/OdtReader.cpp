@@ -1551,7 +1551,7 @@ class TOdtReader {
       f = commonPar_.EffPar.empty() ? ::DefaultParFormat : commonPar_.EffPar[0];
       base = commonPar_.EffChar.empty() ? ::DefaultCharFormat : commonPar_.EffChar[0];
     }
-    if (HasAttr(e, "text:outline-level") || heading) f.OutlineLevel = level;
+    f.OutlineLevel = level;
     // Lists.
     if (numberedItem_ && !unnumbered_ && list_ != nullptr) {
       f.List = doc_.ListHandles.HandleOf(list_);
@@ -1934,7 +1934,7 @@ class TOdtReader {
     if (links.empty()) return;
     std::size_t next = 0;
     std::int32_t counter = 1;
-    for (std::int32_t i = 0; i < doc_.StoryEnd(stMain) + 1 && next < links.size(); ++i) {
+    for (std::int32_t i = 0; i < doc_.ParCount() && next < links.size(); ++i) {
       TPar* par = doc_.Par(i);
       const auto depth = linkDepth_.find(links[next]);
       const std::int32_t limit = depth == linkDepth_.end() ? 9 : depth->second;

@@ -137,7 +137,7 @@ class TWriteReader {
       const std::uint64_t lim = Dword(entry);
       const std::uint32_t offset = Word(entry + 4);
       ++c.Entry;
-      if (lim <= c.Lim && c.Lim != 0 && lim < fcMac_) throw EWriteRead("runs out of order");
+      if (lim < c.Lim) throw EWriteRead("runs out of order");
       c.Lim = lim;
       const bool same = static_cast<int>(offset) == c.PreviousOffset;
       c.PreviousOffset = static_cast<int>(offset);

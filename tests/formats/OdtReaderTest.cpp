@@ -14,6 +14,7 @@
 #include "docfiles/DocSave.h"
 #include "docfiles/ForeignFormats.h"
 #include "document/Document.h"
+#include "document/FieldInstr.h"
 #include "document/Fields.h"
 #include "document/Lists.h"
 #include "document/Section.h"
@@ -237,6 +238,39 @@ TEST_F(OdtReaderTest, NotesFieldsBookmarksAndLinks) {
   EXPECT_EQ(instructions[3], "STYLEREF \"Heading 2\"");
   // The empty date field got a blank as its result.
   EXPECT_NE(PlainOf(*doc.Par(0)).find("3 "), std::string::npos);
+}
+
+TEST_F(OdtReaderTest, ContentsLinksFindTheirHeadingsAndLineBreaksKeepJustification) {
+  const std::string styles = Styles(
+      "<style:style style:name=\"Heading_20_1\" style:display-name=\"Heading 1\" style:family=\"paragraph\" style:default-outline-level=\"1\"/>"
+      "<style:style style:name=\"Just\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"justify\"/></style:style>");
+  TDoc doc(true);
+  ASSERT_TRUE(Load(doc,
+                   "<text:table-of-content text:name=\"Contents\"><text:table-of-content-source text:outline-level=\"3\"/>"
+                   "<text:index-body><text:p><text:a xlink:href=\"#Intro|outline\">Intro</text:a></text:p></text:index-body>"
+                   "</text:table-of-content>"
+                   "<text:p>body</text:p><text:h text:style-name=\"Heading_20_1\" text:outline-level=\"1\">Intro</text:h>"
+                   "<text:p text:style-name=\"Just\">a<text:line-break/>b</text:p>",
+                   styles));
+  std::vector<const TField*> links, toc;
+  for (const TField* f : FieldsOf(doc, fkField)) (f->FieldType == 88 ? links : toc).push_back(f);
+  ASSERT_EQ(links.size(), 1u);
+  ASSERT_EQ(toc.size(), 1u);
+  EXPECT_EQ(toc[0]->FieldType, 13);
+  AnsiString address, bookmark, tip;
+  ParseHyperlinkInstruction(links[0]->Instruction, address, bookmark, tip);
+  EXPECT_EQ(bookmark, "h1");
+  // The bookmark stands at the start of the heading.
+  const auto bookmarks = FieldsOf(doc, fkBookmark);
+  ASSERT_EQ(bookmarks.size(), 1u);
+  EXPECT_EQ(bookmarks[0]->Instruction, "h1");
+  EXPECT_EQ(PlainOf(*doc.Par(2)), "Intro\n");
+  bool atStart = false;
+  for (TContentCursor c(doc.Par(2)->Content); !c.AtEnd() && c.IsTag(); c.Next())
+    if (c.Code() == tcExtentStart && c.Value() == doc.FieldHandles.HandleOf(const_cast<TField*>(bookmarks[0]))) atStart = true;
+  EXPECT_TRUE(atStart);
+  // A line break in a justified paragraph without tab stops gets a tab before it.
+  EXPECT_EQ(PlainOf(*doc.Par(3)), "a<9><7>b\n");
 }
 
 TEST_F(OdtReaderTest, HeadersAndFootersOfTheMasterPage) {
