@@ -38,6 +38,8 @@ constexpr int MaxWalkDepth = 200;
 // A paragraph grows by repeated blanks ("text:s" with "text:c") only up to this many characters.
 constexpr std::int32_t MaxParagraphChars = 1 << 20;
 constexpr const char* AutoPrefix = "_qzw_";
+// The body is parsed in pieces of whole items of about this many bytes.
+constexpr std::size_t BodyPieceSize = 256u << 10;
 
 class EOdtRead : public std::runtime_error {
  public:
@@ -166,7 +168,7 @@ class TOdtReader {
   }
 
   bool Run() {
-    content_ = LoadEntry("content.xml");
+    content_ = LoadContent();
     styles_ = LoadEntry("styles.xml");
     elementLimit_ = 4 * elements_ + 200000;
     ReadSettings();
@@ -177,13 +179,7 @@ class TOdtReader {
     ClearCharFormat(run_);
     run_ = ::DefaultCharFormat;
     ctx_.ParagraphListsResolved = true;
-    const TXML* text = content_->FindChild("office:body")->FindChild("office:text");
-    const bool progress = text->Count() > 0 && !LoadServices().ProgressSuppressed();
-    if (progress) LoadServices().BeginProgress(AnsiString(), text->Count());
-    topProgress_ = progress;
-    ReadOdtElement(text);
-    if (progress) LoadServices().EndProgress(true);
-    topProgress_ = false;
+    ReadBody();
     if (!masterRead_ && !doc_.Sections.empty() && !IsFragment()) ReadFirstMasterPage();
     ReadMeta();
     CloseExtents();
@@ -208,6 +204,115 @@ class TOdtReader {
     TXML* result = root.get();
     owned_.push_back(std::move(root));
     return result;
+  }
+
+  // content.xml without the items of its body, which stay as text (ReadBody parses them a
+  // piece at a time, so a large document never stands as one tree).
+  TXML* LoadContent() {
+    const AnsiString name = "content.xml";
+    if (zip_.Find(zip_.DestinationFolder() + name) == nullptr) return XmlEmptyElement();
+    std::vector<std::uint8_t> bytes;
+    const std::int64_t left = byteLimit_ - bytes_;
+    if (left <= 0 || !zip_.ExtractToMemory(zip_.DestinationFolder() + name, bytes, left)) throw EOdtRead("damaged part");
+    bytes_ += static_cast<std::int64_t>(bytes.size());
+    const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::unique_ptr<TXML> root;
+    const std::size_t start = all.find("<office:text");
+    const std::size_t close = start == std::string_view::npos ? start : all.find('>', start);
+    const std::size_t end = all.rfind("</office:text>");
+    if (close != std::string_view::npos && all[close - 1] != '/' && end != std::string_view::npos && end > close) {
+      root = ParseXml(std::string(all.substr(0, close + 1)) + std::string(all.substr(end)));
+      for (const char c : all.substr(close + 1, end - close - 1)) elements_ += c == '<';
+      bodyFrom_ = close + 1;
+      bodyTo_ = end;
+      contentBytes_ = std::move(bytes);
+    } else {
+      root = ParseXml(all);
+    }
+    if (!root) return XmlEmptyElement();
+    elements_ += CountElements(root.get());
+    TXML* result = root.get();
+    owned_.push_back(std::move(root));
+    return result;
+  }
+
+  static std::size_t SkipTo(std::string_view t, std::size_t i, std::string_view what) {
+    const std::size_t at = t.find(what, i);
+    return at == std::string_view::npos ? t.size() : at + what.size();
+  }
+
+  // The end of the item at i of the body's text: an element with all it holds, a comment, a
+  // processing instruction or a run of text; a stray end tag is one item too.
+  static std::size_t ItemEnd(std::string_view t, std::size_t i) {
+    if (t[i] != '<') {
+      const std::size_t next = t.find('<', i);
+      return next == std::string_view::npos ? t.size() : next;
+    }
+    int depth = 0;
+    while (i < t.size()) {
+      if (t[i] != '<') {
+        i = t.find('<', i);
+        if (i == std::string_view::npos) return t.size();
+        continue;
+      }
+      const char next = i + 1 < t.size() ? t[i + 1] : '\0';
+      if (next == '!' && t.compare(i, 4, "<!--") == 0) {
+        i = SkipTo(t, i + 4, "-->");
+      } else if (next == '!' && t.compare(i, 9, "<![CDATA[") == 0) {
+        i = SkipTo(t, i + 9, "]]>");
+      } else if (next == '?' || next == '!') {
+        i = SkipTo(t, i + 2, next == '?' ? "?>" : ">");
+      } else if (next == '/') {
+        i = SkipTo(t, i + 2, ">");
+        --depth;
+      } else {
+        std::size_t k = i + 1;  // a start tag; quoted values may hold ">"
+        for (;;) {
+          while (k < t.size() && t[k] != '>' && t[k] != '"' && t[k] != '\'') ++k;
+          if (k >= t.size()) return t.size();
+          if (t[k] == '>') break;
+          k = t.find(t[k], k + 1);
+          if (k == std::string_view::npos) return t.size();
+          ++k;
+        }
+        if (t[k - 1] != '/') ++depth;
+        i = k + 1;
+      }
+      if (depth <= 0) return i;
+    }
+    return t.size();
+  }
+
+  void ReadBody() {
+    const TXML* text = content_->FindChild("office:body")->FindChild("office:text");
+    ReadOdtElement(text);
+    const std::string_view all(reinterpret_cast<const char*>(contentBytes_.data()), contentBytes_.size());
+    const std::string_view body = bodyTo_ > bodyFrom_ ? all.substr(bodyFrom_, bodyTo_ - bodyFrom_) : std::string_view();
+    const bool progress = !body.empty() && !LoadServices().ProgressSuppressed();
+    if (progress) LoadServices().BeginProgress(AnsiString(), static_cast<std::int64_t>(body.size()));
+    std::size_t at = 0;
+    TXmlParseAhead pieces([body, &at](std::string& piece, std::int64_t& position) {
+      if (at >= body.size()) return false;
+      position = static_cast<std::int64_t>(at);
+      piece.assign("<office:text>");
+      while (at < body.size() && piece.size() < BodyPieceSize) {
+        const std::size_t end = std::max(ItemEnd(body, at), at + 1);
+        if (body.compare(at, 2, "</") != 0) piece.append(body.substr(at, end - at));  // stray end tags go
+        at = end;
+      }
+      piece += "</office:text>";
+      return true;
+    });
+    std::unique_ptr<TXML> part;
+    std::int64_t position = 0;
+    while (pieces.Next(part, position)) {
+      if (progress) LoadServices().StepProgress(position);
+      if (part) ReadOdtElement(part.get());
+    }
+    pieces.Free(std::move(part));
+    if (progress) LoadServices().EndProgress(true);
+    contentBytes_.clear();
+    contentBytes_.shrink_to_fit();
   }
 
   static std::int64_t CountElements(const TXML* e) {
@@ -745,6 +850,17 @@ class TOdtReader {
       } else if (image) {
         level.Text = WideString(1, static_cast<WideChar>(0xF0B7));
         level.NumberFormat = nfBullet;
+        if (TDocObject* picture = LoadPackagePicture(TextAttr(e, "xlink:href"))) {
+          level.Picture = picture;
+          // The bullet's size: the smallest whose letters (85 % of the font's height) reach
+          // the picture's height.
+          const std::int32_t pixels = doc_.TwipsToScreenPixels(picture->ObjHeight);
+          for (std::int32_t i = 2; i <= 2000; ++i)
+            if (MulDivRound(doc_.FontSizeToHeight(2 * i), 85, 100) >= pixels || i == 2000) {
+              level.CharFormat.FontSize = std::min(2 * i, 3276);
+              break;
+            }
+        }
       } else {
         const AnsiString fmt = Utf8Attr(e, "style:num-format");
         if (!fmt.empty()) {
@@ -1197,12 +1313,7 @@ class TOdtReader {
       --walkDepth_;
       return;
     }
-    const bool top = walkDepth_ == 1 && topProgress_;
-    std::int64_t done = 0;
-    for (const auto& child : e->Items()) {
-      ReadChild(child.get());
-      if (top) LoadServices().StepProgress(++done);
-    }
+    for (const auto& child : e->Items()) ReadChild(child.get());
     --walkDepth_;
   }
 
@@ -1992,6 +2103,8 @@ class TOdtReader {
   const TUnpackedZip& zip_;
   std::int64_t byteLimit_ = 0, bytes_ = 0, elements_ = 0, elementLimit_ = 0, visited_ = 0;
   TXmlOwnerList owned_;
+  std::vector<std::uint8_t> contentBytes_;
+  std::size_t bodyFrom_ = 0, bodyTo_ = 0;
   TXML* content_ = XmlEmptyElement();
   TXML* styles_ = XmlEmptyElement();
   TStyleList autoParList_, autoTextList_;
@@ -2014,7 +2127,6 @@ class TOdtReader {
   TPar* previous_ = nullptr;
   std::size_t openAtStart_ = 0;
   int walkDepth_ = 0;
-  bool topProgress_ = false;
   AnsiString pendingMaster_;
   std::vector<AnsiString> sectionMaster_;
   bool masterRead_ = false;
