@@ -1719,15 +1719,18 @@ class TOdtReader {
     NewParagraph();
     if (!handlingDeferred_ && !deferred_.empty()) {
       handlingDeferred_ = true;
-      std::vector<const TXML*> items = std::move(deferred_);
-      deferred_.clear();
       TAutoList* savedList = list_;
       const int savedDepth = depth_;
       list_ = nullptr;
       depth_ = -1;
-      for (const TXML* item : items) {
-        if (item->Name == "text:list") ReadOdtList(item);
-        else ReadOdtParagraph(item);
+      // Paragraphs deferred by deferred paragraphs (a text box in a text box) follow them.
+      while (!deferred_.empty()) {
+        std::vector<const TXML*> items = std::move(deferred_);
+        deferred_.clear();
+        for (const TXML* item : items) {
+          if (item->Name == "text:list") ReadOdtList(item);
+          else ReadOdtParagraph(item);
+        }
       }
       list_ = savedList;
       depth_ = savedDepth;
@@ -1889,6 +1892,12 @@ class TOdtReader {
       }
       EndTag(text);
     });
+    if (noteMarkField_ != nullptr) {  // the note body held no paragraph: the mark has no place
+      TField* unused = noteMarkField_;
+      noteMarkField_ = nullptr;
+      doc_.FieldHandles.UnregisterObject(unused);
+      std::erase_if(doc_.Fields, [unused](const auto& f) { return f.get() == unused; });
+    }
   }
 
   void InsertNoteMark(bool tabAfter) {

@@ -5,6 +5,7 @@
 // LibreOffice shows for them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -344,8 +345,10 @@ TEST_F(OdtReaderTest, SamplesOfLibreOfficeGiveItsTextAndFormats) {
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(made))
     if (entry.path().extension() == ".odt") files.push_back(entry.path().string());
+  // QV_SHARED_DIR in the environment names another checkout's shared folder.
+  const std::string shared = std::getenv("QV_SHARED_DIR") ? std::getenv("QV_SHARED_DIR") : QV_SHARED_DIR;
   for (const char* corpus : {"/corpus/openpreserve/lorem-ipsum.oo3.2.odt", "/corpus/openpreserve/LibreOffice7-ODF-1.3_LibreOfficeWriter_odt_1.3.odt"})
-    if (fs::exists(std::string(QV_SHARED_DIR) + corpus)) files.push_back(std::string(QV_SHARED_DIR) + corpus);
+    if (fs::exists(shared + corpus)) files.push_back(shared + corpus);
   ASSERT_GE(files.size(), 10u);
   std::vector<std::string> names;
   for (const std::string& path : files) {

@@ -143,7 +143,8 @@ TEST_F(WriteReaderTest, DamagedFilesEndWithTheMessage) {
 }
 
 TEST_F(WriteReaderTest, TheCorpusFileGivesItsText) {
-  const std::string path = QV_SHARED_DIR "/corpus/openpreserve/MSWrite_testWindowsWrite.wri";
+  const std::string shared = std::getenv("QV_SHARED_DIR") ? std::getenv("QV_SHARED_DIR") : QV_SHARED_DIR;
+  const std::string path = shared + "/corpus/openpreserve/MSWrite_testWindowsWrite.wri";
   const std::string bytes = testsupport::ReadFile(path);
   if (bytes.empty()) GTEST_SKIP() << "no corpus";
   TDoc doc(true);
