@@ -274,6 +274,23 @@ TEST_F(OdtReaderTest, ContentsLinksFindTheirHeadingsAndLineBreaksKeepJustificati
   EXPECT_EQ(PlainOf(*doc.Par(3)), "a<9><7>b\n");
 }
 
+TEST_F(OdtReaderTest, DateStylesBecomePictures) {
+  const char* const ns = " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"";
+  const std::string automatic = std::string("<number:date-style style:name=\"N1\"") + ns +
+                                "><number:day number:style=\"long\"/><number:text>.</number:text>"
+                                "<number:month number:textual=\"true\"/><number:text> </number:text><number:year number:style=\"long\"/>"
+                                "</number:date-style><number:time-style style:name=\"N2\"" + ns +
+                                "><number:hours/><number:text>:</number:text><number:minutes number:style=\"long\"/><number:am-pm/>"
+                                "</number:time-style>";
+  TDoc doc(true);
+  ASSERT_TRUE(Load(doc, "<text:p><text:date style:data-style-name=\"N1\">1</text:date><text:time style:data-style-name=\"N2\">2</text:time>"
+                        "<text:file-name text:display=\"full\">f</text:file-name></text:p>",
+                   Styles(""), automatic));
+  std::vector<std::string> instructions;
+  for (const TField* f : FieldsOf(doc, fkField)) instructions.push_back(f->Instruction);
+  EXPECT_EQ(instructions, (std::vector<std::string>{"DATE \\@ \"dd.MMM yyyy\"", "TIME \\@ \"h:mmtt\"", "FILENAME \\p"}));
+}
+
 TEST_F(OdtReaderTest, HeadersAndFootersOfTheMasterPage) {
   const std::string styles = Styles(
       "<style:style style:name=\"Standard\" style:family=\"paragraph\"/>",
