@@ -1945,6 +1945,9 @@ class TOdtReader {
   // fetched.
   void LinkedPicture(AnsiString target) {
     for (std::size_t at; (at = target.find("%20")) != AnsiString::npos;) target.replace(at, 3, " ");
+    // Relative links start at the package as a folder: "../" is the document's own folder.
+    if (target.rfind("../", 0) == 0) target.erase(0, 3);
+    else if (target.rfind("file://", 0) == 0) target.erase(0, 7);
     TOwnedPtr<TField> field = MakeField(fkField);
     field->FieldType = 67;
     field->Instruction = "INCLUDEPICTURE \"" + QuoteFieldArgument(target) + "\"";

@@ -5,6 +5,7 @@
 // LibreOffice shows for them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,7 @@
 #include "foundation/Zip.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/support/PictureSamples.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
@@ -289,6 +291,24 @@ TEST_F(OdtReaderTest, DateStylesBecomePictures) {
   std::vector<std::string> instructions;
   for (const TField* f : FieldsOf(doc, fkField)) instructions.push_back(f->Instruction);
   EXPECT_EQ(instructions, (std::vector<std::string>{"DATE \\@ \"dd.MMM yyyy\"", "TIME \\@ \"h:mmtt\"", "FILENAME \\p"}));
+}
+
+TEST_F(OdtReaderTest, PicturesOfThePackageAndBesideTheDocument) {
+  const std::string png = testsupport::PngBytes();
+  const std::string path = Package({{"content.xml", Content(
+                                         "<text:p><draw:frame svg:width=\"2in\" svg:height=\"1in\"><draw:image xlink:href=\"Pictures/p.png\"/></draw:frame>"
+                                         "<draw:frame svg:width=\"1in\" svg:height=\"1in\"><draw:image xlink:href=\"../beside.png\"/></draw:frame>"
+                                         "<draw:frame svg:width=\"1in\" svg:height=\"1in\"><draw:image xlink:href=\"Pictures/missing.png\"/></draw:frame></text:p>")},
+                                     {"Pictures/p.png", png}});
+  testsupport::WriteFile(dir_.File("beside.png"), png);
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, path, dfOdt));
+  EXPECT_TRUE(presenter_.Texts.empty());
+  // The package's picture, scaled to its frame, and the one beside the document, fetched
+  // through its link without a question; the missing one is dropped.
+  ASSERT_EQ(doc.Pictures.size(), 2u);
+  const TDocObject& inside = *doc.Pictures[0];
+  EXPECT_EQ(inside.ScaleX, std::clamp(2880 * 100 / inside.ObjWidth, 1, 1000));
 }
 
 TEST_F(OdtReaderTest, HeadersAndFootersOfTheMasterPage) {
