@@ -333,6 +333,33 @@ TEST_F(OdtReaderTest, HeadersAndFootersOfTheMasterPage) {
   EXPECT_FALSE(HasAttribute(*doc.Par(0), cfBold, 1));
 }
 
+TEST_F(OdtReaderTest, MasterPagesStartSectionsAndEndHeaders) {
+  const std::string styles = Styles(
+      "<style:style style:name=\"Standard\" style:family=\"paragraph\"/>",
+      "<style:page-layout style:name=\"pm1\"/><style:page-layout style:name=\"pm2\">"
+      "<style:page-layout-properties fo:page-width=\"29.7cm\" fo:page-height=\"21cm\" style:print-orientation=\"landscape\" style:num-format=\"i\"/>"
+      "</style:page-layout>",
+      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:header><text:p>Top</text:p></style:header></style:master-page>"
+      "<style:master-page style:name=\"Wide\" style:page-layout-name=\"pm2\"/>");
+  const std::string automatic =
+      "<style:style style:name=\"P1\" style:family=\"paragraph\" style:master-page-name=\"Standard\"/>"
+      "<style:style style:name=\"P2\" style:family=\"paragraph\" style:master-page-name=\"Wide\"/>";
+  TDoc doc(true);
+  ASSERT_TRUE(Load(doc, "<text:p text:style-name=\"P1\">one</text:p><text:p text:style-name=\"P2\">two</text:p>", styles, automatic));
+  EXPECT_EQ(StoryText(doc, stMain), "one\ntwo\n");
+  ASSERT_EQ(doc.Sections.size(), 2u);
+  const TSection& second = *doc.Sections[1];
+  EXPECT_EQ(second.PageSetup.Landscape, 1);
+  EXPECT_EQ(second.PageSetup.PageWidth, 16838);
+  EXPECT_EQ(second.PageNumberFormat, 3);
+  EXPECT_EQ(second.PageNumberStart, 1);
+  ASSERT_NE(doc.Sections[0]->HeaderFooters[hfHeader], nullptr);
+  // The second master page has no header: an empty one ends the first section's.
+  ASSERT_NE(second.HeaderFooters[hfHeader], nullptr);
+  EXPECT_NE(second.HeaderFooters[hfHeader], doc.Sections[0]->HeaderFooters[hfHeader]);
+  EXPECT_EQ(StoryText(doc, stHeadersFooters), "Top\n\n");
+}
+
 TEST_F(OdtReaderTest, FramesSectionsAndTheEndOfTheDocument) {
   const std::string automatic =
       "<style:style style:name=\"Sect1\" style:family=\"section\"><style:section-properties>"
