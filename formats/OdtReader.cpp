@@ -1778,7 +1778,8 @@ class TOdtReader {
       content.SetSize(content.Size() - mark.Size());
     lastBreakPar_ = par;
     lastBreakOffset_ = content.Size();
-    AppendTag(content, tcSectionBreak, doc_.SectionHandleOf(doc_.Sections.back().get()));
+    lastBreakHandle_ = doc_.SectionHandleOf(doc_.Sections.back().get());
+    AppendTag(content, tcSectionBreak, lastBreakHandle_);
   }
 
   void TableMasterPage(const TXML* c) {
@@ -2037,8 +2038,16 @@ class TOdtReader {
     plain.SetSize(plain.Size() - 1);
     plain.AppendByte(pcParEnd);
     TMemory& content = before->Content;
-    if (lastBreakPar_ == before && lastBreakOffset_ <= content.Size()) content.SetSize(lastBreakOffset_);
-    AppendTag(content, tcSpecialChar, pcParEnd);
+    // The break's tag becomes the paragraph end; end tags written after it stay.
+    TMemory breakTag, endTag;
+    AppendTag(breakTag, tcSectionBreak, lastBreakHandle_);
+    AppendTag(endTag, tcSpecialChar, pcParEnd);
+    if (lastBreakPar_ == before && lastBreakOffset_ + breakTag.Size() <= content.Size()) {
+      content.DeleteBlock(lastBreakOffset_, breakTag.Size());
+      content.InsertBlock(endTag.Data(), lastBreakOffset_, endTag.Size());
+    } else {
+      AppendTag(content, tcSpecialChar, pcParEnd);
+    }
   }
 
   // ---- post-passes ------------------------------------------------------------------------
@@ -2147,6 +2156,7 @@ class TOdtReader {
   TField* pendingTocStart_ = nullptr;
   TPar* lastBreakPar_ = nullptr;
   std::int32_t lastBreakOffset_ = 0;
+  std::int32_t lastBreakHandle_ = 0;
   std::unordered_map<const TField*, std::int32_t> linkDepth_;
   bool noteMarkWaiting_ = false, noteMarkAuto_ = true;
   TField* noteText_ = nullptr;

@@ -367,12 +367,20 @@ TEST_F(OdtReaderTest, FramesSectionsAndTheEndOfTheDocument) {
   TDoc doc(true);
   ASSERT_TRUE(Load(doc,
                    "<text:p>Before<draw:frame><draw:text-box><text:p>Boxed</text:p></draw:text-box></draw:frame></text:p>"
-                   "<text:section text:style-name=\"Sect1\" text:name=\"S\"><text:p>In the section</text:p></text:section>",
+                   "<text:section text:style-name=\"Sect1\" text:name=\"S\"><text:p>In the <text:bookmark-start text:name=\"open\"/>section</text:p></text:section>",
                    Styles(""), automatic));
   // The text box's paragraph follows its paragraph; no empty paragraph after the last break.
   EXPECT_EQ(StoryText(doc, stMain), "Before\nBoxed\nIn the section\n");
   ASSERT_GE(doc.Sections.size(), 2u);
   EXPECT_EQ(doc.Sections.back()->Format.ColumnCount, 2);
+  // The bookmark left open ends in the last paragraph, whose content stays well formed.
+  const TPar& last = *doc.Par(doc.StoryEnd(stMain));
+  TContentCursor c(last.Content);
+  int ends = 0;
+  for (; !c.AtEnd(); c.Next())
+    if (c.IsTag() && c.Code() == tcExtentEnd) ++ends;
+  EXPECT_FALSE(c.IsMalformed());
+  EXPECT_EQ(ends, 1);
 }
 
 TEST_F(OdtReaderTest, HugeCountsAndDeepNestingStayBounded) {
