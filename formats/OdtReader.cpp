@@ -1698,6 +1698,12 @@ class TOdtReader {
       if (!pendingMaster_.empty()) StartMasterSection();
     }
     Current()->Format = f;
+    if (story_ == stMain && f.List != 0 && f.List != NotSet)
+      if (TAutoList* listed = ResolveList(doc_, f.List)) {
+        lastListed_ = listed;
+        if (lastListedByStyle_.size() < 65536 || lastListedByStyle_.count(listed->ListStyleName) != 0)
+          lastListedByStyle_[listed->ListStyleName] = listed;
+      }
     base_ = base;
     written_ = ::DefaultCharFormat;
     written_.CharStyle = -1;
@@ -1802,12 +1808,13 @@ class TOdtReader {
     if (depth_ == 0) {
       const AnsiString styleName = TextAttr(e, "text:style-name");
       if (Utf8Attr(e, "text:continue-numbering") == "true" && !doc_.Lists.empty()) {
+        // The list of the nearest paragraph before that has one (of that list style).
         list_ = doc_.Lists.back().get();
-        for (std::int32_t i = doc_.ParCount() - 2; i >= 0 && story_ == stMain; --i) {
-          TAutoList* l = ResolveList(doc_, doc_.Par(i)->Format.List);
-          if (l != nullptr && (styleName.empty() || l->ListStyleName == styleName)) {
-            list_ = l;
-            break;
+        if (story_ == stMain) {
+          if (styleName.empty()) {
+            if (lastListed_ != nullptr) list_ = lastListed_;
+          } else if (const auto found = lastListedByStyle_.find(styleName); found != lastListedByStyle_.end()) {
+            list_ = found->second;
           }
         }
       } else if (const AnsiString cont = TextAttr(e, "text:continue-list"); !cont.empty()) {
@@ -2157,6 +2164,8 @@ class TOdtReader {
   TPar* lastBreakPar_ = nullptr;
   std::int32_t lastBreakOffset_ = 0;
   std::int32_t lastBreakHandle_ = 0;
+  TAutoList* lastListed_ = nullptr;
+  std::unordered_map<AnsiString, TAutoList*> lastListedByStyle_;
   std::unordered_map<const TField*, std::int32_t> linkDepth_;
   bool noteMarkWaiting_ = false, noteMarkAuto_ = true;
   TField* noteText_ = nullptr;
