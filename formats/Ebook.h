@@ -1,0 +1,32 @@
+// The e-book writer: a document as an EPUB 2 book (chapters in XHTML 1.1, a style sheet from
+// the document's formats, the package document, the navigation file and the container, the
+// pictures and, when asked, the font files), zipped with the "mimetype" entry first.
+//
+// WriteEbook is the one entry, used by Save As eBook, its preview and batch conversion. It
+// reports nothing to the user; TryWriteEbook also says whether the book was written.
+#pragma once
+
+#include "platform/Core.h"
+
+class TDoc;
+
+// The book's metadata, as typed in the Save As eBook dialog. Only Title is required; Date is
+// "YYYY", "YYYY-MM" or "YYYY-MM-DD".
+struct TSaveDocAsEbook_Options {
+  WideString Title;
+  WideString Author;
+  WideString Subject;
+  WideString Description;
+  WideString Publisher;
+  WideString Identifier;
+  WideString Coverage;
+  WideString Rights;
+  WideString Price;
+  WideString Date;
+};
+
+// Writes the e-book file FileName. An open document is left as it was (its undo history
+// included); a document that is not open may keep the preparation's changes.
+void WriteEbook(TDoc& doc, const AnsiString& fileName, const TSaveDocAsEbook_Options& options);
+// The same; true when the book file was written.
+bool TryWriteEbook(TDoc& doc, const AnsiString& fileName, const TSaveDocAsEbook_Options& options);
