@@ -30,3 +30,15 @@ struct TSaveDocAsEbook_Options {
 void WriteEbook(TDoc& doc, const AnsiString& fileName, const TSaveDocAsEbook_Options& options);
 // The same; true when the book file was written.
 bool TryWriteEbook(TDoc& doc, const AnsiString& fileName, const TSaveDocAsEbook_Options& options);
+
+// ---- the pieces, for the writer's tests
+// The sorting form of an author's name: "Tolkien, John Ronald", "King, Martin Luther Jr.".
+WideString MakeFileAsName(const WideString& name);
+// A length in twips as em of a font size in half-points: "3em;", ".75em;", "0;".
+AnsiString TwipsToEm(std::int32_t twips, std::int32_t baseHalfPoints);
+// The text without its trailing ";" characters.
+AnsiString TrimSemicolons(const AnsiString& text);
+// The language tag of a primary language id; "en" for one not in the table.
+AnsiString EbookLanguageTag(int primaryLanguage);
+// "YYYY", "YYYY-MM" or "YYYY-MM-DD" with a year 1-9999, month 1-12 and day 1-31.
+bool IsValidEbookDate(const WideString& date);
