@@ -276,6 +276,7 @@ class TEbookPass {
   AnsiString identifier_;
   TEbookChapterRules rules_;
   TEbookDivision division_;
+  std::vector<std::pair<std::int32_t, AnsiString>> fileStarts_;  // first paragraph and name of every file
   AnsiString language_ = "en";
   std::map<AnsiString, std::string> files_;  // package path -> bytes
   std::vector<TManifestItem> manifest_;
@@ -774,7 +775,7 @@ void TEbookPass::WriteStyleSheets() {
     if (c.Format.TextColor == 0) c.Format.TextColor = NotSet;
     c.Format.SuperSub = NotSet;
     c.LineHeight = NotSet;
-    css += LevelSelector(level) + "{" + TrimSemicolons(ParFormatToCss(p, baseSize) + CharFormatToCss(c, true, baseSize)) + "}" + Crlf;
+    css += (level > 6 ? "." : "") + LevelSelector(level) + "{" + TrimSemicolons(ParFormatToCss(p, baseSize) + CharFormatToCss(c, true, baseSize)) + "}" + Crlf;
     TParFormat zero;
     ClearParFormat(zero);
     zero.FirstIndent = 0;
@@ -816,14 +817,10 @@ void TEbookPass::WriteStyleSheets() {
 // Chapters
 
 AnsiString TEbookPass::ChapterFileOf(std::int32_t par) const {
-  AnsiString file;
-  const auto& chapters = division_.Chapters;
-  for (std::size_t e = 0; e + 1 < chapters.size(); ++e) {
-    if (chapters[e].First > par) break;
-    if (!TEbookChapterRules::IsMergedChapter(division_, e)) file = chapters[e].Name;
-  }
-  if (par >= chapters.back().First) return AnsiString();
-  return file;
+  if (division_.Chapters.empty() || par >= division_.Chapters.back().First || par < 0) return AnsiString();
+  const auto after = std::upper_bound(fileStarts_.begin(), fileStarts_.end(), par,
+                                      [](std::int32_t p, const std::pair<std::int32_t, AnsiString>& f) { return p < f.first; });
+  return after == fileStarts_.begin() ? AnsiString() : std::prev(after)->second;
 }
 
 AnsiString TEbookPass::FieldLinkTarget(const TField* field, bool always) const {
@@ -1061,14 +1058,14 @@ void TEbookPass::WriteParagraph(std::int32_t par, bool pictureChapter) {
     const TLevelFormats& L = levels_[level_];
     std::int32_t i = L.Pars.IndexOf(&copy);
     const AnsiString cls = LevelSelector(level_);
-    if (i == L.BasePar && copy.FirstIndent != 0) {
-      // A level 7 to 9 heading written as h6 keeps its own level's class.
-      line_ = level_ > 6 ? "<" + tag + " class=\"" + cls + std::to_string(i) + "\">" : "<" + tag + ">";
-      if (level_ > 6) line_ = "<" + tag + " class=\"" + cls + "\">";
-    } else {
+    AnsiString classes;
+    // Levels 7 to 9 are written as h6 and keep their level's rule as a class.
+    if (level_ > 6) classes = cls;
+    if (!(i == L.BasePar && copy.FirstIndent != 0)) {
       if (i == L.BasePar || i < 0) i = L.ZeroIndentItem;
-      line_ = "<" + tag + " class=\"" + cls + std::to_string(i) + "\">";
+      classes += (classes.empty() ? "" : " ") + cls + std::to_string(i);
     }
+    line_ = classes.empty() ? "<" + tag + ">" : "<" + tag + " class=\"" + classes + "\">";
   }
   for (const AnsiString& a : pendingAnchors_) line_ += "<a id=\"" + a + "\"></a>";
   pendingAnchors_.clear();
@@ -1416,6 +1413,8 @@ bool TEbookPass::Run(std::int64_t limit, const AnsiString& fileName, std::int32_
   NumberFields();
   division_ = rules_.Divide(limit, options_.Title);
   softStarts = division_.SoftStarts;
+  for (std::size_t e = 0; e + 1 < division_.Chapters.size(); ++e)
+    if (!TEbookChapterRules::IsMergedChapter(division_, e)) fileStarts_.emplace_back(division_.Chapters[e].First, division_.Chapters[e].Name);
   FindCover();
   FindGuideTargets();
   const TOptions* o = Opt();

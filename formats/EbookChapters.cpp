@@ -117,6 +117,10 @@ std::int32_t TEbookChapterRules::ChapterLastParagraph(const TEbookDivision& d, s
   return d.Chapters[next].First - 1;
 }
 
+// The archive holds at most 65535 entries; pictures, fonts and the package's own files need
+// the rest.
+constexpr std::size_t MaxChapterFiles = 30000;
+
 TEbookDivision TEbookChapterRules::Divide(std::int64_t limit, const WideString& bookTitle) const {
   TEbookDivision d;
   const std::int32_t n = mainCount_;
@@ -168,17 +172,22 @@ TEbookDivision TEbookChapterRules::Divide(std::int64_t limit, const WideString& 
   // 3. Join by size.
   bool groupTooLarge = false;
   auto joinsRun = [&](std::size_t e) { return e > 0 && !IsPictureChapter(d, e) && !IsPictureChapter(d, e - 1) && !forced(e); };
+  // The sum of a run is largest from its first entry on: only those are measured.
   bool runsFit = true;
+  std::int64_t sum = 0;
+  bool inRun = false;
   for (std::size_t a = 0; a < mainEntries && runsFit; ++a) {
-    if (IsPictureChapter(d, a)) continue;
-    std::int64_t sum = d.Sizes[a];
-    for (std::size_t b = a + 1; b < mainEntries && !IsPictureChapter(d, b) && !forced(b); ++b) {
-      sum += d.Sizes[b];
-      if (sum > limit) {
-        runsFit = false;
-        break;
-      }
+    if (IsPictureChapter(d, a)) {
+      inRun = false;
+      continue;
     }
+    if (!inRun || forced(a)) {
+      sum = d.Sizes[a];
+      inRun = true;
+      continue;
+    }
+    sum += d.Sizes[a];
+    runsFit = sum <= limit;
   }
   if (runsFit) {
     for (std::size_t e = 1; e < mainEntries; ++e) {
@@ -218,6 +227,25 @@ TEbookDivision TEbookChapterRules::Divide(std::int64_t limit, const WideString& 
     }
   }
 
+  // So many files would not fit in the archive: files are filled up to the limit instead.
+  std::size_t files = 0;
+  for (std::size_t e = 0; e < mainEntries; ++e) files += IsMergedChapter(d, e) ? 0 : 1;
+  if (files > MaxChapterFiles) {
+    groupTooLarge = false;
+    std::int64_t fileSize = 0;
+    for (std::size_t e = 0; e < mainEntries; ++e) {
+      if (IsMergedChapter(d, e) || (joinsRun(e) && fileSize + d.Sizes[e] <= limit)) {
+        if (!IsMergedChapter(d, e)) {
+          d.Chapters[e].Name = "#";
+          d.AnchorParagraphs.insert(d.Chapters[e].First);
+        }
+        fileSize += d.Sizes[e];
+      } else {
+        fileSize = d.Sizes[e];
+      }
+    }
+  }
+
   // 4. File names.
   if (!groupTooLarge) {
     std::int32_t number = 1;
@@ -230,11 +258,10 @@ TEbookDivision TEbookChapterRules::Divide(std::int64_t limit, const WideString& 
     if (!IsPictureChapter(d, e) && !forced(e)) ++d.SoftStarts;
 
   // 6. Merged entries point into the file before them.
-  for (std::size_t e = mainEntries; e-- > 1;) {
-    if (!IsMergedChapter(d, e)) continue;
-    std::size_t f = e;
-    while (f > 0 && IsMergedChapter(d, f)) --f;
-    d.Chapters[e].Name = d.Chapters[f].Name + "#ncx" + std::to_string(d.Chapters[e].First);
+  AnsiString file;
+  for (std::size_t e = 0; e < mainEntries; ++e) {
+    if (!IsMergedChapter(d, e)) file = d.Chapters[e].Name;
+    else d.Chapters[e].Name = file + "#ncx" + std::to_string(d.Chapters[e].First);
   }
 
   // 7. Title page.
