@@ -87,6 +87,20 @@ TEST(EbookPieces, LanguageTags) {
   EXPECT_EQ(WideToUtf8(TitlePageName(1)), "Title page");
 }
 
+TEST(EbookPieces, FontFileFaces) {
+  const std::string seed = testsupport::ReadFile(QV_SOURCE_DIR "/fuzz/corpus/fuzz_ebookfont/seed.ttf");
+  TInstalledFontFile face;
+  ASSERT_TRUE(ReadFontFileFace(seed, face));
+  EXPECT_EQ(face.Family, "Seed Face");
+  EXPECT_EQ(face.Style, 3);
+  // Cut short anywhere: refused, never read past the end.
+  for (std::size_t n = 0; n < seed.size(); n += 7) {
+    TInstalledFontFile cut;
+    ReadFontFileFace(seed.substr(0, n), cut);
+  }
+  EXPECT_FALSE(ReadFontFileFace("not a font at all", face));
+}
+
 // ---- books
 
 std::string RtfDocument(const std::string& body, const std::string& extraFonts = "") {
