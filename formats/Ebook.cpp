@@ -17,6 +17,7 @@
 #include "document/Dispatcher.h"
 #include "document/FieldInstr.h"
 #include "document/Fields.h"
+#include "document/Lists.h"
 #include "document/Paragraph.h"
 #include "document/Pictures.h"
 #include "formats/EbookChapters.h"
@@ -202,9 +203,9 @@ struct TEmbeddedFont {
 
 // The content of a paragraph as written: a list paragraph gets its label in front, followed by
 // the tags that restore the paragraph's own start format.
-const TMemory& ParagraphContent(TDoc& doc, TPar& p, TMemory& spliced, bool& labelled) {
+const TMemory& ParagraphContent(TDoc& doc, TPar& p, TMemory& spliced, bool& labelled, bool htmlList) {
   labelled = false;
-  const bool isList = p.Format.List != 0 && p.Format.List != NotSet;
+  const bool isList = !htmlList && p.Format.List != 0 && p.Format.List != NotSet;
   TPar* label = isList ? p.ListLabel.get() : nullptr;
   if (label == nullptr || label->CharCount() == 0) return p.Content;
   TCharFormat start;
@@ -258,6 +259,10 @@ class TEbookPass {
   AnsiString SymbolImage(const TCharFormat& f, WideChar c);
   void WriteSymbolChar(WideChar c);
   AnsiString ChapterFileOf(std::int32_t par) const;
+  // The level of a paragraph written as an item of a bulleted HTML list; -1 for any other.
+  int HtmlListLevel(std::int32_t par) const;
+  void ListMarkup(std::int32_t par);
+  void CloseLists();
   bool InNoteChapters() const {
     const auto e = static_cast<std::int32_t>(entry_);
     return division_.FirstNoteChapter >= 0 && e >= division_.FirstNoteChapter && e <= division_.LastNoteChapter;
@@ -289,6 +294,8 @@ class TEbookPass {
   TLevelFormats levels_[10];
   bool uniformSpacing_ = true;
   bool manualLists_ = true;
+  bool hasHtmlLists_ = false;
+  int openListLevel_ = -1;  // the open bulleted list's level; -1 none
   std::vector<TEmbeddedFont> fonts_;
   // cover
   TDocObject* cover_ = nullptr;
@@ -475,7 +482,8 @@ void TEbookPass::CountFormats() {
     levels_[level].Pars.Add(&pf, 1);
     TMemory spliced;
     bool labelled = false;
-    const TMemory& content = ParagraphContent(doc_, p, spliced, labelled);
+    const TMemory& content = ParagraphContent(doc_, p, spliced, labelled, HtmlListLevel(par) >= 0);
+    if (HtmlListLevel(par) >= 0) hasHtmlLists_ = true;
     const std::int32_t lineHeight = LineHeightOf(p);
     TCharFormat current = DefaultCharFormat;
     std::int64_t n = 0;
@@ -776,6 +784,11 @@ void TEbookPass::WriteStyleSheets() {
     c.Format.SuperSub = NotSet;
     c.LineHeight = NotSet;
     css += (level > 6 ? "." : "") + LevelSelector(level) + "{" + TrimSemicolons(ParFormatToCss(p, baseSize) + CharFormatToCss(c, true, baseSize)) + "}" + Crlf;
+    if (level == 0 && hasHtmlLists_) {
+      css += ".li1{" + TrimSemicolons(CharFormatToCss(c, true, baseSize)) + "}" + Crlf;
+      css += AnsiString(".linone{list-style-type:none}") + Crlf;
+      css += ".linone1{" + CharFormatToCss(c, true, baseSize) + "list-style-type:none}" + Crlf;
+    }
     TParFormat zero;
     ClearParFormat(zero);
     zero.FirstIndent = 0;
@@ -997,6 +1010,49 @@ void TEbookPass::Flush() {
 }
 
 
+int TEbookPass::HtmlListLevel(std::int32_t par) const {
+  if (manualLists_ || par > std::max(rules_.NotesEnd(), rules_.MainCount() - 1)) return -1;
+  const TPar* p = doc_.Par(par);
+  if (p == nullptr || p->Format.List == 0 || p->Format.List == NotSet || rules_.IsHeading(par)) return -1;
+  const TAutoList* list = ResolveList(doc_, p->Format.List);
+  if (list == nullptr) return -1;
+  const int level = list->Simple ? 0 : std::clamp(p->Format.ListLevel == NotSet ? 0 : p->Format.ListLevel, 0, 8);
+  return list->IsBulletLevel(level) ? level : -1;
+}
+
+void TEbookPass::CloseLists() {
+  if (openListLevel_ < 0) return;
+  AnsiString markup;
+  for (int k = openListLevel_; k >= 0; --k) markup += "</li></ul>";
+  body_ += markup + Crlf;
+  openListLevel_ = -1;
+}
+
+void TEbookPass::ListMarkup(std::int32_t par) {
+  const int d = coverChapter_now_ ? -1 : HtmlListLevel(par);
+  if (d < 0) {
+    CloseLists();
+    return;
+  }
+  AnsiString markup;
+  if (openListLevel_ >= 0) {
+    if (d > openListLevel_) {
+      for (int k = openListLevel_ + 1; k <= d; ++k) markup += k == d ? "<ul><li>" : "<ul><li class=\"linone\">";
+    } else {
+      for (int k = openListLevel_; k > d; --k) markup += "</li></ul>";
+      markup += d == 0 ? "</li><li class=\"li1\">" : "</li><li>";
+    }
+  } else {
+    for (int k = 0; k <= d; ++k) {
+      markup += "<ul>";
+      if (k < d) markup += k == 0 ? "<li class=\"linone1\">" : "<li class=\"linone\">";
+    }
+    markup += d == 0 ? "<li class=\"li1\">" : "<li>";
+  }
+  openListLevel_ = d;
+  body_ += markup + Crlf;
+}
+
 std::int64_t TEbookPass::WriteChapter(std::size_t entry) {
   entry_ = entry;
   chapter_ = division_.Chapters[entry].Name;
@@ -1018,7 +1074,9 @@ std::int64_t TEbookPass::WriteChapter(std::size_t entry) {
   out += AnsiString("</head>") + Crlf + "<body>" + Crlf;
   body_.swap(out);
   pendingAnchors_.clear();
+  openListLevel_ = -1;
   for (std::int32_t p = first; p <= last && p < doc_.ParCount(); ++p) WriteParagraph(p, pictureChapter_);
+  CloseLists();
   if (!pendingAnchors_.empty()) {
     AnsiString anchors;
     for (const AnsiString& a : pendingAnchors_) anchors += "<a id=\"" + a + "\"></a>";
@@ -1046,13 +1104,17 @@ void TEbookPass::WriteParagraph(std::int32_t par, bool pictureChapter) {
     }
     return;
   }
+  ListMarkup(par);
+  const bool item = openListLevel_ >= 0;
   level_ = rules_.ParagraphLevel(par);
   const AnsiString tag = level_ == 0 ? AnsiString("p") : "h" + std::to_string(std::min(level_, 6));
   lastTag_ = tag;
   lineHeight_ = LineHeightOf(p);
   const TParFormat copy = WrittenParFormat(par, pictureChapter);
   line_.clear();
-  if (coverChapter_now_) {
+  if (item) {
+    // A list item has no element of its own.
+  } else if (coverChapter_now_) {
     line_ = "<" + tag + " class=\"p0\">";
   } else {
     const TLevelFormats& L = levels_[level_];
@@ -1093,7 +1155,7 @@ void TEbookPass::WriteParagraph(std::int32_t par, bool pictureChapter) {
     else
       line_ += "&nbsp;";
   }
-  line_ += "</" + tag + ">";
+  if (!item) line_ += "</" + tag + ">";
   body_ += line_ + Crlf;
   line_.clear();
 }
@@ -1101,7 +1163,7 @@ void TEbookPass::WriteParagraph(std::int32_t par, bool pictureChapter) {
 void TEbookPass::WriteContent(std::int32_t par, TPar& p) {
   TMemory spliced;
   bool labelled = false;
-  const TMemory& content = ParagraphContent(doc_, p, spliced, labelled);
+  const TMemory& content = ParagraphContent(doc_, p, spliced, labelled, HtmlListLevel(par) >= 0);
   current_ = DefaultCharFormat;
   codePage_ = GetFontCodePage(current_.Font);
   link_ = nullptr;
@@ -1418,7 +1480,7 @@ bool TEbookPass::Run(std::int64_t limit, const AnsiString& fileName, std::int32_
   FindCover();
   FindGuideTargets();
   const TOptions* o = Opt();
-  manualLists_ = true;
+  manualLists_ = (o != nullptr && o->LoadSave.EbookForceManualLists) || doc_.Lists.empty();
   CountFormats();
   ChooseBases();
   if (o != nullptr && o->LoadSave.EbookFntSave == 2) fonts_ = EmbedFonts();
