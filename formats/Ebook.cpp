@@ -18,6 +18,7 @@
 #include "document/FieldInstr.h"
 #include "document/Fields.h"
 #include "document/Lists.h"
+#include "document/Operation.h"
 #include "document/Paragraph.h"
 #include "document/Pictures.h"
 #include "formats/EbookChapters.h"
@@ -536,6 +537,8 @@ void TEbookPass::ChooseBases() {
 }
 
 }  // namespace
+
+static bool WritePasses(TDoc& doc, const AnsiString& fileName, const TSaveDocAsEbook_Options& options);
 
 AnsiString TwipsToEm(std::int32_t twips, std::int32_t baseHalfPoints) {
   const double s = baseHalfPoints == NotSet || baseHalfPoints <= 0 ? 24.0 : baseHalfPoints;
@@ -1525,7 +1528,71 @@ bool TEbookPass::Run(std::int64_t limit, const AnsiString& fileName, std::int32_
 
 }  // namespace
 
+namespace {
+
+// The preparation: a page break inside a paragraph begins a paragraph of its own, and a
+// full-page picture in a longer main-text paragraph is made a paragraph of its own, so that the
+// division can put them at the start of files. Recorded as one operation; false when nothing
+// had to change.
+bool PrepareDocument(TDoc& doc) {
+  std::unique_ptr<TOperation> operation;
+  auto split = [&](std::int32_t par, std::int32_t offset) {
+    if (!operation) {
+      doc.BeginChange();
+      operation = std::make_unique<TOperation>(doc, 0);
+      doc.BeginOperation(operation.get());
+    }
+    TMemory cr;
+    cr.AppendBlock("\r", 1);
+    TDocPosition at;
+    at.Par = par;
+    at.Offset = offset;
+    doc.PushFlagOn(43);
+    doc.InsertText(cr, at, 0);
+    doc.PopFlag();
+  };
+  const std::int32_t mainEnd = doc.StoryEnd(stMain);
+  for (std::int32_t par = mainEnd; par >= 0; --par) {
+    for (std::int32_t i = doc.Par(par)->CharCount() - 2; i >= 1; --i) {
+      TPar* p = doc.Par(par);
+      const std::uint8_t c = p->PlainText.Data()[i];
+      if (c == pcPageBreak) {
+        split(par, i);
+      } else if (c == pcPicture && p->CharCount() >= 3) {
+        const TDocObject* o = doc.GetObjectAt(par, i);
+        if (o == nullptr || o->FitToPage == 0) continue;
+        if (i + 1 < p->CharCount() - 1) {
+          split(par, i + 1);
+          ++i;  // the same offset again: the picture now ends its paragraph
+        } else {
+          split(par, i);
+        }
+      }
+    }
+  }
+  if (!operation) return false;
+  doc.EndOperation();
+  doc.CommitOperation(std::move(operation));
+  doc.EndChange();
+  return true;
+}
+
+}  // namespace
+
 bool TryWriteEbook(TDoc& doc, const AnsiString& fileName, const TSaveDocAsEbook_Options& options) {
+  // An open document is left as it was; a hidden one (batch conversion, the tools) keeps the
+  // preparation, as it is discarded afterwards.
+  const bool open = !doc.IsHidden();
+  const bool prepared = PrepareDocument(doc);
+  const bool written = WritePasses(doc, fileName, options);
+  if (prepared && open) {
+    doc.Undo(true);
+    doc.ClearRedoHistory();
+  }
+  return written;
+}
+
+static bool WritePasses(TDoc& doc, const AnsiString& fileName, const TSaveDocAsEbook_Options& options) {
   const AnsiString identifier = options.Identifier.empty() ? "QZW-" + NewGuidString() : WideToUtf8(options.Identifier);
   std::int64_t limit = 245000;
   std::int32_t soft = 0;

@@ -212,6 +212,29 @@ TEST_F(EbookTest, DivisionRulesOfMadeDocuments) {
   }
 }
 
+TEST_F(EbookTest, APageBreakInsideAParagraphStartsAFile) {
+  TDoc doc(true);
+  ASSERT_TRUE(Load(doc, RtfDocument(H(1, "A") + P("before\\page after"))));
+  const auto files = Write(doc);
+  ASSERT_TRUE(files.count("Ops/002.html"));
+  EXPECT_NE(files.at("Ops/001.html").find("before"), std::string::npos);
+  EXPECT_EQ(files.at("Ops/001.html").find("after"), std::string::npos);
+  EXPECT_NE(files.at("Ops/002.html").find("after"), std::string::npos);
+}
+
+// An open document gets the same files and is left as it was, its undo history included.
+TEST_F(EbookTest, AnOpenDocumentIsLeftAsItWas) {
+  TDoc doc(false);
+  ASSERT_TRUE(Load(doc, RtfDocument(H(1, "A") + P("before\\page after"))));
+  const std::int32_t pars = doc.ParCount();
+  const bool couldUndo = doc.CanUndo();
+  const auto files = Write(doc);
+  EXPECT_TRUE(files.count("Ops/002.html"));
+  EXPECT_EQ(doc.ParCount(), pars);
+  EXPECT_EQ(doc.CanUndo(), couldUndo);
+  EXPECT_FALSE(doc.CanRedo());
+}
+
 TEST_F(EbookTest, AClosingNotesHeadingHeadsTheNotesFile) {
   TDoc doc(true);
   ASSERT_TRUE(Load(doc, RtfDocument(H(1, "Story") + P("Text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} The note.}}") +
@@ -455,7 +478,7 @@ TEST_F(EbookTest, PandocReadsTheTextBack) {
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
       line = std::regex_replace(line, std::regex("\\{[0-9]+\\}"), "");
-      line = std::regex_replace(line, std::regex("^\\s*(\u2022|\u2013|[0-9]+\\.)\\s+"), "");
+      line = std::regex_replace(line, std::regex("^\\s*(\u2022|\u2013|-|[0-9]+\\.)\\s+"), "");
       line = std::regex_replace(line, std::regex("\\s+"), " ");
       line = std::regex_replace(line, std::regex("^ | $"), "");
       if (!line.empty()) theirs.push_back(line);
