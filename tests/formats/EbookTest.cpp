@@ -29,6 +29,7 @@
 #include "foundation/Unicode.h"
 #include "foundation/Zip.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/support/PictureSamples.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
@@ -415,6 +416,39 @@ TEST_F(EbookTest, BadInputGivesValidBooks) {
     const auto files = Write(doc);
     EXPECT_EQ(files.at("Ops/content.opf").find("name=\"cover\""), std::string::npos);
   }
+}
+
+// Two equal pictures in ordinary chapters share one image file; a large one that fits nothing
+// else is the cover, as a JPEG with the package's cover meta.
+TEST_F(EbookTest, PicturesAndTheCover) {
+  const std::string hex = testsupport::Hex(testsupport::PngBytes());
+  const std::string pict = "{\\pict\\pngblip\\picw4\\pich3\\picwgoal60\\pichgoal45 " + hex + "}";
+  const std::string big = "{\\pict\\pngblip\\picw4\\pich3\\picwgoal4320\\pichgoal3240 " + hex + "}";
+  TDoc doc(true);
+  ASSERT_TRUE(Load(doc, RtfDocument(P("one " + pict) + P("two " + pict) + P("cover " + big))));
+  const auto files = Write(doc);
+  const std::string& opf = files.at("Ops/content.opf");
+  EXPECT_NE(opf.find("<item id=\"img1\" href=\"images/img1.png\" media-type=\"image/png\"/>"), std::string::npos) << opf;
+  EXPECT_EQ(opf.find("img2"), std::string::npos) << opf;
+  EXPECT_NE(opf.find("<item id=\"cover\" href=\"images/cover.jpg\" media-type=\"image/jpeg\"/>"), std::string::npos) << opf;
+  EXPECT_NE(opf.find("<meta name=\"cover\" content=\"cover\"/>"), std::string::npos);
+  // Without the zoom-to-fit flag: no cover style sheet and no cover chapter in the guide.
+  EXPECT_FALSE(files.count("Ops/cover.css"));
+  EXPECT_EQ(opf.find("<guide>"), std::string::npos);
+  const std::string& chapter = files.at("Ops/001.html");
+  // Shown at the image's own size: no width and height.
+  EXPECT_NE(chapter.find("one <img src=\"images/img1.png\" alt=\"img1.png\"/>"), std::string::npos) << chapter;
+  EXPECT_NE(chapter.find("two <img src=\"images/img1.png\" alt=\"img1.png\"/>"), std::string::npos) << chapter;
+  EXPECT_NE(chapter.find("<img src=\"images/cover.jpg\" width=\"288\" height=\"216\" alt=\"cover.jpg\"/>"), std::string::npos)
+      << chapter;
+}
+
+// A picture whose data cannot be decoded is left out; the book names no missing file.
+TEST_F(EbookTest, APictureThatFailsToDecode) {
+  TDoc doc(true);
+  ASSERT_TRUE(Load(doc, RtfDocument(P("bad {\\pict\\pngblip\\picw4\\pich3 89504e470d0a1a0a0000000d49484452ffff}") + P("after"))));
+  const auto files = Write(doc);
+  EXPECT_NE(files.at("Ops/001.html").find("after"), std::string::npos);
 }
 
 TEST_F(EbookTest, AHundredThousandHeadings) {
