@@ -44,7 +44,7 @@ bool ValidDate(const WideString& date) {
 
 }  // namespace
 
-TEbookForm::TEbookForm(QWidget* parent) : TStdDlgForm(parent, 470, 470) {
+TEbookForm::TEbookForm(QWidget* parent) : TStdDlgForm(parent, 470, 500) {
   setObjectName(QStringLiteral("EbookForm"));
   setWindowTitle(QStringLiteral("Save As eBook"));
   SetHelpContext(37610);
@@ -83,7 +83,14 @@ TEbookForm::TEbookForm(QWidget* parent) : TStdDlgForm(parent, 470, 470) {
   }
   TitleEdt = Edits[0], AuthorEdt = Edits[1], SubjectEdt = Edits[2], DescEdt = Edits[3], PubEdt = Edits[4];
   IdEdt = Edits[5], CoverageEdt = Edits[6], RightsEdt = Edits[7], PriceEdt = Edits[8], DateEdt = Edits[9];
-  const int y = 50 + 10 * 28 + 6;
+  auto* coverLabel = new QLabel(QStringLiteral("Co&ver image:"), this);
+  coverLabel->setGeometry(12, 50 + 10 * 28, 130, 22);
+  CoverCmbBx = new QComboBox(this);
+  CoverCmbBx->setObjectName(QStringLiteral("CoverCmbBx"));
+  CoverCmbBx->setGeometry(146, 50 + 10 * 28, 312, 24);
+  CoverCmbBx->addItem(QStringLiteral("(None)"));
+  coverLabel->setBuddy(CoverCmbBx);
+  const int y = 50 + 11 * 28 + 6;
   MargChkBx = new QCheckBox(QStringLiteral("Save page &margins"), this);
   MargChkBx->setObjectName(QStringLiteral("MargChkBx"));
   MargChkBx->setGeometry(12, y, 200, 22);

@@ -27,6 +27,8 @@ class TEbookForm : public TStdDlgForm {
   explicit TEbookForm(QWidget* parent);
   std::array<QLineEdit*, 10> Edits{};
   QLineEdit *TitleEdt, *AuthorEdt, *SubjectEdt, *DescEdt, *PubEdt, *IdEdt, *CoverageEdt, *RightsEdt, *PriceEdt, *DateEdt;
+  // The cover choices: "(None)" first, then the document's pictures.
+  QComboBox* CoverCmbBx;
   QCheckBox* MargChkBx;
   QPushButton* MargSetupBtn;
   QComboBox* FntCmbBx;

@@ -352,30 +352,13 @@ const TField* FindBookmark(TDoc& doc, const AnsiString& name) {
 }
 
 void TEbookPass::FindCover() {
-  const std::int32_t mainEnd = rules_.MainCount();
-  if (const TField* mark = FindBookmark(doc_, "_ebook_cover")) {
-    const TPar* p = doc_.Par(mark->Start.Par);
-    const bool covers = mark->End.Par > mark->Start.Par || mark->End.Offset > mark->Start.Offset;
-    if (p != nullptr && covers && mark->Start.Par < mainEnd && mark->Start.Offset < p->CharCount() &&
-        p->PlainText.Data()[mark->Start.Offset] == pcPicture) {
-      cover_ = doc_.GetObjectAt(mark->Start.Par, mark->Start.Offset);
-      coverPar_ = cover_ != nullptr ? mark->Start.Par : -1;
+  const std::vector<TAvailableCover> covers = ListCoverCandidates(doc_);
+  for (std::size_t i = covers.size(); i-- > 0;)
+    if (covers[i].Selected) {
+      cover_ = covers[i].Picture;
+      coverPar_ = covers[i].Paragraph;
+      return;
     }
-    return;
-  }
-  for (std::int32_t par = 0; par < mainEnd; ++par) {
-    const TPar* p = doc_.Par(par);
-    const std::uint8_t* plain = p->PlainText.Data();
-    for (std::int32_t i = 0; i < p->CharCount(); ++i) {
-      if (plain[i] != pcPicture) continue;
-      TDocObject* o = doc_.GetObjectAt(par, i);
-      if (IsCoverCandidate(o)) {
-        cover_ = o;
-        coverPar_ = par;
-        return;
-      }
-    }
-  }
 }
 
 void TEbookPass::FindGuideTargets() {
@@ -1578,6 +1561,37 @@ bool PrepareDocument(TDoc& doc) {
 }
 
 }  // namespace
+
+std::vector<TAvailableCover> ListCoverCandidates(TDoc& doc) {
+  std::vector<TAvailableCover> list;
+  doc.UpdateFieldPositions();
+  const std::int32_t mainEnd = doc.StoryEnd(stMain);
+  for (std::int32_t par = 0; par <= mainEnd; ++par) {
+    const TPar* p = doc.Par(par);
+    const std::uint8_t* plain = p->PlainText.Data();
+    for (std::int32_t i = 0; i < p->CharCount(); ++i) {
+      if (plain[i] != pcPicture) continue;
+      TDocObject* o = doc.GetObjectAt(par, i);
+      if (IsCoverCandidate(o)) list.push_back({o, par, i, false});
+    }
+  }
+  if (const TField* mark = FindBookmark(doc, "_ebook_cover")) {
+    const TPar* p = doc.Par(mark->Start.Par);
+    const bool covers = mark->End.Par > mark->Start.Par || mark->End.Offset > mark->Start.Offset;
+    if (p != nullptr && covers && mark->Start.Par <= mainEnd && mark->Start.Offset < p->CharCount() &&
+        p->PlainText.Data()[mark->Start.Offset] == pcPicture) {
+      TDocObject* o = doc.GetObjectAt(mark->Start.Par, mark->Start.Offset);
+      auto it = std::find_if(list.begin(), list.end(), [&](const TAvailableCover& c) {
+        return c.Paragraph == mark->Start.Par && c.Offset == mark->Start.Offset;
+      });
+      if (it != list.end()) it->Selected = true;
+      else if (o != nullptr) list.push_back({o, mark->Start.Par, mark->Start.Offset, true});
+    }
+  } else if (!list.empty()) {
+    list.front().Selected = true;
+  }
+  return list;
+}
 
 bool TryWriteEbook(TDoc& doc, const AnsiString& fileName, const TSaveDocAsEbook_Options& options) {
   // An open document is left as it was; a hidden one (batch conversion, the tools) keeps the

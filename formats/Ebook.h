@@ -6,6 +6,9 @@
 // reports nothing to the user; TryWriteEbook also says whether the book was written.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/Core.h"
 
 class TDoc;
@@ -30,6 +33,19 @@ struct TSaveDocAsEbook_Options {
 void WriteEbook(TDoc& doc, const AnsiString& fileName, const TSaveDocAsEbook_Options& options);
 // The same; true when the book file was written.
 bool TryWriteEbook(TDoc& doc, const AnsiString& fileName, const TSaveDocAsEbook_Options& options);
+
+class TDocObject;
+
+// A picture of the main text that can be the book's cover.
+struct TAvailableCover {
+  TDocObject* Picture = nullptr;
+  std::int32_t Paragraph = 0, Offset = 0;
+  bool Selected = false;  // the current cover
+};
+// Every picture of the main text that is large enough (200 x 200 pixels) or fitted to the
+// page, in document order. The current cover is the picture the bookmark "_ebook_cover"
+// starts at (appended when it is no candidate; none for an empty bookmark), else the first.
+std::vector<TAvailableCover> ListCoverCandidates(TDoc& doc);
 
 // ---- the pieces, for the writer's tests
 // The sorting form of an author's name: "Tolkien, John Ronald", "King, Martin Luther Jr.".

@@ -416,6 +416,17 @@ TEST_F(EbookTest, BadInputGivesValidBooks) {
     const auto files = Write(doc);
     EXPECT_EQ(files.at("Ops/content.opf").find("name=\"cover\""), std::string::npos);
   }
+  {
+    // The same before a large picture: the picture is listed, not chosen.
+    const std::string big = "{\\pict\\pngblip\\picw4\\pich3\\picwgoal4320\\pichgoal3240 " +
+                            testsupport::Hex(testsupport::PngBytes()) + "}";
+    TDoc doc(true);
+    ASSERT_TRUE(Load(doc, RtfDocument("\\pard\\plain {\\*\\bkmkstart _ebook_cover}{\\*\\bkmkend _ebook_cover}Text\\par\n" + P(big))));
+    const std::vector<TAvailableCover> covers = ListCoverCandidates(doc);
+    ASSERT_EQ(covers.size(), 1u);
+    EXPECT_FALSE(covers[0].Selected);
+    EXPECT_EQ(Write(doc).at("Ops/content.opf").find("name=\"cover\""), std::string::npos);
+  }
 }
 
 // Two equal pictures in ordinary chapters share one image file; a large one that fits nothing
@@ -426,6 +437,10 @@ TEST_F(EbookTest, PicturesAndTheCover) {
   const std::string big = "{\\pict\\pngblip\\picw4\\pich3\\picwgoal4320\\pichgoal3240 " + hex + "}";
   TDoc doc(true);
   ASSERT_TRUE(Load(doc, RtfDocument(P("one " + pict) + P("two " + pict) + P("cover " + big))));
+  const std::vector<TAvailableCover> covers = ListCoverCandidates(doc);
+  ASSERT_EQ(covers.size(), 1u);  // the small pictures are no candidates
+  EXPECT_TRUE(covers[0].Selected);
+  EXPECT_EQ(covers[0].Paragraph, 2);
   const auto files = Write(doc);
   const std::string& opf = files.at("Ops/content.opf");
   EXPECT_NE(opf.find("<item id=\"img1\" href=\"images/img1.png\" media-type=\"image/png\"/>"), std::string::npos) << opf;
