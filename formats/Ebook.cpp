@@ -1593,12 +1593,36 @@ std::vector<TAvailableCover> ListCoverCandidates(TDoc& doc) {
   return list;
 }
 
+// The picture a book opens with: the one the bookmark "_ebook_cover" covers when it stands
+// alone in its paragraph, else a candidate alone in the first paragraph (the second after a
+// hidden heading). nullptr when there is none.
+TDocObject* OpeningCover(TDoc& doc) {
+  doc.UpdateFieldPositions();
+  auto alone = [&](std::int32_t par) {
+    const TPar* p = doc.Par(par);
+    return p != nullptr && par <= doc.StoryEnd(stMain) && p->CharCount() == 2 && p->PlainText.Data()[0] == pcPicture;
+  };
+  if (const TField* mark = FindBookmark(doc, "_ebook_cover")) {
+    const bool covers = mark->End.Par > mark->Start.Par || mark->End.Offset > mark->Start.Offset;
+    return covers && alone(mark->Start.Par) ? doc.GetObjectAt(mark->Start.Par, 0) : nullptr;
+  }
+  const std::int32_t first = TEbookChapterRules(doc).IsHiddenHeading(0) ? 1 : 0;
+  if (!alone(first)) return nullptr;
+  TDocObject* o = doc.GetObjectAt(first, 0);
+  return IsCoverCandidate(o) ? o : nullptr;
+}
+
 bool TryWriteEbook(TDoc& doc, const AnsiString& fileName, const TSaveDocAsEbook_Options& options) {
   // An open document is left as it was; a hidden one (batch conversion, the tools) keeps the
   // preparation, as it is discarded afterwards.
   const bool open = !doc.IsHidden();
   const bool prepared = PrepareDocument(doc);
+  // A cover that opens the book fills its page.
+  TDocObject* cover = OpeningCover(doc);
+  const bool fitted = cover != nullptr && cover->FitToPage == 0;
+  if (fitted) cover->FitToPage = 1;
   const bool written = WritePasses(doc, fileName, options);
+  if (fitted && open) cover->FitToPage = 0;
   if (prepared && open) {
     doc.Undo(true);
     doc.ClearRedoHistory();

@@ -265,7 +265,8 @@ TEbookDivision TEbookChapterRules::Divide(std::int64_t limit, const WideString& 
   }
 
   // 7. Title page.
-  if (!d.Chapters.empty() && d.Titles[0].empty() && !IsHiddenHeading(d.Chapters[0].First))
+  // A book that opens with a picture (its cover) has no title page in its table of contents.
+  if (!d.Chapters.empty() && d.Titles[0].empty() && !IsHiddenHeading(d.Chapters[0].First) && !IsPictureChapter(d, 0))
     d.Titles[0] = mainEntries == 1 ? bookTitle : TitlePageName(doc_.DefaultLanguage & 0x3FF);
 
   // 8. Notes.

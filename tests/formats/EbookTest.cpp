@@ -458,6 +458,26 @@ TEST_F(EbookTest, PicturesAndTheCover) {
       << chapter;
 }
 
+// A large picture alone in the first paragraph opens the book on a page of its own: the cover
+// chapter with its own style sheet, out of the reading order, named in the guide.
+TEST_F(EbookTest, ACoverChapter) {
+  const std::string big = "{\\pict\\pngblip\\picw4\\pich3\\picwgoal4320\\pichgoal3240 " +
+                          testsupport::Hex(testsupport::PngBytes()) + "}";
+  TDoc doc(true);
+  ASSERT_TRUE(Load(doc, RtfDocument(P(big) + H(1, "One") + P("text"))));
+  const auto files = Write(doc);
+  const std::string& opf = files.at("Ops/content.opf");
+  EXPECT_TRUE(files.count("Ops/cover.css"));
+  EXPECT_NE(opf.find("<itemref idref=\"id001\" linear=\"no\"/>"), std::string::npos) << opf;
+  EXPECT_NE(opf.find("<reference type=\"cover\" title=\"Cover\" href=\"001.html\"/>"), std::string::npos) << opf;
+  EXPECT_NE(opf.find("<item id=\"coverstyle\" href=\"cover.css\" media-type=\"text/css\"/>"), std::string::npos);
+  const std::string& cover = files.at("Ops/001.html");
+  EXPECT_NE(cover.find("href=\"cover.css\""), std::string::npos);
+  EXPECT_NE(cover.find("<p class=\"p0\"><img src=\"images/cover.jpg\" style=\"width:100%;max-height:100%\""), std::string::npos) << cover;
+  // The cover chapter has no title; the next one is the heading's.
+  EXPECT_EQ(Division(doc), "001.html 0 \n002.html 1 One\n 3 \n");
+}
+
 // A picture whose data cannot be decoded is left out; the book names no missing file.
 TEST_F(EbookTest, APictureThatFailsToDecode) {
   TDoc doc(true);
