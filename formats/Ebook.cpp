@@ -303,6 +303,7 @@ class TEbookPass {
   std::int32_t coverPar_ = -1;
   AnsiString coverChapter_;
   AnsiString tocTarget_, startTarget_;
+  const TField* tocField_ = nullptr;  // the table of contents when no bookmark names it
   // chapter state
   std::size_t entry_ = 0;
   bool coverChapter_now_ = false;
@@ -374,7 +375,9 @@ void TEbookPass::FindGuideTargets() {
                               (b->Start.Par == best->Start.Par && b->Start.Offset >= best->Start.Offset)))
         best = b;
     }
+    // Without a bookmark around it the table of contents is reached by an anchor of its own.
     if (best != nullptr) tocTarget_ = best->Instruction;
+    else tocField_ = f;
     for (const auto& inner : doc_.Fields) {
       const TField* h = inner.get();
       if (h->Kind != fkField || h->FieldType != ftHyperlink) continue;
@@ -1200,6 +1203,7 @@ void TEbookPass::WriteContent(std::int32_t par, TPar& p) {
           ahead.ApplyTo(current_);
           ahead.Next();
         }
+        if (f == tocField_ && !anchor.empty()) Markup("<a id=\"" + anchor + "\"></a>");
         if (f->Kind == fkBookmark || f->Kind == fkNoteText) {
           if (!anchor.empty()) Markup("<a id=\"" + anchor + "\"></a>");
         } else if (f->Kind == fkNoteReference) {
@@ -1398,7 +1402,8 @@ AnsiString TEbookPass::PackageDocument(bool withCover) const {
            (name == coverChapter_ ? " linear=\"no\"" : "") + "/>";
   }
   out += AnsiString(Crlf) + "</spine>";
-  const AnsiString toc = tocTarget_.empty() ? AnsiString() : BookmarkLinkTarget(tocTarget_, true);
+  const AnsiString toc = !tocTarget_.empty() ? BookmarkLinkTarget(tocTarget_, true)
+                                              : tocField_ != nullptr ? FieldLinkTarget(tocField_, true) : AnsiString();
   const AnsiString start = startTarget_.empty() ? AnsiString() : BookmarkLinkTarget(startTarget_, true);
   if (!coverChapter_.empty() || !toc.empty()) {
     out += AnsiString(Crlf) + "<guide>";

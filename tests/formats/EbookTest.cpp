@@ -478,6 +478,23 @@ TEST_F(EbookTest, ACoverChapter) {
   EXPECT_EQ(Division(doc), "001.html 0 \n002.html 1 One\n 3 \n");
 }
 
+// A table of contents without a bookmark around it is still the guide's "toc", and its first
+// link names the beginning of the text.
+TEST_F(EbookTest, TheGuideFindsTheTableOfContents) {
+  TDoc doc(true);
+  ASSERT_TRUE(Load(doc, RtfDocument("\\pard\\plain {\\field{\\*\\fldinst TOC \\\\o \"1-3\" \\\\h}{\\fldrslt "
+                                    "{\\field{\\*\\fldinst HYPERLINK \\\\l \"_Toc1\"}{\\fldrslt One}}}}\\par\n" +
+                                    H(1, "{\\*\\bkmkstart _Toc1}One{\\*\\bkmkend _Toc1}") + P("text"))));
+  const auto files = Write(doc);
+  const std::string& opf = files.at("Ops/content.opf");
+  std::smatch toc, start;
+  ASSERT_TRUE(std::regex_search(opf, toc, std::regex("<reference type=\"toc\" title=\"Table of Contents\" href=\"(\\d+\\.html)#(a\\d+)\"/>"))) << opf;
+  ASSERT_TRUE(std::regex_search(opf, start, std::regex("<reference type=\"text\" title=\"Beginning\" href=\"(\\d+\\.html)#(a\\d+)\"/>"))) << opf;
+  // Both anchors are in their files.
+  EXPECT_NE(files.at("Ops/" + toc[1].str()).find("id=\"" + toc[2].str() + "\""), std::string::npos);
+  EXPECT_NE(files.at("Ops/" + start[1].str()).find("id=\"" + start[2].str() + "\""), std::string::npos);
+}
+
 // A picture whose data cannot be decoded is left out; the book names no missing file.
 TEST_F(EbookTest, APictureThatFailsToDecode) {
   TDoc doc(true);
