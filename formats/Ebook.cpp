@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -296,7 +297,11 @@ class TEbookPass {
   bool uniformSpacing_ = true;
   bool manualLists_ = true;
   bool hasHtmlLists_ = false;
-  int openListLevel_ = -1;  // the open bulleted list's level; -1 none
+  int openListLevel_ = -1;  // the open list's level; -1 none
+  bool openOrdered_ = false;
+  std::int32_t openFormat_ = 0, openCounter_ = 0;
+  std::set<std::int32_t> plainLists_;  // handles of the simple numbered lists written as ol
+  void FindPlainNumberedLists();
   std::vector<TEmbeddedFont> fonts_;
   // cover
   TDocObject* cover_ = nullptr;
@@ -777,6 +782,9 @@ void TEbookPass::WriteStyleSheets() {
       css += ".li1{" + TrimSemicolons(CharFormatToCss(c, true, baseSize)) + "}" + Crlf;
       css += AnsiString(".linone{list-style-type:none}") + Crlf;
       css += ".linone1{" + CharFormatToCss(c, true, baseSize) + "list-style-type:none}" + Crlf;
+      css += AnsiString(".lur{list-style-type:upper-roman}") + Crlf + ".llr{list-style-type:lower-roman}" + Crlf +
+             ".lua{list-style-type:upper-alpha}" + Crlf + ".lla{list-style-type:lower-alpha}" + Crlf +
+             ".ldz{list-style-type:decimal-leading-zero}" + Crlf;
     }
     TParFormat zero;
     ClearParFormat(zero);
@@ -1006,13 +1014,46 @@ int TEbookPass::HtmlListLevel(std::int32_t par) const {
   const TAutoList* list = ResolveList(doc_, p->Format.List);
   if (list == nullptr) return -1;
   const int level = list->Simple ? 0 : std::clamp(p->Format.ListLevel == NotSet ? 0 : p->Format.ListLevel, 0, 8);
-  return list->IsBulletLevel(level) ? level : -1;
+  if (list->IsBulletLevel(level)) return level;
+  return level == 0 && plainLists_.count(p->Format.List) != 0 ? 0 : -1;
+}
+
+// Lists numbered 1., 2., 3. ... (decimal, roman or letters, the number, a point and a tab) are
+// written as ordered lists; a list that continues after another list, or is used deeper than
+// its first level, or whose paragraphs do not hang their number, keeps its numbers as text.
+void TEbookPass::FindPlainNumberedLists() {
+  plainLists_.clear();
+  if (manualLists_) return;
+  const std::int32_t last = std::max(rules_.NotesEnd(), rules_.MainCount() - 1);
+  std::set<std::int32_t> dropped;
+  for (std::int32_t par = 0; par <= last; ++par) {
+    const TPar* p = doc_.Par(par);
+    const std::int32_t handle = p->Format.List;
+    if (handle == 0 || handle == NotSet) continue;
+    const TAutoList* list = ResolveList(doc_, handle);
+    if (list == nullptr) continue;
+    const TListLevel& l0 = list->Level(0);
+    const std::int32_t f = l0.NumberFormat;
+    const bool plain = (f >= 0 && f <= 4) || f == nfDecimalZero;
+    if (!plain || l0.Start != 1 || l0.Text != WideString(u"\u0000.", 2) || l0.Follow != 0) {
+      dropped.insert(handle);
+      continue;
+    }
+    const std::int32_t level = p->Format.ListLevel == NotSet ? 0 : p->Format.ListLevel;
+    const TPar* before = par > 0 ? doc_.Par(par - 1) : nullptr;
+    const bool afterOther = before != nullptr && before->Format.List != handle && before->Format.List != 0 && before->Format.List != NotSet;
+    if ((!list->Simple && level > 0) || p->Format.FirstIndent >= 0 || (p->ListNumber > 1 && afterOther))
+      dropped.insert(handle);
+    else
+      plainLists_.insert(handle);
+  }
+  for (std::int32_t h : dropped) plainLists_.erase(h);
 }
 
 void TEbookPass::CloseLists() {
   if (openListLevel_ < 0) return;
   AnsiString markup;
-  for (int k = openListLevel_; k >= 0; --k) markup += "</li></ul>";
+  for (int k = openListLevel_; k >= 0; --k) markup += k == 0 && openOrdered_ ? "</li></ol>" : "</li></ul>";
   body_ += markup + Crlf;
   openListLevel_ = -1;
 }
@@ -1023,21 +1064,38 @@ void TEbookPass::ListMarkup(std::int32_t par) {
     CloseLists();
     return;
   }
+  const TPar* p = doc_.Par(par);
+  const TAutoList* list = ResolveList(doc_, p->Format.List);
+  const std::int32_t format = list != nullptr ? list->Level(d).NumberFormat : nfBullet;
+  const bool ordered = !IsBulletNumberFormat(format);
+  // A numbered item that does not continue the open list's count starts a list of its own.
+  if (openListLevel_ >= 0 && (ordered != openOrdered_ || (ordered && (format != openFormat_ || openCounter_ != p->ListNumber))))
+    CloseLists();
   AnsiString markup;
   if (openListLevel_ >= 0) {
+    if (ordered) ++openCounter_;
     if (d > openListLevel_) {
       for (int k = openListLevel_ + 1; k <= d; ++k) markup += k == d ? "<ul><li>" : "<ul><li class=\"linone\">";
     } else {
       for (int k = openListLevel_; k > d; --k) markup += "</li></ul>";
       markup += d == 0 ? "</li><li class=\"li1\">" : "</li><li>";
     }
+  } else if (ordered) {
+    static const char* const styles[5] = {"", "lur", "llr", "lua", "lla"};
+    const char* style = format >= 1 && format <= 4 ? styles[format] : format == nfDecimalZero ? "ldz" : "";
+    markup += *style != 0 ? AnsiString("<ol class=\"") + style + "\">" : AnsiString("<ol>");
+    openOrdered_ = true;
+    openFormat_ = format;
+    openCounter_ = 2;
   } else {
+    openOrdered_ = false;
     for (int k = 0; k <= d; ++k) {
       markup += "<ul>";
       if (k < d) markup += k == 0 ? "<li class=\"linone1\">" : "<li class=\"linone\">";
     }
     markup += d == 0 ? "<li class=\"li1\">" : "<li>";
   }
+  if (ordered && markup.compare(0, 3, "<ol") == 0) markup += "<li class=\"li1\">";
   openListLevel_ = d;
   body_ += markup + Crlf;
 }
@@ -1472,6 +1530,7 @@ bool TEbookPass::Run(std::int64_t limit, const AnsiString& fileName, std::int32_
   FindGuideTargets();
   const TOptions* o = Opt();
   manualLists_ = (o != nullptr && o->LoadSave.EbookForceManualLists) || doc_.Lists.empty();
+  FindPlainNumberedLists();
   CountFormats();
   ChooseBases();
   if (o != nullptr && o->LoadSave.EbookFntSave == 2) fonts_ = EmbedFonts();

@@ -495,6 +495,25 @@ TEST_F(EbookTest, TheGuideFindsTheTableOfContents) {
   EXPECT_NE(files.at("Ops/" + start[1].str()).find("id=\"" + start[2].str() + "\""), std::string::npos);
 }
 
+// A bulleted list followed by a numbered one closes the ul before the ol opens; with manual
+// lists forced there are none, and the numbers are text.
+TEST_F(EbookTest, BulletedAndNumberedLists) {
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, QV_SOURCE_DIR "/tests/data/rtf/lo-lists.rtf"));
+  std::string chapter = Write(doc).at("Ops/001.html");
+  const std::size_t ul = chapter.find("<ul><li class=\"li1\">"), ol = chapter.find("<ol><li class=\"li1\">");
+  ASSERT_NE(ul, std::string::npos) << chapter;
+  ASSERT_NE(ol, std::string::npos) << chapter;
+  EXPECT_LT(ul, ol);
+  EXPECT_LT(chapter.find("</li></ul>"), ol) << chapter;
+  EXPECT_NE(chapter.find("</li></ol>"), std::string::npos);
+  root_.Options().LoadSave.EbookForceManualLists = true;
+  chapter = Write(doc).at("Ops/001.html");
+  EXPECT_EQ(chapter.find("<ul>"), std::string::npos);
+  EXPECT_EQ(chapter.find("<ol>"), std::string::npos);
+  EXPECT_NE(chapter.find(">1."), std::string::npos) << chapter;
+}
+
 // A picture whose data cannot be decoded is left out; the book names no missing file.
 TEST_F(EbookTest, APictureThatFailsToDecode) {
   TDoc doc(true);
