@@ -26,6 +26,8 @@ if [ "${1:-}" = "--tests" ]; then
     libtiff-tools)
   # Spreadsheets saved as CSV for the address import tests.
   packages+=(libreoffice-calc-nogui)
+  # The e-book checker and a second reader of what the e-book writer makes.
+  packages+=(epubcheck pandoc)
 fi
 
 missing=()

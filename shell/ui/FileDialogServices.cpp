@@ -7,6 +7,7 @@
 #include "document/Document.h"
 #include "foundation/Options.h"
 #include "resources/CommandIds.h"
+#include "shell/ui/EbookCommand.h"
 #include "shell/ui/EnvelopeCommands.h"
 #include "shell/ui/MainForm.h"
 
@@ -14,7 +15,8 @@
 
 bool TFileDialogServices::Offers(TCommandId command) const {
   return command == cmDocumentProperties || command == cmPageSettings || command == cmNewDocumentFromTemplate ||
-         command == cmDocumentTemplates || command == cmBackupOptions || command == cmEnvelopes;
+         command == cmDocumentTemplates || command == cmBackupOptions || command == cmEnvelopes ||
+         command == cmSaveAsEBook;
 }
 
 bool TFileDialogServices::EditDocProperties(TDoc& doc) { return ExecuteDocPropertiesDialog(GetMainForm(), doc.Props); }
@@ -37,6 +39,8 @@ void TFileDialogServices::ShowBackupOptions() {
 }
 
 void TFileDialogServices::ShowEnvelopes() { ShowEnvelopesDialog(); }
+
+void TFileDialogServices::SaveAsEbook(TDoc& doc) { ::SaveAsEbook(doc); }
 
 TFileDialogServices& FileDialogServices() {
   static TFileDialogServices services;

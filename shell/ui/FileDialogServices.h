@@ -15,5 +15,6 @@ class TFileDialogServices : public IFileServices {
   bool ChooseTemplateFile(const AnsiString& title, AnsiString& name) override;
   void ShowBackupOptions() override;
   void ShowEnvelopes() override;
+  void SaveAsEbook(TDoc& doc) override;
 };
 TFileDialogServices& FileDialogServices();

@@ -41,9 +41,9 @@ class FileDialogServicesTest : public shelluitest::CommandWindowFixture {
 TEST_F(FileDialogServicesTest, OnlyPropertiesPageSettingsTemplatesBackupOptionsAndEnvelopesAreEnabled) {
   ASSERT_NE(form, nullptr);
   for (TCommandId command : {cmDocumentProperties, cmPageSettings, cmNewDocumentFromTemplate, cmDocumentTemplates,
-                             cmBackupOptions, cmEnvelopes})
+                             cmBackupOptions, cmEnvelopes, cmSaveAsEBook})
     EXPECT_TRUE(CommandManager().IsEnabled(command)) << command;
-  for (TCommandId command : {202, 225, 230, 231, 233, 1270})
+  for (TCommandId command : {202, 225, 230, 233, 1270})
     EXPECT_FALSE(CommandManager().IsEnabled(command)) << command;
   // New Document stands for the template chooser when the option says so.
   Options()->General.AlwaysShowTemplWnd = true;

@@ -9,6 +9,9 @@
 // "html" (also "htm", or an OUT ending in ".htm" or ".html") writes a web page with its
 // pictures in the folder OUT's name + "_files".
 //
+// "epub" (or an OUT ending in ".epub") writes an e-book titled after OUT's
+// file name.
+//
 // "docconv IN -" only loads IN and prints the format found and the paragraph count.
 #include <cstdio>
 #include <cstring>
@@ -23,6 +26,8 @@
 
 #include "docfiles/DocSave.h"
 #include "docfiles/HtmlWriter.h"
+#include "foundation/Unicode.h"
+#include "formats/Ebook.h"
 #include "formats/Formats.h"
 
 namespace {
@@ -58,8 +63,9 @@ class TConsolePresenter : public platform::IMessageDialogPresenter {
   }
 };
 
-// Not a document format: the web page.
+// Not document formats: the web page and the e-book.
 constexpr TDocFormat WebPageOutput = 100;
+constexpr TDocFormat EbookOutput = 101;
 
 TDocFormat OutputFormatOfName(std::string name) {
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -72,6 +78,7 @@ TDocFormat OutputFormatOfName(std::string name) {
   if (name == "wri") return dfWrite;
   if (name == "txt" || name == "text") return dfPlainText;
   if (name == "html" || name == "htm") return WebPageOutput;
+  if (name == "epub") return EbookOutput;
   return dfNotOpened;
 }
 
@@ -84,6 +91,16 @@ TDocFormat FormatFromExtension(const std::string& path) {
 
 // Saves the document to OUT; false with a message on failure.
 bool SaveConverted(TDoc& doc, const std::string& out, TDocFormat format) {
+  if (format == EbookOutput) {
+    TSaveDocAsEbook_Options options;
+    std::size_t slash = out.rfind('/');
+    std::string stem = slash == std::string::npos ? out : out.substr(slash + 1);
+    if (stem.rfind('.') != std::string::npos && stem.rfind('.') > 0) stem.erase(stem.rfind('.'));
+    options.Title = AnsiToWide(stem);
+    if (TryWriteEbook(doc, out, options)) return true;
+    std::fprintf(stderr, "docconv: saving \"%s\" as an e-book failed\n", out.c_str());
+    return false;
+  }
   if (format == WebPageOutput) {
     if (SaveAsWebPage(doc, out) == srSaved) return true;
     std::fprintf(stderr, "docconv: saving \"%s\" as a web page failed\n", out.c_str());
