@@ -1,5 +1,7 @@
 #include "shell/ui/SideBySideCommands.h"
 
+#include <utility>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -86,7 +88,11 @@ bool RunSideBySideCommand(TCommandId command, TCommandManager& manager) {
       if (d->SideBySideActive) d->SetSideBySide(d->SideBySideA, d->SideBySideB);
       break;
     case cmSwapWindows:
-      if (d->SideBySideActive) d->SetSideBySide(d->SideBySideB, d->SideBySideA);
+      // What each window gets back at the end stays with its own document.
+      if (d->SideBySideActive) {
+        std::swap(d->SideBySideSavedA, d->SideBySideSavedB);
+        d->SetSideBySide(d->SideBySideB, d->SideBySideA);
+      }
       break;
     default: break;
   }
