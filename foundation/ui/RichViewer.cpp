@@ -75,7 +75,9 @@ std::vector<TMessageLine> WrapRichText(const AnsiString& text, int available, co
       const AnsiString piece = text.substr(pos, end - pos);
       const int width = measure(piece, style);
       const bool delimiter = IsDelimiterPiece(piece);
-      if (x + width <= available) {
+      // A space after a code stays at the end of the line it follows.
+      const bool blank = piece.find_first_not_of(' ') == AnsiString::npos;
+      if (x + width <= available || (blank && hasText)) {
         x += width;
         pos = end;
         hasText = true;

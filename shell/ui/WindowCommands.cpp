@@ -87,10 +87,19 @@ void Tile(TMainForm& form, bool horizontal) {
   }
 }
 
-void ActivateDocumentAt(std::int32_t index) {
+void ActivateDocumentAt(TMainForm& form, std::int32_t index) {
   TDocDispatcher* d = GetDocDispatcher();
   if (d == nullptr || index < 0 || index >= d->DocCount()) return;
-  d->Doc(index)->ActivateWindow();
+  TDoc* doc = d->Doc(index);
+  QMdiSubWindow* frame = form.SubWindowOf(doc);
+  if (frame == nullptr) {
+    doc->ActivateWindow();
+    return;
+  }
+  // A minimised window comes back; the window in front of it keeps its maximised state.
+  if (frame->isMinimized()) frame->showNormal();
+  QMdiSubWindow* active = form.MdiArea()->activeSubWindow();
+  form.ShowDocWindow(*doc, active != nullptr && active->isMaximized());
 }
 
 }  // namespace
@@ -106,6 +115,9 @@ void MinimizeAllWindows(TMainForm& form) {
     collected.push_back(*it);
   }
   for (auto it = collected.rbegin(); it != collected.rend(); ++it) it->Frame->showMinimized();
+  // The MDI area gives the next window the maximised state of the one minimised before it.
+  for (const TDocWindow& w : collected)
+    if (!w.Frame->isMinimized()) w.Frame->showMinimized();
   form.setUpdatesEnabled(true);
   form.UpdateUI();
 }
@@ -121,6 +133,12 @@ void UndoMinimizeAll(TMainForm& form) {
   for (const TDocWindow& w : collected) SetState(*w.Frame, w.Form->StateBeforeMinimizeAll);
   form.setUpdatesEnabled(true);
   form.UpdateUI();
+}
+
+bool TMainForm::AnyDocWindowNotMinimized() {
+  for (const TDocWindow& w : DocWindowsOf(*this))
+    if (!w.Frame->isMinimized()) return true;
+  return false;
 }
 
 bool TMainForm::AnyDocWindowMinimizedByMinimizeAll() {
@@ -162,7 +180,7 @@ bool RunWindowCommand(TCommandId command, TCommandManager& /*manager*/) {
     case cmUndoMinimizeAll: UndoMinimizeAll(*form); break;
     default:
       if (command >= cmActivateDocument1 && command <= cmActivateDocument9) {
-        ActivateDocumentAt(command - cmActivateDocument1);
+        ActivateDocumentAt(*form, command - cmActivateDocument1);
         break;
       }
       if (command >= 90160 && command <= 90162) {
@@ -187,7 +205,8 @@ bool RunHelpCommand(TCommandId command, TCommandManager& /*manager*/) {
     case cmQuorvellTips: {
       TMainForm* form = GetMainForm();
       if (form != nullptr) form->TipsPending = false;
-      if (form == nullptr || form->IsMainWindowEnabled()) ExecuteTipsDialog(form);
+      // Not while the program is ending (a start that quits at once) or a modal dialog is open.
+      if (form != nullptr && form->IsMainWindowEnabled() && !form->IsTerminating()) ExecuteTipsDialog(form);
       return true;
     }
     case cmQuorvellOnTheWeb:
