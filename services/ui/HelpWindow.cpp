@@ -65,6 +65,11 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(browser_);
   resize(640, 520);
+  // The caption names the page shown.
+  connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+    const QString title = browser_->documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Quorvell Help") : title + QStringLiteral(" - Quorvell Help"));
+  });
 }
 
 bool THelpWindow::ShowPage(const AnsiString& folder, const AnsiString& file, const AnsiString& anchor) {

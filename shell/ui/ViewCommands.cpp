@@ -1,6 +1,7 @@
 #include "shell/ui/ViewCommands.h"
 
 #include <QMdiArea>
+#include <QScreen>
 #include <QMdiSubWindow>
 
 #include <map>
@@ -81,7 +82,10 @@ void ToggleFullScreen(TMainForm& form, TCommandManager& manager) {
       if (TDoc* doc = form.DocOfSubWindow(w)) record.Windows[doc] = TFullScreenPlace{NormalGeometry(*w), StateOf(*w)};
     record.MainMaximised = form.isMaximized();
     record.MainGeometry = form.normalGeometry().isValid() ? form.normalGeometry() : form.geometry();
+    // The screen itself, also where no window manager places full-screen windows.
+    const QRect screen = form.screen() != nullptr ? form.screen()->geometry() : QRect();
     form.showFullScreen();
+    if (screen.isValid()) form.setGeometry(screen);
     if (record.PairA == nullptr)
       if (QMdiSubWindow* active = form.MdiArea()->activeSubWindow()) active->showMaximized();
   } else {
