@@ -84,8 +84,8 @@ void ToggleFullScreen(TMainForm& form, TCommandManager& manager) {
     record.MainGeometry = form.normalGeometry().isValid() ? form.normalGeometry() : form.geometry();
     // The screen itself, also where no window manager places full-screen windows.
     const QRect screen = form.screen() != nullptr ? form.screen()->geometry() : QRect();
-    form.showFullScreen();
     if (screen.isValid()) form.setGeometry(screen);
+    form.showFullScreen();
     if (record.PairA == nullptr)
       if (QMdiSubWindow* active = form.MdiArea()->activeSubWindow()) active->showMaximized();
   } else {
