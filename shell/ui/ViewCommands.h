@@ -29,6 +29,9 @@ bool RunWindowCommand(TCommandId command, TCommandManager& manager);
 bool RunHelpCommand(TCommandId command, TCommandManager& manager);
 // Whether the Window or Help command has a body here.
 bool HasWindowOrHelpCommandBody(TCommandId command);
+// The window-list dialog over the visible document windows but excluded: the chosen document,
+// nullptr when cancelled.
+TDoc* ChooseDocumentWindow(TMainForm& form, const char* caption, TDoc* excluded, std::int32_t helpContext);
 // Every document window that is not minimised is minimised and marked; the undo gives each
 // marked window whose state still differs its remembered state back, and drops every mark.
 void MinimizeAllWindows(TMainForm& form);

@@ -11,6 +11,7 @@
 #include "resources/CommandIds.h"
 #include "services/HelpManager.h"
 #include "services/ui/TipsWindow.h"
+#include "services/ui/WindowListDialog.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ViewCommands.h"
 #include "view/ui/DocForm.h"
@@ -104,6 +105,22 @@ void ActivateDocumentAt(TMainForm& form, std::int32_t index) {
 
 }  // namespace
 
+TDoc* ChooseDocumentWindow(TMainForm& form, const char* caption, TDoc* excluded, std::int32_t helpContext) {
+  TDocDispatcher* d = GetDocDispatcher();
+  if (d == nullptr) return nullptr;
+  std::vector<TDoc*> docs;
+  std::vector<QString> names;
+  for (std::int32_t i = 0; i < d->DocCount(); ++i) {
+    TDoc* doc = d->Doc(i);
+    QMdiSubWindow* frame = form.SubWindowOf(doc);
+    if (doc == excluded || frame == nullptr || !frame->isVisible()) continue;
+    docs.push_back(doc);
+    names.push_back(frame->windowTitle());
+  }
+  const int chosen = ExecuteWindowListDialog(&form, QString::fromLatin1(caption), names, helpContext);
+  return chosen >= 0 && chosen < static_cast<int>(docs.size()) ? docs[static_cast<std::size_t>(chosen)] : nullptr;
+}
+
 void MinimizeAllWindows(TMainForm& form) {
   form.setUpdatesEnabled(false);
   std::vector<TDocWindow> collected;
@@ -154,6 +171,7 @@ bool HasWindowOrHelpCommandBody(TCommandId command) {
     case cmTileVertical:
     case cmMinimizeAll:
     case cmUndoMinimizeAll:
+    case cmActivateDocument:
     case cmHelp:
     case cmKeywordSearch:
     case cmHowToUseHelp:
@@ -178,6 +196,13 @@ bool RunWindowCommand(TCommandId command, TCommandManager& /*manager*/) {
     case cmTileVertical: Tile(*form, false); break;
     case cmMinimizeAll: MinimizeAllWindows(*form); break;
     case cmUndoMinimizeAll: UndoMinimizeAll(*form); break;
+    case cmActivateDocument:
+      if (TDoc* doc = ChooseDocumentWindow(*form, "Activate Window", nullptr, 35000)) {
+        TDocDispatcher* d = GetDocDispatcher();
+        for (std::int32_t i = 0; d != nullptr && i < d->DocCount(); ++i)
+          if (d->Doc(i) == doc) ActivateDocumentAt(*form, i);
+      }
+      break;
     default:
       if (command >= cmActivateDocument1 && command <= cmActivateDocument9) {
         ActivateDocumentAt(*form, command - cmActivateDocument1);

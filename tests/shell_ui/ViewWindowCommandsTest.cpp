@@ -2,6 +2,7 @@
 // keep the record of the document's kind of view, zooming out at the smallest zoom keeps it,
 // full screen comes back to the window's place, Minimize All is undone, tiling shares the area,
 // and swapping the side-by-side pair gives each document its own zoom and view at the end.
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -14,10 +15,12 @@
 #include "foundation/OptionsHolder.h"
 #include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
+#include "services/ui/WindowListDialog.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/SideBySideCommands.h"
 #include "shell/ui/ViewCommands.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
+#include "tests/support/ModalDialogs.h"
 
 namespace {
 
@@ -211,6 +214,35 @@ TEST_F(ViewWindowCommandsTest, ActivateByNumber) {
   EXPECT_EQ(dispatcher->GetActiveDoc(), dispatcher->Doc(0));
   Run(cmActivateDocument2, b);
   EXPECT_EQ(dispatcher->GetActiveDoc(), dispatcher->Doc(1));
+}
+
+TEST_F(ViewWindowCommandsTest, TheWindowListChoosesTheDocument) {
+  TDoc* c = Open("lo-plain.rtf", "c.rtf");
+  ASSERT_NE(c, nullptr);
+  TMainWindowTiling tiling(*form, CommandManager());
+  platform::TScopedService<ISideBySideHost> tilingScope(SideBySideHostSlot, tiling);
+  // Activate Document: the list of every window, the first chosen.
+  QStringList shown;
+  testsupport::WhenModalShown<TWindowListForm>([&](TWindowListForm& dialog) {
+    for (int i = 0; i < dialog.List()->count(); ++i) shown << dialog.List()->item(i)->text();
+    shown << dialog.windowTitle();
+    dialog.List()->setCurrentRow(0);
+    dialog.SetModalResult(mrOk);
+    dialog.CloseIfResult();
+  });
+  Run(cmActivateDocument, c);
+  EXPECT_EQ(shown.size(), 4);
+  EXPECT_EQ(shown.back(), "Activate Window");
+  EXPECT_EQ(dispatcher->GetActiveDoc(), a);
+
+  // Side by side with three open: the list without the active document; Cancel does nothing.
+  testsupport::WhenModalShown<TWindowListForm>([&](TWindowListForm& dialog) {
+    shown = {dialog.windowTitle(), QString::number(dialog.List()->count())};
+    dialog.reject();
+  });
+  Run(cmViewSideBySideWith, a);
+  EXPECT_EQ(shown, (QStringList{"View Side by Side With ...", "2"}));
+  EXPECT_FALSE(dispatcher->SideBySideActive);
 }
 
 }  // namespace
