@@ -4,6 +4,7 @@
 # the layout is described in resources/README.md). Adding or removing a file re-runs CMake.
 function(qv_embed_resources target folder)
   file(GLOB inputs CONFIGURE_DEPENDS LIST_DIRECTORIES false ${folder}/*/*)
+  list(FILTER inputs EXCLUDE REGEX "^${folder}/help/")
   set(output ${CMAKE_CURRENT_BINARY_DIR}/ResourceTable.cpp)
   add_custom_command(
     OUTPUT ${output}

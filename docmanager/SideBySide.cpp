@@ -15,6 +15,7 @@ TSideBySideSaved Save(ISideBySideHost& host, TDoc& doc) {
   s.Normal = host.NormalRect(doc);
   s.Zoom = doc.Zoom;
   s.ZoomMode = doc.ZoomMode;
+  s.ViewMode = doc.ViewMode;
   return s;
 }
 
@@ -24,10 +25,6 @@ void TDocDispatcher::SetSideBySide(TDoc* a, TDoc* b) {
   ISideBySideHost& host = SideBySideHost();
   const TOptions* o = Options();
   if (a != nullptr && b != nullptr && a != b && IsOpenDoc(a) && IsOpenDoc(b)) {
-    b->SetViewMode(a->ViewMode);
-    SideBySideA = a;
-    SideBySideB = b;
-    Flags = static_cast<std::uint16_t>(Flags | ddfSideBySide);
     const bool first = !SideBySideActive;
     if (first) {
       SideBySideSavedA = Save(host, *a);
@@ -35,6 +32,10 @@ void TDocDispatcher::SetSideBySide(TDoc* a, TDoc* b) {
       // The windows share the maximised state.
       if (SideBySideSavedA.State == 2) SideBySideSavedB.State = 2;
     }
+    b->SetViewMode(a->ViewMode);
+    SideBySideA = a;
+    SideBySideB = b;
+    Flags = static_cast<std::uint16_t>(Flags | ddfSideBySide);
     const TRect area = host.DocumentArea();
     const int w = area.Width() - 4, h = area.Height() - 4;
     const bool leftRight = o == nullptr || o->Internal.SideBySide_Orientation;
@@ -66,6 +67,8 @@ void TDocDispatcher::SetSideBySide(TDoc* a, TDoc* b) {
     for (auto [doc, saved] : {std::pair{SideBySideB, &SideBySideSavedB}, std::pair{SideBySideA, &SideBySideSavedA}}) {
       if (doc == nullptr || !IsOpenDoc(doc)) continue;
       host.RestoreWindow(*doc, saved->State, saved->Normal);
+      // The second document took the first one's view: each gets its own back.
+      if (doc->ViewMode != saved->ViewMode) doc->SetViewMode(saved->ViewMode);
       host.Zoom(*doc, saved->Zoom, saved->ZoomMode);
     }
     host.UpdateUI();

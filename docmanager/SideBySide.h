@@ -42,4 +42,5 @@ struct TSideBySideSaved {
   TRect Normal;
   std::int32_t Zoom = 100;
   std::uint8_t ZoomMode = 0;
+  std::uint8_t ViewMode = 0;
 };

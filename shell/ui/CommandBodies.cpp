@@ -41,6 +41,7 @@
 #include "shell/ui/SoundPart.h"
 #include "shell/ui/ListCommands.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/ViewCommands.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/DocWindows.h"
 
@@ -79,6 +80,10 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
     ShellServices().RequestUIUpdate();
     return;
   }
+  if (block == TBlock::Window || block == TBlock::Help) {
+    if (!RunWindowCommand(command, manager)) RunHelpCommand(command, manager);
+    return;
+  }
   switch (block) {
     case TBlock::File: RunFileCommand(command, manager); break;
     case TBlock::Edit: RunEditCommand(command, manager); break;
@@ -100,12 +105,10 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
 namespace {
 
 // The commands whose bodies are not built yet: the Tools dialogs and the mouse tools, the
-// template manager, the switches of the rulers and scroll bars, and the parts of the window
-// that do not exist (toolbars, status bar, document bar,
-// full screen). The spelling and language tools (800-899) are a range of their own below.
-constexpr TCommandId NoBodyYet[] = {600,  635,  640,  641,  643,  644,  650,  660,  700,  701,  702,  703,
-                                    704,  705,  706,  6040, 6041, 6042, 6060, 6065, 6080, 6081, 6100, 6140,
-                                    6220, 6250, 6270, 6280, 7000};
+// template manager and the toolbars' own switches. The spelling and language tools (800-899)
+// are a range of their own below.
+constexpr TCommandId NoBodyYet[] = {600, 635, 640, 641, 643, 644, 650, 660, 700, 701, 702,
+                                    703, 704, 705, 706, 6040, 6041, 6042, 6220, 6250, 6270, 6280};
 
 // Commands whose body is one operation of the document model: without a registered body of
 // that operation the command has nothing to run.
@@ -136,7 +139,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
     case TCommandBlock::Font: return HasFormatCommandBody(command) || HasListCommandBody(command);
     case TCommandBlock::Objects: return HasSectionCommandBody(command);
     case TCommandBlock::Window:
-    case TCommandBlock::Help: return false;
+    case TCommandBlock::Help: return HasWindowOrHelpCommandBody(command);
     default: break;
   }
   if (command == cmSounds) return ProgramSoundManager() != nullptr;
@@ -388,7 +391,7 @@ void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& 
       window->MagnifierClick(TPoint{NotSet, NotSet}, command == cmZoomIn, keys);
       break;
     }
-    default: return;
+    default: RunMoreViewCommand(command, doc, manager); return;
   }
   ShellServices().RequestUIUpdate();
 }

@@ -33,5 +33,9 @@ class TProgramHeaderFooterServices : public IHeaderFooterServices {
   platform::TScopedService<IHeaderFooterServices> registration_;
 };
 
+// Show Previous or Next Header (7400, 7401): the header or footer of the nearest page before
+// or after the edited one that shows another container, of another section or the same;
+// nothing changes without one.
+void ShowNeighbourHeaderFooter(TDoc& doc, bool forwards);
 // Those commands on the document; false for another command.
 bool RunHeaderFooterCommand(TDoc& doc, TCommandId command, TCommandManager& manager);

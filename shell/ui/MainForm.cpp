@@ -1,4 +1,6 @@
 #include "shell/ui/MainForm.h"
+#include "services/HelpManager.h"
+#include "services/ui/HelpWindow.h"
 #include "shell/ui/ClipBankPart.h"
 
 #include <QApplication>
@@ -256,9 +258,14 @@ class TMainForm::TUiServices final : public TCommandUiServices {
     const int bottom = g.y() + g.height() - (aboveStatusBar ? 0 : 0);
     return {g.x() + (g.width() - width) / 2, bottom - height};
   }
+  // The dialogs' help: the help manager's page of the context in the help window, which lives
+  // as long as the main window.
+  void ShowHelpTopic(std::int32_t context) override { GetHelpManager().ShowTopic(context); }
+  ~TUiServices() override { FreeHelpManager(); }
 
  private:
   TMainForm& form_;
+  THelpWindowViewer helpViewer_;
 };
 
 // The document windows' commands run through the command manager with their document as the

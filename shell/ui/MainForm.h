@@ -260,6 +260,9 @@ class TMainForm final : public QMainWindow,
   AnsiString FirstHotKeyName(TCommandId command) override;
   std::int32_t OpenDocCount() override;
   std::uint8_t DocWindowState(TDoc* doc) override;
+  // A document window is not minimised; one carries the Minimize All mark (WindowCommands.cpp).
+  bool AnyDocWindowNotMinimized() override;
+  bool AnyDocWindowMinimizedByMinimizeAll() override;
   // The hyperlinks the document window lists where its context menu opened.
   std::int32_t HyperlinksAtCaret(TDoc* doc) override;
   // The Tabs dialog on the selection's tab table (ParagraphCommands.cpp).

@@ -1,4 +1,7 @@
 #include "shell/ui/SideBySideCommands.h"
+#include "shell/ui/ViewCommands.h"
+
+#include <utility>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,14 +68,17 @@ bool RunSideBySideCommand(TCommandId command, TCommandManager& manager) {
       if (d->SideBySideActive) {
         d->SetSideBySide(nullptr, nullptr);
       } else if (active != nullptr) {
-        // The partner: the other document with two open, else the one opened before the
-        // active one (the window chooser is not there yet).
+        // The partner: the other document with two open, else the one chosen in the window
+        // list (Cancel: none).
         TDoc* partner = nullptr;
+        int others = 0;
         for (std::int32_t i = d->DocCount(); i-- > 0;)
           if (TDoc* doc = d->Doc(i); doc != active && !doc->Flag(dsClippyBank)) {
-            partner = doc;
-            break;
+            if (partner == nullptr) partner = doc;
+            ++others;
           }
+        if (others > 1)
+          if (TMainForm* form = GetMainForm()) partner = ChooseDocumentWindow(*form, "View Side by Side With ...", active, 0);
         if (partner != nullptr) d->SetSideBySide(active, partner);
       }
       break;
@@ -86,7 +92,11 @@ bool RunSideBySideCommand(TCommandId command, TCommandManager& manager) {
       if (d->SideBySideActive) d->SetSideBySide(d->SideBySideA, d->SideBySideB);
       break;
     case cmSwapWindows:
-      if (d->SideBySideActive) d->SetSideBySide(d->SideBySideB, d->SideBySideA);
+      // What each window gets back at the end stays with its own document.
+      if (d->SideBySideActive) {
+        std::swap(d->SideBySideSavedA, d->SideBySideSavedB);
+        d->SetSideBySide(d->SideBySideB, d->SideBySideA);
+      }
       break;
     default: break;
   }

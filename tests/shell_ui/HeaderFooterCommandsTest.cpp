@@ -11,6 +11,8 @@
 #include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
 #include "shell/ui/CommandBodies.h"
+#include "shell/ui/HeaderFooterCommands.h"
+#include "document/DocumentFlags.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 
 namespace {
@@ -80,6 +82,25 @@ TEST_F(HeaderFooterCommandsTest, WhiteSpaceIsShownAndPreviewLeftBeforeEditing) {
   ToggleHeaderFooterEditing(*doc, nullptr, NotSet, nullptr);
   EXPECT_EQ(doc->PreviewMode, 0);
   EXPECT_TRUE(EditsSlot(hfHeader));
+}
+
+TEST_F(HeaderFooterCommandsTest, NextHeaderOnTheLastPageAndTheHiddenText) {
+  ASSERT_NE(doc, nullptr);
+  TCommandManager& commands = CommandManager();
+  commands.Execute(cmHeaderAndFooter);
+  ASSERT_TRUE(EditsSlot(hfHeader));
+  TField* edited = doc->EditedHeaderFooter;
+  const std::int32_t page = doc->EditedPage;
+  // One section, one page: nothing after it and nothing before it.
+  ShowNeighbourHeaderFooter(*doc, true);
+  ShowNeighbourHeaderFooter(*doc, false);
+  EXPECT_EQ(doc->EditedHeaderFooter, edited);
+  EXPECT_EQ(doc->EditedPage, page);
+  // The document text hidden and shown again while the header is edited.
+  commands.Execute(cmShowHideDocumentText);
+  EXPECT_TRUE(doc->Flag(dsHideDocumentText));
+  commands.Execute(cmShowHideDocumentText);
+  EXPECT_FALSE(doc->Flag(dsHideDocumentText));
 }
 
 }  // namespace

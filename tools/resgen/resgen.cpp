@@ -444,7 +444,8 @@ std::vector<Resource> CollectResources(const fs::path& root) {
   std::map<std::pair<std::string, std::string>, Resource> found;
   std::vector<fs::path> typeDirs;
   for (const auto& entry : fs::directory_iterator(root))
-    if (entry.is_directory() && entry.path().filename().string()[0] != '.')
+    // The help pages ("help") are files beside the program, not resources.
+    if (entry.is_directory() && entry.path().filename().string()[0] != '.' && entry.path().filename() != "help")
       typeDirs.push_back(entry.path());
   for (const fs::path& dir : typeDirs) {
     std::string type = UpperName(dir.filename().string(), "type", dir);

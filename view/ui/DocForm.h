@@ -60,6 +60,7 @@ inline constexpr std::uint32_t dwsDropMark = 0x4000;
 inline constexpr std::uint32_t dwsSettingScrollBars = 0x8000;
 inline constexpr std::uint32_t dwsPageHint = 0x10000;
 inline constexpr std::uint32_t dwsPanning = 0x20000;
+inline constexpr std::uint32_t dwsMinimizedByMinimizeAll = 0x40000;
 inline constexpr std::uint32_t dwsWheelScrolling = 0x80000;
 inline constexpr std::uint32_t dwsLinkPressPending = 0x100000;
 
@@ -89,6 +90,8 @@ class TDocForm : public TCommandForm, public TDocWindowLink, private platform::I
 
   TDoc* Doc = nullptr;
   std::uint32_t State = 0;
+  // The window state (0 normal, 2 maximised) before Minimize All minimised the window.
+  std::uint8_t StateBeforeMinimizeAll = 0;
   view::TGoalX Goal;
   TRect PageMoveAnchor;  // empty: none
   int LastKeyCode = 0;
