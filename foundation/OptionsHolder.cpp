@@ -21,6 +21,7 @@
 #include "foundation/FormatPaletteSettings.h"
 #include "foundation/HotKeySettings.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Units.h"
 #include "foundation/StrUtils.h"
 #include "platform/AtomicFile.h"
 #include "platform/Registry.h"
@@ -453,6 +454,8 @@ void TOptionsHolder::LoadOptions() {
   WritingData = WritingDataFromBlock(s.ReadBinary("WritingData"));
   EbookMeta = EbookMetaFromBlock(s.ReadBinary("EbookMeta"));
   KeepForeignValues(s);
+  // The dialogs' lengths follow the Measurements option.
+  SetCurrentMeasurements(o.General.Measurements);
 }
 
 void TOptionsHolder::WriteOptions(TSettingsStorage& s) {
@@ -571,6 +574,7 @@ TOverusedWords_LangData& TOptionsHolder::GetOverusedWordsData(std::int32_t langu
 
 void TOptionsHolder::ApplyOptions() {
   TOptions& o = *Options();
+  SetCurrentMeasurements(o.General.Measurements);
   if (TColorManager* colors = ColorManager()) colors->ApplyScheme();
   const int keep = std::max(o.General.DocsToKeep, 0);
   for (TFileList& list : RecentLists) list.TrimToCount(keep);

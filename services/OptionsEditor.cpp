@@ -10,10 +10,12 @@
 #include <system_error>
 
 #include "foundation/Constant.h"
+#include "foundation/FileAssoc.h"
 #include "foundation/MessageBox.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/OptionsProgram.h"
 #include "foundation/Settings.h"
+#include "platform/Registry.h"
 
 int LastOptionsPage = 0;
 
@@ -182,7 +184,8 @@ int AddFontSize(std::vector<std::int32_t>& sizes, double points) {
   const auto size = static_cast<std::int32_t>(std::lround(points * 2.0));
   const auto at = std::lower_bound(sizes.begin(), sizes.end(), size);
   if (at != sizes.end() && *at == size) return static_cast<int>(at - sizes.begin());
-  return static_cast<int>(sizes.insert(at, size) - sizes.begin());
+  const auto inserted = sizes.insert(at, size);
+  return static_cast<int>(inserted - sizes.begin());
 }
 
 bool RemoveFontSize(std::vector<std::int32_t>& sizes, int index) {
@@ -336,4 +339,43 @@ std::vector<AnsiString> AssociationChoices(const std::vector<AnsiString>& associ
     if (!taken) out.emplace_back(ext);
   }
   return out;
+}
+
+std::vector<AnsiString> AssociatedExtensions() {
+  AnsiString listed;
+  {
+    platform::TRegistry user(platform::HKEY_CURRENT_USER);
+    if (user.OpenKey(AnsiString(SettingsBasePath) + "Internal", false)) listed = user.ReadString("FileAssoc").value_or(AnsiString());
+  }
+  std::vector<AnsiString> out;
+  std::size_t pos = 0;
+  while (pos < listed.size()) {
+    std::size_t blank = listed.find(' ', pos);
+    if (blank == AnsiString::npos) blank = listed.size();
+    AnsiString ext = listed.substr(pos, blank - pos);
+    pos = blank + 1;
+    ext.erase(std::remove(ext.begin(), ext.end(), '.'), ext.end());
+    if (ext.empty()) continue;
+    platform::TRegistry classes(platform::HKEY_CLASSES_ROOT);
+    if (!classes.OpenKey("\\." + ext, false)) continue;
+    if (classes.ReadString("").value_or(AnsiString()).find("Quorvell.") == AnsiString::npos) continue;
+    const AnsiString mime = MimeTypeOfExtension("." + ext);
+    if (!mime.empty() && GetDefaultApplication(mime).find(DesktopEntryName) == AnsiString::npos) continue;
+    if (std::find(out.begin(), out.end(), ext) == out.end()) out.push_back(ext);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+AnsiString CheckedExtension(const AnsiString& text) {
+  AnsiString ext = text;
+  while (!ext.empty() && (ext.front() == ' ' || ext.front() == '.')) ext.erase(ext.begin());
+  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+  if (ext.empty() || ext.size() > 16) return {};
+  for (char& c : ext) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && c != '_' && c != '+' && c != '-') return {};
+    c = static_cast<char>(std::tolower(u));
+  }
+  return ext;
 }

@@ -116,6 +116,13 @@ AnsiString FavoriteFolderLabel(const AnsiString& root, const AnsiString& relativ
 // The extensions offered for association: the fixed list minus the associated ones (compared
 // in lower case).
 std::vector<AnsiString> AssociationChoices(const std::vector<AnsiString>& associated);
+// The extensions the program is associated with, sorted, without dots: those of the settings'
+// FileAssoc list whose class still names one of the program's types and whose desktop type
+// still opens with the program's desktop entry.
+std::vector<AnsiString> AssociatedExtensions();
+// An extension the user typed, in lower case without its dot; empty when it is not one
+// (letters, digits, "_", "+" and "-", at most 16 characters).
+AnsiString CheckedExtension(const AnsiString& text);
 
 // The page the Options dialog showed last.
 extern int LastOptionsPage;

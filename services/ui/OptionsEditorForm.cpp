@@ -185,18 +185,21 @@ void TOptionsEditorForm::BuildGeneral(QWidget* page) {
   FullPathsChkBx = Check(page, "FullPathsChkBx", "Show &full paths", 10, 82);
   UpdateFldsChkBx = Check(page, "UpdateFldsChkBx", "&Update fields on print", 10, 106);
   FavFntChkBx = Check(page, "FavFntChkBx", "Use M&y Favorite Fonts only", 10, 130);
-  Label(page, "Number of items in the &histories:", 10, 160, 220);
+  QLabel* label0 = Label(page, "Number of items in the &histories:", 10, 160, 220);
   DocsToRememberUpDnEdt = UpDown(page, "DocsToRememberUpDnEdt", 0, 30, 232, 159);
-  Label(page, "&Measurement system:", 10, 190, 150);
+  label0->setBuddy(DocsToRememberUpDnEdt);
+  QLabel* label1 = Label(page, "&Measurement system:", 10, 190, 150);
   MeasSysCmbBx = new QComboBox(page);
   MeasSysCmbBx->setObjectName(QStringLiteral("MeasSysCmbBx"));
   for (const char* unit : {"Centimeters", "Inches", "Points", "Picas", "Millimeters"})
     MeasSysCmbBx->addItem(QString::fromLatin1(unit));
   MeasSysCmbBx->setGeometry(160, 188, 140, 22);
-  Label(page, "U&ser name:", 10, 220, 150);
+  label1->setBuddy(MeasSysCmbBx);
+  QLabel* label2 = Label(page, "U&ser name:", 10, 220, 150);
   UserNameEdt = new QLineEdit(page);
   UserNameEdt->setObjectName(QStringLiteral("UserNameEdt"));
   UserNameEdt->setGeometry(160, 218, 200, 22);
+  label2->setBuddy(UserNameEdt);
   FontSizesBtn = Button(page, "FontSizesBtn", "Font Si&zes...", 290, 10);
   OptMsgsBtn = Button(page, "OptMsgsBtn", "Option&al Messages...", 290, 40);
   FormatsBtn = Button(page, "FormatsBtn", "F&ormats && Templates...", 290, 70);
@@ -235,12 +238,13 @@ void TOptionsEditorForm::BuildView(QWidget* page) {
     FullScreenChkBx[i] = Check(group, FullScreenBoxes[i][0], FullScreenBoxes[i][1], 10, 20 + 22 * i, 170);
     connect(FullScreenChkBx[i], &QCheckBox::toggled, this, &TOptionsEditorForm::Changed);
   }
-  Label(page, "&Field shading:", 10, 220, 100);
+  QLabel* label3 = Label(page, "&Field shading:", 10, 220, 100);
   FieldShadingCmbBx = new QComboBox(page);
   FieldShadingCmbBx->setObjectName(QStringLiteral("FieldShadingCmbBx"));
   for (const char* item : {"Never", "When the \"Special Symbols\" mode is on", "Always"})
     FieldShadingCmbBx->addItem(QString::fromLatin1(item));
   FieldShadingCmbBx->setGeometry(110, 218, 260, 22);
+  label3->setBuddy(FieldShadingCmbBx);
   connect(FieldShadingCmbBx, &QComboBox::currentIndexChanged, this, &TOptionsEditorForm::Changed);
   PicPlchldChkBx = Check(page, "PicPlchldChkBx", "Picture placehol&ders", 10, 250);
   DraftWrapToWndChkBx = Check(page, "DraftWrapToWndChkBx", "Draft view: wrap to w&indow", 10, 274);
@@ -306,22 +310,25 @@ void TOptionsEditorForm::BuildLoadSave(QWidget* page) {
 }
 
 void TOptionsEditorForm::BuildColors(QWidget* page) {
-  Label(page, "Color &Scheme:", 10, 10, 100);
+  QLabel* label4 = Label(page, "Color &Scheme:", 10, 10, 100);
   ColorSchemeCmbBx = new QComboBox(page);
   ColorSchemeCmbBx->setObjectName(QStringLiteral("ColorSchemeCmbBx"));
   ColorSchemeCmbBx->setGeometry(10, 30, 250, 22);
+  label4->setBuddy(ColorSchemeCmbBx);
   SaveAsBtn = Button(page, "SaveAsBtn", "Sa&ve As...", 270, 29, 80);
   DeleteBtn = Button(page, "DeleteBtn", "&Delete", 356, 29, 80);
-  Label(page, "&Item:", 10, 62, 100);
+  QLabel* label5 = Label(page, "&Item:", 10, 62, 100);
   ColorElementLstBx = new QListWidget(page);
   ColorElementLstBx->setObjectName(QStringLiteral("ColorElementLstBx"));
   ColorElementLstBx->setGeometry(10, 82, 250, 220);
+  label5->setBuddy(ColorElementLstBx);
   ColorElementLstBx->setIconSize(QSize(14, 14));
   for (const char* name : ColorSchemeSlotNames) ColorElementLstBx->addItem(QString::fromLatin1(name));
-  Label(page, "&Color:", 270, 62, 100);
+  QLabel* label6 = Label(page, "&Color:", 270, 62, 100);
   ColorCmbBx = new QComboBox(page);
   ColorCmbBx->setObjectName(QStringLiteral("ColorCmbBx"));
   ColorCmbBx->setGeometry(270, 82, 166, 22);
+  label6->setBuddy(ColorCmbBx);
   SmrtClrsChkBx = Check(page, "SmrtClrsChkBx", "Opti&mize onscreen contrast of text colors", 270, 120, 180);
   SmrtClrsChkBx->setGeometry(270, 120, 176, 40);
   ApplyBtn = Button(page, "ApplyBtn", "&Apply", 356, 277, 80);

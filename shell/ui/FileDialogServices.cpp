@@ -14,7 +14,8 @@
 
 bool TFileDialogServices::Offers(TCommandId command) const {
   return command == cmDocumentProperties || command == cmPageSettings || command == cmNewDocumentFromTemplate ||
-         command == cmDocumentTemplates || command == cmBackupOptions || command == cmEnvelopes;
+         command == cmDocumentTemplates || command == cmBackupOptions || command == cmEnvelopes ||
+         command == cmOrganizeFavorites;
 }
 
 bool TFileDialogServices::EditDocProperties(TDoc& doc) { return ExecuteDocPropertiesDialog(GetMainForm(), doc.Props); }

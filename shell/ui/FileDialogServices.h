@@ -15,5 +15,7 @@ class TFileDialogServices : public IFileServices {
   bool ChooseTemplateFile(const AnsiString& title, AnsiString& name) override;
   void ShowBackupOptions() override;
   void ShowEnvelopes() override;
+  // The Organize Favorites dialog (ToolsCommands.cpp).
+  void ShowOrganizeFavorites() override;
 };
 TFileDialogServices& FileDialogServices();
