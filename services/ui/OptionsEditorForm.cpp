@@ -254,7 +254,7 @@ void TOptionsEditorForm::BuildView(QWidget* page) {
 
 void TOptionsEditorForm::BuildEdit(QWidget* page) {
   for (int i = 0; i < 14; ++i) {
-    EditChkBx[i] = Check(page, EditBoxes[i].Name, EditBoxes[i].Caption, i < 7 ? 10 : 235, 10 + 24 * (i % 7), 220);
+    EditChkBx[i] = Check(page, EditBoxes[i].Name, EditBoxes[i].Caption, i < 7 ? 10 : 258, 10 + 24 * (i % 7), i < 7 ? 245 : 190);
     connect(EditChkBx[i], &QCheckBox::toggled, this, &TOptionsEditorForm::Changed);
   }
   auto* group = new QGroupBox(QStringLiteral("Default formatting for hyperlinks"), page);
@@ -279,7 +279,7 @@ void TOptionsEditorForm::BuildLoadSave(QWidget* page) {
   SaveCaretPosChkBx = Check(page, "SaveCaretPosChkBx", "Save cursor &position", 10, 106, 300);
   SafeguardChkBx = Check(page, "SafeguardChkBx", "&Safeguard every", 10, 134, 120);
   SafeguardIntervalUpDnEdt = UpDown(page, "SafeguardIntervalUpDnEdt", 0, 120, 132, 134);
-  Label(page, "minutes (against system failure && crashes)", 206, 135, 240)->setTextFormat(Qt::PlainText);
+  Label(page, "minutes (against system failure & crashes)", 198, 135, 254)->setTextFormat(Qt::PlainText);
   UseDocFldrChkBx = Check(page, "UseDocFldrChkBx", "Suggest saving &documents to:", 10, 164, 300);
   DocFldrEdt = new QLineEdit(page);
   DocFldrEdt->setObjectName(QStringLiteral("DocFldrEdt"));
@@ -320,7 +320,7 @@ void TOptionsEditorForm::BuildColors(QWidget* page) {
   QLabel* label5 = Label(page, "&Item:", 10, 62, 100);
   ColorElementLstBx = new QListWidget(page);
   ColorElementLstBx->setObjectName(QStringLiteral("ColorElementLstBx"));
-  ColorElementLstBx->setGeometry(10, 82, 250, 220);
+  ColorElementLstBx->setGeometry(10, 82, 250, 206);
   label5->setBuddy(ColorElementLstBx);
   ColorElementLstBx->setIconSize(QSize(14, 14));
   for (const char* name : ColorSchemeSlotNames) ColorElementLstBx->addItem(QString::fromLatin1(name));
@@ -329,9 +329,8 @@ void TOptionsEditorForm::BuildColors(QWidget* page) {
   ColorCmbBx->setObjectName(QStringLiteral("ColorCmbBx"));
   ColorCmbBx->setGeometry(270, 82, 166, 22);
   label6->setBuddy(ColorCmbBx);
-  SmrtClrsChkBx = Check(page, "SmrtClrsChkBx", "Opti&mize onscreen contrast of text colors", 270, 120, 180);
-  SmrtClrsChkBx->setGeometry(270, 120, 176, 40);
-  ApplyBtn = Button(page, "ApplyBtn", "&Apply", 356, 277, 80);
+  SmrtClrsChkBx = Check(page, "SmrtClrsChkBx", "Opti&mize onscreen contrast of text colors", 10, 294, 330);
+  ApplyBtn = Button(page, "ApplyBtn", "&Apply", 356, 292, 80);
   connect(ColorSchemeCmbBx, &QComboBox::activated, this, [this](int index) {
     if (refreshing_ || index < 0) return;
     schemeIndex_ = index;

@@ -54,13 +54,22 @@ TEST_F(ToolsCommandsTest, ModesFollowTheirTable) {
     TCommandId Command;
     std::uint8_t Expected;
   };
-  const Case steps[] = {{701, 1}, {701, 0}, {703, 3}, {701, 1}, {700, 0}, {750, 3}, {750, 1}, {750, 3}, {703, 0}, {706, 6},
-                        {706, 0}};
+  const Case steps[] = {{701, 1}, {701, 0}, {703, 3}, {701, 1}, {700, 0}, {702, 2}, {702, 0}, {706, 6}, {706, 0}};
   for (const Case& step : steps) {
     Run(step.Command);
     EXPECT_EQ(Mode(), step.Expected) << step.Command;
     EXPECT_EQ(OptionsHolder().NormalViewSet.MouseMode, step.Expected) << step.Command;
   }
+  // 750 belongs to the preview, whose view options keep the mode.
+  EXPECT_FALSE(CommandManager().IsEnabled(cmMagnifyingGlassVaraDire));
+  doc->SetPreviewMode(true);
+  const Case preview[] = {{750, 3}, {750, 1}, {750, 3}, {703, 0}, {750, 3}};
+  for (const Case& step : preview) {
+    Run(step.Command);
+    EXPECT_EQ(Mode(), step.Expected) << step.Command;
+    EXPECT_EQ(OptionsHolder().PreviewViewSet.MouseMode, step.Expected) << step.Command;
+  }
+  doc->SetPreviewMode(false);
 }
 
 TEST_F(ToolsCommandsTest, ThePensTakeTheirAttributeOutOfTheFormatBrush) {
@@ -123,7 +132,9 @@ TEST_F(ToolsCommandsTest, OptionsSwitchTheMeasurementUnitAtOnce) {
   Run(cmOptions);
   EXPECT_EQ(Options()->General.Measurements, 1);
   EXPECT_EQ(CurrentMeasurements(), muInches);
-  if (rulerShown) EXPECT_EQ(form->Ruler().Snapshot.UnitIndex, 1);
+  if (rulerShown) {
+    EXPECT_EQ(form->Ruler().Snapshot.UnitIndex, 1);
+  }
 }
 
 }  // namespace
