@@ -17,6 +17,7 @@
 #include "foundation/SystemHelpers.h"
 #include "resources/CommandIds.h"
 #include "services/OptionsEditor.h"
+#include "services/SpellingOptions.h"
 #include "services/ui/AssociateForm.h"
 #include "services/ui/FavoritesDialogs.h"
 #include "services/ui/OptionSubDialogs.h"
@@ -153,6 +154,8 @@ bool HasToolsCommandBody(TCommandId command) {
     case cmPickNewFormatFromDocument:
     case cmMagnifyingGlassVaraDire:
     case cmFileAssociations:
+    case cmSpellcheckAsYouType:
+    case cmUnderlineMisspellings:
     case 831: return true;
     default: return false;
   }
@@ -166,6 +169,13 @@ bool RunToolsCommand(TCommandId command, TCommandManager& manager) {
       break;
     case cmOptions: RunOptionsCommand(LastOptionsPage); break;
     case 831: RunOptionsCommand(5); break;
+    case cmSpellcheckAsYouType:
+      if (ToggleSpellcheckAsYouType()) ShellServices().RequestUIUpdate();
+      break;
+    case cmUnderlineMisspellings:
+      ToggleUnderlineMisspellings();
+      ShellServices().RequestUIUpdate();
+      break;
     case cmDocumentFormatsAndTemplates:
       if (TOptions* o = Options(); o != nullptr && ExecuteFormatsTemplatesDialog(GetMainForm(), o->General.DefDocTemplates))
         if (TMainForm* form = GetMainForm()) form->UpdateUI();

@@ -137,4 +137,29 @@ TEST_F(ToolsCommandsTest, OptionsSwitchTheMeasurementUnitAtOnce) {
   }
 }
 
+TEST_F(ToolsCommandsTest, SpellcheckAsYouTypeTakesRazarEdovWithItWhenTheUserAgrees) {
+  ASSERT_NE(form, nullptr);
+  TOptions& o = *Options();
+  o.Flags2 |= scCheckAsYouType;
+  o.Edit.PowerType = true;
+  o.Edit.PowerType_AutoDisabled = false;
+  presenter.Answer = mrNo;
+  Run(cmSpellcheckAsYouType);
+  EXPECT_NE(o.Flags2 & scCheckAsYouType, 0);
+  EXPECT_TRUE(o.Edit.PowerType);
+  presenter.Answer = mrYes;
+  Run(cmSpellcheckAsYouType);
+  EXPECT_EQ(o.Flags2 & scCheckAsYouType, 0);
+  EXPECT_FALSE(o.Edit.PowerType);
+  EXPECT_TRUE(o.Edit.PowerType_AutoDisabled);
+  // Switched on again, Razar Edov is offered back.
+  Run(cmSpellcheckAsYouType);
+  EXPECT_NE(o.Flags2 & scCheckAsYouType, 0);
+  EXPECT_TRUE(o.Edit.PowerType);
+  EXPECT_FALSE(o.Edit.PowerType_AutoDisabled);
+  const std::uint16_t underline = o.Flags2 & scUnderlineMisspellings;
+  Run(cmUnderlineMisspellings);
+  EXPECT_NE(o.Flags2 & scUnderlineMisspellings, underline);
+}
+
 }  // namespace
