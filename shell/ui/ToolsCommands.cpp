@@ -17,6 +17,7 @@
 #include "foundation/SystemHelpers.h"
 #include "resources/CommandIds.h"
 #include "services/OptionsEditor.h"
+#include "services/RazarEdovList.h"
 #include "services/SpellingOptions.h"
 #include "services/ui/AssociateForm.h"
 #include "services/ui/FavoritesDialogs.h"
@@ -156,12 +157,21 @@ bool HasToolsCommandBody(TCommandId command) {
     case cmFileAssociations:
     case cmSpellcheckAsYouType:
     case cmUnderlineMisspellings:
+    case cmAddToRazarEdov:
     case 831: return true;
     default: return false;
   }
 }
 
 bool RunToolsCommand(TCommandId command, TCommandManager& manager) {
+  // Show next misspelling closes an open menu directly (no keys are faked), then its own body
+  // moves the caret.
+  if (command == cmShowNextMisspelling) {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      if (!popup->close()) break;
+    }
+    return false;
+  }
   if (!HasToolsCommandBody(command)) return false;
   switch (command) {
     case cmWordCount:
@@ -171,6 +181,9 @@ bool RunToolsCommand(TCommandId command, TCommandManager& manager) {
     case 831: RunOptionsCommand(5); break;
     case cmSpellcheckAsYouType:
       if (ToggleSpellcheckAsYouType()) ShellServices().RequestUIUpdate();
+      break;
+    case cmAddToRazarEdov:
+      if (TDoc* doc = manager.GetTargetDoc()) AddSelectionToRazarEdov(*doc);
       break;
     case cmUnderlineMisspellings:
       ToggleUnderlineMisspellings();

@@ -13,7 +13,9 @@
 #include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/Settings.h"
+#include "language/WordCompletion.h"
 #include "services/OptionsEditor.h"
+#include "services/RazarEdovList.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -216,6 +218,37 @@ TEST(FavoriteFoldersTest, FoldersComeBeforeTheirSubFoldersAndIndentByDepth) {
 TEST(FileAssociationChoicesTest, AssociatedExtensionsAreNotOffered) {
   EXPECT_EQ(AssociationChoices({"RTF", "txt"}), (std::vector<AnsiString>{"qrvp", "cod", "doc", "docx", "dot", "ini", "wri"}));
   EXPECT_EQ(AssociationChoices({}).size(), 9u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RazarEdovListTest, TextsAreLimitedCountedAndTakeTheDictionarysCapitals) {
+  TCountedWords list;
+  const TDictionaryLookup lookup = [](const AnsiString& lower, AnsiString& form) {
+    if (lower == "paris") form = "Paris";
+    else if (lower == "table") form.clear();
+    else return false;
+    return true;
+  };
+  EXPECT_EQ(AddToRazarEdovList(list, std::string(63, 'a'), lookup), TRazarEdovAdd::Added);
+  EXPECT_EQ(AddToRazarEdovList(list, std::string(64, 'b'), lookup), TRazarEdovAdd::Overlong);
+  EXPECT_EQ(AddToRazarEdovList(list, "   ", lookup), TRazarEdovAdd::Empty);
+  EXPECT_EQ(AddToRazarEdovList(list, "  PARIS", lookup), TRazarEdovAdd::Added);  // the dictionary's form
+  EXPECT_EQ(AddToRazarEdovList(list, "NASA", lookup), TRazarEdovAdd::Added);     // unknown: lower case
+  EXPECT_EQ(AddToRazarEdovList(list, "Table", lookup), TRazarEdovAdd::Added);    // no stored form: as typed
+  EXPECT_EQ(list.Find("Paris") >= 0, true);
+  EXPECT_EQ(list.Find("nasa") >= 0, true);
+  EXPECT_EQ(list.Find("Table") >= 0, true);
+  EXPECT_EQ(list.Find(std::string(64, 'b')), -1);
+  // The same text in other capitals counts the entry; the form with fewer capitals stays.
+  EXPECT_EQ(AddToRazarEdovList(list, "table", lookup), TRazarEdovAdd::Counted);
+  EXPECT_EQ(list.Find("Table"), -1);
+  EXPECT_EQ(list.CountOf("table"), 2);
+  EXPECT_EQ(AddToRazarEdovList(list, "TABLE", lookup), TRazarEdovAdd::Counted);
+  EXPECT_EQ(list.CountOf("table"), 3);
+  EXPECT_EQ(list.Size(), 4u);
 }
 
 }  // namespace
