@@ -7,6 +7,7 @@
 #include "document/Document.h"
 #include "foundation/Languages.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Options.h"
 #include "language/Spellcheck.h"
 #include "language/WordCompletion.h"
 
@@ -59,15 +60,64 @@ TRazarEdovAdd AddToRazarEdovList(TCountedWords& list, AnsiString text, const TDi
   return TRazarEdovAdd::Added;
 }
 
+namespace {
+
+void NoSpellcheckerMessage(std::int32_t language, bool noneLanguage) {
+  if (noneLanguage && language == NeutralLanguage) {
+    ShowInformation("Razar Edov is not available for text fragments marked with the \"<none>\" language.");
+    return;
+  }
+  AnsiString name;
+  GetLangManager().GetLanguageName(language, name);
+  ShowInformation("Razar Edov is not available for the \"" + name + "\" language because you do not have a "
+                  "spellchecker for this language. Please install a spellchecker for \"" + name + "\" first.");
+}
+
+}  // namespace
+
+bool EditRazarEdovList(TDoc& doc, const TRazarEdovEditor& edit) {
+  std::int32_t language = doc.SelCharFormat.Language;
+  if (language == NotSet) {
+    const TDocRange* first = doc.Selection.GetRange(0);
+    language = first != nullptr ? doc.GetLanguageAt(first->Start.Par, first->Start.Offset + 1)
+                                : doc.GetLanguageAt(doc.Caret.Par, doc.Caret.Offset);
+  }
+  TSpellchecker* spellchecker = GetSpellcheckManager().GetSpellchecker(language, true);
+  if (spellchecker == nullptr || spellchecker->CompletionCache == nullptr) {
+    NoSpellcheckerMessage(language, true);
+    return false;
+  }
+  spellchecker->WaitForPowerTypeLoader();
+  TOptions& o = *Options();
+  const TEditOptions saved = o.Edit;
+  TCountedWords& list = spellchecker->CompletionCache->Phrases;
+  std::vector<AnsiString> words = list.Words;
+  AnsiString name;
+  GetLangManager().GetLanguageName(language, name);
+  if (!edit("Razar Edov - " + name, language, words)) {
+    o.Edit.PowerType = saved.PowerType;
+    o.Edit.PowerType_DontCollectEncDoc = saved.PowerType_DontCollectEncDoc;
+    o.Edit.PowerType_SuggAddedLength = saved.PowerType_SuggAddedLength;
+    return false;
+  }
+  TCountedWords edited;
+  for (const AnsiString& word : words) {
+    if (word.empty() || word.size() > MaxRazarEdovText || edited.Find(word) >= 0) continue;
+    const std::int32_t count = list.CountOf(word);
+    edited.Count(word, count > 0 ? count : 1);
+  }
+  list = std::move(edited);
+  o.Edit.PowerType_AutoDisabled = false;
+  spellchecker->CompletionCache->Changed = true;
+  return true;
+}
+
 void AddSelectionToRazarEdov(TDoc& doc) {
   std::int32_t language = doc.SelCharFormat.Language;
   if (language == NotSet) language = doc.GetLanguageAt(doc.Caret.Par, doc.Caret.Offset);
   TSpellchecker* spellchecker = GetSpellcheckManager().GetSpellchecker(language, true);
   if (spellchecker == nullptr || spellchecker->CompletionCache == nullptr) {
-    AnsiString name;
-    GetLangManager().GetLanguageName(language, name);
-    ShowInformation("Razar Edov is not available for the \"" + name + "\" language because you do not have a "
-                    "spellchecker for this language. Please install a spellchecker for \"" + name + "\" first.");
+    NoSpellcheckerMessage(language, false);
     return;
   }
   spellchecker->WaitForPowerTypeLoader();

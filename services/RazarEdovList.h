@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/Core.h"
 
@@ -26,3 +27,12 @@ TRazarEdovAdd AddToRazarEdovList(TCountedWords& list, AnsiString text, const TDi
 // spellchecker of the selection's language (messages for a missing spellchecker and an
 // overlong text).
 void AddSelectionToRazarEdov(TDoc& doc);
+
+// The Razar Edov dialog: the word list of the spellchecker of the selection's language (the
+// language after the first range's start when the selection has several) handed to edit with
+// the dialog's caption; kept on true (the words still listed keep their counts, new ones count
+// once), the word-completion options put back on false. False, after the message, without a
+// spellchecker.
+using TRazarEdovEditor =
+    std::function<bool(const AnsiString& caption, std::int32_t language, std::vector<AnsiString>& words)>;
+bool EditRazarEdovList(TDoc& doc, const TRazarEdovEditor& edit);

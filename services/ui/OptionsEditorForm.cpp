@@ -667,9 +667,15 @@ bool ExecuteOptionsDialog(int page) {
   const bool ok = form.exec() == mrOk;
   LastOptionsPage = form.PageControl->currentIndex();
   if (ok) {
+    // What the dialog does not edit stays as the program has it now (a sub-dialog such as
+    // Backup Files may have moved a folder meanwhile).
     const std::vector<std::uint8_t> langData = o->OverusedWords.LangCustomData;
+    TProgramSettings settings = o->Settings;
+    TWindowSettings windows = o->Windows;
     *o = form.Copy;
     o->OverusedWords.LangCustomData = langData;
+    o->Settings = std::move(settings);
+    o->Windows = std::move(windows);
     form.EditedScheme.SaveToText(o->Colors);
     o->UsrSchemes = form.Schemes.UserSchemes();
     if (OptionsHolderCreated()) OptionsHolder().ApplyOptions();

@@ -15,6 +15,9 @@
 #include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/SystemHelpers.h"
+#include "foundation/Unicode.h"
+#include "foundation/WideStringList.h"
+#include "foundation/ui/StringEditors.h"
 #include "resources/CommandIds.h"
 #include "services/OptionsEditor.h"
 #include "services/RazarEdovList.h"
@@ -57,6 +60,24 @@ void ApplyPen(TMainForm& form, TDoc& doc, std::uint8_t undoName, TCommandId appl
 }
 
 }  // namespace
+
+void ShowRazarEdovDialog(TDoc& doc) {
+  EditRazarEdovList(doc, [](const AnsiString& caption, std::int32_t language, std::vector<AnsiString>& words) {
+    TWideStringList list;
+    for (const AnsiString& word : words) list.Add(AnsiToWide(word));
+    const TTextValidator fits = [](const WideString& text) {
+      if (WideToAnsi(text).size() <= MaxRazarEdovText) return true;
+      ShowInformation("The string that you want to add to Razar Edov is overlong. The maximum allowed is 63 characters.");
+      return false;
+    };
+    if (!ShowStringListEditDialog(list, nullptr, caption, "Typed &words and phrases:", language, 20010, false, {}, fits,
+                                  {}))
+      return false;
+    words.clear();
+    for (std::int32_t i = 0; i < list.Count(); ++i) words.push_back(WideToAnsi(list.GetString(i)));
+    return true;
+  });
+}
 
 void SetMouseMode(TCommandId command, TCommandManager& manager) {
   TMainForm* form = GetMainForm();
@@ -158,6 +179,7 @@ bool HasToolsCommandBody(TCommandId command) {
     case cmSpellcheckAsYouType:
     case cmUnderlineMisspellings:
     case cmAddToRazarEdov:
+    case cmPowerType:
     case 831: return true;
     default: return false;
   }
@@ -184,6 +206,9 @@ bool RunToolsCommand(TCommandId command, TCommandManager& manager) {
       break;
     case cmAddToRazarEdov:
       if (TDoc* doc = manager.GetTargetDoc()) AddSelectionToRazarEdov(*doc);
+      break;
+    case cmPowerType:
+      if (TDoc* doc = manager.GetTargetDoc()) ShowRazarEdovDialog(*doc);
       break;
     case cmUnderlineMisspellings:
       ToggleUnderlineMisspellings();
