@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "document/Document.h"
+#include "document/Statistics.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
@@ -135,6 +136,16 @@ TEST_F(ToolsCommandsTest, OptionsSwitchTheMeasurementUnitAtOnce) {
   if (rulerShown) {
     EXPECT_EQ(form->Ruler().Snapshot.UnitIndex, 1);
   }
+}
+
+TEST_F(ToolsCommandsTest, WordCountShowsTheDocumentsStatistics) {
+  ASSERT_NE(form, nullptr);
+  presenter.Texts.clear();
+  Run(cmWordCount);
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  TDocStatistics stats;
+  ComputeStatistics(*doc, stats);
+  EXPECT_EQ(presenter.Texts[0], StatisticsText(*doc, stats));
 }
 
 TEST_F(ToolsCommandsTest, SpellcheckAsYouTypeTakesRazarEdovWithItWhenTheUserAgrees) {
