@@ -65,9 +65,9 @@ struct TEnvelopeOptions {
   // The envelope code keeps its run-time fields with its own objects.
 };
 
-// Section Internal and its sub-sections.
-// The remembered answers as a block that copies with the rest of the options (the options
-// dialog works on a copy of the whole record).
+// The remembered answers of Internal's OptMsgs as a block that copies with the rest of the
+// options (the options dialog works on a copy of the whole record); then the section Internal
+// and its sub-sections.
 class TAnswerBlock : public TMemory {
  public:
   TAnswerBlock() = default;
