@@ -2,7 +2,8 @@
 # Tools > Options in the running program: with inches as the measurement unit, the Paragraph
 # dialog takes a left indent of 1 as an inch; Options switches the unit to centimetres, and the
 # same dialog then takes 2 as two centimetres at once; after the program was closed and
-# started again, 3 is three centimetres: the setting held.
+# started again, 3 is three centimetres: the setting held. Started as Load from File restarts
+# it (-lsi -sfn FILE), the program takes its settings from that file: millimetres.
 #
 #   run_options_units.sh QUORVELL WORKDIR
 #
@@ -97,5 +98,18 @@ timeout $cap xdotool windowfocus --sync "$wid" || fail "the restarted Quorvell w
 indent_and_save 3 '\\li1701'
 quit_program
 
-echo "passed: an indent of 1 was an inch; after Tools > Options chose centimetres 2 was 2 cm at once, and 3 was 3 cm after a restart"
+# The restart of Load from File: the settings of the chosen file, millimetres.
+ini=$work/settings.ini
+printf '[\\Software\\Quorvell Word Processor\\General]\r\nMeasurements=4\r\n' >"$ini"
+grep -q 'Quorvell Word Processor' "$ini" || fail "the settings file was not written"
+log=$work/quorvell-loaded.log
+"$quorvell" -lsi -sfn "$ini" "$doc" >"$log" 2>&1 &
+pid=$!
+wid=$(timeout $cap xdotool search --sync --onlyvisible --class '^Quorvell$' | head -n 1) ||
+  fail "no Quorvell window appeared with -lsi -sfn; $(cat "$log")"
+timeout $cap xdotool windowfocus --sync "$wid" || fail "the Quorvell window did not take the keyboard focus"
+indent_and_save 10 '\\li567'
+quit_program
+
+echo "passed: an indent of 1 was an inch; after Tools > Options chose centimetres 2 was 2 cm at once, 3 was 3 cm after a restart, and 10 was 10 mm when started on a settings file"
 [ -z "${QV_E2E_REMOVE_WORKDIR:-}" ] || rm -rf "$work"
