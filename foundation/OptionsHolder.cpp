@@ -23,6 +23,7 @@
 #include "foundation/ToolbarSettingsWriter.h"
 #include "foundation/HotKeySettings.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Units.h"
 #include "foundation/StrUtils.h"
 #include "platform/AtomicFile.h"
 #include "platform/Registry.h"
@@ -455,6 +456,8 @@ void TOptionsHolder::LoadOptions() {
   WritingData = WritingDataFromBlock(s.ReadBinary("WritingData"));
   EbookMeta = EbookMetaFromBlock(s.ReadBinary("EbookMeta"));
   KeepForeignValues(s);
+  // The dialogs' lengths follow the Measurements option.
+  SetCurrentMeasurements(o.General.Measurements);
 }
 
 void TOptionsHolder::WriteOptions(TSettingsStorage& s) {
@@ -575,6 +578,7 @@ TOverusedWords_LangData& TOptionsHolder::GetOverusedWordsData(std::int32_t langu
 
 void TOptionsHolder::ApplyOptions() {
   TOptions& o = *Options();
+  SetCurrentMeasurements(o.General.Measurements);
   if (TColorManager* colors = ColorManager()) colors->ApplyScheme();
   const int keep = std::max(o.General.DocsToKeep, 0);
   for (TFileList& list : RecentLists) list.TrimToCount(keep);

@@ -102,8 +102,9 @@ class TOptionsHolder {
   // on the first call. English starts with its default ignored pairs.
   TOverusedWords_LangData& GetOverusedWordsData(std::int32_t languageId);
 
-  // After the options dialog: the colour scheme applied to the colour manager, the recent-file
-  // lists trimmed to DocsToKeep and both find-and-replace histories to DocsToKeep entries.
+  // After the options dialog: the dialogs' measurement unit set from the options, the colour
+  // scheme applied to the colour manager, the recent-file lists trimmed to DocsToKeep and both
+  // find-and-replace histories to DocsToKeep entries.
   // (The open documents, the clipboard history, the toolbars and the spellcheckers take the
   // options themselves once they exist.)
   void ApplyOptions();

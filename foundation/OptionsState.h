@@ -65,7 +65,23 @@ struct TEnvelopeOptions {
   // The envelope code keeps its run-time fields with its own objects.
 };
 
-// Section Internal and its sub-sections.
+// The remembered answers of Internal's OptMsgs as a block that copies with the rest of the
+// options (the options dialog works on a copy of the whole record); then the section Internal
+// and its sub-sections.
+class TAnswerBlock : public TMemory {
+ public:
+  TAnswerBlock() = default;
+  TAnswerBlock(const TAnswerBlock& other) : TMemory() { *this = other; }
+  TAnswerBlock& operator=(const TAnswerBlock& other) {
+    if (this == &other) return *this;
+    SetSize(other.Size());
+    if (other.Size() > 0) std::memcpy(Data(), other.Data(), static_cast<std::size_t>(other.Size()));
+    return *this;
+  }
+  TAnswerBlock(TAnswerBlock&&) noexcept = default;
+  TAnswerBlock& operator=(TAnswerBlock&&) noexcept = default;
+};
+
 struct TInternalOptions {
   std::int32_t RunCount = 0;
   std::int32_t LastRunVer = 0;
@@ -110,7 +126,7 @@ struct TInternalOptions {
   AnsiString Ftn_CustomMarkFont = "Wingdings";
   std::int32_t Ftn_CustMarkSymb = 61569;
   std::int32_t Ftn_CustomMarkLang = 0;
-  TMemory OptMsgs;  // remembered answers of the optional messages, one byte a row
+  TAnswerBlock OptMsgs;  // remembered answers of the optional messages, one byte a row
   TEnvelopeOptions Envelopes;
   std::vector<std::uint8_t> MainMenu;  // customised main menu, menu resource form
   bool ShowHotKeys = true;             // section Internal\Menus

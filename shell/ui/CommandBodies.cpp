@@ -36,6 +36,7 @@
 #include "shell/ui/SideBySideCommands.h"
 #include "shell/ui/SpellingCommands.h"
 #include "shell/ui/ThesaurusCommand.h"
+#include "shell/ui/ToolsCommands.h"
 #include "shell/ui/AutocorrectCommands.h"
 #include "shell/ui/OverusedWordsCommand.h"
 #include "shell/ui/SoundPart.h"
@@ -46,6 +47,7 @@
 #include "view/ui/DocWindows.h"
 
 void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManager& manager) {
+  if (RunToolsCommand(command, manager)) return;
   if (command == cmThesaurus) {
     if (TDoc* doc = manager.GetTargetDoc()) RunThesaurusCommand(*doc);
     return;
@@ -104,11 +106,10 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
 
 namespace {
 
-// The commands whose bodies are not built yet: the Tools dialogs and the mouse tools, the
-// template manager and the toolbars' own switches. The spelling and language tools (800-899)
-// are a range of their own below.
-constexpr TCommandId NoBodyYet[] = {600, 635, 640, 641, 643, 644, 650, 660, 700, 701, 702,
-                                    703, 704, 705, 706, 6040, 6041, 6042, 6220, 6250, 6270, 6280};
+// The commands whose bodies are not built yet: the remaining Tools dialogs, the template
+// manager and the toolbars' own switches. The spelling and language tools (800-899) are a range
+// of their own below.
+constexpr TCommandId NoBodyYet[] = {635, 644, 660, 6040, 6041, 6042, 6220, 6250, 6270, 6280};
 
 // Commands whose body is one operation of the document model: without a registered body of
 // that operation the command has nothing to run.
@@ -143,6 +144,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
     default: break;
   }
   if (command == cmSounds) return ProgramSoundManager() != nullptr;
+  if (HasToolsCommandBody(command)) return true;
   if (std::find(std::begin(NoBodyYet), std::end(NoBodyYet), command) != std::end(NoBodyYet)) return false;
   if (command == cmThesaurus) return ThesaurusServicesSlot.Get().Available();
   if (command == cmAutomaticHyphenation) return FindOperationBody(ocHyphenationOptions) != nullptr;

@@ -16,7 +16,7 @@
 bool TFileDialogServices::Offers(TCommandId command) const {
   return command == cmDocumentProperties || command == cmPageSettings || command == cmNewDocumentFromTemplate ||
          command == cmDocumentTemplates || command == cmBackupOptions || command == cmEnvelopes ||
-         command == cmSaveAsEBook;
+         command == cmSaveAsEBook || command == cmOrganizeFavorites;
 }
 
 bool TFileDialogServices::EditDocProperties(TDoc& doc) { return ExecuteDocPropertiesDialog(GetMainForm(), doc.Props); }

@@ -16,5 +16,7 @@ class TFileDialogServices : public IFileServices {
   void ShowBackupOptions() override;
   void ShowEnvelopes() override;
   void SaveAsEbook(TDoc& doc) override;
+  // The Organize Favorites dialog (ToolsCommands.cpp).
+  void ShowOrganizeFavorites() override;
 };
 TFileDialogServices& FileDialogServices();

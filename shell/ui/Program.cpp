@@ -159,16 +159,24 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   TProgramOverusedWords overusedWords;
   platform::TScopedService<IOverusedWordsServices> overusedScope(OverusedWordsServicesSlot, overusedWords);
 
+  // The command line first: its switches choose the settings store (-lsi, -sfn, -dls, -lsr),
+  // which the next step opens.
+  SetCommandLineParams(setup.Arguments);
+  ParseCommandLine();
+  // A store opened before the switches were known (the language list reads its history early)
+  // is chosen again by them.
+  if (IsCommandLineSwitchSet(swDontLoadSettings) || IsCommandLineSwitchSet(swLoadSettingsFromIni) ||
+      IsCommandLineSwitchSet(swLoadSettingsFromReg))
+    OptionsHolder().SetStorage(nullptr);
+
   // 3-5. The last run's version; a first run of an installed copy may take an administrator's
   // settings file.
   OptionsHolder().PrepareStartupStore();
 
-  // 6. Sound manager, command line, clipboard manager (the AutoCorrect manager is the language
-  // tools' own, made before the run).
+  // 6. Sound manager, clipboard manager (the AutoCorrect manager is the language tools' own,
+  // made before the run).
   TProgramPartScope<ISoundManager> sounds(parts, SoundManagerSlot, "SoundManager");
   sounds.Create(parts.SoundManager);
-  SetCommandLineParams(setup.Arguments);
-  ParseCommandLine();
   TProgramPartScope<IClipboardManager> clipboard(parts, ProgramClipboardSlot, "ClipboardManager");
   clipboard.Create(parts.ClipboardManager);
 

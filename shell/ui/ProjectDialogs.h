@@ -1,6 +1,6 @@
 // The dialogs of the document-project and favourites commands. The plain ones: the main
-// window's project open and save dialogs, and the favourites folder itself in place of the Add to
-// Favorites dialog (which is not built yet) when the folder has sub-folders.
+// window's project open and save dialogs, and the Add to Favorites dialog when the favourites
+// folder has sub-folders.
 #pragma once
 
 #include <vector>
@@ -19,11 +19,8 @@ class IProjectDialogs {
   // The Add to Favorites dialog on the sorted sub-folders of the favourites folder (relative
   // names, the first the empty name of the folder itself), proposing proposed; chosen: the
   // folder taken. False when cancelled.
-  virtual bool ChooseFavoritesFolder(const std::vector<AnsiString>& /*folders*/, const AnsiString& /*proposed*/,
-                                     AnsiString& chosen) {
-    chosen.clear();
-    return true;
-  }
+  virtual bool ChooseFavoritesFolder(const std::vector<AnsiString>& folders, const AnsiString& proposed,
+                                     AnsiString& chosen);
 };
 
 inline platform::TServiceSlot<IProjectDialogs> ProjectDialogsSlot{"project dialogs", platform::PlainService};
