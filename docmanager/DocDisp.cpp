@@ -200,6 +200,13 @@ class TDocDispatcher::TLoadServices : public ILoadServices, public IStyleSeams {
     return templ;
   }
   std::uint16_t DispatcherFlags() override { return d_.Flags; }
+  // Loading shows its progress in the main window's status bar.
+  bool ProgressSuppressed() override { return DocDispatcherHost().LoadProgressSuppressed(); }
+  void BeginProgress(const AnsiString& text, std::int64_t range) override {
+    DocDispatcherHost().BeginLoadProgress(text, range);
+  }
+  void StepProgress(std::int64_t position) override { DocDispatcherHost().StepLoadProgress(position); }
+  void EndProgress(bool full) override { DocDispatcherHost().EndLoadProgress(full); }
   TDoc* TemplateDocument(TDocFormat format, bool& ownedByDispatcher) override {
     ownedByDispatcher = true;
     // A template being loaded takes no template of its own (a plain-text template would

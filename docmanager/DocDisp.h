@@ -69,6 +69,11 @@ class IDocDispatcherHost {
   virtual void RebuildWindowMenu() {}
   // TMainForm.SetStatusMode.
   virtual void SetStatusMode(int /*mode*/) {}
+  // The progress of loading in the status bar; suppressed (the plain answer) without one.
+  virtual bool LoadProgressSuppressed() { return true; }
+  virtual void BeginLoadProgress(const AnsiString& /*text*/, std::int64_t /*range*/) {}
+  virtual void StepLoadProgress(std::int64_t /*position*/) {}
+  virtual void EndLoadProgress(bool /*full*/) {}
   // The find and replace, insert symbol, go to and overused words windows are hidden.
   virtual void HideToolWindows() {}
   // The command target for the time of a call (nullptr: the active document again).

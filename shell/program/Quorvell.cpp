@@ -13,6 +13,7 @@
 #include "dialogs/EditDialogServices.h"
 #include "document/HyperlinkOps.h"
 #include "shell/ui/HyperlinkCommands.h"
+#include "shell/ui/StatusBar.h"
 #include "dialogs/FormatPalette.h"
 #include "dialogs/InsertSymbolForm.h"
 #include "dialogs/GoToDialog.h"
@@ -231,6 +232,8 @@ int main(int argc, char** argv) {
   // The side panel with its pages; the Format Palette answers the hot keys and writes its
   // setting, and is freed before the managers its document uses.
   program.Parts.SidePanel = [] { return std::make_unique<TControlBoard>(); };
+  // The status bar with its panels and progress bar.
+  program.Parts.StatusBar = MakeStatusBar;
   TFormatPaletteServices formatPalette;
   root.Register(FormatPaletteServicesSlot, formatPalette);
   root.Register(FormatPaletteSettingsSlot, formatPalette);

@@ -36,6 +36,8 @@
 #include "shell/ui/SideBySideCommands.h"
 #include "shell/ui/SpellingCommands.h"
 #include "shell/ui/ThesaurusCommand.h"
+#include "dialogs/StatusBarDialog.h"
+#include "foundation/Options.h"
 #include "shell/ui/AutocorrectCommands.h"
 #include "shell/ui/OverusedWordsCommand.h"
 #include "shell/ui/ListCommands.h"
@@ -56,6 +58,12 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
   if (command == cmShowNextMisspelling) {
     if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && LanguageServices().GoToNextSpellingProblem(*doc))
       ShellServices().RequestUIUpdate();
+    return;
+  }
+  // The Status Bar dialog: the panels follow every click.
+  if (command == 644) {
+    if (TOptions* o = Options())
+      RunStatusBarDialog(GetMainForm(), o->View.SBarPanels, [] { ShellServices().RequestUIUpdate(); });
     return;
   }
   if (command == cmOverusedWords) {
@@ -98,7 +106,7 @@ namespace {
 // template manager, the switches of the rulers and scroll bars, and the parts of the window
 // that do not exist (toolbars, status bar, document bar,
 // full screen). The spelling and language tools (800-899) are a range of their own below.
-constexpr TCommandId NoBodyYet[] = {600,  635,  640,  641,  643,  644,  650,  660,  700,  701,  702,  703,
+constexpr TCommandId NoBodyYet[] = {600,  635,  640,  641,  643,  650,  660,  700,  701,  702,  703,
                                     704,  705,  706,  6040, 6041, 6042, 6060, 6065, 6080, 6081, 6100, 6140,
                                     6220, 6250, 6270, 6280, 7000};
 
