@@ -226,6 +226,14 @@ class TDocDispatcher::TLoadServices : public ILoadServices, public IStyleSeams {
 
 TDocDispatcher* GetDocDispatcher() { return TheDispatcher; }
 
+void TDocDispatcher::MoveDoc(std::int32_t from, std::int32_t to) {
+  const auto count = static_cast<std::int32_t>(docs_.size());
+  if (from < 0 || from >= count || to < 0 || to >= count || from == to) return;
+  auto moved = std::move(docs_[static_cast<std::size_t>(from)]);
+  docs_.erase(docs_.begin() + from);
+  docs_.insert(docs_.begin() + to, std::move(moved));
+}
+
 TDoc* GetActiveDoc() { return TheDispatcher != nullptr ? TheDispatcher->GetActiveDoc() : nullptr; }
 
 TDocDispatcher::TDocDispatcher()

@@ -200,6 +200,8 @@ class TDocDispatcher {
   std::int32_t DocCount() const { return static_cast<std::int32_t>(docs_.size()); }
   TDoc* Doc(std::int32_t index) const { return docs_[static_cast<std::size_t>(index)].get(); }
   bool IsOpenDoc(const TDoc* doc) const;
+  // Moves the document at from to the place to of the list (the document bar's reordering).
+  void MoveDoc(std::int32_t from, std::int32_t to);
 
   // The six lists the options holder loads and saves.
   TFileList& RecentDocFiles();

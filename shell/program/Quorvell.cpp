@@ -14,6 +14,7 @@
 #include "document/HyperlinkOps.h"
 #include "shell/ui/HyperlinkCommands.h"
 #include "shell/ui/StatusBar.h"
+#include "shell/ui/DocBar.h"
 #include "dialogs/FormatPalette.h"
 #include "dialogs/InsertSymbolForm.h"
 #include "dialogs/GoToDialog.h"
@@ -234,6 +235,8 @@ int main(int argc, char** argv) {
   program.Parts.SidePanel = [] { return std::make_unique<TControlBoard>(); };
   // The status bar with its panels and progress bar.
   program.Parts.StatusBar = MakeStatusBar;
+  // The document bar with a button per open document.
+  program.Parts.DocBar = MakeDocBar;
   TFormatPaletteServices formatPalette;
   root.Register(FormatPaletteServicesSlot, formatPalette);
   root.Register(FormatPaletteSettingsSlot, formatPalette);

@@ -1,0 +1,372 @@
+#include "shell/ui/DocBar.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "docmanager/DocDisp.h"
+#include "document/Document.h"
+#include "foundation/Drawing.h"
+#include "foundation/Files.h"
+#include "foundation/Options.h"
+#include "foundation/UiServices.h"
+#include "foundation/ui/QtText.h"
+#include "shell/ui/MainForm.h"
+
+namespace {
+
+bool Horizontal(std::uint8_t align) { return align != dbaLeft && align != dbaRight; }
+
+int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace
+
+TDocBarLayout ArrangeDocBar(const TDocBarGeometry& g) {
+  TDocBarLayout l;
+  const int R = std::clamp(g.Rows, 1, 5), H = g.RowHeight, N = g.Count, W = g.Width;
+  const int m = g.Align == dbaBottom ? 3 : 5;
+  l.FirstVisible = std::max(0, g.FirstVisible);
+  l.Buttons.assign(static_cast<std::size_t>(N), QRect());
+  auto intoView = [&](int shown) {
+    if (!g.ScrollIntoView || g.ActiveIndex < 0) return;
+    if (g.ActiveIndex < l.FirstVisible) l.FirstVisible = g.ActiveIndex;
+    else if (g.ActiveIndex >= l.FirstVisible + shown) l.FirstVisible = g.ActiveIndex - shown + 1;
+  };
+  if (Horizontal(g.Align)) {
+    l.BarHeight = R * H + m + 3;
+    const int C = std::max(R, (N + R - 1) / R * R);
+    int B = 0;
+    if (C * 80 < R * (W - 6)) {
+      B = std::min(160, (W - 6) / std::max(1, C / R));
+      l.PerRow = std::max(1, std::min(N, (W - 6) / std::max(1, B)));
+      if (l.PerRow < N) B = (W - 6) / l.PerRow;
+      l.FirstVisible = 0;
+    } else {
+      l.Scrolling = true;
+      l.PerRow = ((C / R) * 80 + 6) / std::max(1, W) < 3 ? (W - 34) / 80 : (W - 34) / 60;
+      l.PerRow = std::max(1, l.PerRow);
+      const int F = std::min(N, R * l.PerRow);
+      l.PerRow = std::max(1, F / R);
+      B = (W - 34) / l.PerRow;
+      l.FirstVisible = std::max(0, std::min(l.FirstVisible, N - F));
+      intoView(F);
+      l.Back = QRect(3, m, 14, R * H);
+      l.Forward = QRect(W - 17, m, 14, R * H);
+      l.ForwardEnabled = F + l.FirstVisible < N;
+    }
+    l.ButtonWidth = B;
+    l.EmptyRows = std::max(0, R * l.PerRow - N) / l.PerRow;
+    for (int i = l.FirstVisible; i < std::min(N, l.FirstVisible + R * l.PerRow); ++i) {
+      const int k = i - l.FirstVisible;
+      l.Buttons[static_cast<std::size_t>(i)] =
+          QRect((l.Scrolling ? 14 : 0) + (k % l.PerRow) * B + 3, (k / l.PerRow + l.EmptyRows) * H + m, B, H);
+    }
+    return l;
+  }
+  const int Ht = g.Height;
+  l.ButtonWidth = W - 6;
+  int upHeight = 0;
+  if (N * H + m + 3 < Ht) {
+    l.PerRow = std::max(1, (Ht - m - 3) / H);
+    l.FirstVisible = 0;
+  } else {
+    l.Scrolling = true;
+    l.PerRow = std::max(1, (Ht - m - 31) / H);
+    if (N < l.PerRow + l.FirstVisible) l.FirstVisible = std::max(0, N - l.PerRow);
+    intoView(l.PerRow);
+    upHeight = ((Ht - m - 31) % H) / 2 + 14;
+    l.Back = QRect(3, m, W - 6, upHeight);
+    l.Forward = QRect(3, m + upHeight + l.PerRow * H, W - 6, Ht - m - upHeight - l.PerRow * H - 3);
+    l.ForwardEnabled = l.FirstVisible + l.PerRow < N;
+  }
+  for (int i = l.FirstVisible; i < std::min(N, l.FirstVisible + l.PerRow); ++i)
+    l.Buttons[static_cast<std::size_t>(i)] = QRect(3, upHeight + (i - l.FirstVisible) * H + 3, W - 6, H);
+  return l;
+}
+
+int ScrollDocBar(const TDocBarGeometry& g, const TDocBarLayout& l, int direction) {
+  const int S = Horizontal(g.Align) ? std::clamp(g.Rows, 1, 5) * l.PerRow : l.PerRow;
+  return std::max(0, std::min(g.Count - S, std::max(0, std::max(1, S - 1) * direction + l.FirstVisible)));
+}
+
+int DocBarDropIndex(const TDocBarGeometry& g, const TDocBarLayout& l, QPoint p) {
+  if (p.x() < 0 || p.y() < 0 || p.x() >= g.Width || p.y() >= g.Height) return -1;
+  if (Horizontal(g.Align)) {
+    const int R = std::clamp(g.Rows, 1, 5);
+    int row = std::clamp(RoundHalfEven(static_cast<double>(p.y() - 3) / g.RowHeight), 0, R - 1);
+    row = std::max(0, row - l.EmptyRows);
+    const int first = l.FirstVisible + row * l.PerRow;
+    const int last = std::min(g.Count, first + l.PerRow);
+    for (int i = first; i < last; ++i)
+      if (l.Buttons[static_cast<std::size_t>(i)].center().x() > p.x()) return i;
+    return std::max(first, last);
+  }
+  int last = l.FirstVisible;
+  for (int i = l.FirstVisible; i < g.Count; ++i) {
+    const QRect& r = l.Buttons[static_cast<std::size_t>(i)];
+    if (r.isEmpty()) break;
+    if (r.center().y() > p.y()) return i;
+    last = i + 1;
+  }
+  return last;
+}
+
+QString FitDocCaption(const QString& full, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(full) <= width - 35) return full;
+  QString text = full;
+  while (!text.isEmpty() && metrics.horizontalAdvance(text) > width - 45) text.chop(1);
+  return text + QStringLiteral("...");
+}
+
+TDocBarButton::TDocBarButton(QWidget* parent, TDoc* doc) : QToolButton(parent), Doc(doc) {
+  setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  setCheckable(true);
+}
+
+TDocBar::TDocBar(TMainForm& main) : QDockWidget(&main), main_(main) {
+  setObjectName(QStringLiteral("DocBar"));
+  setFeatures(QDockWidget::NoDockWidgetFeatures);
+  setTitleBarWidget(new QWidget(this));
+  inner_ = new QWidget(this);
+  inner_->installEventFilter(this);
+  setWidget(inner_);
+  ScrollBackButton = new QToolButton(inner_);
+  ScrollForwardButton = new QToolButton(inner_);
+  ScrollBackButton->setText(QStringLiteral("<"));
+  ScrollForwardButton->setText(QStringLiteral(">"));
+  connect(ScrollBackButton, &QToolButton::clicked, this, [this] { ScrollClick(-1); });
+  connect(ScrollForwardButton, &QToolButton::clicked, this, [this] { ScrollClick(1); });
+  ScrollBackButton->hide();
+  ScrollForwardButton->hide();
+  CloseButton = new QToolButton(inner_);
+  CloseButton->setAutoRaise(true);
+  CloseButton->setText(QStringLiteral("x"));
+  CloseButton->setToolTip(QStringLiteral("Close"));
+  CloseButton->setFixedSize(12, 12);
+  CloseButton->hide();
+  connect(CloseButton, &QToolButton::clicked, this, [this] {
+    if (HotButton == nullptr) return;
+    TDoc* doc = HotButton->Doc;
+    HotButton = nullptr;
+    CloseButton->hide();
+    doc->ActivateWindow();
+    UiServices().ExecuteCommand(140);
+  });
+  main.addDockWidget(Qt::BottomDockWidgetArea, this);
+  hide();
+}
+
+TDocBar::~TDocBar() = default;
+
+TDocBarGeometry TDocBar::Geometry() const {
+  const TOptions* o = Options();
+  TDocBarGeometry g;
+  g.Align = o != nullptr ? o->View.DocBarAlign : dbaBottom;
+  g.Rows = o != nullptr ? o->View.DocBarRows : 1;
+  g.RowHeight = ScaleToScreenDpi(22);
+  g.Count = static_cast<int>(Buttons.size());
+  g.Width = inner_->width();
+  g.Height = inner_->height();
+  g.FirstVisible = FirstVisible;
+  g.ActiveIndex = ActiveIndex;
+  return g;
+}
+
+void TDocBar::Arrange(bool scrollIntoView) {
+  TDocBarGeometry g = Geometry();
+  g.ScrollIntoView = scrollIntoView;
+  Layout = ArrangeDocBar(g);
+  FirstVisible = Layout.FirstVisible;
+  if (Horizontal(g.Align)) inner_->setFixedHeight(Layout.BarHeight);
+  ScrollBackButton->setVisible(Layout.Scrolling);
+  ScrollForwardButton->setVisible(Layout.Scrolling);
+  if (Layout.Scrolling) {
+    ScrollBackButton->setGeometry(Layout.Back);
+    ScrollForwardButton->setGeometry(Layout.Forward);
+    ScrollForwardButton->setEnabled(Layout.ForwardEnabled);
+  }
+  for (std::size_t i = 0; i < Buttons.size(); ++i) {
+    TDocBarButton* b = Buttons[i];
+    const QRect& r = Layout.Buttons[i];
+    b->setVisible(!r.isEmpty());
+    if (r.isEmpty()) continue;
+    b->setGeometry(r);
+    b->setText(FitDocCaption(b->FullCaption, b->fontMetrics(), r.width()));
+    b->setChecked(static_cast<int>(i) == ActiveIndex);
+  }
+}
+
+void TDocBar::ApplyFlatOption() {
+  const TOptions* o = Options();
+  for (TDocBarButton* b : Buttons) b->setAutoRaise(o == nullptr || o->View.FlatDocBar);
+}
+
+void TDocBar::AddDocButton(const AnsiString& caption, const AnsiString& hint, TDoc* doc, const AnsiString& fileName) {
+  auto* b = new TDocBarButton(inner_, doc);
+  const TOptions* o = Options();
+  QString full = AnsiToQ(caption);
+  if (o == nullptr || !o->View.DocBarFileExts) {
+    const int dot = full.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) full.truncate(dot);
+  }
+  b->FullCaption = full;
+  b->setToolTip(AnsiToQ(hint));
+  b->FileName = fileName;
+  b->setAutoRaise(o == nullptr || o->View.FlatDocBar);
+  b->installEventFilter(this);
+  b->setMouseTracking(true);
+  connect(b, &QToolButton::clicked, this, [this, b] {
+    if (!b->Dragging) b->Doc->ActivateWindow();
+    Arrange(false);
+  });
+  Buttons.push_back(b);
+  Arrange(false);
+}
+
+void TDocBar::RemoveDocButton(int index) {
+  if (index < 0 || index >= static_cast<int>(Buttons.size())) return;
+  if (HotButton == Buttons[static_cast<std::size_t>(index)]) {
+    HotButton = nullptr;
+    CloseButton->hide();
+  }
+  delete Buttons[static_cast<std::size_t>(index)];
+  Buttons.erase(Buttons.begin() + index);
+}
+
+int TDocBar::IndexOfDoc(const TDoc* doc) const {
+  for (std::size_t i = 0; i < Buttons.size(); ++i)
+    if (Buttons[i]->Doc == doc) return static_cast<int>(i);
+  return -1;
+}
+
+void TDocBar::SetActiveIndex(int index, bool scrollIntoView) {
+  ActiveIndex = index;
+  Arrange(scrollIntoView);
+}
+
+void TDocBar::ScrollClick(int direction) {
+  FirstVisible = ScrollDocBar(Geometry(), Layout, direction);
+  Arrange(false);
+}
+
+void TDocBar::ReleaseHotButton() {
+  if (HotButton == nullptr) return;
+  if (!HotButton->underMouse() && !CloseButton->underMouse()) {
+    HotButton = nullptr;
+    CloseButton->hide();
+  }
+}
+
+void TDocBar::UpdateDocBar() {
+  const TOptions* o = Options();
+  TDocDispatcher* d = GetDocDispatcher();
+  TDoc* active = d != nullptr ? d->GetActiveDoc() : nullptr;
+  if (o == nullptr || !o->View.DocBar || (main_.FullScreen && (o->View.FS_GUI & 0x20) == 0) || active == nullptr) {
+    hide();
+    return;
+  }
+  if (main_.DocBarRebuild) {
+    while (!Buttons.empty()) RemoveDocButton(static_cast<int>(Buttons.size()) - 1);
+    for (std::int32_t i = 0; i < d->DocCount(); ++i) {
+      TDoc* doc = d->Doc(i);
+      AddDocButton(ExtractFileName(doc->FileName), doc->FileName, doc, doc->FileName);
+    }
+    main_.DocBarRebuild = false;
+  }
+  const std::uint8_t align = o->View.DocBarAlign;
+  if (align != align_) {
+    const Qt::DockWidgetArea area = align == dbaTop    ? Qt::TopDockWidgetArea
+                                    : align == dbaLeft  ? Qt::LeftDockWidgetArea
+                                    : align == dbaRight ? Qt::RightDockWidgetArea
+                                                        : Qt::BottomDockWidgetArea;
+    main_.addDockWidget(area, this);
+    if (!Horizontal(align)) {
+      inner_->setMinimumHeight(0);
+      inner_->setMaximumHeight(QWIDGETSIZE_MAX);
+      inner_->setFixedWidth(o->View.DocBarWidth);
+    } else {
+      inner_->setMinimumWidth(0);
+      inner_->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    align_ = align;
+  }
+  show();
+  SetActiveIndex(IndexOfDoc(active), main_.DocBarScrollToActive);
+  main_.DocBarScrollToActive = false;
+}
+
+void TDocBar::DropButton(TDocBarButton& button, QPoint p) {
+  const int own = IndexOfDoc(button.Doc);
+  if (!inner_->rect().adjusted(-10, -10, 10, 10).contains(p)) {
+    button.Doc->ActivateWindow();
+    UiServices().ExecuteCommand(140);
+    return;
+  }
+  int index = DocBarDropIndex(Geometry(), Layout, p);
+  if (index < 0 || index == own || index == own + 1) return;
+  if (index > own) --index;
+  Buttons.erase(Buttons.begin() + own);
+  Buttons.insert(Buttons.begin() + index, &button);
+  if (TDocDispatcher* d = GetDocDispatcher()) d->MoveDoc(own, index);
+  if (TDocDispatcher* d = GetDocDispatcher()) ActiveIndex = IndexOfDoc(d->GetActiveDoc());
+  Arrange(false);
+  main_.RebuildWindowMenu();
+  main_.UpdateUI();
+}
+
+bool TDocBar::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == inner_ && e->type() == QEvent::Resize) Arrange(false);
+  auto* b = qobject_cast<TDocBarButton*>(watched);
+  if (b == nullptr) return QDockWidget::eventFilter(watched, e);
+  switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() == Qt::LeftButton) {
+        b->PressPoint = m->position().toPoint();
+        b->Dragging = false;
+      } else if (m->button() == Qt::RightButton && b->Dragging) {
+        b->Dragging = false;
+        b->setDown(false);
+        return true;
+      }
+      break;
+    }
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if ((m->buttons() & Qt::LeftButton) != 0) {
+        const QPoint d = m->position().toPoint() - b->PressPoint;
+        if (!b->Dragging && (std::abs(d.x()) > 4 || std::abs(d.y()) > 4)) b->Dragging = true;
+        HotButton = nullptr;
+        CloseButton->hide();
+      } else if (HotButton != b) {
+        HotButton = b;
+        CloseButton->move(b->geometry().right() - CloseButton->width() - 2, b->geometry().top() + 2);
+        CloseButton->show();
+        CloseButton->raise();
+      }
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() == Qt::LeftButton && b->Dragging) {
+        b->setDown(false);
+        DropButton(*b, b->mapTo(inner_, m->position().toPoint()));
+        b->Dragging = false;
+        return true;
+      }
+      break;
+    }
+    default: break;
+  }
+  return QDockWidget::eventFilter(watched, e);
+}
+
+std::unique_ptr<IDocBar> MakeDocBar() {
+  TMainForm* main = GetMainForm();
+  if (main == nullptr) return std::make_unique<IDocBar>();
+  return std::make_unique<TDocBar>(*main);
+}
