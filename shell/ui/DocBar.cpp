@@ -1,6 +1,9 @@
 #include "shell/ui/DocBar.h"
 
 #include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +25,18 @@ namespace {
 bool Horizontal(std::uint8_t align) { return align != dbaLeft && align != dbaRight; }
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+// The document's window becomes the active one, and the document the active document.
+void ActivateDoc(TMainForm& main, TDoc* doc) {
+  TDocDispatcher* d = GetDocDispatcher();
+  if (d == nullptr || !d->IsOpenDoc(doc)) return;
+  if (QMdiSubWindow* w = main.SubWindowOf(doc)) {
+    if (w->isMinimized()) w->showNormal();
+    main.MdiArea()->setActiveSubWindow(w);
+  }
+  d->SetActiveDoc(doc);
+  main.RequestUIUpdate();
+}
 
 }  // namespace
 
@@ -153,7 +168,7 @@ TDocBar::TDocBar(TMainForm& main) : QDockWidget(&main), main_(main) {
     TDoc* doc = HotButton->Doc;
     HotButton = nullptr;
     CloseButton->hide();
-    doc->ActivateWindow();
+    ActivateDoc(main_, doc);
     UiServices().ExecuteCommand(140);
   });
   main.addDockWidget(Qt::BottomDockWidgetArea, this);
@@ -216,11 +231,16 @@ void TDocBar::AddDocButton(const AnsiString& caption, const AnsiString& hint, TD
   b->FullCaption = full;
   b->setToolTip(AnsiToQ(hint));
   b->FileName = fileName;
+  // The shell's small icon of the file's type.
+  static QFileIconProvider icons;
+  const QIcon icon = icons.icon(QFileInfo(AnsiToQ(fileName)));
+  if (!icon.isNull()) b->setIcon(icon);
+  b->setIconSize(QSize(16, 16));
   b->setAutoRaise(o == nullptr || o->View.FlatDocBar);
   b->installEventFilter(this);
   b->setMouseTracking(true);
   connect(b, &QToolButton::clicked, this, [this, b] {
-    if (!b->Dragging) b->Doc->ActivateWindow();
+    if (!b->Dragging) ActivateDoc(main_, b->Doc);
     Arrange(false);
   });
   Buttons.push_back(b);
@@ -302,7 +322,7 @@ void TDocBar::UpdateDocBar() {
 void TDocBar::DropButton(TDocBarButton& button, QPoint p) {
   const int own = IndexOfDoc(button.Doc);
   if (!inner_->rect().adjusted(-10, -10, 10, 10).contains(p)) {
-    button.Doc->ActivateWindow();
+    ActivateDoc(main_, button.Doc);
     UiServices().ExecuteCommand(140);
     return;
   }
