@@ -227,7 +227,16 @@ void TStatusBar::SetStatusMode(std::uint8_t mode) {
 void TStatusBar::SetStatusText(const AnsiString& text) {
   if (text == simpleText_) return;
   simpleText_ = text;
-  if (StatusMode != smPanels) update();
+  if (StatusMode == smPanels) return;
+  // Long operations set their texts without returning to the event loop.
+  if (isVisible()) repaint();
+  else update();
+}
+
+void TStatusBar::TPaginationShell::ShowProgressText(const char* text) {
+  if (bar_.isHidden()) return;
+  bar_.SetStatusText(text);
+  if (bar_.StatusMode == smPanels) bar_.SetStatusMode(smText);
 }
 
 void TStatusBar::SaveState() {

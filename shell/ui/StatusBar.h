@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
+#include "view/Pagination.h"
 #include "shell/ui/ProgramParts.h"
 
 class QMenu;
@@ -149,6 +151,19 @@ class TStatusBar final : public QStatusBar, public IStatusBar {
   const TDoc* statsDoc_ = nullptr;
   std::int64_t statsStamp_ = -1;
   std::int32_t chars_ = 0, charsWithSpaces_ = 0, words_ = 0;
+  // Pagination's "Creating pages: %d" and its bracket around background slices.
+  class TPaginationShell final : public view::IPaginationShellServices {
+   public:
+    explicit TPaginationShell(TStatusBar& bar) : bar_(bar) {}
+    void ShowProgressText(const char* text) override;
+    void SaveStatusBarState() override { bar_.SaveState(); }
+    void RestoreStatusBarState() override { bar_.RestoreState(); }
+
+   private:
+    TStatusBar& bar_;
+  };
+  TPaginationShell paginationShell_{*this};
+  platform::TScopedService<view::IPaginationShellServices> paginationScope_{view::PaginationShellSlot, paginationShell_};
 };
 
 // Makes the status bar of the main window (the program's factory of the part).

@@ -303,3 +303,18 @@ TEST_F(StatusBarTest, LooksLikeItsReference) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatusBarTest, PaginationShowsItsPagesAndTheBracketRestoresThePanels) {
+  form->show();
+  view::IPaginationShellServices& shell = view::PaginationShellSlot.Get();
+  shell.SaveStatusBarState();
+  shell.ShowProgressText("Creating pages: 14");
+  EXPECT_EQ(bar->StatusMode, smText);
+  EXPECT_EQ(bar->GetStatusText(), "Creating pages: 14");
+  shell.RestoreStatusBarState();
+  EXPECT_EQ(bar->StatusMode, smPanels);
+}
+
+}  // namespace
