@@ -1,6 +1,10 @@
 #include "shell/ui/DocBar.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QFileIconProvider>
@@ -18,7 +22,9 @@
 #include "foundation/Options.h"
 #include "foundation/UiServices.h"
 #include "foundation/ui/QtText.h"
+#include "shell/CommandManager.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/StatusBar.h"
 
 namespace {
 
@@ -171,8 +177,57 @@ TDocBar::TDocBar(TMainForm& main) : QDockWidget(&main), main_(main) {
     ActivateDoc(main_, doc);
     UiServices().ExecuteCommand(140);
   });
+  hoverTimer_ = new QTimer(this);
+  hoverTimer_->setSingleShot(true);
+  hoverTimer_->setInterval(1000);
+  connect(hoverTimer_, &QTimer::timeout, this, [this] { HoverTimeout(); });
+  inner_->setAcceptDrops(true);
+  inner_->setMouseTracking(true);
   main.addDockWidget(Qt::BottomDockWidgetArea, this);
   hide();
+}
+
+bool TDocBar::OnRowEdge(QPoint p) const {
+  const TOptions* o = Options();
+  const std::uint8_t align = o != nullptr ? o->View.DocBarAlign : dbaBottom;
+  if (align == dbaTop) return p.y() >= inner_->height() - 2;
+  if (align == dbaBottom) return p.y() < 2;
+  return false;
+}
+
+int TDocBar::RowsForDistance(int distance, int rowHeight) {
+  return std::max(1, std::min(5, RoundHalfEven(static_cast<double>(distance - 6) / rowHeight)));
+}
+
+void TDocBar::DragOverAt(QPoint p) {
+  TDoc* hovered = nullptr;
+  for (TDocBarButton* b : Buttons)
+    if (!b->isHidden() && b->geometry().contains(p)) hovered = b->Doc;
+  if (hovered == HoveredDoc) return;
+  hoverTimer_->stop();
+  main_.DocBarTimerRunning = false;
+  HoveredDoc = hovered;
+  TDocDispatcher* d = GetDocDispatcher();
+  if (hovered != nullptr && d != nullptr && hovered != d->GetActiveDoc()) {
+    hoverTimer_->start();
+    main_.DocBarTimerRunning = true;
+  }
+}
+
+void TDocBar::HoverTimeout() {
+  hoverTimer_->stop();
+  main_.DocBarTimerRunning = false;
+  if (HoveredDoc != nullptr) ActivateDoc(main_, HoveredDoc);
+}
+
+void TDocBar::DropData(bool hasFileList) {
+  hoverTimer_->stop();
+  main_.DocBarTimerRunning = false;
+  HoveredDoc = nullptr;
+  if (!hasFileList) {
+    main_.DropOnDocButtonPending = true;
+    main_.RequestUIUpdate();
+  }
 }
 
 TDocBar::~TDocBar() = default;
@@ -212,6 +267,13 @@ void TDocBar::Arrange(bool scrollIntoView) {
     b->setGeometry(r);
     b->setText(FitDocCaption(b->FullCaption, b->fontMetrics(), r.width()));
     b->setChecked(static_cast<int>(i) == ActiveIndex);
+  }
+  // The whole-program tests find the buttons on the screen by this trace.
+  for (std::size_t i = 0; i < Buttons.size(); ++i) {
+    if (Buttons[i]->isHidden()) continue;
+    const QPoint centre = Buttons[i]->mapToGlobal(Buttons[i]->rect().center());
+    StatusLog("docbutton " + std::to_string(i) + " " + std::to_string(centre.x()) + " " + std::to_string(centre.y()) +
+              (static_cast<int>(i) == ActiveIndex ? " active " : " - ") + QToAnsi(Buttons[i]->FullCaption));
   }
 }
 
@@ -339,7 +401,79 @@ void TDocBar::DropButton(TDocBarButton& button, QPoint p) {
 }
 
 bool TDocBar::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == inner_ && e->type() == QEvent::Resize) Arrange(false);
+  if (watched == inner_) {
+    switch (e->type()) {
+      case QEvent::Resize: Arrange(false); break;
+      case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton && OnRowEdge(m->position().toPoint())) {
+          ResizingRows = true;
+          inner_->grabMouse(Qt::SizeVerCursor);
+          return true;
+        }
+        if (m->button() == Qt::RightButton && ResizingRows) {
+          ResizingRows = false;
+          inner_->releaseMouse();
+          return true;
+        }
+        break;
+      }
+      case QEvent::MouseMove: {
+        const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+        TOptions* o = Options();
+        if (ResizingRows && o != nullptr) {
+          const int distance = o->View.DocBarAlign == dbaTop ? p.y() : inner_->height() - p.y();
+          const int rows = RowsForDistance(distance, ScaleToScreenDpi(22));
+          if (rows != o->View.DocBarRows) {
+            o->View.DocBarRows = rows;
+            Arrange(false);
+          }
+          return true;
+        }
+        inner_->setCursor(OnRowEdge(p) ? Qt::SizeVerCursor : Qt::ArrowCursor);
+        break;
+      }
+      case QEvent::MouseButtonRelease:
+        if (ResizingRows) {
+          ResizingRows = false;
+          inner_->releaseMouse();
+          return true;
+        }
+        break;
+      case QEvent::MouseButtonDblClick:
+        if (OnRowEdge(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+          CommandManager().MenuItemClick(6100, false);
+          return true;
+        }
+        break;
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* d = static_cast<QDragMoveEvent*>(e);
+        const TOptions* o = Options();
+        if (o == nullptr || !o->Edit.DragDrop) {
+          d->ignore();
+          return true;
+        }
+        DragOverAt(d->position().toPoint());
+        if (e->type() == QEvent::DragEnter || HoveredDoc != nullptr) d->acceptProposedAction();
+        else d->ignore();
+        return true;
+      }
+      case QEvent::DragLeave:
+        hoverTimer_->stop();
+        main_.DocBarTimerRunning = false;
+        HoveredDoc = nullptr;
+        break;
+      case QEvent::Drop: {
+        auto* d = static_cast<QDropEvent*>(e);
+        DropData(d->mimeData() != nullptr && d->mimeData()->hasUrls());
+        d->setDropAction(Qt::IgnoreAction);
+        d->accept();
+        return true;
+      }
+      default: break;
+    }
+  }
   auto* b = qobject_cast<TDocBarButton*>(watched);
   if (b == nullptr) return QDockWidget::eventFilter(watched, e);
   switch (e->type()) {

@@ -16,6 +16,7 @@
 #include "shell/ui/ProgramParts.h"
 
 class QMenu;
+class QTimer;
 class TDoc;
 class TMainForm;
 
@@ -101,6 +102,17 @@ class TDocBar final : public QDockWidget, public IDocBar {
   QToolButton* ScrollForwardButton = nullptr;
   QToolButton* CloseButton = nullptr;
   QWidget* Inner() const { return inner_; }
+  // Rows by dragging the inner edge (top or bottom docking): the edge's test, and the rows
+  // for a pointer at distance from the bar's outer edge.
+  bool OnRowEdge(QPoint innerPoint) const;
+  static int RowsForDistance(int distance, int rowHeight);
+  bool ResizingRows = false;
+  // An outside drag over the buttons: the hovered document activates after a second.
+  TDoc* HoveredDoc = nullptr;
+  void DragOverAt(QPoint innerPoint);
+  void HoverTimeout();
+  // A drop onto a button: nothing is inserted; without a file list the explanation follows.
+  void DropData(bool hasFileList);
   TDocBarGeometry Geometry() const;
 
  protected:
@@ -111,6 +123,7 @@ class TDocBar final : public QDockWidget, public IDocBar {
   QWidget* inner_ = nullptr;
   QMenu* menu_ = nullptr;
   std::uint8_t align_ = 0;
+  QTimer* hoverTimer_ = nullptr;
 };
 
 std::unique_ptr<IDocBar> MakeDocBar();

@@ -12,6 +12,7 @@
 #include "resources/CommandIds.h"
 #include "shell/ui/ClipBankPart.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/FloatingPalettes.h"
 
 #include "dialogs/GoToDialog.h"
 #include "shell/ui/MainMenu.h"
@@ -142,6 +143,7 @@ void TMainForm::UpdateUI() {
   }
   StatusBar().RefreshPanels();
   DocBar().Refresh();
+  UpdateFloatingPalettes();
   RefreshGoToForm();
   setUpdatesEnabled(true);
 }

@@ -7,10 +7,13 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <sys/stat.h>
 
 #include "docfiles/DocLoad.h"
@@ -30,6 +33,7 @@
 #include "foundation/ui/QtText.h"
 #include "platform/Core.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/MainMenu.h"
 #include "view/HitTest.h"
 #include "view/Line.h"
 #include "view/Page.h"
@@ -62,6 +66,15 @@ bool CheckAsYouType() {
 constexpr QRgb IconBack = qRgb(255, 0, 255);
 
 }  // namespace
+
+void StatusLog(const std::string& line) {
+  static const char* const path = std::getenv("QV_STATUS_LOG");
+  if (path == nullptr || *path == '\0') return;
+  if (std::FILE* f = std::fopen(path, "a")) {
+    std::fprintf(f, "%s\n", line.c_str());
+    std::fclose(f);
+  }
+}
 
 AnsiString SpellStateHint(int state) {
   static const char* const hints[] = {
@@ -227,6 +240,7 @@ void TStatusBar::SetStatusMode(std::uint8_t mode) {
 void TStatusBar::SetStatusText(const AnsiString& text) {
   if (text == simpleText_) return;
   simpleText_ = text;
+  StatusLog("text " + text);
   if (StatusMode == smPanels) return;
   // Long operations set their texts without returning to the event loop.
   if (isVisible()) repaint();
@@ -273,6 +287,7 @@ void TStatusBar::StepProgress(std::int32_t done) {
   if (n <= ProgressDone) return;
   ProgressDone = n;
   bar_->setValue(std::min(n, ProgressBarMax));
+  StatusLog("progress " + std::to_string(bar_->value()));
   bar_->repaint();
 }
 
@@ -280,6 +295,7 @@ void TStatusBar::EndProgress(bool fill) {
   if (isHidden()) return;
   if (fill) {
     bar_->setValue(ProgressBarMax);
+    StatusLog("progress " + std::to_string(ProgressBarMax));
     bar_->repaint();
   }
   SetStatusMode(smPanels);
@@ -339,6 +355,7 @@ void TStatusBar::SetPanelText(int item, const AnsiString& text) {
   const AnsiString shown = !ownerDrawn && !text.empty() ? " " + text : text;
   if (panel.Text != shown) {
     panel.Text = shown;
+    StatusLog("panel " + std::to_string(item) + " " + shown);
     ++PanelRepaints;
     if (StatusMode == smPanels) update(PanelRect(index));
   }
@@ -428,16 +445,28 @@ AnsiString TStatusBar::ItemText(int item, TDoc& doc) {
       // The totals are counted again once the user is quiet after a change.
       const std::int64_t stamp = (static_cast<std::int64_t>(doc.UndoIndex) << 32) ^
                                  (static_cast<std::int64_t>(doc.TypingCount) << 8) ^ doc.Modified;
-      if ((statsDoc_ != &doc || statsStamp_ != stamp) && !doc.HasSelection() &&
-          (statsDoc_ != &doc || main_.IdleFor(1000))) {
+      if (statsDoc_ != &doc) {
+        // Another document: nothing is shown until its counts are made.
+        statsDoc_ = &doc;
+        statsStamp_ = -1;
+      }
+      if (statsStamp_ != stamp && !main_.IdleFor(1000) && !countsPending_) {
+        // Counted once the user is quiet.
+        countsPending_ = true;
+        QTimer::singleShot(1100, this, [this] {
+          countsPending_ = false;
+          main_.RequestUIUpdate();
+        });
+      }
+      if (statsStamp_ != stamp && !doc.HasSelection() && main_.IdleFor(1000)) {
         TDocStatistics stats;
         ComputeStatistics(doc, stats);
-        statsDoc_ = &doc;
         statsStamp_ = stamp;
         chars_ = stats.CharsWithoutSpaces;
         charsWithSpaces_ = stats.CharsWithSpaces;
         words_ = stats.Words;
       }
+      if (statsStamp_ == -1) return AnsiString();
       if (item == 7) return "Chars: " + Grouped(chars_);
       if (item == 8) return "Chars: " + Grouped(charsWithSpaces_);
       return "Words: " + Grouped(words_);
@@ -576,13 +605,12 @@ QMenu* TStatusBar::PopupMenuAt(QPoint point) {
   const int index = PanelAt(point);
   const int item = index >= 0 ? panels_[static_cast<std::size_t>(index)].Item : -1;
   auto named = [this](const char* name) -> QMenu* {
-    if (menu_ == nullptr) return nullptr;
-    for (QMenu* m : menu_->parentWidget() != nullptr ? menu_->parentWidget()->findChildren<QMenu*>() : QList<QMenu*>())
-      if (m->objectName() == QLatin1String(name)) return m;
-    return nullptr;
+    TMainMenu* menus = main_.MainMenu();
+    QMenu* m = menus != nullptr ? menus->GetPopupMenu(name, false) : nullptr;
+    return m != nullptr ? m : menu_;
   };
-  if (item == 6) return doc->PreviewMode != 0 ? nullptr : (named("STATBAR_SPLCHCK") ? named("STATBAR_SPLCHCK") : menu_);
-  if (item == 11 || item == 12) return named("STATBAR_WRITINGDATA") ? named("STATBAR_WRITINGDATA") : menu_;
+  if (item == 6) return doc->PreviewMode != 0 ? nullptr : named("STATBAR_SPLCHCK");
+  if (item == 11 || item == 12) return named("STATBAR_WRITINGDATA");
   return menu_;
 }
 

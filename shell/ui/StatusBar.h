@@ -10,6 +10,7 @@
 #include <QStatusBar>
 
 #include <array>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -151,6 +152,7 @@ class TStatusBar final : public QStatusBar, public IStatusBar {
   const TDoc* statsDoc_ = nullptr;
   std::int64_t statsStamp_ = -1;
   std::int32_t chars_ = 0, charsWithSpaces_ = 0, words_ = 0;
+  bool countsPending_ = false;
   // Pagination's "Creating pages: %d" and its bracket around background slices.
   class TPaginationShell final : public view::IPaginationShellServices {
    public:
@@ -165,6 +167,11 @@ class TStatusBar final : public QStatusBar, public IStatusBar {
   TPaginationShell paginationShell_{*this};
   platform::TScopedService<view::IPaginationShellServices> paginationScope_{view::PaginationShellSlot, paginationShell_};
 };
+
+// The program's own trace of what its bars show, for the whole-program tests: when the
+// environment variable QV_STATUS_LOG names a file, each simple text, progress step, panel text
+// and document-bar layout is appended to it as a line.
+void StatusLog(const std::string& line);
 
 // Makes the status bar of the main window (the program's factory of the part).
 std::unique_ptr<IStatusBar> MakeStatusBar();

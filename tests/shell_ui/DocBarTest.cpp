@@ -184,6 +184,34 @@ TEST_F(DocBarTest, DraggingAButtonToTheEndMovesItsDocumentAndFarOffTheBarClosesI
   EXPECT_FALSE(dispatcher->IsOpenDoc(b));
 }
 
+TEST(DocBarRows, DraggingTheEdgeGivesOneToFiveRows) {
+  struct Case {
+    int distance, rows;
+  };
+  for (const Case& c : {Case{0, 1}, Case{28, 1}, Case{39, 2}, Case{50, 2}, Case{72, 3}, Case{500, 5}})
+    EXPECT_EQ(TDocBar::RowsForDistance(c.distance, 22), c.rows) << c.distance;
+}
+
+TEST_F(DocBarTest, HoveringADragOverAnotherButtonActivatesItsDocumentAndADropExplains) {
+  TDoc* first = Open("lo-plain.rtf", "first.rtf");
+  TDoc* second = Open("lo-plain.rtf", "second.rtf");
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  Refresh();
+  bar->DragOverAt(bar->Buttons[1]->geometry().center());  // the active document's own
+  EXPECT_FALSE(form->DocBarTimerRunning);
+  bar->DragOverAt(bar->Buttons[0]->geometry().center());
+  EXPECT_TRUE(form->DocBarTimerRunning);
+  EXPECT_EQ(bar->HoveredDoc, first);
+  bar->HoverTimeout();  // the second has passed
+  EXPECT_EQ(dispatcher->GetActiveDoc(), first);
+  EXPECT_FALSE(form->DocBarTimerRunning);
+  bar->DropData(false);
+  EXPECT_TRUE(form->DropOnDocButtonPending);
+  form->DropOnDocButtonPending = false;
+  bar->DropData(true);
+  EXPECT_FALSE(form->DropOnDocButtonPending);
+}
+
 TEST_F(DocBarTest, LooksLikeItsReference) {
   Open("lo-plain.rtf", "report.rtf");
   Open("lo-plain.rtf", "a-document-with-a-rather-long-name.rtf");

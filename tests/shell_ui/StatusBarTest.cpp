@@ -6,6 +6,7 @@
 #include "dialogs/StatusBarDialog.h"
 #include "foundation/Drawing.h"
 #include "foundation/Options.h"
+#include "shell/ui/MainMenu.h"
 #include "shell/ui/StatusBar.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/ModalDialogs.h"
@@ -158,6 +159,10 @@ TEST_F(StatusBarTest, ItemTextsDescribeTheActiveDocument) {
   Options()->View.SBarPanels = 0x1FFF;
   TDoc* doc = Open("lo-plain.rtf");
   ASSERT_NE(doc, nullptr);
+  form->UpdateUI();
+  // The counts wait for a quiet second.
+  EXPECT_EQ(TextOf(9), "");
+  form->LastUserAction = shelluitest::App().Ticks() - 2000;
   form->UpdateUI();
   EXPECT_EQ(TextOf(3), " Ins");
   EXPECT_EQ(TextOf(2), "");
@@ -315,6 +320,27 @@ TEST_F(StatusBarTest, PaginationShowsItsPagesAndTheBracketRestoresThePanels) {
   EXPECT_EQ(bar->GetStatusText(), "Creating pages: 14");
   shell.RestoreStatusBarState();
   EXPECT_EQ(bar->StatusMode, smPanels);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatusBarTest, ThePanelsChooseTheirMenus) {
+  resources::RegisterProgramResources();
+  form->MainMenu()->BuildMainMenu(false);
+  EXPECT_EQ(bar->PopupMenuAt({5, 5}), nullptr);  // no document
+  Options()->View.SBarPanels = 0x1FFF;
+  ASSERT_NE(Open("lo-plain.rtf"), nullptr);
+  form->UpdateUI();
+  QMenu* general = bar->PopupMenuAt(bar->PanelRect(bar->IndexOfPanel(3)).center());
+  QMenu* spelling = bar->PopupMenuAt(bar->PanelRect(bar->IndexOfPanel(6)).center());
+  QMenu* writing = bar->PopupMenuAt(bar->PanelRect(bar->IndexOfPanel(11)).center());
+  ASSERT_NE(general, nullptr);
+  ASSERT_NE(spelling, nullptr);
+  EXPECT_NE(spelling, general);
+  EXPECT_NE(writing, general);
+  EXPECT_EQ(writing, bar->PopupMenuAt(bar->PanelRect(bar->IndexOfPanel(12)).center()));
 }
 
 }  // namespace
