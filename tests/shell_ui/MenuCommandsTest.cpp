@@ -61,7 +61,7 @@ TEST_F(MenuCommandsTest, EnabledCommandsHaveBodiesAndTheOthersAreDisabled) {
   // until its dialog is there.
   const std::set<TCommandId> missing = {6100,  6140,  7000,
                                         850,   860,   863,   870,   600,   650,
-                                        635,   6220,  644,   641,   640,   90000, 90020, 90040, 100000, 100020,
+                                        635,   6220,  641,   640,   90000, 90020, 90040, 100000, 100020,
                                         100060, 100070, 101100, 100090, 101120, 101210, 101220,
                                         5000};
   const std::vector<TItem> items = MenuItems();

@@ -7,6 +7,7 @@
 #include "foundation/Drawing.h"
 #include "foundation/Options.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/PrintJobHost.h"
 #include "shell/ui/StatusBar.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/ModalDialogs.h"
@@ -341,6 +342,27 @@ TEST_F(StatusBarTest, ThePanelsChooseTheirMenus) {
   EXPECT_NE(spelling, general);
   EXPECT_NE(writing, general);
   EXPECT_EQ(writing, bar->PopupMenuAt(bar->PanelRect(bar->IndexOfPanel(12)).center()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatusBarTest, PrintingShowsItsProgressOnTheStatusBar) {
+  form->show();
+  TPrintJobHost host(form.get());
+  host.StartProgress(3);
+  EXPECT_EQ(bar->GetStatusText(), "Printing...");
+  EXPECT_EQ(bar->StatusMode, smProgress);
+  host.StepProgress(1);
+  EXPECT_EQ(bar->ProgressBar()->value(), 8);
+  EXPECT_EQ(host.ProgressStep(), 8);
+  host.StepProgress(0);
+  EXPECT_EQ(bar->ProgressBar()->value(), 8);
+  host.EndProgress();
+  EXPECT_EQ(bar->StatusMode, smPanels);
+  EXPECT_EQ(host.ProgressText(), "");
+  EXPECT_EQ(form->findChildren<QStatusBar*>().size(), 1);
 }
 
 }  // namespace
