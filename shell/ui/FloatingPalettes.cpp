@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QToolButton>
@@ -275,4 +279,140 @@ void UpdateFloatingPalettes() {
   for (int kind = 0; kind < 3; ++kind)
     if (TFloatingToolbar* palette = ExistingFloatingToolbar(kind); palette != nullptr && !palette->isHidden())
       palette->UpdateButtons();
+}
+
+// ---- the list preview button and the full preview
+
+namespace {
+
+std::vector<TListPreviewSource*> PreviewSources;
+QPointer<TFullListPreviewButtonForm> PreviewButton;
+QPointer<TFullListPreviewForm> PreviewForm;
+
+}  // namespace
+
+void AddListPreviewSource(TListPreviewSource* source) { PreviewSources.push_back(source); }
+
+void RemoveListPreviewSource(TListPreviewSource* source) {
+  PreviewSources.erase(std::remove(PreviewSources.begin(), PreviewSources.end(), source), PreviewSources.end());
+  if (PreviewButton != nullptr && PreviewButton->Source == source) {
+    PreviewButton->Source = nullptr;
+    PreviewButton->hide();
+  }
+}
+
+TFullListPreviewButtonForm* ListPreviewButton() { return PreviewButton.data(); }
+TFullListPreviewForm* FullListPreview() { return PreviewForm.data(); }
+
+TFullListPreviewButtonForm::TFullListPreviewButtonForm()
+    : QWidget(GetMainForm(), Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+  setObjectName(QStringLiteral("FullListPreviewButton"));
+  setAttribute(Qt::WA_ShowWithoutActivating, true);
+  setFixedSize(23, 23);
+  Button = new QToolButton(this);
+  Button->setAutoRaise(true);
+  Button->setFocusPolicy(Qt::NoFocus);
+  Button->setGeometry(1, 1, 21, 21);
+  Button->setToolTip(QStringLiteral("Full preview"));
+  if (PalettePicture) Button->setIcon(PalettePicture(290));
+  if (Button->icon().isNull()) Button->setText(QStringLiteral("+"));
+  connect(Button, &QToolButton::clicked, this, [this] { ShowFullPreview(); });
+}
+
+void TFullListPreviewButtonForm::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().color(QPalette::Window));
+  p.setPen(palette().color(QPalette::WindowText));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+QRect FitIntoWorkArea(QRect r, QRect area) {
+  if (r.right() + 1 > area.right() + 1) r.moveLeft(std::max(area.left(), area.right() + 1 - r.width()));
+  else if (r.left() < area.left()) r.moveLeft(area.left());
+  if (r.bottom() + 1 > area.bottom() + 1) r.moveTop(std::max(area.top(), area.bottom() + 1 - r.height()));
+  else if (r.top() < area.top()) r.moveTop(area.top());
+  return r;
+}
+
+void TFullListPreviewButtonForm::ShowFullPreview() {
+  hide();
+  if (Source == nullptr) return;
+  auto* form = new TFullListPreviewForm(*this);
+  PreviewForm = form;
+  QRect r(Anchor.x() - 1, Anchor.y() - Item.OriginOffset - 1, Item.Bounds.Width() + 2, Item.Bounds.Height() + 2);
+  QScreen* screen = QGuiApplication::screenAt(Anchor);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr) r = FitIntoWorkArea(r, screen->availableGeometry());
+  form->setGeometry(r);
+  form->show();
+  form->activateWindow();
+  form->setFocus();
+}
+
+TFullListPreviewForm::TFullListPreviewForm(TFullListPreviewButtonForm& button)
+    : QWidget(GetMainForm(), Qt::Popup | Qt::FramelessWindowHint), button_(button) {
+  setObjectName(QStringLiteral("FullListPreview"));
+  setAttribute(Qt::WA_DeleteOnClose, true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TFullListPreviewForm::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().color(QPalette::Base));
+  if (button_.Source != nullptr && button_.Source->PaintPreview) button_.Source->PaintPreview(*this, p, button_.Item);
+  p.setPen(palette().color(QPalette::WindowText));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TFullListPreviewForm::Release() {
+  // The window goes after the current event; the idle step may run again at once.
+  if (PreviewForm == this) PreviewForm = nullptr;
+  close();
+}
+
+void TFullListPreviewForm::keyPressEvent(QKeyEvent* e) {
+  e->accept();
+  Release();
+}
+
+void TFullListPreviewForm::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  Release();
+}
+
+bool TFullListPreviewForm::event(QEvent* e) {
+  if (e->type() == QEvent::WindowDeactivate) Release();
+  return QWidget::event(e);
+}
+
+void UpdateListPreviewButton() { UpdateListPreviewButtonAt(QCursor::pos()); }
+
+void UpdateListPreviewButtonAt(QPoint cursor) {
+  if (QWidget::mouseGrabber() != nullptr || PreviewForm != nullptr || GetMainForm() == nullptr) return;
+  if (PreviewSources.empty() && PreviewButton == nullptr) return;
+  QWidget* under = QApplication::widgetAt(cursor);
+  while (under != nullptr && !under->isEnabled()) under = under->parentWidget();
+  bool found = false;
+  for (auto it = PreviewSources.rbegin(); it != PreviewSources.rend(); ++it) {
+    TListPreviewSource* source = *it;
+    if (PreviewButton != nullptr && (under == PreviewButton || under == PreviewButton->Button)) {
+      found = true;
+      break;
+    }
+    if (source->Control == nullptr || under != source->Control || !source->GetPreviewItem) continue;
+    QPoint button, anchor;
+    TListPreviewItem item;
+    if (!source->GetPreviewItem(cursor, button, item, anchor)) continue;
+    if (PreviewButton == nullptr) PreviewButton = new TFullListPreviewButtonForm();
+    PreviewButton->Source = source;
+    PreviewButton->Anchor = anchor;
+    PreviewButton->Item = item;
+    if (PreviewButton->pos() != button || PreviewButton->isHidden()) {
+      PreviewButton->move(button);
+      PreviewButton->show();
+    }
+    found = true;
+    break;
+  }
+  if (!found && PreviewButton != nullptr && !PreviewButton->isHidden()) PreviewButton->hide();
 }

@@ -17,6 +17,7 @@
 #include "platform/Core.h"
 
 class QAbstractButton;
+class QPainter;
 class QIcon;
 class QToolButton;
 class TDoc;
@@ -95,3 +96,63 @@ TFloatingToolbar* ExistingFloatingToolbar(int kind);
 // mode, the side-by-side palette the side-by-side state; the shown palettes' buttons are
 // brought up to date.
 void UpdateFloatingPalettes();
+
+// ---- the list preview button and the full preview
+
+// What a list control that shows list previews registers (it fills and owns the record).
+struct TListPreviewItem {
+  bool HasFullPreview = false;
+  TRect Bounds;               // the full preview's size
+  std::int32_t OriginOffset = 0;  // how far above the anchor the full preview begins
+  std::int32_t Index = 0;     // the source's item
+};
+struct TListPreviewSource {
+  QWidget* Control = nullptr;
+  // Whether a full preview is offered for the item under the screen point; where the button
+  // goes, the item, and where its preview is drawn on the screen.
+  std::function<bool(QPoint screen, QPoint& button, TListPreviewItem& item, QPoint& anchor)> GetPreviewItem;
+  // Paints the item's preview at full size onto the preview window.
+  std::function<void(QWidget& form, QPainter& painter, const TListPreviewItem& item)> PaintPreview;
+};
+void AddListPreviewSource(TListPreviewSource* source);
+void RemoveListPreviewSource(TListPreviewSource* source);
+
+class TFullListPreviewButtonForm final : public QWidget {
+  Q_OBJECT
+ public:
+  TFullListPreviewButtonForm();
+  TListPreviewSource* Source = nullptr;
+  QPoint Anchor;
+  TListPreviewItem Item;
+  QToolButton* Button = nullptr;
+  void ShowFullPreview();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+class TFullListPreviewForm final : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFullListPreviewForm(TFullListPreviewButtonForm& button);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void Release();
+  TFullListPreviewButtonForm& button_;
+};
+
+// The idle step: the button over a registered control's list item whose preview is cut short,
+// hidden once the pointer is off the item and the button. Cursor: the pointer's screen point
+// (the real cursor when not given).
+void UpdateListPreviewButton();
+void UpdateListPreviewButtonAt(QPoint cursor);
+TFullListPreviewButtonForm* ListPreviewButton();
+TFullListPreviewForm* FullListPreview();
+// The full preview's place moved into the work area.
+QRect FitIntoWorkArea(QRect preview, QRect workArea);

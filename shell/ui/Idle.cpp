@@ -92,6 +92,7 @@ void TMainForm::AppIdle() {
 
   // 15-18. Progress mark, list preview, next misspelling, character counts.
   if (IsMainWindowEnabled()) ProgressShown = false;
+  UpdateListPreviewButton();
   if (NextMisspellingPending && IdleFor(10)) {
     NextMisspellingPending = false;
     StampUserAction();

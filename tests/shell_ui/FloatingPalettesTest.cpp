@@ -78,3 +78,65 @@ TEST_F(FloatingPalettesTest, BulletsPaletteFollowsTheModeAndCtrlKeepsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FullListPreview, APreviewPastTheWorkAreaIsMovedBackInside) {
+  const QRect area(0, 0, 1000, 800);
+  EXPECT_EQ(FitIntoWorkArea(QRect(950, 780, 200, 100), area), QRect(800, 700, 200, 100));
+  EXPECT_EQ(FitIntoWorkArea(QRect(-30, -5, 200, 100), area), QRect(0, 0, 200, 100));
+  EXPECT_EQ(FitIntoWorkArea(QRect(10, 20, 200, 100), area), QRect(10, 20, 200, 100));
+}
+
+TEST_F(FloatingPalettesTest, TheListPreviewButtonFollowsThePointerAndOpensTheFullPreview) {
+  form->resize(600, 400);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  auto* list = new QWidget(form->centralWidget());
+  list->setGeometry(10, 10, 200, 200);
+  list->show();
+  int painted = 0;
+  TListPreviewSource source;
+  source.Control = list;
+  source.GetPreviewItem = [&](QPoint, QPoint& button, TListPreviewItem& item, QPoint& anchor) {
+    button = list->mapToGlobal(QPoint(180, 20));
+    anchor = list->mapToGlobal(QPoint(0, 20));
+    item.HasFullPreview = true;
+    item.Bounds = TRect{0, 0, 300, 120};
+    item.OriginOffset = 10;
+    return true;
+  };
+  source.PaintPreview = [&](QWidget&, QPainter&, const TListPreviewItem&) { ++painted; };
+  AddListPreviewSource(&source);
+  const QPoint onList = list->mapToGlobal(QPoint(50, 50));
+  if (QApplication::widgetAt(onList) != list) {
+    RemoveListPreviewSource(&source);
+    GTEST_SKIP() << "the platform finds no widget under a point";
+  }
+  UpdateListPreviewButtonAt(onList);
+  TFullListPreviewButtonForm* button = ListPreviewButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isHidden());
+  EXPECT_EQ(button->pos(), list->mapToGlobal(QPoint(180, 20)));
+  EXPECT_EQ(button->size(), QSize(23, 23));
+  // Off the item and off the button: hidden at the next idle moment.
+  UpdateListPreviewButtonAt(form->mapToGlobal(QPoint(400, 300)));
+  EXPECT_TRUE(button->isHidden());
+  UpdateListPreviewButtonAt(onList);
+  button->ShowFullPreview();
+  TFullListPreviewForm* preview = FullListPreview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(button->isHidden());
+  EXPECT_EQ(preview->size(), QSize(302, 122));
+  EXPECT_EQ(preview->y(), list->mapToGlobal(QPoint(0, 20)).y() - 10 - 1);
+  (void)preview->grab();
+  EXPECT_GT(painted, 0);
+  // While it is open the idle step leaves the button alone; a key closes it.
+  UpdateListPreviewButtonAt(onList);
+  EXPECT_TRUE(button->isHidden());
+  QTest::keyClick(preview, Qt::Key_Escape);
+  EXPECT_EQ(FullListPreview(), nullptr);
+  RemoveListPreviewSource(&source);
+}
+
+}  // namespace
