@@ -21,6 +21,8 @@
 #include "document/DocView.h"
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
+#include "document/FieldMarks.h"
+#include "document/ShellServices.h"
 #include "document/LanguageServices.h"
 #include "document/Section.h"
 #include "document/Statistics.h"
@@ -604,6 +606,23 @@ QMenu* TStatusBar::PopupMenuAt(QPoint point) {
   if (doc == nullptr) return nullptr;
   const int index = PanelAt(point);
   const int item = index >= 0 ? panels_[static_cast<std::size_t>(index)].Item : -1;
+  // The caret panels list the document's bookmarks; choosing one goes there.
+  if ((item == 0 || item == 1) && doc->UpdateFieldPositions().EditedHeaderFooter == nullptr &&
+      !doc->BookmarkNames.empty()) {
+    if (bookmarks_ == nullptr) bookmarks_ = new QMenu(this);
+    bookmarks_->clear();
+    for (const auto& [name, field] : doc->BookmarkNames) {
+      (void)field;
+      const AnsiString chosen = name;
+      bookmarks_->addAction(AnsiToQ(name), this, [chosen] {
+        if (TDoc* d = ActiveDoc()) {
+          GoToBookmark(*d, chosen, true);
+          ShellServices().RequestUIUpdate();
+        }
+      });
+    }
+    return bookmarks_;
+  }
   auto named = [this](const char* name) -> QMenu* {
     TMainMenu* menus = main_.MainMenu();
     QMenu* m = menus != nullptr ? menus->GetPopupMenu(name, false) : nullptr;

@@ -141,6 +141,7 @@ class TStatusBar final : public QStatusBar, public IStatusBar {
   void DrawPanel(QPainter& p, int index);
   TMainForm& main_;
   QMenu* menu_ = nullptr;
+  QMenu* bookmarks_ = nullptr;  // the caret panels' bookmark list
   QProgressBar* bar_ = nullptr;
   std::vector<TStatusPanel> panels_;
   AnsiString simpleText_;

@@ -4,6 +4,8 @@
 #include <QProgressBar>
 
 #include "dialogs/StatusBarDialog.h"
+#include "document/FieldMarks.h"
+#include "foundation/ui/QtText.h"
 #include "foundation/Drawing.h"
 #include "foundation/Options.h"
 #include "shell/ui/MainMenu.h"
@@ -342,6 +344,21 @@ TEST_F(StatusBarTest, ThePanelsChooseTheirMenus) {
   EXPECT_NE(spelling, general);
   EXPECT_NE(writing, general);
   EXPECT_EQ(writing, bar->PopupMenuAt(bar->PanelRect(bar->IndexOfPanel(12)).center()));
+  // Without bookmarks the caret panels have the general menu.
+  EXPECT_EQ(bar->PopupMenuAt(bar->PanelRect(bar->IndexOfPanel(0)).center()), general);
+}
+
+TEST_F(StatusBarTest, TheCaretPanelsListTheBookmarks) {
+  TDoc* doc = Open("lo-fields.rtf");
+  ASSERT_NE(doc, nullptr);
+  ASSERT_FALSE(doc->BookmarkNames.empty());
+  form->UpdateUI();
+  QMenu* menu = bar->PopupMenuAt(bar->PanelRect(bar->IndexOfPanel(1)).center());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(doc->BookmarkNames.size()));
+  EXPECT_EQ(menu->actions()[0]->text(), AnsiToQ(doc->BookmarkNames[0].first));
+  menu->actions()[0]->trigger();
+  EXPECT_NE(LastBookmark(*doc), nullptr);
 }
 
 }  // namespace
