@@ -355,7 +355,9 @@ void TStatusBar::SetPanelText(int item, const AnsiString& text) {
   TStatusPanel& panel = panels_[static_cast<std::size_t>(index)];
   const bool ownerDrawn = StatusItemOwnerDrawn(item);
   const AnsiString shown = !ownerDrawn && !text.empty() ? " " + text : text;
-  if (panel.Text != shown) {
+  // An unchanged text was measured when it was set.
+  if (panel.Text == shown) return;
+  {
     panel.Text = shown;
     StatusLog("panel " + std::to_string(item) + " " + shown);
     ++PanelRepaints;
