@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +183,12 @@ TDocBar::TDocBar(TMainForm& main) : QDockWidget(&main), main_(main) {
   hoverTimer_->setSingleShot(true);
   hoverTimer_->setInterval(1000);
   connect(hoverTimer_, &QTimer::timeout, this, [this] { HoverTimeout(); });
+  dropMark_ = new QWidget(inner_);
+  dropMark_->setAutoFillBackground(true);
+  QPalette markColours = dropMark_->palette();
+  markColours.setColor(QPalette::Window, Qt::black);
+  dropMark_->setPalette(markColours);
+  dropMark_->hide();
   inner_->setAcceptDrops(true);
   inner_->setMouseTracking(true);
   main.addDockWidget(Qt::BottomDockWidgetArea, this);
@@ -381,7 +389,51 @@ void TDocBar::UpdateDocBar() {
   main_.DocBarScrollToActive = false;
 }
 
+namespace {
+
+// The cursor of a release that closes the document: a cross.
+QCursor RemoveCursor() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(QPen(Qt::red, 3));
+  p.drawLine(3, 3, 12, 12);
+  p.drawLine(12, 3, 3, 12);
+  return QCursor(pixmap, 8, 8);
+}
+
+}  // namespace
+
+int TDocBar::DragFeedback(TDocBarButton& button, QPoint p) {
+  const int own = IndexOfDoc(button.Doc);
+  int result = 0;
+  dropMark_->hide();
+  if (!inner_->rect().contains(p)) {
+    result = inner_->rect().adjusted(-10, -10, 10, 10).contains(p) ? 0 : 2;
+  } else {
+    const int index = DocBarDropIndex(Geometry(), Layout, p);
+    if (index >= 0 && index != own && index != own + 1) {
+      result = 1;
+      const bool horizontal = Horizontal(Geometry().Align);
+      const int count = static_cast<int>(Buttons.size());
+      const bool past = index >= count || Layout.Buttons[static_cast<std::size_t>(index)].isEmpty();
+      const QRect at = Layout.Buttons[static_cast<std::size_t>(past ? index - 1 : index)];
+      if (horizontal)
+        dropMark_->setGeometry((past ? at.right() + 1 : at.left()) - 1, at.top(), 2, at.height());
+      else
+        dropMark_->setGeometry(at.left(), (past ? at.bottom() + 1 : at.top()) - 1, at.width(), 2);
+      dropMark_->show();
+      dropMark_->raise();
+    }
+  }
+  static const QCursor remove = RemoveCursor();
+  button.setCursor(result == 0 ? QCursor(Qt::ForbiddenCursor) : result == 1 ? QCursor(Qt::DragMoveCursor) : remove);
+  return result;
+}
+
 void TDocBar::DropButton(TDocBarButton& button, QPoint p) {
+  dropMark_->hide();
+  button.unsetCursor();
   const int own = IndexOfDoc(button.Doc);
   if (!inner_->rect().adjusted(-10, -10, 10, 10).contains(p)) {
     ActivateDoc(main_, button.Doc);
@@ -483,8 +535,11 @@ bool TDocBar::eventFilter(QObject* watched, QEvent* e) {
         b->PressPoint = m->position().toPoint();
         b->Dragging = false;
       } else if (m->button() == Qt::RightButton && b->Dragging) {
+        // A right press cancels the drag.
         b->Dragging = false;
         b->setDown(false);
+        b->unsetCursor();
+        dropMark_->hide();
         return true;
       }
       break;
@@ -494,6 +549,7 @@ bool TDocBar::eventFilter(QObject* watched, QEvent* e) {
       if ((m->buttons() & Qt::LeftButton) != 0) {
         const QPoint d = m->position().toPoint() - b->PressPoint;
         if (!b->Dragging && (std::abs(d.x()) > 4 || std::abs(d.y()) > 4)) b->Dragging = true;
+        if (b->Dragging) DragFeedback(*b, b->mapTo(inner_, m->position().toPoint()));
         HotButton = nullptr;
         CloseButton->hide();
       } else if (HotButton != b) {

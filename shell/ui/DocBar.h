@@ -76,6 +76,8 @@ class TDocBar final : public QDockWidget, public IDocBar {
 
   // ---- IDocBar
   bool Shown() override { return !isHidden(); }
+  void Show() override { UpdateDocBar(); }
+  void Hide() override { hide(); }
   void Refresh() override { UpdateDocBar(); }
   void Repaint() override { inner_->update(); }
   void ReleaseHotButton() override;
@@ -124,6 +126,12 @@ class TDocBar final : public QDockWidget, public IDocBar {
   QMenu* menu_ = nullptr;
   std::uint8_t align_ = 0;
   QTimer* hoverTimer_ = nullptr;
+  QWidget* dropMark_ = nullptr;  // the insertion mark of a button drag
+ public:
+  // A dragged button over a point of the bar: the insertion mark, and the cursor that tells
+  // what a release there does. 0 nothing (the "no" cursor), 1 a move, 2 a close.
+  int DragFeedback(TDocBarButton& button, QPoint innerPoint);
+  QWidget* DropMark() const { return dropMark_; }
 };
 
 std::unique_ptr<IDocBar> MakeDocBar();

@@ -68,6 +68,11 @@ class IStatusBar : public TProgramPart {
  public:
   // The bar is on the screen.
   virtual bool Shown() { return false; }
+  // The View command's switch: the bar follows its view setting at every refresh; Show
+  // brings it up to date and on the screen at once (when the setting is on), Hide takes it
+  // off at once.
+  virtual void Show() {}
+  virtual void Hide() {}
   virtual void RefreshPanels() {}
   virtual void SaveState() {}
   virtual void RestoreState() {}
@@ -93,6 +98,9 @@ class IDocBar : public TProgramPart {
  public:
   // The bar is on the screen.
   virtual bool Shown() { return false; }
+  // As the status bar's: the bar follows the option DocBar at every refresh.
+  virtual void Show() {}
+  virtual void Hide() {}
   virtual void Refresh() {}
   virtual void Repaint() {}
   virtual void ReleaseHotButton() {}

@@ -86,6 +86,8 @@ class TStatusBar final : public QStatusBar, public IStatusBar {
 
   // ---- IStatusBar
   bool Shown() override { return !isHidden(); }
+  void Show() override { UpdateStatusPanels(); }
+  void Hide() override { hide(); }
   void RefreshPanels() override { UpdateStatusPanels(); }
   void SaveState() override;
   void RestoreState() override;

@@ -170,6 +170,13 @@ TEST_F(DocBarTest, DraggingAButtonToTheEndMovesItsDocumentAndFarOffTheBarClosesI
   // Half a button to the right of its own place: nothing.
   TDocBarButton* first = bar->Buttons[0];
   const QRect own = first->geometry();
+  EXPECT_EQ(bar->DragFeedback(*first, own.center() + QPoint(own.width() / 2, 0)), 0);
+  EXPECT_TRUE(bar->DropMark()->isHidden());
+  EXPECT_EQ(bar->DragFeedback(*first, QPoint(bar->Inner()->width() - 4, own.center().y())), 1);
+  EXPECT_FALSE(bar->DropMark()->isHidden());
+  EXPECT_EQ(bar->DropMark()->x(), bar->Buttons[2]->geometry().right());
+  EXPECT_EQ(bar->DragFeedback(*first, QPoint(10, -9)), 0);
+  EXPECT_EQ(bar->DragFeedback(*first, QPoint(10, -11)), 2);
   bar->DropButton(*first, own.center() + QPoint(own.width() / 2, 0));
   EXPECT_EQ(dispatcher->Doc(0), a);
   // To the end: the last place of the list.
