@@ -205,7 +205,11 @@ void TMainForm::TimerTick(int id) {
       }
       break;
     case 10:
-      if (active != nullptr) AnimationFrame = static_cast<std::uint8_t>(AnimationFrame >= 5 ? 0 : AnimationFrame + 1);
+      if (active != nullptr) {
+        AnimationFrame = static_cast<std::uint8_t>(AnimationFrame >= 5 ? 0 : AnimationFrame + 1);
+        // The status bar's spellcheck icon moves while the document is being checked.
+        if (LanguageServices().BackgroundSpellState(*active) == 5) RequestUIUpdate();
+      }
       break;
     case 12:
       if (TickHandler) TickHandler();

@@ -1,6 +1,8 @@
 // The status bar in the main window: the progress display and its rules, the nested state,
 // the panels (their set, growth and texts), hints, and the Status Bar dialog.
 #include <QListWidget>
+
+#include <set>
 #include <QProgressBar>
 
 #include "dialogs/StatusBarDialog.h"
@@ -380,6 +382,46 @@ TEST_F(StatusBarTest, PrintingShowsItsProgressOnTheStatusBar) {
   EXPECT_EQ(bar->StatusMode, smPanels);
   EXPECT_EQ(host.ProgressText(), "");
   EXPECT_EQ(form->findChildren<QStatusBar*>().size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct TCheckingLanguage : ILanguageServices {
+  std::uint8_t State = 5;
+  std::uint8_t BackgroundSpellState(TDoc&) override { return State; }
+};
+
+TEST_F(StatusBarTest, TheSpellcheckIconAnimatesOnlyWhileTheDocumentIsChecked) {
+  TCheckingLanguage language;
+  platform::TScopedService<ILanguageServices> scope(LanguageServicesSlot, language);
+  Options()->Flags2 |= 0x80;  // checking as you type
+  TDoc* doc = Open("lo-plain.rtf");
+  ASSERT_NE(doc, nullptr);
+  std::set<AnsiString> texts;
+  for (int tick = 0; tick < 12; ++tick) {
+    form->UIUpdateRequested = false;
+    form->TimerTick(10);
+    EXPECT_TRUE(form->UIUpdateRequested);
+    form->UpdateUI();
+    texts.insert(TextOf(6));
+  }
+  EXPECT_EQ(texts.size(), 6u);  // six frames
+  language.State = 2;
+  texts.clear();
+  for (int tick = 0; tick < 6; ++tick) {
+    form->UIUpdateRequested = false;
+    form->TimerTick(10);
+    EXPECT_FALSE(form->UIUpdateRequested);
+    form->UpdateUI();
+    texts.insert(TextOf(6));
+  }
+  EXPECT_EQ(texts.size(), 1u);
+  EXPECT_EQ(*texts.begin(), "9");  // as you type + 4 x state 2
+  Options()->Flags2 &= static_cast<std::uint16_t>(~0x80);
+  form->UpdateUI();
+  EXPECT_EQ(TextOf(6), "8");
 }
 
 }  // namespace
