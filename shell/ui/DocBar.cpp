@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QScreen>
 #include <QPixmap>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "document/DocumentFlags.h"
 #include "foundation/Drawing.h"
 #include "foundation/Files.h"
 #include "foundation/Options.h"
@@ -27,6 +29,7 @@
 #include "shell/CommandManager.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/StatusBar.h"
+#include "shell/ui/FloatingPalettes.h"
 
 namespace {
 
@@ -301,9 +304,11 @@ void TDocBar::AddDocButton(const AnsiString& caption, const AnsiString& hint, TD
   b->FullCaption = full;
   b->setToolTip(AnsiToQ(hint));
   b->FileName = fileName;
-  // The shell's small icon of the file's type.
+  // The shell's small icon of the file's type; the Zivire Reza's is its toolbar picture.
   static QFileIconProvider icons;
-  const QIcon icon = icons.icon(QFileInfo(AnsiToQ(fileName)));
+  QIcon icon;
+  if (doc != nullptr && doc->Flag(dsClippyBank) && PalettePicture) icon = PalettePicture(3440);
+  if (icon.isNull()) icon = icons.icon(QFileInfo(AnsiToQ(fileName)));
   if (!icon.isNull()) b->setIcon(icon);
   b->setIconSize(QSize(16, 16));
   b->setAutoRaise(o == nullptr || o->View.FlatDocBar);
@@ -375,9 +380,13 @@ void TDocBar::UpdateDocBar() {
                                                         : Qt::BottomDockWidgetArea;
     main_.addDockWidget(area, this);
     if (!Horizontal(align)) {
+      // Docked at a side the inner edge sizes the bar from 60 pixels to a third of the screen.
       inner_->setMinimumHeight(0);
       inner_->setMaximumHeight(QWIDGETSIZE_MAX);
-      inner_->setFixedWidth(o->View.DocBarWidth);
+      const QScreen* screen = main_.screen();
+      inner_->setMinimumWidth(60);
+      inner_->setMaximumWidth(std::max(60, (screen != nullptr ? screen->geometry().width() : 1920) / 3));
+      main_.resizeDocks({this}, {o->View.DocBarWidth}, Qt::Horizontal);
     } else {
       inner_->setMinimumWidth(0);
       inner_->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -455,7 +464,13 @@ void TDocBar::DropButton(TDocBarButton& button, QPoint p) {
 bool TDocBar::eventFilter(QObject* watched, QEvent* e) {
   if (watched == inner_) {
     switch (e->type()) {
-      case QEvent::Resize: Arrange(false); break;
+      case QEvent::Resize:
+        Arrange(false);
+        // The width a side-docked bar was dragged to is kept.
+        if (TOptions* o = Options(); o != nullptr && !Horizontal(o->View.DocBarAlign) && align_ == o->View.DocBarAlign &&
+                                     !isHidden())
+          o->View.DocBarWidth = inner_->width();
+        break;
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() == Qt::LeftButton && OnRowEdge(m->position().toPoint())) {

@@ -231,3 +231,18 @@ TEST_F(DocBarTest, LooksLikeItsReference) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocBarTest, DockedAtASideTheBarTakesItsStoredWidth) {
+  Options()->View.DocBarAlign = dbaLeft;
+  Options()->View.DocBarWidth = 150;
+  ASSERT_NE(Open("lo-plain.rtf", "side.rtf"), nullptr);
+  Refresh();
+  ASSERT_TRUE(bar->Shown());
+  EXPECT_TRUE(shelluitest::RunLoopUntil([&] { return bar->Inner()->width() == 150; }, 2000)) << bar->Inner()->width();
+  EXPECT_EQ(bar->Buttons[0]->geometry(), QRect(3, 3, 144, 22));
+  Options()->View.DocBarAlign = dbaBottom;
+}
+
+}  // namespace
