@@ -162,15 +162,26 @@ TDocBar::TDocBar(TMainForm& main) : QDockWidget(&main), main_(main) {
   setWidget(inner_);
   ScrollBackButton = new QToolButton(inner_);
   ScrollForwardButton = new QToolButton(inner_);
-  ScrollBackButton->setText(QStringLiteral("<"));
-  ScrollForwardButton->setText(QStringLiteral(">"));
+  ScrollBackButton->setArrowType(Qt::LeftArrow);
+  ScrollForwardButton->setArrowType(Qt::RightArrow);
   connect(ScrollBackButton, &QToolButton::clicked, this, [this] { ScrollClick(-1); });
   connect(ScrollForwardButton, &QToolButton::clicked, this, [this] { ScrollClick(1); });
   ScrollBackButton->hide();
   ScrollForwardButton->hide();
   CloseButton = new QToolButton(inner_);
   CloseButton->setAutoRaise(true);
-  CloseButton->setText(QStringLiteral("x"));
+  {
+    // "DOCBARCLOSE": a 10 x 10 cross.
+    QPixmap glyph(10, 10);
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    p.setPen(QPen(QColor(64, 64, 64), 2));
+    p.drawLine(2, 2, 7, 7);
+    p.drawLine(7, 2, 2, 7);
+    p.end();
+    CloseButton->setIcon(QIcon(glyph));
+    CloseButton->setIconSize(QSize(10, 10));
+  }
   CloseButton->setToolTip(QStringLiteral("Close"));
   CloseButton->setFixedSize(12, 12);
   CloseButton->hide();
@@ -262,7 +273,13 @@ void TDocBar::Arrange(bool scrollIntoView) {
   g.ScrollIntoView = scrollIntoView;
   Layout = ArrangeDocBar(g);
   FirstVisible = Layout.FirstVisible;
-  if (Horizontal(g.Align)) inner_->setFixedHeight(Layout.BarHeight);
+  if (Horizontal(g.Align)) {
+    inner_->setFixedHeight(Layout.BarHeight);
+    inner_->setMinimumWidth(185);
+  }
+  // Left and right when the buttons run in rows, up and down when they are stacked.
+  ScrollBackButton->setArrowType(Horizontal(g.Align) ? Qt::LeftArrow : Qt::UpArrow);
+  ScrollForwardButton->setArrowType(Horizontal(g.Align) ? Qt::RightArrow : Qt::DownArrow);
   ScrollBackButton->setVisible(Layout.Scrolling);
   ScrollForwardButton->setVisible(Layout.Scrolling);
   if (Layout.Scrolling) {
@@ -388,7 +405,7 @@ void TDocBar::UpdateDocBar() {
       inner_->setMaximumWidth(std::max(60, (screen != nullptr ? screen->geometry().width() : 1920) / 3));
       main_.resizeDocks({this}, {o->View.DocBarWidth}, Qt::Horizontal);
     } else {
-      inner_->setMinimumWidth(0);
+      inner_->setMinimumWidth(185);
       inner_->setMaximumWidth(QWIDGETSIZE_MAX);
     }
     align_ = align;
