@@ -200,6 +200,13 @@ class TDocDispatcher::TLoadServices : public ILoadServices, public IStyleSeams {
     return templ;
   }
   std::uint16_t DispatcherFlags() override { return d_.Flags; }
+  // Loading shows its progress in the main window's status bar.
+  bool ProgressSuppressed() override { return DocDispatcherHost().LoadProgressSuppressed(); }
+  void BeginProgress(const AnsiString& text, std::int64_t range) override {
+    DocDispatcherHost().BeginLoadProgress(text, range);
+  }
+  void StepProgress(std::int64_t position) override { DocDispatcherHost().StepLoadProgress(position); }
+  void EndProgress(bool full) override { DocDispatcherHost().EndLoadProgress(full); }
   TDoc* TemplateDocument(TDocFormat format, bool& ownedByDispatcher) override {
     ownedByDispatcher = true;
     // A template being loaded takes no template of its own (a plain-text template would
@@ -218,6 +225,14 @@ class TDocDispatcher::TLoadServices : public ILoadServices, public IStyleSeams {
 // Creation and destruction
 
 TDocDispatcher* GetDocDispatcher() { return TheDispatcher; }
+
+void TDocDispatcher::MoveDoc(std::int32_t from, std::int32_t to) {
+  const auto count = static_cast<std::int32_t>(docs_.size());
+  if (from < 0 || from >= count || to < 0 || to >= count || from == to) return;
+  auto moved = std::move(docs_[static_cast<std::size_t>(from)]);
+  docs_.erase(docs_.begin() + from);
+  docs_.insert(docs_.begin() + to, std::move(moved));
+}
 
 TDoc* GetActiveDoc() { return TheDispatcher != nullptr ? TheDispatcher->GetActiveDoc() : nullptr; }
 

@@ -69,6 +69,11 @@ class IDocDispatcherHost {
   virtual void RebuildWindowMenu() {}
   // TMainForm.SetStatusMode.
   virtual void SetStatusMode(int /*mode*/) {}
+  // The progress of loading in the status bar; suppressed (the plain answer) without one.
+  virtual bool LoadProgressSuppressed() { return true; }
+  virtual void BeginLoadProgress(const AnsiString& /*text*/, std::int64_t /*range*/) {}
+  virtual void StepLoadProgress(std::int64_t /*position*/) {}
+  virtual void EndLoadProgress(bool /*full*/) {}
   // The find and replace, insert symbol, go to and overused words windows are hidden.
   virtual void HideToolWindows() {}
   // The command target for the time of a call (nullptr: the active document again).
@@ -195,6 +200,8 @@ class TDocDispatcher {
   std::int32_t DocCount() const { return static_cast<std::int32_t>(docs_.size()); }
   TDoc* Doc(std::int32_t index) const { return docs_[static_cast<std::size_t>(index)].get(); }
   bool IsOpenDoc(const TDoc* doc) const;
+  // Moves the document at from to the place to of the list (the document bar's reordering).
+  void MoveDoc(std::int32_t from, std::int32_t to);
 
   // The six lists the options holder loads and saves.
   TFileList& RecentDocFiles();

@@ -72,6 +72,10 @@ class ILanguageServices {
   // Spelling marks are drawn in the document (not while it is idle, unchanged since it was
   // opened).
   virtual bool SpellMarksShown(TDoc& /*doc*/) { return true; }
+  // The document's background spell state for the status bar: 1 waiting for a change, 2
+  // complete without misspellings, 3 complete with text of no known language or without a
+  // spellchecker, 4 complete with misspellings, 5 checking.
+  virtual std::uint8_t BackgroundSpellState(TDoc& /*doc*/) { return 3; }
   // While the central message box is shown checking as you type is suspended: nothing is
   // checked, the marks stay drawn.
   virtual void SetAsYouTypeSuspended(bool /*suspended*/) {}

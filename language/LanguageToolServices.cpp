@@ -37,6 +37,9 @@ bool TLanguageToolServices::GoToNextSpellingProblem(TDoc& doc) {
   return manager.WordAtCaret.WordRange.Length > 0;
 }
 
+std::uint8_t TLanguageToolServices::BackgroundSpellState(TDoc& doc) {
+  return GetSpellcheckManager().Background().State(doc);
+}
 bool TLanguageToolServices::SpellMarksShown(TDoc& doc) { return GetSpellcheckManager().Background().ShowsMarks(doc); }
 
 void TLanguageToolServices::SetAsYouTypeSuspended(bool suspended) {

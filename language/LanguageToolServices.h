@@ -18,6 +18,7 @@ class TLanguageToolServices : public ILanguageServices {
   void RestartBackgroundSpellcheck(TDoc& doc) override;
   void BackgroundSpellcheckTick(TDoc& doc) override;
   bool GoToNextSpellingProblem(TDoc& doc) override;
+  std::uint8_t BackgroundSpellState(TDoc& doc) override;
   bool SpellMarksShown(TDoc& doc) override;
   void SetAsYouTypeSuspended(bool suspended) override;
   bool AsYouTypeSuspended() override;

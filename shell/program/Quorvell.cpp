@@ -13,6 +13,8 @@
 #include "dialogs/EditDialogServices.h"
 #include "document/HyperlinkOps.h"
 #include "shell/ui/HyperlinkCommands.h"
+#include "shell/ui/StatusBar.h"
+#include "shell/ui/DocBar.h"
 #include "dialogs/FormatPalette.h"
 #include "dialogs/InsertSymbolForm.h"
 #include "dialogs/GoToDialog.h"
@@ -236,6 +238,10 @@ int main(int argc, char** argv) {
   // The side panel with its pages; the Format Palette answers the hot keys and writes its
   // setting, and is freed before the managers its document uses.
   program.Parts.SidePanel = [] { return std::make_unique<TControlBoard>(); };
+  // The status bar with its panels and progress bar.
+  program.Parts.StatusBar = MakeStatusBar;
+  // The document bar with a button per open document.
+  program.Parts.DocBar = MakeDocBar;
   TFormatPaletteServices formatPalette;
   root.Register(FormatPaletteServicesSlot, formatPalette);
   root.Register(FormatPaletteSettingsSlot, formatPalette);

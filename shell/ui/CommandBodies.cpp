@@ -37,6 +37,8 @@
 #include "shell/ui/SpellingCommands.h"
 #include "shell/ui/ThesaurusCommand.h"
 #include "shell/ui/ToolsCommands.h"
+#include "dialogs/StatusBarDialog.h"
+#include "foundation/Options.h"
 #include "shell/ui/AutocorrectCommands.h"
 #include "shell/ui/OverusedWordsCommand.h"
 #include "shell/ui/SoundPart.h"
@@ -60,6 +62,12 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
   if (command == cmShowNextMisspelling) {
     if (TDoc* doc = manager.GetTargetDoc(); doc != nullptr && LanguageServices().GoToNextSpellingProblem(*doc))
       ShellServices().RequestUIUpdate();
+    return;
+  }
+  // The Status Bar dialog: the panels follow every click.
+  if (command == 644) {
+    if (TOptions* o = Options())
+      RunStatusBarDialog(GetMainForm(), o->View.SBarPanels, [] { ShellServices().RequestUIUpdate(); });
     return;
   }
   if (command == cmOverusedWords) {
@@ -109,7 +117,7 @@ namespace {
 // The commands whose bodies are not built yet: the remaining Tools dialogs, the template
 // manager and the toolbars' own switches. The spelling and language tools (800-899) are a range
 // of their own below.
-constexpr TCommandId NoBodyYet[] = {635, 644, 660, 6040, 6041, 6042, 6220, 6250, 6270, 6280};
+constexpr TCommandId NoBodyYet[] = {635, 660, 6040, 6041, 6042, 6220, 6250, 6270, 6280};
 
 // Commands whose body is one operation of the document model: without a registered body of
 // that operation the command has nothing to run.

@@ -12,6 +12,7 @@
 #include "resources/CommandIds.h"
 #include "shell/ui/ClipBankPart.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/FloatingPalettes.h"
 
 #include "dialogs/GoToDialog.h"
 #include "shell/ui/MainMenu.h"
@@ -91,6 +92,7 @@ void TMainForm::AppIdle() {
 
   // 15-18. Progress mark, list preview, next misspelling, character counts.
   if (IsMainWindowEnabled()) ProgressShown = false;
+  UpdateListPreviewButton();
   if (NextMisspellingPending && IdleFor(10)) {
     NextMisspellingPending = false;
     StampUserAction();
@@ -142,6 +144,7 @@ void TMainForm::UpdateUI() {
   }
   StatusBar().RefreshPanels();
   DocBar().Refresh();
+  UpdateFloatingPalettes();
   RefreshGoToForm();
   setUpdatesEnabled(true);
 }
@@ -202,7 +205,11 @@ void TMainForm::TimerTick(int id) {
       }
       break;
     case 10:
-      if (active != nullptr) AnimationFrame = static_cast<std::uint8_t>(AnimationFrame >= 5 ? 0 : AnimationFrame + 1);
+      if (active != nullptr) {
+        AnimationFrame = static_cast<std::uint8_t>(AnimationFrame >= 5 ? 0 : AnimationFrame + 1);
+        // The status bar's spellcheck icon moves while the document is being checked.
+        if (LanguageServices().BackgroundSpellState(*active) == 5) RequestUIUpdate();
+      }
       break;
     case 12:
       if (TickHandler) TickHandler();

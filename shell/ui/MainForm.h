@@ -294,6 +294,13 @@ class TMainForm final : public QMainWindow,
   void ExecuteCommand(TDoc& doc, int command) override;
   bool IsEmergencyClosing() override { return InEmergencyClose(); }
   using IMainWindowServices::HideDocPopups;
+  // Loading's progress goes to the status bar (StatusBar.cpp).
+  void SetStatusMode(int mode) override { StatusBar().SetStatusMode(static_cast<std::uint8_t>(mode)); }
+  bool LoadProgressSuppressed() override;
+  void BeginLoadProgress(const AnsiString& text, std::int64_t range) override;
+  void StepLoadProgress(std::int64_t position) override;
+  void EndLoadProgress(bool full) override;
+  std::int64_t LoadProgressScale = 1;
 
   // ---- IMessageBoxHost
   bool ApplicationTerminating() override { return IsTerminating(); }

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include "platform/Core.h"
+#include "shell/ui/ProgramParts.h"
 #include "shell/ui/TwoSidedPrint.h"
 
 namespace {
@@ -37,6 +38,14 @@ void TPrintJobHost::StartProgress(int total) {
   total_ = total;
   done_ = 0;
   if (window_ == nullptr) return;
+  // The main window's own status bar, when it shows, takes the progress.
+  auto* own = StatusBarSlot.IsRegistered() ? dynamic_cast<QStatusBar*>(&StatusBar()) : nullptr;
+  if (own != nullptr && StatusBar().Shown() &&
+      window_->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) == own) {
+    onStatusBar_ = true;
+    StatusBar().StartProgress(total, "Printing...");
+    return;
+  }
   // A window without a status bar gets one for the job's time.
   createdBar_ = window_->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly) == nullptr;
   QStatusBar* status = window_->statusBar();
@@ -58,9 +67,14 @@ void TPrintJobHost::StepProgress(int position) {
   if (step <= done_) return;
   done_ = std::min(step, ProgressSteps);
   if (bar_ != nullptr) bar_->setValue(done_);
+  if (onStatusBar_) StatusBar().StepProgress(position);
 }
 
 void TPrintJobHost::EndProgress() {
+  if (onStatusBar_) {
+    onStatusBar_ = false;
+    StatusBar().EndProgress(true);
+  }
   if (bar_ != nullptr) bar_->setValue(ProgressSteps);
   if (window_ != nullptr && (text_ != nullptr || bar_ != nullptr)) {
     QStatusBar* status = window_->statusBar();
@@ -84,6 +98,12 @@ bool TPrintJobHost::ShowTwoSidedPrompt(const std::string& printer, int sheets, i
   return ok;
 }
 
-QString TPrintJobHost::ProgressText() const { return text_ != nullptr ? text_->text() : QString(); }
+QString TPrintJobHost::ProgressText() const {
+  if (onStatusBar_) return QStringLiteral("Printing...");
+  return text_ != nullptr ? text_->text() : QString();
+}
 
-int TPrintJobHost::ProgressStep() const { return bar_ != nullptr ? bar_->value() : -1; }
+int TPrintJobHost::ProgressStep() const {
+  if (onStatusBar_) return done_;
+  return bar_ != nullptr ? bar_->value() : -1;
+}

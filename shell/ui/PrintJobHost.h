@@ -38,6 +38,7 @@ class TPrintJobHost : public print::IPrintJobHost {
   bool barWasHidden_ = false;
   bool createdBar_ = false;
   bool frozen_ = false;
+  bool onStatusBar_ = false;  // the progress shows on the main window's status bar
   int total_ = 0;
   int done_ = 0;
 };

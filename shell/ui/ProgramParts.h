@@ -70,6 +70,11 @@ class IStatusBar : public TProgramPart {
  public:
   // The bar is on the screen.
   virtual bool Shown() { return false; }
+  // The View command's switch: the bar follows its view setting at every refresh; Show
+  // brings it up to date and on the screen at once (when the setting is on), Hide takes it
+  // off at once.
+  virtual void Show() {}
+  virtual void Hide() {}
   virtual void RefreshPanels() {}
   virtual void SaveState() {}
   virtual void RestoreState() {}
@@ -77,12 +82,27 @@ class IStatusBar : public TProgramPart {
   // The menu of places without a menu of their own ("STATBAR"); the status bar's own choice
   // picks the panels' menus.
   virtual void SetPopupMenu(QMenu* /*menu*/) {}
+  // The simple modes (0 panels, 1 text with the progress bar, 2 text only) and their text.
+  virtual void SetStatusMode(std::uint8_t /*mode*/) {}
+  virtual void SetStatusText(const AnsiString& /*text*/) {}
+  virtual AnsiString GetStatusText() { return AnsiString(); }
+  // The progress of a long operation: the bar from 0 to 24, never moving back; nothing while
+  // the bar is hidden. SaveProgress puts a running display aside, RestoreProgress brings it
+  // back.
+  virtual void StartProgress(std::int32_t /*total*/, const AnsiString& /*message*/) {}
+  virtual void StepProgress(std::int32_t /*done*/) {}
+  virtual void EndProgress(bool /*fill*/) {}
+  virtual void SaveProgress() {}
+  virtual void RestoreProgress() {}
 };
 
 class IDocBar : public TProgramPart {
  public:
   // The bar is on the screen.
   virtual bool Shown() { return false; }
+  // As the status bar's: the bar follows the option DocBar at every refresh.
+  virtual void Show() {}
+  virtual void Hide() {}
   virtual void Refresh() {}
   virtual void Repaint() {}
   virtual void ReleaseHotButton() {}
