@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "docfiles/DocSave.h"
 #include "docfiles/Encrypt.h"
+#include "docfiles/FormatDetect.h"
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
 #include "foundation/StrUtils.h"
@@ -47,6 +49,14 @@ bool IsFile(const AnsiString& path) {
 AnsiString FileNameOf(const AnsiString& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == AnsiString::npos ? path : path.substr(slash + 1);
+}
+
+// Bytes a text file does not hold among its first 4 KB.
+bool LooksBinary(const AnsiString& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(4096);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return HasBinaryBytes(bytes.data(), static_cast<std::size_t>(in.gcount()));
 }
 
 }  // namespace
@@ -197,7 +207,16 @@ TBatchReport RunBatchConversion(const TBatchJob& job, IBatchHost& host) {
     options.Format = dfDetect;
     options.WholeDocument = true;
     options.NoCopyQuestion = true;
-    if (!Load(doc, options)) {
+    // No question per file: a file that is no document of any format fails below instead.
+    options.NoFormatQuestion = true;
+    const bool loaded = Load(doc, options);
+    if (loaded && options.Format == dfPlainText && LooksBinary(item.Source)) {
+      finish(TBatchOutcome::Failed, "File \"" + item.Source +
+                                        "\" does not seem to be a valid text document in any of the formats supported "
+                                        "by Quorvell.");
+      continue;
+    }
+    if (!loaded) {
       const AnsiString message = host.LastMessage();
       finish(TBatchOutcome::Failed, message.empty() ? AnsiString("The document could not be read.") : message);
       continue;

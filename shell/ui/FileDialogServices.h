@@ -15,5 +15,7 @@ class TFileDialogServices : public IFileServices {
   bool ChooseTemplateFile(const AnsiString& title, AnsiString& name) override;
   void ShowBackupOptions() override;
   void ShowEnvelopes() override;
+  // Batch Conversion: the kept dialog, the run with the file's text on the status bar, its report.
+  void ShowBatchConversion() override;
 };
 TFileDialogServices& FileDialogServices();
