@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <unistd.h>
 
@@ -87,6 +88,17 @@ TBatConvForm::TBatConvForm(QWidget* parent) : TStdDlgForm(parent, 430, 210) {
   DestBtn = new QPushButton(QStringLiteral("Browse..."), this);
   DestBtn->setObjectName(QStringLiteral("DestBtn"));
   DestBtn->setGeometry(344, 139, 76, 24);
+  // Keyboard order: the types, the source, the sub-folders box, the target and its folder, then
+  // the buttons of the bar.
+  QWidget* previous = TypeChkBxs[0];
+  for (QWidget* w : std::initializer_list<QWidget*>{TypeChkBxs[1], TypeChkBxs[2], TypeChkBxs[3], TypeChkBxs[4],
+                                                    TypeChkBxs[5], SrcBtn, SubFoldChkBx, DestFmtCmbBx, DestBtn,
+                                                    Buttons()->Buttons[0], Buttons()->Buttons[1]}) {
+    if (w == nullptr) continue;
+    setTabOrder(previous, w);
+    previous = w;
+  }
+  TypeChkBxs[0]->setFocus();
   connect(SrcBtn, &QPushButton::clicked, this, [this] { SrcBtnClick(); });
   connect(DestBtn, &QPushButton::clicked, this, [this] { DestBtnClick(); });
 }
@@ -188,6 +200,8 @@ TBatchReplace TBatchDialogHost::AskReplace(const AnsiString& target) {
 
 AnsiString TBatchDialogHost::LastMessage() { return collector_ ? collector_->Last : AnsiString(); }
 
+void TBatchDialogHost::Finish() { collector_.reset(); }
+
 TBatConvForm& BatchConversionForm() {
   std::unique_ptr<TBatConvForm>& form = KeptForm();
   const TOptions* o = Options();
@@ -221,11 +235,8 @@ TBatchReport ExecuteBatchConversion(TBatchDialogHost& host) {
   job.Target = form.Target();
   job.Files = std::move(form.Files);
   form.Files.clear();
-  TBatchReport report;
-  {
-    TBatchDialogHost* h = &host;
-    report = RunBatchConversion(job, *h);
-  }
+  TBatchReport report = RunBatchConversion(job, host);
+  host.Finish();
   if (host.StatusText) host.StatusText(AnsiString());
   return report;
 }

@@ -48,9 +48,9 @@ class TBatConvForm : public TStdDlgForm {
 };
 
 // The host of a run in the program: the status text of each file, the password of encrypted
-// targets, the question before a target file is replaced. While it lives, message boxes with
-// one button are collected for the report (the latest is the reason of a failed file); any
-// other box is shown.
+// targets, the question before a target file is replaced. From the first file to Finish,
+// message boxes with one button are collected for the report (the latest is the reason of a
+// failed file); any other box is shown.
 class TBatchDialogHost : public IBatchHost {
  public:
   TBatchDialogHost();
@@ -61,6 +61,8 @@ class TBatchDialogHost : public IBatchHost {
   bool AskPassword(AnsiString& password) override;
   TBatchReplace AskReplace(const AnsiString& target) override;
   AnsiString LastMessage() override;
+  // The run is over: message boxes are shown again.
+  void Finish();
 
  private:
   class TCollector;

@@ -126,6 +126,9 @@ TEST_F(BatchConversionDialogTest, ARunAsksBeforeReplacingAndReportsDamagedFiles)
   EXPECT_EQ(status[0], "Converting document 1 of 3 (damaged.docx) ...");
   EXPECT_EQ(status.back(), "");
   EXPECT_EQ(Options()->LoadSave.BatConv_DestFmt, "RTF");
+  // After the run boxes are shown again (the report among them).
+  ShowInformation(report.Summary());
+  EXPECT_EQ(presenter.Texts.back(), report.Summary());
 }
 
 }  // namespace
