@@ -5,6 +5,7 @@
 #include "dialogs/DocPropertiesDialog.h"
 #include "dialogs/PageSettingsDialog.h"
 #include "dialogs/TemplateChooser.h"
+#include "dialogs/WebPageDialog.h"
 #include "document/Document.h"
 #include "document/ShellServices.h"
 #include "foundation/Options.h"
@@ -22,7 +23,7 @@
 bool TFileDialogServices::Offers(TCommandId command) const {
   return command == cmDocumentProperties || command == cmPageSettings || command == cmNewDocumentFromTemplate ||
          command == cmDocumentTemplates || command == cmBackupOptions || command == cmEnvelopes ||
-         command == cmBatchConversion;
+         command == cmBatchConversion || command == cmSaveAsWebPage;
 }
 
 bool TFileDialogServices::EditDocProperties(TDoc& doc) { return ExecuteDocPropertiesDialog(GetMainForm(), doc.Props); }
@@ -66,6 +67,8 @@ void TFileDialogServices::ShowBatchConversion() {
   ShellServices().UpdateUI();
   ShowInformation(report.Summary());
 }
+
+void TFileDialogServices::SaveAsWebPage(TDoc& doc) { ExecuteSaveAsWebPage(doc); }
 
 TFileDialogServices& FileDialogServices() {
   static TFileDialogServices services;

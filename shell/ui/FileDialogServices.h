@@ -17,5 +17,7 @@ class TFileDialogServices : public IFileServices {
   void ShowEnvelopes() override;
   // Batch Conversion: the kept dialog, the run with the file's text on the status bar, its report.
   void ShowBatchConversion() override;
+  // Save As Web Page: the web save dialog, the page's dialog, the page saved.
+  void SaveAsWebPage(TDoc& doc) override;
 };
 TFileDialogServices& FileDialogServices();
