@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "dialogs/ExFileDialogs.h"
+#include "services/ui/SmallDialogs.h"
 #include "docfiles/DocLoad.h"
 #include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
@@ -68,6 +69,10 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
   }
   if (IsSidePanelCommand(command)) {
     RunSidePanelCommand(command, manager);
+    return;
+  }
+  if (command == cmAbout) {
+    ExecuteAboutDialog();
     return;
   }
   if (RunSideBySideCommand(command, manager)) {
@@ -130,8 +135,8 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
     case TCommandBlock::Paragraph:
     case TCommandBlock::Font: return HasFormatCommandBody(command) || HasListCommandBody(command);
     case TCommandBlock::Objects: return HasSectionCommandBody(command);
-    case TCommandBlock::Window:
-    case TCommandBlock::Help: return false;
+    case TCommandBlock::Window: return false;
+    case TCommandBlock::Help: return command == cmAbout;
     default: break;
   }
   if (std::find(std::begin(NoBodyYet), std::end(NoBodyYet), command) != std::end(NoBodyYet)) return false;

@@ -1,5 +1,7 @@
 #include "shell/ui/SideBySideCommands.h"
 
+#include "services/ui/SmallDialogs.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -65,14 +67,16 @@ bool RunSideBySideCommand(TCommandId command, TCommandManager& manager) {
       if (d->SideBySideActive) {
         d->SetSideBySide(nullptr, nullptr);
       } else if (active != nullptr) {
-        // The partner: the other document with two open, else the one opened before the
-        // active one (the window chooser is not there yet).
+        // The partner: the other document with two open, else the one chosen from the window
+        // list.
         TDoc* partner = nullptr;
+        int others = 0;
         for (std::int32_t i = d->DocCount(); i-- > 0;)
           if (TDoc* doc = d->Doc(i); doc != active && !doc->Flag(dsClippyBank)) {
-            partner = doc;
-            break;
+            if (partner == nullptr) partner = doc;
+            ++others;
           }
+        if (others > 1) partner = ExecuteWindowListDialog("View Side by Side With ...", active, 0);
         if (partner != nullptr) d->SetSideBySide(active, partner);
       }
       break;
