@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "dialogs/WebPageDialog.h"
 #include "docfiles/DocSave.h"
@@ -19,6 +20,7 @@
 #include "foundation/ui/DlgButtons.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/DocTestSupport.h"
+#include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/TestSupport.h"
 
@@ -145,6 +147,13 @@ TEST_F(WebPageDialogTest, AMissingBackgroundPictureKeepsTheDialogAndSaveWritesTh
   const std::string out = dir.File("out.txt");
   EXPECT_EQ(std::system((python + " '" + script + "' '" + page + "' > '" + out + "' 2>&1").c_str()), 0);
   EXPECT_EQ(testsupport::ReadFile(out), "ok\n");
+  // LibreOffice reads the page with the same text.
+  if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  ASSERT_TRUE(testsupport::LibreOfficeConvert(dir, {"saved.htm"}, "txt:Text (encoded):UTF8"));
+  std::istringstream words(testsupport::LibreOfficeText(dir.File("saved.txt")));
+  std::vector<std::string> read;
+  for (std::string w; words >> w;) read.push_back(w);
+  EXPECT_EQ(read, (std::vector<std::string>{"Hello", "web"}));
 }
 
 TEST_F(WebPageDialogTest, CancelLeavesTheOptionsAndTheCounterAsTheyWere) {
