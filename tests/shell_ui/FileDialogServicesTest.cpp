@@ -38,12 +38,12 @@ class FileDialogServicesTest : public shelluitest::CommandWindowFixture {
   platform::TScopedService<IFileServices> filesScope{FileServicesSlot, FileDialogServices()};
 };
 
-TEST_F(FileDialogServicesTest, OnlyPropertiesPageSettingsTemplatesBackupOptionsAndEnvelopesAreEnabled) {
+TEST_F(FileDialogServicesTest, OnlyPropertiesPageSettingsTemplatesBackupOptionsEnvelopesWebPageAndBatchConversionAreEnabled) {
   ASSERT_NE(form, nullptr);
   for (TCommandId command : {cmDocumentProperties, cmPageSettings, cmNewDocumentFromTemplate, cmDocumentTemplates,
-                             cmBackupOptions, cmEnvelopes})
+                             cmBackupOptions, cmEnvelopes, cmSaveAsWebPage, cmBatchConversion})
     EXPECT_TRUE(CommandManager().IsEnabled(command)) << command;
-  for (TCommandId command : {202, 225, 230, 231, 233, 1270})
+  for (TCommandId command : {202, 225, 231, 1270})
     EXPECT_FALSE(CommandManager().IsEnabled(command)) << command;
   // New Document stands for the template chooser when the option says so.
   Options()->General.AlwaysShowTemplWnd = true;

@@ -56,13 +56,13 @@ class MenuCommandsTest : public shelluitest::CommandWindowFixture {
 TEST_F(MenuCommandsTest, EnabledCommandsHaveBodiesAndTheOthersAreDisabled) {
   ASSERT_NE(form, nullptr);
   // Commands of the menu that do nothing yet: the View parts that do not exist, the Format
-  // dialogs without a body, Tools, Window and Help, and the commands whose
+  // dialogs without a body, Tools, Window and Help (but About), and the commands whose
   // operations are missing (Update Fields). Spellcheck (800) goes to the next misspelling
   // until its dialog is there.
   const std::set<TCommandId> missing = {6100,  6140,  7000,
                                         850,   860,   863,   870,   600,   650,
                                         635,   6220,  644,   641,   640,   90000, 90020, 90040, 100000, 100020,
-                                        100060, 100070, 101100, 100090, 101120, 101210, 101220,
+                                        100060, 100070, 101100, 100090, 101120, 101210,
                                         5000};
   const std::vector<TItem> items = MenuItems();
   ASSERT_GT(items.size(), 100u);
