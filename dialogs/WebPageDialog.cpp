@@ -96,6 +96,7 @@ TSaveAsWebForm::TSaveAsWebForm(QWidget* parent, TDoc& doc, const AnsiString& fil
     return true;
   };
   OpenInBrowser = [](const AnsiString& name) { QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQ(name))); };
+  OpenPicture = OpenInBrowser;
   TOptions* o = Options();
 
   auto label = [this](const char* text, int x, int y, int w, QWidget* buddy = nullptr) {
@@ -165,7 +166,16 @@ TSaveAsWebForm::TSaveAsWebForm(QWidget* parent, TDoc& doc, const AnsiString& fil
   ImagesGroup->setGeometry(10, 244, 450, 206);
   ImgLstBx = new QListWidget(ImagesGroup);
   ImgLstBx->setObjectName(QStringLiteral("ImgLstBx"));
-  ImgLstBx->setGeometry(10, 20, 430, 80);
+  ImgLstBx->setGeometry(10, 20, 300, 80);
+  ImgPreviewPaintBx = new QLabel(ImagesGroup);
+  ImgPreviewPaintBx->setObjectName(QStringLiteral("ImgPreviewPaintBx"));
+  ImgPreviewPaintBx->setGeometry(320, 20, 120, 80);
+  ImgPreviewPaintBx->setFrameShape(QFrame::Box);
+  ImgPreviewPaintBx->setAlignment(Qt::AlignCenter);
+  ImgPreviewSpdBtn = new QPushButton(QStringLiteral("Preview"), ImagesGroup);
+  ImgPreviewSpdBtn->setObjectName(QStringLiteral("ImgPreviewSpdBtn"));
+  ImgPreviewSpdBtn->setToolTip(QStringLiteral("Preview"));
+  ImgPreviewSpdBtn->setGeometry(260, 151, 80, 24);
   ImgFileNameEdt = new QLineEdit(ImagesGroup);
   ImgFileNameEdt->setObjectName(QStringLiteral("ImgFileNameEdt"));
   ImgFileNameEdt->setGeometry(150, 106, 290, 22);
@@ -243,6 +253,8 @@ TSaveAsWebForm::TSaveAsWebForm(QWidget* parent, TDoc& doc, const AnsiString& fil
   connect(ImgFmtCmbBx, &QComboBox::activated, this, [this] { ImgFmtCmbBxClick(); });
   connect(DefImgFmtCmbBx, &QComboBox::activated, this, [this] { DefImgFmtCmbBxClick(); });
   connect(PagePreviewBtn, &QPushButton::clicked, this, [this] { PagePreviewBtnClick(); });
+  connect(ImgPreviewSpdBtn, &QPushButton::clicked, this, [this] { ImgPreviewSpdBtnClick(); });
+  connect(ImgLstBx, &QListWidget::itemDoubleClicked, this, [this] { ImgPreviewSpdBtnClick(); });
 }
 
 TSaveAsWebForm::~TSaveAsWebForm() {
@@ -366,8 +378,21 @@ void TSaveAsWebForm::ImgLstBxClick() {
   const TImageInfo& info = *Plan.Images[static_cast<std::size_t>(row)].Info;
   ImgFileNameEdt->setText(PathToQ(NameOf(info.OutputFileName)));
   ImgFmtCmbBx->setCurrentIndex(info.Format);
+  const QPixmap image(PathToQ(info.TempFiles[info.Format]));
+  if (image.isNull())
+    ImgPreviewPaintBx->clear();
+  else
+    ImgPreviewPaintBx->setPixmap(image.scaled(ImgPreviewPaintBx->size() - QSize(4, 4), Qt::KeepAspectRatio,
+                                              Qt::SmoothTransformation));
   UpdateNumberingBox();
   updating_ = was;
+}
+
+void TSaveAsWebForm::ImgPreviewSpdBtnClick() {
+  const int row = Selected();
+  if (updating_ || row < 0 || row >= static_cast<int>(Plan.Images.size())) return;
+  const TImageInfo& info = *Plan.Images[static_cast<std::size_t>(row)].Info;
+  if (!info.TempFiles[info.Format].empty() && OpenPicture) OpenPicture(info.TempFiles[info.Format]);
 }
 
 void TSaveAsWebForm::ImgFileNameEdtExit() {

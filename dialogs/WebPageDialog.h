@@ -42,6 +42,8 @@ class TSaveAsWebForm : public TStdDlgForm {
   QCheckBox* ImgNumChkBx = nullptr;
   QComboBox* ImgFmtCmbBx = nullptr;
   QComboBox* DefImgFmtCmbBx = nullptr;
+  QLabel* ImgPreviewPaintBx = nullptr;      // the selected image as its file is
+  QPushButton* ImgPreviewSpdBtn = nullptr;  // opens that file in the desktop's viewer
   QPushButton* PagePreviewBtn = nullptr;
 
   TWebPagePlan Plan;
@@ -50,6 +52,7 @@ class TSaveAsWebForm : public TStdDlgForm {
   std::function<bool(AnsiString& fileName)> ChooseFileName;
   std::function<bool(AnsiString& fileName)> ChoosePicture;
   std::function<void(const AnsiString& fileName)> OpenInBrowser;
+  std::function<void(const AnsiString& fileName)> OpenPicture;
 
   AnsiString FileName() const;
   // Takes the edits into the options and the web fields; a background picture that is set but
@@ -68,6 +71,7 @@ class TSaveAsWebForm : public TStdDlgForm {
   void ImgFmtCmbBxClick();
   void DefImgFmtCmbBxClick();
   void PagePreviewBtnClick();
+  void ImgPreviewSpdBtnClick();
   void DlgButtonsClick(QObject* sender) override;
 
  private:

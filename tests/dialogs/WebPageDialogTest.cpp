@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -154,6 +155,29 @@ TEST_F(WebPageDialogTest, AMissingBackgroundPictureKeepsTheDialogAndSaveWritesTh
   std::vector<std::string> read;
   for (std::string w; words >> w;) read.push_back(w);
   EXPECT_EQ(read, (std::vector<std::string>{"Hello", "web"}));
+}
+
+TEST_F(WebPageDialogTest, PreviewsOpenTheImageAndACopyOfThePageInATemporaryFolder) {
+  Fill(true);
+  TSaveAsWebForm form(nullptr, doc, dir.File("page.htm"));
+  std::vector<std::string> opened;
+  form.OpenInBrowser = form.OpenPicture = [&](const AnsiString& name) { opened.push_back(name); };
+  EXPECT_FALSE(form.ImgPreviewPaintBx->pixmap().isNull());
+  form.ImgPreviewSpdBtn->click();
+  form.PagePreviewBtn->click();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], form.Plan.Images[0].Info->TempFiles[TImageInfo::fmtPng]);
+  EXPECT_EQ(std::filesystem::path(opened[1]).filename(), "page.htm");
+  EXPECT_NE(std::filesystem::path(opened[1]).parent_path(), std::filesystem::path(dir.File("")).parent_path());
+  EXPECT_TRUE(std::filesystem::exists(opened[1]));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("page.htm")));
+  // The next preview replaces the folder of the last one.
+  const std::string left = (std::filesystem::path(opened[1]).parent_path() / "left.txt").string();
+  testsupport::WriteFile(left, "x");
+  form.PagePreviewBtn->click();
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(opened[2]));
 }
 
 TEST_F(WebPageDialogTest, CancelLeavesTheOptionsAndTheCounterAsTheyWere) {
