@@ -18,6 +18,7 @@
 #include "foundation/Languages.h"
 #include "foundation/FrontCoding.h"
 #include "foundation/AutocorrectSettings.h"
+#include "foundation/SoundSettings.h"
 #include "foundation/FormatPaletteSettings.h"
 #include "foundation/HotKeySettings.h"
 #include "foundation/MessageBox.h"
@@ -501,6 +502,7 @@ void TOptionsHolder::WriteOptions(TSettingsStorage& s) {
   for (AnsiString& key : HotKeySettingsSlot.Get().WriteHotKeySettings(s)) ownedNow.push_back(std::move(key));
   for (AnsiString& key : FormatPaletteSettingsSlot.Get().WriteFormatPaletteSettings(s)) ownedNow.push_back(std::move(key));
   for (AnsiString& key : AutocorrectSettingsSlot.Get().WriteAutocorrectSettings(s)) ownedNow.push_back(std::move(key));
+  for (AnsiString& key : SoundSettingsWriterSlot.Get().WriteSoundSettings(s)) ownedNow.push_back(std::move(key));
   ForEachInSection(s, "ColorScheme", true);
   ForEachInSection(s, "ColorScheme\\UsrSchemes", true);
   ForEachInSection(s, "Spellcheck", true);

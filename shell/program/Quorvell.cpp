@@ -67,6 +67,7 @@
 #include "shell/ui/EnvelopeCommands.h"
 #include "shell/ui/FileDialogServices.h"
 #include "shell/ui/Program.h"
+#include "shell/ui/SoundPart.h"
 #include "shell/ui/TocCommands.h"
 #include "resources/ProgramResources.h"
 #include "view/FieldServices.h"
@@ -226,6 +227,7 @@ int main(int argc, char** argv) {
   // The run itself: start-up, the event loop and the shut-down.
   TProgramSetup program;
   program.Arguments.assign(argv + 1, argv + argc);
+  program.Parts.SoundManager = MakeProgramSoundManager;
   program.Parts.ClipboardManager = MakeProgramClipboardManager;
   program.Parts.FindReplaceForm = MakeFindReplacePart;
   // The side panel with its pages; the Format Palette answers the hot keys and writes its

@@ -39,6 +39,7 @@
 #include "shell/ui/ThesaurusCommand.h"
 #include "shell/ui/AutocorrectCommands.h"
 #include "shell/ui/OverusedWordsCommand.h"
+#include "shell/ui/SoundPart.h"
 #include "shell/ui/ListCommands.h"
 #include "shell/ui/MainForm.h"
 #include "view/ui/DocForm.h"
@@ -61,6 +62,10 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
   }
   if (command == cmOverusedWords) {
     RunOverusedWordsCommand();
+    return;
+  }
+  if (command == cmSounds) {
+    RunSoundsCommand();
     return;
   }
   if (IsAutocorrectCommand(command)) {
@@ -139,6 +144,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
     case TCommandBlock::Help: return command == cmAbout;
     default: break;
   }
+  if (command == cmSounds) return ProgramSoundManager() != nullptr;
   if (std::find(std::begin(NoBodyYet), std::end(NoBodyYet), command) != std::end(NoBodyYet)) return false;
   if (command == cmThesaurus) return ThesaurusServicesSlot.Get().Available();
   if (command == cmAutomaticHyphenation) return FindOperationBody(ocHyphenationOptions) != nullptr;
