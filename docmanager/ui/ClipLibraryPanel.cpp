@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QTreeWidget>
 
+#include "services/ui/SmallDialogs.h"
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
 #include "document/ShellServices.h"
@@ -425,3 +426,5 @@ bool TClipLibPanel::IsInSymbols(const AnsiString& fileName) {
   TClipLibFolder* folder = root != nullptr ? root->FindByPath(ExtractFilePath(fileName)) : nullptr;
   return folder != nullptr && folder->IsInSymbols();
 }
+
+void TClipLibPanel::ShowOptions() { ExecuteClipLibraryOptionsDialog([this] { Rescan(); }); }

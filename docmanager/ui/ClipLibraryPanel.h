@@ -60,6 +60,8 @@ class TClipLibPanel : public TSidePanelPage, public IClipLibraryServices {
   AnsiString SelectedFolder() override;
   std::vector<AnsiString> SelectedFolderClips() override;
   bool IsInSymbols(const AnsiString& fileName) override;
+  // Clip Library Options; the library is scanned again afterwards.
+  void ShowOptions() override;
 
   TClipLibFolder* GetSelectedFolder();
   bool ThumbnailMode() const { return thumbnailMode_; }

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "dialogs/ExFileDialogs.h"
+#include "services/ui/SmallDialogs.h"
 #include "docfiles/DocLoad.h"
 #include "docfiles/SaveCommands.h"
 #include "docmanager/DocDisp.h"
@@ -86,6 +87,10 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
     RunSidePanelCommand(command, manager);
     return;
   }
+  if (command == cmAbout) {
+    ExecuteAboutDialog();
+    return;
+  }
   if (RunSideBySideCommand(command, manager)) {
     ShellServices().RequestUIUpdate();
     return;
@@ -148,7 +153,7 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
     case TCommandBlock::Font: return HasFormatCommandBody(command) || HasListCommandBody(command);
     case TCommandBlock::Objects: return HasSectionCommandBody(command);
     case TCommandBlock::Window:
-    case TCommandBlock::Help: return HasWindowOrHelpCommandBody(command);
+    case TCommandBlock::Help: return command == cmAbout || HasWindowOrHelpCommandBody(command);
     default: break;
   }
   if (command == cmSounds) return ProgramSoundManager() != nullptr;

@@ -18,5 +18,9 @@ class TFileDialogServices : public IFileServices {
   void SaveAsEbook(TDoc& doc) override;
   // The Organize Favorites dialog (ToolsCommands.cpp).
   void ShowOrganizeFavorites() override;
+  // Batch Conversion: the kept dialog, the run with the file's text on the status bar, its report.
+  void ShowBatchConversion() override;
+  // Save As Web Page: the web save dialog, the page's dialog, the page saved.
+  void SaveAsWebPage(TDoc& doc) override;
 };
 TFileDialogServices& FileDialogServices();

@@ -5,6 +5,8 @@
 
 #include "dialogs/ExFileDialogs.h"
 #include "dialogs/PasswordDialog.h"
+#include "docfiles/Encrypt.h"
+#include "services/ui/EncPswdForSavingDialog.h"
 #include "foundation/Files.h"
 #include "docmanager/DocDisp.h"
 #include "foundation/ui/QtText.h"
@@ -154,5 +156,13 @@ bool TSaveDialogServices::CachedPassword(const AnsiString& fileName, AnsiString&
 bool TSaveDialogServices::ReusablePassword(AnsiString& obscured) {
   if (RememberedPassword().empty()) return false;
   obscured = RememberedPassword();
+  return true;
+}
+
+bool TSaveDialogServices::AskPasswordForSaving(TDoc& /*doc*/, AnsiString& obscured) {
+  AnsiString plain;
+  if (!ExecuteEncPswdForSavingDialog(plain)) return false;
+  obscured = GetEncryptionManager().ObscureText(plain);
+  WipeText(plain);
   return true;
 }

@@ -32,6 +32,8 @@ class TSaveDialogServices final : public ISaveCommandServices, public ISaveSelec
   // are rebuilt with it.
   void DocumentRenamed(TDoc& doc) override;
   void RefreshDocumentCaptions() override;
+  // "Specify Password" for saving; the typed password obscured at once.
+  bool AskPasswordForSaving(TDoc& doc, AnsiString& obscured) override;
 
   // ISaveSelectionServices: the dialogs run on their states (folder, name, 1-based filter,
   // title); the chosen file and filter are written back.

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 

@@ -11,7 +11,7 @@
 #include "resources/CommandIds.h"
 #include "services/HelpManager.h"
 #include "services/ui/TipsWindow.h"
-#include "services/ui/WindowListDialog.h"
+#include "services/ui/SmallDialogs.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ViewCommands.h"
 #include "view/ui/DocForm.h"
@@ -105,20 +105,8 @@ void ActivateDocumentAt(TMainForm& form, std::int32_t index) {
 
 }  // namespace
 
-TDoc* ChooseDocumentWindow(TMainForm& form, const char* caption, TDoc* excluded, std::int32_t helpContext) {
-  TDocDispatcher* d = GetDocDispatcher();
-  if (d == nullptr) return nullptr;
-  std::vector<TDoc*> docs;
-  std::vector<QString> names;
-  for (std::int32_t i = 0; i < d->DocCount(); ++i) {
-    TDoc* doc = d->Doc(i);
-    QMdiSubWindow* frame = form.SubWindowOf(doc);
-    if (doc == excluded || frame == nullptr || !frame->isVisible()) continue;
-    docs.push_back(doc);
-    names.push_back(frame->windowTitle());
-  }
-  const int chosen = ExecuteWindowListDialog(&form, QString::fromLatin1(caption), names, helpContext);
-  return chosen >= 0 && chosen < static_cast<int>(docs.size()) ? docs[static_cast<std::size_t>(chosen)] : nullptr;
+TDoc* ChooseDocumentWindow(TMainForm& /*form*/, const char* caption, TDoc* excluded, std::int32_t helpContext) {
+  return ExecuteWindowListDialog(caption, excluded, helpContext);
 }
 
 void MinimizeAllWindows(TMainForm& form) {

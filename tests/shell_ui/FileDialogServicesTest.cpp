@@ -38,12 +38,13 @@ class FileDialogServicesTest : public shelluitest::CommandWindowFixture {
   platform::TScopedService<IFileServices> filesScope{FileServicesSlot, FileDialogServices()};
 };
 
-TEST_F(FileDialogServicesTest, OnlyPropertiesPageSettingsTemplatesBackupOptionsEnvelopesAndFavoritesAreEnabled) {
+TEST_F(FileDialogServicesTest, TheFileCommandsWithDialogsAreEnabledAndTheZipOnesNot) {
   ASSERT_NE(form, nullptr);
   for (TCommandId command : {cmDocumentProperties, cmPageSettings, cmNewDocumentFromTemplate, cmDocumentTemplates,
-                             cmBackupOptions, cmEnvelopes, cmSaveAsEBook, cmOrganizeFavorites})
+                             cmBackupOptions, cmEnvelopes, cmSaveAsEBook, cmOrganizeFavorites, cmSaveAsWebPage,
+                             cmBatchConversion})
     EXPECT_TRUE(CommandManager().IsEnabled(command)) << command;
-  for (TCommandId command : {202, 225, 230, 233})
+  for (TCommandId command : {202, 225})
     EXPECT_FALSE(CommandManager().IsEnabled(command)) << command;
   // New Document stands for the template chooser when the option says so.
   Options()->General.AlwaysShowTemplWnd = true;

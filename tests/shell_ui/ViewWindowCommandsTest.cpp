@@ -15,7 +15,7 @@
 #include "foundation/OptionsHolder.h"
 #include "resources/CommandIds.h"
 #include "resources/ProgramResources.h"
-#include "services/ui/WindowListDialog.h"
+#include "services/ui/SmallDialogs.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/SideBySideCommands.h"
 #include "shell/ui/ViewCommands.h"
@@ -224,9 +224,9 @@ TEST_F(ViewWindowCommandsTest, TheWindowListChoosesTheDocument) {
   // Activate Document: the list of every window, the first chosen.
   QStringList shown;
   testsupport::WhenModalShown<TWindowListForm>([&](TWindowListForm& dialog) {
-    for (int i = 0; i < dialog.List()->count(); ++i) shown << dialog.List()->item(i)->text();
+    for (int i = 0; i < dialog.WndLstBx->count(); ++i) shown << dialog.WndLstBx->item(i)->text();
     shown << dialog.windowTitle();
-    dialog.List()->setCurrentRow(0);
+    dialog.WndLstBx->setCurrentRow(0);
     dialog.SetModalResult(mrOk);
     dialog.CloseIfResult();
   });
@@ -237,7 +237,7 @@ TEST_F(ViewWindowCommandsTest, TheWindowListChoosesTheDocument) {
 
   // Side by side with three open: the list without the active document; Cancel does nothing.
   testsupport::WhenModalShown<TWindowListForm>([&](TWindowListForm& dialog) {
-    shown = {dialog.windowTitle(), QString::number(dialog.List()->count())};
+    shown = {dialog.windowTitle(), QString::number(dialog.WndLstBx->count())};
     dialog.reject();
   });
   Run(cmViewSideBySideWith, a);

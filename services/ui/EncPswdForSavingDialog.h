@@ -1,0 +1,44 @@
+// "Specify Password" for saving an encrypted document: the password typed twice, at least eight
+// characters, with the box that suggests it for the other encrypted documents of this run.
+// Typing and mouse moves in the dialog feed the encryption manager's entropy pool. The password
+// is remembered only in memory, obscured by the encryption manager.
+#pragma once
+
+#include <QElapsedTimer>
+
+#include "foundation/ui/Forms.h"
+#include "platform/Core.h"
+
+class QCheckBox;
+class QLineEdit;
+
+inline constexpr int MaxSavingPasswordLength = 64;
+inline constexpr int MinSavingPasswordLength = 8;
+
+class TEncPswdForSavingForm : public TStdDlgForm {
+  Q_OBJECT
+ public:
+  explicit TEncPswdForSavingForm(QWidget* parent);
+  QLineEdit* PasswordEdt = nullptr;
+  QLineEdit* RetypePasswordEdt = nullptr;
+  QCheckBox* MemChkBx = nullptr;
+  // OK checks the entries (blank, too short, not re-entered, different) and stays open on a
+  // fault with the focus on the edit to mend.
+  void DlgButtonsClick(QObject* sender) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void MemChkBxClick();
+  QElapsedTimer lastKey_;
+  bool built_ = false;
+  bool toggled_ = false;
+};
+
+// The dialog run modally: true on OK with the typed (plain) password in password.
+bool ExecuteEncPswdForSavingDialog(AnsiString& password);
+
+// The password suggested for new encrypted documents (obscured); empty when none.
+const AnsiString& SuggestedSavingPassword();
+void ForgetSuggestedSavingPassword();
