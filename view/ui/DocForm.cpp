@@ -867,6 +867,9 @@ void TDocForm::EndTracking() {
 }
 
 void TDocForm::CancelMode() {
+  // The window's cancel mode ends a ruler drag as well.
+  if (ruler_ != nullptr && ruler_->Dragging()) ruler_->CancelMode();
+  if (verRuler_ != nullptr && verRuler_->Dragging()) verRuler_->CancelMode();
   const bool hidden = (State & CaretHidingTrackingModes) != 0;
   if (State & dwsPanning) platform::PlaySoundEvent(sePanningRelease);
   EndTracking();

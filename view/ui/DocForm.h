@@ -71,6 +71,8 @@ class IDocFormHost {
  public:
   virtual ~IDocFormHost() = default;
   virtual void RunCommand(TDocForm& /*form*/, int /*command*/) {}
+  // A parametrised command (the rulers' Tabs dialog on a stop).
+  virtual void RunCommandWithParam(TDocForm& /*form*/, int /*command*/, const void* /*param*/) {}
   virtual bool IsCommandEnabled(TDocForm& /*form*/, int /*command*/) { return false; }
   virtual bool PointerToolActive() { return false; }
   virtual bool FullScreenActive() { return false; }
