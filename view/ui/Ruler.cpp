@@ -64,8 +64,13 @@ void TRuler::UpdateFromDocument() {
   if (Dragging()) {
     // While dragging the document part stays the drag's; only the scroll position follows.
     if (now.ScrollPos.x == Drag.Snapshot.ScrollPos.x && now.ScrollPos.y == Drag.Snapshot.ScrollPos.y) return;
-    EraseGuideLines();
+    // The view scrolled under the guide lines: the window is painted afresh without them and
+    // they are drawn again where the dragged value now stands.
     Drag.Snapshot.ScrollPos = Drag.Start.ScrollPos = now.ScrollPos;
+    if (guideShown_) {
+      guideShown_ = false;
+      form_.Redraw();
+    }
     PaintSnapshot(Drag.Snapshot);
     ShowDragFeedback();
     return;
@@ -254,6 +259,15 @@ void TRuler::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TRuler::DragTo(TPoint p, bool alt) {
+  // Beyond the ruler's ends the window scrolls along it.
+  const QRect view(form_.ViewRect.left, form_.ViewRect.top, form_.ViewRect.right - form_.ViewRect.left,
+                   form_.ViewRect.bottom - form_.ViewRect.top);
+  const QPoint inForm = mapTo(&form_, QPoint(p.x, p.y));
+  const bool beyond = Vertical ? (p.y < 0 || p.y >= height()) : (p.x < 0 || p.x >= width());
+  if (beyond)
+    form_.CheckAutoScroll(Vertical ? TPoint{view.center().x(), inForm.y()} : TPoint{inForm.x(), view.center().y()}, false);
+  else if (form_.State & dwsAutoScrolling)
+    form_.CheckAutoScroll(TPoint{view.center().x(), view.center().y()}, false);
   const view::TRulerStep step = view::MoveRulerDrag(Drag, p, alt);
   if (step.Sound != 0) platform::PlaySoundEvent(step.Sound);
   if (step.Changed) {
