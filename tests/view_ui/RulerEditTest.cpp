@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 
 #include <vector>
@@ -20,6 +21,7 @@
 #include "tests/view_ui/DocWindowFixture.h"
 #include "view/Ruler.h"
 #include "view/RulerEdit.h"
+#include "view/ui/DocMouseServices.h"
 #include "view/ui/Ruler.h"
 
 namespace {
@@ -141,7 +143,17 @@ TEST_F(RulerEditTest, AnIndentDragShowsItsGuideAndHintAndAppliesOnRelease) {
   EXPECT_EQ(doc.Par(0)->Format.LeftIndent, 0);
 }
 
-TEST_F(RulerEditTest, ARightPressCancelsADragWithoutChange) {
+TEST_F(RulerEditTest, ARightPressCancelsADragWithoutChangeAndOpensTheRulerMenu) {
+  struct TMenus : IDocMouseServices {
+    QMenu* PopupMenu(const AnsiString& name) override {
+      Asked.push_back(name);
+      return &Menu;
+    }
+    QMenu Menu;
+    std::vector<AnsiString> Asked;
+  } menus;
+  menus.Menu.addAction(QStringLiteral("Ruler item"));
+  platform::TScopedService<IDocMouseServices> scope(DocMouseServicesSlot, menus);
   TDocForm& form = OpenText("text\\par");
   TRuler& ruler = form.Ruler();
   const view::TRulerGeometry g = Geometry(ruler);
@@ -155,6 +167,12 @@ TEST_F(RulerEditTest, ARightPressCancelsADragWithoutChange) {
   QTest::mouseRelease(&ruler, Qt::LeftButton, Qt::NoModifier, box + QPoint(48, 0));
   EXPECT_EQ(form.Doc->UndoIndex, before);
   EXPECT_EQ(form.Doc->Par(0)->Format.LeftIndent, 0);
+  EXPECT_EQ(menus.Asked, (std::vector<AnsiString>{"RULER"}));
+  EXPECT_TRUE(menus.Menu.isVisible());
+  menus.Menu.close();
+  QTest::mousePress(&form.VerRuler(), Qt::RightButton, Qt::NoModifier, QPoint(10, 300));
+  EXPECT_EQ(menus.Asked.back(), "VERRULER");
+  menus.Menu.close();
 }
 
 TEST_F(RulerEditTest, MarginDragsOnBothRulersChangeThePageSetupOnce) {

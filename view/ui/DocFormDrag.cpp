@@ -5,6 +5,7 @@
 // either undoes both), and the window as a drop target for everything Paste can insert, file
 // lists and clips of our own clip library, with the drop mark following the pointer.
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -142,7 +143,15 @@ void TDocForm::StartOutsideDrag() {
     }
   }
   State &= ~dwsOwnDragLoop;
-  if (QApplication::mouseButtons() & Qt::LeftButton) grabMouse();
+  // Back over the window with the button held, the window's own drag goes on; a drag that
+  // ended elsewhere (dropped, refused or given up with Esc) ends here too.
+  const bool held = (QApplication::mouseButtons() & Qt::LeftButton) != 0;
+  if (held && result == Qt::IgnoreAction && rect().adjusted(-3, -3, 3, 3).contains(mapFromGlobal(QCursor::pos()))) {
+    grabMouse();
+    return;
+  }
+  CancelMode();
+  RequestCaretShow();
 }
 
 // ---------------------------------------------------------------------------------------------

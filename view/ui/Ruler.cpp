@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -24,6 +25,7 @@
 #include "resources/CommandIds.h"
 #include "view/Pagination.h"
 #include "view/ui/DocForm.h"
+#include "view/ui/DocMouseServices.h"
 
 namespace {
 
@@ -159,8 +161,10 @@ void TRuler::mousePressEvent(QMouseEvent* e) {
   if (!form_.CanHandleInput()) return;
   e->accept();
   if (e->button() == Qt::RightButton) {
-    // The window's mouse mode ends first; the ruler's menu is the window's.
+    // The window's mouse mode ends first; then the ruler's menu of the main window.
     form_.CancelMode();
+    if (QMenu* menu = DocMouseServices().PopupMenu(Vertical ? "VERRULER" : "RULER"))
+      menu->popup(e->globalPosition().toPoint());
     return;
   }
   if (e->button() == Qt::LeftButton) LeftButtonDown(PointOf(e), false);
