@@ -297,12 +297,14 @@ void TRuler::ButtonUp() {
   if (!view::RulerDragChanged(d)) {
     form_.CancelMode();
     CancelMode();
+    form_.RequestCaretShow();
     return;
   }
   if (d.Mode == view::rdTab) {
     CancelMode();
     ApplyDrag(d);
     form_.CancelMode();
+    form_.RequestCaretShow();
     return;
   }
   RefreshSuppressed = true;
@@ -312,6 +314,7 @@ void TRuler::ButtonUp() {
   ApplyDrag(d);
   form_.Ruler().UpdateFromDocument();
   form_.VerRuler().UpdateFromDocument();
+  form_.RequestCaretShow();
 }
 
 void TRuler::ApplyDrag(const view::TRulerDrag& d) {
@@ -414,8 +417,11 @@ void TRuler::CancelMode() {
     delete feedbackHint_;
     feedbackHint_ = nullptr;
     EraseGuideLines();
+    const view::TRulerSnapshot start = Drag.Start;
     Drag = view::TRulerDrag{};
     if (!RefreshSuppressed) {
+      // The document is as it was: the ruler shows it again.
+      Snapshot = start;
       Painted = false;
       UpdateFromDocument();
       if (!Painted) PaintSnapshot(Snapshot);
