@@ -564,6 +564,25 @@ bool TClipboardManager::RenderFormat(TDoc& source, const TDocRange& range, TDoc&
   return true;
 }
 
+bool TClipboardManager::CopySelectionOffers(TDoc& doc, TClipFormat format,
+                                            std::vector<std::pair<std::string, std::string>>& offers) {
+  offers.clear();
+  const bool html = format == html_ && !CoversWholeMainText(doc);
+  std::unique_ptr<TClippyBank> clip;
+  TDoc* source = &doc;
+  TDocRange range;
+  if (!doc.HasSingleRangeSelection() || html) {
+    clip = std::make_unique<TClippyBank>(doc);
+    if (!clip->AppendSelection(doc)) return false;
+    source = &clip->Doc();
+    range = ClipDocumentRange(*source);
+  } else {
+    range = doc.Selection.First();
+  }
+  TFlagScope copying(*source, dsWritingExtract, true);
+  return RenderFormat(*source, range, doc, format, offers);
+}
+
 bool TClipboardManager::CopySelection(TDoc& doc, TClipFormat format, std::string* medium) {
   const bool single = doc.HasSingleRangeSelection();
   // The web-page writer writes whole documents: an HTML copy always goes through a clip

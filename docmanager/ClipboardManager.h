@@ -111,6 +111,10 @@ class TClipboardManager {
   // LastCopyFormat set. With medium: only that format's bytes. False when a rendering
   // failed (the clipboard is then empty).
   bool CopySelection(TDoc& doc, platform::TClipFormat format, std::string* medium);
+  // Every MIME type and its bytes that one format of the selection is offered under (a drag's
+  // data: "HTML Format" gives text/html too). False when the rendering failed.
+  bool CopySelectionOffers(TDoc& doc, platform::TClipFormat format,
+                           std::vector<std::pair<std::string, std::string>>& offers);
   // Plain text alone on the clipboard (8-bit in the default code page, offered as UTF-8).
   void SetAnsiText(const AnsiString& text);
   // False when the user chose to keep the program running.

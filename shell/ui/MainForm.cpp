@@ -277,6 +277,10 @@ class TMainForm::TDocFormHost final : public IDocFormHost {
     TCommandManager::TTargetDocScope scope(commands_, form.Doc);
     commands_.Execute(command);
   }
+  void RunCommandWithParam(TDocForm& form, int command, const void* param) override {
+    TCommandManager::TTargetDocScope scope(commands_, form.Doc);
+    commands_.ExecuteWithParam(command, param);
+  }
   void ContextMenu(TDocForm& form, TPoint client) override { form.KeyboardContextMenu(client); }
 
  private:

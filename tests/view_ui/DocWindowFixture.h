@@ -46,6 +46,9 @@ struct FormHost : IDocFormHost {
   void RunCommand(TDocForm& form, int command) override {
     if (Run) Run(form, command);
   }
+  void RunCommandWithParam(TDocForm& form, int command, const void* param) override {
+    if (RunParam) RunParam(form, command, param);
+  }
   bool IsCommandEnabled(TDocForm& form, int command) override { return Enabled && Enabled(form, command); }
   bool PointerToolActive() override { return PointerTool && PointerTool(); }
   bool FullScreenActive() override { return FullScreen && FullScreen(); }
@@ -53,6 +56,7 @@ struct FormHost : IDocFormHost {
     if (Menu) Menu(form, client);
   }
   std::function<void(TDocForm& form, int command)> Run;
+  std::function<void(TDocForm& form, int command, const void* param)> RunParam;
   std::function<bool(TDocForm& form, int command)> Enabled;
   std::function<bool()> PointerTool;
   std::function<bool()> FullScreen;

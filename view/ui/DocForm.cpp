@@ -128,6 +128,8 @@ TDocForm::TDocForm(TDoc& doc, QWidget* parent) : TCommandForm(parent), Doc(&doc)
   // Moves without a button set the pointer shape; the surface passes its mouse events on.
   setMouseTracking(true);
   surface_->setMouseTracking(true);
+  // Every document window is a drop target (DocFormDrag.cpp).
+  setAcceptDrops(true);
   surface_->SetPaintHandler([this](TCanvas& canvas, const TRect& invalid) { Paint(canvas, invalid); });
   ruler_ = new TRuler(*this, false, this);
   verRuler_ = new TRuler(*this, true, this);
@@ -867,6 +869,9 @@ void TDocForm::EndTracking() {
 }
 
 void TDocForm::CancelMode() {
+  // The window's cancel mode ends a ruler drag as well.
+  if (ruler_ != nullptr && ruler_->Dragging()) ruler_->CancelMode();
+  if (verRuler_ != nullptr && verRuler_->Dragging()) verRuler_->CancelMode();
   const bool hidden = (State & CaretHidingTrackingModes) != 0;
   if (State & dwsPanning) platform::PlaySoundEvent(sePanningRelease);
   EndTracking();

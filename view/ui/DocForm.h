@@ -26,7 +26,10 @@
 #include "view/PaintArrangement.h"
 #include "view/VerticalMotion.h"
 
+class QDrag;
+class QDropEvent;
 class QLabel;
+class QMimeData;
 class QToolButton;
 class TDoc;
 class TDocForm;
@@ -72,6 +75,8 @@ class IDocFormHost {
  public:
   virtual ~IDocFormHost() = default;
   virtual void RunCommand(TDocForm& /*form*/, int /*command*/) {}
+  // A parametrised command (the rulers' Tabs dialog on a stop).
+  virtual void RunCommandWithParam(TDocForm& /*form*/, int /*command*/, const void* /*param*/) {}
   virtual bool IsCommandEnabled(TDocForm& /*form*/, int /*command*/) { return false; }
   virtual bool PointerToolActive() { return false; }
   virtual bool FullScreenActive() { return false; }
@@ -217,6 +222,17 @@ class TDocForm : public TCommandForm, public TDocWindowLink, private platform::I
   // Close.
   bool FormCloseQuery();
 
+  // Drag and drop (DocFormDrag.cpp): the data a drag of the selection offers to other windows
+  // and programs (RTF, HTML and UTF-8 text, or a lone picture as PNG); the drag out runs it
+  // through DragExec, which tests replace.
+  QMimeData* MakeDragData();
+  static std::function<Qt::DropAction(QDrag& drag, TDocForm& source)> DragExec;
+  // The document a drag of this program started from and the operation another document
+  // inserted its text with (nullptr outside a drag).
+  static TDoc* DragSourceDoc;
+  static TOperation* DragTargetOperation;
+  bool DropAccepted() const { return dropAccept_; }
+
   // Mouse: the hit record of a client point for what the window is doing now.
   void HitTestAt(TPoint client, view::TDocHitInfo& hit);
   // The pointer shape over a hit point (no button held).
@@ -285,6 +301,10 @@ class TDocForm : public TCommandForm, public TDocWindowLink, private platform::I
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dragLeaveEvent(QDragLeaveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   platform::TCanvas* CaretCanvas() override;
@@ -323,6 +343,13 @@ class TDocForm : public TCommandForm, public TDocWindowLink, private platform::I
   void LeftDoubleClick(TPoint client, std::uint32_t keys);
   void DragStep(TPoint client, TPoint screen, const view::TDocHitInfo& hit, bool ctrl);
   void StartOutsideDrag();
+  // The drop mark placed at the hit (or left at the caret), as an in-window drag step has it.
+  void PlaceDropMark(const view::TDocHitInfo& hit, bool copy);
+  // A foreign drag over the window: the effect its keys and the source allow.
+  Qt::DropAction ForeignDropAction(const QDropEvent& e) const;
+  void ForeignDragStep(QDropEvent& e);
+  bool dropAccept_ = false;
+  bool dropHasClip_ = false;
   void DropAtRelease(std::uint32_t entryState, const view::TDocHitInfo& hit);
   void CommitResize();
   void FollowLinkAt();

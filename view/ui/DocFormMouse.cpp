@@ -179,29 +179,6 @@ void SymbolOfInstruction(const AnsiString& instruction, std::int32_t& code, Ansi
   if (symbolSet && code < 256) code += 0xF000;
 }
 
-// The text of the selection for a drag to other programs: its ranges' characters, paragraphs
-// ending in CR LF.
-QString SelectionText(TDoc& doc) {
-  QString text;
-  for (std::int32_t r = 0; r < doc.Selection.Count(); ++r) {
-    const TDocRange range = *doc.Selection.GetRange(r);
-    if (r > 0) text += QStringLiteral("\r\n");
-    for (std::int32_t par = range.Start.Par; par <= range.End.Par && par < doc.ParCount(); ++par) {
-      const std::int32_t from = par == range.Start.Par ? range.Start.Offset : 0;
-      const std::int32_t to = par == range.End.Par ? range.End.Offset : ParLength(doc, par);
-      if (par > range.Start.Par) text += QStringLiteral("\r\n");
-      if (to <= from) continue;
-      TDocSpan span;
-      span.Start = view::PositionAt(par, from);
-      span.Length = to - from;
-      WideString part;
-      doc.GetSpanWideText(span, false, part);
-      text += QString::fromUtf16(part.data(), static_cast<qsizetype>(part.size()));
-    }
-  }
-  return text;
-}
-
 // The selection holds what a note cannot take: a section, column or page break, or a note
 // reference (its number mark).
 bool SelectionUnfitForNotes(TDoc& doc) {
@@ -663,7 +640,6 @@ void TDocForm::TrackSelectionAt(TPoint client, bool ctrl) {
 }
 
 void TDocForm::DragStep(TPoint client, TPoint screen, const view::TDocHitInfo& hit, bool ctrl) {
-  TDoc& doc = *Doc;
   if (!view::MovedFromPress(PressScreenPoint, screen)) return;
   CheckAutoScroll(client, ctrl);
   const QRect inside = rect().adjusted(-3, -3, 3, 3);
@@ -677,6 +653,11 @@ void TDocForm::DragStep(TPoint client, TPoint screen, const view::TDocHitInfo& h
     platform::PlaySoundEvent(seDragStart);
     State |= dwsDragStarted;
   }
+  PlaceDropMark(hit, copy);
+}
+
+void TDocForm::PlaceDropMark(const view::TDocHitInfo& hit, bool copy) {
+  TDoc& doc = *Doc;
   const bool inText = view::IsTextHitArea(hit.Area) && hit.Line != nullptr && !doc.IsParInactive(hit.Pos.Par);
   TDocPosition target = inText ? hit.Pos : doc.Caret;
   const bool shown = (State & dwsDropMark) != 0;
@@ -707,30 +688,6 @@ void TDocForm::DragStep(TPoint client, TPoint screen, const view::TDocHitInfo& h
   }
   if (QWidget::mouseGrabber() == nullptr || QWidget::mouseGrabber() == this)
     platform::SetControlCursorNow(this, copy ? platform::crDupText : platform::crDragText);
-}
-
-void TDocForm::StartOutsideDrag() {
-  TDoc& doc = *Doc;
-  autoScroll_.stop();
-  EndTracking();
-  State &= ~(dwsAutoScrolling | dwsDropMark);
-  State |= dwsOwnDragLoop;
-  DocMouseServices().ShowStatusText(AnsiString());
-  auto* data = new QMimeData;
-  data->setText(SelectionText(doc));
-  QPointer<TDocForm> self(this);
-  QDrag drag(this);
-  drag.setMimeData(data);
-  const Qt::DropAction result = drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-  if (!self || !CanHandleInput()) return;
-  if (result == Qt::MoveAction && drag.target() != this) {
-    // The text went elsewhere: it leaves this document as one "Drag & Drop" step.
-    doc.UndoNameOverride = unDragDrop;
-    RunCommand(cmDelete);
-  }
-  if (!self) return;
-  State &= ~dwsOwnDragLoop;
-  if (QApplication::mouseButtons() & Qt::LeftButton) grabMouse();
 }
 
 void TDocForm::LeftButtonUp(TPoint client, std::uint32_t keys) {

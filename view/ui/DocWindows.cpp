@@ -21,6 +21,7 @@
 #include "view/PaintDocument.h"
 #include "view/Reformat.h"
 #include "view/ui/DocForm.h"
+#include "view/ui/Ruler.h"
 
 void TDocReformatServices::ReformatParagraph(TDoc& doc, std::int32_t par, std::int32_t firstChangedLine) {
   // A paragraph that keeps its lines is patched into its pages; its changed lines are queued.
@@ -384,3 +385,8 @@ bool TDocWindows::IsNavigationKeyHandled(TDoc& doc) {
 }
 
 std::uint32_t TDocWindows::TrackingState(TDoc& doc) { return doc.Window != nullptr ? DocFormOf(doc)->State : 0; }
+
+bool TDocWindows::IsRulerDragged(TDoc& doc) {
+  TDocForm* form = doc.Window != nullptr ? DocFormOf(doc) : nullptr;
+  return form != nullptr && (form->Ruler().Dragging() || form->VerRuler().Dragging());
+}

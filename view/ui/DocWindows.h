@@ -95,6 +95,7 @@ class TDocWindows : public IDocWindowServices, public ICaretServices {
   // The language tools check the word waiting as you type.
   void CheckPendingSpellcheckWord(TDoc& doc, bool repaint) override;
   std::uint32_t TrackingState(TDoc& doc) override;
+  bool IsRulerDragged(TDoc& doc) override;
 
  private:
   QMdiArea& area_;

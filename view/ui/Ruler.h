@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "view/Ruler.h"
+#include "view/RulerEdit.h"
 
+class QLabel;
 class TDocForm;
 
 namespace platform {
@@ -40,12 +42,54 @@ class TRuler : public QWidget {
   int PaintCount() const { return paintCount_; }
   const QImage& Image() const { return image_; }
 
+  // Editing with the mouse: the drag under way (Mode 0: none), the guide lines drawn on the
+  // document window and the value hint, the new-tab preview of the hovered text strip.
+  view::TRulerDrag Drag;
+  bool Dragging() const { return Drag.Mode != view::rdNone; }
+  view::TRulerHit HitTest(TPoint p) const;
+  // Ends a drag without applying it (and, unless an edit is being applied, shows the document
+  // again), erases the guide lines and hides the preview.
+  void CancelMode();
+  const view::TRulerFeedback& Feedback() const { return feedback_; }
+  bool GuideShown() const { return guideShown_; }
+  QLabel* FeedbackHint() const { return feedbackHint_; }
+  std::int32_t NewTabPos() const { return newTabShown_ ? newTabPos_ : NotSet; }
+  // The hint text for a ruler point, as the tooltip shows it.
+  QString HintTextAt(TPoint p) const;
+
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   int Dpi() const;
+  void LeftButtonDown(TPoint p, bool doubleClick);
+  void DragTo(TPoint p, bool alt);
+  void ButtonUp();
+  void AddTabAt(TPoint p);
+  void Hover(TPoint p);
+  void SetNewTab(bool shown, std::int32_t pos);
+  void ShowDragFeedback();
+  void EraseGuideLines();
+  void InvertGuides(const view::TRulerFeedback& f);
+  void ApplyDrag(const view::TRulerDrag& d);
+  // Paints the snapshot with the ruler's own marks on top (the dragged stop's old place, the
+  // new-tab preview).
+  void PaintImage();
+  view::TRulerFeedback feedback_;
+  bool guideShown_ = false;
+  QLabel* feedbackHint_ = nullptr;
+  bool mouseInside_ = false;
+  bool newTabShown_ = false;
+  std::int32_t newTabPos_ = 0;
+  bool cancelling_ = false;
   TDocForm& form_;
   QImage image_;
   std::unique_ptr<platform::TFont> font_;
