@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -13,13 +14,40 @@
 #include "docfiles/FormatDetect.h"
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
+#include "document/PostActions.h"
+#include "formats/Ebook.h"
+#include "foundation/Files.h"
+#include "foundation/Options.h"
+#include "foundation/Unicode.h"
 #include "foundation/StrUtils.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-TBatchEbookWriter ebookWriter = nullptr;
+// The EPUB target: the e-book options made from the document's own properties (the title, or
+// the target's name without its extension; the author, or the user's name; subject, comments
+// as the description, today's date), the other fields empty; written once pagination is done.
+bool WriteBatchEbook(TDoc& doc, const AnsiString& target) {
+  TSaveDocAsEbook_Options options;
+  AnsiString stem = ExtractFileName(target);
+  if (stem.rfind('.') != AnsiString::npos) stem.erase(stem.rfind('.'));
+  options.Title = doc.Props.Title.empty() ? AnsiToWide(stem) : doc.Props.Title;
+  const TOptions* o = Options();
+  options.Author = doc.Props.Author.empty() && o != nullptr ? AnsiToWide(o->General.UsrName) : doc.Props.Author;
+  options.Subject = doc.Props.Subject;
+  options.Description = doc.Props.Comments;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char today[16];
+  std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+  options.Date = AnsiToWide(today);
+  ReformatServices().CompletePagination(doc);
+  return TryWriteEbook(doc, target, options);
+}
+
+TBatchEbookWriter ebookWriter = WriteBatchEbook;
 
 AnsiString Lower(AnsiString s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -45,8 +45,8 @@ inline constexpr std::array<TBatchTarget, 6> BatchTargets{{{"RTF", dfRtf},
 inline constexpr int BatchEpubTarget = 5;
 
 // The e-book writer of the EPUB target: the document (paginated) written to fileName with the
-// e-book options made from its properties; true when written. Registered by the program once
-// the e-book export exists; until then the EPUB target is not offered.
+// e-book options made from its properties; true when written. The e-book export is the
+// writer unless another is set (tests); without one the EPUB target is not offered.
 using TBatchEbookWriter = bool (*)(TDoc& doc, const AnsiString& fileName);
 void SetBatchEbookWriter(TBatchEbookWriter writer);
 TBatchEbookWriter BatchEbookWriter();

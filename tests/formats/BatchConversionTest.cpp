@@ -115,13 +115,15 @@ TEST(BatchPatternTest, TargetNamesKeepTheFoldersBelowTheSource) {
 }
 
 TEST(BatchPatternTest, TheEpubTargetWaitsForItsWriter) {
+  const TBatchEbookWriter writer = BatchEbookWriter();
+  EXPECT_NE(writer, nullptr);  // the e-book export
   SetBatchEbookWriter(nullptr);
   EXPECT_FALSE(BatchTargetAvailable(BatchEpubTarget));
   EXPECT_TRUE(BatchTargetAvailable(FindBatchTarget("docx")));
   EXPECT_EQ(FindBatchTarget("nope"), -1);
   SetBatchEbookWriter([](TDoc&, const AnsiString&) { return true; });
   EXPECT_TRUE(BatchTargetAvailable(BatchEpubTarget));
-  SetBatchEbookWriter(nullptr);
+  SetBatchEbookWriter(writer);
 }
 
 TEST_F(BatchConversionTest, SearchSkipsHiddenNamesLinksToFoldersAndTheTargetFolder) {
@@ -173,6 +175,20 @@ TEST_F(BatchConversionTest, ConvertsIntoTheSameSubFoldersAndGoesOnAfterFailures)
   EXPECT_NE(report.Summary().find("Skipped: " + src_ + "/vanishing.rtf"), AnsiString::npos);
   ASSERT_EQ(host.ProgressTexts.size(), 4u);
   EXPECT_EQ(host.ProgressTexts[0], "Converting document 1 of 5 (-dash\nnewline.rtf) ...");
+}
+
+TEST_F(BatchConversionTest, TheEpubTargetWritesABookWithTheDocumentsText) {
+  Put("book.rtf", Rtf("A chapter of text"));
+  TBatchJob job = Job(BatchEpubTarget);
+  TRecordingHost host;
+  const TBatchReport report = RunBatchConversion(job, host);
+  ASSERT_EQ(report.Count(TBatchOutcome::Converted), 1) << report.Summary();
+  const std::string book = testsupport::ReadFile(dest_ + "/book.epub");
+  // A ZIP package whose first entry is the stored mimetype.
+  ASSERT_GT(book.size(), 58u);
+  EXPECT_EQ(book.substr(0, 2), "PK");
+  EXPECT_EQ(book.substr(30, 8), "mimetype");
+  EXPECT_EQ(book.substr(38, 20), "application/epub+zip");
 }
 
 TEST_F(BatchConversionTest, AnExistingTargetIsReplacedOnlyWhenTheHostAgrees) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,6 +50,9 @@ class DownloadTest : public dialogtest::DialogFixture {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    // The server holds none of the test's own output open, so a test that ends early never
+    // leaves its runner waiting for the server.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::string script = std::string(QV_SOURCE_DIR) + "/tests/services_ui/https_server.py";
     // The server ends on its own should the tests not end it.
     std::string cert = dir_->File("cert.pem"), key = dir_->File("key.pem"), timeout = "timeout", limit = "600",

@@ -20,6 +20,7 @@
 #include "services/HelpManager.h"
 #include "services/ui/HelpWindow.h"
 #include "services/ui/TipsWindow.h"
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/QtTestSupport.h"
 
@@ -27,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HelpFolderTest : public testing::Test {
+class HelpFolderTest : public dialogtest::DialogFixture {
  protected:
   HelpFolderTest() {
     testsupport::EnsureQtApplication();
@@ -123,8 +124,7 @@ TEST_F(HelpFolderTest, TheTipsStepAndOpenTheirTopics) {
   SetProgramLocation(before);
 }
 
-TEST(TipsDialog, TheCheckBoxDecidesTheTipsAtStartUp) {
-  testsupport::EnsureQtApplication();
+TEST_F(HelpFolderTest, TheTipsCheckBoxDecidesTheTipsAtStartUp) {
   Options()->Internal.AdviseAtStartUp = true;
   bool shown = false;
   testsupport::WhenModalShown<TTipForm>([&](TTipForm& form) {
