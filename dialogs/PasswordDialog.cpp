@@ -1,5 +1,8 @@
 #include "dialogs/PasswordDialog.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,7 +32,48 @@ void SetRememberedPassword(const AnsiString& plain) {
 
 void ForgetRememberedPassword() { WipeText(Remembered()); }
 
-TEncPswdForOpeningForm::TEncPswdForOpeningForm(QWidget* parent) : TStdDlgForm(parent, 400, 205) {
+TPasswordForm::TPasswordForm(QWidget* parent, int clientWidth, int clientHeight)
+    : TStdDlgForm(parent, clientWidth, clientHeight) {}
+
+void TPasswordForm::WatchForEntropy(std::vector<QLineEdit*> keyBoxes) {
+  keyBoxes_ = std::move(keyBoxes);
+  // Every key and mouse move over the dialog feeds the entropy pool.
+  setMouseTracking(true);
+  installEventFilter(this);
+  for (QWidget* w : findChildren<QWidget*>()) {
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+  }
+  lastKey_.start();
+  built_ = true;
+}
+
+bool TPasswordForm::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress &&
+      std::find(keyBoxes_.begin(), keyBoxes_.end(), watched) != keyBoxes_.end()) {
+    GetEncryptionManager().AddEntropy(static_cast<std::uint8_t>(lastKey_.restart() & 0xFF));
+  } else if (e->type() == QEvent::MouseMove) {
+    const QPoint pos = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+    GetEncryptionManager().AddEntropy(static_cast<std::uint8_t>(pos.x() & 0xFF));
+    GetEncryptionManager().AddEntropy(static_cast<std::uint8_t>(pos.y() & 0xFF));
+  }
+  return TStdDlgForm::eventFilter(watched, e);
+}
+
+void TPasswordForm::MemoryToggled(std::uint8_t bit, const std::function<void()>& remember) {
+  if (!built_) return;
+  if (TOptions* o = Options()) {
+    if (MemChkBx->isChecked())
+      o->LoadSave.ReuseEncPass |= bit;
+    else
+      o->LoadSave.ReuseEncPass &= static_cast<std::uint8_t>(~bit);
+  }
+  if (MemChkBx->isChecked()) remember();
+  toggled_ = true;
+  if (TDlgButton* cancel = Buttons()->Buttons[1]) cancel->setText(QStringLiteral("Close"));
+}
+
+TEncPswdForOpeningForm::TEncPswdForOpeningForm(QWidget* parent) : TPasswordForm(parent, 400, 205) {
   setObjectName(QStringLiteral("EncPswdForOpeningForm"));
   setWindowTitle(QStringLiteral("Specify Password"));
   auto* label = new QLabel(QStringLiteral("This document is password-protected. Specify &password:"), this);
@@ -54,41 +98,10 @@ TEncPswdForOpeningForm::TEncPswdForOpeningForm(QWidget* parent) : TStdDlgForm(pa
   note->setGeometry(10, 94, 380, 64);
   const TOptions* o = Options();
   MemChkBx->setChecked(o != nullptr && (o->LoadSave.ReuseEncPass & 1) != 0);
-  connect(MemChkBx, &QCheckBox::toggled, this, [this] { MemChkBxClick(); });
-  // Every key and mouse move over the dialog feeds the entropy pool.
-  setMouseTracking(true);
-  installEventFilter(this);
-  for (QWidget* w : findChildren<QWidget*>()) {
-    w->setMouseTracking(true);
-    w->installEventFilter(this);
-  }
+  connect(MemChkBx, &QCheckBox::toggled, this,
+          [this] { MemoryToggled(1, [this] { SetRememberedPassword(QToAnsi(PasswordEdt->text())); }); });
   PasswordEdt->setFocus();
-  lastKey_.start();
-  built_ = true;
-}
-
-bool TEncPswdForOpeningForm::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && watched == PasswordEdt) {
-    GetEncryptionManager().AddEntropy(static_cast<std::uint8_t>(lastKey_.restart() & 0xFF));
-  } else if (e->type() == QEvent::MouseMove) {
-    const QPoint pos = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-    GetEncryptionManager().AddEntropy(static_cast<std::uint8_t>(pos.x() & 0xFF));
-    GetEncryptionManager().AddEntropy(static_cast<std::uint8_t>(pos.y() & 0xFF));
-  }
-  return TStdDlgForm::eventFilter(watched, e);
-}
-
-void TEncPswdForOpeningForm::MemChkBxClick() {
-  if (!built_) return;
-  if (TOptions* o = Options()) {
-    if (MemChkBx->isChecked())
-      o->LoadSave.ReuseEncPass |= 1;
-    else
-      o->LoadSave.ReuseEncPass &= static_cast<std::uint8_t>(~1u);
-  }
-  if (MemChkBx->isChecked()) SetRememberedPassword(QToAnsi(PasswordEdt->text()));
-  toggled_ = true;
-  if (TDlgButton* cancel = Buttons()->Buttons[1]) cancel->setText(QStringLiteral("Close"));
+  WatchForEntropy({PasswordEdt});
 }
 
 void TEncPswdForOpeningForm::DlgButtonsClick(QObject* sender) {
@@ -100,7 +113,7 @@ void TEncPswdForOpeningForm::DlgButtonsClick(QObject* sender) {
       return;
     }
     SetRememberedPassword(QToAnsi(PasswordEdt->text()));
-  } else if (sender == Buttons()->Buttons[1] && toggled_) {
+  } else if (sender == Buttons()->Buttons[1] && Toggled()) {
     SetRememberedPassword(QToAnsi(PasswordEdt->text()));
   }
   TStdDlgForm::DlgButtonsClick(sender);

@@ -91,15 +91,6 @@ std::int32_t ToOnOff(const AnsiString& v, bool present) {
   return v == "on" || v == "1" || v == "true" ? 1 : 0;
 }
 
-// The bytes that end a run of a start tag's text: its end and the quotes of values.
-struct TTagStops {
-  bool Stop[256] = {};
-  constexpr TTagStops() {
-    for (const unsigned char b : {'>', '"', '\''}) Stop[b] = true;
-  }
-  constexpr bool operator[](unsigned char b) const { return Stop[b]; }
-};
-constexpr TTagStops TagStops{};
 
 // How often the byte occurs in the text (counted in blocks that the compiler can vectorise).
 std::int64_t CountByte(std::string_view text, char byte) {
@@ -200,54 +191,6 @@ class TDocxReader {
     return true;
   }
 
-  // The end of the item at i of the body's content: an element with all it holds, a comment,
-  // a processing instruction or a run of text; a stray end tag is one item too.
-  static std::size_t SkipTo(std::string_view t, std::size_t i, std::string_view what) {
-    const std::size_t at = t.find(what, i);
-    return at == std::string_view::npos ? t.size() : at + what.size();
-  }
-  static std::size_t ItemEnd(std::string_view t, std::size_t i) {
-    if (t[i] != '<') {
-      const std::size_t next = t.find('<', i);
-      return next == std::string_view::npos ? t.size() : next;
-    }
-    int depth = 0;
-    while (i < t.size()) {
-      if (t[i] != '<') {
-        i = t.find('<', i);
-        if (i == std::string_view::npos) return t.size();
-        continue;
-      }
-      const char next = i + 1 < t.size() ? t[i + 1] : '\0';
-      if (next == '!' && t.compare(i, 4, "<!--") == 0) {
-        i = SkipTo(t, i + 4, "-->");
-      } else if (next == '!' && t.compare(i, 9, "<![CDATA[") == 0) {
-        i = SkipTo(t, i + 9, "]]>");
-      } else if (next == '?') {
-        i = SkipTo(t, i + 2, "?>");
-      } else if (next == '!') {
-        i = SkipTo(t, i + 2, ">");
-      } else if (next == '/') {
-        i = SkipTo(t, i + 2, ">");
-        --depth;
-      } else {
-        // A start tag; quoted values may hold ">".
-        std::size_t k = i + 1;
-        for (;;) {
-          while (k < t.size() && !TagStops[static_cast<unsigned char>(t[k])]) ++k;
-          if (k >= t.size()) return t.size();
-          if (t[k] == '>') break;
-          k = t.find(t[k], k + 1);  // the end of the quoted value
-          if (k == std::string_view::npos) return t.size();
-          ++k;
-        }
-        if (t[k - 1] != '/') ++depth;
-        i = k + 1;
-      }
-      if (depth <= 0) return i;
-    }
-    return t.size();
-  }
 
   // The part with its relationships.
   TXML* LoadPart(const AnsiString& name, bool splitBody = false) {
@@ -890,7 +833,7 @@ class TDocxReader {
       position = static_cast<std::int64_t>(at);
       piece.assign("<w:body>");
       while (at < content.size() && piece.size() < BodyPieceSize) {
-        const std::size_t end = std::max(ItemEnd(content, at), at + 1);
+        const std::size_t end = std::max(XmlItemEnd(content, at), at + 1);
         if (content.compare(at, 2, "</") != 0) piece.append(content.substr(at, end - at));  // stray end tags go
         at = end;
       }

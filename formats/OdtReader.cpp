@@ -236,53 +236,6 @@ class TOdtReader {
     return result;
   }
 
-  static std::size_t SkipTo(std::string_view t, std::size_t i, std::string_view what) {
-    const std::size_t at = t.find(what, i);
-    return at == std::string_view::npos ? t.size() : at + what.size();
-  }
-
-  // The end of the item at i of the body's text: an element with all it holds, a comment, a
-  // processing instruction or a run of text; a stray end tag is one item too.
-  static std::size_t ItemEnd(std::string_view t, std::size_t i) {
-    if (t[i] != '<') {
-      const std::size_t next = t.find('<', i);
-      return next == std::string_view::npos ? t.size() : next;
-    }
-    int depth = 0;
-    while (i < t.size()) {
-      if (t[i] != '<') {
-        i = t.find('<', i);
-        if (i == std::string_view::npos) return t.size();
-        continue;
-      }
-      const char next = i + 1 < t.size() ? t[i + 1] : '\0';
-      if (next == '!' && t.compare(i, 4, "<!--") == 0) {
-        i = SkipTo(t, i + 4, "-->");
-      } else if (next == '!' && t.compare(i, 9, "<![CDATA[") == 0) {
-        i = SkipTo(t, i + 9, "]]>");
-      } else if (next == '?' || next == '!') {
-        i = SkipTo(t, i + 2, next == '?' ? "?>" : ">");
-      } else if (next == '/') {
-        i = SkipTo(t, i + 2, ">");
-        --depth;
-      } else {
-        std::size_t k = i + 1;  // a start tag; quoted values may hold ">"
-        for (;;) {
-          while (k < t.size() && t[k] != '>' && t[k] != '"' && t[k] != '\'') ++k;
-          if (k >= t.size()) return t.size();
-          if (t[k] == '>') break;
-          k = t.find(t[k], k + 1);
-          if (k == std::string_view::npos) return t.size();
-          ++k;
-        }
-        if (t[k - 1] != '/') ++depth;
-        i = k + 1;
-      }
-      if (depth <= 0) return i;
-    }
-    return t.size();
-  }
-
   void ReadBody() {
     const TXML* text = content_->FindChild("office:body")->FindChild("office:text");
     ReadOdtElement(text);
@@ -296,7 +249,7 @@ class TOdtReader {
       position = static_cast<std::int64_t>(at);
       piece.assign("<office:text>");
       while (at < body.size() && piece.size() < BodyPieceSize) {
-        const std::size_t end = std::max(ItemEnd(body, at), at + 1);
+        const std::size_t end = std::max(XmlItemEnd(body, at), at + 1);
         if (body.compare(at, 2, "</") != 0) piece.append(body.substr(at, end - at));  // stray end tags go
         at = end;
       }

@@ -935,3 +935,65 @@ TXML* LoadXMLFile(const AnsiString& fileName, TXmlOwnerList* owner) {
   }
   return result;
 }
+
+namespace {
+
+std::size_t SkipPast(std::string_view t, std::size_t i, std::string_view what) {
+  const std::size_t at = t.find(what, i);
+  return at == std::string_view::npos ? t.size() : at + what.size();
+}
+
+// The bytes that end a run of a start tag's text: its end and the quotes of values.
+struct TTagStops {
+  bool Stop[256] = {};
+  constexpr TTagStops() {
+    for (const unsigned char b : {'>', '"', '\''}) Stop[b] = true;
+  }
+  constexpr bool operator[](unsigned char b) const { return Stop[b]; }
+};
+constexpr TTagStops TagStops{};
+
+}  // namespace
+
+std::size_t XmlItemEnd(std::string_view t, std::size_t i) {
+  if (i >= t.size()) return t.size();
+  if (t[i] != '<') {
+    const std::size_t next = t.find('<', i);
+    return next == std::string_view::npos ? t.size() : next;
+  }
+  int depth = 0;
+  while (i < t.size()) {
+    if (t[i] != '<') {
+      i = t.find('<', i);
+      if (i == std::string_view::npos) return t.size();
+      continue;
+    }
+    const char next = i + 1 < t.size() ? t[i + 1] : '\0';
+    if (next == '!' && t.compare(i, 4, "<!--") == 0) {
+      i = SkipPast(t, i + 4, "-->");
+    } else if (next == '!' && t.compare(i, 9, "<![CDATA[") == 0) {
+      i = SkipPast(t, i + 9, "]]>");
+    } else if (next == '?') {
+      i = SkipPast(t, i + 2, "?>");
+    } else if (next == '!') {
+      i = SkipPast(t, i + 2, ">");
+    } else if (next == '/') {
+      i = SkipPast(t, i + 2, ">");
+      --depth;
+    } else {
+      std::size_t k = i + 1;  // a start tag
+      for (;;) {
+        while (k < t.size() && !TagStops[static_cast<unsigned char>(t[k])]) ++k;
+        if (k >= t.size()) return t.size();
+        if (t[k] == '>') break;
+        k = t.find(t[k], k + 1);  // the end of the quoted value
+        if (k == std::string_view::npos) return t.size();
+        ++k;
+      }
+      if (t[k - 1] != '/') ++depth;
+      i = k + 1;
+    }
+    if (depth <= 0) return i;
+  }
+  return t.size();
+}

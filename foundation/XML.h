@@ -172,6 +172,12 @@ using TXmlOwnerList = std::vector<std::unique_ptr<TXML>>;
 // Parses the first element of the bytes; null when they hold none.
 std::unique_ptr<TXML> ParseXml(std::string_view data);
 
+// The end of the item at offset at of an XML text, for reading a large part a piece at a time:
+// an element with all it holds, a comment, a CDATA section, a processing instruction or a
+// declaration, or a run of text; a stray end tag is one item too. Quoted attribute values may
+// hold ">". The text's size when the item does not end in it.
+std::size_t XmlItemEnd(std::string_view text, std::size_t at);
+
 // Parses a series of texts on helper threads while the caller works on the trees made before
 // (a large part read a piece at a time). The source hands out the texts in order (called on
 // one thread at a time, never at once on two), each with a position of the caller's choosing;

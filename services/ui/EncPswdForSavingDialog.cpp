@@ -35,7 +35,7 @@ void WipeEdit(QLineEdit* edit) {
 const AnsiString& SuggestedSavingPassword() { return Suggested(); }
 void ForgetSuggestedSavingPassword() { WipeText(Suggested()); }
 
-TEncPswdForSavingForm::TEncPswdForSavingForm(QWidget* parent) : TStdDlgForm(parent, 422, 284) {
+TEncPswdForSavingForm::TEncPswdForSavingForm(QWidget* parent) : TPasswordForm(parent, 422, 284) {
   setObjectName(QStringLiteral("EncPswdForSavingForm"));
   setWindowTitle(QStringLiteral("Specify Password"));
   auto* intro = new QLabel(QStringLiteral("Please specify the password you would like to use to open this document in "
@@ -89,40 +89,9 @@ TEncPswdForSavingForm::TEncPswdForSavingForm(QWidget* parent) : TStdDlgForm(pare
     PasswordEdt->setText(AnsiToQ(plain.Text()));
     RetypePasswordEdt->setText(AnsiToQ(plain.Text()));
   }
-  connect(MemChkBx, &QCheckBox::toggled, this, [this] { MemChkBxClick(); });
-  setMouseTracking(true);
-  installEventFilter(this);
-  for (QWidget* w : findChildren<QWidget*>()) {
-    w->setMouseTracking(true);
-    w->installEventFilter(this);
-  }
+  connect(MemChkBx, &QCheckBox::toggled, this, [this] { MemoryToggled(2, [this] { Remember(PasswordEdt->text()); }); });
   PasswordEdt->setFocus();
-  lastKey_.start();
-  built_ = true;
-}
-
-bool TEncPswdForSavingForm::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && (watched == PasswordEdt || watched == RetypePasswordEdt)) {
-    GetEncryptionManager().AddEntropy(static_cast<std::uint8_t>(lastKey_.restart() & 0xFF));
-  } else if (e->type() == QEvent::MouseMove) {
-    const QPoint pos = static_cast<QMouseEvent*>(e)->position().toPoint();
-    GetEncryptionManager().AddEntropy(static_cast<std::uint8_t>(pos.x() & 0xFF));
-    GetEncryptionManager().AddEntropy(static_cast<std::uint8_t>(pos.y() & 0xFF));
-  }
-  return TStdDlgForm::eventFilter(watched, e);
-}
-
-void TEncPswdForSavingForm::MemChkBxClick() {
-  if (!built_) return;
-  if (TOptions* o = Options()) {
-    if (MemChkBx->isChecked())
-      o->LoadSave.ReuseEncPass |= 2;
-    else
-      o->LoadSave.ReuseEncPass &= static_cast<std::uint8_t>(~2u);
-  }
-  if (MemChkBx->isChecked()) Remember(PasswordEdt->text());
-  toggled_ = true;
-  if (TDlgButton* cancel = Buttons()->Buttons[1]) cancel->setText(QStringLiteral("Close"));
+  WatchForEntropy({PasswordEdt, RetypePasswordEdt});
 }
 
 void TEncPswdForSavingForm::DlgButtonsClick(QObject* sender) {
@@ -150,7 +119,7 @@ void TEncPswdForSavingForm::DlgButtonsClick(QObject* sender) {
       return refuse(PasswordEdt);
     }
     Remember(PasswordEdt->text());
-  } else if (sender == Buttons()->Buttons[1] && toggled_) {
+  } else if (sender == Buttons()->Buttons[1] && Toggled()) {
     Remember(PasswordEdt->text());
   }
   TStdDlgForm::DlgButtonsClick(sender);

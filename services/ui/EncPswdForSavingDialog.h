@@ -4,9 +4,7 @@
 // is remembered only in memory, obscured by the encryption manager.
 #pragma once
 
-#include <QElapsedTimer>
-
-#include "foundation/ui/Forms.h"
+#include "dialogs/PasswordDialog.h"
 #include "platform/Core.h"
 
 class QCheckBox;
@@ -15,25 +13,15 @@ class QLineEdit;
 inline constexpr int MaxSavingPasswordLength = 64;
 inline constexpr int MinSavingPasswordLength = 8;
 
-class TEncPswdForSavingForm : public TStdDlgForm {
+class TEncPswdForSavingForm : public TPasswordForm {
   Q_OBJECT
  public:
   explicit TEncPswdForSavingForm(QWidget* parent);
   QLineEdit* PasswordEdt = nullptr;
   QLineEdit* RetypePasswordEdt = nullptr;
-  QCheckBox* MemChkBx = nullptr;
   // OK checks the entries (blank, too short, not re-entered, different) and stays open on a
   // fault with the focus on the edit to mend.
   void DlgButtonsClick(QObject* sender) override;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override;
-
- private:
-  void MemChkBxClick();
-  QElapsedTimer lastKey_;
-  bool built_ = false;
-  bool toggled_ = false;
 };
 
 // The dialog run modally: true on OK with the typed (plain) password in password.
