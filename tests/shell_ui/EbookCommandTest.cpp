@@ -2,6 +2,8 @@
 // read back equal, unknown tags skipped and a damaged record read as far as it holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/Unicode.h"
 #include "shell/ui/EbookCommand.h"
 
@@ -19,8 +21,11 @@ TEST(EbookCommand, MetadataRecords) {
   EXPECT_EQ(record[3], 14);
   EXPECT_EQ(EbookFieldsFromRecord(record), fields);
 
-  std::vector<std::uint8_t> withUnknown = {'X', 'Y', 'Z', 2, 0, 0, 0, 'a', 0};
-  withUnknown.insert(withUnknown.end(), record.begin(), record.end());
+  // An item of an unknown tag in front (built in one go: GCC's -O2 misreads a growing insert).
+  const std::vector<std::uint8_t> unknown = {'X', 'Y', 'Z', 2, 0, 0, 0, 'a', 0};
+  std::vector<std::uint8_t> withUnknown(unknown.size() + record.size());
+  std::copy(unknown.begin(), unknown.end(), withUnknown.begin());
+  std::copy(record.begin(), record.end(), withUnknown.begin() + static_cast<std::ptrdiff_t>(unknown.size()));
   EXPECT_EQ(EbookFieldsFromRecord(withUnknown), fields);
 
   // A count beyond the end: what came before stays, nothing is read past the end.
