@@ -72,7 +72,6 @@ constexpr std::uint32_t kCtrlClick = MK_LBUTTON | MK_CONTROL;
 // Undo names the tools and the drag give the next operation.
 constexpr std::uint8_t unHighlight = 11;
 constexpr std::uint8_t unFontColor = 12;
-constexpr std::uint8_t unDragDrop = 21;
 
 // The origin mark of the wheel-scroll mode.
 constexpr int crWheelOrigin = platform::crWhlScl11Stat;
