@@ -13,7 +13,16 @@ namespace services {
 
 namespace {
 
+// ALSA's own messages (a machine without a sound card, say) go nowhere: a device that cannot
+// be opened only means that nothing plays.
+void QuietAlsaMessages(const char*, int, const char*, int, const char*, ...) {}
+
 const char* PcmName() {
+  static const bool quiet = [] {
+    snd_lib_error_set_handler(QuietAlsaMessages);
+    return true;
+  }();
+  (void)quiet;
   const char* name = std::getenv("QV_ALSA_DEVICE");
   return name && *name ? name : "default";
 }

@@ -152,13 +152,17 @@ TOptionsEditorForm::TOptionsEditorForm(QWidget* parent, const TOptions& options)
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(QStringLiteral("PageControl"));
   PageControl->setGeometry(6, 6, 458, 350);
-  void (TOptionsEditorForm::*builders[OptionsPageCount])(QWidget*) = {
-      &TOptionsEditorForm::BuildGeneral,  &TOptionsEditorForm::BuildView,   &TOptionsEditorForm::BuildEdit,
-      &TOptionsEditorForm::BuildLoadSave, &TOptionsEditorForm::BuildColors, &TOptionsEditorForm::BuildSpellcheck};
   for (int i = 0; i < OptionsPageCount; ++i) {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(OptionsPageNames[i]));
-    (this->*builders[i])(page);
+    switch (i) {
+      case 0: BuildGeneral(page); break;
+      case 1: BuildView(page); break;
+      case 2: BuildEdit(page); break;
+      case 3: BuildLoadSave(page); break;
+      case 4: BuildColors(page); break;
+      default: BuildSpellcheck(page); break;
+    }
     PageControl->addTab(page, QString::fromLatin1(OptionsPageNames[i]));
   }
   SaveToFileBtn = Button(this, "SaveToFileBtn", "Save to &File...", 6, 366, 110);
