@@ -643,7 +643,7 @@ class TOdtReader {
         ReadOdtProperties(c->FindChild("style:paragraph-properties"), defaultPar_, defaultChar_);
         ReadOdtProperties(c->FindChild("style:text-properties"), defaultPar_, defaultChar_);
         ShiftTabsByIndent(defaultPar_);
-        if (defaultChar_.FontSize < 0) defaultChar_.FontSize = MulDivRound(-defaultChar_.FontSize, ctx_.DefaultCharFormat.FontSize, 100);
+        if (defaultChar_.FontSize != NotSet && defaultChar_.FontSize < 0) defaultChar_.FontSize = MulDivRound(-defaultChar_.FontSize, ctx_.DefaultCharFormat.FontSize, 100);
       } else if (c->Name == "style:style") {
         RegisterOdtStyle(c.get(), false, false);
       }
