@@ -28,6 +28,7 @@ class TProgramSoundManager final : public ISoundManager,
         player_(platform::SoundEventPlayerSlot, *this),
         writer_(SoundSettingsWriterSlot, *this) {
     ProgramManager = &manager_;
+    TDocForm::TypingSoundsOn = manager_.TypingSoundsEnabled();
     manager_.KeyRepeatCount = [] {
       const TDoc* doc = GetActiveDoc();
       const TDocForm* form = doc ? DocFormOf(*doc) : nullptr;
@@ -42,7 +43,10 @@ class TProgramSoundManager final : public ISoundManager,
     });
   }
 
-  ~TProgramSoundManager() override { ProgramManager = nullptr; }
+  ~TProgramSoundManager() override {
+    ProgramManager = nullptr;
+    TDocForm::TypingSoundsOn = false;
+  }
 
   void Mute() override { manager_.Mute(); }
   void Unmute() override { manager_.Unmute(); }
@@ -80,4 +84,6 @@ services::TSoundManager* ProgramSoundManager() { return ProgramManager; }
 void RunSoundsCommand() {
   if (ProgramManager == nullptr) return;
   RunSoundSettingsDialog(GetMainForm(), *ProgramManager);
+  // The document windows ask this before every typing sound.
+  TDocForm::TypingSoundsOn = ProgramManager->TypingSoundsEnabled();
 }

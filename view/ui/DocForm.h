@@ -216,7 +216,8 @@ class TDocForm : public TCommandForm, public TDocWindowLink, private platform::I
   void CnChar(char32_t c);
   void InsertImeText(const std::u16string& text);
   bool InsertCharacterByCode(std::string_view text);
-  // Typing sounds (keystrokes, Caps Lock and Num Lock); off until the sound options exist.
+  // Typing sounds (keystrokes, Caps Lock and Num Lock): on while the sound manager has the
+  // "Keystroke" event enabled.
   static bool TypingSoundsOn;
 
   // Close.
