@@ -216,13 +216,23 @@ bool TDownload::Run(const AnsiString& url) {
 
 }  // namespace
 
-bool DownloadFile(const AnsiString& host, const AnsiString& path, const AnsiString& localFile, std::uint8_t& flags,
-                  std::uint8_t options, TWorkerStatus* status, const TDownloadSettings& settings) {
+bool DownloadUrl(const AnsiString& url, const AnsiString& localFile, std::uint8_t& flags, std::uint8_t options,
+                 TWorkerStatus* status, const TDownloadSettings& settings) {
   flags = 0;
   // There is no offline cache of the system to take the file from.
   if (options & doCacheOnly) return false;
+  const bool https = url.rfind("https://", 0) == 0;
+  if (!https && !(settings.AllowHttp && url.rfind("http://", 0) == 0)) return false;
+  const std::size_t hostStart = url.find("://") + 3;
+  const AnsiString host = url.substr(hostStart, url.find('/', hostStart) - hostStart);
   TDownload download(host, localFile, options, status, settings);
-  return download.Run((settings.AllowHttp ? "http://" : "https://") + host + "/" + path);
+  return download.Run(url);
+}
+
+bool DownloadFile(const AnsiString& host, const AnsiString& path, const AnsiString& localFile, std::uint8_t& flags,
+                  std::uint8_t options, TWorkerStatus* status, const TDownloadSettings& settings) {
+  return DownloadUrl((settings.AllowHttp ? "http://" : "https://") + host + "/" + path, localFile, flags, options,
+                     status, settings);
 }
 
 }  // namespace services

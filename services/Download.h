@@ -34,4 +34,9 @@ struct TDownloadSettings {
 bool DownloadFile(const AnsiString& host, const AnsiString& path, const AnsiString& localFile, std::uint8_t& flags,
                   std::uint8_t options, TWorkerStatus* status, const TDownloadSettings& settings = {});
 
+// The same for a whole address: "https://" always, "http://" only when the settings allow it
+// (anything else fails without a request).
+bool DownloadUrl(const AnsiString& url, const AnsiString& localFile, std::uint8_t& flags, std::uint8_t options,
+                 TWorkerStatus* status, const TDownloadSettings& settings = {});
+
 }  // namespace services

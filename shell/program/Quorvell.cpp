@@ -59,6 +59,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtFonts.h"
+#include "platform/qt/QtHttp.h"
 #include "platform/qt/QtIpc.h"
 #include "platform/qt/QtKeyboard.h"
 #include "platform/qt/QtPrinting.h"
@@ -70,6 +71,7 @@
 #include "shell/ui/FileDialogServices.h"
 #include "shell/ui/Program.h"
 #include "shell/ui/SoundPart.h"
+#include "services/LinkedPictureDownloads.h"
 #include "shell/ui/TocCommands.h"
 #include "shell/ui/ToolbarManager.h"
 #include "resources/ProgramResources.h"
@@ -170,6 +172,11 @@ int main(int argc, char** argv) {
   // link history walked.
   THyperlinkBodiesScope hyperlinkBodies;
   root.Register(HyperlinkServicesSlot, ProgramHyperlinkServices());
+  // Downloads over Qt Network: pictures that documents link on the web.
+  platform::TQtHttpTransport http;
+  root.Register(platform::HttpTransportSlot, http);
+  services::TLinkedPictureDownloads linkedPictures;
+  root.Register(LinkedPictureServicesSlot, linkedPictures);
   // Tables of contents are generated, updated and removed; the one removed is the one under
   // the pointer, and their styles may come from templates.
   TTableOfContentsBodiesScope tocBodies;

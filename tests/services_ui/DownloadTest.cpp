@@ -2,6 +2,7 @@
 // for the run and trusted only by these requests): whole files, resumed ones, and the answers
 // that must fail and leave no file.
 #include "services/Download.h"
+#include "services/LinkedPictureDownloads.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,19 @@ TEST_F(DownloadTest, AnswersThatAreNotTheFileFailAndLeaveNothing) {
   EXPECT_FALSE(DownloadFile(host_, "file/10", Local(), flags, doSilent, nullptr, plain));
   // Cache only: no attempt.
   EXPECT_FALSE(Download("file/10", doSilent | doCacheFallback | doCacheOnly));
+}
+
+TEST_F(DownloadTest, LinkedPicturesAreFetchedSilentlyWithinTheReadersLimit) {
+  TLinkedPictureDownloads pictures;
+  pictures.Base = Settings();
+  EXPECT_TRUE(pictures.DownloadHttpFile("https://" + host_ + "/file/5000", Local(), 1 << 20, 5));
+  EXPECT_TRUE(testsupport::ReadFile(Local()) == Pattern(5000));
+  std::filesystem::remove(Local());
+  EXPECT_FALSE(pictures.DownloadHttpFile("https://" + host_ + "/file/5000", Local(), 4000, 5));
+  EXPECT_FALSE(pictures.DownloadHttpFile("https://" + host_ + "/status/404", Local(), 1 << 20, 5));
+  EXPECT_FALSE(pictures.DownloadHttpFile("ftp://" + host_ + "/file/10", Local(), 1 << 20, 5));
+  EXPECT_FALSE(std::filesystem::exists(Local()));
+  EXPECT_TRUE(presenter.Texts.empty());
 }
 
 TEST_F(DownloadTest, AWorkerAsksThroughItsStatusRecord) {
