@@ -28,6 +28,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(libreoffice-calc-nogui)
   # The e-book checker and a second reader of what the e-book writer makes.
   packages+=(epubcheck pandoc)
+  # The download tests' server certificate is made with openssl.
+  packages+=(openssl)
 fi
 
 missing=()
