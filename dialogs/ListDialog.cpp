@@ -338,7 +338,7 @@ class TListForm : public QDialog {
              "for this style in three ways:\n\n1) Click the relevant tab above and specify the desired properties "
              "manually.\n\n2) Load a preset list format from the Quorvell List Gallery below.\n\n3) Choose a list "
              "format from the \"Style-controlled list formats\" available below and associate it with this style.";
-    return "The current specification is \"no list\".\n\n\nIf desired, you can define a list format manually.\n"
+    return "The current list format is \"no list\".\n\n\nIf desired, you can define a list format manually.\n"
            "Please, click the relevant tab above.\n\n\nYou can also load a preset list format from the Quorvell List "
            "Gallery below.";
   }
