@@ -169,6 +169,11 @@ bool EnsureRealFolder(const AnsiString& folder) {
   return ::mkdir(folder.c_str(), 0777) == 0;
 }
 
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Public pieces
+
 // One character drawn in the font (size in half-points) on a white bitmap of its text extent,
 // reduced to a palette. False without a canvas that keeps pixels (the recording canvases of a
 // program without a drawing backend) or for an empty extent.
@@ -194,7 +199,7 @@ bool DrawSymbolCharacter(const AnsiString& face, std::int32_t charset, std::int3
     text[0] = static_cast<WideChar>(c & 0xFF);
     extent = probe->TextExtent(text);
   }
-  if (extent.cx <= 0 || extent.cy <= 0) return false;
+  if (extent.cx <= 0 || extent.cy <= 0 || extent.cx > 4096 || extent.cy > 4096) return false;
   std::unique_ptr<platform::TCanvas> canvas = platform::CreateMemoryCanvas(extent.cx, extent.cy);
   if (!canvas || canvas->Width() != extent.cx || canvas->Height() != extent.cy) return false;
   canvas->FillSolidRect(TRect{0, 0, extent.cx, extent.cy}, 0xFFFFFF);
@@ -208,11 +213,6 @@ bool DrawSymbolCharacter(const AnsiString& face, std::int32_t charset, std::int3
   out = std::move(bitmap);
   return true;
 }
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Public pieces
 
 TWebPageJob* CurrentWebPageJob() { return currentJob; }
 TScopedWebPageJob::TScopedWebPageJob(TWebPageJob& job) : previous_(currentJob) { currentJob = &job; }

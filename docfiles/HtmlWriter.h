@@ -25,6 +25,8 @@
 #include "foundation/FormatRecords.h"
 #include "platform/Core.h"
 
+class TBitmap;
+
 // One picture to be written as an image file for a web page: the chosen format, the output
 // file name and the temporary file of each format made. The destructor deletes the
 // temporary files.
@@ -103,6 +105,11 @@ AnsiString HtmlAttribute(const WideString& text);
 // A URL for an attribute: backslashes as "/", spaces, quotes, angle brackets, controls and
 // non-ASCII bytes (UTF-8) percent-encoded. With path every character that would change the
 // meaning of a file path in a URL ("%", "#", "?", ";") is encoded too.
+// One character drawn in the font (size in half-points) on a white bitmap of its text extent,
+// reduced to a palette (symbol characters of web pages and e-books). False without a canvas that
+// keeps pixels, or for an empty or absurd extent.
+bool DrawSymbolCharacter(const AnsiString& face, std::int32_t charset, std::int32_t halfPoints, bool bold,
+                         bool italic, std::int32_t color, WideChar c, TBitmap& out);
 AnsiString UrlEscape(const AnsiString& utf8, bool path = false);
 AnsiString ParFormatToCss(const TParFormat& format, bool asAttribute);
 // cssOnly: the declarations without the last ";"; else the markup that opens and closes it.

@@ -135,37 +135,8 @@ AnsiString FaceNameOf(std::int32_t font) {
 
 // One character of a symbol font drawn on white at its text extent.
 bool DrawSymbol(const TCharFormat& f, WideChar c, TBitmap& out) {
-  const std::int32_t points = std::max<std::int32_t>(1, f.FontSize == NotSet ? 12 : f.FontSize / 2);
-  platform::TLogFont lf;
-  lf.Height = -platform::MulDiv(std::min<std::int32_t>(points, 1638), 96, 72);
-  lf.Weight = f.Bold == 1 ? platform::FW_BOLD : platform::FW_NORMAL;
-  lf.Italic = f.Italic == 1 ? 1 : 0;
-  lf.CharSet = static_cast<std::uint8_t>(FontCharset(f.Font));
-  lf.FaceName = FaceNameOf(f.Font).substr(0, platform::LF_FACESIZE - 1);
-  std::unique_ptr<platform::TFont> font = platform::FontBackend().CreateFont(lf);
-  if (!font) return false;
-  std::unique_ptr<platform::TCanvas> probe = platform::CreateMemoryCanvas(1, 1);
-  if (!probe) return false;
-  probe->SelectFont(*font);
-  WideString text(1, c);
-  platform::TSize extent = probe->TextExtent(text);
-  if (extent.cx <= 0 && c >= 0xF000 && c <= 0xF0FF) {
-    text[0] = static_cast<WideChar>(c & 0xFF);
-    extent = probe->TextExtent(text);
-  }
-  if (extent.cx <= 0 || extent.cy <= 0 || extent.cx > 4096 || extent.cy > 4096) return false;
-  std::unique_ptr<platform::TCanvas> canvas = platform::CreateMemoryCanvas(extent.cx, extent.cy);
-  if (!canvas || canvas->Width() != extent.cx || canvas->Height() != extent.cy) return false;
-  canvas->FillSolidRect(TRect{0, 0, extent.cx, extent.cy}, 0xFFFFFF);
-  canvas->SelectFont(*font);
-  canvas->SetBkMode(platform::TBkMode::Transparent);
-  canvas->SetTextColor(f.TextColor != NotSet && f.TextColor != AutoColor ? static_cast<TColorRef>(f.TextColor) & 0xFFFFFF : 0);
-  canvas->TextOut(0, 0, text);
-  TBitmap bitmap;
-  if (!platform::CanvasToBitmap(*canvas, bitmap)) return false;
-  ReduceBitmapToPalette(bitmap);
-  out = std::move(bitmap);
-  return true;
+  return DrawSymbolCharacter(FaceNameOf(f.Font), FontCharset(f.Font), f.FontSize, f.Bold == 1, f.Italic == 1,
+                             f.TextColor, c, out);
 }
 
 // The character format fields the style sheet distinguishes, with the line height.

@@ -269,9 +269,14 @@ TEST_F(EbookTest, DivisionOfTheSamples) {
     }
   std::sort(samples.begin(), samples.end());
   std::string all;
+  // Documents open with an exclusive lock: the samples are read from copies of this test's own,
+  // so tests running side by side never find one locked.
+  testsupport::TempDir copies;
   for (const std::string& sample : samples) {
     TDoc doc(true);
-    if (!LoadFile(doc, folder + "/" + sample)) continue;
+    const std::string copy = copies.File(fs::path(sample).filename().string());
+    fs::copy_file(folder + "/" + sample, copy, fs::copy_options::overwrite_existing);
+    if (!LoadFile(doc, copy)) continue;
     all += "# " + sample + "\n" + Division(doc);
   }
   const std::string golden = folder + "/epub/division.golden";
