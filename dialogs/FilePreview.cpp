@@ -28,6 +28,9 @@
 #include "pictures/Resample.h"
 #include "platform/BitmapCanvas.h"
 #include "platform/qt/QtCanvas.h"
+#include "view/PaintDocument.h"
+#include "view/Pagination.h"
+#include "view/ui/DocPreviewForm.h"
 
 bool TFilePreviewPanel::UseTemplateSetting = false;
 
@@ -218,9 +221,7 @@ TFilePreviewPanel::TFilePreviewPanel(QWidget* parent, bool pictures) : QFrame(pa
   PreviewButton->setText(QStringLiteral("..."));
   PreviewButton->setFixedSize(22, 23);
   PreviewButton->hide();
-  connect(PreviewButton, &QToolButton::clicked, this, [this] {
-    if (Valid && PictureMode) ShowPicturePreview(picture_, FileName, true);
-  });
+  connect(PreviewButton, &QToolButton::clicked, this, [this] { PreviewClick(); });
   top->addWidget(ModeCombo);
   top->addWidget(CaptionLabel, 1);
   top->addWidget(PreviewButton);
@@ -280,6 +281,8 @@ void TFilePreviewPanel::ShowFile(const AnsiString& fileName) {
 
 void TFilePreviewPanel::Forget() {
   delay_.stop();
+  fullDoc_.reset();
+  previewDoc_.reset();
   FileName.clear();
   Valid = false;
   lines_.clear();
@@ -332,7 +335,44 @@ void TFilePreviewPanel::LoadPicture() {
   Valid = true;
 }
 
+void TFilePreviewPanel::PreviewClick() {
+  if (!Valid) return;
+  if (PictureMode) {
+    ShowPicturePreview(picture_, FileName, true);
+    return;
+  }
+  if (Mode() != pmReadable && Mode() != pmPageLayout) return;
+  // The whole document is loaded once per file, at 100 % with its pages complete.
+  if (fullDoc_ == nullptr) {
+    auto doc = std::make_unique<TDoc>(true);
+    if (!LoadForPreview(*doc)) return;
+    doc->ViewMode = vmPrintLayout;
+    doc->ZoomMode = zmNone;
+    if (doc->Zoom != 100) doc->SetZoom(100);
+    view::CompletePagination(*doc);
+    fullDoc_ = std::move(doc);
+  }
+  ShowDocumentPreview(*fullDoc_);
+}
+
+bool TFilePreviewPanel::LoadForPreview(TDoc& doc) const {
+  TDocOpeningOptions options;
+  options.FileName = FileName;
+  options.Format = dfDetect;
+  options.NoFormatQuestion = true;
+  options.NoCopyQuestion = true;
+  options.WholeDocument = true;
+  options.OpenDialogPreview = true;
+  try {
+    return doc.Load(options);
+  } catch (...) {
+    return false;
+  }
+}
+
 void TFilePreviewPanel::Rebuild() {
+  fullDoc_.reset();
+  previewDoc_.reset();
   Valid = false;
   lines_.clear();
   picture_ = TBitmap();
@@ -345,21 +385,9 @@ void TFilePreviewPanel::Rebuild() {
     return;
   }
   if (LooksEncrypted(FileName)) return;
-  TDoc doc(true);
-  TDocOpeningOptions options;
-  options.FileName = FileName;
-  options.Format = dfDetect;
-  options.NoFormatQuestion = true;
-  options.NoCopyQuestion = true;
-  options.WholeDocument = true;
-  options.OpenDialogPreview = true;
-  bool loaded = false;
-  try {
-    loaded = doc.Load(options);
-  } catch (...) {
-    loaded = false;
-  }
-  if (!loaded) return;
+  auto loaded = std::make_unique<TDoc>(true);
+  TDoc& doc = *loaded;
+  if (!LoadForPreview(doc)) return;
   if (Mode() == pmProperties) {
     lines_ = PropertyPreviewLines(doc);
   } else {
@@ -369,8 +397,51 @@ void TFilePreviewPanel::Rebuild() {
       doc.GetParagraphDisplayText(i, text);
       lines_.push_back({QString(), WideToQ(text), false});
     }
+    LayOutPreview(doc);
+    previewDoc_ = std::move(loaded);
   }
   Valid = true;
+}
+
+void TFilePreviewPanel::LayOutPreview(TDoc& doc) {
+  const int areaWidth = std::max(40, ClientPanel->width() - 4 - ScrollBar->sizeHint().width());
+  const int areaHeight = std::max(40, ClientPanel->height() - 4);
+  TOptions* o = Options();
+  const bool wrap = o != nullptr && o->View.Draft_WrapToWnd;
+  if (o != nullptr) o->View.Draft_WrapToWnd = false;
+  doc.ZoomMode = zmNone;
+  if (doc.Zoom != 100) doc.SetZoom(100);
+  if (Mode() == pmReadable) {
+    // The text wrapped to the panel: pages as wide as it, very tall and without margins.
+    doc.ViewMode = vmDraft;
+    const int width = areaWidth - 20;
+    for (auto& section : doc.Sections) {
+      TPageSetup& setup = section->PageSetup;
+      setup.PageWidth = doc.ScreenPixelsToTwips(width);
+      setup.PageHeight = 31680;
+      setup.MarginLeft = setup.MarginRight = setup.MarginTop = setup.MarginBottom = 0;
+      section->ChangeCount++;
+    }
+    for (auto& picture : doc.Pictures) {
+      const std::int32_t pixels = picture != nullptr ? picture->GetPixelSize().x : 0;
+      if (pixels > 0)
+        picture->ScaleX = picture->ScaleY =
+            std::min<std::int32_t>(picture->ScaleX, width * 100 / std::max<std::int32_t>(1, pixels * 100 / std::max(1, picture->ScaleX)));
+    }
+  } else {
+    // Whole pages: the first page fits the panel.
+    doc.ViewMode = vmPrintLayout;
+    const TPageSetup setup = doc.Sections.empty() ? TPageSetup{} : doc.Sections.front()->PageSetup;
+    const int pageWidth = std::max(1, doc.TwipsToPixelsX(setup.PageWidth));
+    const int pageHeight = std::max(1, doc.TwipsToPixelsY(setup.PageHeight));
+    const int zoom =
+        std::clamp(std::min((areaWidth - 16) * 100 / pageWidth, (areaHeight - 16) * 100 / pageHeight), 10, 100);
+    doc.ZoomMode = zmWholePage;
+    doc.SetZoom(zoom);
+  }
+  view::ResetPages(doc);
+  view::Paginate(doc, 0, 2, 0);
+  if (o != nullptr) o->View.Draft_WrapToWnd = wrap;
 }
 
 void TFilePreviewPanel::ShowState() {
@@ -386,6 +457,7 @@ void TFilePreviewPanel::ShowState() {
                                   "), " + FormatFileSize(FileName)));
     PaintBox->update();
   } else if (shown) {
+    PreviewButton->setVisible(Mode() == pmReadable || Mode() == pmPageLayout);
     ScrollBar->setValue(0);
     ScrollBar->setPageStep(std::max(1, ClientPanel->height() * 9 / 10));
     ScrollBar->setSingleStep(std::max(1, ClientPanel->height() / 20));
@@ -405,8 +477,8 @@ bool TFilePreviewPanel::eventFilter(QObject* watched, QEvent* e) {
     PaintContent(*PaintBox);
     return true;
   }
-  if (watched == PaintBox && e->type() == QEvent::MouseButtonDblClick && PictureMode && Valid) {
-    ShowPicturePreview(picture_, FileName, true);
+  if (watched == PaintBox && e->type() == QEvent::MouseButtonDblClick && Valid) {
+    PreviewClick();
     return true;
   }
   if (watched == PaintBox && e->type() == QEvent::Wheel) {
@@ -415,6 +487,28 @@ bool TFilePreviewPanel::eventFilter(QObject* watched, QEvent* e) {
     return true;
   }
   return QFrame::eventFilter(watched, e);
+}
+
+void TFilePreviewPanel::PaintPages(QPainter& p, const QRect& area) {
+  TDoc& doc = *previewDoc_;
+  QImage image(std::max(1, area.width()), std::max(1, area.height()), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    platform::TQtCanvas canvas(&image);
+    // The readable text starts at the panel's left; whole pages are centred as arranged.
+    doc.ScrollOrigin.X = Mode() == pmReadable ? 16 : 0;
+    doc.ScrollOrigin.Y = ScrollBar->value();
+    const TRect rect{0, 0, image.width(), image.height()};
+    TFlagScope shown(doc, dsHidden, false);
+    TOptions* o = Options();
+    const bool wrap = o != nullptr && o->View.Draft_WrapToWnd;
+    if (o != nullptr) o->View.Draft_WrapToWnd = false;
+    view::PaintDocument(doc, arrangement_, canvas, rect, rect);
+    if (o != nullptr) o->View.Draft_WrapToWnd = wrap;
+  }
+  p.drawImage(area.topLeft(), image);
+  // The scroll range follows the pages built so far.
+  ScrollBar->setRange(0, std::max(0, doc.DocExtent.Height() - area.height()));
 }
 
 void TFilePreviewPanel::PaintContent(QWidget& box) {
@@ -447,6 +541,10 @@ void TFilePreviewPanel::PaintContent(QWidget& box) {
   }
   const std::uint8_t mode = Mode();
   const QRect area = box.rect();
+  if (previewDoc_ != nullptr && (mode == pmReadable || mode == pmPageLayout)) {
+    PaintPages(p, area);
+    return;
+  }
   p.fillRect(area, mode == pmPageLayout ? QColor(128, 128, 128) : QColor(255, 255, 255));
   int left = 4;
   int width = area.width() - 8;

@@ -20,8 +20,10 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Core.h"
+#include "view/PaintArrangement.h"
 
 class QComboBox;
+class QPainter;
 class QLabel;
 class QScrollBar;
 class QToolButton;
@@ -82,6 +84,9 @@ class TFilePreviewPanel : public QFrame {
   void ShowFile(const AnsiString& fileName);
   // Builds the preview of the file now.
   void ShowFileNow(const AnsiString& fileName);
+  // The Preview button and a double click: the picture in a window of its own, or the whole
+  // document's pages in the document preview window.
+  void PreviewClick();
   // Forgets the file previewed, so the next ShowFile builds the preview again.
   void Forget();
   // The mode in use (the setting of the caller).
@@ -105,6 +110,9 @@ class TFilePreviewPanel : public QFrame {
   void ShowState();
   void PaintContent(QWidget& box);
   void LoadPicture();
+  bool LoadForPreview(TDoc& doc) const;
+  void LayOutPreview(TDoc& doc);
+  void PaintPages(QPainter& p, const QRect& area);
 
   QTimer delay_;
   AnsiString pending_;
@@ -112,4 +120,7 @@ class TFilePreviewPanel : public QFrame {
   TBitmap picture_;
   TBitmap scaled_;
   bool built_ = false;
+  std::unique_ptr<TDoc> previewDoc_;  // modes 1 and 2: the document laid out for the panel
+  view::TPageArrangement arrangement_;
+  std::unique_ptr<TDoc> fullDoc_;  // the document of the full-size preview, once per file
 };

@@ -15,7 +15,10 @@
 #include "docmanager/SectionDescription.h"
 #include "document/ApplyTo.h"
 #include "document/Caret.h"
+#include "docfiles/DocLoad.h"
+#include "docfiles/DocSave.h"
 #include "document/Dispatcher.h"
+#include "document/FieldResults.h"
 #include "document/Document.h"
 #include "document/HeaderFooterEdit.h"
 #include "document/InsertStream.h"
@@ -32,6 +35,7 @@
 #include "shell/CommandManager.h"
 #include "view/Page.h"
 #include "view/Pagination.h"
+#include "view/ui/DocPreviewForm.h"
 
 namespace {
 
@@ -61,6 +65,8 @@ constexpr const char* UnusedContainerMessage =
     "window.\r\rTo view or edit this %s in the document window, please create the appropriate pages for Section "
     "%d, and try again. You might also need to adjust the settings at the bottom of the \"Section properties\" box.";
 
+constexpr const char* PreviewQuestion = "\r\rWould you like to preview the contents of this %s in a separate window?";
+
 constexpr const char* FirstPageFirstMessage =
     "You need to activate \"Different header and footer on the first page of Section %d\" before a First Page %s "
     "can be created.\r\rWould you like Quorvell to activate this option for you?";
@@ -84,7 +90,63 @@ std::int32_t FirstPageShowing(TDoc& doc, const TField& container) {
   return -1;
 }
 
+// The container shows no text: its paragraphs are empty.
+bool ContainerIsEmpty(TDoc& doc, const TField& container) {
+  for (std::int32_t par = container.Start.Par; par <= container.End.Par && par < doc.ParCount(); ++par) {
+    WideString text;
+    doc.GetParagraphDisplayText(par, text);
+    for (const auto c : text)
+      if (c > 32) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool PreviewSectionHeaderFooter(TDoc& doc, const TSection& section, int slot) {
+  // The document as RTF in memory, loaded into a document of its own.
+  TMemory block;
+  TDocSavingOptions save;
+  save.ToMemory = 1;
+  save.Format = dfRtf;
+  save.Target = &block;
+  doc.GetMainTextRange(save.Range);
+  if (doc.SaveToFile(save) != srSaved) return false;
+  auto copy = std::make_unique<TDoc>(true);
+  copy->SetFlag(dsNoLoadQuestions, true);
+  TDocOpeningOptions load;
+  load.Source = dsMemory;
+  load.Format = dfRtf;
+  load.Buffer = block.Data();
+  load.Size = block.Size();
+  load.WholeDocument = true;
+  load.NoFormatQuestion = true;
+  load.NoCopyQuestion = true;
+  if (!copy->Load(load) || copy->SectionCount() <= section.SectionIndex) return false;
+  // Its first section takes the section's formatting and the container, with the kind of page
+  // that shows it.
+  TSection& first = *copy->Sections[0];
+  TSection& same = *copy->Sections[static_cast<std::size_t>(section.SectionIndex)];
+  TField* container = same.HeaderFooters[static_cast<std::size_t>(slot)];
+  if (&first != &same) {
+    first.AssignFormatting(same);
+    first.HeaderFooters[static_cast<std::size_t>(slot)] = container;
+    same.HeaderFooters[static_cast<std::size_t>(slot)] = nullptr;
+  }
+  if (slot == hfFirstHeader || slot == hfFirstFooter) first.PageSetup.TitlePage = 1;
+  if (slot == hfEvenHeader || slot == hfEvenFooter) first.PageSetup.FacingPages = 1;
+  first.ChangeCount++;
+  TDocRange whole;
+  copy->GetMainTextRange(whole);
+  TFieldTypeMask every;
+  every.set();
+  UpdateFields(*copy, nullptr, &whole, every);
+  copy->ViewMode = vmPrintLayout;
+  if (copy->Zoom != 100) copy->SetZoom(100);
+  view::CompletePagination(*copy);
+  ShowDocumentPreview(*copy);
+  return true;
+}
 
 TSectionPanel::TSectionPanel(QWidget* parent) : TDocumentPanelPage(parent) {
   setFont(PanelPageFont(false));
@@ -265,8 +327,13 @@ void TSectionPanel::ViewHeaderFooter(int slot) {
     EditHeaderFooterOfPage(doc, container, page);
   } else {
     const char* what = IsFooterSlot(slot) ? "footer" : "header";
-    ShowMessageBox(FormatPatternText(UnusedContainerMessage, {what, what, std::to_string(section->SectionIndex + 1)}),
-                   mkInformation, mbsOK);
+    const AnsiString text =
+        FormatPatternText(UnusedContainerMessage, {what, what, std::to_string(section->SectionIndex + 1)});
+    if (ContainerIsEmpty(doc, *container)) {
+      ShowMessageBox(text, mkInformation, mbsOK);
+    } else if (ShowOptionalMessage(text + FormatPatternText(PreviewQuestion, {what}), mkConfirmation, 44) == mrYes) {
+      PreviewSectionHeaderFooter(doc, *section, slot);
+    }
   }
   doc.PanelSection = section;
 }

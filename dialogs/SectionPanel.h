@@ -19,6 +19,11 @@ class TSection;
 
 inline constexpr const char* NoSectionSelectedText = "<No section selected>";
 
+// The section's container of the slot previewed in the document preview window: the document
+// copied through RTF, its first section taking the section's formatting, the container and the
+// kind of page that shows it. False when the copy could not be made.
+bool PreviewSectionHeaderFooter(TDoc& doc, const TSection& section, int slot);
+
 class TSectionPanel : public TDocumentPanelPage {
  public:
   explicit TSectionPanel(QWidget* parent = nullptr);

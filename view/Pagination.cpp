@@ -188,13 +188,28 @@ void TPaginator::Run(std::int32_t firstPage, std::int32_t wantedPage, std::int32
     RetryPar = nullptr;
     ParLimit = LineLimit = NoLimit;
     NoteTopRetryAllowed = true;
+    // Pages that take nothing while the next paragraph stays where it is: a blank page before
+    // an odd- or even-page section is one; more in a row mean no page can ever take it (its
+    // lines could not be laid out), and the run ends instead of adding empty pages forever.
+    int emptyPagesInARow = 0;
     for (;;) {
       CountTurn();
       std::int32_t used = 0;
       const std::int64_t available = static_cast<std::int64_t>(TextHeightPx()) - HeaderExtra - FooterExtra - BlockTop;
+      const std::int32_t parBefore = NextPar;
       const int r = FillPage(Clamp32(available), used);
       if (r == fcFull) {
         FinishPage();
+        const TPage* made = LastPage();
+        const bool empty = made != nullptr && !made->HasAnyLines() && !made->HasPendingNotes() && NextPar == parBefore;
+        emptyPagesInARow = empty ? emptyPagesInARow + 1 : 0;
+        if (emptyPagesInARow > 2) {
+          // The empty pages go again (a document keeps one page), so that asking once more adds
+          // nothing.
+          for (int k = 0; k < emptyPagesInARow && PageCount() > 1; ++k) view::Pages(Doc).pop_back();
+          ++PaginationOverruns;
+          break;
+        }
         PrepareHeaderFooter();
       } else if (r == fcSectionEnded) {
         const TSection* ended = Doc.SectionOf(std::clamp(NextPar - 1, 0, std::max(MainEnd, 0)));

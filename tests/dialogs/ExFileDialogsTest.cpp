@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -20,6 +21,8 @@
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/QtText.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "view/Pagination.h"
+#include "view/ui/DocPreviewForm.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/TestSupport.h"
 
@@ -313,6 +316,72 @@ TEST_F(FilePreviewTest, PicturesAreShownAtTheirSizeOrShrunkCentred) {
   panel.ShowFileNow(bad);
   EXPECT_FALSE(panel.Valid);
   EXPECT_FALSE(panel.NoneLabel->isHidden());
+}
+
+// The readable mode wraps the text to the panel; the page layout mode shows whole laid-out pages.
+TEST_F(FilePreviewTest, TheTextAndPageModesDrawTheLaidOutDocument) {
+  const std::string file = Rtf("laid.rtf",
+                               "{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs28 {\\b Heading}\\par A first paragraph long enough "
+                               "to wrap onto a second line in the panel.\\par\\qc Centred\\par\\page Second page.\\par");
+  for (const auto& [mode, reference] : {std::pair{pmReadable, "file-preview-readable.png"},
+                                         std::pair{pmPageLayout, "file-preview-page-layout.png"}}) {
+    SCOPED_TRACE(reference);
+    TFilePreviewPanel panel(nullptr, false);
+    panel.resize(260, 330);
+    panel.show();
+    panel.SetMode(mode);
+    panel.ShowFileNow(file);
+    ASSERT_TRUE(panel.Valid);
+    testsupport::ExpectLooksLike(panel.PaintBox->grab().toImage(),
+                                 QStringLiteral(QV_TEST_DATA_DIR "/ui/") + QString::fromLatin1(reference));
+    if (mode == pmPageLayout) {
+      // Scrolling down shows the second page.
+      EXPECT_GT(panel.ScrollBar->maximum(), 0);
+    }
+  }
+}
+
+TEST_F(FilePreviewTest, TheFullPreviewShowsTheDocumentsPagesAndScrollsByKey) {
+  const std::string file = Rtf("pages.rtf", "One.\\page Two.\\page Three.\\par");
+  TFilePreviewPanel panel(nullptr, false);
+  panel.resize(300, 400);
+  panel.SetMode(pmReadable);
+  panel.ShowFileNow(file);
+  ASSERT_TRUE(panel.Valid);
+  EXPECT_FALSE(panel.PreviewButton->isHidden());
+
+  TDoc* shown[2] = {nullptr, nullptr};
+  int pages = 0;
+  bool scrolled = false, inked = false;
+  for (TDoc*& seen : shown) {
+    testsupport::WhenModalShown<TDocPreviewForm>([&](TDocPreviewForm& f) {
+      seen = &f.Doc();
+      pages = view::PageCount(f.Doc());
+      EXPECT_TRUE(f.windowFlags().testFlag(Qt::FramelessWindowHint));
+      EXPECT_GT(f.VerBar->maximum(), 0);
+      QTest::keyClick(&f, Qt::Key_PageDown);
+      scrolled = f.VerBar->value() == f.VerBar->pageStep() || f.VerBar->value() == f.VerBar->maximum();
+      QTest::keyClick(&f, Qt::Key_End);
+      scrolled = scrolled && f.VerBar->value() == f.VerBar->maximum();
+      QTest::keyClick(&f, Qt::Key_Home);
+      scrolled = scrolled && f.VerBar->value() == 0;
+      // The first page's text is drawn: some pixels are dark.
+      const QImage image = f.PagesView->grab().toImage();
+      for (int y = 0; y < image.height() && !inked; ++y)
+        for (int x = 0; x < image.width() && !inked; ++x) inked = qGray(image.pixel(x, y)) < 80;
+      QTest::keyClick(&f, Qt::Key_Escape);
+    });
+    panel.PreviewClick();
+  }
+  EXPECT_EQ(pages, 3);
+  EXPECT_TRUE(scrolled);
+  EXPECT_TRUE(inked);
+  // The document is loaded once per file.
+  EXPECT_NE(shown[0], nullptr);
+  EXPECT_EQ(shown[0], shown[1]);
+  // The properties mode has no full preview.
+  panel.SetMode(pmProperties);
+  EXPECT_TRUE(panel.PreviewButton->isHidden());
 }
 
 TEST_F(FilePreviewTest, APictureLargerThanTheScreenOpensMaximisedBelow100Percent) {

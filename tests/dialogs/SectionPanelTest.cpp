@@ -17,6 +17,10 @@
 #include "document/Document.h"
 #include "document/Section.h"
 #include "foundation/Options.h"
+#include "foundation/Unicode.h"
+#include "view/Page.h"
+#include "view/Pagination.h"
+#include "view/ui/DocPreviewForm.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/document/EditingTestSupport.h"
 #include "tests/support/ModalDialogs.h"
@@ -224,10 +228,45 @@ TEST_F(SectionPanelTest, ViewingAHeaderThatNoPageShowsSaysSo) {
   ASSERT_EQ(presenter.Texts.size(), 1u);
   EXPECT_EQ(presenter.Texts[0].rfind("Currently, none of the document pages use this header.", 0), 0u);
   EXPECT_NE(presenter.Texts[0].find("pages for Section 1, and try again."), std::string::npos);
+  // The header has text: the box offers to preview it.
+  EXPECT_NE(presenter.Texts[0].find("\r\rWould you like to preview the contents of this header in a separate window?"),
+            std::string::npos);
   EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
   // A slot without a container of its own does nothing.
   panel.RunLink(slHeaderFooter + 4 * hfFooter + hlViewEdit);
   EXPECT_EQ(presenter.Texts.size(), 1u);
+}
+
+// A first-page header of a section without a different first page: previewed on a copy whose
+// first section shows it; the document itself is left as it was. An empty one is only explained.
+TEST_F(SectionPanelTest, AHeaderNoPageShowsIsPreviewedInACopy) {
+  platform::TScopedService<ILayoutServices> layout{LayoutServicesSlot, view::LayoutServicesInstance()};
+  auto doc = Rtf("{\\rtf1 {\\headerf First head\\par}{\\footerf \\par}one\\sect two\\par}");
+  editingtest::Caret(*doc, 0, 0);
+  Fill(*doc);
+  presenter.Answer = mrYes;
+  const auto undoBefore = doc->UndoIndex;
+  bool shown = false;
+  testsupport::WhenModalShown<TDocPreviewForm>([&](TDocPreviewForm& form) {
+    TDoc& copy = form.Doc();
+    ASSERT_GE(view::PageCount(copy), 1);
+    const TPage* page = view::PageAt(copy, 0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->HeaderContainer, nullptr);
+    WideString text;
+    copy.GetParagraphDisplayText(page->HeaderContainer->Start.Par, text);
+    shown = WideToUtf8(text).find("First head") != std::string::npos;
+    QTest::keyClick(&form, Qt::Key_Escape);
+  });
+  panel.RunLink(slHeaderFooter + 4 * hfFirstHeader + hlViewEdit);
+  ASSERT_EQ(presenter.Texts.size(), 1u);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(doc->Sections[0]->PageSetup.TitlePage, 0);
+  EXPECT_EQ(doc->UndoIndex, undoBefore);
+
+  panel.RunLink(slHeaderFooter + 4 * hfFirstFooter + hlViewEdit);
+  ASSERT_EQ(presenter.Texts.size(), 2u);
+  EXPECT_EQ(presenter.Texts[1].find("Would you like to preview"), std::string::npos);
 }
 
 TEST_F(SectionPanelTest, ThePageLooksAsReviewed) {

@@ -25,6 +25,24 @@ TEST_F(PaginationTest, FillsPagesAndPlacesEveryLineOnce) {
   }
 }
 
+// Lines that are not the layout's own (built by the plain services) can never be placed: the run
+// ends after a few empty pages instead of adding them forever, and asking again adds none.
+TEST_F(PaginationTest, ParagraphsThatCannotBeLaidOutEndTheRun) {
+  for (int i = 0; i < 3; ++i) Par("line " + std::to_string(i));
+  ILayoutServices plain;
+  platform::TScopedService<ILayoutServices> scope{LayoutServicesSlot, plain};
+  view::PaginationTurnLimit = 0;  // only the run's own rule may end it
+  view::Paginate(doc, 0, INT32_MAX, 0);
+  const std::int32_t pages = view::PageCount(doc);
+  EXPECT_GE(pages, 1);
+  EXPECT_LE(pages, 3);
+  EXPECT_FALSE(doc.Par(0)->IsLaidOutOnPages());
+  view::Paginate(doc, pages, INT32_MAX, pages);
+  EXPECT_EQ(view::PageCount(doc), pages);
+  EXPECT_GT(view::PaginationOverruns, 0);
+  view::PaginationOverruns = 0;
+}
+
 // Finished pages give back the character boundaries of the lines nothing has shown, except in
 // the caret's paragraph; what reads them afterwards gets the boundaries the lines were built
 // with.
