@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include "dialogs/ExFileDialogs.h"
 #include "dialogs/FilePreview.h"
@@ -247,6 +249,20 @@ TEST_F(FilePreviewTest, FilesItWillNotLoadShowNone) {
   const std::string damaged = Rtf("bad.rtf", "{{{{\\bin999999 \\'zz");
   panel.ShowFileNow(damaged);
   EXPECT_EQ(panel.NoneLabel->isHidden(), panel.Valid);
+}
+
+// A document held open (and locked) by the program is previewed all the same, from a copy.
+TEST_F(FilePreviewTest, ALockedDocumentIsPreviewed) {
+  const std::string file = Rtf("locked.rtf", "Locked text.\\par");
+  const int fd = ::open(file.c_str(), O_RDWR);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  TFilePreviewPanel panel(nullptr, false);
+  panel.resize(260, 330);
+  panel.SetMode(pmReadable);
+  panel.ShowFileNow(file);
+  EXPECT_TRUE(panel.Valid);
+  EXPECT_EQ(Texts(panel).value(0), "Locked text.");
+  ::close(fd);
 }
 
 TEST_F(FilePreviewTest, TheDialogPreviewsTheSelectedFile) {
