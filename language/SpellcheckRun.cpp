@@ -7,6 +7,7 @@
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
 #include "document/Editing.h"
+#include "document/HeaderFooterEdit.h"
 #include "document/Operation.h"
 #include "document/Paragraph.h"
 #include "document/PostActions.h"
@@ -27,7 +28,13 @@ inline constexpr int ScrollCentred = 1;
 // Optional messages of the run.
 inline constexpr std::uint8_t omRemainderOfDocument = 14;
 inline constexpr std::uint8_t omRemainderOfHeaderFooter = 29;
+inline constexpr std::uint8_t omHeadersFootersOfDocument = 30;
+inline constexpr std::uint8_t omOtherHeadersFooters = 31;
 inline constexpr std::uint8_t omSpellcheckComplete = 48;
+
+// The header/footer commands the run walks the containers with.
+inline constexpr int cmdHeaderAndFooter = 7200;
+inline constexpr int cmdShowNextHeader = 7401;
 
 std::int32_t TextLength(const TPar& par) { return std::max(par.CharCount() - 1, 0); }
 
@@ -280,6 +287,7 @@ TSpellcheckRunCounts TSpellcheckRun::CheckInteractively(bool limited) {
   TDocRange area;
   Doc_.GetTextAndNotesRange(area);
   const TDocPosition caret = Doc_.Caret;
+  TField* const startedIn = Doc_.EditedHeaderFooter;
   const bool hadSelection = Doc_.HasSelection();
   std::vector<TDocRange> fragment;
   if (hadSelection) {
@@ -329,6 +337,7 @@ TSpellcheckRunCounts TSpellcheckRun::CheckInteractively(bool limited) {
       }
     }
   }
+  if (!Counts_.Aborted && !Limited_ && Doc_.StoryCounts[stHeadersFooters] > 0) CheckHeadersFooters(startedIn);
   ClearChangeAllLists(Manager_);
   if (!Counts_.Aborted && !Limited_) {
     if (Counts_.WordsChecked > 0 && Counts_.NoLanguageWords == Counts_.WordsChecked) {
@@ -369,6 +378,50 @@ TSpellcheckRunCounts TSpellcheckRun::CheckInteractively(bool limited) {
   CaretServices().ScrollCaretIntoView(Doc_, 0);
   ShellServices().RequestUIUpdate();
   return Counts_;
+}
+
+void TSpellcheckRun::CheckHeadersFooters(TField* startedIn) {
+  const bool fromHeaderFooter = startedIn != nullptr;
+  const char* question =
+      fromHeaderFooter ? "Quorvell has finished checking the active header/footer. Would you like to spellcheck the "
+                         "other headers/footers of this document now?"
+                       : "Quorvell has finished checking the body of this document. Would you like to spellcheck its "
+                         "headers and footers now?";
+  if (ShowOptionalMessage(question, mkConfirmation, fromHeaderFooter ? omOtherHeadersFooters : omHeadersFootersOfDocument) !=
+      mrYes)
+    return;
+  IHeaderFooterServices& services = HeaderFooterServices();
+  if (!fromHeaderFooter) {
+    Doc_.ClearSelection(1);
+    Doc_.SetCaret(Doc_.StoryStart(stMain), 0, 0, 0);
+    services.RunCommand(Doc_, cmdHeaderAndFooter);
+  }
+  if (Doc_.EditedHeaderFooter != nullptr) {
+    std::vector<const TField*> seen;
+    for (const bool header : {true, false}) {
+      if (Counts_.Aborted) break;
+      // Each kind from the first page's container on, one container after the other until the
+      // next one is none or one already checked.
+      TField* first = services.ContainerOnPage(Doc_, 0, header);
+      if (first == nullptr) continue;
+      if (Doc_.EditedHeaderFooter != first) EditHeaderFooterOfPage(Doc_, first, 0);
+      while (!Counts_.Aborted && Doc_.EditedHeaderFooter != nullptr &&
+             std::find(seen.begin(), seen.end(), Doc_.EditedHeaderFooter) == seen.end()) {
+        seen.push_back(Doc_.EditedHeaderFooter);
+        if (Doc_.EditedHeaderFooter != startedIn) {
+          TDocRange range;
+          Doc_.GetFieldRange(*Doc_.EditedHeaderFooter, range);
+          WarnedLanguages_.clear();
+          for (const TDocRange& r : WidenToWords(Doc_, {range})) {
+            if (Counts_.Aborted) break;
+            CheckRange(r);
+          }
+        }
+        services.RunCommand(Doc_, cmdShowNextHeader);
+      }
+    }
+  }
+  if (!fromHeaderFooter && Doc_.EditedHeaderFooter != nullptr) services.RunCommand(Doc_, cmdHeaderAndFooter);
 }
 
 TSpellcheckRunCounts CheckDocument(TSpellcheckManager& manager, TDoc& doc, int mode, const AnsiString& text) {

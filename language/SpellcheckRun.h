@@ -13,6 +13,7 @@
 #include "platform/ServiceSlot.h"
 
 class TDoc;
+class TField;
 class TSpellcheckManager;
 class TSpellchecker;
 
@@ -68,6 +69,9 @@ class TSpellcheckRun {
 
  private:
   void CheckRange(TDocRange range);
+  // After the body: the headers, then the footers, each container once, walked with the
+  // header/footer commands (the one the run started in is not checked again).
+  void CheckHeadersFooters(TField* startedIn);
   // Replaces [par, from..to) by text; adjusts the end of the range being checked.
   void ReplaceWord(std::int32_t par, std::int32_t from, std::int32_t to, const AnsiString& text);
   void SelectWord(std::int32_t par, std::int32_t from, std::int32_t to);

@@ -9,7 +9,11 @@
 #include <optional>
 
 #include "document/Document.h"
+#include "docfiles/DocLoad.h"
 #include "document/Editing.h"
+#include "document/Fields.h"
+#include "document/HeaderFooterEdit.h"
+#include "document/Section.h"
 #include "document/LanguageServices.h"
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
@@ -165,6 +169,73 @@ TEST_F(SpellcheckRun, WithASelectionTheRemainderIsOffered) {
   doc->SetSelection(0, 1, 0, 2, 2);
   Run();
   EXPECT_EQ(dialog.Words(), (std::vector<std::string>{"teh", "recieve"}));
+}
+
+// The header/footer commands of a document window, over the first section's containers: 7200
+// enters at the header and leaves, 7401 moves to the next container of the kind.
+struct ScriptedHeaderFooters : IHeaderFooterServices {
+  std::vector<TField*> Headers, Footers;
+  std::vector<int> Commands;
+  void RunCommand(TDoc& doc, int command) override {
+    Commands.push_back(command);
+    if (command == 7200) {
+      if (doc.EditedHeaderFooter != nullptr) doc.EditedHeaderFooter = nullptr;
+      else EditHeaderFooterOfPage(doc, Headers.front(), 0);
+    } else if (command == 7401) {
+      for (const auto* list : {&Headers, &Footers}) {
+        auto it = std::find(list->begin(), list->end(), doc.EditedHeaderFooter);
+        if (it != list->end() && it + 1 != list->end()) return EditHeaderFooterOfPage(doc, *(it + 1), 0);
+      }
+    }
+  }
+  TField* ContainerOnPage(TDoc&, std::int32_t, bool header) override {
+    return header ? Headers.front() : Footers.front();
+  }
+};
+
+TEST_F(SpellcheckRun, AfterTheBodyTheHeadersThenTheFootersAreCheckedWhenAsked) {
+  const std::string rtf =
+      "{\\rtf1\\lang1033 {\\header\\lang1033 Teh head\\par}{\\footer\\lang1033 wrods foot\\par}fine text\\sect "
+      "{\\header\\lang1033 secnd head\\par}more text\\par}";
+  doc = std::make_unique<TDoc>(false);
+  ASSERT_TRUE(LoadMemory(*doc, rtf.data(), rtf.size(), dfRtf, true));
+  doc->UpdateSectionIndex();
+  ScriptedHeaderFooters headerFooters;
+  headerFooters.Headers = {doc->Sections[0]->HeaderFooters[hfHeader], doc->Sections[1]->HeaderFooters[hfHeader]};
+  headerFooters.Footers = {doc->Sections[0]->HeaderFooters[hfFooter]};
+  for (const TField* f : headerFooters.Headers) ASSERT_NE(f, nullptr);
+  ASSERT_NE(headerFooters.Footers.front(), nullptr);
+  platform::TScopedService<IHeaderFooterServices> scope{HeaderFooterServicesSlot, headerFooters};
+
+  // Asked and declined: the body only.
+  presenter.Answer = mrNo;
+  Run();
+  EXPECT_TRUE(dialog.Words().empty());
+  ASSERT_GE(presenter.Texts.size(), 2u);
+  EXPECT_EQ(presenter.Texts[0],
+            "Quorvell has finished checking the body of this document. Would you like to spellcheck its headers and "
+            "footers now?");
+
+  // Yes: each header, then the footer, and editing ends where it began.
+  presenter.Answer = mrYes;
+  presenter.Texts.clear();
+  Run();
+  EXPECT_EQ(dialog.Words(), (std::vector<std::string>{"Teh", "secnd", "wrods"}));
+  EXPECT_EQ(doc->EditedHeaderFooter, nullptr);
+  EXPECT_EQ(headerFooters.Commands.front(), 7200);
+  EXPECT_EQ(headerFooters.Commands.back(), 7200);
+
+  // Started in a header: the other ones are offered, and the one the run began in is not
+  // checked twice.
+  dialog.Calls.clear();
+  presenter.Texts.clear();
+  EditHeaderFooterOfPage(*doc, headerFooters.Headers[1], 0);
+  Run();
+  ASSERT_FALSE(presenter.Texts.empty());
+  EXPECT_EQ(presenter.Texts[0],
+            "Quorvell has finished checking the active header/footer. Would you like to spellcheck the other "
+            "headers/footers of this document now?");
+  EXPECT_EQ(dialog.Words(), (std::vector<std::string>{"secnd", "Teh", "wrods"}));
 }
 
 TEST_F(SpellcheckRun, DoubledWordsOfferTheSingleWord) {
