@@ -16,9 +16,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "dialogs/AddressBookDialogs.h"
 #include "dialogs/BackupDialogs.h"
+#include "dialogs/SpellcheckersDialog.h"
 #include "dialogs/FontDialog.h"
 #include "foundation/Constant.h"
+#include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
 #include "foundation/OptionsHolder.h"
 #include "foundation/SystemHelpers.h"
@@ -26,6 +29,8 @@
 #include "foundation/ui/NumericEdits.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/Unicode.h"
+#include "language/Spellcheck.h"
+#include "language/SpellcheckerEdit.h"
 #include "foundation/ui/StringEditors.h"
 #include "platform/qt/QtShellDialogs.h"
 #include "services/ui/OptionSubDialogs.h"
@@ -207,6 +212,8 @@ void TOptionsEditorForm::BuildGeneral(QWidget* page) {
   FontSizesBtn = Button(page, "FontSizesBtn", "Font Si&zes...", 290, 10);
   OptMsgsBtn = Button(page, "OptMsgsBtn", "Option&al Messages...", 290, 40);
   FormatsBtn = Button(page, "FormatsBtn", "F&ormats && Templates...", 290, 70);
+  FavFontsBtn = Button(page, "FavFontsBtn", "My Fa&vorite Fonts...", 290, 100);
+  AddrBooksBtn = Button(page, "AddrBooksBtn", "Address &Books...", 290, 130);
   for (QCheckBox* box : {NewDocAtStartUpChkBx, ContNumerationChkBx, ShowTemplatesChkBx, FullPathsChkBx, UpdateFldsChkBx})
     connect(box, &QCheckBox::toggled, this, &TOptionsEditorForm::Changed);
   connect(FavFntChkBx, &QCheckBox::toggled, this, [this] {
@@ -219,6 +226,8 @@ void TOptionsEditorForm::BuildGeneral(QWidget* page) {
   connect(OptMsgsBtn, &QPushButton::clicked, this, [this] { ExecuteOptionalMessagesDialog(this, Copy.Internal.OptMsgs); });
   connect(FormatsBtn, &QPushButton::clicked, this,
           [this] { ExecuteFormatsTemplatesDialog(this, Copy.General.DefDocTemplates); });
+  connect(FavFontsBtn, &QPushButton::clicked, this, &TOptionsEditorForm::EditFavoriteFonts);
+  connect(AddrBooksBtn, &QPushButton::clicked, this, [this] { ShowAddressBookManager(this); });
 }
 
 void TOptionsEditorForm::BuildView(QWidget* page) {
@@ -380,7 +389,34 @@ void TOptionsEditorForm::BuildSpellcheck(QWidget* page) {
     connect(SpellFlagChkBx[i], &QCheckBox::toggled, this, &TOptionsEditorForm::Changed);
   }
   connect(SplChkAsYouTypeChkBx, &QCheckBox::toggled, this, &TOptionsEditorForm::SpellcheckAsYouTypeToggled);
+  SpellcheckersBtn = Button(page, "SpellcheckersBtn", "&Spellcheckers && Dictionaries...", 10, 222, 220);
+  connect(SpellcheckersBtn, &QPushButton::clicked, this, [this] {
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    if (SpellcheckerEdit == nullptr) {
+      SpellcheckerEdit = std::make_unique<TSpellcheckerEdit>(manager);
+      SpellcheckerEdit->Begin();
+    }
+    ExecuteSpellcheckEditDialog(this, manager);
+  });
   connect(UlineSpellMistChkBx, &QCheckBox::toggled, this, &TOptionsEditorForm::Changed);
+}
+
+TOptionsEditorForm::~TOptionsEditorForm() = default;
+
+void TOptionsEditorForm::EditFavoriteFonts() {
+  // Every installed font is offered, whatever the favourites restriction says.
+  TWideStringList list, installed;
+  for (const AnsiString& name : FavoriteFonts) list.Add(AnsiToWide(name));
+  if (const TFontManager* fonts = FontManagerCreated() ? FontManager() : nullptr)
+    for (int f = 0; f < fonts->FamilyCount(); ++f) installed.Add(AnsiToWide(fonts->Family(f).Name));
+  if (!ShowStringListEditDialog(list, &installed, "Favorite Fonts", "&Favorite Fonts:", 0, 0, false, {}, {}, {}))
+    return;
+  FavoriteFonts.clear();
+  for (std::int32_t i = 0; i < list.Count(); ++i) {
+    const AnsiString name = WideToAnsi(list.GetString(i));
+    if (!name.empty()) FavoriteFonts.push_back(name);
+  }
+  FavoritesChanged = true;
 }
 
 void TOptionsEditorForm::SpellcheckAsYouTypeToggled(bool on) {
@@ -665,6 +701,8 @@ bool ExecuteOptionsDialog(int page) {
   const TAnswerBlock answers = o->Internal.OptMsgs;
   const AnsiString colors = o->Colors;
   TOptionsEditorForm form(nullptr, *o);
+  TFontManager* fonts = FontManagerCreated() ? FontManager() : nullptr;
+  if (fonts != nullptr) form.FavoriteFonts = fonts->FontHistory;
   LastOptionsPage = std::clamp(page, 0, OptionsPageCount - 1);
   form.PageControl->setCurrentIndex(LastOptionsPage);
   PlaceDialogWhenShown(&form);
@@ -682,8 +720,20 @@ bool ExecuteOptionsDialog(int page) {
     o->Windows = std::move(windows);
     form.EditedScheme.SaveToText(o->Colors);
     o->UsrSchemes = form.Schemes.UserSchemes();
+    if (form.FavoritesChanged && fonts != nullptr) {
+      AnsiString text;
+      for (const AnsiString& name : form.FavoriteFonts) text += (text.empty() ? "" : "||") + name;
+      fonts->SetFontHistoryText(text);
+    }
     if (OptionsHolderCreated()) OptionsHolder().ApplyOptions();
-  } else {
+  }
+  if (form.SpellcheckerEdit != nullptr) {
+    if (ok)
+      form.SpellcheckerEdit->End();
+    else
+      form.SpellcheckerEdit->Rollback();
+  }
+  if (!ok) {
     o->General.FontSizes = fontSizes;
     o->Internal.OptMsgs = answers;
     if (form.ColorsApplied) {

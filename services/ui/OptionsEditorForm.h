@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "foundation/Options.h"
@@ -18,6 +19,7 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class TUpDownEdit;
+class TSpellcheckerEdit;
 
 inline constexpr int OptionsPageCount = 6;
 extern const char* const OptionsPageNames[OptionsPageCount];
@@ -26,6 +28,7 @@ class TOptionsEditorForm : public TStdDlgForm {
   Q_OBJECT
  public:
   TOptionsEditorForm(QWidget* parent, const TOptions& options);
+  ~TOptionsEditorForm() override;
 
   TOptions Copy;
   std::vector<AnsiString> FavoriteFonts;
@@ -36,6 +39,9 @@ class TOptionsEditorForm : public TStdDlgForm {
   bool ColorsApplied = false;
   // The program queued to start at program end (Load from File).
   bool RestartQueued = false;
+  // Begun at the first use of Spellcheckers & Dictionaries: Cancel rolls the spellcheckers'
+  // files back to their state before it, OK keeps them.
+  std::unique_ptr<TSpellcheckerEdit> SpellcheckerEdit;
 
   QTabWidget* PageControl = nullptr;
   // General
@@ -51,6 +57,8 @@ class TOptionsEditorForm : public TStdDlgForm {
   QPushButton* FontSizesBtn = nullptr;
   QPushButton* OptMsgsBtn = nullptr;
   QPushButton* FormatsBtn = nullptr;
+  QPushButton* FavFontsBtn = nullptr;
+  QPushButton* AddrBooksBtn = nullptr;
   // View
   QCheckBox* ViewSymbChkBx[6] = {};
   QCheckBox* ViewAllSymbChkBx = nullptr;
@@ -87,6 +95,7 @@ class TOptionsEditorForm : public TStdDlgForm {
   // Spellcheck
   QCheckBox* SplChkAsYouTypeChkBx = nullptr;
   QCheckBox* UlineSpellMistChkBx = nullptr;
+  QPushButton* SpellcheckersBtn = nullptr;
   QCheckBox* SpellFlagChkBx[6] = {};  // bits 0, 1, 2, 3, 4, 6
   // Bottom
   QPushButton* SaveToFileBtn = nullptr;
@@ -114,6 +123,8 @@ class TOptionsEditorForm : public TStdDlgForm {
   void Changed();
   void RefreshColors();
   void SpellcheckAsYouTypeToggled(bool on);
+  // "My Favorite Fonts...": the favourites edited with every installed font offered.
+  void EditFavoriteFonts();
   bool refreshing_ = false;
   int schemeIndex_ = -1;
 };

@@ -23,6 +23,10 @@
 #include "foundation/Units.h"
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/NumericEdits.h"
+#include "dialogs/AddressBookDialogs.h"
+#include "dialogs/SpellcheckersDialog.h"
+#include "foundation/ui/StringEditors.h"
+#include "language/SpellcheckerEdit.h"
 #include "services/ui/OptionSubDialogs.h"
 #include "services/ui/OptionsEditorForm.h"
 #include "tests/support/ModalDialogs.h"
@@ -304,6 +308,52 @@ TEST_F(OptionsEditorFormTest, FormatsAndTemplatesChooseTheDefaultFormatAndATempl
   EXPECT_EQ(templates.Template_DOCX, "Letter.rtf");
   EXPECT_EQ(templates.Template_RTF, "Normal.rtf");
   EXPECT_EQ(templates.DefDocFmt, 4);  // Encrypted Document
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons of the General and Spellcheck pages open their dialogs: the favourite fonts are
+// edited on the dialog's copy, the address books are managed, and the spellcheckers are edited
+// inside one edit of the Options dialog.
+TEST_F(OptionsEditorFormTest, TheFavouriteFontsAddressBooksAndSpellcheckersButtonsOpenTheirDialogs) {
+  TOptionsEditorForm form(nullptr, *Options());
+  form.FavoriteFonts = {"Liberation Serif"};
+  form.show();
+  QString caption;
+  testsupport::WhenModalShown<TStrLstEditForm>([&](TStrLstEditForm& editor) {
+    caption = editor.windowTitle();
+    EXPECT_EQ(editor.MainLbl->text(), "&Favorite Fonts:");
+    ASSERT_EQ(editor.StrLstBx->count(), 1);
+    editor.StrLstBx->setCurrentRow(0);
+    editor.Delete();
+    QTest::mouseClick(editor.Buttons()->Buttons[0], Qt::LeftButton);
+  });
+  QTest::mouseClick(form.FavFontsBtn, Qt::LeftButton);
+  EXPECT_EQ(caption, "Favorite Fonts");
+  EXPECT_TRUE(form.FavoriteFonts.empty());
+  EXPECT_TRUE(form.FavoritesChanged);
+
+  bool managed = false;
+  testsupport::WhenModalShown<TManageAddrBookFrm>([&](TManageAddrBookFrm& manager) {
+    managed = manager.windowTitle() == "Address Books";
+    manager.reject();
+  });
+  QTest::mouseClick(form.AddrBooksBtn, Qt::LeftButton);
+  EXPECT_TRUE(managed);
+
+  form.PageControl->setCurrentIndex(5);
+  bool edited = false;
+  testsupport::WhenModalShown<TSpellcheckEditForm>([&](TSpellcheckEditForm& editor) {
+    edited = true;
+    editor.reject();
+  });
+  QTest::mouseClick(form.SpellcheckersBtn, Qt::LeftButton);
+  EXPECT_TRUE(edited);
+  ASSERT_NE(form.SpellcheckerEdit, nullptr);
+  EXPECT_TRUE(form.SpellcheckerEdit->Active());
+  form.SpellcheckerEdit->Rollback();
 }
 
 }  // namespace
