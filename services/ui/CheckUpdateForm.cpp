@@ -103,6 +103,8 @@ TCheckUpdateForm::TCheckUpdateForm(QWidget* parent) : TFormEx(parent) {
   DetailsMemo->setObjectName(QStringLiteral("DetailsMemo"));
   DetailsMemo->setReadOnly(true);
   DetailsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  DetailsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  DetailsMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   DetailsMemo->setGeometry(left, 72, width, 170);
   DetailsMemo->hide();
 
