@@ -190,6 +190,7 @@ void TCheckUpdateForm::ContinueBtnClick() {
     QApplication::processEvents();
     // The dialog takes no clicks while the information comes (the wait serves events).
     setEnabled(false);
+    fetching_ = true;
     TDownloadSettings settings = server.Download;
     settings.AllowHttp = false;
     settings.MaxSize = MaxUpdateInformationSize;
@@ -197,6 +198,7 @@ void TCheckUpdateForm::ContinueBtnClick() {
     settings.SetPosition = nullptr;
     std::uint8_t flags = 0;
     fetched = !file.empty() && DownloadFile(server.Host, UpdateInformationName, file, flags, 0, nullptr, settings);
+    fetching_ = false;
     setEnabled(true);
   }
   if (!fetched) {
@@ -327,6 +329,7 @@ void TCheckUpdateForm::TimerTick() {
 }
 
 void TCheckUpdateForm::reject() {
+  if (fetching_) return;  // the information comes first; the contacting window says so
   if (thread_.joinable()) {
     const std::uint8_t state = Status.State();
     if (state == wsDone || state == wsFailed) return;  // the timer ends the dialog at its next step

@@ -71,6 +71,7 @@ class TCheckUpdateForm : public TFormEx {
   void Finish(int result);
 
   QTimer* timer_ = nullptr;
+  bool fetching_ = false;
   std::thread thread_;
   std::atomic<std::int64_t> range_{0};
   std::atomic<std::int64_t> position_{0};
