@@ -23,6 +23,7 @@
 #include "foundation/Sha256.h"
 #include "foundation/SystemHelpers.h"
 #include "platform/Desktop.h"
+#include "platform/Sound.h"
 #include "platform/qt/QtHttp.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/services_ui/HttpsTestServer.h"
@@ -48,6 +49,12 @@ class TRecordingDesktop : public platform::IDesktopServices {
     return true;
   }
   std::vector<AnsiString> Opened;
+};
+
+class TRecordingSounds : public platform::ISoundEventPlayer {
+ public:
+  void PlaySoundEvent(std::int32_t event) override { Played.push_back(event); }
+  std::vector<std::int32_t> Played;
 };
 
 const char* const LatestText = "You are using the latest version of Quorvell.\r\rPlease try checking at a later date.";
@@ -173,8 +180,11 @@ TEST_F(CheckUpdateFormTest, ANewerVersionIsDownloadedVerifiedAndQueuedWithThePro
               "[Update_1]\nVersion=1.6.5.9\nType=0\n"
               "[Update_2]\nVersion=1.6.6.0\nType=2\nRelease_Date=20250301\nDetails=Faster saving||New dialogs\n"
               "[Update_3]\nVersion=1.7.0.0\nType=1\nRelease_Date=20250601\nDetails=Lists\n");
-  const bool queued = Run([](TCheckUpdateForm& form) {
+  TRecordingSounds sounds;
+  platform::TScopedService<platform::ISoundEventPlayer> soundScope{platform::SoundEventPlayerSlot, sounds};
+  const bool queued = Run([&sounds](TCheckUpdateForm& form) {
     form.ContinueBtn->click();
+    EXPECT_EQ(sounds.Played, std::vector<std::int32_t>{1002});  // the information sound
     EXPECT_FALSE(form.IntroLbl->isVisible());
     EXPECT_FALSE(form.ContinueBtn->isVisible());
     EXPECT_TRUE(form.NewVerFoundLbl->isVisible());
