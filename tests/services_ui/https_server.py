@@ -30,8 +30,16 @@ folder = None
 pattern = bytes(range(251))
 
 
+cache = {}
+
+
 def data(n):
-    return (pattern * (n // 251 + 1))[:n]
+    # Kept for the next request of the same size (the benchmark asks for 100 MB again and again).
+    if n not in cache:
+        if len(cache) > 8:
+            cache.clear()
+        cache[n] = (pattern * (n // 251 + 1))[:n]
+    return cache[n]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -42,7 +50,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def send_file(self, body, first=0, total=None, cut=None, content_range=None):
         total = len(body) if total is None else total
-        part = body[first:]
+        part = memoryview(body)[first:]
         if first > 0:
             self.send_response(206)
             self.send_header("Content-Range", content_range or "bytes %d-%d/%d" % (first, total - 1, total))
