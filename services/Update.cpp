@@ -144,7 +144,12 @@ AnsiString UpdateSetupFile() {
 
 bool QueueVerifiedSetup(const AnsiString& setupFile, const AnsiString& expectedSha256) {
   AnsiString digest;
-  if (!IsLowerHexDigest(expectedSha256) || !Sha256OfFile(setupFile, digest) || digest != expectedSha256) {
+  if (!Sha256OfFile(setupFile, digest)) digest.clear();
+  return QueueSetupWithDigest(setupFile, expectedSha256, digest);
+}
+
+bool QueueSetupWithDigest(const AnsiString& setupFile, const AnsiString& expectedSha256, const AnsiString& digest) {
+  if (!IsLowerHexDigest(expectedSha256) || digest != expectedSha256) {
     WipeAndDeleteFile(setupFile);
     return false;
   }

@@ -65,6 +65,8 @@ AnsiString UpdateSetupFile();
 // queued to start at program end with the one argument "-d" + the program folder. False, with
 // nothing queued, when the digest is missing or differs (the file is then deleted).
 bool QueueVerifiedSetup(const AnsiString& setupFile, const AnsiString& expectedSha256);
+// The same with the file's digest already computed (on the worker that downloaded it).
+bool QueueSetupWithDigest(const AnsiString& setupFile, const AnsiString& expectedSha256, const AnsiString& digest);
 
 // The monthly prompt: ChkForUpdts is on, more than 29 days passed since LastChkForUpd and an
 // update server is known.

@@ -16,6 +16,7 @@
 #include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/Sha256.h"
 #include "foundation/SystemHelpers.h"
 #include "platform/Sound.h"
 #include "services/HelpManager.h"
@@ -283,9 +284,13 @@ void TCheckUpdateForm::UpdtBtnClick() {
   settings.SetPosition = [this](std::int64_t bytes) { position_.store(bytes, std::memory_order_relaxed); };
   const AnsiString host = UpdateServer().Host, path = UpdateURL.front() == '/' ? UpdateURL.substr(1) : UpdateURL,
                    file = SetupFile;
+  ended_.store(false);
+  digest_.clear();
   thread_ = std::thread([this, host, path, file, settings] {
     std::uint8_t flags = 0;
-    DownloadFile(host, path, file, flags, 0, &Status, settings);
+    // The digest is computed here too, so that the GUI thread never reads the whole file.
+    if (DownloadFile(host, path, file, flags, 0, &Status, settings) && !Sha256OfFile(file, digest_)) digest_.clear();
+    ended_.store(true, std::memory_order_release);
   });
 }
 
@@ -296,13 +301,15 @@ void TCheckUpdateForm::TimerTick() {
     ProgressBar->setRange(0, std::max(1, Kilobytes(range)));
     ProgressBar->setValue(Kilobytes(position_.load(std::memory_order_relaxed)));
   }
+  if (Status.State() == wsQuestion) Status.ServeWorkerQuestion();
+  // The end of the download is taken once the worker has ended (and made the digest).
+  if (!ended_.load(std::memory_order_acquire)) return;
   switch (Status.State()) {
-    case wsQuestion: Status.ServeWorkerQuestion(); break;
     case wsDone: {
       thread_.join();
       Finish(mrOk);
       Status.SetState(wsIdle);
-      if (!QueueVerifiedSetup(SetupFile, SetupSha256)) {
+      if (!QueueSetupWithDigest(SetupFile, SetupSha256, digest_)) {
         ShowMessageBox("The downloaded setup program does not match the update information: it may be damaged or "
                        "altered, so Quorvell will not run it.\r\rPlease try updating again later.",
                        mkError, mbsOK);
@@ -319,12 +326,11 @@ void TCheckUpdateForm::TimerTick() {
       }
       break;
     }
-    case wsFailed:
+    default:
       thread_.join();
       Finish(mrCancel);
       Status.SetState(wsIdle);
       break;
-    default: break;
   }
 }
 

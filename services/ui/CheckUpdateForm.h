@@ -73,6 +73,9 @@ class TCheckUpdateForm : public TFormEx {
   QTimer* timer_ = nullptr;
   bool fetching_ = false;
   std::thread thread_;
+  // Set by the worker when it has ended, after the digest of a complete download.
+  std::atomic<bool> ended_{false};
+  AnsiString digest_;
   std::atomic<std::int64_t> range_{0};
   std::atomic<std::int64_t> position_{0};
 };
