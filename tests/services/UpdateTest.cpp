@@ -107,7 +107,7 @@ TEST(UpdateInformationTest, OnlyHttpsBetaPagesAndPlainServerPaths) {
   for (const char* address : {"http://example.org/beta", "file:///etc/passwd", "https://", "https://a b",
                               "https://x/\"y", "javascript:alert(1)", ""})
     EXPECT_FALSE(SafeBetaAddress(address)) << address;
-  EXPECT_TRUE(SafeServerPath("files/setup 2.exe") == false);
+  EXPECT_FALSE(SafeServerPath("files/setup 2.exe"));
   EXPECT_TRUE(SafeServerPath("/files/setup.exe"));
   for (const char* path : {"", "http://other/setup", "a\r\nHost: x", "a\\b"}) EXPECT_FALSE(SafeServerPath(path)) << path;
 }
