@@ -130,6 +130,16 @@ TEST_F(CheckUpdateFormTest, ABuildWithoutAnUpdateServerSaysSoAndNeverConnects) {
   EXPECT_EQ(Options()->Internal.LastChkForUpd, 7);
 }
 
+TEST_F(CheckUpdateFormTest, TheContactingWindowNamesTheHostAndStaysOpen) {
+  TContactingForm contacting("updates.example");
+  contacting.show();
+  EXPECT_EQ(contacting.TextLbl->text(), QStringLiteral("Contacting remote host updates.example. Please wait..."));
+  EXPECT_EQ(contacting.windowTitle(), QStringLiteral("Check for Updates"));
+  EXPECT_EQ(contacting.width(), contacting.TextLbl->width() + 45);
+  contacting.close();
+  EXPECT_TRUE(contacting.isVisible());
+}
+
 TEST_F(CheckUpdateFormTest, NoNewerVersionGivesTheLatestVersionOrTheHttpsBetaPage) {
   struct TCase {
     std::string General;
