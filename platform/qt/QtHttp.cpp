@@ -9,6 +9,8 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include <vector>
+
 namespace platform {
 
 bool TQtHttpTransport::Get(const THttpRequest& request, const std::function<bool(const THttpResponseHead&)>& head,
@@ -31,6 +33,7 @@ bool TQtHttpTransport::Get(const THttpRequest& request, const std::function<bool
   QTimer stall;
   stall.setSingleShot(true);
   stall.setInterval(request.StallTimeoutMs);
+  std::vector<char> buffer(1 << 20);
   bool headSeen = false;
   bool stopped = false;
   bool stalled = false;
@@ -51,10 +54,11 @@ bool TQtHttpTransport::Get(const THttpRequest& request, const std::function<bool
         return;
       }
     }
+    // One buffer for the whole request: each chunk is read into it and handed on as it is.
     while (reply->bytesAvailable() > 0) {
-      const QByteArray chunk = reply->read(64 * 1024);
-      if (chunk.isEmpty()) break;
-      if (!body(chunk.constData(), static_cast<std::size_t>(chunk.size()))) {
+      const qint64 got = reply->read(buffer.data(), static_cast<qint64>(buffer.size()));
+      if (got <= 0) break;
+      if (!body(buffer.data(), static_cast<std::size_t>(got))) {
         stopped = true;
         reply->abort();
         return;

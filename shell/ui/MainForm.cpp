@@ -1,5 +1,6 @@
 #include "shell/ui/MainForm.h"
 #include "services/HelpManager.h"
+#include "services/ui/CheckUpdateForm.h"
 #include "services/ui/HelpWindow.h"
 #include "shell/ui/ClipBankPart.h"
 
@@ -783,7 +784,8 @@ bool TMainForm::FormCloseQuery() {
   bool canClose = ProgramClipboard().CanClose();
   if (const TDocDispatcher* d = GetDocDispatcher(); canClose && d != nullptr && d->Project != nullptr)
     canClose = d->Project->SaveToFile(d->Project->FileName);
-  // The update check is not built yet.
+  // The monthly prompt; the program closes anyway, so a queued update needs nothing more.
+  if (canClose && services::UpdateCheckDue()) ExecuteCheckUpdateDialog();
   if (canClose && FullScreen) commands_.Execute(cmFullScreen);
   Closing = false;
   return canClose;

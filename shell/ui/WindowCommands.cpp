@@ -10,6 +10,7 @@
 #include "platform/Sound.h"
 #include "resources/CommandIds.h"
 #include "services/HelpManager.h"
+#include "services/ui/CheckUpdateForm.h"
 #include "services/ui/TipsWindow.h"
 #include "services/ui/SmallDialogs.h"
 #include "shell/ui/MainForm.h"
@@ -165,6 +166,7 @@ bool HasWindowOrHelpCommandBody(TCommandId command) {
     case cmHowToUseHelp:
     case cmHelpHotKeys:
     case cmHowToGetSupport:
+    case cmCheckForUpdates:
     case cmQuorvellTips: return true;
     case cmQuorvellOnTheWeb: return !ProgramWebAddress().empty();
     default: break;
@@ -222,6 +224,12 @@ bool RunHelpCommand(TCommandId command, TCommandManager& /*manager*/) {
       if (form != nullptr && form->IsMainWindowEnabled() && !form->IsTerminating()) ExecuteTipsDialog(form);
       return true;
     }
+    case cmCheckForUpdates:
+      // A verified setup program is queued: the program ends so that it can run (unless the
+      // main window is already closing).
+      if (ExecuteCheckUpdateDialog())
+        if (TMainForm* form = GetMainForm(); form != nullptr && !form->Closing) form->close();
+      return true;
     case cmQuorvellOnTheWeb:
       if (const AnsiString address = ProgramWebAddress(); !address.empty()) OpenHyperlinkTarget(address);
       return true;

@@ -6,24 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "platform/qt/QtHttp.h"
 #include "tests/dialogs/DialogTestSupport.h"
-#include "tests/support/PeerProcess.h"
+#include "tests/services_ui/HttpsTestServer.h"
 #include "tests/support/QtTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
 #include "tests/support/TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
@@ -40,46 +32,18 @@ class DownloadTest : public dialogtest::DialogFixture {
   static void SetUpTestSuite() {
     DialogFixture::SetUpTestSuite();
     dir_ = new testsupport::TempDir();
-    std::string out;
-    ASSERT_TRUE(testsupport::RunPeer({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                      dir_->File("key.pem"), "-out", dir_->File("cert.pem"), "-days", "2", "-subj",
-                                      "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
-                                     out));
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    // The server holds none of the test's own output open, so a test that ends early never
-    // leaves its runner waiting for the server.
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string script = std::string(QV_SOURCE_DIR) + "/tests/services_ui/https_server.py";
-    // The server ends on its own should the tests not end it.
-    std::string cert = dir_->File("cert.pem"), key = dir_->File("key.pem"), timeout = "timeout", limit = "600",
-                python = "python3";
-    char* argv[] = {timeout.data(), limit.data(), python.data(), script.data(), cert.data(), key.data(), nullptr};
-    ASSERT_EQ(posix_spawnp(&server_, "timeout", &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    std::string port;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') port += c;
-    ::close(fds[0]);
-    ASSERT_FALSE(port.empty()) << "the test server did not start";
-    host_ = "127.0.0.1:" + port;
+    server_ = new testsupport::THttpsTestServer(dir_->Path(), "",
+                                                std::string(QV_SOURCE_DIR) + "/tests/services_ui/https_server.py");
+    host_ = server_->Host();
   }
   static void TearDownTestSuite() {
-    if (server_ > 0) {
-      ::kill(server_, SIGTERM);
-      ::waitpid(server_, nullptr, 0);
-    }
+    delete server_;
     delete dir_;
   }
 
   TDownloadSettings Settings() {
     TDownloadSettings settings;
-    settings.ExtraCaFile = dir_->File("cert.pem");
+    settings.ExtraCaFile = server_->CaFile();
     settings.StallTimeoutMs = 2000;
     return settings;
   }
@@ -92,12 +56,15 @@ class DownloadTest : public dialogtest::DialogFixture {
   }
 
   static inline testsupport::TempDir* dir_ = nullptr;
-  static inline pid_t server_ = 0;
+  static inline testsupport::THttpsTestServer* server_ = nullptr;
   static inline std::string host_;
   testsupport::TempDir local_;
   platform::TQtHttpTransport transport;
   platform::TScopedService<platform::IHttpTransport> transportScope{platform::HttpTransportSlot, transport};
-  void SetUp() override { presenter.Answer = mrRetry; }
+  void SetUp() override {
+    ASSERT_FALSE(host_.empty()) << "the test server did not start";
+    presenter.Answer = mrRetry;
+  }
 };
 
 TEST_F(DownloadTest, WholeFilesArriveWithTheirProgress) {

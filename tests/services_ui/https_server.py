@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A small HTTPS server for the download tests.
 
-    https_server.py CERT KEY
+    https_server.py CERT KEY [FOLDER]
 
 Listens on 127.0.0.1 at a free port and prints the port on its first line. Paths:
   /file/N            N bytes (byte i is i % 251), honouring "Range: bytes=A-" with 206
@@ -13,8 +13,11 @@ Listens on 127.0.0.1 at a free port and prints the port on its first line. Paths
   /nolength          a body without Content-Length
   /huge              announces 10 GB and sends a little
   /stall             sends its head, then nothing for a minute
+  /slow/N            like /file/N, in 16 KB pieces 50 ms apart
+  /NAME              the file NAME of FOLDER (when given), honouring "Range: bytes=A-"
 """
 import http.server
+import os
 import socketserver
 import ssl
 import sys
@@ -23,8 +26,20 @@ import time
 seen = set()
 
 
+folder = None
+pattern = bytes(range(251))
+
+
+cache = {}
+
+
 def data(n):
-    return bytes(i % 251 for i in range(n))
+    # Kept for the next request of the same size (the benchmark asks for 100 MB again and again).
+    if n not in cache:
+        if len(cache) > 8:
+            cache.clear()
+        cache[n] = (pattern * (n // 251 + 1))[:n]
+    return cache[n]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -35,7 +50,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def send_file(self, body, first=0, total=None, cut=None, content_range=None):
         total = len(body) if total is None else total
-        part = body[first:]
+        part = memoryview(body)[first:]
         if first > 0:
             self.send_response(206)
             self.send_header("Content-Range", content_range or "bytes %d-%d/%d" % (first, total - 1, total))
@@ -49,7 +64,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             self.connection.shutdown(2)
             return
-        self.wfile.write(part)
+        view = memoryview(part)
+        for at in range(0, len(view), 1 << 20):
+            self.wfile.write(view[at:at + (1 << 20)])
 
     def do_GET(self):
         parts = self.path.strip("/").split("/")
@@ -69,6 +86,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if first > 0 and kind == "badrange":
                 return self.send_file(body, first=first, content_range="bytes 0-%d/%d" % (n - 1, n))
             return self.send_file(body, first=first)
+        if kind == "slow":
+            body = data(int(parts[1]))[first:]
+            self.send_response(200 if first == 0 else 206)
+            if first > 0:
+                self.send_header("Content-Range", "bytes %d-%d/%d" % (first, first + len(body) - 1, first + len(body)))
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            for at in range(0, len(body), 16384):
+                self.wfile.write(body[at:at + 16384])
+                self.wfile.flush()
+                time.sleep(0.05)
+            return
+        if folder and len(parts) == 1 and parts[0] not in ("", ".", "..") and os.path.isfile(os.path.join(folder, parts[0])):
+            with open(os.path.join(folder, parts[0]), "rb") as f:
+                return self.send_file(f.read(), first=first)
         if kind == "status":
             page = b"<html><body>error</body></html>"
             self.send_response(int(parts[1]))
@@ -113,6 +145,8 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 def main():
+    global folder
+    folder = sys.argv[3] if len(sys.argv) > 3 else None
     server = Server(("127.0.0.1", 0), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(sys.argv[1], sys.argv[2])
