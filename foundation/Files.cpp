@@ -1,4 +1,5 @@
 #include "foundation/Files.h"
+#include "foundation/SystemHelpers.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -175,12 +176,13 @@ void CleanUpTempFiles() {
   }
   for (const AnsiString& name : names) {
     const AnsiString path = folder + name;
+    if (path == StartedAfterExitProgram) continue;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) WipeAndDeleteFolder(path);
     else WipeAndDeleteFile(path);
   }
-  WipeAndDeleteFile(folder + DownloadedSetupName);
+  if (folder + DownloadedSetupName != StartedAfterExitProgram) WipeAndDeleteFile(folder + DownloadedSetupName);
   ::flock(TempFolderLock, LOCK_SH);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Shell.h"
 
 AnsiString StartAfterExitProgram;
+AnsiString StartedAfterExitProgram;
 std::vector<AnsiString> StartAfterExitParameters;
 
 void GetWindowsUserName(AnsiString& name) { name = platform::UserName(); }
@@ -18,6 +19,7 @@ bool IsProcessElevated() { return platform::IsSuperuser(); }
 void StartProgramAfterExit() {
   if (StartAfterExitProgram.empty()) return;
   platform::DesktopServices().StartDetached(StartAfterExitProgram, StartAfterExitParameters, AnsiString());
+  StartedAfterExitProgram = StartAfterExitProgram;
   StartAfterExitProgram.clear();
   StartAfterExitParameters.clear();
 }

@@ -20,6 +20,9 @@ bool IsProcessElevated();
 // The program to start once this one has shut down (empty: none) and its arguments, each one
 // passed as it is. Cleared by StartProgramAfterExit.
 extern AnsiString StartAfterExitProgram;
+// The program StartProgramAfterExit started last: its file stays through the temporary files'
+// clean-up that follows (the program may not have opened it yet).
+extern AnsiString StartedAfterExitProgram;
 extern std::vector<AnsiString> StartAfterExitParameters;
 
 // Starts StartAfterExitProgram on its own with StartAfterExitParameters as its argument list

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "foundation/Files.h"
+#include "foundation/SystemHelpers.h"
 #include "foundation/Folders.h"
 #include "platform/Ipc.h"
 #include "tests/support/TestSupport.h"
@@ -156,6 +157,23 @@ TEST_F(TempFilesTest, CleanUpRemovesOnlyTheProgramsOwnEntries) {
   EXPECT_TRUE(Exists(folder + "Qzl0.sh"));
   EXPECT_EQ(ReadFile(outsideFile), "outside");
   EXPECT_EQ(ReadFile(outsideFolder + "/inner.txt"), "inner");
+}
+
+// The setup program an update queued is started at exit, before the clean-up: its file stays
+// for it (the next clean-up takes it).
+TEST_F(TempFilesTest, CleanUpLeavesTheProgramStartedAtExit) {
+  const AnsiString folder = GetTempFolder();
+  const AnsiString setup = folder + DownloadedSetupName;
+  WriteFile(setup, "setup");
+  StartAfterExitProgram = setup;
+  StartAfterExitParameters = {"-d/opt/quorvell"};
+  StartProgramAfterExit();
+  EXPECT_TRUE(StartAfterExitProgram.empty());
+  CleanUpTempFiles();
+  EXPECT_TRUE(Exists(setup));
+  StartedAfterExitProgram.clear();
+  CleanUpTempFiles();
+  EXPECT_FALSE(Exists(setup));
 }
 
 TEST_F(TempFilesTest, CleanUpLeavesTheFilesOfAnotherLiveProcess) {
