@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/CharClasses.h"
 #include "foundation/DataFolders.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/FileAssoc.h"
@@ -38,8 +39,7 @@ bool IsLowerHexDigest(const AnsiString& text) {
 }
 
 AnsiString LowerAscii(AnsiString text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : text) c = LowerCaseChar(static_cast<unsigned char>(c));
   return text;
 }
 

@@ -32,13 +32,10 @@
 
 namespace {
 
+using testsupport::Pattern;
+
 using namespace services;
 
-std::string Pattern(std::size_t n) {
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i % 251);
-  return s;
-}
 
 AnsiString Digest(const std::string& data) { return Sha256Hex(Sha256(data.data(), data.size())); }
 

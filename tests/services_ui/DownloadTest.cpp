@@ -19,13 +19,10 @@
 
 namespace {
 
+using testsupport::Pattern;
+
 using namespace services;
 
-std::string Pattern(std::size_t n) {
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i % 251);
-  return s;
-}
 
 class DownloadTest : public dialogtest::DialogFixture {
  protected:

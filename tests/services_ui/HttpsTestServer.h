@@ -17,6 +17,13 @@ extern char** environ;
 
 namespace testsupport {
 
+// n bytes of a pattern that repeats every 251 bytes: the files the test server serves.
+inline std::string Pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i % 251);
+  return s;
+}
+
 class THttpsTestServer {
  public:
   // Folder holds the certificate; Served (when given) the files the server offers by name.
