@@ -5,6 +5,8 @@
 
 #include "docfiles/DocLoad.h"
 #include "docfiles/DocSave.h"
+#include "document/Pictures.h"
+#include "platform/AtomicFile.h"
 #include "foundation/Memory.h"
 #include "foundation/Options.h"
 #include "document/Paragraph.h"
@@ -327,4 +329,15 @@ void StoreListGallery() {
   options.Internal.DefNumList = gallery.Defaults[1];
   options.Internal.DefOutlList = gallery.Defaults[2];
   options.Internal.LstGal_Modified = gallery.Modified;
+}
+
+TDocObject* LoadBulletPicture(TDoc& doc, const AnsiString& fileName) {
+  std::string data;
+  if (platform::ReadWholeFile(fileName, MaxPictureFileSize, data) != 0 || data.empty()) return nullptr;
+  const std::vector<std::uint8_t> bytes(data.begin(), data.end());
+  auto picture = std::make_unique<TDocPicture>(&doc);
+  if (!LoadPicture(*picture, DetectPictureType(bytes.data(), bytes.size(), fileName), bytes)) return nullptr;
+  TDocObject* raw = picture.get();
+  AddDocObject(doc, std::move(picture));
+  return raw;
 }

@@ -59,6 +59,10 @@ class TListGallery {
   bool Locate(std::int32_t index, TAutoList*& list, std::size_t& kind, std::size_t& place) const;
 };
 
+// The picture file loaded as a picture object of doc (added to its pictures); nullptr when it
+// cannot be read as a picture.
+TDocObject* LoadBulletPicture(TDoc& doc, const AnsiString& fileName);
+
 // The program's gallery, loaded at its first use and kept until the program ends.
 TListGallery& ProgramListGallery();
 // The program's gallery, loaded on the first call from the setting "ListGallery" and the

@@ -131,6 +131,7 @@ TEST_F(ListDialogTest, OutlineLevelsAndLevelNumbers) {
     form.findChild<QListWidget*>("LvlLstBx")->setCurrentRow(1);
     auto* text = form.findChild<TLevelTextEdit*>("LevelTextEdit");
     text->setFocus();
+    QTest::keyClick(text, Qt::Key_End);
     while (text->Count() > 0) QTest::keyClick(text, Qt::Key_Backspace);
     auto* inserter = form.findChild<QComboBox*>("PrevLvlNumCmbBx");
     ASSERT_EQ(inserter->count(), 2);

@@ -21,6 +21,7 @@
 
 #include "dialogs/BulletPictureChooser.h"
 #include "dialogs/BulletSymbolChooser.h"
+#include "dialogs/LengthEdits.h"
 #include "docfiles/DocSave.h"
 #include "document/Fields.h"
 #include "document/Document.h"
@@ -256,12 +257,12 @@ TEST_F(ListCommandsTest, EditListFormatShowsTheListsRealIndents) {
   }
   QTest::keyClick(form, Qt::Key_Home, Qt::ControlModifier);
   doc->UpdateSelectionFormat();
-  int shownText = 0, shownNumber = 0;
+  std::int32_t shownText = 0, shownNumber = 0;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
-    shownText = dialog->findChild<QSpinBox*>("IndentParTextUpDnEdt")->value();
-    shownNumber = dialog->findChild<QSpinBox*>("NumAlignUpDnEdt")->value();
+    ReadTwips(dialog->findChild<TUpDownEdit*>("IndentParTextUpDnEdt"), shownText);
+    ReadTwips(dialog->findChild<TUpDownEdit*>("NumAlignUpDnEdt"), shownNumber);
     dialog->reject();
   });
   Run(cmEditListFormat);
