@@ -258,7 +258,7 @@ class TListForm : public QDialog {
       hasList_ = true;
       mixed_ = false;
       Fill();
-      if ((flags_ & ldLowerHalf) != 0) EnableGalleryCommands();
+      FillGallery(NoHighlight);
     };
     connect(tabs_, &QTabBar::currentChanged, this, kindChosen);
     connect(tabs_, &QTabBar::tabBarClicked, this, kindChosen);
@@ -446,32 +446,49 @@ class TListForm : public QDialog {
   // Refills the gallery box; highlight: the gallery index to highlight (-1: the "(No list)"
   // item when there is one, NoHighlight: nothing).
   static constexpr int NoHighlight = -2;
+  // Without a current list every gallery list is shown, else the group of the current kind.
   void FillGallery(int highlight) {
     TListGallery& gallery = ProgramListGallery();
+    const bool blocked = gallery_->blockSignals(true);
     gallery_->clear();
+    galleryRows_.clear();
     if (noListOffset_ != 0) {
       auto* item = new QListWidgetItem(gallery_);
       item->setData(Qt::AccessibleTextRole, QString("(No list)"));
       item->setIcon(QPixmap::fromImage(
-          DrawListPreview(nullptr, TPreviewSubject::List, -1, *gallery.Doc, nullptr, 0, 0, GalleryItemSize)));
+          DrawListPreview(nullptr, TPreviewSubject::NoList, -1, *gallery.Doc, nullptr, 0, 0, GalleryItemSize)));
     }
+    int highlightRow = highlight == -1 && noListOffset_ != 0 ? 0 : -1;
     for (std::int32_t i = 0; i < gallery.Count(); ++i) {
       const TAutoList* list = gallery.List(i);
+      if (list == nullptr || (hasList_ && list->GetKind() != kind_)) continue;
+      if (i == highlight) highlightRow = noListOffset_ + static_cast<int>(galleryRows_.size());
+      galleryRows_.push_back(i);
       auto* item = new QListWidgetItem(gallery_);
       // The text is what a screen reader and the tests read; the drawing is what one sees.
-      item->setData(Qt::AccessibleTextRole, list != nullptr ? GalleryItemText(*list) : QString());
-      const int kind = list != nullptr ? list->GetKind() : 0;
-      const bool byDefault = list != nullptr && gallery.DefaultList(kind) == list;
+      item->setData(Qt::AccessibleTextRole, GalleryItemText(*list));
+      const int kind = list->GetKind();
+      const bool byDefault = gallery.DefaultList(kind) == list;
       if (byDefault) item->setToolTip(QString("Default %1 list format").arg(KindNames[kind]));
       item->setIcon(QPixmap::fromImage(DrawListPreview(list, TPreviewSubject::List, -1, *gallery.Doc, nullptr,
                                                        byDefault ? lpDefaultMarker : 0, 0, GalleryItemSize)));
     }
-    gallery_->setCurrentRow(highlight == NoHighlight ? -1 : std::min(highlight + noListOffset_, gallery_->count() - 1));
+    if (highlight >= 0 && highlightRow < 0 && gallery_->count() > 0) highlightRow = gallery_->count() - 1;
+    gallery_->setCurrentRow(highlightRow);
+    gallery_->blockSignals(blocked);
     EnableGalleryCommands();
   }
 
   // The gallery index of the highlighted item (-1: the "(No list)" item or none).
-  int HighlightedIndex() const { return gallery_->currentRow() - noListOffset_; }
+  int HighlightedIndex() const {
+    const int row = gallery_->currentRow() - noListOffset_;
+    return row >= 0 && row < static_cast<int>(galleryRows_.size()) ? galleryRows_[static_cast<std::size_t>(row)] : -1;
+  }
+  // The row of a gallery index (-1 when it is not shown).
+  int RowOfGalleryIndex(int index) const {
+    const auto it = std::find(galleryRows_.begin(), galleryRows_.end(), index);
+    return it == galleryRows_.end() ? -1 : noListOffset_ + static_cast<int>(it - galleryRows_.begin());
+  }
   bool NoListHighlighted() const { return noListOffset_ != 0 && gallery_->currentRow() == 0; }
   // ---- the style-controlled list formats
 
@@ -614,8 +631,8 @@ class TListForm : public QDialog {
         const TAutoList& current = List();
         const std::int32_t found = gallery.Find(current);
         if (found >= 0) {
-          gallery_->setCurrentRow(found + noListOffset_);
-          gallery_->scrollToItem(gallery_->item(found + noListOffset_));
+          gallery_->setCurrentRow(RowOfGalleryIndex(found));
+          if (gallery_->currentItem() != nullptr) gallery_->scrollToItem(gallery_->currentItem());
           if (ShowMessageBox("The List Gallery already contains a list with identical formatting. Adding this list "
                              "would create a duplicate entry in the List Gallery. Do you still want to add this list "
                              "to the List Gallery?",
@@ -684,8 +701,10 @@ class TListForm : public QDialog {
         if (ShowMessageBox("Are you sure that you want to delete the selected list from the List Gallery?",
                            mkConfirmation, mbsYesNo) != mrYes)
           return;
+        const int shownRow = gallery_->currentRow();
         if (!gallery.Remove(row)) return;
-        GalleryChanged(std::min(row, gallery.Count() - 1));
+        GalleryChanged(NoHighlight);
+        gallery_->setCurrentRow(std::min(shownRow, gallery_->count() - 1));
         break;
       }
       case 9505:
@@ -1041,6 +1060,7 @@ class TListForm : public QDialog {
   QComboBox* apply_ = nullptr;
   QListWidget* gallery_ = nullptr;
   std::vector<QToolButton*> galleryButtons_;
+  std::vector<int> galleryRows_;  // the gallery index of each list item after "(No list)"
   QPushButton* cancel_ = nullptr;
 };
 

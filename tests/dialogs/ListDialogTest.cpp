@@ -174,34 +174,38 @@ TEST_F(ListDialogTest, GalleryCommandsChangeTheGalleryEvenWhenCancelled) {
         EXPECT_FALSE(button(9508)->isEnabled());
         EXPECT_FALSE(button(9500)->isEnabled());  // no list yet
         ClickKindTab(form, "Simple numbered");
+        // With a list current the box shows the lists of its kind only.
+        ASSERT_EQ(box->count(), 7);
         // The dialog's list is the numbered default: adding it asks first (answered Yes).
         button(9500)->click();
         ASSERT_EQ(presenter.Texts.size(), 1u);
         EXPECT_NE(presenter.Texts[0].find("already contains a list with identical formatting"), AnsiString::npos);
-        EXPECT_EQ(box->count(), 20);
-        EXPECT_EQ(box->currentRow(), 14);
+        EXPECT_EQ(gallery.Count(), 20);
+        EXPECT_EQ(box->count(), 8);
+        EXPECT_EQ(box->currentRow(), 7);
         EXPECT_EQ(form.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(), "Close");
 
         // The default list of a kind is neither deleted nor offered as default.
-        box->setCurrentRow(7);
+        box->setCurrentRow(0);
         EXPECT_FALSE(button(9507)->isEnabled());
         EXPECT_FALSE(button(9505)->isEnabled());  // the first of its kind
         button(9504)->click();
         EXPECT_EQ(presenter.Texts.back(),
                   "The selected list cannot be deleted because it is the default simple numbered list in the List "
                   "Gallery.");
-        EXPECT_EQ(box->count(), 20);
-        box->setCurrentRow(14);
+        EXPECT_EQ(box->count(), 8);
+        box->setCurrentRow(7);
         EXPECT_FALSE(button(9506)->isEnabled());  // the last of its kind
         button(9504)->click();
-        EXPECT_EQ(box->count(), 19);
+        EXPECT_EQ(box->count(), 7);
+        EXPECT_EQ(box->currentRow(), 6);  // the previous item, the last was removed
 
         // Moving keeps the default on its list; a moved list can become the default.
         TAutoList* moved = gallery.List(8);
         TAutoList* byDefault = gallery.List(7);
-        box->setCurrentRow(8);
+        box->setCurrentRow(1);
         button(9505)->click();
-        EXPECT_EQ(box->currentRow(), 7);
+        EXPECT_EQ(box->currentRow(), 0);
         EXPECT_EQ(gallery.List(7), moved);
         EXPECT_EQ(gallery.DefaultList(lkNumbered), byDefault);
         ASSERT_TRUE(button(9507)->isEnabled());
@@ -209,7 +213,7 @@ TEST_F(ListDialogTest, GalleryCommandsChangeTheGalleryEvenWhenCancelled) {
         EXPECT_EQ(gallery.DefaultList(lkNumbered), moved);
 
         // Editing a list in the nested dialog changes the gallery's list.
-        box->setCurrentRow(9);
+        box->setCurrentRow(2);
         WhenDialogShown("Edit List Format", [](QDialog& nested) {
           Choose(nested, "NumStyleCmbBx", nfUpperRoman);
           nested.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
@@ -217,8 +221,10 @@ TEST_F(ListDialogTest, GalleryCommandsChangeTheGalleryEvenWhenCancelled) {
         button(9503)->click();
         EXPECT_EQ(gallery.List(9)->Levels[0].NumberFormat, nfUpperRoman);
 
-        // Loading an outline makes it the dialog's list.
-        box->setCurrentRow(16);
+        // Loading another outline makes it the dialog's list.
+        ClickKindTab(form, "Outline");
+        ASSERT_EQ(box->count(), 5);
+        box->setCurrentRow(2);
         ASSERT_TRUE(button(9501)->isEnabled());
         button(9501)->click();
         EXPECT_EQ(form.findChild<QTabBar*>("KindTabs")->currentIndex(), lkMultilevel);
@@ -226,7 +232,7 @@ TEST_F(ListDialogTest, GalleryCommandsChangeTheGalleryEvenWhenCancelled) {
 
         ASSERT_TRUE(button(9508)->isEnabled());
         button(9508)->click();
-        EXPECT_EQ(box->count(), 19);
+        EXPECT_EQ(box->count(), 5);
         EXPECT_FALSE(button(9508)->isEnabled());
       },
       false));
@@ -254,14 +260,17 @@ TEST_F(ListDialogTest, NoListUntilATabIsClickedAndTheNoListItem) {
       numbered, level,
       [](QDialog& form) {
         auto* box = form.findChild<QListWidget*>("GalleryLstBx");
-        ASSERT_EQ(box->count(), ProgramListGallery().Count() + 1);
+        ASSERT_EQ(box->count(), static_cast<int>(ProgramListGallery().Groups[lkNumbered].size()) + 1);
         EXPECT_EQ(box->item(0)->data(Qt::AccessibleTextRole).toString(), "(No list)");
         auto* load = form.findChild<QToolButton*>("GalleryCmd9501");
         auto* tabs = form.findChild<QTabBar*>("KindTabs");
-        // The item after it is the gallery's first list, a bulleted one.
+        // The items after it are the numbered lists, the first of them the dialog's own.
         box->setCurrentRow(1);
+        EXPECT_FALSE(load->isEnabled());
+        box->setCurrentRow(2);
         load->click();
-        EXPECT_EQ(tabs->tabText(tabs->currentIndex()).trimmed(), "Simple bulleted");
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()).trimmed(), "Simple numbered");
+        EXPECT_EQ(form.findChild<QComboBox*>("NumStyleCmbBx")->currentData().toInt(), nfDecimal);
         box->setCurrentRow(0);
         ASSERT_TRUE(load->isEnabled());
         load->click();
