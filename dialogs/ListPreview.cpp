@@ -46,6 +46,38 @@ QFont LabelFont(const TListLevel& level) {
   return font;
 }
 
+// A symbol font's character (0xF000 + byte) the drawing font lacks: the Unicode character of
+// the bullets the gallery uses, else the byte itself.
+QString ShownSymbols(const QString& text, const QFont& font) {
+  const QFontMetrics metrics(font);
+  const QString face = font.family().toLower();
+  QString shown = text;
+  for (QChar& c : shown) {
+    const char16_t code = c.unicode();
+    if (code < 0xF020 || code > 0xF0FF || metrics.inFont(c)) continue;
+    const auto byte = static_cast<std::uint8_t>(code & 0xFF);
+    char16_t mapped = byte;
+    if (face.startsWith("wingdings")) {
+      switch (byte) {
+        case 0x71: mapped = 0x2751; break;  // shadowed square
+        case 0x76: mapped = 0x2756; break;  // black diamond minus white X
+        case 0xA7: mapped = 0x25AA; break;  // small black square
+        case 0xD8: mapped = 0x27A2; break;  // arrowhead
+        case 0xFC: mapped = 0x2714; break;  // check mark
+        default: break;
+      }
+    } else if (face.startsWith("symbol")) {
+      switch (byte) {
+        case 0xB7: mapped = 0x2022; break;  // bullet
+        case 0xA8: mapped = 0x2666; break;  // diamond
+        default: break;
+      }
+    }
+    c = QChar(mapped);
+  }
+  return shown;
+}
+
 TLabel MakeLabel(const TAutoList& list, int line, const TDoc& doc, int box) {
   TLabel label;
   const TListLevel& level = list.Level(line);
@@ -70,7 +102,7 @@ TLabel MakeLabel(const TAutoList& list, int line, const TDoc& doc, int box) {
   } else {
     FormatListNumberText(list, line, LANG_ENGLISH, text);
   }
-  label.Text = QString::fromStdU16String(text);
+  label.Text = ShownSymbols(QString::fromStdU16String(text), label.Font);
   if (level.CharFormat.SmallCaps == 1 || level.CharFormat.AllCaps == 1) label.Text = label.Text.toUpper();
   label.Width = metrics.horizontalAdvance(label.Text);
   label.Height = metrics.height();

@@ -11,15 +11,25 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 
+#include "dialogs/BulletPictureChooser.h"
+#include "dialogs/BulletSymbolChooser.h"
+#include "dialogs/LengthEdits.h"
 #include "dialogs/ListGallery.h"
+#include "foundation/Units.h"
+#include "foundation/ui/NumericEdits.h"
+#include "tests/support/PictureSamples.h"
+#include "tests/support/QtTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "foundation/MessageBox.h"
 #include "foundation/StrUtils.h"
 #include "tests/support/RecordingPresenter.h"
@@ -340,3 +350,171 @@ TEST_F(ListDialogTest, ApplyChangesToIsRememberedAndNeedsAList) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TSymbolChooser : IBulletSymbolChooser {
+  char16_t Symbol = 0;
+  std::int32_t OfferedFont = -2;
+  char16_t Offered = 0;
+  bool ChooseSymbol(std::int32_t& font, char16_t& symbol) override {
+    OfferedFont = font;
+    Offered = symbol;
+    if (Symbol == 0) return false;
+    font = 1;
+    symbol = Symbol;
+    return true;
+  }
+};
+
+struct TPictureChooser : IBulletPictureChooser {
+  AnsiString File;
+  bool ChoosePictureFile(AnsiString& fileName) override {
+    if (File.empty()) return false;
+    fileName = File;
+    return true;
+  }
+};
+
+}  // namespace
+
+// An outline level switched to bulleted shows the bullet panel with the bullet template;
+// switching back gives the very numbered level it had. The symbol and picture buttons change
+// the bullet, and the font button is only for bullets without a picture.
+TEST_F(ListDialogTest, TheBulletPanelAndTheLevelType) {
+  TSymbolChooser symbols;
+  symbols.Symbol = u'\u25BA';
+  platform::TScopedService<IBulletSymbolChooser> symbolScope{BulletSymbolChooserSlot, symbols};
+  TPictureChooser pictures;
+  platform::TScopedService<IBulletPictureChooser> pictureScope{BulletPictureChooserSlot, pictures};
+  testsupport::TempDir folder;
+  const std::string png = testsupport::PngBytes();
+  std::ofstream(folder.File("bullet.png"), std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
+  std::ofstream(folder.File("broken.png"), std::ios::binary) << "no picture";
+
+  TListLevel numbered;
+  std::int32_t level = 2;
+  ASSERT_TRUE(Run(nullptr, level, [&](QDialog& form) {
+    ClickKindTab(form, "Outline");
+    form.findChild<QListWidget*>("LvlLstBx")->setCurrentRow(2);
+    auto* bulleted = form.findChild<QRadioButton*>("BulLvlRadBtn");
+    auto* numberedButton = form.findChild<QRadioButton*>("NumLvlRadBtn");
+    ASSERT_TRUE(bulleted->isVisible());
+    EXPECT_TRUE(numberedButton->isChecked());
+    EXPECT_TRUE(form.findChild<QWidget*>("NumberPanel")->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget*>("BulletPanel")->isVisible());
+    Choose(form, "NumStyleCmbBx", nfUpperLetter);
+    form.findChild<QSpinBox*>("StartAtUpDnEdt")->setValue(4);
+
+    bulleted->click();
+    EXPECT_TRUE(form.findChild<QWidget*>("BulletPanel")->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget*>("NumberPanel")->isVisible());
+    auto* font = form.findChild<QPushButton*>("BulFntBtn");
+    auto* size = form.findChild<QPushButton*>("BulPicSizeBtn");
+    EXPECT_TRUE(font->isEnabled());
+    EXPECT_FALSE(size->isEnabled());
+    // The indents show the user's unit.
+    auto* at = form.findChild<TUpDownEdit*>("IndentBulUpDnEdt");
+    EXPECT_TRUE(at->text().endsWith(QString::fromStdString(GetUnitSuffix()))) << at->text().toStdString();
+    std::int32_t twips = 0;
+    ASSERT_TRUE(ReadTwips(at, twips));
+    EXPECT_EQ(twips, 1224 - 504);  // the bullet template's third level
+
+    form.findChild<QPushButton*>("BulSymBtn")->click();
+    EXPECT_EQ(symbols.Offered, u'\uF0A7');  // the template's bullet, a symbol font's character
+    pictures.File = folder.File("broken.png");
+    form.findChild<QPushButton*>("BulPicBtn")->click();
+    EXPECT_TRUE(font->isEnabled());  // no picture from a broken file
+    pictures.File = folder.File("bullet.png");
+    form.findChild<QPushButton*>("BulPicBtn")->click();
+    EXPECT_FALSE(font->isEnabled());
+    EXPECT_TRUE(size->isEnabled());
+
+    // Back to numbered: the letters from D again; then bulleted gives the chosen bullet back.
+    numberedButton->click();
+    EXPECT_EQ(form.findChild<QComboBox*>("NumStyleCmbBx")->currentData().toInt(), nfUpperLetter);
+    EXPECT_EQ(form.findChild<QSpinBox*>("StartAtUpDnEdt")->value(), 4);
+    bulleted->click();
+    EXPECT_FALSE(font->isEnabled());
+  }));
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(level, 2);
+  const TListLevel& l = chosen->Levels[2];
+  EXPECT_TRUE(IsBulletNumberFormat(l.NumberFormat));
+  EXPECT_EQ(l.Text, WideString{u'\u25BA'});
+  EXPECT_EQ(l.CharFormat.Font, 1);
+  EXPECT_NE(l.Picture, nullptr);
+}
+
+// A label position typed in the user's unit moves the label only; the text indent keeps the
+// label where it is; an invalid indent keeps the dialog open.
+TEST_F(ListDialogTest, IndentsInTheUsersUnit) {
+  std::int32_t level = 0;
+  std::int32_t shownAt = 0;
+  ASSERT_TRUE(Run(nullptr, level, [&](QDialog& form) {
+    ClickKindTab(form, "Simple bulleted");
+    auto* at = form.findChild<TUpDownEdit*>("IndentBulUpDnEdt");
+    auto* text = form.findChild<TUpDownEdit*>("IndentTextUpDnEdt");
+    ShowTwips(text, 1440);
+    ShowTwips(at, 360);
+    at->setText("no number");
+    form.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(presenter.Texts.size(), 1u);
+    ShowTwips(at, 360);
+    ASSERT_TRUE(ReadTwips(at, shownAt));
+  }));
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->Levels[0].ParFormat.LeftIndent, 1440);
+  EXPECT_EQ(chosen->Levels[0].ParFormat.FirstIndent, shownAt - 1440);  // 360 twips in the unit's steps
+}
+
+// A mixed selection opens on its own text with "(None)"; OK without a choice keeps it mixed,
+// and "(No list)" then means no list.
+TEST_F(ListDialogTest, AMixedSelectionShowsNone) {
+  std::int32_t level = 0;
+  bool mixed = false;
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->findChild<QLabel*>("NoListLbl")->text().startsWith("The document selection contains multiple lists"));
+    EXPECT_EQ(form->findChild<QLabel*>("ListPreview")->accessibleDescription(), "(None)");
+    EXPECT_EQ(form->findChild<QComboBox*>("ApplyCmbBx"), nullptr);
+    form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  std::uint8_t applyTo = 1;
+  ASSERT_TRUE(ExecuteListDialog(doc, nullptr, level, "List", chosen, &applyTo, nullptr,
+                                ldLowerHalf | ldNoListItem | ldApplyTo | ldMixed, nullptr, &mixed));
+  EXPECT_TRUE(mixed);
+  EXPECT_EQ(chosen, nullptr);
+  EXPECT_EQ(applyTo, 0);
+
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    auto* box = form->findChild<QListWidget*>("GalleryLstBx");
+    box->setCurrentRow(0);
+    auto* load = form->findChild<QToolButton*>("GalleryCmd9501");
+    ASSERT_TRUE(load->isEnabled());
+    load->click();
+    EXPECT_EQ(form->findChild<QLabel*>("ListPreview")->accessibleDescription(), "(No list)");
+    form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  ASSERT_TRUE(ExecuteListDialog(doc, nullptr, level, "List", chosen, nullptr, nullptr,
+                                ldLowerHalf | ldNoListItem | ldMixed, nullptr, &mixed));
+  EXPECT_FALSE(mixed);
+  EXPECT_EQ(chosen, nullptr);
+}
+
+// The bulleted tab as one sees it: the label box, the bullet buttons and the indents.
+TEST_F(ListDialogTest, TheBulletedTabLooksAsReviewed) {
+  std::int32_t level = 0;
+  EXPECT_FALSE(Run(
+      nullptr, level,
+      [&](QDialog& form) {
+        ClickKindTab(form, "Simple bulleted");
+        QApplication::processEvents();
+        testsupport::ExpectLooksLike(form.grab().toImage(), QStringLiteral(QV_TEST_DATA_DIR "/ui/list-dialog-bulleted.png"));
+      },
+      false, 0));
+}
