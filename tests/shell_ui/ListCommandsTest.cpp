@@ -252,8 +252,8 @@ TEST_F(ListCommandsTest, EditListFormatShowsTheListsRealIndents) {
   ASSERT_NE(list, nullptr);
   const TParFormat own = list->Level(0).ParFormat;
   for (std::int32_t p = 0; p < 2; ++p) {
-    doc->Par(p)->Format.LeftIndent = 1000;
-    doc->Par(p)->Format.FirstIndent = -300;
+    doc->Par(p)->Format.LeftIndent = 1134;  // 2 cm and 1 cm: exact in the dialog's unit
+    doc->Par(p)->Format.FirstIndent = -567;
   }
   QTest::keyClick(form, Qt::Key_Home, Qt::ControlModifier);
   doc->UpdateSelectionFormat();
@@ -266,8 +266,8 @@ TEST_F(ListCommandsTest, EditListFormatShowsTheListsRealIndents) {
     dialog->reject();
   });
   Run(cmEditListFormat);
-  EXPECT_EQ(shownText, 1000);
-  EXPECT_EQ(shownNumber, 700);
+  EXPECT_EQ(shownText, 1134);
+  EXPECT_EQ(shownNumber, 567);
   EXPECT_EQ(list->Level(0).ParFormat, own);
 }
 
