@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTabBar>
@@ -349,6 +350,31 @@ TEST_F(ListCommandsTest, TheNoListItemOfTheListDialogRemovesTheList) {
   });
   CommandManager().Execute(cmList);
   EXPECT_EQ(Numbers(), (Strings{"", ""}));
+}
+
+// A selection of listed and unlisted text opens the List dialog on "(None)"; OK without a
+// choice leaves the paragraphs as they were.
+TEST_F(ListCommandsTest, TheListDialogOnAMixedSelectionChangesNothingUnlessAsked) {
+  ASSERT_NE(form, nullptr);
+  Type({"alpha", "beta"});
+  QTest::keyClick(form, Qt::Key_Home, Qt::ControlModifier);
+  CommandManager().Execute(cmNumbering);
+  SelectAll();
+  doc->UpdateSelectionFormat();
+  ASSERT_EQ(doc->SelParFormat.List, NotSet);
+  const Strings before = Numbers();
+  ASSERT_FALSE(before[0].empty());
+  ASSERT_TRUE(before[1].empty());
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shown = dialog->findChild<QLabel*>("ListPreview")->accessibleDescription();
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  CommandManager().Execute(cmList);
+  EXPECT_EQ(shown, "(None)");
+  EXPECT_EQ(Numbers(), before);
 }
 
 // The commands on list labels picked with the mouse wait for bullet-selection mode; removing
