@@ -1,6 +1,7 @@
 #include "dialogs/ListDialog.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QCheckBox>
 #include <QComboBox>
@@ -301,6 +302,11 @@ class TListForm : public QDialog {
     Fill();
     FillGallery(NoHighlight);
     if ((flags_ & ldLowerHalf) == 0) gallery_->parentWidget()->hide();
+    RegisterPopups();
+  }
+  ~TListForm() override {
+    ListPreviewPopupsSlot.Get().Remove(&previewPopup_);
+    ListPreviewPopupsSlot.Get().Remove(&galleryPopup_);
   }
 
   // No list current gives no result.
@@ -452,7 +458,9 @@ class TListForm : public QDialog {
     const bool blocked = gallery_->blockSignals(true);
     gallery_->clear();
     galleryRows_.clear();
+    galleryHints_.clear();
     if (noListOffset_ != 0) {
+      galleryHints_.emplace_back();
       auto* item = new QListWidgetItem(gallery_);
       item->setData(Qt::AccessibleTextRole, QString("(No list)"));
       item->setIcon(QPixmap::fromImage(
@@ -470,8 +478,10 @@ class TListForm : public QDialog {
       const int kind = list->GetKind();
       const bool byDefault = gallery.DefaultList(kind) == list;
       if (byDefault) item->setToolTip(QString("Default %1 list format").arg(KindNames[kind]));
-      item->setIcon(QPixmap::fromImage(DrawListPreview(list, TPreviewSubject::List, -1, *gallery.Doc, nullptr,
+      TListPreviewHint& hint = galleryHints_.emplace_back();
+      item->setIcon(QPixmap::fromImage(DrawListPreview(list, TPreviewSubject::List, -1, *gallery.Doc, &hint,
                                                        byDefault ? lpDefaultMarker : 0, 0, GalleryItemSize)));
+      hint.ListItem = gallery_->row(item);
     }
     if (highlight >= 0 && highlightRow < 0 && gallery_->count() > 0) highlightRow = gallery_->count() - 1;
     gallery_->setCurrentRow(highlightRow);
@@ -799,9 +809,50 @@ class TListForm : public QDialog {
     Preview();
   }
 
+  // The large preview and the gallery items offer their full size in the main window's popup.
+  void RegisterPopups() {
+    previewPopup_.Control = preview_;
+    previewPopup_.Query = [this](QPoint, QPoint& button, TListPreviewHint& hint, QPoint& anchor) {
+      if (!hasList_ || !previewHint_.NeedsPopup) return false;
+      hint = previewHint_;
+      button = preview_->mapToGlobal(QPoint(preview_->width() - 30, preview_->height() - 30));
+      anchor = preview_->mapToGlobal(QPoint(0, 0));
+      return true;
+    };
+    previewPopup_.Paint = [this](QPainter& painter, const TListPreviewHint& hint) {
+      if (!hasList_) return;
+      painter.drawImage(0, 0, DrawListPreview(&List(), TPreviewSubject::List, CurrentLevel(), doc_, nullptr, 0, 0,
+                                              QSize(hint.Width, hint.Height)));
+    };
+    galleryPopup_.Control = gallery_->viewport();
+    galleryPopup_.Query = [this](QPoint screen, QPoint& button, TListPreviewHint& hint, QPoint& anchor) {
+      const QListWidgetItem* item = gallery_->itemAt(gallery_->viewport()->mapFromGlobal(screen));
+      const int row = item != nullptr ? gallery_->row(item) : -1;
+      if (row < 0 || row >= static_cast<int>(galleryHints_.size()) || !galleryHints_[static_cast<std::size_t>(row)].NeedsPopup)
+        return false;
+      hint = galleryHints_[static_cast<std::size_t>(row)];
+      const QRect rect = gallery_->visualItemRect(item);
+      button = gallery_->viewport()->mapToGlobal(rect.bottomRight() - QPoint(30, 30));
+      anchor = gallery_->viewport()->mapToGlobal(rect.topLeft());
+      return true;
+    };
+    galleryPopup_.Paint = [this](QPainter& painter, const TListPreviewHint& hint) {
+      const int index = hint.ListItem - noListOffset_;
+      if (index < 0 || index >= static_cast<int>(galleryRows_.size())) return;
+      TListGallery& gallery = ProgramListGallery();
+      const TAutoList* list = gallery.List(galleryRows_[static_cast<std::size_t>(index)]);
+      if (list == nullptr) return;
+      painter.drawImage(0, 0, DrawListPreview(list, TPreviewSubject::List, -1, *gallery.Doc, nullptr, 0, 0,
+                                              QSize(hint.Width, hint.Height)));
+    };
+    ListPreviewPopupsSlot.Get().Add(&previewPopup_);
+    ListPreviewPopupsSlot.Get().Add(&galleryPopup_);
+  }
+
   void Preview() {
+    previewHint_ = TListPreviewHint();
     preview_->setPixmap(QPixmap::fromImage(DrawListPreview(&List(), TPreviewSubject::List, CurrentLevel(), doc_,
-                                                           nullptr, 0, 0, LargePreviewSize)));
+                                                           &previewHint_, 0, 0, LargePreviewSize)));
     preview_->setAccessibleDescription(GalleryItemText(List()));
     if (bulletPanel_->isVisibleTo(this))
       bulletBox_->setPixmap(QPixmap::fromImage(DrawListPreview(&List(), TPreviewSubject::List, level_, doc_, nullptr,
@@ -1060,7 +1111,11 @@ class TListForm : public QDialog {
   QComboBox* apply_ = nullptr;
   QListWidget* gallery_ = nullptr;
   std::vector<QToolButton*> galleryButtons_;
-  std::vector<int> galleryRows_;  // the gallery index of each list item after "(No list)"
+  std::vector<int> galleryRows_;
+  std::vector<TListPreviewHint> galleryHints_;  // one per item of the gallery box
+  TListPreviewHint previewHint_;
+  TListPreviewPopup previewPopup_;
+  TListPreviewPopup galleryPopup_;  // the gallery index of each list item after "(No list)"
   QPushButton* cancel_ = nullptr;
 };
 

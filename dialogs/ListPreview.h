@@ -9,9 +9,16 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
+
+#include <QPoint>
 
 #include "document/Document.h"
 #include "document/Lists.h"
+#include "platform/ServiceSlot.h"
+
+class QPainter;
+class QWidget;
 
 // What a caller keeps of a drawn preview: whether it was truncated (the full-size popup should
 // be offered) and the size the full preview needs.
@@ -45,3 +52,21 @@ QSize PreviewPictureSize(std::int32_t labelHeight, std::int32_t pictureWidth, st
 // the colours of levels 1-9 used by the list editors, as Qt colours.
 QColor DefaultListMarkerColor(int kind);
 QColor ListLevelColor(int level);
+
+// A control of truncated list previews that offers the main window's full-preview popup: for
+// a screen point over Control, Query gives the popup button's place, the hint record of the
+// preview there (its ListItem says which) and the screen point where that preview begins;
+// Paint draws the preview of a hint at its full size.
+struct TListPreviewPopup {
+  QWidget* Control = nullptr;
+  std::function<bool(QPoint screen, QPoint& button, TListPreviewHint& hint, QPoint& anchor)> Query;
+  std::function<void(QPainter& painter, const TListPreviewHint& hint)> Paint;
+};
+// The main window's popup; the plain service offers none.
+class IListPreviewPopups {
+ public:
+  virtual ~IListPreviewPopups() = default;
+  virtual void Add(TListPreviewPopup* /*popup*/) {}
+  virtual void Remove(TListPreviewPopup* /*popup*/) {}
+};
+inline platform::TServiceSlot<IListPreviewPopups> ListPreviewPopupsSlot{"list preview popups", platform::PlainService};

@@ -21,6 +21,8 @@
 #include "docmanager/ui/FindReplaceForm.h"
 #include "dialogs/FieldDialog.h"
 #include "dialogs/ListGallery.h"
+#include "dialogs/ListPreview.h"
+#include "shell/ui/FloatingPalettes.h"
 #include "dialogs/StyleFormatDialogs.h"
 #include "docmanager/ui/ControlBoard.h"
 #include "document/Editing.h"
@@ -195,6 +197,7 @@ int main(int argc, char** argv) {
   TAutocorrectBodiesScope autocorrectBodies(autocorrect);
   root.Register(AutocorrectSurroundingsSlot, GalleryAutocorrectSurroundings());
   root.Register(GalleryPictureBulletsSlot, ClipLibraryPictureBullets());
+  root.Register(ListPreviewPopupsSlot, DialogListPreviewPopups());
   platform::TQtPrinting printing;
   root.Register(platform::PrintingSlot, printing);
   struct TSpellcheckersFreed {

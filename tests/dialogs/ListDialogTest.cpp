@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -25,6 +27,7 @@
 #include "dialogs/BulletSymbolChooser.h"
 #include "dialogs/LengthEdits.h"
 #include "dialogs/ListGallery.h"
+#include "dialogs/ListPreview.h"
 #include "foundation/Units.h"
 #include "foundation/ui/NumericEdits.h"
 #include "tests/support/PictureSamples.h"
@@ -517,4 +520,53 @@ TEST_F(ListDialogTest, TheBulletedTabLooksAsReviewed) {
         testsupport::ExpectLooksLike(form.grab().toImage(), QStringLiteral(QV_TEST_DATA_DIR "/ui/list-dialog-bulleted.png"));
       },
       false, 0));
+}
+
+namespace {
+
+struct TPopups : IListPreviewPopups {
+  std::vector<TListPreviewPopup*> Shown;
+  void Add(TListPreviewPopup* popup) override { Shown.push_back(popup); }
+  void Remove(TListPreviewPopup* popup) override { Shown.erase(std::remove(Shown.begin(), Shown.end(), popup), Shown.end()); }
+};
+
+}  // namespace
+
+// An outline does not fit the large preview: the preview offers its full size in the popup,
+// from the first level on, and so do the outline items of the gallery. The dialog takes its
+// previews away when it closes.
+TEST_F(ListDialogTest, TruncatedPreviewsOfferTheFullPreview) {
+  TPopups popups;
+  platform::TScopedService<IListPreviewPopups> scope{ListPreviewPopupsSlot, popups};
+  std::int32_t level = 0;
+  ASSERT_TRUE(Run(nullptr, level, [&](QDialog& form) {
+    ASSERT_EQ(popups.Shown.size(), 2u);
+    TListPreviewPopup& preview = *popups.Shown[0];
+    TListPreviewPopup& gallery = *popups.Shown[1];
+    QPoint button, anchor;
+    TListPreviewHint hint;
+    EXPECT_FALSE(preview.Query(QPoint(), button, hint, anchor));  // no list yet
+    ClickKindTab(form, "Outline");
+    form.findChild<QListWidget*>("LvlLstBx")->setCurrentRow(6);
+    ASSERT_TRUE(preview.Query(QPoint(), button, hint, anchor));
+    auto* large = form.findChild<QLabel*>("ListPreview");
+    EXPECT_EQ(button, large->mapToGlobal(QPoint(large->width() - 30, large->height() - 30)));
+    EXPECT_EQ(anchor, large->mapToGlobal(QPoint(0, 0)));
+    EXPECT_GT(hint.Height, large->height());
+    EXPECT_GT(hint.ScrollOffset, 0);  // the seventh level is shown, not the first
+    QImage full(hint.Width, hint.Height, QImage::Format_RGB32);
+    full.fill(Qt::red);
+    QPainter painter(&full);
+    preview.Paint(painter, hint);
+    painter.end();
+    EXPECT_EQ(full.pixelColor(hint.Width - 1, hint.Height - 1), QColor(Qt::white));
+
+    auto* box = form.findChild<QListWidget*>("GalleryLstBx");
+    ASSERT_GT(box->count(), 0);
+    const QRect first = box->visualItemRect(box->item(0));
+    ASSERT_TRUE(gallery.Query(box->viewport()->mapToGlobal(first.center()), button, hint, anchor));
+    EXPECT_EQ(hint.ListItem, 0);
+    EXPECT_EQ(anchor, box->viewport()->mapToGlobal(first.topLeft()));
+  }));
+  EXPECT_TRUE(popups.Shown.empty());
 }
