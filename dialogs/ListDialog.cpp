@@ -517,14 +517,38 @@ class TListForm : public QDialog {
     const bool blocked = styleBox_->blockSignals(true);
     styleBox_->clear();
     for (TAutoList* list : styleLists_) {
+      const TListStyleNames names = StyleNamesOf(list);
       auto* item = new QListWidgetItem(styleBox_);
       item->setData(Qt::AccessibleTextRole, GalleryItemText(*list));
       item->setIcon(QPixmap::fromImage(
-          DrawListPreview(list, TPreviewSubject::List, -1, doc_, nullptr, 0, 0, GalleryItemSize)));
+          DrawListPreview(list, TPreviewSubject::List, -1, doc_, nullptr, 0, 0, GalleryItemSize, &names)));
       if (list == associated_) styleBox_->setCurrentItem(item);
     }
     styleBox_->blockSignals(blocked);
     EnableStyleCommands();
+  }
+
+  // The styles whose list format a preview shows, each at its level: the other styles whose
+  // list is the drawn one (or, for the dialog's current list, the list it is associated with),
+  // and the edited style at the current level of the list it is associated with.
+  TListStyleNames StyleNamesOf(const TAutoList* drawn) const {
+    TListStyleNames names;
+    if (editedStyle_ == nullptr || editedStyle_->Styles == nullptr || drawn == nullptr) return names;
+    const bool current = hasList_ && drawn == working_[static_cast<std::size_t>(kind_)].get();
+    const TAutoList* shown = current ? associated_ : drawn;
+    const TStyleList& styles = *editedStyle_->Styles;
+    if (shown != nullptr)
+      for (int i = 0; i < styles.Count(); ++i) {
+        if (i == editedStyle_->StyleIndex) continue;
+        const TStyle& style = styles[i];
+        if (style.ParFormat.List == 0 || style.ParFormat.List == NotSet) continue;
+        if (ResolveList(doc_, style.ParFormat.List) != shown) continue;
+        const std::int32_t level = shown->Simple ? 0 : std::clamp<std::int32_t>(OrZero(style.ParFormat.ListLevel), 0, 8);
+        names.emplace_back(style.DisplayName, level);
+      }
+    if (current || (drawn == associated_ && hasList_))
+      names.emplace_back(editedStyle_->DisplayName, drawn->Simple || kind_ != lkMultilevel ? 0 : level_);
+    return names;
   }
 
   TAutoList* HighlightedStyleList() const {
@@ -821,8 +845,9 @@ class TListForm : public QDialog {
     };
     previewPopup_.Paint = [this](QPainter& painter, const TListPreviewHint& hint) {
       if (!hasList_) return;
+      const TListStyleNames names = StyleNamesOf(&List());
       painter.drawImage(0, 0, DrawListPreview(&List(), TPreviewSubject::List, CurrentLevel(), doc_, nullptr, 0, 0,
-                                              QSize(hint.Width, hint.Height)));
+                                              QSize(hint.Width, hint.Height), &names));
     };
     galleryPopup_.Control = gallery_->viewport();
     galleryPopup_.Query = [this](QPoint screen, QPoint& button, TListPreviewHint& hint, QPoint& anchor) {
@@ -851,8 +876,9 @@ class TListForm : public QDialog {
 
   void Preview() {
     previewHint_ = TListPreviewHint();
+    const TListStyleNames names = StyleNamesOf(&List());
     preview_->setPixmap(QPixmap::fromImage(DrawListPreview(&List(), TPreviewSubject::List, CurrentLevel(), doc_,
-                                                           &previewHint_, 0, 0, LargePreviewSize)));
+                                                           &previewHint_, 0, 0, LargePreviewSize, &names)));
     preview_->setAccessibleDescription(GalleryItemText(List()));
     if (bulletPanel_->isVisibleTo(this))
       bulletBox_->setPixmap(QPixmap::fromImage(DrawListPreview(&List(), TPreviewSubject::List, level_, doc_, nullptr,

@@ -145,7 +145,8 @@ QColor ListLevelColor(int level) {
 }
 
 QImage DrawListPreview(const TAutoList* list, TPreviewSubject subject, std::int32_t selectedLevel, const TDoc& doc,
-                       TListPreviewHint* hint, std::uint8_t flags, std::int32_t levelCount, QSize size) {
+                       TListPreviewHint* hint, std::uint8_t flags, std::int32_t levelCount, QSize size,
+                       const TListStyleNames* styleNames) {
   QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   image.setDotsPerMeterX(3780);  // 96 dots an inch, the screen's
   image.setDotsPerMeterY(3780);
@@ -187,6 +188,18 @@ QImage DrawListPreview(const TAutoList* list, TPreviewSubject subject, std::int3
     first = cramped ? selectedLevel : std::min(ListLevelCount - shown, std::max(0, selectedLevel - shown / 2));
   first = std::clamp(first, 0, ListLevelCount - 1);
 
+  // The style names of each level definition, joined.
+  std::array<QString, ListLevelCount> names;
+  const QFont namesFont("Arial", 8);
+  const QFontMetrics namesMetrics(namesFont);
+  if (styleNames != nullptr)
+    for (const auto& [name, level] : *styleNames) {
+      if (level < 0 || level >= definitions) continue;
+      QString& joined = names[static_cast<std::size_t>(level)];
+      if (!joined.isEmpty()) joined += ", ";
+      joined += QString::fromStdString(name);
+    }
+
   int fullWidth = width;
   for (int i = first; i <= std::min(ListLevelCount - 1, first + shown - 1); ++i) {
     const TLabel& label = labels[static_cast<std::size_t>(i)];
@@ -195,7 +208,9 @@ QImage DrawListPreview(const TAutoList* list, TPreviewSubject subject, std::int3
     const int left = doc.TwipsToScreenPixels(OrZero(level.ParFormat.LeftIndent)) / 5;
     const int x0 = left + doc.TwipsToScreenPixels(OrZero(level.ParFormat.FirstIndent)) / 5;
     const int x1 = left;
-    fullWidth = std::max(fullWidth, x0 + 14 + label.Width);
+    const QString& levelNames = names[static_cast<std::size_t>(multilevel ? i : 0)];
+    const int namesWidth = levelNames.isEmpty() ? 0 : namesMetrics.horizontalAdvance(levelNames) + 8;
+    fullWidth = std::max(fullWidth, x0 + 14 + label.Width + namesWidth);
     if (label.Picture) {
       QRect target(x0 + Margin, y + above + rowText - (rowText - label.Height) / 2 - label.Height, label.Width,
                    label.Height);
@@ -219,7 +234,14 @@ QImage DrawListPreview(const TAutoList* list, TPreviewSubject subject, std::int3
     }
     if (centred) continue;
     const QColor bar = multilevel && i == selectedLevel ? QColor(Qt::black) : QColor(BarGrey);
-    const int barStart = x0 + label.Width + Margin + (level.Follow == 2 ? 0 : Margin);
+    int barStart = x0 + label.Width + Margin + (level.Follow == 2 ? 0 : Margin);
+    if (!levelNames.isEmpty()) {
+      painter.setFont(namesFont);
+      painter.setPen(QColor(BarGrey));
+      const int barMiddle = y + (row - 3) / 2 + 1;
+      painter.drawText(QPoint(barStart + 5, barMiddle - namesMetrics.height() / 2 + namesMetrics.ascent()), levelNames);
+      barStart += 5 + namesMetrics.horizontalAdvance(levelNames) + 3;
+    }
     if (barStart < width - Margin) painter.fillRect(barStart, y + (row - 3) / 2, width - Margin - barStart, 3, bar);
     if (x1 + Margin < width - Margin) painter.fillRect(x1 + Margin, y + row + (row - 3) / 2, width - 2 * Margin - x1, 3, bar);
   }

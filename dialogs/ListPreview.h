@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <QPoint>
 
@@ -37,11 +39,17 @@ inline constexpr std::uint8_t lpCentredLabel = 2;   // the label alone, centred 
 // What stands in for a list: a real list, none ("(No list)") or a mixed selection ("(None)").
 enum class TPreviewSubject : std::uint8_t { List, NoList, Mixed };
 
+// Style names to print beside the levels: each name with the level it belongs to (0 for every
+// name of a single-level list).
+using TListStyleNames = std::vector<std::pair<AnsiString, std::int32_t>>;
+
 // Draws the preview of list (ignored unless subject is List) into an image of size, with
 // selectedLevel's bar in black for a multilevel list. levelCount 0 fits as many levels as the
-// height allows. hint, when given, receives the full size.
+// height allows. hint, when given, receives the full size. styleNames, when given, are printed
+// in small grey letters at the start of their levels' first bars.
 QImage DrawListPreview(const TAutoList* list, TPreviewSubject subject, std::int32_t selectedLevel, const TDoc& doc,
-                       TListPreviewHint* hint, std::uint8_t flags, std::int32_t levelCount, QSize size);
+                       TListPreviewHint* hint, std::uint8_t flags, std::int32_t levelCount, QSize size,
+                       const TListStyleNames* styleNames = nullptr);
 
 // The pixel size of a picture bullet beside a label of labelHeight pixels (the font height of
 // the label size): 85 % of that height, the width in the picture's proportions (its size in
