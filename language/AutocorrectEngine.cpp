@@ -979,15 +979,32 @@ void RuleLists(TRun& r) {
     ApplyListHere(r, *added, textAt);
     return;
   }
-  // A typed bullet.
-  if ((first == '*' || first == '-' || first == '>') && length > 2 && (r.At(1) == ' ' || r.At(1) == pcTab) &&
-      alnumAt(2)) {
+  // A typed bullet: "*", "-", ">", a character of a symbol font or of the private-use area.
+  WideString ownBullet;
+  if (first == pcWideChar) {
+    const WideString& w = par->WideText();
+    if (!w.empty() && w[0] >= 0xE000 && w[0] <= 0xF8FF) ownBullet = WideString(1, w[0]);
+  } else if (first >= 32 && first != '*' && first != '-' && first != '>' && r.SymbolFontAt(0)) {
+    ownBullet = WideString(1, static_cast<char16_t>(0xF000 + first));
+  }
+  if ((first == '*' || first == '-' || first == '>' || !ownBullet.empty()) && length > 2 &&
+      (r.At(1) == ' ' || r.At(1) == pcTab) && alnumAt(2)) {
     for (std::int32_t o = 2; o + 2 < length; ++o)
       if ((r.At(o) == pcLineBreak || r.At(o) == 6 || r.At(o) == 8 || r.At(o) == 3) && r.At(o + 1) == first &&
           r.At(o + 2) == r.At(1))
         return;
     TOwnedPtr<TAutoList> list = PlainList(true, nfBullet, WideString(), 1);
     if (const TAutoList* gallery = AutocorrectSurroundings().BulletList()) list->CopyInto(*gallery, r.Doc);
+    if (!ownBullet.empty()) {
+      // The typed character is the bullet, with the formatting it was typed in.
+      TListLevel& level = list->Levels[0];
+      level.Text = ownBullet;
+      level.Picture = nullptr;
+      TCharFormat typed;
+      par->GetCharFormatAt(0, typed);
+      for (int field = 0; field < CharFormatFieldCount; ++field)
+        if (typed[field] != DefaultCharFormat[field]) level.CharFormat[field] = typed[field];
+    }
     for (const auto& existing : r.Doc.Lists)
       if (existing && existing->SameAs(*list, false) && !StyleUsesList(r.Doc, *existing)) {
         ApplyListHere(r, *existing);
