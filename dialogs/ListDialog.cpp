@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 
@@ -33,6 +35,7 @@
 #include "docfiles/DocLoad.h"
 #include "document/ListOperations.h"
 #include "document/Pictures.h"
+#include "foundation/Files.h"
 #include "foundation/Fonts.h"
 #include "foundation/Units.h"
 #include "foundation/MessageBox.h"
@@ -1162,6 +1165,12 @@ bool ChooseBulletSymbol(TListLevel& level) {
 bool ChooseBulletPicture(TListLevel& level, TDoc& doc) {
   TOptions* options = Options();
   AnsiString file = options != nullptr ? options->Internal.LastBulPic : AnsiString();
+  struct stat st {};
+  if (file.empty() || ::stat(file.c_str(), &st) != 0) {
+    // Without a last picture the chooser starts in the clip library's bullet pictures.
+    const std::vector<AnsiString> pictures = GalleryPictureBulletsSlot.Get().PictureFiles();
+    file = pictures.empty() ? AnsiString() : ExtractFilePath(pictures.front());
+  }
   if (!BulletPictureChooser().ChoosePictureFile(file)) return false;
   if (options != nullptr) options->Internal.LastBulPic = file;
   TDocObject* picture = LoadBulletPicture(doc, file);
