@@ -51,7 +51,23 @@ struct TNumberStyle {
   QString Text;
 };
 
-std::vector<TNumberStyle> NumberStyles() {
+// The primary language of the text at the end of the caret's paragraph (the selection's
+// start), which names the number styles written in words.
+int CaretLanguage(TDoc& doc) {
+  std::int32_t parIndex = doc.Caret.Par;
+  if (doc.HasSelection()) {
+    TDocRange bounds;
+    doc.Selection.GetBounds(bounds);
+    parIndex = bounds.Start.Par;
+  }
+  TPar* par = parIndex >= 0 && parIndex < doc.ParCount() ? doc.Par(parIndex) : nullptr;
+  if (par == nullptr) return LANG_ENGLISH;
+  TCharFormat format;
+  par->GetCharFormatAt(std::max(0, par->CharCount() - 1), format);
+  return format.Language == NotSet || format.Language <= 0 ? LANG_ENGLISH : (format.Language & 0x3FF);
+}
+
+std::vector<TNumberStyle> NumberStyles(int language) {
   std::vector<TNumberStyle> styles = {{nfNone, "(None)"},          {nfDecimal, "1, 2, 3, ..."},
                                       {nfUpperRoman, "I, II, III, ..."}, {nfLowerRoman, "i, ii, iii, ..."},
                                       {nfUpperLetter, "A, B, C, ..."}, {nfLowerLetter, "a, b, c, ..."}};
@@ -59,7 +75,7 @@ std::vector<TNumberStyle> NumberStyles() {
     QString text;
     for (int n = 1; n <= 3; ++n) {
       WideString number;
-      FormatLevelNumber(n, format, LANG_ENGLISH, number);
+      FormatLevelNumber(n, format, language, number);
       text += QString::fromStdU16String(number) + ", ";
     }
     styles.push_back({format, text + "..."});
@@ -177,7 +193,7 @@ class TListForm : public QDialog {
     form->setContentsMargins(0, 0, 0, 0);
     style_ = new QComboBox(this);
     style_->setObjectName("NumStyleCmbBx");
-    for (const TNumberStyle& s : NumberStyles()) style_->addItem(s.Text, s.Format);
+    for (const TNumberStyle& s : NumberStyles(CaretLanguage(doc))) style_->addItem(s.Text, s.Format);
     form->addRow("Number st&yle:", style_);
     start_ = new QSpinBox(this);
     start_->setObjectName("StartAtUpDnEdt");

@@ -32,6 +32,7 @@
 #include "foundation/ui/NumericEdits.h"
 #include "tests/support/PictureSamples.h"
 #include "tests/support/QtTestSupport.h"
+#include "tests/support/DocTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "foundation/MessageBox.h"
 #include "foundation/StrUtils.h"
@@ -569,4 +570,28 @@ TEST_F(ListDialogTest, TruncatedPreviewsOfferTheFullPreview) {
     EXPECT_EQ(anchor, box->viewport()->mapToGlobal(first.topLeft()));
   }));
   EXPECT_TRUE(popups.Shown.empty());
+}
+
+// The number styles written in words speak the language of the caret's paragraph.
+TEST_F(ListDialogTest, WordNumberStylesInTheTextsLanguage) {
+  auto cardinalItem = [&] {
+    QString text;
+    std::int32_t level = 0;
+    QTimer::singleShot(0, [&] {
+      auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      auto* box = form->findChild<QComboBox*>("NumStyleCmbBx");
+      text = box->itemText(box->findData(nfCardinalText));
+      form->reject();
+    });
+    ExecuteListDialog(doc, nullptr, level, "List", chosen);
+    return text;
+  };
+  EXPECT_EQ(cardinalItem(), "One, Two, Three, ...");
+  testsupport::ContentBuilder b;
+  b.Tag(cfLanguage, 0x0407).Text("Text").ParEnd();
+  doc.Par(0)->SetContent(b.bytes);
+  WideString german;
+  FormatLevelNumber(2, nfCardinalText, 7, german);
+  EXPECT_TRUE(cardinalItem().contains(QString::fromStdU16String(german)));
 }
