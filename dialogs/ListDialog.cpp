@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,6 +84,56 @@ std::vector<TNumberStyle> NumberStyles(int language) {
   styles.push_back({nfDecimalZero, "01, 02, 03, ..."});
   return styles;
 }
+
+// "&Start at:": the start value shown and read in the level's number format (Roman numbers,
+// letters, two digits; other formats as decimal numbers).
+class TStartAtEdit : public QSpinBox {
+ public:
+  explicit TStartAtEdit(QWidget* parent) : QSpinBox(parent) {}
+  void SetFormat(std::int32_t format) {
+    if (format == format_) return;
+    format_ = format;
+    setMinimum(format >= nfUpperRoman && format <= nfOrdinalText ? 1 : 0);
+    lineEdit()->clear();
+    lineEdit()->setText(textFromValue(value()));
+  }
+
+ protected:
+  QString textFromValue(int value) const override {
+    if ((format_ >= nfUpperRoman && format_ <= nfLowerLetter) || format_ == nfDecimalZero) {
+      WideString text;
+      FormatLevelNumber(value, format_, LANG_ENGLISH, text);
+      if (!text.empty()) return QString::fromStdU16String(text);
+    }
+    return QString::number(value);
+  }
+  int valueFromText(const QString& text) const override {
+    int v = 0;
+    return Parse(text, v) ? v : value();
+  }
+  QValidator::State validate(QString& text, int&) const override {
+    int v = 0;
+    if (text.trimmed().isEmpty() || !Parse(text, v)) return QValidator::Intermediate;
+    return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+  }
+
+ private:
+  bool Parse(const QString& text, int& v) const {
+    bool ok = false;
+    v = text.trimmed().toInt(&ok);
+    if (ok) return true;
+    WideString levelText;
+    std::vector<std::int32_t> formats, values;
+    if (!DetectTypedListNumber((text.trimmed() + ".").toStdString(), levelText, formats, values)) return false;
+    for (std::size_t k = 0; k < formats.size(); ++k)
+      if (formats[k] == format_) {
+        v = values[k];
+        return true;
+      }
+    return false;
+  }
+  std::int32_t format_ = nfDecimal;
+};
 
 // The gallery commands of the dialog: command number, button text and hint.
 struct TGalleryCommand {
@@ -195,7 +246,7 @@ class TListForm : public QDialog {
     style_->setObjectName("NumStyleCmbBx");
     for (const TNumberStyle& s : NumberStyles(CaretLanguage(doc))) style_->addItem(s.Text, s.Format);
     form->addRow("Number st&yle:", style_);
-    start_ = new QSpinBox(this);
+    start_ = new TStartAtEdit(this);
     start_->setObjectName("StartAtUpDnEdt");
     start_->setRange(0, 32767);
     form->addRow("&Start at:", start_);
@@ -830,6 +881,7 @@ class TListForm : public QDialog {
     style_->setCurrentIndex(styleIndex);
     style_->setEnabled(!(outline && l.Legal));
     if (l.NumberFormat >= nfUpperRoman && l.NumberFormat <= nfOrdinalText && l.Start == 0) l.Start = 1;
+    start_->SetFormat(l.NumberFormat);
     start_->setValue(l.Start);
     start_->setEnabled(l.NumberFormat != nfNone);
     text_->SetText(l.Text);
@@ -1126,7 +1178,7 @@ class TListForm : public QDialog {
   QTabBar* tabs_ = nullptr;
   QListWidget* levels_ = nullptr;
   QComboBox* style_ = nullptr;
-  QSpinBox* start_ = nullptr;
+  TStartAtEdit* start_ = nullptr;
   TLevelTextEdit* text_ = nullptr;
   QComboBox* inserter_ = nullptr;
   QComboBox* follow_ = nullptr;

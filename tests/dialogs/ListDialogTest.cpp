@@ -595,3 +595,28 @@ TEST_F(ListDialogTest, WordNumberStylesInTheTextsLanguage) {
   FormatLevelNumber(2, nfCardinalText, 7, german);
   EXPECT_TRUE(cardinalItem().contains(QString::fromStdU16String(german)));
 }
+
+// "&Start at:" shows and reads the start in the level's number format; a Roman level that
+// starts at 0 starts at 1.
+TEST_F(ListDialogTest, TheStartValueInTheNumberFormat) {
+  std::int32_t level = 0;
+  ASSERT_TRUE(Run(nullptr, level, [](QDialog& form) {
+    ClickKindTab(form, "Simple numbered");
+    auto* start = form.findChild<QSpinBox*>("StartAtUpDnEdt");
+    start->setValue(0);
+    EXPECT_EQ(start->text(), "0");
+    Choose(form, "NumStyleCmbBx", nfUpperRoman);
+    EXPECT_EQ(start->value(), 1);
+    start->setValue(4);
+    EXPECT_EQ(start->text(), "IV");
+    start->selectAll();
+    QTest::keyClicks(start, "XII");
+    start->interpretText();
+    EXPECT_EQ(start->value(), 12);
+    Choose(form, "NumStyleCmbBx", nfLowerLetter);
+    EXPECT_EQ(start->text(), "l");
+  }));
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->Levels[0].NumberFormat, nfLowerLetter);
+  EXPECT_EQ(chosen->Levels[0].Start, 12);
+}
