@@ -9,6 +9,7 @@
 #include "document/Pictures.h"
 #include "foundation/PNG.h"
 #include "foundation/StrUtils.h"
+#include "resources/ProgramResources.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ProcessTestSupport.h"
 
@@ -239,6 +240,28 @@ TEST_F(ListGalleryTest, WithoutPicturesThePictureBulletListIsTheDefaultBulletLis
   TListGallery gallery;
   gallery.Load(AnsiString(), true);
   EXPECT_EQ(gallery.PictureBulletList(), gallery.DefaultList(lkBulleted));
+}
+
+}  // namespace
+
+namespace {
+
+// A new clip library gets our bullet and check-mark pictures; the gallery takes them from its
+// Bullets and then its Checkmarks folder, and each reads as a picture.
+TEST_F(ListGalleryTest, TheShippedClipLibraryGivesPictureBullets) {
+  resources::RegisterProgramResources();
+  testsupport::TempDir dir;
+  root.Options().ClipLib.ClipLibraryFolder = dir.File("Clip Library");
+  const std::vector<AnsiString> files = ClipLibraryPictureBullets().PictureFiles();
+  ASSERT_EQ(files.size(), 6u);
+  EXPECT_NE(files.front().find("/Images/Bullets/"), AnsiString::npos);
+  EXPECT_NE(files.back().find("/Images/Checkmarks/"), AnsiString::npos);
+  TDoc doc(true);
+  for (const AnsiString& file : files) {
+    const TDocObject* picture = LoadBulletPicture(doc, file);
+    ASSERT_NE(picture, nullptr) << file;
+    EXPECT_EQ(picture->ObjWidth, 240) << file;  // 16 pixels at 96 dots an inch
+  }
 }
 
 }  // namespace
