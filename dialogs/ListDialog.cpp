@@ -1,6 +1,7 @@
 #include "dialogs/ListDialog.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,21 +11,34 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 
+#include "dialogs/BulletPictureChooser.h"
 #include "dialogs/BulletPictureSizeDialog.h"
+#include "dialogs/BulletSymbolChooser.h"
+#include "dialogs/FontDialog.h"
+#include "dialogs/LengthEdits.h"
 #include "dialogs/LevelTextEdit.h"
 #include "dialogs/ListGallery.h"
 #include "dialogs/ListPreview.h"
+#include "docfiles/DocLoad.h"
 #include "document/ListOperations.h"
+#include "document/Pictures.h"
+#include "foundation/Files.h"
+#include "foundation/Fonts.h"
+#include "foundation/Units.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
@@ -38,7 +52,23 @@ struct TNumberStyle {
   QString Text;
 };
 
-std::vector<TNumberStyle> NumberStyles() {
+// The primary language of the text at the end of the caret's paragraph (the selection's
+// start), which names the number styles written in words.
+int CaretLanguage(TDoc& doc) {
+  std::int32_t parIndex = doc.Caret.Par;
+  if (doc.HasSelection()) {
+    TDocRange bounds;
+    doc.Selection.GetBounds(bounds);
+    parIndex = bounds.Start.Par;
+  }
+  TPar* par = parIndex >= 0 && parIndex < doc.ParCount() ? doc.Par(parIndex) : nullptr;
+  if (par == nullptr) return LANG_ENGLISH;
+  TCharFormat format;
+  par->GetCharFormatAt(std::max(0, par->CharCount() - 1), format);
+  return format.Language == NotSet || format.Language <= 0 ? LANG_ENGLISH : (format.Language & 0x3FF);
+}
+
+std::vector<TNumberStyle> NumberStyles(int language) {
   std::vector<TNumberStyle> styles = {{nfNone, "(None)"},          {nfDecimal, "1, 2, 3, ..."},
                                       {nfUpperRoman, "I, II, III, ..."}, {nfLowerRoman, "i, ii, iii, ..."},
                                       {nfUpperLetter, "A, B, C, ..."}, {nfLowerLetter, "a, b, c, ..."}};
@@ -46,7 +76,7 @@ std::vector<TNumberStyle> NumberStyles() {
     QString text;
     for (int n = 1; n <= 3; ++n) {
       WideString number;
-      FormatLevelNumber(n, format, LANG_ENGLISH, number);
+      FormatLevelNumber(n, format, language, number);
       text += QString::fromStdU16String(number) + ", ";
     }
     styles.push_back({format, text + "..."});
@@ -54,6 +84,56 @@ std::vector<TNumberStyle> NumberStyles() {
   styles.push_back({nfDecimalZero, "01, 02, 03, ..."});
   return styles;
 }
+
+// "&Start at:": the start value shown and read in the level's number format (Roman numbers,
+// letters, two digits; other formats as decimal numbers).
+class TStartAtEdit : public QSpinBox {
+ public:
+  explicit TStartAtEdit(QWidget* parent) : QSpinBox(parent) {}
+  void SetFormat(std::int32_t format) {
+    if (format == format_) return;
+    format_ = format;
+    setMinimum(format >= nfUpperRoman && format <= nfOrdinalText ? 1 : 0);
+    lineEdit()->clear();
+    lineEdit()->setText(textFromValue(value()));
+  }
+
+ protected:
+  QString textFromValue(int value) const override {
+    if ((format_ >= nfUpperRoman && format_ <= nfLowerLetter) || format_ == nfDecimalZero) {
+      WideString text;
+      FormatLevelNumber(value, format_, LANG_ENGLISH, text);
+      if (!text.empty()) return QString::fromStdU16String(text);
+    }
+    return QString::number(value);
+  }
+  int valueFromText(const QString& text) const override {
+    int v = 0;
+    return Parse(text, v) ? v : value();
+  }
+  QValidator::State validate(QString& text, int&) const override {
+    int v = 0;
+    if (text.trimmed().isEmpty() || !Parse(text, v)) return QValidator::Intermediate;
+    return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+  }
+
+ private:
+  bool Parse(const QString& text, int& v) const {
+    bool ok = false;
+    v = text.trimmed().toInt(&ok);
+    if (ok) return true;
+    WideString levelText;
+    std::vector<std::int32_t> formats, values;
+    if (!DetectTypedListNumber((text.trimmed() + ".").toStdString(), levelText, formats, values)) return false;
+    for (std::size_t k = 0; k < formats.size(); ++k)
+      if (formats[k] == format_) {
+        v = values[k];
+        return true;
+      }
+    return false;
+  }
+  std::int32_t format_ = nfDecimal;
+};
 
 // The gallery commands of the dialog: command number, button text and hint.
 struct TGalleryCommand {
@@ -74,6 +154,8 @@ constexpr TGalleryCommand GalleryCommands[] = {
 };
 const QSize GalleryItemSize(96, 96);
 const QSize LargePreviewSize(260, 150);
+const QSize BulletBoxSize(60, 60);
+constexpr std::int32_t MaxIndent = 31680;
 const char* const KindNames[] = {"simple bulleted", "simple numbered", "outline"};
 
 QString GalleryItemText(const TAutoList& list) {
@@ -117,6 +199,8 @@ class TListForm : public QDialog {
     }
     kind_ = list != nullptr ? list->GetKind() : lkNumbered;
     if (kind_ != lkMultilevel) level_ = 0;
+    mixed_ = list == nullptr && (flags_ & ldMixed) != 0;
+    LoadTemplates(list);
     if (list == nullptr) flags_ = static_cast<std::uint8_t>(flags_ & ~(ldCurrentKindOnly | ldApplyTo));
     noListOffset_ = (flags_ & ldNoListItem) != 0 ? 1 : 0;
 
@@ -140,13 +224,29 @@ class TListForm : public QDialog {
     levels_ = new QListWidget(this);
     levels_->setObjectName("LvlLstBx");
     for (int i = 1; i <= ListLevelCount; ++i) levels_->addItem(QString::number(i));
+    levels_->setFixedWidth(48);
     row->addWidget(levels_);
-    auto* form = new QFormLayout;
+    auto* right = new QVBoxLayout;
+    typeBox_ = new QWidget(this);
+    auto* typeRow = new QHBoxLayout(typeBox_);
+    typeRow->setContentsMargins(0, 0, 0, 0);
+    bulletType_ = new QRadioButton("&bulleted", typeBox_);
+    bulletType_->setObjectName("BulLvlRadBtn");
+    numberType_ = new QRadioButton("&numbered", typeBox_);
+    numberType_->setObjectName("NumLvlRadBtn");
+    typeRow->addWidget(bulletType_);
+    typeRow->addWidget(numberType_);
+    typeRow->addStretch();
+    right->addWidget(typeBox_);
+    numberPanel_ = new QWidget(this);
+    numberPanel_->setObjectName("NumberPanel");
+    auto* form = new QFormLayout(numberPanel_);
+    form->setContentsMargins(0, 0, 0, 0);
     style_ = new QComboBox(this);
     style_->setObjectName("NumStyleCmbBx");
-    for (const TNumberStyle& s : NumberStyles()) style_->addItem(s.Text, s.Format);
+    for (const TNumberStyle& s : NumberStyles(CaretLanguage(doc))) style_->addItem(s.Text, s.Format);
     form->addRow("Number st&yle:", style_);
-    start_ = new QSpinBox(this);
+    start_ = new TStartAtEdit(this);
     start_->setObjectName("StartAtUpDnEdt");
     start_->setRange(0, 32767);
     form->addRow("&Start at:", start_);
@@ -157,35 +257,30 @@ class TListForm : public QDialog {
     form->addRow("&Text:", text_);
     inserter_ = new QComboBox(this);
     inserter_->setObjectName("PrevLvlNumCmbBx");
-    form->addRow("Insert level numb&er:", inserter_);
+    inserterLabel_ = new QLabel("Insert\nlevel numb&er:", this);
+    inserterLabel_->setBuddy(inserter_);
+    form->addRow(inserterLabel_, inserter_);
     follow_ = new QComboBox(this);
-    follow_->setObjectName("FollowCmbBx");
+    follow_->setObjectName("FollowNumCmbBx");
     follow_->addItems({"Tab", "Space", "Nothing"});
     form->addRow("Follow number with:", follow_);
     alignment_ = new QComboBox(this);
     alignment_->setObjectName("NumAlignCmbBx");
     alignment_->addItems({"Number left-aligned at:", "Number center-aligned at:", "Number right-aligned at:"});
-    numberAt_ = new QSpinBox(this);
-    numberAt_->setObjectName("NumAlignUpDnEdt");
-    numberAt_->setRange(-31680, 31680);
-    form->addRow(alignment_, numberAt_);
-    textAt_ = new QSpinBox(this);
-    textAt_->setObjectName("IndentParTextUpDnEdt");
-    textAt_->setRange(-31680, 31680);
-    form->addRow("Indent paragraph te&xt at:", textAt_);
+    numberAt_ = NewLengthEdit("NumAlignUpDnEdt");
+    form->addRow(alignment_, numberAt_->parentWidget());
+    textAt_ = NewLengthEdit("IndentParTextUpDnEdt");
+    form->addRow("Indent paragraph te&xt at:", textAt_->parentWidget());
     restart_ = new QCheckBox("&Restart after higher level", this);
     restart_->setObjectName("RestartChkBx");
     form->addRow(restart_);
     legal_ = new QCheckBox("Le&gal style numbering", this);
     legal_->setObjectName("LegalNumChkBx");
     form->addRow(legal_);
-    pictureSize_ = new QPushButton("Picture Si&ze...", this);
-    pictureSize_->setObjectName("PicSizeBtn");
-    form->addRow(pictureSize_);
-    connect(pictureSize_, &QPushButton::clicked, this, [this] {
-      if (Level().Picture != nullptr && ExecuteBulletPictureSizeDialog(List(), level_, doc_, this)) Preview();
-    });
-    row->addLayout(form);
+    right->addWidget(numberPanel_);
+    BuildBulletPanel(*right);
+    right->addStretch();
+    row->addLayout(right);
     layout->addWidget(listPanel_);
     levelNote_ = new QLabel(
         "Note: It is of paramount importance to specify which level of the list format is to be associated with the "
@@ -232,8 +327,9 @@ class TListForm : public QDialog {
       kind_ = tabs_->tabData(index).toInt();
       if (kind_ != lkMultilevel) level_ = 0;
       hasList_ = true;
+      mixed_ = false;
       Fill();
-      if ((flags_ & ldLowerHalf) != 0) EnableGalleryCommands();
+      FillGallery(NoHighlight);
     };
     connect(tabs_, &QTabBar::currentChanged, this, kindChosen);
     connect(tabs_, &QTabBar::tabBarClicked, this, kindChosen);
@@ -249,26 +345,20 @@ class TListForm : public QDialog {
       Preview();
     });
     connect(inserter_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { InsertPlaceholder(index); });
-    connect(follow_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-      Level().Follow = static_cast<std::uint8_t>(index);
-      Preview();
-    });
+    for (QComboBox* follow : {follow_, bulletFollow_})
+      connect(follow, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        Level().Follow = static_cast<std::uint8_t>(index);
+        Preview();
+      });
     connect(alignment_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
       Level().Alignment = static_cast<std::uint8_t>(index);
       Preview();
     });
-    connect(numberAt_, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int value) {
-      if (filling_) return;
-      TParFormat& f = Level().ParFormat;
-      f.FirstIndent = value - (f.LeftIndent == NotSet ? 0 : f.LeftIndent);
-    });
-    connect(textAt_, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int value) {
-      if (filling_) return;
-      TParFormat& f = Level().ParFormat;
-      const std::int32_t at = (f.LeftIndent == NotSet ? 0 : f.LeftIndent) + (f.FirstIndent == NotSet ? 0 : f.FirstIndent);
-      f.LeftIndent = value;
-      f.FirstIndent = at - value;
-    });
+    // The label position moves alone; the text indent moves the text and keeps the label.
+    for (TUpDownEdit* edit : {numberAt_, bulletAt_}) edit->OnValueChanged = [this, edit] { LabelAtEdited(edit); };
+    for (TUpDownEdit* edit : {textAt_, bulletTextAt_}) edit->OnValueChanged = [this, edit] { TextAtEdited(edit); };
+    for (QRadioButton* type : {bulletType_, numberType_})
+      connect(type, &QRadioButton::clicked, this, [this, type] { LevelTypeChosen(type == bulletType_); });
     connect(restart_, &QCheckBox::toggled, this, [this](bool on) {
       if (filling_) return;
       Level().NoRestart = on ? 0 : 1;
@@ -282,6 +372,11 @@ class TListForm : public QDialog {
     Fill();
     FillGallery(NoHighlight);
     if ((flags_ & ldLowerHalf) == 0) gallery_->parentWidget()->hide();
+    RegisterPopups();
+  }
+  ~TListForm() override {
+    ListPreviewPopupsSlot.Get().Remove(&previewPopup_);
+    ListPreviewPopupsSlot.Get().Remove(&galleryPopup_);
   }
 
   // No list current gives no result.
@@ -294,6 +389,7 @@ class TListForm : public QDialog {
     return std::move(working_[static_cast<std::size_t>(kind_)]);
   }
   bool HasList() const { return hasList_; }
+  bool Mixed() const { return mixed_; }
   // The list the style is associated with, when a list is current.
   TAutoList* Associated() const { return hasList_ ? associated_ : nullptr; }
   bool ApplyBoxEnabled() const { return apply_ != nullptr && apply_->isEnabled(); }
@@ -338,6 +434,10 @@ class TListForm : public QDialog {
              "for this style in three ways:\n\n1) Click the relevant tab above and specify the desired properties "
              "manually.\n\n2) Load a preset list format from the Quorvell List Gallery below.\n\n3) Choose a list "
              "format from the \"Style-controlled list formats\" available below and associate it with this style.";
+    if (mixed_)
+      return "The document selection contains multiple lists or a mix of lists\nand unlisted text.\n\n\nIf desired, "
+             "you can define a list format manually.\nPlease, click the relevant tab above.\n\n\nYou can also load "
+             "a preset list format from the Quorvell List Gallery below.";
     return "The current list format is \"no list\".\n\n\nIf desired, you can define a list format manually.\n"
            "Please, click the relevant tab above.\n\n\nYou can also load a preset list format from the Quorvell List "
            "Gallery below.";
@@ -422,32 +522,53 @@ class TListForm : public QDialog {
   // Refills the gallery box; highlight: the gallery index to highlight (-1: the "(No list)"
   // item when there is one, NoHighlight: nothing).
   static constexpr int NoHighlight = -2;
+  // Without a current list every gallery list is shown, else the group of the current kind.
   void FillGallery(int highlight) {
     TListGallery& gallery = ProgramListGallery();
+    const bool blocked = gallery_->blockSignals(true);
     gallery_->clear();
+    galleryRows_.clear();
+    galleryHints_.clear();
     if (noListOffset_ != 0) {
+      galleryHints_.emplace_back();
       auto* item = new QListWidgetItem(gallery_);
       item->setData(Qt::AccessibleTextRole, QString("(No list)"));
       item->setIcon(QPixmap::fromImage(
-          DrawListPreview(nullptr, TPreviewSubject::List, -1, *gallery.Doc, nullptr, 0, 0, GalleryItemSize)));
+          DrawListPreview(nullptr, TPreviewSubject::NoList, -1, *gallery.Doc, nullptr, 0, 0, GalleryItemSize)));
     }
+    int highlightRow = highlight == -1 && noListOffset_ != 0 ? 0 : -1;
     for (std::int32_t i = 0; i < gallery.Count(); ++i) {
       const TAutoList* list = gallery.List(i);
+      if (list == nullptr || (hasList_ && list->GetKind() != kind_)) continue;
+      if (i == highlight) highlightRow = noListOffset_ + static_cast<int>(galleryRows_.size());
+      galleryRows_.push_back(i);
       auto* item = new QListWidgetItem(gallery_);
       // The text is what a screen reader and the tests read; the drawing is what one sees.
-      item->setData(Qt::AccessibleTextRole, list != nullptr ? GalleryItemText(*list) : QString());
-      const int kind = list != nullptr ? list->GetKind() : 0;
-      const bool byDefault = list != nullptr && gallery.DefaultList(kind) == list;
+      item->setData(Qt::AccessibleTextRole, GalleryItemText(*list));
+      const int kind = list->GetKind();
+      const bool byDefault = gallery.DefaultList(kind) == list;
       if (byDefault) item->setToolTip(QString("Default %1 list format").arg(KindNames[kind]));
-      item->setIcon(QPixmap::fromImage(DrawListPreview(list, TPreviewSubject::List, -1, *gallery.Doc, nullptr,
+      TListPreviewHint& hint = galleryHints_.emplace_back();
+      item->setIcon(QPixmap::fromImage(DrawListPreview(list, TPreviewSubject::List, -1, *gallery.Doc, &hint,
                                                        byDefault ? lpDefaultMarker : 0, 0, GalleryItemSize)));
+      hint.ListItem = gallery_->row(item);
     }
-    gallery_->setCurrentRow(highlight == NoHighlight ? -1 : std::min(highlight + noListOffset_, gallery_->count() - 1));
+    if (highlight >= 0 && highlightRow < 0 && gallery_->count() > 0) highlightRow = gallery_->count() - 1;
+    gallery_->setCurrentRow(highlightRow);
+    gallery_->blockSignals(blocked);
     EnableGalleryCommands();
   }
 
   // The gallery index of the highlighted item (-1: the "(No list)" item or none).
-  int HighlightedIndex() const { return gallery_->currentRow() - noListOffset_; }
+  int HighlightedIndex() const {
+    const int row = gallery_->currentRow() - noListOffset_;
+    return row >= 0 && row < static_cast<int>(galleryRows_.size()) ? galleryRows_[static_cast<std::size_t>(row)] : -1;
+  }
+  // The row of a gallery index (-1 when it is not shown).
+  int RowOfGalleryIndex(int index) const {
+    const auto it = std::find(galleryRows_.begin(), galleryRows_.end(), index);
+    return it == galleryRows_.end() ? -1 : noListOffset_ + static_cast<int>(it - galleryRows_.begin());
+  }
   bool NoListHighlighted() const { return noListOffset_ != 0 && gallery_->currentRow() == 0; }
   // ---- the style-controlled list formats
 
@@ -466,14 +587,38 @@ class TListForm : public QDialog {
     const bool blocked = styleBox_->blockSignals(true);
     styleBox_->clear();
     for (TAutoList* list : styleLists_) {
+      const TListStyleNames names = StyleNamesOf(list);
       auto* item = new QListWidgetItem(styleBox_);
       item->setData(Qt::AccessibleTextRole, GalleryItemText(*list));
       item->setIcon(QPixmap::fromImage(
-          DrawListPreview(list, TPreviewSubject::List, -1, doc_, nullptr, 0, 0, GalleryItemSize)));
+          DrawListPreview(list, TPreviewSubject::List, -1, doc_, nullptr, 0, 0, GalleryItemSize, &names)));
       if (list == associated_) styleBox_->setCurrentItem(item);
     }
     styleBox_->blockSignals(blocked);
     EnableStyleCommands();
+  }
+
+  // The styles whose list format a preview shows, each at its level: the other styles whose
+  // list is the drawn one (or, for the dialog's current list, the list it is associated with),
+  // and the edited style at the current level of the list it is associated with.
+  TListStyleNames StyleNamesOf(const TAutoList* drawn) const {
+    TListStyleNames names;
+    if (editedStyle_ == nullptr || editedStyle_->Styles == nullptr || drawn == nullptr) return names;
+    const bool current = hasList_ && drawn == working_[static_cast<std::size_t>(kind_)].get();
+    const TAutoList* shown = current ? associated_ : drawn;
+    const TStyleList& styles = *editedStyle_->Styles;
+    if (shown != nullptr)
+      for (int i = 0; i < styles.Count(); ++i) {
+        if (i == editedStyle_->StyleIndex) continue;
+        const TStyle& style = styles[i];
+        if (style.ParFormat.List == 0 || style.ParFormat.List == NotSet) continue;
+        if (ResolveList(doc_, style.ParFormat.List) != shown) continue;
+        const std::int32_t level = shown->Simple ? 0 : std::clamp<std::int32_t>(OrZero(style.ParFormat.ListLevel), 0, 8);
+        names.emplace_back(style.DisplayName, level);
+      }
+    if (current || (drawn == associated_ && hasList_))
+      names.emplace_back(editedStyle_->DisplayName, drawn->Simple || kind_ != lkMultilevel ? 0 : level_);
+    return names;
   }
 
   TAutoList* HighlightedStyleList() const {
@@ -491,8 +636,10 @@ class TListForm : public QDialog {
   // (without the tab's own reaction) and the dialog filled again.
   void TakeAsCurrent(const TAutoList& list) {
     hasList_ = true;
+    mixed_ = false;
     kind_ = list.GetKind();
     working_[static_cast<std::size_t>(kind_)]->CopyInto(list, doc_);
+    if (kind_ == lkMultilevel) TakeTemplatesOf(*working_[lkMultilevel]);
     if (kind_ != lkMultilevel) level_ = 0;
     const bool blocked = tabs_->blockSignals(true);
     tabs_->setCurrentIndex(TabOfKind(kind_));
@@ -534,7 +681,7 @@ class TListForm : public QDialog {
       case 9500: return hasList_;
       case 9502: return true;
       case 9501:
-        if (NoListHighlighted()) return hasList_;
+        if (NoListHighlighted()) return hasList_ || mixed_;
         return highlighted != nullptr &&
                (!hasList_ || !highlighted->SameAs(*working_[static_cast<std::size_t>(kind_)], false));
       case 9503:
@@ -588,8 +735,8 @@ class TListForm : public QDialog {
         const TAutoList& current = List();
         const std::int32_t found = gallery.Find(current);
         if (found >= 0) {
-          gallery_->setCurrentRow(found + noListOffset_);
-          gallery_->scrollToItem(gallery_->item(found + noListOffset_));
+          gallery_->setCurrentRow(RowOfGalleryIndex(found));
+          if (gallery_->currentItem() != nullptr) gallery_->scrollToItem(gallery_->currentItem());
           if (ShowMessageBox("The List Gallery already contains a list with identical formatting. Adding this list "
                              "would create a duplicate entry in the List Gallery. Do you still want to add this list "
                              "to the List Gallery?",
@@ -606,6 +753,7 @@ class TListForm : public QDialog {
       case 9501: {
         if (highlighted == nullptr) {
           hasList_ = false;
+          mixed_ = false;
           Fill();
           EnableGalleryCommands();
           break;
@@ -657,8 +805,10 @@ class TListForm : public QDialog {
         if (ShowMessageBox("Are you sure that you want to delete the selected list from the List Gallery?",
                            mkConfirmation, mbsYesNo) != mrYes)
           return;
+        const int shownRow = gallery_->currentRow();
         if (!gallery.Remove(row)) return;
-        GalleryChanged(std::min(row, gallery.Count() - 1));
+        GalleryChanged(NoHighlight);
+        gallery_->setCurrentRow(std::min(shownRow, gallery_->count() - 1));
         break;
       }
       case 9505:
@@ -696,9 +846,11 @@ class TListForm : public QDialog {
     listPanel_->setVisible(hasList_);
     if (ok_ != nullptr) ok_->setEnabled((flags_ & ldLowerHalf) != 0 || (flags_ & ldCurrentKindOnly) != 0 || hasList_);
     if (!hasList_) {
-      preview_->setPixmap(QPixmap::fromImage(
-          DrawListPreview(nullptr, TPreviewSubject::List, -1, doc_, nullptr, 0, 0, LargePreviewSize)));
-      preview_->setAccessibleDescription("(No list)");
+      noList_->setText(NoListText());
+      const TPreviewSubject subject = mixed_ ? TPreviewSubject::Mixed : TPreviewSubject::NoList;
+      preview_->setPixmap(
+          QPixmap::fromImage(DrawListPreview(nullptr, subject, -1, doc_, nullptr, 0, 0, LargePreviewSize)));
+      preview_->setAccessibleDescription(mixed_ ? "(None)" : "(No list)");
       return;
     }
     filling_ = true;
@@ -707,36 +859,101 @@ class TListForm : public QDialog {
     levels_->setCurrentRow(level_);
     TListLevel& l = Level();
     const bool bullet = IsBulletNumberFormat(l.NumberFormat);
-    const int styleIndex = style_->findData(l.NumberFormat);
-    style_->setCurrentIndex(bullet ? -1 : styleIndex);
-    style_->setEnabled(!bullet && !(outline && l.Legal));
-    if (l.NumberFormat >= nfUpperRoman && l.NumberFormat <= nfOrdinalText && l.Start == 0) l.Start = 1;
-    start_->setValue(l.Start);
-    start_->setEnabled(!bullet && l.NumberFormat != nfNone);
-    text_->SetText(l.Text);
-    inserter_->clear();
-    for (int i = 1; i <= level_ + 1 && outline; ++i) inserter_->addItem(QString("Level %1").arg(i));
-    inserter_->setCurrentIndex(-1);
-    inserter_->setVisible(outline);
+    typeBox_->setVisible(outline);
+    bulletType_->setChecked(bullet);
+    numberType_->setChecked(!bullet);
+    numberPanel_->setVisible(!bullet);
+    bulletPanel_->setVisible(bullet);
     follow_->setCurrentIndex(std::min<int>(l.Follow, 2));
-    alignment_->setCurrentIndex(std::min<int>(l.Alignment, 2));
+    bulletFollow_->setCurrentIndex(std::min<int>(l.Follow, 2));
     const std::int32_t left = l.ParFormat.LeftIndent == NotSet ? 0 : l.ParFormat.LeftIndent;
     const std::int32_t first = l.ParFormat.FirstIndent == NotSet ? 0 : l.ParFormat.FirstIndent;
-    numberAt_->setValue(left + first);
-    textAt_->setValue(left);
+    ShowTwips(bullet ? bulletAt_ : numberAt_, left + first);
+    ShowTwips(bullet ? bulletTextAt_ : textAt_, left);
+    if (bullet) {
+      font_->setEnabled(l.Picture == nullptr);
+      pictureSize_->setEnabled(l.Picture != nullptr);
+      filling_ = false;
+      Preview();
+      return;
+    }
+    const int styleIndex = style_->findData(l.NumberFormat);
+    style_->setCurrentIndex(styleIndex);
+    style_->setEnabled(!(outline && l.Legal));
+    if (l.NumberFormat >= nfUpperRoman && l.NumberFormat <= nfOrdinalText && l.Start == 0) l.Start = 1;
+    start_->SetFormat(l.NumberFormat);
+    start_->setValue(l.Start);
+    start_->setEnabled(l.NumberFormat != nfNone);
+    text_->SetText(l.Text);
+    const auto own = l.Text.find(static_cast<char16_t>(OwnPlaceholder()));
+    text_->SetCaret(own == WideString::npos ? 0 : static_cast<int>(own) + 1);
+    inserter_->clear();
+    for (int i = 1; i <= level_ + 1 && outline; ++i) {
+      inserter_->addItem(QString("Level %1").arg(i));
+      inserter_->setItemData(i - 1, ListLevelColor(i - 1), Qt::BackgroundRole);
+    }
+    inserter_->setCurrentIndex(-1);
+    inserter_->setVisible(outline);
+    inserterLabel_->setVisible(outline);
+    alignment_->setCurrentIndex(std::min<int>(l.Alignment, 2));
     restart_->setVisible(outline && level_ > 0);
     restart_->setChecked(l.NoRestart == 0);
     legal_->setVisible(outline);
     legal_->setChecked(l.Legal != 0);
-    pictureSize_->setEnabled(l.Picture != nullptr);
     filling_ = false;
     Preview();
   }
 
+  // The large preview and the gallery items offer their full size in the main window's popup.
+  void RegisterPopups() {
+    previewPopup_.Control = preview_;
+    previewPopup_.Query = [this](QPoint, QPoint& button, TListPreviewHint& hint, QPoint& anchor) {
+      if (!hasList_ || !previewHint_.NeedsPopup) return false;
+      hint = previewHint_;
+      button = preview_->mapToGlobal(QPoint(preview_->width() - 30, preview_->height() - 30));
+      anchor = preview_->mapToGlobal(QPoint(0, 0));
+      return true;
+    };
+    previewPopup_.Paint = [this](QPainter& painter, const TListPreviewHint& hint) {
+      if (!hasList_) return;
+      const TListStyleNames names = StyleNamesOf(&List());
+      painter.drawImage(0, 0, DrawListPreview(&List(), TPreviewSubject::List, CurrentLevel(), doc_, nullptr, 0, 0,
+                                              QSize(hint.Width, hint.Height), &names));
+    };
+    galleryPopup_.Control = gallery_->viewport();
+    galleryPopup_.Query = [this](QPoint screen, QPoint& button, TListPreviewHint& hint, QPoint& anchor) {
+      const QListWidgetItem* item = gallery_->itemAt(gallery_->viewport()->mapFromGlobal(screen));
+      const int row = item != nullptr ? gallery_->row(item) : -1;
+      if (row < 0 || row >= static_cast<int>(galleryHints_.size()) || !galleryHints_[static_cast<std::size_t>(row)].NeedsPopup)
+        return false;
+      hint = galleryHints_[static_cast<std::size_t>(row)];
+      const QRect rect = gallery_->visualItemRect(item);
+      button = gallery_->viewport()->mapToGlobal(rect.bottomRight() - QPoint(30, 30));
+      anchor = gallery_->viewport()->mapToGlobal(rect.topLeft());
+      return true;
+    };
+    galleryPopup_.Paint = [this](QPainter& painter, const TListPreviewHint& hint) {
+      const int index = hint.ListItem - noListOffset_;
+      if (index < 0 || index >= static_cast<int>(galleryRows_.size())) return;
+      TListGallery& gallery = ProgramListGallery();
+      const TAutoList* list = gallery.List(galleryRows_[static_cast<std::size_t>(index)]);
+      if (list == nullptr) return;
+      painter.drawImage(0, 0, DrawListPreview(list, TPreviewSubject::List, -1, *gallery.Doc, nullptr, 0, 0,
+                                              QSize(hint.Width, hint.Height)));
+    };
+    ListPreviewPopupsSlot.Get().Add(&previewPopup_);
+    ListPreviewPopupsSlot.Get().Add(&galleryPopup_);
+  }
+
   void Preview() {
+    previewHint_ = TListPreviewHint();
+    const TListStyleNames names = StyleNamesOf(&List());
     preview_->setPixmap(QPixmap::fromImage(DrawListPreview(&List(), TPreviewSubject::List, CurrentLevel(), doc_,
-                                                           nullptr, 0, 0, LargePreviewSize)));
+                                                           &previewHint_, 0, 0, LargePreviewSize, &names)));
     preview_->setAccessibleDescription(GalleryItemText(List()));
+    if (bulletPanel_->isVisibleTo(this))
+      bulletBox_->setPixmap(QPixmap::fromImage(DrawListPreview(&List(), TPreviewSubject::List, level_, doc_, nullptr,
+                                                               lpCentredLabel, 1, BulletBoxSize)));
   }
 
   void StyleChosen(int index) {
@@ -791,6 +1008,152 @@ class TListForm : public QDialog {
     text_->setFocus();
   }
 
+  // ---- the bullet panel and the indents
+
+  // A length edit in the user's unit, with its arrows, in a holder of its own.
+  TUpDownEdit* NewLengthEdit(const char* name) {
+    auto* holder = new QWidget(this);
+    holder->setFixedSize(118, 24);
+    auto* edit = new TUpDownEdit(holder);
+    edit->setObjectName(name);
+    edit->SetNrOfDigitsAfterSeparator(2);
+    edit->SetTailString(GetUnitSuffix());
+    edit->SetMin(TwipsToUserUnits(-MaxIndent));
+    edit->SetMax(TwipsToUserUnits(MaxIndent));
+    edit->setGeometry(0, 1, 96, 22);
+    edit->AttachUpDown();
+    return edit;
+  }
+
+  void BuildBulletPanel(QVBoxLayout& layout) {
+    bulletPanel_ = new QWidget(this);
+    bulletPanel_->setObjectName("BulletPanel");
+    auto* row = new QHBoxLayout(bulletPanel_);
+    row->setContentsMargins(0, 0, 0, 0);
+    bulletBox_ = new QLabel(bulletPanel_);
+    bulletBox_->setObjectName("BulPntBx");
+    bulletBox_->setFixedSize(BulletBoxSize + QSize(2, 2));
+    bulletBox_->setFrameShape(QFrame::Box);
+    row->addWidget(bulletBox_, 0, Qt::AlignTop);
+    auto* buttons = new QVBoxLayout;
+    symbol_ = new QPushButton("&Symbol...", bulletPanel_);
+    symbol_->setObjectName("BulSymBtn");
+    font_ = new QPushButton("&Font Properties...", bulletPanel_);
+    font_->setObjectName("BulFntBtn");
+    picture_ = new QPushButton("&Picture...", bulletPanel_);
+    picture_->setObjectName("BulPicBtn");
+    pictureSize_ = new QPushButton("Picture Si&ze...", bulletPanel_);
+    pictureSize_->setObjectName("BulPicSizeBtn");
+    for (QPushButton* b : {symbol_, font_, picture_, pictureSize_}) buttons->addWidget(b);
+    buttons->addStretch();
+    row->addLayout(buttons);
+    auto* form = new QFormLayout;
+    bulletFollow_ = new QComboBox(bulletPanel_);
+    bulletFollow_->setObjectName("FollowBulCmbBx");
+    bulletFollow_->addItems({"Tab", "Space", "Nothing"});
+    form->addRow("Follow bullet with:", bulletFollow_);
+    bulletAt_ = NewLengthEdit("IndentBulUpDnEdt");
+    form->addRow("&Indent bullet at:", bulletAt_->parentWidget());
+    bulletTextAt_ = NewLengthEdit("IndentTextUpDnEdt");
+    form->addRow("Indent te&xt at:", bulletTextAt_->parentWidget());
+    row->addLayout(form);
+    layout.addWidget(bulletPanel_);
+    connect(symbol_, &QPushButton::clicked, this, [this] {
+      if (ChooseBulletSymbol(Level())) Fill();
+    });
+    connect(picture_, &QPushButton::clicked, this, [this] {
+      if (ChooseBulletPicture(Level(), doc_)) Fill();
+    });
+    connect(font_, &QPushButton::clicked, this, [this] {
+      if (RunFontDialog(this, Level().CharFormat, 5, 9000)) Fill();
+    });
+    connect(pictureSize_, &QPushButton::clicked, this, [this] {
+      if (Level().Picture != nullptr && ExecuteBulletPictureSizeDialog(List(), level_, doc_, this)) Preview();
+    });
+  }
+
+  static std::int32_t OrZero(std::int32_t v) { return v == NotSet ? 0 : v; }
+
+  void LabelAtEdited(TUpDownEdit* edit) {
+    std::int32_t at = 0;
+    if (filling_ || !edit->isVisibleTo(this) || !ReadTwips(edit, at)) return;
+    TParFormat& f = Level().ParFormat;
+    f.FirstIndent = at - OrZero(f.LeftIndent);
+    Preview();
+  }
+
+  void TextAtEdited(TUpDownEdit* edit) {
+    std::int32_t value = 0;
+    if (filling_ || !edit->isVisibleTo(this) || !ReadTwips(edit, value)) return;
+    TParFormat& f = Level().ParFormat;
+    const std::int32_t at = OrZero(f.LeftIndent) + OrZero(f.FirstIndent);
+    f.LeftIndent = value;
+    f.FirstIndent = at - value;
+    Preview();
+  }
+
+  // The level becomes a bullet or a number level; what it was is kept as the template of its
+  // type at its index, so that switching back restores it.
+  void LevelTypeChosen(bool bullet) {
+    if (filling_ || IsBulletNumberFormat(Level().NumberFormat) == bullet) return;
+    const auto index = static_cast<std::size_t>(level_);
+    if (bullet) {
+      numberTemplates_[index] = Level();
+      Level() = bulletTemplates_[index];
+    } else {
+      bulletTemplates_[index] = Level();
+      Level() = numberTemplates_[index];
+    }
+    Fill();
+  }
+
+  // The bullet and number templates of the nine levels: the built-in bulleted and numbered
+  // outline lists, with the levels of an outline list given in place of those of their type.
+  void LoadTemplates(const TAutoList* list) {
+    TDoc scratch(true);
+    const AnsiString& rtf = BuiltInListGalleryRtf();
+    if (LoadMemory(scratch, rtf.data(), rtf.size(), dfRtf, true)) {
+      for (const auto& l : scratch.Lists) {
+        if (l == nullptr) continue;
+        if (l->ListId == 65552)
+          for (int i = 0; i < ListLevelCount; ++i) bulletTemplates_[static_cast<std::size_t>(i)] = l->Level(i);
+        if (l->ListId == 65551)
+          for (int i = 0; i < ListLevelCount; ++i) numberTemplates_[static_cast<std::size_t>(i)] = l->Level(i);
+      }
+    }
+    for (auto& t : bulletTemplates_) {
+      t.Picture = nullptr;
+      if (!IsBulletNumberFormat(t.NumberFormat)) t.NumberFormat = nfBullet;
+    }
+    for (auto& t : numberTemplates_) {
+      t.Picture = nullptr;
+      if (IsBulletNumberFormat(t.NumberFormat)) t.NumberFormat = nfDecimal;
+    }
+    if (list != nullptr && list->GetKind() == lkMultilevel) TakeTemplatesOf(*working_[lkMultilevel]);
+  }
+
+  void TakeTemplatesOf(const TAutoList& outline) {
+    for (int i = 0; i < ListLevelCount; ++i) {
+      const TListLevel& l = outline.Level(i);
+      (IsBulletNumberFormat(l.NumberFormat) ? bulletTemplates_ : numberTemplates_)[static_cast<std::size_t>(i)] = l;
+    }
+  }
+
+  // OK needs valid edits on the shown panel, checked in the order of the panel.
+  void accept() override {
+    if (hasList_) {
+      const bool bullet = IsBulletNumberFormat(Level().NumberFormat);
+      const std::vector<TUpDownEdit*> edits =
+          bullet ? std::vector<TUpDownEdit*>{bulletAt_, bulletTextAt_} : std::vector<TUpDownEdit*>{numberAt_, textAt_};
+      for (TUpDownEdit* edit : edits)
+        if (edit->Empty() || !edit->IsValid()) {
+          edit->ShowInvalidMessage();
+          return;
+        }
+    }
+    QDialog::accept();
+  }
+
   TDoc& doc_;
   std::array<TOwnedPtr<TAutoList>, 3> working_;
   int kind_ = lkNumbered;
@@ -815,13 +1178,29 @@ class TListForm : public QDialog {
   QTabBar* tabs_ = nullptr;
   QListWidget* levels_ = nullptr;
   QComboBox* style_ = nullptr;
-  QSpinBox* start_ = nullptr;
+  TStartAtEdit* start_ = nullptr;
   TLevelTextEdit* text_ = nullptr;
   QComboBox* inserter_ = nullptr;
   QComboBox* follow_ = nullptr;
   QComboBox* alignment_ = nullptr;
-  QSpinBox* numberAt_ = nullptr;
-  QSpinBox* textAt_ = nullptr;
+  TUpDownEdit* numberAt_ = nullptr;
+  TUpDownEdit* textAt_ = nullptr;
+  QLabel* inserterLabel_ = nullptr;
+  QWidget* typeBox_ = nullptr;
+  QRadioButton* bulletType_ = nullptr;
+  QRadioButton* numberType_ = nullptr;
+  QWidget* numberPanel_ = nullptr;
+  QWidget* bulletPanel_ = nullptr;
+  QLabel* bulletBox_ = nullptr;
+  QPushButton* symbol_ = nullptr;
+  QPushButton* font_ = nullptr;
+  QPushButton* picture_ = nullptr;
+  QComboBox* bulletFollow_ = nullptr;
+  TUpDownEdit* bulletAt_ = nullptr;
+  TUpDownEdit* bulletTextAt_ = nullptr;
+  std::array<TListLevel, ListLevelCount> bulletTemplates_;
+  std::array<TListLevel, ListLevelCount> numberTemplates_;
+  bool mixed_ = false;
   QCheckBox* restart_ = nullptr;
   QCheckBox* legal_ = nullptr;
   QPushButton* pictureSize_ = nullptr;
@@ -829,10 +1208,45 @@ class TListForm : public QDialog {
   QComboBox* apply_ = nullptr;
   QListWidget* gallery_ = nullptr;
   std::vector<QToolButton*> galleryButtons_;
+  std::vector<int> galleryRows_;
+  std::vector<TListPreviewHint> galleryHints_;  // one per item of the gallery box
+  TListPreviewHint previewHint_;
+  TListPreviewPopup previewPopup_;
+  TListPreviewPopup galleryPopup_;  // the gallery index of each list item after "(No list)"
   QPushButton* cancel_ = nullptr;
 };
 
 }  // namespace
+
+bool ChooseBulletSymbol(TListLevel& level) {
+  std::int32_t font = level.CharFormat.Font;
+  if (font == NotSet) font = FontManager() != nullptr ? FontManager()->FindOrAddFont("Arial", NotSet, false) : 0;
+  char16_t symbol = level.Text.empty() ? u' ' : level.Text.front();
+  if (!BulletSymbolChooser().ChooseSymbol(font, symbol)) return false;
+  level.Text = WideString{symbol};
+  level.CharFormat.Font = font;
+  if (!IsBulletNumberFormat(level.NumberFormat)) level.NumberFormat = nfBullet;
+  level.Picture = nullptr;
+  return true;
+}
+
+bool ChooseBulletPicture(TListLevel& level, TDoc& doc) {
+  TOptions* options = Options();
+  AnsiString file = options != nullptr ? options->Internal.LastBulPic : AnsiString();
+  struct stat st {};
+  if (file.empty() || ::stat(file.c_str(), &st) != 0) {
+    // Without a last picture the chooser starts in the clip library's bullet pictures.
+    const std::vector<AnsiString> pictures = GalleryPictureBulletsSlot.Get().PictureFiles();
+    file = pictures.empty() ? AnsiString() : ExtractFilePath(pictures.front());
+  }
+  if (!BulletPictureChooser().ChoosePictureFile(file)) return false;
+  if (options != nullptr) options->Internal.LastBulPic = file;
+  TDocObject* picture = LoadBulletPicture(doc, file);
+  if (picture == nullptr) return false;
+  level.Picture = picture;
+  if (!IsBulletNumberFormat(level.NumberFormat)) level.NumberFormat = nfBullet;
+  return true;
+}
 
 void InsertOwnPlaceholder(WideString& text, int level) {
   const auto own = static_cast<char16_t>(std::clamp(level, 0, ListLevelCount - 1));
@@ -846,7 +1260,8 @@ void InsertOwnPlaceholder(WideString& text, int level) {
 
 bool ExecuteListDialog(TDoc& doc, const TAutoList* list, std::int32_t& level, const AnsiString& caption,
                        TOwnedPtr<TAutoList>& chosen, std::uint8_t* applyTo, QWidget* parent, std::uint8_t flags,
-                       TListDialogStyle* style) {
+                       TListDialogStyle* style, bool* stillMixed) {
+  if (list != nullptr) flags = static_cast<std::uint8_t>(flags & ~ldMixed);
   if (applyTo == nullptr) flags = static_cast<std::uint8_t>(flags & ~ldApplyTo);
   TListForm form(doc, list, level, caption, flags, style, parent);
   if (form.exec() != QDialog::Accepted) return false;
@@ -857,6 +1272,7 @@ bool ExecuteListDialog(TDoc& doc, const TAutoList* list, std::int32_t& level, co
       options->Internal.ApplyListDestination = *applyTo;
   }
   if (style != nullptr) style->Associated = form.Associated();
+  if (stillMixed != nullptr) *stillMixed = form.Mixed();
   chosen = form.TakeResult();
   return true;
 }

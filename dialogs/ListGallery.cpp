@@ -4,10 +4,14 @@
 #include <string>
 
 #include "docfiles/DocLoad.h"
+#include "docmanager/ClipLibrary.h"
 #include "docfiles/DocSave.h"
+#include "document/Pictures.h"
+#include "platform/AtomicFile.h"
 #include "foundation/Memory.h"
 #include "foundation/Options.h"
 #include "document/Paragraph.h"
+#include "foundation/Constant.h"
 #include "foundation/Content.h"
 
 namespace {
@@ -167,7 +171,44 @@ bool TListGallery::Load(const AnsiString& stored, bool useDefaults) {
     // The built-in gallery always reads; an empty gallery is still usable.
     Distribute();
   }
+  AddPictureBullets();
   return false;
+}
+
+void TListGallery::AddPictureBullets() {
+  if (Doc == nullptr || Doc->Lists.empty() || Doc->Lists.front() == nullptr) return;
+  const std::vector<AnsiString> files = GalleryPictureBulletsSlot.Get().PictureFiles();
+  if (files.empty()) return;
+  std::size_t at = 0;
+  for (std::size_t i = 1; i < Doc->Lists.size(); ++i)
+    if (Doc->Lists[i] != nullptr && Doc->Lists[i]->GetKind() == lkBulleted) ++at;
+  for (const AnsiString& file : files) {
+    TDocObject* picture = LoadBulletPicture(*Doc, file);
+    if (picture == nullptr) continue;  // not a picture we read: skipped
+    TOwnedPtr<TAutoList> list = NewAutoList();
+    list->Assign(*Doc->Lists.front());
+    TListLevel& level = list->Levels[0];
+    level.Picture = picture;
+    // The hanging indent makes room for the picture.
+    TParFormat& f = level.ParFormat;
+    if (f.FirstIndent != NotSet && f.LeftIndent != NotSet)
+      while (-static_cast<std::int64_t>(f.FirstIndent) < static_cast<std::int64_t>(picture->ObjWidth) * 105 / 100) {
+        f.FirstIndent -= 90;
+        f.LeftIndent += 90;
+      }
+    TAutoList* raw = list.get();
+    at = std::min(at, Doc->Lists.size());
+    Doc->Lists.insert(Doc->Lists.begin() + static_cast<std::ptrdiff_t>(at), std::move(list));
+    Doc->ListHandles.Register(raw);
+    ++at;
+  }
+  Distribute();
+}
+
+TAutoList* TListGallery::PictureBulletList() const {
+  for (TAutoList* list : Groups[lkBulleted])
+    if (list->Levels[0].Picture != nullptr) return list;
+  return DefaultList(lkBulleted);
 }
 
 void TListGallery::Restore() {
@@ -327,4 +368,64 @@ void StoreListGallery() {
   options.Internal.DefNumList = gallery.Defaults[1];
   options.Internal.DefOutlList = gallery.Defaults[2];
   options.Internal.LstGal_Modified = gallery.Modified;
+}
+
+TDocObject* LoadBulletPicture(TDoc& doc, const AnsiString& fileName) {
+  std::string data;
+  if (platform::ReadWholeFile(fileName, MaxPictureFileSize, data) != 0 || data.empty()) return nullptr;
+  const std::vector<std::uint8_t> bytes(data.begin(), data.end());
+  auto picture = std::make_unique<TDocPicture>(&doc);
+  if (!LoadPicture(*picture, DetectPictureType(bytes.data(), bytes.size(), fileName), bytes)) return nullptr;
+  TDocObject* raw = picture.get();
+  AddDocObject(doc, std::move(picture));
+  return raw;
+}
+
+namespace {
+
+class TClipLibraryPictureBullets : public IGalleryPictureBullets {
+ public:
+  std::vector<AnsiString> PictureFiles() override {
+    std::vector<AnsiString> files;
+    TClipLibrary& library = ProgramClipLibrary();
+    if (library.Root() == nullptr) library.Rescan();
+    TClipLibFolder* root = library.Root();
+    if (root == nullptr) return files;
+    for (const auto& images : root->SubFolders) {
+      if (images == nullptr || images->Name != ClipImagesFolder) continue;
+      for (std::size_t kind = 0; kind < BulletKindNames.size(); ++kind)
+        for (const auto& folder : images->SubFolders)
+          if (folder != nullptr && folder->Name == BulletKindNames[kind])
+            for (const TClipFile& file : folder->Files) files.push_back(folder->Path + file.Name);
+    }
+    return files;
+  }
+};
+
+class TGalleryAutocorrectSurroundings : public IAutocorrectSurroundings {
+ public:
+  const TAutoList* BulletList() override { return LoadListGallery().DefaultList(lkBulleted); }
+  const TAutoList* PictureBulletList() override { return LoadListGallery().PictureBulletList(); }
+  const TAutoList* NumberedList(std::int32_t format, const WideString& levelText) override {
+    TListGallery& gallery = LoadListGallery();
+    const TAutoList* sameFormat = nullptr;
+    for (const TAutoList* list : gallery.Groups[lkNumbered]) {
+      if (list->Levels[0].NumberFormat != format) continue;
+      if (list->Levels[0].Text == levelText) return list;
+      if (sameFormat == nullptr) sameFormat = list;
+    }
+    return sameFormat != nullptr ? sameFormat : gallery.DefaultList(lkNumbered);
+  }
+};
+
+}  // namespace
+
+IGalleryPictureBullets& ClipLibraryPictureBullets() {
+  static TClipLibraryPictureBullets bullets;
+  return bullets;
+}
+
+IAutocorrectSurroundings& GalleryAutocorrectSurroundings() {
+  static TGalleryAutocorrectSurroundings surroundings;
+  return surroundings;
 }

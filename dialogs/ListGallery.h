@@ -11,7 +11,23 @@
 
 #include "document/Document.h"
 #include "document/Lists.h"
+#include "language/AutocorrectEngine.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
+
+// The picture files of the built-in gallery's picture-bullet lists: the clip library's
+// "Images/Bullets" and "Images/Checkmarks" folders, in their order. The plain service gives
+// none (the built-in gallery then has no picture bullets); the program registers the clip
+// library's.
+class IGalleryPictureBullets {
+ public:
+  virtual ~IGalleryPictureBullets() = default;
+  virtual std::vector<AnsiString> PictureFiles() { return {}; }
+};
+inline platform::TServiceSlot<IGalleryPictureBullets> GalleryPictureBulletsSlot{"gallery picture bullets",
+                                                                               platform::PlainService};
+// The program's clip library (scanned when needed).
+IGalleryPictureBullets& ClipLibraryPictureBullets();
 
 // The built-in gallery as RTF: 19 lists (ids 65536-65554), one override each, no body text.
 const AnsiString& BuiltInListGalleryRtf();
@@ -47,6 +63,10 @@ class TListGallery {
   // The gallery list at index becomes the default list of its kind.
   void SetDefault(std::int32_t index);
 
+  // The gallery's current picture-bullet list: the first bulleted list with a picture at its
+  // first level; the default bulleted list when there is none.
+  TAutoList* PictureBulletList() const;
+
   std::unique_ptr<TDoc> Doc;
   std::array<std::vector<TAutoList*>, 3> Groups;
   std::array<std::int32_t, 3> Defaults{};  // "DefBulList", "DefNumList", "DefOutlList"
@@ -54,10 +74,21 @@ class TListGallery {
 
  private:
   bool LoadFrom(const AnsiString& rtf);
+  // The built-in gallery's picture-bullet lists: copies of the first list with each picture
+  // file as bullet, after the other bulleted lists but the last.
+  void AddPictureBullets();
   void Distribute();
   // The list at index, its kind and its place in its group; false when index is out of range.
   bool Locate(std::int32_t index, TAutoList*& list, std::size_t& kind, std::size_t& place) const;
 };
+
+// The picture file loaded as a picture object of doc (added to its pictures); nullptr when it
+// cannot be read as a picture.
+TDocObject* LoadBulletPicture(TDoc& doc, const AnsiString& fileName);
+
+// AutoCorrect's automatic lists take their bullet, picture-bullet and numbered lists from the
+// program's gallery (loaded when first asked).
+IAutocorrectSurroundings& GalleryAutocorrectSurroundings();
 
 // The program's gallery, loaded at its first use and kept until the program ends.
 TListGallery& ProgramListGallery();

@@ -46,6 +46,38 @@ QFont LabelFont(const TListLevel& level) {
   return font;
 }
 
+// A symbol font's character (0xF000 + byte) the drawing font lacks: the Unicode character of
+// the bullets the gallery uses, else the byte itself.
+QString ShownSymbols(const QString& text, const QFont& font) {
+  const QFontMetrics metrics(font);
+  const QString face = font.family().toLower();
+  QString shown = text;
+  for (QChar& c : shown) {
+    const char16_t code = c.unicode();
+    if (code < 0xF020 || code > 0xF0FF || metrics.inFont(c)) continue;
+    const auto byte = static_cast<std::uint8_t>(code & 0xFF);
+    char16_t mapped = byte;
+    if (face.startsWith("wingdings")) {
+      switch (byte) {
+        case 0x71: mapped = 0x2751; break;  // shadowed square
+        case 0x76: mapped = 0x2756; break;  // black diamond minus white X
+        case 0xA7: mapped = 0x25AA; break;  // small black square
+        case 0xD8: mapped = 0x27A2; break;  // arrowhead
+        case 0xFC: mapped = 0x2714; break;  // check mark
+        default: break;
+      }
+    } else if (face.startsWith("symbol")) {
+      switch (byte) {
+        case 0xB7: mapped = 0x2022; break;  // bullet
+        case 0xA8: mapped = 0x2666; break;  // diamond
+        default: break;
+      }
+    }
+    c = QChar(mapped);
+  }
+  return shown;
+}
+
 TLabel MakeLabel(const TAutoList& list, int line, const TDoc& doc, int box) {
   TLabel label;
   const TListLevel& level = list.Level(line);
@@ -70,7 +102,7 @@ TLabel MakeLabel(const TAutoList& list, int line, const TDoc& doc, int box) {
   } else {
     FormatListNumberText(list, line, LANG_ENGLISH, text);
   }
-  label.Text = QString::fromStdU16String(text);
+  label.Text = ShownSymbols(QString::fromStdU16String(text), label.Font);
   if (level.CharFormat.SmallCaps == 1 || level.CharFormat.AllCaps == 1) label.Text = label.Text.toUpper();
   label.Width = metrics.horizontalAdvance(label.Text);
   label.Height = metrics.height();
@@ -113,7 +145,8 @@ QColor ListLevelColor(int level) {
 }
 
 QImage DrawListPreview(const TAutoList* list, TPreviewSubject subject, std::int32_t selectedLevel, const TDoc& doc,
-                       TListPreviewHint* hint, std::uint8_t flags, std::int32_t levelCount, QSize size) {
+                       TListPreviewHint* hint, std::uint8_t flags, std::int32_t levelCount, QSize size,
+                       const TListStyleNames* styleNames) {
   QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   image.setDotsPerMeterX(3780);  // 96 dots an inch, the screen's
   image.setDotsPerMeterY(3780);
@@ -155,6 +188,18 @@ QImage DrawListPreview(const TAutoList* list, TPreviewSubject subject, std::int3
     first = cramped ? selectedLevel : std::min(ListLevelCount - shown, std::max(0, selectedLevel - shown / 2));
   first = std::clamp(first, 0, ListLevelCount - 1);
 
+  // The style names of each level definition, joined.
+  std::array<QString, ListLevelCount> names;
+  const QFont namesFont("Arial", 8);
+  const QFontMetrics namesMetrics(namesFont);
+  if (styleNames != nullptr)
+    for (const auto& [name, level] : *styleNames) {
+      if (level < 0 || level >= definitions) continue;
+      QString& joined = names[static_cast<std::size_t>(level)];
+      if (!joined.isEmpty()) joined += ", ";
+      joined += QString::fromStdString(name);
+    }
+
   int fullWidth = width;
   for (int i = first; i <= std::min(ListLevelCount - 1, first + shown - 1); ++i) {
     const TLabel& label = labels[static_cast<std::size_t>(i)];
@@ -163,7 +208,9 @@ QImage DrawListPreview(const TAutoList* list, TPreviewSubject subject, std::int3
     const int left = doc.TwipsToScreenPixels(OrZero(level.ParFormat.LeftIndent)) / 5;
     const int x0 = left + doc.TwipsToScreenPixels(OrZero(level.ParFormat.FirstIndent)) / 5;
     const int x1 = left;
-    fullWidth = std::max(fullWidth, x0 + 14 + label.Width);
+    const QString& levelNames = names[static_cast<std::size_t>(multilevel ? i : 0)];
+    const int namesWidth = levelNames.isEmpty() ? 0 : namesMetrics.horizontalAdvance(levelNames) + 8;
+    fullWidth = std::max(fullWidth, x0 + 14 + label.Width + namesWidth);
     if (label.Picture) {
       QRect target(x0 + Margin, y + above + rowText - (rowText - label.Height) / 2 - label.Height, label.Width,
                    label.Height);
@@ -187,7 +234,14 @@ QImage DrawListPreview(const TAutoList* list, TPreviewSubject subject, std::int3
     }
     if (centred) continue;
     const QColor bar = multilevel && i == selectedLevel ? QColor(Qt::black) : QColor(BarGrey);
-    const int barStart = x0 + label.Width + Margin + (level.Follow == 2 ? 0 : Margin);
+    int barStart = x0 + label.Width + Margin + (level.Follow == 2 ? 0 : Margin);
+    if (!levelNames.isEmpty()) {
+      painter.setFont(namesFont);
+      painter.setPen(QColor(BarGrey));
+      const int barMiddle = y + (row - 3) / 2 + 1;
+      painter.drawText(QPoint(barStart + 5, barMiddle - namesMetrics.height() / 2 + namesMetrics.ascent()), levelNames);
+      barStart += 5 + namesMetrics.horizontalAdvance(levelNames) + 3;
+    }
     if (barStart < width - Margin) painter.fillRect(barStart, y + (row - 3) / 2, width - Margin - barStart, 3, bar);
     if (x1 + Margin < width - Margin) painter.fillRect(x1 + Margin, y + row + (row - 3) / 2, width - 2 * Margin - x1, 3, bar);
   }

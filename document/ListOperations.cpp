@@ -12,8 +12,10 @@
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
+#include "foundation/Fonts.h"
 #include "foundation/Styles.h"
 #include "foundation/Units.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -44,18 +46,32 @@ void StoryBounds(const TDoc& doc, std::int32_t par, std::int32_t& first, std::in
   last = doc.StoryEnd(story);
 }
 
-// Typed bullets that a list replaces.
-bool IsTypedBullet(std::uint8_t c) { return c == '*' || c == '-' || c == '>'; }
+// Typed bullets that a list replaces: "*", "-", ">", a private-use character (as symbol fonts
+// use) or any first character in a symbol font.
+bool IsTypedBullet(TPar& par) {
+  const std::uint8_t c = par.PlainText.Data()[0];
+  if (c == '*' || c == '-' || c == '>') return true;
+  if (c == pcWideChar) {
+    const WideString& wide = par.WideText();
+    return !wide.empty() && wide[0] >= 0xE000 && wide[0] <= 0xF8FF;
+  }
+  if (c < 32) return false;
+  TCharFormat format;
+  par.GetCharFormatAt(0, format);
+  const TFontManager* fonts = FontManager();
+  return fonts != nullptr && format.Font >= 0 && format.Font < fonts->FontCount() &&
+         fonts->Font(format.Font).Charset == platform::SYMBOL_CHARSET;
+}
 bool IsLetterOrDigit(std::uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0;
 }
 
 // The number of characters of a typed bullet or number (with the space or tab after it) at the
 // start of the paragraph; 0 when there is none.
-std::int32_t TypedNumberLength(const TPar& par) {
+std::int32_t TypedNumberLength(TPar& par) {
   const std::int32_t count = par.CharCount();
   const std::uint8_t* text = par.PlainText.Data();
-  if (count >= 3 && IsTypedBullet(text[0]) && (text[1] == ' ' || text[1] == pcTab) && IsLetterOrDigit(text[2])) return 2;
+  if (count >= 3 && IsTypedBullet(par) && (text[1] == ' ' || text[1] == pcTab) && IsLetterOrDigit(text[2])) return 2;
   for (std::int32_t at = 0; at < count && at <= 12; ++at) {
     if (text[at] != ' ' && text[at] != pcTab) continue;
     WideString levelText;

@@ -16,10 +16,12 @@
 #include "document/Operation.h"
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
+#include "document/Pictures.h"
 #include "foundation/CharClasses.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/Options.h"
+#include "foundation/Units.h"
 #include "language/AutocorrectOptions.h"
 #include "language/LanguageToolServices.h"
 #include "language/Spellcheck.h"
@@ -889,6 +891,9 @@ void RuleHyperlinks(TRun& r) {
 
 // ---- rule 11: automatic lists
 
+// The largest picture that starts a picture-bulleted list: an inch each way.
+constexpr std::int32_t MaxPictureBullet = 1440;
+
 TOwnedPtr<TAutoList> PlainList(bool bullet, std::int32_t format, const WideString& levelText, std::int32_t start) {
   TOwnedPtr<TAutoList> list = NewAutoList();
   list->Simple = true;
@@ -911,11 +916,12 @@ std::int32_t CountListPars(TDoc& doc, const TAutoList& list, std::int32_t from) 
   return count;
 }
 
-void ApplyListHere(TRun& r, TAutoList& list) {
+// deleted: the characters the rule took away itself before (its change already recorded).
+void ApplyListHere(TRun& r, TAutoList& list, std::int32_t deleted = 0) {
   TCompoundFragment fragment;
   fragment.SetSingleRange(r.Position.Par, 0, r.Position.Par, 0);
   const std::int32_t before = r.Length();
-  r.Before(0, 0);
+  if (deleted == 0) r.Before(0, 0);
   ApplyListTo(r.Doc, list, &fragment);
   const std::int32_t removed = before - r.Length();
   r.Position.Offset = std::max(0, r.Position.Offset - removed);
@@ -943,15 +949,62 @@ void RuleLists(TRun& r) {
     }
     return IsAnsiLetter(c) || IsAnsiDigit(c);
   };
-  // A typed bullet.
-  if ((first == '*' || first == '-' || first == '>') && length > 2 && (r.At(1) == ' ' || r.At(1) == pcTab) &&
-      alnumAt(2)) {
+  // A picture bullet: a small picture, then the text (after a blank or not).
+  if (first == pcPicture) {
+    const std::int32_t textAt = r.At(1) == ' ' || r.At(1) == pcTab ? 2 : 1;
+    if (length <= textAt || !alnumAt(textAt)) return;
+    TDocObject* picture = r.Doc.GetObjectAt(r.Position.Par, 0);
+    if (picture == nullptr || picture->IsOLEObject() || picture->FitToPage != 0) return;
+    if (ScaleByPercent(picture->ObjWidth, picture->ScaleX) > MaxPictureBullet ||
+        ScaleByPercent(picture->ObjHeight, picture->ScaleY) > MaxPictureBullet)
+      return;
+    TOwnedPtr<TAutoList> list = PlainList(true, nfBullet, WideString(), 1);
+    if (const TAutoList* gallery = AutocorrectSurroundings().PictureBulletList()) list->CopyInto(*gallery, r.Doc);
+    list->Simple = true;
+    TListLevel& level = list->Levels[0];
+    if (!IsBulletNumberFormat(level.NumberFormat)) level.NumberFormat = nfBullet;
+    // The list's own copy: the picture in the text goes with the characters deleted below.
+    level.Picture = ClonePicture(r.Doc, picture);
+    if (level.Picture == nullptr) return;
+    r.Before(0, textAt);
+    r.Doc.DeleteRanges(nullptr, r.Pos(0), r.Pos(textAt), ieNoStoryCleanUp);
+    r.Position.Offset = std::max(0, r.Position.Offset - textAt);
+    for (const auto& existing : r.Doc.Lists)
+      if (existing && existing->SameAs(*list, false) && !StyleUsesList(r.Doc, *existing)) {
+        ApplyListHere(r, *existing, textAt);
+        return;
+      }
+    TAutoList* added = list.get();
+    AddList(r.Doc, std::move(list));
+    ApplyListHere(r, *added, textAt);
+    return;
+  }
+  // A typed bullet: "*", "-", ">", a character of a symbol font or of the private-use area.
+  WideString ownBullet;
+  if (first == pcWideChar) {
+    const WideString& w = par->WideText();
+    if (!w.empty() && w[0] >= 0xE000 && w[0] <= 0xF8FF) ownBullet = WideString(1, w[0]);
+  } else if (first >= 32 && first != '*' && first != '-' && first != '>' && r.SymbolFontAt(0)) {
+    ownBullet = WideString(1, static_cast<char16_t>(0xF000 + first));
+  }
+  if ((first == '*' || first == '-' || first == '>' || !ownBullet.empty()) && length > 2 &&
+      (r.At(1) == ' ' || r.At(1) == pcTab) && alnumAt(2)) {
     for (std::int32_t o = 2; o + 2 < length; ++o)
       if ((r.At(o) == pcLineBreak || r.At(o) == 6 || r.At(o) == 8 || r.At(o) == 3) && r.At(o + 1) == first &&
           r.At(o + 2) == r.At(1))
         return;
     TOwnedPtr<TAutoList> list = PlainList(true, nfBullet, WideString(), 1);
     if (const TAutoList* gallery = AutocorrectSurroundings().BulletList()) list->CopyInto(*gallery, r.Doc);
+    if (!ownBullet.empty()) {
+      // The typed character is the bullet, with the formatting it was typed in.
+      TListLevel& level = list->Levels[0];
+      level.Text = ownBullet;
+      level.Picture = nullptr;
+      TCharFormat typed;
+      par->GetCharFormatAt(0, typed);
+      for (int field = 0; field < CharFormatFieldCount; ++field)
+        if (typed[field] != DefaultCharFormat[field]) level.CharFormat[field] = typed[field];
+    }
     for (const auto& existing : r.Doc.Lists)
       if (existing && existing->SameAs(*list, false) && !StyleUsesList(r.Doc, *existing)) {
         ApplyListHere(r, *existing);

@@ -71,6 +71,9 @@ class IAutocorrectSurroundings {
   virtual void SwitchCapsLockOff();
   // The gallery's current bullet list; nullptr: a plain one.
   virtual const TAutoList* BulletList() { return nullptr; }
+  // The gallery's current picture-bullet list (its first level's picture is replaced by the
+  // typed one); nullptr: a plain bulleted list.
+  virtual const TAutoList* PictureBulletList() { return nullptr; }
   // The first gallery list whose first level has the number format and level text, else the
   // first with the format, else the default numbered list; nullptr: a plain one.
   virtual const TAutoList* NumberedList(std::int32_t /*format*/, const WideString& /*levelText*/) { return nullptr; }

@@ -21,6 +21,8 @@
 #include "docmanager/ui/FindReplaceForm.h"
 #include "dialogs/FieldDialog.h"
 #include "dialogs/ListGallery.h"
+#include "dialogs/ListPreview.h"
+#include "shell/ui/FloatingPalettes.h"
 #include "dialogs/StyleFormatDialogs.h"
 #include "docmanager/ui/ControlBoard.h"
 #include "document/Editing.h"
@@ -96,26 +98,6 @@ void PrintUnregisteredSlots() {
 
 }  // namespace
 
-namespace {
-
-// AutoCorrect's automatic lists take their bullet and numbered lists from the List Gallery.
-class TGalleryAutocorrectSurroundings : public IAutocorrectSurroundings {
- public:
-  const TAutoList* BulletList() override { return ProgramListGallery().DefaultList(lkBulleted); }
-  const TAutoList* NumberedList(std::int32_t format, const WideString& levelText) override {
-    TListGallery& gallery = ProgramListGallery();
-    const TAutoList* sameFormat = nullptr;
-    for (std::int32_t i = 0; i < gallery.Count(); ++i) {
-      const TAutoList* list = gallery.List(i);
-      if (list == nullptr || list->GetKind() != lkNumbered || list->Levels[0].NumberFormat != format) continue;
-      if (list->Levels[0].Text == levelText) return list;
-      if (sameFormat == nullptr) sameFormat = list;
-    }
-    return sameFormat != nullptr ? sameFormat : gallery.DefaultList(lkNumbered);
-  }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   InitFoundation(argc > 0 ? argv[0] : nullptr);  // the program's location, before the application object
@@ -213,8 +195,9 @@ int main(int argc, char** argv) {
   root.Register(AutocorrectRunHostSlot, dialogs::AutocorrectRunWindows());
   // Typed delimiters and breaks run AutoCorrect (opcodes 27 and 28).
   TAutocorrectBodiesScope autocorrectBodies(autocorrect);
-  TGalleryAutocorrectSurroundings autocorrectSurroundings;
-  root.Register(AutocorrectSurroundingsSlot, autocorrectSurroundings);
+  root.Register(AutocorrectSurroundingsSlot, GalleryAutocorrectSurroundings());
+  root.Register(GalleryPictureBulletsSlot, ClipLibraryPictureBullets());
+  root.Register(ListPreviewPopupsSlot, DialogListPreviewPopups());
   platform::TQtPrinting printing;
   root.Register(platform::PrintingSlot, printing);
   struct TSpellcheckersFreed {

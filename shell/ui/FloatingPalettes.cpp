@@ -13,7 +13,10 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
+#include "dialogs/ListPreview.h"
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
@@ -415,4 +418,59 @@ void UpdateListPreviewButtonAt(QPoint cursor) {
     break;
   }
   if (!found && PreviewButton != nullptr && !PreviewButton->isHidden()) PreviewButton->hide();
+}
+
+// ---- the dialogs' list previews on the same popup
+
+namespace {
+
+class TDialogListPreviewPopups : public IListPreviewPopups {
+ public:
+  void Add(TListPreviewPopup* popup) override {
+    if (popup == nullptr) return;
+    auto source = std::make_unique<TListPreviewSource>();
+    source->Control = popup->Control;
+    source->GetPreviewItem = [popup](QPoint screen, QPoint& button, TListPreviewItem& item, QPoint& anchor) {
+      TListPreviewHint hint;
+      if (!popup->Query || !popup->Query(screen, button, hint, anchor) || !hint.NeedsPopup) return false;
+      item.HasFullPreview = true;
+      item.Bounds = TRect{0, 0, hint.Width, hint.Height};
+      item.OriginOffset = hint.ScrollOffset;
+      item.Index = hint.ListItem;
+      return true;
+    };
+    source->PaintPreview = [popup](QWidget&, QPainter& painter, const TListPreviewItem& item) {
+      if (!popup->Paint) return;
+      TListPreviewHint hint;
+      hint.NeedsPopup = item.HasFullPreview;
+      hint.Width = item.Bounds.Width();
+      hint.Height = item.Bounds.Height();
+      hint.ScrollOffset = item.OriginOffset;
+      hint.ListItem = item.Index;
+      painter.save();
+      painter.translate(1, 1);
+      popup->Paint(painter, hint);
+      painter.restore();
+    };
+    AddListPreviewSource(source.get());
+    sources_.emplace_back(popup, std::move(source));
+  }
+  void Remove(TListPreviewPopup* popup) override {
+    for (auto it = sources_.begin(); it != sources_.end(); ++it)
+      if (it->first == popup) {
+        RemoveListPreviewSource(it->second.get());
+        sources_.erase(it);
+        return;
+      }
+  }
+
+ private:
+  std::vector<std::pair<TListPreviewPopup*, std::unique_ptr<TListPreviewSource>>> sources_;
+};
+
+}  // namespace
+
+IListPreviewPopups& DialogListPreviewPopups() {
+  static TDialogListPreviewPopups popups;
+  return popups;
 }

@@ -115,6 +115,9 @@ struct TListPreviewSource {
   std::function<void(QWidget& form, QPainter& painter, const TListPreviewItem& item)> PaintPreview;
 };
 void AddListPreviewSource(TListPreviewSource* source);
+// The same popup for the list previews of the dialogs (ListPreviewPopupsSlot).
+class IListPreviewPopups;
+IListPreviewPopups& DialogListPreviewPopups();
 void RemoveListPreviewSource(TListPreviewSource* source);
 
 class TFullListPreviewButtonForm final : public QWidget {

@@ -247,10 +247,13 @@ void RunListDialog(TDoc& doc, const TCommandManager& manager) {
   }
   TOwnedPtr<TAutoList> chosen;
   std::uint8_t applyTo = 0;
+  bool stillMixed = false;
+  const bool mixed = current == nullptr && doc.SelParFormat.List == NotSet;
   const bool ok = ExecuteListDialog(doc, current, level, "List", chosen, &applyTo, nullptr,
-                                    ldLowerHalf | ldNoListItem | ldApplyTo);
+                                    static_cast<std::uint8_t>(ldLowerHalf | ldNoListItem | ldApplyTo | (mixed ? ldMixed : 0)), nullptr,
+                                    &stillMixed);
   if (current != nullptr) current->Assign(*backup);
-  if (!ok) return;
+  if (!ok || stillMixed) return;
   if (chosen == nullptr) {
     // "(No list)" loaded: the selection's lists are removed (nothing to do without one).
     if (doc.SelParFormat.List != 0) doc.ExecuteOperation(ocRemoveList, nullptr);

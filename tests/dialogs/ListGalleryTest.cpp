@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "document/ListOperations.h"
+#include "document/Pictures.h"
+#include "foundation/PNG.h"
 #include "foundation/StrUtils.h"
+#include "resources/ProgramResources.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/ProcessTestSupport.h"
 
 namespace {
@@ -165,6 +170,98 @@ TEST_F(ListGalleryTest, TheProgramGalleryGoesThroughTheOptions) {
   EXPECT_TRUE(options.Settings.ListGallery.empty());
   EXPECT_FALSE(options.Internal.LstGal_Modified);
   ProgramListGallery().Doc.reset();
+}
+
+}  // namespace
+
+namespace {
+
+struct TPictureFiles : IGalleryPictureBullets {
+  std::vector<AnsiString> Files;
+  std::vector<AnsiString> PictureFiles() override { return Files; }
+};
+
+void WritePng(const std::string& file, int width, int height) {
+  const std::vector<std::uint8_t> png = TPNGImage(TBitmap(width, height, 24)).SaveToMemory();
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+// The built-in gallery's picture-bullet lists come after the sixth bulleted list, one for each
+// picture that reads, each a copy of the first list with the picture as bullet and its hanging
+// indent widened in 90-twip steps until it exceeds 105 % of the picture's width. A stored
+// gallery that lacks a kind gives way to the built-in one with them.
+TEST_F(ListGalleryTest, PictureBulletListsFromTheClipLibrary) {
+  testsupport::TempDir folder;
+  WritePng(folder.File("small.png"), 2, 2);
+  WritePng(folder.File("wide.png"), 40, 10);  // 600 twips wide
+  std::ofstream(folder.File("broken.png")) << "no picture";
+  TPictureFiles files;
+  files.Files = {folder.File("small.png"), folder.File("broken.png"), folder.File("wide.png")};
+  platform::TScopedService<IGalleryPictureBullets> scope{GalleryPictureBulletsSlot, files};
+
+  TListGallery gallery;
+  gallery.Load(AnsiString(), true);
+  ASSERT_EQ(gallery.Count(), 21);
+  ASSERT_EQ(gallery.Groups[lkBulleted].size(), 9u);
+  EXPECT_EQ(gallery.List(5)->ListId, 65541);
+  EXPECT_EQ(gallery.List(8)->ListId, 65542);  // the seventh bulleted list after the pictures
+  const TAutoList& small = *gallery.List(6);
+  const TAutoList& wide = *gallery.List(7);
+  ASSERT_NE(small.Levels[0].Picture, nullptr);
+  ASSERT_NE(wide.Levels[0].Picture, nullptr);
+  EXPECT_EQ(small.Levels[0].Picture->Doc, gallery.Doc.get());
+  EXPECT_EQ(small.Levels[0].Text, gallery.List(0)->Levels[0].Text);
+  EXPECT_EQ(small.Levels[0].ParFormat.FirstIndent, -360);
+  EXPECT_EQ(small.Levels[0].ParFormat.LeftIndent, 720);
+  EXPECT_EQ(wide.Levels[0].ParFormat.FirstIndent, -630);
+  EXPECT_EQ(wide.Levels[0].ParFormat.LeftIndent, 990);
+  EXPECT_EQ(gallery.PictureBulletList(), &small);
+
+  // A stored gallery without an outline list: the built-in one, pictures too, not modified.
+  TListGallery stored;
+  stored.Load(AnsiString(), true);
+  stored.Remove(stored.Count() - 1);
+  while (!stored.Groups[lkMultilevel].empty()) {
+    const auto last = stored.Count() - 1;
+    stored.Doc->Lists.erase(stored.Doc->Lists.begin() + last);
+    stored.Groups[lkMultilevel].pop_back();
+  }
+  const AnsiString text = stored.SaveText();
+  TListGallery fallback;
+  fallback.Modified = true;
+  EXPECT_FALSE(fallback.Load(text, false));
+  EXPECT_EQ(fallback.Count(), 21);
+  EXPECT_FALSE(fallback.Modified);
+  EXPECT_NE(fallback.PictureBulletList()->Levels[0].Picture, nullptr);
+}
+
+// Without picture bullets the current picture-bullet list is the default bulleted list.
+TEST_F(ListGalleryTest, WithoutPicturesThePictureBulletListIsTheDefaultBulletList) {
+  TListGallery gallery;
+  gallery.Load(AnsiString(), true);
+  EXPECT_EQ(gallery.PictureBulletList(), gallery.DefaultList(lkBulleted));
+}
+
+}  // namespace
+
+namespace {
+
+// A new clip library gets our bullet and check-mark pictures; the gallery takes them from its
+// Bullets and then its Checkmarks folder, and each reads as a picture.
+TEST_F(ListGalleryTest, TheShippedClipLibraryGivesPictureBullets) {
+  resources::RegisterProgramResources();
+  testsupport::TempDir dir;
+  root.Options().ClipLib.ClipLibraryFolder = dir.File("Clip Library");
+  const std::vector<AnsiString> files = ClipLibraryPictureBullets().PictureFiles();
+  ASSERT_EQ(files.size(), 6u);
+  EXPECT_NE(files.front().find("/Images/Bullets/"), AnsiString::npos);
+  EXPECT_NE(files.back().find("/Images/Checkmarks/"), AnsiString::npos);
+  TDoc doc(true);
+  for (const AnsiString& file : files) {
+    const TDocObject* picture = LoadBulletPicture(doc, file);
+    ASSERT_NE(picture, nullptr) << file;
+    EXPECT_EQ(picture->ObjWidth, 240) << file;  // 16 pixels at 96 dots an inch
+  }
 }
 
 }  // namespace

@@ -90,4 +90,31 @@ TEST_F(ListPreviewTest, PictureBulletsShowTheirPicture) {
   EXPECT_GT(greens, 4);
 }
 
+// Style names go in grey at the start of their level's first bar, which then starts after
+// them; the full preview grows by their width.
+TEST_F(ListPreviewTest, StyleNamesStandAtTheStartOfTheirLevelsBar) {
+  TOwnedPtr<TAutoList> list = NewAutoList();
+  list->Simple = true;
+  list->Levels[0].Text = WideString{0, u'.'};
+  const QSize size(240, 60);
+  // The first bar's start on the first line's bar row.
+  auto firstBar = [](const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 30; x < image.width(); ++x)
+        if (image.pixel(x, y) == qRgb(0xC0, 0xC0, 0xC0) && image.pixel(x + 1, y) == qRgb(0xC0, 0xC0, 0xC0) &&
+            image.pixel(x + 2, y) == qRgb(0xC0, 0xC0, 0xC0) && image.pixel(x + 20, y) == qRgb(0xC0, 0xC0, 0xC0))
+          return x;
+    return -1;
+  };
+  TListPreviewHint plainHint, namedHint;
+  const QImage plain = DrawListPreview(list.get(), TPreviewSubject::List, 0, doc, &plainHint, 0, 0, size);
+  const TListStyleNames names = {{"Heading 1", 0}, {"Body", 0}, {"Ignored", 5}};
+  const QImage named = DrawListPreview(list.get(), TPreviewSubject::List, 0, doc, &namedHint, 0, 0, size, &names);
+  const int plainStart = firstBar(plain);
+  const int namedStart = firstBar(named);
+  ASSERT_GT(plainStart, 0);
+  EXPECT_GT(namedStart, plainStart + 40) << "the names come first";
+  EXPECT_NE(plain, named);
+}
+
 }  // namespace

@@ -9,6 +9,10 @@
 #include "document/Fields.h"
 #include "document/Lists.h"
 #include "document/Operation.h"
+#include "document/Pictures.h"
+#include "foundation/Fonts.h"
+#include "platform/CodePage.h"
+#include "foundation/PNG.h"
 #include "language/AutocorrectEngine.h"
 #include "language/AutocorrectOptions.h"
 #include "language/LanguageToolServices.h"
@@ -277,6 +281,82 @@ TEST_F(Autocorrect, TypedNumbersAndBulletsStartLists) {
   MakePosition(0, 7, params.Position);
   doc->ExecuteOperation(ocAutoCorrectTyped, &params);
   EXPECT_EQ(doc->Par(0)->Format.List, 0) << "no list to continue and no first number";
+}
+
+}  // namespace
+
+namespace {
+
+// A small picture, a blank and a word make a picture-bulleted list with a copy of the picture
+// as bullet; the picture and the blank go. A picture larger than an inch stays a picture.
+TEST_F(Autocorrect, APictureBulletStartsAList) {
+  auto startWithPicture = [&](std::int32_t scale) {
+    doc = editingtest::NewDoc({""});
+    TBitmap pixels(2, 2, 24);
+    std::unique_ptr<TDocPicture> picture = NewPngPicture(doc.get(), TPNGImage(pixels).SaveToMemory());
+    picture->ScaleX = picture->ScaleY = scale;
+    TDocObject* raw = picture.get();
+    const std::int32_t handle = AddDocObject(*doc, std::move(picture));
+    testsupport::ContentBuilder b;
+    b.Tag(cfLanguage, 0x0409).Tag(tcPicture, handle).Text(" point").ParEnd();
+    doc->Par(0)->SetContent(b.bytes);
+    editingtest::Caret(*doc, 0, 7);
+    Type(*doc, "\r");
+    TAutoCorrectTypedParams params;
+    params.Delimiter = 13;
+    MakePosition(0, 7, params.Position);
+    doc->ExecuteOperation(ocAutoCorrectTyped, &params);
+    return raw;
+  };
+  TDocObject* typed = startWithPicture(100);
+  EXPECT_EQ(Text(0), "Point");
+  const TAutoList* list = ResolveList(*doc, doc->Par(0)->Format.List);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetKind(), lkBulleted);
+  ASSERT_NE(list->Levels[0].Picture, nullptr);
+  EXPECT_NE(list->Levels[0].Picture, typed);
+  EXPECT_EQ(list->Levels[0].Picture->ObjWidth, typed->ObjWidth);
+  EXPECT_EQ(doc->Par(1)->Format.List, doc->Par(0)->Format.List) << "the new paragraph continues it";
+
+  startWithPicture(100000);  // 2 pixels at 1000 times: far more than an inch
+  EXPECT_EQ(doc->Par(0)->Format.List, 0);
+  EXPECT_EQ(Text(0).substr(1), " point");
+}
+
+// A bullet typed as a character of a symbol font or of the private-use area becomes the
+// list's bullet, in the font it was typed in.
+TEST_F(Autocorrect, SymbolAndPrivateUseBulletsStartListsWithTheirCharacter) {
+  ASSERT_NE(FontManager(), nullptr);
+  const std::int32_t symbol = FontManager()->FindOrAddFont("Symbol", platform::SYMBOL_CHARSET, false);
+  struct Case {
+    bool wide;
+    WideString bullet;
+  } cases[] = {{false, WideString(1, u'\uF0B7')}, {true, WideString(1, u'\uE001')}};
+  for (const Case& c : cases) {
+    doc = editingtest::NewDoc({""});
+    testsupport::ContentBuilder b;
+    b.Tag(cfLanguage, 0x0409);
+    if (c.wide) {
+      b.Tag(tcWideChar, 0xE001);
+    } else {
+      b.Tag(cfFont, symbol).Text("\xB7").Tag(cfFont, DefaultCharFormat.Font);
+    }
+    b.Text(" point").ParEnd();
+    doc->Par(0)->SetContent(b.bytes);
+    editingtest::Caret(*doc, 0, 7);
+    Type(*doc, "\r");
+    TAutoCorrectTypedParams params;
+    params.Delimiter = 13;
+    MakePosition(0, 7, params.Position);
+    doc->ExecuteOperation(ocAutoCorrectTyped, &params);
+    const TAutoList* list = ResolveList(*doc, doc->Par(0)->Format.List);
+    ASSERT_NE(list, nullptr) << c.wide;
+    EXPECT_EQ(list->Levels[0].Text, c.bullet);
+    if (!c.wide) {
+      EXPECT_EQ(list->Levels[0].CharFormat.Font, symbol);
+    }
+    EXPECT_EQ(Text(0), "Point");
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTabBar>
@@ -21,6 +22,7 @@
 
 #include "dialogs/BulletPictureChooser.h"
 #include "dialogs/BulletSymbolChooser.h"
+#include "dialogs/LengthEdits.h"
 #include "docfiles/DocSave.h"
 #include "document/Fields.h"
 #include "document/Document.h"
@@ -251,22 +253,22 @@ TEST_F(ListCommandsTest, EditListFormatShowsTheListsRealIndents) {
   ASSERT_NE(list, nullptr);
   const TParFormat own = list->Level(0).ParFormat;
   for (std::int32_t p = 0; p < 2; ++p) {
-    doc->Par(p)->Format.LeftIndent = 1000;
-    doc->Par(p)->Format.FirstIndent = -300;
+    doc->Par(p)->Format.LeftIndent = 1134;  // 2 cm and 1 cm: exact in the dialog's unit
+    doc->Par(p)->Format.FirstIndent = -567;
   }
   QTest::keyClick(form, Qt::Key_Home, Qt::ControlModifier);
   doc->UpdateSelectionFormat();
-  int shownText = 0, shownNumber = 0;
+  std::int32_t shownText = 0, shownNumber = 0;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
-    shownText = dialog->findChild<QSpinBox*>("IndentParTextUpDnEdt")->value();
-    shownNumber = dialog->findChild<QSpinBox*>("NumAlignUpDnEdt")->value();
+    ReadTwips(dialog->findChild<TUpDownEdit*>("IndentParTextUpDnEdt"), shownText);
+    ReadTwips(dialog->findChild<TUpDownEdit*>("NumAlignUpDnEdt"), shownNumber);
     dialog->reject();
   });
   Run(cmEditListFormat);
-  EXPECT_EQ(shownText, 1000);
-  EXPECT_EQ(shownNumber, 700);
+  EXPECT_EQ(shownText, 1134);
+  EXPECT_EQ(shownNumber, 567);
   EXPECT_EQ(list->Level(0).ParFormat, own);
 }
 
@@ -348,6 +350,31 @@ TEST_F(ListCommandsTest, TheNoListItemOfTheListDialogRemovesTheList) {
   });
   CommandManager().Execute(cmList);
   EXPECT_EQ(Numbers(), (Strings{"", ""}));
+}
+
+// A selection of listed and unlisted text opens the List dialog on "(None)"; OK without a
+// choice leaves the paragraphs as they were.
+TEST_F(ListCommandsTest, TheListDialogOnAMixedSelectionChangesNothingUnlessAsked) {
+  ASSERT_NE(form, nullptr);
+  Type({"alpha", "beta"});
+  QTest::keyClick(form, Qt::Key_Home, Qt::ControlModifier);
+  CommandManager().Execute(cmNumbering);
+  SelectAll();
+  doc->UpdateSelectionFormat();
+  ASSERT_EQ(doc->SelParFormat.List, NotSet);
+  const Strings before = Numbers();
+  ASSERT_FALSE(before[0].empty());
+  ASSERT_TRUE(before[1].empty());
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shown = dialog->findChild<QLabel*>("ListPreview")->accessibleDescription();
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  CommandManager().Execute(cmList);
+  EXPECT_EQ(shown, "(None)");
+  EXPECT_EQ(Numbers(), before);
 }
 
 // The commands on list labels picked with the mouse wait for bullet-selection mode; removing
