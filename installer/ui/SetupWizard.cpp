@@ -172,8 +172,9 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files, const std::vector<AnsiString>&
   LicenseChkBx->setChecked(true);
   // 2 Destination
   p = page();
-  label(p, QStringLiteral("Specify the &folder where you want to install Quorvell Word Processor:"), 0, 0, 356, 18);
+  QLabel* destLbl = label(p, QStringLiteral("Specify the &folder where you want to install Quorvell Word Processor:"), 0, 0, 356, 18);
   DestDirEdt = new QLineEdit(p);
+  destLbl->setBuddy(DestDirEdt);
   DestDirEdt->setGeometry(0, 22, 356, 22);
   DestDirLstBx = new TDirectoryListBox(p);
   DestDirLstBx->setGeometry(0, 50, 356, 148);
@@ -183,9 +184,10 @@ TMainDlgForm::TMainDlgForm(TAttachedFiles& files, const std::vector<AnsiString>&
   DestDirCmbBx->SetDirList(DestDirLstBx);
   // 3 Components
   p = page();
-  SelCompLbl = label(p, QString(), 0, 0, 356, 34);
+  SelCompLbl = label(p, QString(), 0, 0, 356, 50);
   SelCompLstBx = new QListWidget(p);
-  SelCompLstBx->setGeometry(0, 38, 356, 142);
+  SelCompLstBx->setGeometry(0, 52, 356, 128);
+  SelCompLbl->setBuddy(SelCompLstBx);
   SelCompLstBx->setItemDelegate(new TComponentDelegate(SelCompLstBx));
   label(p, QStringLiteral("Required disk space:"), 0, 188, 200, 18);
   label(p, QStringLiteral("Available disk space:"), 0, 208, 200, 18);

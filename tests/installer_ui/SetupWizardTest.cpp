@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -119,6 +120,7 @@ TEST_F(SetupWizardTest, ANormalInstallationRunsThroughEveryPageAndLeavesTheRecor
   EXPECT_EQ(first->checkState(), Qt::PartiallyChecked);
   EXPECT_TRUE(wizard->NextBtn->isEnabled());
   EXPECT_FALSE(wizard->SelCompDiskSpaceReqLbl2->text().isEmpty());
+  wizard->SelCompDiskSpaceAvailLbl2->setText(QStringLiteral("1 000 MB"));  // the machine's own
   testsupport::ExpectLooksLike(wizard->grab().toImage(), QStringLiteral(QV_TEST_DATA_DIR "/ui/setup-components.png"));
   QTest::mouseClick(wizard->NextBtn, Qt::LeftButton);
   EXPECT_TRUE(wizard->InstallToAllChkBx->isVisible());
