@@ -588,13 +588,10 @@ int RunSetup(const AnsiString& setupFile, const std::vector<AnsiString>& argumen
     ShowMessageBox(CorruptSetupMessage, mkError, mbsOK);
     return 1;
   }
-  int result = 0;
-  {
-    TMainDlgForm wizard(files, arguments);
-    result = wizard.exec() == QDialog::Accepted ? 0 : 1;
-    wizard.SaveRecords();
-  }
-  return result;
+  TMainDlgForm wizard(files, arguments);
+  wizard.exec();
+  wizard.SaveRecords();
+  return 0;
 }
 
 }  // namespace installer

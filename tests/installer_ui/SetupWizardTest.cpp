@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "foundation/FileAssoc.h"
 #include "foundation/ProcessRoot.h"
@@ -255,11 +256,82 @@ TEST_F(SetupWizardTest, ClosingDuringTheInstallationAsksAndNoGoesOn) {
   EXPECT_FALSE(wizard->isVisible());
 }
 
-TEST(SetupFileTest, TheBuiltSetupFileCarriesTheProgram) {
+bool HaveTool(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// The built setup file installs the real program for a user of its own; the installed program
+// starts and opens a document, its menu entry is valid, and uninstalling removes every file the
+// install log names and nothing else.
+TEST_F(SetupWizardTest, TheBuiltSetupInstallsAProgramThatRunsAndUninstallsAgain) {
+  DriveLister = ListMountedDrives;
+  platform::SetRegistryFolder("");  // the installed program shares the user's registry files
   TAttachedFiles files(QV_SETUP_FILE);
   ASSERT_FALSE(files.Corrupt());
   for (const char* name : {"Quorvell", "License.txt", "Hyphenation.dat", "Basic.qrvn", "help\\index.htm"})
     EXPECT_NE(files.Find(name), nullptr) << name;
+  std::vector<AnsiString> arguments;
+  {
+    TMainDlgForm wizard(files, {});
+    wizard.IsProgramRunning = [] { return false; };
+    const auto run = wizard.RunProgram;
+    wizard.RunProgram = [&](const AnsiString& program, const std::vector<AnsiString>& args, bool wait) {
+      arguments = args;
+      run(program, args, wait);
+    };
+    wizard.show();
+    ASSERT_TRUE(Reach(wizard, 6));
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    wizard.FinishChkBx->setChecked(false);
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    wizard.SaveRecords();
+  }
+  ASSERT_TRUE(platform::FlushRegistry());
+  EXPECT_EQ(arguments, (std::vector<AnsiString>{"-assoc", "qrvp_cod"}));
+  const std::string dest = home_.File("data/Programs/Quorvell/");
+  const std::string entry = home_.File("data/applications/quorvell.desktop");
+  ASSERT_TRUE(Exists(dest + "Quorvell"));
+  ASSERT_TRUE(Exists(entry));
+  EXPECT_NE(ReadFile(entry).find(dest + "Quorvell"), std::string::npos);
+  EXPECT_NE(ReadFile(home_.File("config/mimeapps.list")).find("quorvell.desktop"), std::string::npos);
+  if (HaveTool("desktop-file-validate")) {
+    EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "'").c_str()), 0);
+  }
+
+  // The installed program starts with a document and ends.
+  const std::string document = home_.File("letter.rtf");
+  Put(document, ReadFile(QV_TEST_DATA_DIR "/rtf/lo-plain.rtf"));
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QV_QUIT_AFTER_START"), QStringLiteral("1"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(env);
+  program.setStandardOutputFile(QProcess::nullDevice());
+  program.setStandardErrorFile(QProcess::nullDevice());
+  program.start(QString::fromStdString(dest + "Quorvell"), {QString::fromStdString(document)});
+  ASSERT_TRUE(program.waitForFinished(testsupport::EventWaitCapMs));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+
+  // Uninstalling through the log.
+  const std::string log = ReadFile(dest + "Install.log");
+  Put(home_.File("docs/Quorvell/mine.rtf"), "mine");
+  presenter_.Answer = mrYes;
+  SetProgramLocation(TProgramLocation{dest + "Quorvell", dest, "", false});
+  UninstallProgram();
+  std::size_t pos = 0, files_named = 0;
+  while (pos < log.size()) {
+    std::size_t end = log.find("\r\n", pos);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(pos, end - pos);
+    if (line.compare(0, 11, "File Copy: ") == 0) {
+      ++files_named;
+      EXPECT_FALSE(Exists(line.substr(11))) << line;
+    }
+    pos = end + 2;
+  }
+  EXPECT_GT(files_named, 10u);
+  EXPECT_FALSE(Exists(dest));
+  EXPECT_EQ(ReadFile(document), ReadFile(QV_TEST_DATA_DIR "/rtf/lo-plain.rtf"));
+  EXPECT_EQ(ReadFile(home_.File("docs/Quorvell/mine.rtf")), "mine");
 }
 
 }  // namespace
