@@ -49,7 +49,6 @@ const char* const SetupPageTitles[8] = {
 namespace {
 
 constexpr const char* SetupCaption = "Quorvell Word Processor - Setup";
-constexpr const char* Version = "1.6.5.10";
 constexpr int SpaceRole = Qt::UserRole + 1;
 constexpr const char* RunningText =
     "A copy of Quorvell Word Processor is already running on your system.\rPlease close any running instance(s) of "
