@@ -26,6 +26,7 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/QtIpc.h"
 #include "resources/CommandIds.h"
+#include "services/InstallRecords.h"
 #include "shell/CommandManager.h"
 #include "shell/HotKeys.h"
 #include "shell/ui/CalculatorCommand.h"
@@ -201,7 +202,8 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
         UninstallProgram();
         endRun = true;
       }
-      // The post-update synchronisation belongs to the update check.
+      // After an installation for everybody, the shared files it placed reach this user.
+      if (!endRun) services::SyncPublicFilesAfterUpdate();
     }
     if (endRun) throw TSilentAbort{};
     if (HandOverToRunningInstance()) throw TSilentAbort{};

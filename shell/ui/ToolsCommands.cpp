@@ -19,6 +19,7 @@
 #include "foundation/WideStringList.h"
 #include "foundation/ui/StringEditors.h"
 #include "resources/CommandIds.h"
+#include "services/ui/PortableCopyDialog.h"
 #include "services/OptionsEditor.h"
 #include "services/RazarEdovList.h"
 #include "services/SpellingOptions.h"
@@ -180,6 +181,7 @@ bool HasToolsCommandBody(TCommandId command) {
     case cmUnderlineMisspellings:
     case cmAddToRazarEdov:
     case cmPowerType:
+    case 660:
     case 831: return true;
     default: return false;
   }
@@ -218,6 +220,7 @@ bool RunToolsCommand(TCommandId command, TCommandManager& manager) {
       if (TOptions* o = Options(); o != nullptr && ExecuteFormatsTemplatesDialog(GetMainForm(), o->General.DefDocTemplates))
         if (TMainForm* form = GetMainForm()) form->UpdateUI();
       break;
+    case 660: ExecuteInstallToDialog(); break;  // the portable copy, either way
     case cmFileAssociations:
       // The per-user associations need no raised rights: the dialog never asks for them.
       if (PortableMode())
