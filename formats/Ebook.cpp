@@ -1694,6 +1694,8 @@ bool LoadCoverPictureFile(const AnsiString& fileName, TBitmap& out) {
 
 std::vector<TAvailableCover> ListCoverCandidates(TDoc& doc) {
   std::vector<TAvailableCover> list;
+  // The bookmark list is made again: an undone field change does not mark it stale.
+  doc.NoteFieldChange();
   doc.UpdateFieldPositions();
   const std::int32_t mainEnd = doc.StoryEnd(stMain);
   for (std::int32_t par = 0; par <= mainEnd; ++par) {
