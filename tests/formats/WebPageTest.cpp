@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "docfiles/DocSave.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
+#include "foundation/PNG.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
@@ -118,6 +120,50 @@ TEST_F(WebPageTest, RenamingAndNumberingFromOne) {
   plan.NumberFromOne();
   EXPECT_EQ(plan.Images[0].Info->OutputFileName, dir_.File("Img00001.png"));
   EXPECT_EQ(plan.Images[1].Info->OutputFileName, dir_.File("Img00002.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// "Use optimal format": a photo (thousands of colours) is never GIF and becomes the smaller
+// of PNG and JPEG (here JPEG); a two-colour drawing becomes PNG or GIF, whichever is smaller.
+TEST_F(WebPageTest, TheSmallestFormatNeverMakesGifsOfPhotos) {
+  auto pngOf = [](const std::function<std::uint32_t(int, int)>& colour) {
+    TBitmap b(96, 96, 24);
+    for (int y = 0; y < 96; ++y)
+      for (int x = 0; x < 96; ++x) b.SetPixelColor(x, y, colour(x, y));
+    const std::vector<std::uint8_t> bytes = TPNGImage(b).SaveToMemory();
+    return AnsiString(bytes.begin(), bytes.end());
+  };
+  auto size = [](const AnsiString& file) { return file.empty() ? std::uintmax_t(0) : fs::file_size(file); };
+  struct {
+    const char* Name;
+    std::function<std::uint32_t(int, int)> Colour;
+    std::int32_t Colours;
+  } cases[] = {
+      {"photo", [](int x, int y) { return static_cast<std::uint32_t>(((x * 7 + y * 13) % 256) << 16 | ((x * y) % 256) << 8 | ((x + 3 * y) % 256)); }, 0xFFFFFF},
+      {"drawing", [](int x, int) { return (x / 8) % 2 == 0 ? 0u : 0xFFFFFFu; }, 256},
+  };
+  for (const auto& c : cases) {
+    TSavedPicture picture;
+    picture.Png = pngOf(c.Colour);
+    TImageInfo info(picture, dir_.File("Img00001.png"));
+    ASSERT_TRUE(info.ChooseFormat(TImageInfo::fmtSmallest)) << c.Name;
+    EXPECT_EQ(info.ColourCount, c.Colours) << c.Name;
+    for (const AnsiString& temp : info.TempFiles) EXPECT_FALSE(temp.empty()) << c.Name;
+    const std::uintmax_t png = size(info.TempFiles[0]), gif = size(info.TempFiles[1]), jpeg = size(info.TempFiles[2]);
+    if (c.Colours > 256) {
+      EXPECT_NE(info.Format, TImageInfo::fmtGif) << c.Name;
+      EXPECT_EQ(info.Format, jpeg < png ? TImageInfo::fmtJpeg : TImageInfo::fmtPng) << c.Name;
+      EXPECT_EQ(info.Format, TImageInfo::fmtJpeg) << c.Name << " png " << png << " jpeg " << jpeg;
+    } else {
+      const int smaller = gif < png ? TImageInfo::fmtGif : TImageInfo::fmtPng;
+      EXPECT_EQ(info.Format, jpeg < std::min(png, gif) ? TImageInfo::fmtJpeg : smaller) << c.Name;
+      EXPECT_NE(info.Format, TImageInfo::fmtJpeg) << c.Name << " png " << png << " gif " << gif << " jpeg " << jpeg;
+    }
+    EXPECT_EQ(info.OutputFileName.substr(info.OutputFileName.size() - 4), WebImageExtension(info.Format));
+  }
 }
 
 }  // namespace
