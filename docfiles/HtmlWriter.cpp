@@ -1255,8 +1255,51 @@ void RegisterHtmlWriter() { SetDocWriter(dwWebPage, WriteHtml); }
 // ---------------------------------------------------------------------------------------------
 // Save As Web Page, without its dialog
 
+TContinuousNoteNumbers::TContinuousNoteNumbers(TDoc& doc) : doc_(doc) {
+  doc.UpdateFieldPositions();
+  const std::int32_t mainEnd = doc.StoryEnd(stMain);
+  std::vector<TField*> references;
+  bool inMain = false;
+  for (const auto& owned : doc.Fields) {
+    TField* f = owned.get();
+    if (f->Kind != fkNoteReference || f->NoteText == nullptr) continue;
+    references.push_back(f);
+    if (f->Start.Par <= mainEnd) inMain = true;
+  }
+  if (!inMain || doc.Sections.empty()) return;
+  for (const auto& section : doc.Sections) {
+    restarts_.emplace_back(section->Footnotes.Restart, section->Endnotes.Restart);
+    section->Footnotes.Restart = nrContinuous;
+    section->Endnotes.Restart = nrContinuous;
+  }
+  std::sort(references.begin(), references.end(), [](const TField* a, const TField* b) {
+    return a->Start.Par != b->Start.Par ? a->Start.Par < b->Start.Par : a->Start.Offset < b->Start.Offset;
+  });
+  const TSection& first = *doc.Sections.front();
+  std::int32_t next[2] = {first.Footnotes.StartAt, first.Endnotes.StartAt};
+  for (TField* ref : references) {
+    if (ref->AutoNumbered == 0) continue;
+    TSection* section = doc.SectionOf(ref->Start.Par);
+    if (section == nullptr) continue;
+    numbers_.push_back({ref, ref->Number, ref->NumberText});
+    ref->SetNoteNumber(*section, next[ref->NoteText->IsEndnote != 0 ? 1 : 0]++);
+  }
+}
+
+TContinuousNoteNumbers::~TContinuousNoteNumbers() {
+  for (std::size_t i = 0; i < restarts_.size() && i < doc_.Sections.size(); ++i) {
+    doc_.Sections[i]->Footnotes.Restart = restarts_[i].first;
+    doc_.Sections[i]->Endnotes.Restart = restarts_[i].second;
+  }
+  for (const TSavedNumber& saved : numbers_) {
+    saved.Reference->Number = saved.Number;
+    saved.Reference->NumberText = saved.Text;
+  }
+}
+
 int SaveAsWebPage(TDoc& doc, const AnsiString& pageFileName, bool forClipboard) {
   RegisterHtmlWriter();
+  const TContinuousNoteNumbers continuous(doc);
   TWebPageJob job;
   job.ForClipboard = forClipboard;
   job.Title = doc.Props.Title;

@@ -87,6 +87,29 @@ class TScopedWebPageJob {
   TWebPageJob* previous_;
 };
 
+// For the time of a web page save: notes numbered on through the whole document (a page has
+// no pages of its own to restart on). When the main text holds a note reference, every
+// section's footnotes and endnotes are set to continuous numbering and the automatically
+// numbered references numbered again in document order, each kind from the first section's
+// start number; all of it is set back at the end of the scope.
+class TContinuousNoteNumbers {
+ public:
+  explicit TContinuousNoteNumbers(TDoc& doc);
+  ~TContinuousNoteNumbers();
+  TContinuousNoteNumbers(const TContinuousNoteNumbers&) = delete;
+  TContinuousNoteNumbers& operator=(const TContinuousNoteNumbers&) = delete;
+
+ private:
+  struct TSavedNumber {
+    class TField* Reference;
+    std::int32_t Number;
+    AnsiString Text;
+  };
+  TDoc& doc_;
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> restarts_;
+  std::vector<TSavedNumber> numbers_;
+};
+
 // Registers WriteHtml as the web-page writer of SaveToFile.
 void RegisterHtmlWriter();
 int WriteHtml(TSaveContext& ctx);

@@ -6,7 +6,10 @@
 #include <functional>
 
 #include "docfiles/DocSave.h"
+#include "docfiles/DocLoad.h"
 #include "document/Document.h"
+#include "document/Fields.h"
+#include "document/Section.h"
 #include "foundation/Options.h"
 #include "foundation/PNG.h"
 #include "tests/support/DocTestSupport.h"
@@ -164,6 +167,44 @@ TEST_F(WebPageTest, TheSmallestFormatNeverMakesGifsOfPhotos) {
     }
     EXPECT_EQ(info.OutputFileName.substr(info.OutputFileName.size() - 4), WebImageExtension(info.Format));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The page numbers its notes on through the document even where the sections restart them
+// (as the pages would); the document keeps its own numbers and restart settings.
+TEST_F(WebPageTest, NotesAreNumberedOnThroughThePage) {
+  const std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\pard One{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} "
+      "First note.}\\par\\sect\\pard Two{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Second note.}\\par}";
+  const std::string source = dir_.File("notes.rtf");
+  testsupport::WriteFile(source, rtf);
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, source));
+  ASSERT_GE(doc.SectionCount(), 2);
+  std::vector<TField*> refs;
+  doc.UpdateFieldPositions();
+  for (const auto& f : doc.Fields)
+    if (f->Kind == fkNoteReference) refs.push_back(f.get());
+  ASSERT_EQ(refs.size(), 2u);
+  // As pagination numbers them with a restart in every section.
+  for (const auto& section : doc.Sections) section->Footnotes.Restart = nrEachSection;
+  for (TField* ref : refs) {
+    ref->AutoNumbered = 1;
+    ref->Number = 1;
+    ref->NumberText = "1";
+  }
+  TWebPagePlan plan;
+  plan.Naming.Folder = dir_.File("");
+  const std::string page = dir_.File("notes.htm");
+  ASSERT_EQ(plan.Save(doc, page, u"Notes", u"", u""), srSaved);
+  const std::string html = testsupport::ReadFile(page);
+  EXPECT_NE(html.find("[1]"), std::string::npos) << html;
+  EXPECT_NE(html.find("[2]"), std::string::npos) << html;
+  for (TField* ref : refs) EXPECT_EQ(ref->NumberText, "1");
+  for (const auto& section : doc.Sections) EXPECT_EQ(section->Footnotes.Restart, nrEachSection);
 }
 
 }  // namespace
