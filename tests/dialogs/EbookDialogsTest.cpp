@@ -23,6 +23,7 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/PictureSamples.h"
+#include "tests/support/QtTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -220,6 +221,9 @@ TEST_F(EbookCoverTest, TheListShowsThumbnails) {
   EXPECT_EQ(form.Covers[1].Thumbnail.pixelColor(side / 2, 1), window);
   EXPECT_NE(form.Covers[1].Thumbnail.pixelColor(2, side / 2), window);
   EXPECT_EQ(form.Covers[1].Thumbnail.pixelColor(1, side / 2), window);
+  // The closed box shows the chosen thumbnail.
+  form.show();
+  testsupport::ExpectLooksLike(form.CoverCmbBx->grab().toImage(), QStringLiteral(QV_TEST_DATA_DIR "/ui/ebook-cover-box.png"));
 }
 
 // "Load from file...": a picture file becomes a file entry before the last, chosen; loading
