@@ -146,7 +146,8 @@ void SaveAsEbook(TDoc& doc) {
   };
   // The preview shows the cover chosen; the document's cover stays as it was.
   book.WriteBook = [&doc, &book](const TEbookFields& f, const AnsiString& file) {
-    const bool changed = ApplyCoverChoice(doc, book.ChosenCover());
+    const std::int32_t before = doc.GetLastOperationSerial();
+    const bool changed = ApplyCoverChoice(doc, book.ChosenCover()) && doc.GetLastOperationSerial() != before;
     const bool written = TryWriteEbook(doc, file, ToOptions(f));
     if (changed && doc.CanUndo()) {
       doc.Undo(true);
