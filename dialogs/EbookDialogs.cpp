@@ -4,11 +4,13 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
 
@@ -135,6 +137,12 @@ TEbookForm::TEbookForm(QWidget* parent) : TStdDlgForm(parent, 470, 500 + Thumbna
   CoverCmbBx->setGeometry(146, 50 + 10 * 28, side + 40, side + 8);
   CoverCmbBx->setIconSize(QSize(side, side));
   CoverCmbBx->setItemDelegate(new TCoverItemDelegate(CoverCmbBx, side));
+  // As many thumbnails as fit between the box and the lower screen edge (the form centred),
+  // at least three.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const int below = screen->availableGeometry().height() / 2 - (50 + 10 * 28 + side + 8 - (500 + side) / 2);
+    CoverCmbBx->setMaxVisibleItems(std::max(3, below / side));
+  }
   coverLabel->setBuddy(CoverCmbBx);
   connect(CoverCmbBx, qOverload<int>(&QComboBox::activated), this, [this](int index) { CoverCmbBxChange(index); });
   const int y = 50 + 10 * 28 + side + 16;
