@@ -2,14 +2,28 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "docmanager/ClipboardManager.h"
+#include "document/Document.h"
+#include "document/FieldMarks.h"
+#include "document/HeaderFooterEdit.h"
+#include "document/Operation.h"
+#include "document/Pictures.h"
+#include "foundation/Content.h"
 #include "foundation/Files.h"
 #include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
@@ -17,6 +31,9 @@
 #include "foundation/StrUtils.h"
 #include "foundation/Unicode.h"
 #include "foundation/ui/DlgButtons.h"
+#include "foundation/ui/QtText.h"
+#include "pictures/Resample.h"
+#include "platform/Bitmap.h"
 #include "platform/Desktop.h"
 
 namespace {
@@ -24,6 +41,11 @@ namespace {
 QString Q(const WideString& w) { return QString::fromUtf16(w.data(), static_cast<qsizetype>(w.size())); }
 WideString W(const QString& q) { return WideString(reinterpret_cast<const char16_t*>(q.utf16()), static_cast<std::size_t>(q.size())); }
 QString Q8(const AnsiString& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+int ThumbnailSideFor(QWidget* widget) {
+  const int dpi = widget != nullptr ? widget->logicalDpiY() : 96;
+  return std::max(16, (66 * (dpi > 0 ? dpi : 96) + 48) / 96 - 4);
+}
 
 bool ValidDate(const WideString& date) {
   AnsiString d = WideToUtf8(date);
@@ -42,9 +64,33 @@ bool ValidDate(const WideString& date) {
   return y >= 1 && m >= 1 && m <= 12 && day >= 1 && day <= 31;
 }
 
+// The cover list's items: the thumbnail centred on the window colour, framed while chosen.
+class TCoverItemDelegate : public QStyledItemDelegate {
+ public:
+  TCoverItemDelegate(QObject* parent, int side) : QStyledItemDelegate(parent), side_(side) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    painter->fillRect(option.rect, option.palette.color(QPalette::Base));
+    const QImage image = index.data(Qt::UserRole).value<QImage>();
+    if (!image.isNull())
+      painter->drawImage(option.rect.x() + (option.rect.width() - image.width()) / 2,
+                         option.rect.y() + (option.rect.height() - image.height()) / 2, image);
+    if ((option.state & QStyle::State_Selected) != 0) {
+      painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+      painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+    }
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {side_, side_}; }
+
+ private:
+  int side_;
+};
+
+const char* const NoneText = "(None)";
+const char* const LoadText = "Load\r\nfrom\r\nfile...";
+
 }  // namespace
 
-TEbookForm::TEbookForm(QWidget* parent) : TStdDlgForm(parent, 470, 500) {
+TEbookForm::TEbookForm(QWidget* parent) : TStdDlgForm(parent, 470, 500 + ThumbnailSideFor(parent)) {
   setObjectName(QStringLiteral("EbookForm"));
   setWindowTitle(QStringLiteral("Save As eBook"));
   SetHelpContext(37610);
@@ -85,12 +131,21 @@ TEbookForm::TEbookForm(QWidget* parent) : TStdDlgForm(parent, 470, 500) {
   IdEdt = Edits[5], CoverageEdt = Edits[6], RightsEdt = Edits[7], PriceEdt = Edits[8], DateEdt = Edits[9];
   auto* coverLabel = new QLabel(QStringLiteral("Co&ver image:"), this);
   coverLabel->setGeometry(12, 50 + 10 * 28, 130, 22);
+  const int side = ThumbnailSide();
   CoverCmbBx = new QComboBox(this);
   CoverCmbBx->setObjectName(QStringLiteral("CoverCmbBx"));
-  CoverCmbBx->setGeometry(146, 50 + 10 * 28, 312, 24);
-  CoverCmbBx->addItem(QStringLiteral("(None)"));
+  CoverCmbBx->setGeometry(146, 50 + 10 * 28, side + 40, side + 8);
+  CoverCmbBx->setIconSize(QSize(side, side));
+  CoverCmbBx->setItemDelegate(new TCoverItemDelegate(CoverCmbBx, side));
+  // As many thumbnails as fit between the box and the lower screen edge (the form centred),
+  // at least three.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const int below = screen->availableGeometry().height() / 2 - (50 + 10 * 28 + side + 8 - (500 + side) / 2);
+    CoverCmbBx->setMaxVisibleItems(std::max(3, below / side));
+  }
   coverLabel->setBuddy(CoverCmbBx);
-  const int y = 50 + 11 * 28 + 6;
+  connect(CoverCmbBx, qOverload<int>(&QComboBox::activated), this, [this](int index) { CoverCmbBxChange(index); });
+  const int y = 50 + 10 * 28 + side + 16;
   MargChkBx = new QCheckBox(QStringLiteral("Save page &margins"), this);
   MargChkBx->setObjectName(QStringLiteral("MargChkBx"));
   MargChkBx->setGeometry(12, y, 200, 22);
@@ -122,6 +177,124 @@ TEbookForm::TEbookForm(QWidget* parent) : TStdDlgForm(parent, 470, 500) {
   connect(FntCmbBx, qOverload<int>(&QComboBox::activated), this, [this](int) { FntCmbBxClick(); });
   connect(EmbedExBtn, &QPushButton::clicked, this, [this] { EmbedExBtnClick(); });
   connect(PreviewBtn, &QPushButton::clicked, this, [this] { PreviewBtnClick(); });
+  SetCoverList({});
+}
+
+int TEbookForm::ThumbnailSide() const { return ThumbnailSideFor(const_cast<TEbookForm*>(this)); }
+
+QImage TEbookForm::MakeCoverThumbnail(const TBitmap* picture, const QString& text) const {
+  const int side = ThumbnailSide();
+  QImage square(side, side, QImage::Format_RGB32);
+  square.fill(palette().color(QPalette::Base));
+  if (picture != nullptr && picture->Width() > 0 && picture->Height() > 0) {
+    const int fit = std::max(1, side - 4);
+    int w = fit, h = fit;
+    if (picture->Width() >= picture->Height()) h = std::max(1, static_cast<int>(static_cast<long long>(picture->Height()) * fit / picture->Width()));
+    else w = std::max(1, static_cast<int>(static_cast<long long>(picture->Width()) * fit / picture->Height()));
+    TBitmap small(w, h, 24);
+    ResampleBitmap(*picture, small);
+    const int x0 = (side - w) / 2, y0 = (side - h) / 2;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) square.setPixel(x0 + x, y0 + y, 0xFF000000u | small.PixelColor(x, y));
+    return square;
+  }
+  QPainter painter(&square);
+  painter.setPen(palette().color(QPalette::Text));
+  QFont f = font();
+  f.setPointSizeF(std::max(6.0, f.pointSizeF() - 1));
+  painter.setFont(f);
+  painter.drawText(QRect(2, 2, side - 4, side - 4), Qt::AlignCenter | Qt::TextWordWrap, text);
+  return square;
+}
+
+void TEbookForm::SetCoverList(std::vector<TCoverEntry> pictures) {
+  Covers.clear();
+  TCoverEntry none;
+  none.Kind = TCoverEntry::ceNone;
+  none.Thumbnail = MakeCoverThumbnail(nullptr, QString::fromLatin1(NoneText));
+  Covers.push_back(std::move(none));
+  int selected = 0;
+  for (TCoverEntry& e : pictures) {
+    if (e.Cover.Selected && selected == 0) selected = static_cast<int>(Covers.size());
+    Covers.push_back(std::move(e));
+  }
+  TCoverEntry load;
+  load.Kind = TCoverEntry::ceLoad;
+  load.Thumbnail = MakeCoverThumbnail(nullptr, QString::fromLatin1(LoadText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  Covers.push_back(std::move(load));
+  // With no cover chosen in the document, "(None)" is its current choice.
+  if (selected == 0) Covers[0].Cover.Selected = true;
+  CoverCmbBx->clear();
+  for (std::size_t i = 0; i < Covers.size(); ++i) AddCoverItem(static_cast<int>(i));
+  CoverCmbBx->setCurrentIndex(selected);
+}
+
+void TEbookForm::AddCoverItem(int index) {
+  const TCoverEntry& e = Covers[static_cast<std::size_t>(index)];
+  QString name;
+  switch (e.Kind) {
+    case TCoverEntry::ceNone: name = QString::fromLatin1(NoneText); break;
+    case TCoverEntry::ceLoad: name = QStringLiteral("Load from file..."); break;
+    case TCoverEntry::ceFile: name = AnsiToQ(e.Cover.FileName); break;
+    case TCoverEntry::cePicture: name = QStringLiteral("Picture in paragraph %1").arg(e.Cover.Paragraph + 1); break;
+  }
+  CoverCmbBx->insertItem(index, QIcon(QPixmap::fromImage(e.Thumbnail)), QString());
+  CoverCmbBx->setItemData(index, e.Thumbnail, Qt::UserRole);
+  CoverCmbBx->setItemData(index, name, Qt::ToolTipRole);
+  CoverCmbBx->setItemData(index, name, Qt::AccessibleTextRole);
+}
+
+void TEbookForm::SetCoverCandidates(TDoc& doc, const std::vector<TAvailableCover>& candidates) {
+  std::vector<TCoverEntry> pictures;
+  for (const TAvailableCover& c : candidates) {
+    TCoverEntry e;
+    e.Kind = TCoverEntry::cePicture;
+    e.Cover = c;
+    TBitmap bitmap;
+    const bool drawn = c.Picture != nullptr && CoverPictureBitmap(doc, *c.Picture, bitmap);
+    e.Thumbnail = MakeCoverThumbnail(drawn ? &bitmap : nullptr, QStringLiteral("?"));
+    pictures.push_back(std::move(e));
+  }
+  SetCoverList(std::move(pictures));
+}
+
+const TCoverEntry& TEbookForm::ChosenCover() const {
+  const int i = CoverCmbBx->currentIndex();
+  return Covers[static_cast<std::size_t>(i >= 0 && i < static_cast<int>(Covers.size()) ? i : 0)];
+}
+
+void TEbookForm::CoverCmbBxChange(int index) {
+  const int last = static_cast<int>(Covers.size()) - 1;
+  if (index != last) return;
+  for (int i = last; i >= 0; --i)
+    if (Covers[static_cast<std::size_t>(i)].Cover.Selected) {
+      CoverCmbBx->setCurrentIndex(i);
+      break;
+    }
+  AnsiString file;
+  if (ChooseCoverFile) {
+    file = ChooseCoverFile();
+  } else {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    file = QToAnsi(QFileDialog::getOpenFileName(this, QStringLiteral("Open Picture"), pictures));
+  }
+  if (file.empty()) return;
+  TBitmap bitmap;
+  if (!LoadCoverPictureFile(file, bitmap)) return;
+  int at = last - 1;
+  if (Covers[static_cast<std::size_t>(at)].Kind != TCoverEntry::ceFile) {
+    at = last;
+    TCoverEntry e;
+    e.Kind = TCoverEntry::ceFile;
+    Covers.insert(Covers.begin() + at, std::move(e));
+  } else {
+    CoverCmbBx->removeItem(at);
+  }
+  TCoverEntry& e = Covers[static_cast<std::size_t>(at)];
+  e.Cover.FileName = file;
+  e.Thumbnail = MakeCoverThumbnail(&bitmap, QString());
+  AddCoverItem(at);
+  CoverCmbBx->setCurrentIndex(at);
 }
 
 void TEbookForm::SetFields(const TEbookFields& fields) {
@@ -144,6 +317,12 @@ bool TEbookForm::ValidateEbookForm() {
   if (!date.empty() && !ValidDate(date)) {
     ShowInformation("Publication date must be in the form YYYY, YYYY-MM, or YYYY-MM-DD.");
     DateEdt->setFocus();
+    return false;
+  }
+  const TCoverEntry& cover = ChosenCover();
+  if (cover.Kind == TCoverEntry::ceFile && !QFileInfo::exists(AnsiToQ(cover.Cover.FileName))) {
+    ShowError(FormatMessageText("Cannot open file \"%s\".", {cover.Cover.FileName}));
+    CoverCmbBx->setFocus();
     return false;
   }
   return true;
@@ -305,4 +484,66 @@ bool ExecuteEbookEmbedExceptionsDialog(QWidget* parent) {
   TEbookEmbedForm form(parent);
   PlaceDialogWhenShown(&form);
   return form.exec() == mrOk;
+}
+
+// ---- The cover choice
+
+// The undo name "format picture".
+namespace {
+constexpr std::uint8_t UndoFormatPicture = 37;
+}  // namespace
+
+bool ApplyCoverChoice(TDoc& doc, const TCoverEntry& choice) {
+  if (choice.Cover.Selected || choice.Kind == TCoverEntry::ceLoad) return false;
+  if (doc.EditedHeaderFooter != nullptr) HeaderFooterServices().RunCommand(doc, 7200);
+  bool changed = false;
+  auto changes = [&] {
+    RemoveBookmark(doc, "_ebook_cover");
+    doc.UpdateFieldPositions();
+    doc.SetSelection(0, 0, 0, 0, 0);
+    doc.SetCaret(0, 0, 0, 0);
+    switch (choice.Kind) {
+      case TCoverEntry::ceNone:
+        InsertBookmark(doc, "_ebook_cover");
+        break;
+      case TCoverEntry::ceFile: {
+        TDocPicture* picture = doc.InsertPictureFile(choice.Cover.FileName, pftDetect, 1);
+        if (picture == nullptr) break;
+        picture->FitToPage = 1;
+        TFlagScope noOvertype(doc, dsNoOvertype, true);
+        TMemory end;
+        end.AppendByte(13);
+        doc.ReplaceSelectionWithText(end, 0);
+        doc.SetCaret(0, 0, 0, 0);
+        doc.ApplyStyle(nullptr, nullptr, 0, true, nullptr, nullptr);
+        TParFormat centred;
+        ClearParFormat(centred);
+        centred.Alignment = 1;
+        doc.FormatParagraphs(nullptr, nullptr, centred);
+        FitPictureToPage(doc, *picture);
+        TMemory stream;
+        AppendTag(stream, tcPicture, doc.ObjectHandles.HandleOf(picture));
+        doc.ReplaceSelectionWithStream(stream, 0, 0);
+        break;
+      }
+      case TCoverEntry::cePicture:
+        doc.SetSelection(choice.Cover.Paragraph, choice.Cover.Offset, choice.Cover.Paragraph, choice.Cover.Offset + 1, 0);
+        InsertBookmark(doc, "_ebook_cover");
+        doc.SetSelection(0, 0, 0, 0, 0);
+        doc.SetCaret(0, 0, 0, 0);
+        break;
+      case TCoverEntry::ceLoad:
+        break;
+    }
+    changed = true;
+  };
+  RunRecordedOperation(
+      doc, UndoFormatPicture, changes,
+      [&](TPostActions& post) {
+        post.Caret = doc.Caret;
+        post.Selection.Assign(doc.Selection);
+      },
+      true);
+  doc.UpdateFieldPositions();
+  return changed;
 }

@@ -9,8 +9,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileIconProvider>
 #include <QListWidget>
+#include <QMimeDatabase>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QPixmap>
 #include <QPushButton>
 #include <QUrl>
@@ -28,6 +31,39 @@
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
 #include "foundation/ui/DlgButtons.h"
+
+namespace {
+
+constexpr int ImageNameRole = Qt::UserRole + 1;   // the output file's name
+constexpr int ImageSizeRole = Qt::UserRole + 2;   // the chosen file's size as text
+constexpr int ImageFormatRole = Qt::UserRole + 3;
+
+// The image list's items, 17 pixels high: the format's small icon, the output file's name
+// shortened with "..." to the width less 112 pixels, and the file's size 80 pixels from the
+// right edge.
+class TImageItemDelegate : public QStyledItemDelegate {
+ public:
+  TImageItemDelegate(QObject* parent, TSaveAsWebForm& form) : QStyledItemDelegate(parent), form_(form) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const QRect r = option.rect;
+    const QIcon icon = form_.FormatIcon(index.data(ImageFormatRole).toInt());
+    if (!icon.isNull()) icon.paint(painter, QRect(r.x() + 1, r.y() + (r.height() - 16) / 2, 16, 16));
+    const QString name = option.fontMetrics.elidedText(index.data(ImageNameRole).toString(), Qt::ElideRight,
+                                                       std::max(0, r.width() - 112));
+    painter->drawText(QRect(r.x() + 20, r.y(), std::max(0, r.width() - 112), r.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter->drawText(QRect(r.right() - 80, r.y(), 80, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      index.data(ImageSizeRole).toString());
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {0, 17}; }
+
+ private:
+  TSaveAsWebForm& form_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -167,6 +203,8 @@ TSaveAsWebForm::TSaveAsWebForm(QWidget* parent, TDoc& doc, const AnsiString& fil
   ImgLstBx = new QListWidget(ImagesGroup);
   ImgLstBx->setObjectName(QStringLiteral("ImgLstBx"));
   ImgLstBx->setGeometry(10, 20, 300, 80);
+  ImgLstBx->setItemDelegate(new TImageItemDelegate(ImgLstBx, *this));
+  ImgLstBx->setUniformItemSizes(true);
   ImgPreviewPaintBx = new QLabel(ImagesGroup);
   ImgPreviewPaintBx->setObjectName(QStringLiteral("ImgPreviewPaintBx"));
   ImgPreviewPaintBx->setGeometry(320, 20, 120, 80);
@@ -264,6 +302,20 @@ TSaveAsWebForm::~TSaveAsWebForm() {
   }
 }
 
+QIcon TSaveAsWebForm::FormatIcon(int format) {
+  if (format < 0 || format > 2) return {};
+  const auto f = static_cast<std::size_t>(format);
+  if (!iconsMade_[f]) {
+    static const char* const names[3] = {"x.png", "x.gif", "x.jpg"};
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromLatin1(names[f]), QMimeDatabase::MatchExtension);
+    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    if (icon.isNull()) icon = QFileIconProvider().icon(QFileIconProvider::File);
+    formatIcons_[f] = icon;
+    iconsMade_[f] = true;
+  }
+  return formatIcons_[f];
+}
+
 AnsiString TSaveAsWebForm::FileName() const { return QToPath(HTMLFileNameEdt->text()); }
 
 int TSaveAsWebForm::Selected() const { return ImgLstBx->currentRow(); }
@@ -274,8 +326,12 @@ void TSaveAsWebForm::FillImageList() {
   ImgLstBx->clear();
   for (const TWebImage& image : Plan.Images) {
     const AnsiString& temp = image.Info->TempFiles[image.Info->Format];
-    ImgLstBx->addItem(PathToQ(NameOf(image.Info->OutputFileName)) + QStringLiteral("    ") +
-                      QString::fromUtf8(FormatFileSize(temp).c_str()));
+    const QString name = PathToQ(NameOf(image.Info->OutputFileName));
+    const QString size = QString::fromUtf8(FormatFileSize(temp).c_str());
+    auto* item = new QListWidgetItem(name + QStringLiteral("    ") + size, ImgLstBx);
+    item->setData(ImageNameRole, name);
+    item->setData(ImageSizeRole, size);
+    item->setData(ImageFormatRole, image.Info->Format);
   }
   if (row >= 0 && row < ImgLstBx->count()) ImgLstBx->setCurrentRow(row);
   updating_ = was;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <QIcon>
+
 #include "foundation/ui/Forms.h"
 #include "formats/WebPage.h"
 #include "platform/Core.h"
@@ -54,6 +56,10 @@ class TSaveAsWebForm : public TStdDlgForm {
   std::function<void(const AnsiString& fileName)> OpenInBrowser;
   std::function<void(const AnsiString& fileName)> OpenPicture;
 
+  // The small icon of an image format's files (0 PNG, 1 GIF, 2 JPEG), made once per format
+  // from the desktop's icon theme.
+  QIcon FormatIcon(int format);
+
   AnsiString FileName() const;
   // Takes the edits into the options and the web fields; a background picture that is set but
   // missing gives the warning and fails.
@@ -80,6 +86,8 @@ class TSaveAsWebForm : public TStdDlgForm {
   void UpdateNumberingBox();
   int Selected() const;
   TDoc& doc_;
+  QIcon formatIcons_[3];
+  bool iconsMade_[3] = {false, false, false};
   AnsiString previewFolder_;
   bool updating_ = false;
 };

@@ -34,6 +34,7 @@
 #include "platform/BitmapCanvas.h"
 #include "platform/Canvas.h"
 #include "platform/Fonts.h"
+#include "platform/Jpeg.h"
 
 namespace {
 
@@ -482,35 +483,75 @@ TImageInfo::~TImageInfo() {
     if (!f.empty()) ::unlink(f.c_str());
 }
 
+namespace {
+
+const char* WebImageExtensionOf(int format) {
+  return format == TImageInfo::fmtGif ? ".gif" : format == TImageInfo::fmtPng ? ".png" : ".jpg";
+}
+
+// 256 when the PNG picture has 8 bits a pixel or fewer, or at most 256 colours; else 0xFFFFFF.
+std::int32_t PngColourCount(const AnsiString& png) {
+  if (png.size() >= 26) {
+    const auto depth = static_cast<unsigned char>(png[24]), type = static_cast<unsigned char>(png[25]);
+    const int channels = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
+    if (depth * channels <= 8) return 256;
+  }
+  TPNGImage image;
+  if (!image.LoadFromMemory(png.data(), png.size()) || image.Empty()) return 0xFFFFFF;
+  std::unordered_map<std::uint32_t, bool> seen;
+  for (std::int32_t y = 0; y < image.Height(); ++y)
+    for (std::int32_t x = 0; x < image.Width(); ++x) {
+      seen.emplace(image.PixelColor(x, y), true);
+      if (seen.size() > 256) return 0xFFFFFF;
+    }
+  return 256;
+}
+
+}  // namespace
+
+bool TImageInfo::WriteTemporaryFile(int format) {
+  if (!TempFiles[format].empty()) return true;
+  AnsiString bytes;
+  if (format == fmtPng) {
+    bytes = picture_.Png;
+    if (!bytes.empty()) ColourCount = PngColourCount(bytes);
+  } else if (format == fmtGif) {
+    bytes = PictureFileBytes(picture_, ptGif);
+  } else if (!picture_.Jpeg.empty()) {
+    bytes = picture_.Jpeg;
+  } else if (!picture_.Png.empty()) {
+    TPNGImage image;
+    std::vector<std::uint8_t> jpeg;
+    if (image.LoadFromMemory(picture_.Png.data(), picture_.Png.size()) && !image.Empty() && EncodeJpeg(image, 70, jpeg))
+      bytes.assign(jpeg.begin(), jpeg.end());
+  }
+  if (bytes.empty()) return false;
+  AnsiString temp = MakeTempFileName(WebImageExtensionOf(format));
+  if (platform::WriteFileAtomically(temp, bytes) != 0) return false;
+  TempFiles[format] = temp;
+  tempSizes_[format] = bytes.size();
+  return true;
+}
+
 bool TImageInfo::ChooseFormat(int format) {
   const bool havePng = !picture_.Png.empty();
   const bool haveJpeg = !picture_.Jpeg.empty();
   int chosen = format;
   if (format == fmtSmallest) {
-    chosen = havePng && haveJpeg ? (picture_.Jpeg.size() < picture_.Png.size() ? fmtJpeg : fmtPng)
-             : haveJpeg          ? fmtJpeg
-                                 : fmtPng;
-  }
-  AnsiString gif;
-  if (chosen == fmtGif && TempFiles[fmtGif].empty()) {
-    gif = PictureFileBytes(picture_, ptGif);
-    if (gif.empty()) chosen = haveJpeg && !havePng ? fmtJpeg : fmtPng;
-  }
-  if (chosen == fmtJpeg && !haveJpeg) chosen = fmtPng;
-  if (chosen == fmtPng && !havePng) chosen = fmtJpeg;
-  const AnsiString& bytes = chosen == fmtGif ? gif : chosen == fmtPng ? picture_.Png : picture_.Jpeg;
-  if (bytes.empty() && TempFiles[chosen].empty()) return false;
-  const char* ext = chosen == fmtGif ? ".gif" : chosen == fmtPng ? ".png" : ".jpg";
-  AnsiString& temp = TempFiles[chosen];
-  if (temp.empty()) {
-    temp = MakeTempFileName(ext);
-    if (platform::WriteFileAtomically(temp, bytes) != 0) {
-      temp.clear();
-      return false;
-    }
+    chosen = -1;
+    if (WriteTemporaryFile(fmtPng)) chosen = fmtPng;
+    const bool gif = WriteTemporaryFile(fmtGif) && ColourCount != NotSet && ColourCount <= 256;
+    if (gif && (chosen < 0 || tempSizes_[fmtGif] < tempSizes_[chosen])) chosen = fmtGif;
+    if (WriteTemporaryFile(fmtJpeg) && (chosen < 0 || tempSizes_[fmtJpeg] < tempSizes_[chosen])) chosen = fmtJpeg;
+    if (chosen < 0) return false;
+  } else {
+    if (chosen == fmtGif && !WriteTemporaryFile(fmtGif)) chosen = haveJpeg && !havePng ? fmtJpeg : fmtPng;
+    if (chosen == fmtJpeg && !haveJpeg) chosen = fmtPng;
+    if (chosen == fmtPng && !havePng) chosen = fmtJpeg;
+    if (!WriteTemporaryFile(chosen)) return false;
   }
   Format = chosen;
-  OutputFileName = WithoutExtension(OutputFileName) + ext;
+  OutputFileName = WithoutExtension(OutputFileName) + WebImageExtensionOf(chosen);
   return true;
 }
 
@@ -1214,8 +1255,51 @@ void RegisterHtmlWriter() { SetDocWriter(dwWebPage, WriteHtml); }
 // ---------------------------------------------------------------------------------------------
 // Save As Web Page, without its dialog
 
+TContinuousNoteNumbers::TContinuousNoteNumbers(TDoc& doc) : doc_(doc) {
+  doc.UpdateFieldPositions();
+  const std::int32_t mainEnd = doc.StoryEnd(stMain);
+  std::vector<TField*> references;
+  bool inMain = false;
+  for (const auto& owned : doc.Fields) {
+    TField* f = owned.get();
+    if (f->Kind != fkNoteReference || f->NoteText == nullptr) continue;
+    references.push_back(f);
+    if (f->Start.Par <= mainEnd) inMain = true;
+  }
+  if (!inMain || doc.Sections.empty()) return;
+  for (const auto& section : doc.Sections) {
+    restarts_.emplace_back(section->Footnotes.Restart, section->Endnotes.Restart);
+    section->Footnotes.Restart = nrContinuous;
+    section->Endnotes.Restart = nrContinuous;
+  }
+  std::sort(references.begin(), references.end(), [](const TField* a, const TField* b) {
+    return a->Start.Par != b->Start.Par ? a->Start.Par < b->Start.Par : a->Start.Offset < b->Start.Offset;
+  });
+  const TSection& first = *doc.Sections.front();
+  std::int32_t next[2] = {first.Footnotes.StartAt, first.Endnotes.StartAt};
+  for (TField* ref : references) {
+    if (ref->AutoNumbered == 0) continue;
+    TSection* section = doc.SectionOf(ref->Start.Par);
+    if (section == nullptr) continue;
+    numbers_.push_back({ref, ref->Number, ref->NumberText});
+    ref->SetNoteNumber(*section, next[ref->NoteText->IsEndnote != 0 ? 1 : 0]++);
+  }
+}
+
+TContinuousNoteNumbers::~TContinuousNoteNumbers() {
+  for (std::size_t i = 0; i < restarts_.size() && i < doc_.Sections.size(); ++i) {
+    doc_.Sections[i]->Footnotes.Restart = restarts_[i].first;
+    doc_.Sections[i]->Endnotes.Restart = restarts_[i].second;
+  }
+  for (const TSavedNumber& saved : numbers_) {
+    saved.Reference->Number = saved.Number;
+    saved.Reference->NumberText = saved.Text;
+  }
+}
+
 int SaveAsWebPage(TDoc& doc, const AnsiString& pageFileName, bool forClipboard) {
   RegisterHtmlWriter();
+  const TContinuousNoteNumbers continuous(doc);
   TWebPageJob job;
   job.ForClipboard = forClipboard;
   job.Title = doc.Props.Title;

@@ -41,18 +41,27 @@ class TImageInfo {
   TImageInfo& operator=(const TImageInfo&) = delete;
 
   // Writes the temporary file(s) and gives the output name the chosen format's extension.
+  // The smallest format writes all three and takes PNG, then GIF when its file is smaller and
+  // the picture has at most 256 colours, then JPEG (the kept one, or one made at quality 70)
+  // when its file is smaller still; equal sizes keep the earlier format.
   // A format the picture cannot give falls back to one it can (GIF, when the picture cannot be
   // drawn as a bitmap, and PNG to JPEG for a picture kept as JPEG, else to PNG). False when
   // there is none.
   bool ChooseFormat(int format);
 
   int Format = fmtPng;
+  // Known once the PNG file was made: 256 for a picture of at most 256 colours (the smallest
+  // format may then be GIF), 0xFFFFFF for more; NotSet before.
+  std::int32_t ColourCount = static_cast<std::int32_t>(0x80000000u);
   AnsiString OutputFileName;
   AnsiString TempFiles[3];
   std::int32_t WidthTwips = 0, HeightTwips = 0, ScaleX = 100, ScaleY = 100;
 
  private:
+  // The temporary file of the format (written once); false when the picture cannot give it.
+  bool WriteTemporaryFile(int format);
   TSavedPicture picture_;
+  std::size_t tempSizes_[3] = {0, 0, 0};
 };
 
 // What the web page save gives the writer besides the document: the web fields and the image
@@ -76,6 +85,29 @@ class TScopedWebPageJob {
 
  private:
   TWebPageJob* previous_;
+};
+
+// For the time of a web page save: notes numbered on through the whole document (a page has
+// no pages of its own to restart on). When the main text holds a note reference, every
+// section's footnotes and endnotes are set to continuous numbering and the automatically
+// numbered references numbered again in document order, each kind from the first section's
+// start number; all of it is set back at the end of the scope.
+class TContinuousNoteNumbers {
+ public:
+  explicit TContinuousNoteNumbers(TDoc& doc);
+  ~TContinuousNoteNumbers();
+  TContinuousNoteNumbers(const TContinuousNoteNumbers&) = delete;
+  TContinuousNoteNumbers& operator=(const TContinuousNoteNumbers&) = delete;
+
+ private:
+  struct TSavedNumber {
+    class TField* Reference;
+    std::int32_t Number;
+    AnsiString Text;
+  };
+  TDoc& doc_;
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> restarts_;
+  std::vector<TSavedNumber> numbers_;
 };
 
 // Registers WriteHtml as the web-page writer of SaveToFile.

@@ -1,6 +1,7 @@
 #include "formats/Ebook.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "foundation/Fonts.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/FrequencyMemList.h"
+#include "foundation/StrUtils.h"
 #include "foundation/Options.h"
 #include "foundation/PNG.h"
 #include "foundation/Unicode.h"
@@ -40,6 +42,7 @@
 #include "platform/Fonts.h"
 #include "platform/AtomicFile.h"
 #include "platform/Jpeg.h"
+#include "platform/Locale.h"
 
 namespace {
 
@@ -224,6 +227,7 @@ class TEbookPass {
   void WriteParagraph(std::int32_t par, bool pictureChapter);
   void WriteContent(std::int32_t par, TPar& p);
   void Flush();
+  void WriteRun(const WideString& text, const TCharFormat& f);
   void Markup(const AnsiString& m) {
     Flush();
     line_ += m;
@@ -272,6 +276,12 @@ class TEbookPass {
   bool openOrdered_ = false;
   std::int32_t openFormat_ = 0, openCounter_ = 0;
   std::set<std::int32_t> plainLists_;  // handles of the simple numbered lists written as ol
+  // The pass's list formats: (left indent or NotSet, number format) pairs of the HTML list
+  // paragraphs, each a class "l" + index unless it has no rule.
+  TFrequencyMemList listFormats_{static_cast<std::int32_t>(2 * sizeof(std::int32_t))};
+  std::vector<bool> listFormatHasRule_;
+  std::array<std::int32_t, 2> ListFormatOf(std::int32_t par, int level) const;
+  AnsiString ListClass(std::int32_t par, int level) const;
   void FindPlainNumberedLists();
   std::vector<TEmbeddedFont> fonts_;
   // cover
@@ -446,7 +456,11 @@ void TEbookPass::CountFormats() {
     TMemory spliced;
     bool labelled = false;
     const TMemory& content = ParagraphContent(doc_, p, spliced, labelled, HtmlListLevel(par) >= 0);
-    if (HtmlListLevel(par) >= 0) hasHtmlLists_ = true;
+    if (const int listLevel = HtmlListLevel(par); listLevel >= 0) {
+      hasHtmlLists_ = true;
+      const std::array<std::int32_t, 2> pair = ListFormatOf(par, listLevel);
+      listFormats_.Add(pair.data(), 1);
+    }
     const std::int32_t lineHeight = LineHeightOf(p);
     TCharFormat current = DefaultCharFormat;
     std::int64_t n = 0;
@@ -753,9 +767,6 @@ void TEbookPass::WriteStyleSheets() {
       css += ".li1{" + TrimSemicolons(CharFormatToCss(c, true, baseSize)) + "}" + Crlf;
       css += AnsiString(".linone{list-style-type:none}") + Crlf;
       css += ".linone1{" + CharFormatToCss(c, true, baseSize) + "list-style-type:none}" + Crlf;
-      css += AnsiString(".lur{list-style-type:upper-roman}") + Crlf + ".llr{list-style-type:lower-roman}" + Crlf +
-             ".lua{list-style-type:upper-alpha}" + Crlf + ".lla{list-style-type:lower-alpha}" + Crlf +
-             ".ldz{list-style-type:decimal-leading-zero}" + Crlf;
     }
     TParFormat zero;
     ClearParFormat(zero);
@@ -771,6 +782,26 @@ void TEbookPass::WriteStyleSheets() {
       q.FirstIndent = first;
       css += "." + LevelSelector(level) + std::to_string(i) + "{" + TrimSemicolons(ParFormatToCss(q, baseSize)) + "}" + Crlf;
     }
+  }
+  // The list formats: the numbering style and the list's indent.
+  listFormatHasRule_.assign(listFormats_.Items.size(), false);
+  for (std::size_t k = 0; k < listFormats_.Items.size(); ++k) {
+    std::array<std::int32_t, 2> pair;
+    std::memcpy(pair.data(), listFormats_.Items[k].data(), sizeof pair);
+    AnsiString text;
+    switch (pair[1]) {
+      case 1: text = "list-style-type:upper-roman;"; break;
+      case 2: text = "list-style-type:lower-roman;"; break;
+      case 3: text = "list-style-type:upper-alpha;"; break;
+      case 4: text = "list-style-type:lower-alpha;"; break;
+      case nfDecimalZero: text = "list-style-type:decimal-leading-zero;"; break;
+      default: break;
+    }
+    if (pair[0] != NotSet && pair[0] > 0)
+      text += "margin-left:" + TwipsToEm(pair[0], levels_[0].Base.FontSize == NotSet ? 24 : levels_[0].Base.FontSize);
+    if (text.empty()) continue;
+    listFormatHasRule_[k] = true;
+    css += ".l" + std::to_string(k) + "{" + TrimSemicolons(text) + "}" + Crlf;
   }
   for (int level = 0; level <= 9; ++level) {
     TLevelFormats& L = levels_[level];
@@ -953,7 +984,8 @@ void TEbookPass::WriteSymbolChar(WideChar c) {
   Markup("<img src=\"images/" + name + "\" alt=\"" + name + "\"/>");
 }
 
-// The pending text through the span rule.
+// The pending text through the span rule; with small capitals its lower-case runs are written
+// at 80 % of the size.
 void TEbookPass::Flush() {
   if (pending_.empty()) return;
   WideString text;
@@ -962,21 +994,37 @@ void TEbookPass::Flush() {
   if (linkDropsText_) return;
   TCharFormat f = current_;
   if (symbolFont_ != NotSet) f.Font = symbolFont_;
+  const bool caps = current_.AllCaps == 1 || current_.SmallCaps == 1;
+  WideString upper(text);
+  if (caps) UpperCaseInLanguageW(text.data(), upper.data(), static_cast<int>(text.size()), platform::UserDefaultLanguage());
+  if (current_.SmallCaps != 1 || f.FontSize == NotSet) {
+    WriteRun(caps ? upper : text, f);
+    return;
+  }
+  TCharFormat small = f;
+  small.FontSize = MulDivRound(f.FontSize, 80, 100);
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const bool lower = text[from] != upper[from];
+    std::size_t to = from + 1;
+    while (to < text.size() && (text[to] != upper[to]) == lower) ++to;
+    WriteRun(upper.substr(from, to - from), lower ? small : f);
+    from = to;
+  }
+}
+
+// One run of text in a span of its format's class, unless the level's base format fits it.
+void TEbookPass::WriteRun(const WideString& text, const TCharFormat& f) {
   const TCssCharFormat css = NormalizedForCss(f, lineHeight_);
   const TLevelFormats& L = levels_[level_];
   const std::int32_t k = L.Chars.IndexOf(&css);
   const bool span = k >= 0 && k != L.BaseChar && !L.Excluded[static_cast<std::size_t>(k)] && !coverChapter_now_;
-  const bool caps = current_.AllCaps == 1 || current_.SmallCaps == 1;
   AnsiString out;
   if (span) out += "<span class=\"t" + LevelPart(level_) + std::to_string(k) + "\">";
-  if (caps)
-    for (WideChar& ch : text)
-      if (ch < 0x80) ch = static_cast<WideChar>(std::toupper(ch));
   out += HtmlText(XmlSafeText(text));
   if (span) out += "</span>";
   line_ += out;
 }
-
 
 int TEbookPass::HtmlListLevel(std::int32_t par) const {
   if (manualLists_ || par > std::max(rules_.NotesEnd(), rules_.MainCount() - 1)) return -1;
@@ -1021,6 +1069,22 @@ void TEbookPass::FindPlainNumberedLists() {
   for (std::int32_t h : dropped) plainLists_.erase(h);
 }
 
+std::array<std::int32_t, 2> TEbookPass::ListFormatOf(std::int32_t par, int level) const {
+  const TPar* p = doc_.Par(par);
+  const TAutoList* list = ResolveList(doc_, p->Format.List);
+  std::array<std::int32_t, 2> pair{NotSet, list != nullptr ? list->Level(level).NumberFormat : nfBullet};
+  if (list == nullptr || list->Simple || level == 0) pair[0] = p->Format.LeftIndent;
+  return pair;
+}
+
+// The class attribute of a list's start tag; empty when its format has no rule.
+AnsiString TEbookPass::ListClass(std::int32_t par, int level) const {
+  const std::array<std::int32_t, 2> pair = ListFormatOf(par, level);
+  const std::int32_t k = listFormats_.IndexOf(pair.data());
+  if (k < 0 || static_cast<std::size_t>(k) >= listFormatHasRule_.size() || !listFormatHasRule_[static_cast<std::size_t>(k)]) return {};
+  return " class=\"l" + std::to_string(k) + "\"";
+}
+
 void TEbookPass::CloseLists() {
   if (openListLevel_ < 0) return;
   AnsiString markup;
@@ -1051,22 +1115,21 @@ void TEbookPass::ListMarkup(std::int32_t par) {
       for (int k = openListLevel_; k > d; --k) markup += "</li></ul>";
       markup += d == 0 ? "</li><li class=\"li1\">" : "</li><li>";
     }
-  } else if (ordered) {
-    static const char* const styles[5] = {"", "lur", "llr", "lua", "lla"};
-    const char* style = format >= 1 && format <= 4 ? styles[format] : format == nfDecimalZero ? "ldz" : "";
-    markup += *style != 0 ? AnsiString("<ol class=\"") + style + "\">" : AnsiString("<ol>");
-    openOrdered_ = true;
+  } else {
+    openOrdered_ = ordered;
     openFormat_ = format;
     openCounter_ = 2;
-  } else {
-    openOrdered_ = false;
-    for (int k = 0; k <= d; ++k) {
-      markup += "<ul>";
-      if (k < d) markup += k == 0 ? "<li class=\"linone1\">" : "<li class=\"linone\">";
+    const AnsiString tag = ordered ? "ol" : "ul";
+    if (d == 0) {
+      markup += "<" + tag + ListClass(par, 0) + ">";
+    } else {
+      for (int k = 0; k <= d; ++k) {
+        markup += "<" + tag + ">";
+        if (k < d) markup += k == 0 ? "<li class=\"linone1\">" : "<li class=\"linone\">";
+      }
     }
     markup += d == 0 ? "<li class=\"li1\">" : "<li>";
   }
-  if (ordered && markup.compare(0, 3, "<ol") == 0) markup += "<li class=\"li1\">";
   openListLevel_ = d;
   body_ += markup + Crlf;
 }
@@ -1597,8 +1660,42 @@ bool PrepareDocument(TDoc& doc) {
 
 }  // namespace
 
+bool CoverPictureBitmap(TDoc& doc, TDocObject& picture, TBitmap& out) {
+  TSavedPicture saved;
+  if (!SaveServices().DescribePicture(doc, doc.ObjectHandles.HandleOf(&picture), saved, spPngRendering)) return false;
+  TBitmap bitmap;
+  if (!saved.Jpeg.empty()) {
+    if (!DecodeJpeg(saved.Jpeg.data(), saved.Jpeg.size(), bitmap)) return false;
+  } else if (!saved.Png.empty()) {
+    TPNGImage png;
+    if (!png.LoadFromMemory(saved.Png.data(), saved.Png.size()) || png.Empty()) return false;
+    bitmap = png;
+  } else {
+    return false;
+  }
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) return false;
+  out.SetPixelFormat(24);
+  out.SetSize(bitmap.Width(), bitmap.Height());
+  for (std::int32_t y = 0; y < bitmap.Height(); ++y)
+    for (std::int32_t x = 0; x < bitmap.Width(); ++x) out.SetPixelColor(x, y, bitmap.PixelColor(x, y));
+  return true;
+}
+
+bool LoadCoverPictureFile(const AnsiString& fileName, TBitmap& out) {
+  TDoc scratch(true);
+  TDocPicture* picture = nullptr;
+  try {
+    picture = scratch.InsertPictureFile(fileName, pftDetect, 1);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return picture != nullptr && CoverPictureBitmap(scratch, *picture, out);
+}
+
 std::vector<TAvailableCover> ListCoverCandidates(TDoc& doc) {
   std::vector<TAvailableCover> list;
+  // The bookmark list is made again: an undone field change does not mark it stale.
+  doc.NoteFieldChange();
   doc.UpdateFieldPositions();
   const std::int32_t mainEnd = doc.StoryEnd(stMain);
   for (std::int32_t par = 0; par <= mainEnd; ++par) {
@@ -1607,7 +1704,7 @@ std::vector<TAvailableCover> ListCoverCandidates(TDoc& doc) {
     for (std::int32_t i = 0; i < p->CharCount(); ++i) {
       if (plain[i] != pcPicture) continue;
       TDocObject* o = doc.GetObjectAt(par, i);
-      if (IsCoverCandidate(o)) list.push_back({o, par, i, false});
+      if (IsCoverCandidate(o)) list.push_back({o, par, i, false, {}});
     }
   }
   if (const TField* mark = FindBookmark(doc, "_ebook_cover")) {
@@ -1620,7 +1717,7 @@ std::vector<TAvailableCover> ListCoverCandidates(TDoc& doc) {
         return c.Paragraph == mark->Start.Par && c.Offset == mark->Start.Offset;
       });
       if (it != list.end()) it->Selected = true;
-      else if (o != nullptr) list.push_back({o, mark->Start.Par, mark->Start.Offset, true});
+      else if (o != nullptr) list.push_back({o, mark->Start.Par, mark->Start.Offset, true, {}});
     }
   } else if (!list.empty()) {
     list.front().Selected = true;

@@ -41,11 +41,18 @@ struct TAvailableCover {
   TDocObject* Picture = nullptr;
   std::int32_t Paragraph = 0, Offset = 0;
   bool Selected = false;  // the current cover
+  AnsiString FileName;    // a picture file chosen as the cover (no Picture then)
 };
 // Every picture of the main text that is large enough (200 x 200 pixels) or fitted to the
 // page, in document order. The current cover is the picture the bookmark "_ebook_cover"
 // starts at (appended when it is no candidate; none for an empty bookmark), else the first.
 std::vector<TAvailableCover> ListCoverCandidates(TDoc& doc);
+class TBitmap;
+// The picture as the thumbnails show it (24 bits); false when it cannot be decoded.
+bool CoverPictureBitmap(TDoc& doc, TDocObject& picture, TBitmap& out);
+// A picture file of any type the program reads, as CoverPictureBitmap gives it; false when it
+// does not load.
+bool LoadCoverPictureFile(const AnsiString& fileName, TBitmap& out);
 
 // ---- the pieces, for the writer's tests
 // The sorting form of an author's name: "Tolkien, John Ronald", "King, Martin Luther Jr.".

@@ -148,6 +148,7 @@ int TWebPagePlan::Save(TDoc& doc, const AnsiString& pageFileName, const WideStri
   job.ImageCount = static_cast<std::int32_t>(job.Images.size());
   int result = srNotSaved;
   {
+    const TContinuousNoteNumbers continuous(doc);
     TScopedWebPageJob scope(job);
     const AnsiString ownName = doc.FileName;
     const int ownHandle = doc.FileHandle;

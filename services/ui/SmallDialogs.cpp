@@ -2,6 +2,9 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -94,7 +97,8 @@ TAboutForm::TAboutForm(QWidget* parent) : TFormEx(parent) {
   Lbl->setFont(arial);
   Lbl->setWordWrap(true);
   Lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Lbl->setGeometry(12, 12, 400, 250);
+  Picture = MakeAboutPicture();
+  Lbl->setGeometry(12, 10 + Picture.height() + 10, 400, 272 - Picture.height() - 20);
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
   OKBtn->setObjectName(QStringLiteral("OKBtn"));
   OKBtn->setDefault(true);
@@ -103,6 +107,64 @@ TAboutForm::TAboutForm(QWidget* parent) : TFormEx(parent) {
     SetModalResult(mrOk);
     CloseIfResult();
   });
+}
+
+void TAboutForm::paintEvent(QPaintEvent* event) {
+  TFormEx::paintEvent(event);
+  QPainter painter(this);
+  painter.drawImage(10, 10, Picture);
+  // The frame: silver above and to the left, dark grey below and to the right.
+  const int right = 10 + Picture.width(), bottom = 10 + Picture.height();
+  painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+  painter.drawLine(9, 9, right, 9);
+  painter.drawLine(9, 9, 9, bottom);
+  painter.setPen(QColor(0x40, 0x40, 0x40));
+  painter.drawLine(9, bottom, right, bottom);
+  painter.drawLine(right, 9, right, bottom);
+}
+
+QImage MakeAboutPicture() {
+  QImage image(404, 120, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient band(0, 0, 0, image.height());
+  band.setColorAt(0, QColor(0x2A, 0x5C, 0x9A));
+  band.setColorAt(1, QColor(0x12, 0x33, 0x60));
+  painter.fillRect(image.rect(), band);
+  // A page with its corner turned down and lines of text.
+  QPainterPath page;
+  page.moveTo(22, 14);
+  page.lineTo(86, 14);
+  page.lineTo(102, 30);
+  page.lineTo(102, 106);
+  page.lineTo(22, 106);
+  page.closeSubpath();
+  painter.setPen(QPen(QColor(0x0B, 0x22, 0x44), 1.5));
+  painter.setBrush(QColor(0xFA, 0xFA, 0xF5));
+  painter.drawPath(page);
+  QPainterPath corner;
+  corner.moveTo(86, 14);
+  corner.lineTo(86, 30);
+  corner.lineTo(102, 30);
+  corner.closeSubpath();
+  painter.setBrush(QColor(0xD8, 0xDC, 0xE4));
+  painter.drawPath(corner);
+  painter.setPen(QPen(QColor(0x7A, 0x8A, 0xA6), 3, Qt::SolidLine, Qt::RoundCap));
+  const int lengths[7] = {52, 64, 60, 66, 40, 62, 48};
+  for (int i = 0; i < 7; ++i) painter.drawLine(32, 40 + i * 9, 32 + lengths[i], 40 + i * 9);
+  // The program's name.
+  QFont name(QStringLiteral("Arial"));
+  name.setPixelSize(40);
+  name.setBold(true);
+  painter.setFont(name);
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(122, 22, 270, 48), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quorvell"));
+  QFont subtitle(QStringLiteral("Arial"));
+  subtitle.setPixelSize(16);
+  painter.setFont(subtitle);
+  painter.setPen(QColor(0xD6, 0xE4, 0xF5));
+  painter.drawText(QRect(124, 70, 270, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Word Processor 1.6.5.10"));
+  return image;
 }
 
 void ExecuteAboutDialog() {

@@ -2,6 +2,8 @@
 // With ...) and the About box.
 #pragma once
 
+#include <QImage>
+
 #include <functional>
 
 #include "foundation/ui/Forms.h"
@@ -26,13 +28,22 @@ class TWindowListForm : public TStdDlgForm {
 // The window list run modally: the chosen document on OK (or a double click), else nullptr.
 TDoc* ExecuteWindowListDialog(const AnsiString& caption, TDoc* excluded, std::int32_t helpContext);
 
+// The About box: the program's picture at (10, 10) in a one-pixel frame, the text below it.
 class TAboutForm : public TFormEx {
   Q_OBJECT
  public:
   explicit TAboutForm(QWidget* parent);
   QLabel* Lbl = nullptr;
   QPushButton* OKBtn = nullptr;
+  QImage Picture;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
+
+// The About box's picture, drawn by the program itself (no picture file ships with it): a
+// page with lines of text beside the program's name on a blue band, 404 x 120 pixels.
+QImage MakeAboutPicture();
 
 // "Quorvell Word Processor (version 1.6.5.10)", "Cipher strength: 256-bit" and the credits.
 AnsiString AboutText();

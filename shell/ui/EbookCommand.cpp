@@ -1,7 +1,8 @@
 #include "shell/ui/EbookCommand.h"
 
-#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstring>
@@ -43,41 +44,6 @@ AnsiString TodayIso() {
 AnsiString DocumentKey(TMainForm& form, TDoc& doc) {
   if (form.ClippyBankDocument() == &doc) return ZivireRezaKey;
   return doc.FileName;
-}
-
-// The cover list of the dialog: "(None)", then the document's candidates; the current one
-// chosen.
-void FillCoverList(TEbookForm& form, const std::vector<TAvailableCover>& covers) {
-  int selected = 0;
-  for (std::size_t i = 0; i < covers.size(); ++i) {
-    const TAvailableCover& c = covers[i];
-    form.CoverCmbBx->addItem(QStringLiteral("Picture %1 (paragraph %2)").arg(i + 1).arg(c.Paragraph + 1));
-    if (c.Selected && selected == 0) selected = static_cast<int>(i) + 1;
-  }
-  form.CoverCmbBx->setCurrentIndex(selected);
-}
-
-// The cover chosen in the dialog becomes the document's: the bookmark "_ebook_cover" over the
-// picture, or an empty one at the start for "(None)". False when the choice was the cover
-// already.
-bool ApplyCoverChoice(TDoc& doc, const std::vector<TAvailableCover>& covers, int choice) {
-  const bool noneNow = std::none_of(covers.begin(), covers.end(), [](const TAvailableCover& c) { return c.Selected; });
-  if (choice == 0 ? noneNow : (choice - 1 < static_cast<int>(covers.size()) && covers[static_cast<std::size_t>(choice - 1)].Selected))
-    return false;
-  TRemoveBookmarkParams remove;
-  remove.Name = "_ebook_cover";
-  doc.ExecuteOperation(ocRemoveBookmark, &remove);
-  if (choice == 0) doc.SetSelection(0, 0, 0, 0, 0);
-  else {
-    const TAvailableCover& c = covers[static_cast<std::size_t>(choice - 1)];
-    doc.SetSelection(c.Paragraph, c.Offset, c.Paragraph, c.Offset + 1, 0);
-  }
-  TInsertBookmarkParams insert;
-  insert.Name = "_ebook_cover";
-  doc.ExecuteOperation(ocInsertBookmark, &insert);
-  doc.SetSelection(0, 0, 0, 0, 0);
-  doc.UpdateFieldPositions();
-  return true;
 }
 
 }  // namespace
@@ -167,15 +133,35 @@ void SaveAsEbook(TDoc& doc) {
 
   TEbookForm book(form);
   book.SetFields(fields);
-  const std::vector<TAvailableCover> covers = ListCoverCandidates(doc);
-  FillCoverList(book, covers);
-  book.WriteBook = [&doc](const TEbookFields& f, const AnsiString& file) { return TryWriteEbook(doc, file, ToOptions(f)); };
+  book.SetCoverCandidates(doc, ListCoverCandidates(doc));
+  book.ChooseCoverFile = [form]() -> AnsiString {
+    QFileDialog& open = form->Dialog(TMainDialog::OpenPic);
+    const QString current = QDir::currentPath();
+    if (open.selectedFiles().isEmpty() || open.selectedFiles().first().isEmpty())
+      open.setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    open.setFileMode(QFileDialog::ExistingFile);
+    const bool chosen = open.exec() == QDialog::Accepted && !open.selectedFiles().isEmpty();
+    QDir::setCurrent(current);
+    return chosen ? QToAnsi(open.selectedFiles().first()) : AnsiString();
+  };
+  // The preview shows the cover chosen; the document's cover stays as it was.
+  book.WriteBook = [&doc, &book](const TEbookFields& f, const AnsiString& file) {
+    const std::int32_t before = doc.GetLastOperationSerial();
+    const bool changed = ApplyCoverChoice(doc, book.ChosenCover()) && doc.GetLastOperationSerial() != before;
+    const bool written = TryWriteEbook(doc, file, ToOptions(f));
+    if (changed && doc.CanUndo()) {
+      doc.Undo(true);
+      doc.ClearRedoHistory();
+      doc.NoteFieldChange();  // the undone bookmark leaves the bookmark list
+    }
+    return written;
+  };
   PlaceDialogWhenShown(&book);
   if (book.exec() != mrOk) {
     o->LoadSave = saved;
     return;
   }
-  ApplyCoverChoice(doc, covers, book.CoverCmbBx->currentIndex());
+  ApplyCoverChoice(doc, book.ChosenCover());
   const TEbookFields chosen = book.GetEbookOptions();
   WriteEbook(doc, fileName, ToOptions(chosen));
   if (dispatcher != nullptr) dispatcher->EbookMetadata().Set(key, EbookFieldsToRecord(chosen));

@@ -20,6 +20,7 @@
 #include "foundation/Options.h"
 #include "foundation/ui/DlgButtons.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/QtTestSupport.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/LibreOfficeSupport.h"
 #include "tests/support/ModalDialogs.h"
@@ -72,6 +73,23 @@ TEST_F(WebPageDialogTest, WithoutPicturesTheImagesGroupIsHidden) {
   EXPECT_EQ(form.AuthorEdt->text().toStdString(), LoginUserName());
   EXPECT_FALSE(LoginUserName().empty());
   EXPECT_EQ(form.HTMLFileNameEdt->text().toStdString(), dir.File("page.htm"));
+}
+
+// The image list draws its items itself, 17 pixels high: the format's icon, the name and,
+// 80 pixels from the right edge, the size; the selected item in the highlight colour.
+TEST_F(WebPageDialogTest, TheImageListDrawsIconNameAndSize) {
+  Fill(true);
+  TSaveAsWebForm form(nullptr, doc, dir.File("page.htm"));
+  form.show();
+  ASSERT_EQ(form.ImgLstBx->count(), 2);
+  EXPECT_EQ(form.ImgLstBx->visualItemRect(form.ImgLstBx->item(0)).height(), 17);
+  EXPECT_EQ(form.ImgLstBx->item(0)->data(Qt::UserRole + 1).toString(), "Img00001.png");
+  EXPECT_FALSE(form.FormatIcon(0).isNull());
+  form.ImgLstBx->setCurrentRow(1);
+  // Compared right of the icons, which come from the desktop's icon theme.
+  const QImage list = form.ImgLstBx->viewport()->grab().toImage();
+  testsupport::ExpectLooksLike(list.copy(18, 0, list.width() - 18, list.height()),
+                               QStringLiteral(QV_TEST_DATA_DIR "/ui/web-image-list.png"));
 }
 
 TEST_F(WebPageDialogTest, ImagesAreListedOnceAndRenamedByNumberingAndFormat) {

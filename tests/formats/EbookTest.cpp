@@ -505,18 +505,40 @@ TEST_F(EbookTest, TheGuideFindsTheTableOfContents) {
 TEST_F(EbookTest, BulletedAndNumberedLists) {
   TDoc doc(true);
   ASSERT_TRUE(LoadFile(doc, QV_SOURCE_DIR "/tests/data/rtf/lo-lists.rtf"));
-  std::string chapter = Write(doc).at("Ops/001.html");
-  const std::size_t ul = chapter.find("<ul><li class=\"li1\">"), ol = chapter.find("<ol><li class=\"li1\">");
-  ASSERT_NE(ul, std::string::npos) << chapter;
-  ASSERT_NE(ol, std::string::npos) << chapter;
+  auto files = Write(doc);
+  std::string chapter = files.at("Ops/001.html");
+  const std::string& css = files.at("Ops/style.css");
+  // Each list's start tag names its list format (indent and numbering), whose rule holds the
+  // list's left indent.
+  std::smatch ulTag, olTag;
+  ASSERT_TRUE(std::regex_search(chapter, ulTag, std::regex("<ul class=\"(l\\d+)\"><li class=\"li1\">"))) << chapter;
+  ASSERT_TRUE(std::regex_search(chapter, olTag, std::regex("<ol class=\"(l\\d+)\"><li class=\"li1\">"))) << chapter;
+  const auto ul = static_cast<std::size_t>(ulTag.position(0)), ol = static_cast<std::size_t>(olTag.position(0));
   EXPECT_LT(ul, ol);
   EXPECT_LT(chapter.find("</li></ul>"), ol) << chapter;
   EXPECT_NE(chapter.find("</li></ol>"), std::string::npos);
+  for (const std::string& cls : {ulTag[1].str(), olTag[1].str()})
+    EXPECT_TRUE(std::regex_search(css, std::regex("\\." + cls + "\\{[^}]*margin-left:[.0-9]+em\\}"))) << cls << "\n" << css;
   root_.Options().LoadSave.EbookForceManualLists = true;
   chapter = Write(doc).at("Ops/001.html");
   EXPECT_EQ(chapter.find("<ul>"), std::string::npos);
   EXPECT_EQ(chapter.find("<ol>"), std::string::npos);
   EXPECT_NE(chapter.find(">1."), std::string::npos) << chapter;
+}
+
+// Small capitals: the lower-case runs are written in capitals at 80 % of the size, through a
+// class of their own (19 of 24 half-points: .79em); the capitals keep the paragraph's size.
+TEST_F(EbookTest, SmallCapitalsWriteLowerCaseRunsSmaller) {
+  TDoc doc(true);
+  ASSERT_TRUE(Load(doc, RtfDocument(P("plain text here") + P("\\fs24 {\\scaps Hello World}"))));
+  const auto files = Write(doc);
+  const std::string& chapter = files.at("Ops/001.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(chapter, m, std::regex("H<span class=\"(t\\d+)\">ELLO</span> W<span class=\"(t\\d+)\">ORLD</span>")))
+      << chapter;
+  EXPECT_EQ(m[1].str(), m[2].str());
+  const std::string& css = files.at("Ops/style.css");
+  EXPECT_TRUE(std::regex_search(css, std::regex("\\." + m[1].str() + "\\{font-size:.79em\\}"))) << css;
 }
 
 // A picture whose data cannot be decoded is left out; the book names no missing file.

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "docfiles/DocSave.h"
+#include "docfiles/DocLoad.h"
 #include "document/Document.h"
+#include "document/Fields.h"
+#include "document/Section.h"
 #include "foundation/Options.h"
+#include "foundation/PNG.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
@@ -118,6 +123,88 @@ TEST_F(WebPageTest, RenamingAndNumberingFromOne) {
   plan.NumberFromOne();
   EXPECT_EQ(plan.Images[0].Info->OutputFileName, dir_.File("Img00001.png"));
   EXPECT_EQ(plan.Images[1].Info->OutputFileName, dir_.File("Img00002.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// "Use optimal format": a photo (thousands of colours) is never GIF and becomes the smaller
+// of PNG and JPEG (here JPEG); a two-colour drawing becomes PNG or GIF, whichever is smaller.
+TEST_F(WebPageTest, TheSmallestFormatNeverMakesGifsOfPhotos) {
+  auto pngOf = [](const std::function<std::uint32_t(int, int)>& colour) {
+    TBitmap b(96, 96, 24);
+    for (int y = 0; y < 96; ++y)
+      for (int x = 0; x < 96; ++x) b.SetPixelColor(x, y, colour(x, y));
+    const std::vector<std::uint8_t> bytes = TPNGImage(b).SaveToMemory();
+    return AnsiString(bytes.begin(), bytes.end());
+  };
+  auto size = [](const AnsiString& file) { return file.empty() ? std::uintmax_t(0) : fs::file_size(file); };
+  struct {
+    const char* Name;
+    std::function<std::uint32_t(int, int)> Colour;
+    std::int32_t Colours;
+  } cases[] = {
+      {"photo", [](int x, int y) { return static_cast<std::uint32_t>(((x * 7 + y * 13) % 256) << 16 | ((x * y) % 256) << 8 | ((x + 3 * y) % 256)); }, 0xFFFFFF},
+      {"drawing", [](int x, int) { return (x / 8) % 2 == 0 ? 0u : 0xFFFFFFu; }, 256},
+  };
+  for (const auto& c : cases) {
+    TSavedPicture picture;
+    picture.Png = pngOf(c.Colour);
+    TImageInfo info(picture, dir_.File("Img00001.png"));
+    ASSERT_TRUE(info.ChooseFormat(TImageInfo::fmtSmallest)) << c.Name;
+    EXPECT_EQ(info.ColourCount, c.Colours) << c.Name;
+    for (const AnsiString& temp : info.TempFiles) EXPECT_FALSE(temp.empty()) << c.Name;
+    const std::uintmax_t png = size(info.TempFiles[0]), gif = size(info.TempFiles[1]), jpeg = size(info.TempFiles[2]);
+    if (c.Colours > 256) {
+      EXPECT_NE(info.Format, TImageInfo::fmtGif) << c.Name;
+      EXPECT_EQ(info.Format, jpeg < png ? TImageInfo::fmtJpeg : TImageInfo::fmtPng) << c.Name;
+      EXPECT_EQ(info.Format, TImageInfo::fmtJpeg) << c.Name << " png " << png << " jpeg " << jpeg;
+    } else {
+      const int smaller = gif < png ? TImageInfo::fmtGif : TImageInfo::fmtPng;
+      EXPECT_EQ(info.Format, jpeg < std::min(png, gif) ? TImageInfo::fmtJpeg : smaller) << c.Name;
+      EXPECT_NE(info.Format, TImageInfo::fmtJpeg) << c.Name << " png " << png << " gif " << gif << " jpeg " << jpeg;
+    }
+    EXPECT_EQ(info.OutputFileName.substr(info.OutputFileName.size() - 4), WebImageExtension(info.Format));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The page numbers its notes on through the document even where the sections restart them
+// (as the pages would); the document keeps its own numbers and restart settings.
+TEST_F(WebPageTest, NotesAreNumberedOnThroughThePage) {
+  const std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\pard One{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} "
+      "First note.}\\par\\sect\\pard Two{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Second note.}\\par}";
+  const std::string source = dir_.File("notes.rtf");
+  testsupport::WriteFile(source, rtf);
+  TDoc doc(true);
+  ASSERT_TRUE(LoadFile(doc, source));
+  ASSERT_GE(doc.SectionCount(), 2);
+  std::vector<TField*> refs;
+  doc.UpdateFieldPositions();
+  for (const auto& f : doc.Fields)
+    if (f->Kind == fkNoteReference) refs.push_back(f.get());
+  ASSERT_EQ(refs.size(), 2u);
+  // As pagination numbers them with a restart in every section.
+  for (const auto& section : doc.Sections) section->Footnotes.Restart = nrEachSection;
+  for (TField* ref : refs) {
+    ref->AutoNumbered = 1;
+    ref->Number = 1;
+    ref->NumberText = "1";
+  }
+  TWebPagePlan plan;
+  plan.Naming.Folder = dir_.File("");
+  const std::string page = dir_.File("notes.htm");
+  ASSERT_EQ(plan.Save(doc, page, u"Notes", u"", u""), srSaved);
+  const std::string html = testsupport::ReadFile(page);
+  EXPECT_NE(html.find("[1]"), std::string::npos) << html;
+  EXPECT_NE(html.find("[2]"), std::string::npos) << html;
+  for (TField* ref : refs) EXPECT_EQ(ref->NumberText, "1");
+  for (const auto& section : doc.Sections) EXPECT_EQ(section->Footnotes.Restart, nrEachSection);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "services/ui/SmallDialogs.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/QtTestSupport.h"
 
 namespace {
 
@@ -70,6 +71,20 @@ TEST_F(SmallDialogsTest, AboutShowsTheVersionAndTheCipherStrength) {
   });
   ExecuteAboutDialog();
   EXPECT_TRUE(shown);
+}
+
+// The About box as it looks: the program's picture in its frame above the text.
+TEST_F(SmallDialogsTest, AboutShowsTheProgramsPictureInItsFrame) {
+  TAboutForm form(nullptr);
+  EXPECT_EQ(form.size(), QSize(424, 319));
+  ASSERT_EQ(form.Picture.size(), QSize(404, 120));
+  EXPECT_GE(form.Lbl->y(), 10 + form.Picture.height());
+  form.show();
+  const QImage shown = form.grab().toImage();
+  EXPECT_EQ(shown.pixelColor(9, 9), QColor(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(shown.pixelColor(414, 130), QColor(0x40, 0x40, 0x40));
+  EXPECT_EQ(shown.pixel(60, 10), form.Picture.pixel(50, 0));
+  testsupport::ExpectLooksLike(shown, QStringLiteral(QV_TEST_DATA_DIR "/ui/about-box.png"));
 }
 
 TEST_F(SmallDialogsTest, ClipLibraryOptionsBindTheReplaceBoxAndViewMakesTheFolder) {
