@@ -73,6 +73,9 @@ class IToolbarManager : public TProgramPart {
   virtual bool Option(TToolbarOption option) { return option != TToolbarOption::LargeButtons; }
   // Closes the toolbars' open overflow forms.
   virtual void CloseOverflowForms() {}
+  // The language-history menu of the Language command (12440) for another control to pop
+  // up (the status bar's language panel); filled as it opens. nullptr: none.
+  virtual QMenu* LanguageHistoryMenu() { return nullptr; }
 };
 
 class IStatusBar : public TProgramPart {

@@ -657,6 +657,12 @@ bool TToolbarManager::Option(TToolbarOption option) {
   return false;
 }
 
+QMenu* TToolbarManager::LanguageHistoryMenu() {
+  if (LanguageMenu == nullptr) return nullptr;
+  DropDownCommand = 12440;
+  return LanguageMenu;
+}
+
 void TToolbarManager::CloseOverflowForms() {
   if ((Flags & tmfPopupOpening) != 0) return;
   for (TOverflowForm* f : OverflowForms)
