@@ -488,9 +488,16 @@ bool TStatusBar::UpdateCounts(TDoc& doc, std::uint32_t budgetMs) {
     statsDoc_ = &doc;
     countsKnown_ = false;
     sumPasses_ = 0;
+    countsStamp_ = -1;
   }
   const std::int32_t last = doc.StoryEnd(stEndnotes);
   if (last < 0) return true;
+  // Without a change since the last complete pass the paragraphs are looked at again only on
+  // one pass in ten (a change that no undo step records, paragraphs that went away).
+  const std::int64_t stamp = (static_cast<std::int64_t>(doc.UndoIndex) << 32) ^
+                             (static_cast<std::int64_t>(doc.TypingCount) << 8) ^ doc.Modified ^
+                             (static_cast<std::int64_t>(doc.ParCount()) << 16);
+  if (countsKnown_ && stamp == countsStamp_ && ++sumPasses_ % 10 != 0) return true;
   // Each paragraph not counted since it changed is counted alone, from the last one on, for
   // about budgetMs; the rest waits for the next pass.
   const std::uint32_t started = platform::TickCount();
@@ -516,9 +523,7 @@ bool TStatusBar::UpdateCounts(TDoc& doc, std::uint32_t budgetMs) {
     main_.RequestUIUpdate();
     return false;
   }
-  // The totals: after new counts at once, else on one pass in ten (paragraphs that went away
-  // leave no paragraph to count).
-  if (!counted && countsKnown_ && ++sumPasses_ % 10 != 0) return true;
+  countsStamp_ = stamp;
   std::int64_t chars = 0, withSpaces = 0, words = 0;
   for (std::int32_t i = 0; i <= last; ++i)
     if (const TPar* par = doc.Par(i)) {

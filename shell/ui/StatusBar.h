@@ -164,6 +164,7 @@ class TStatusBar final : public QStatusBar, public IStatusBar {
   const TDoc* statsDoc_ = nullptr;
   bool countsKnown_ = false;
   std::uint32_t sumPasses_ = 0;
+  std::int64_t countsStamp_ = -1;  // the document's change stamp at the last complete pass
   std::int32_t chars_ = 0, charsWithSpaces_ = 0, words_ = 0;
   // Pagination's "Creating pages: %d" and its bracket around background slices.
   class TPaginationShell final : public view::IPaginationShellServices {

@@ -459,6 +459,7 @@ TEST_F(StatusBarTest, CountsAreKeptPerParagraphAndOnlyAChangedParagraphIsCounted
   b.Text("two more ").ParEnd();
   TPar& first = *doc->Par(0);
   first.SetContent(b.bytes);
+  ++doc->TypingCount;  // as typing counts its characters
   EXPECT_EQ(first.CountsCache[0], 0);
   EXPECT_EQ(doc->Par(last)->CountsCache, kept);
   form->UpdateUI();
