@@ -161,6 +161,12 @@ class TDocDispatcher::TModelServices : public IDocManagerServices {
       if (*p == doc) *p = nullptr;
   }
   bool IsDispatcherDoc(TDoc* doc) override { return d_.IsOpenDoc(doc); }
+  TDoc* SyncScrollPartner(TDoc* doc) override {
+    const TOptions* o = Options();
+    // Not while side by side ends (each document takes its own zoom back).
+    if (!d_.SideBySideActive || (d_.Flags & ddfSideBySide) == 0 || doc == nullptr || o == nullptr || !o->Internal.SideBySide_SyncScroll) return nullptr;
+    return doc == d_.SideBySideA ? d_.SideBySideB : doc == d_.SideBySideB ? d_.SideBySideA : nullptr;
+  }
   // Painting and the preview switch: the document's set, the command target left as it is.
   void ApplyViewOptions(TDoc* doc) override {
     if (doc != nullptr) ApplyViewModeSetOf(*doc);

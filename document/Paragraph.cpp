@@ -169,6 +169,7 @@ TLine* TPar::Line(std::int32_t index) const {
 }
 
 void TPar::Reformat(bool layOut, std::int32_t availableWidth) {
+  CountsCache = {};
   FreeLines();
   DropCheckpoints();
   noteMarkPlainSize_ = -1;
@@ -362,6 +363,7 @@ std::int32_t TPar::ContentOffsetOf(std::int32_t charIndex) const {
 }
 
 void TPar::MarkTextChanged() {
+  CountsCache = {};
   noteMarkPlainSize_ = -1;
   NoteExtentChange();
   ClearFlagBits(pflWideTextValid | pflWordListValid);
@@ -583,6 +585,7 @@ void TPar::SaveState(TParSnapshot& snapshot) {
 }
 
 void TPar::RestoreState(TParSnapshot& snapshot) {
+  CountsCache = {};
   FreeLines();
   lines_ = std::move(snapshot.Lines);
   snapshot.Lines.clear();

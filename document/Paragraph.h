@@ -11,6 +11,7 @@
 // reformat can break the lines again from the edit on and take the old lines after it over.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -209,6 +210,11 @@ class TPar {
   // --- snapshots ---
   void SaveState(TParSnapshot& snapshot);
   void RestoreState(TParSnapshot& snapshot);
+
+  // --- counts ---
+  // The paragraph's own counts for the status bar (characters without spaces, characters with
+  // spaces, words), each stored plus 1; 0: not counted. Changing or reformatting clears them.
+  std::array<std::int32_t, 3> CountsCache{};
 
   // --- spelling marks ---
   std::int32_t SpellStamp = 0;

@@ -1,10 +1,13 @@
 #include "services/ui/HelpWindow.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVBoxLayout>
+
+#include "foundation/Options.h"
 
 namespace {
 // Paths and anchors are UTF-8.
@@ -81,10 +84,56 @@ bool THelpWindow::ShowPage(const AnsiString& folder, const AnsiString& file, con
   // A window already open keeps its place and size.
   const bool wasOpen = isVisible();
   browser_->setSource(target);
-  if (!wasOpen) show();
+  if (!wasOpen) RestorePlacement();
   raise();
   activateWindow();
   return true;
+}
+
+void THelpWindow::RestorePlacement() {
+  const TOptions* o = Options();
+  restoring_ = true;
+  if (o != nullptr) {
+    const TRect& r = o->Internal.HelpWindowPlacement.NormalPosition;
+    if (r.left != OptNotSet && r.top != OptNotSet && r.right != OptNotSet && r.bottom != OptNotSet &&
+        r.right - r.left >= 100 && r.bottom - r.top >= 60)
+      setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  if (o != nullptr && o->Internal.HelpWindowPlacement.Maximized)
+    showMaximized();
+  else
+    showNormal();
+  restoring_ = false;
+}
+
+void THelpWindow::SavePlacement(bool hiding) {
+  TOptions* o = Options();
+  if (o == nullptr || restoring_ || (!isVisible() && !hiding)) return;
+  TWindowPlacement& placement = o->Internal.HelpWindowPlacement;
+  placement.Maximized = isMaximized();
+  const QRect g = isMaximized() && normalGeometry().isValid() ? normalGeometry() : geometry();
+  if (!isMaximized() || normalGeometry().isValid())
+    placement.NormalPosition = TRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void THelpWindow::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  SavePlacement();
+}
+
+void THelpWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  SavePlacement();
+}
+
+void THelpWindow::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange) SavePlacement();
+}
+
+void THelpWindow::hideEvent(QHideEvent* e) {
+  SavePlacement(true);
+  QWidget::hideEvent(e);
 }
 
 THelpWindowViewer::THelpWindowViewer() : registration_(HelpViewerSlot, *this) {}

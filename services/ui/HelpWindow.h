@@ -39,9 +39,21 @@ class THelpWindow : public QWidget, public IHelpViewer {
   THelpBrowser* Browser() const { return browser_; }
   bool ShowPage(const AnsiString& folder, const AnsiString& file, const AnsiString& anchor) override;
   bool IsOpen() override { return isVisible(); }
+  // The placement kept with the options (keys "hlpwnd"): the normal rectangle and whether the
+  // window is maximised. Restored when the window opens (an open window stays where it is),
+  // stored whenever it moves, changes size or closes.
+  void RestorePlacement();
+  void SavePlacement(bool hiding = false);
+
+ protected:
+  void moveEvent(QMoveEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   THelpBrowser* browser_;
+  bool restoring_ = false;
 };
 
 // The program's help window while it lives: made on the first help request, registered as the

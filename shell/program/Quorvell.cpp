@@ -139,8 +139,9 @@ int main(int argc, char** argv) {
   // Lines are broken and measured by the view; the hyphenation points come from the
   // language tools' manager, registered below.
   root.Register(LayoutServicesSlot, view::LayoutServicesInstance());
-  // The fields again, with the page fields of an edited header or footer shown for its page.
-  root.Register(OperationServicesSlot, view::ViewFieldServicesInstance());
+  // The fields again, with the page fields of an edited header or footer shown for its page,
+  // and the progress of long operations on the status bar.
+  root.Register(OperationServicesSlot, ProgramOperationServices());
   // Pages are built by the view's pagination; a reformatted paragraph repaginates from its
   // page and its window repaints.
   root.Register(ReformatServicesSlot, reformat);

@@ -18,6 +18,7 @@
 #include "shell/CommandManager.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ProgramParts.h"
+#include "shell/ui/StatusBar.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ constexpr std::uint8_t omBankPosition = 33;
 
 TClippyBank* BankForPaste() { return Instance != nullptr ? &Instance->GetClippyBank() : nullptr; }
 
-// Saving the bank writes its own file.
-struct TBankSaveServices : ISaveServices {
+// Saving the bank writes its own file; saving shows its progress on the status bar.
+struct TBankSaveServices : TStatusBarSaveProgress {
   AnsiString ClippyBankFileName() override { return GetClippyBankFileName(); }
 };
 TBankSaveServices BankSaves;

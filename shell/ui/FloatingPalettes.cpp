@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -21,6 +22,7 @@
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
 #include "document/Paragraph.h"
+#include "foundation/Options.h"
 #include "foundation/StrUtils.h"
 #include "foundation/ui/QtText.h"
 #include "shell/CommandManager.h"
@@ -54,6 +56,12 @@ QWidget* DocumentTarget() {
 std::array<QPointer<TFloatingToolbar>, 3> Palettes;
 // The side-by-side palette's place for the run (x low 16 bits, y high 16 bits).
 std::int32_t SideBySidePosition = RowBreak;
+
+// x in the low 16 bits, y in the high 16 bits.
+std::int32_t PackedPosition(QPoint p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x() & 0xFFFF) |
+                                   (static_cast<std::uint32_t>(p.y() & 0xFFFF) << 16));
+}
 
 }  // namespace
 
@@ -175,6 +183,12 @@ void TFloatingToolbar::keyPressEvent(QKeyEvent* e) {
   e->accept();
 }
 
+void TFloatingToolbar::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (Kind == 1)
+    if (TOptions* o = Options()) o->Internal.FloatTlbrPos = PackedPosition(pos());
+}
+
 void TFloatingToolbar::wheelEvent(QWheelEvent* e) {
   if (QWidget* target = DocumentTarget(); target != nullptr && target != this) {
     QWheelEvent copy(target->mapFromGlobal(e->globalPosition()), e->globalPosition(), e->pixelDelta(),
@@ -248,8 +262,12 @@ TFloatingToolbar* FloatingToolbar(int kind) {
       TMainForm& main = *GetMainForm();
       const QRect g = main.frameGeometry();
       const QRect screen = main.screen() != nullptr ? main.screen()->geometry() : QRect(0, 0, 1920, 1080);
+      // The place of this run, else the one kept from the last run ("FloatTlbrPos1").
+      const TOptions* o = Options();
+      const std::int32_t stored =
+          SideBySidePosition != RowBreak || o == nullptr ? SideBySidePosition : o->Internal.FloatTlbrPos;
       const TPoint p = SideBySidePalettePlace({g.left(), g.top(), g.right() + 1, g.bottom() + 1}, palette->size(),
-                                              SideBySidePosition, {screen.left(), screen.top()},
+                                              stored, {screen.left(), screen.top()},
                                               {screen.width(), screen.height()});
       palette->move(p.x, p.y);
     }
@@ -275,8 +293,7 @@ void UpdateFloatingPalettes() {
   if (sideBySide) {
     if (TFloatingToolbar* palette = FloatingToolbar(1); palette != nullptr && palette->isHidden()) palette->show();
   } else if (TFloatingToolbar* palette = ExistingFloatingToolbar(1); palette != nullptr && !palette->isHidden()) {
-    SideBySidePosition = static_cast<std::int32_t>(static_cast<std::uint32_t>(palette->x() & 0xFFFF) |
-                                                   (static_cast<std::uint32_t>(palette->y() & 0xFFFF) << 16));
+    SideBySidePosition = PackedPosition(palette->pos());
     palette->hide();
   }
   for (int kind = 0; kind < 3; ++kind)

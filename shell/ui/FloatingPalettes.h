@@ -69,6 +69,8 @@ class TFloatingToolbar : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  // The side-by-side palette keeps its place in the options ("FloatTlbrPos1").
+  void moveEvent(QMoveEvent* e) override;
 
  private:
   std::vector<QAbstractButton*> buttons_;

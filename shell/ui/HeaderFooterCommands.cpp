@@ -1,4 +1,5 @@
 #include "shell/ui/HeaderFooterCommands.h"
+#include "shell/ui/ViewCommands.h"
 
 #include "docmanager/DocDisp.h"
 #include "document/Dispatcher.h"
@@ -121,13 +122,7 @@ bool RunHeaderFooterCommand(TDoc& doc, TCommandId command, TCommandManager& mana
       doc.SetPreviewMode(doc.PreviewMode == 0);
       platform::PlaySoundEvent(sePreview);
       return true;
-    case cmHideShowWhiteSpace: {
-      TOptions* o = Options();
-      if (o == nullptr) return true;
-      o->View.HideWhiteSpace = !o->View.HideWhiteSpace;
-      RepaintOpenDocuments(true);
-      return true;
-    }
+    case cmHideShowWhiteSpace: HideWhiteSpaceKeepingPages(); return true;
     default: return false;
   }
 }

@@ -262,6 +262,12 @@ class TMainForm::TUiServices final : public TCommandUiServices {
   // The dialogs' help: the help manager's page of the context in the help window, which lives
   // as long as the main window.
   void ShowHelpTopic(std::int32_t context) override { GetHelpManager().ShowTopic(context); }
+  // The menus' and the document windows' command pictures (shell/ui/MainMenu.h).
+  int ToolbarImageIndex(TCommandId command) override { return MenuPictureIndex(command); }
+  void DrawToolbarImage(platform::TCanvas& canvas, int index, int x, int y, bool grayed) override {
+    DrawMenuPicture(canvas, index, x, y, grayed);
+  }
+  bool ToolbarComboBoxHints() override { return ToolbarManager().Option(TToolbarOption::ComboBoxHints); }
   ~TUiServices() override { FreeHelpManager(); }
 
  private:

@@ -249,6 +249,8 @@ class TMainForm final : public QMainWindow,
   bool IsMainWindowEnabled() override;
   // What the toolbar manager, the status bar and the document bar show.
   bool IsToolbarVisible(int index) override;
+  bool ToolbarOption(TToolbarOption option) override { return ToolbarManager().Option(option); }
+  void CloseOverflowForms() override { ToolbarManager().CloseOverflowForms(); }
   // The format controls show the Format Brush's format: the Format Palette's match frames too.
   void RepaintFormatControls() override {
     FormatPaletteRepaint = true;

@@ -20,6 +20,34 @@
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/CommandServices.h"
+#include "shell/Toolbars.h"
+#include "platform/Canvas.h"
+
+namespace {
+
+const TToolbarImageTable& MenuPictures() {
+  static const TToolbarImageTable table;
+  return table;
+}
+
+}  // namespace
+
+int MenuPictureIndex(TCommandId command) {
+  if (command <= 0) return 0;
+  const int index = MenuPictures().IndexOfCommand(command);
+  return index > 0 ? index : 0;
+}
+
+void DrawMenuPicture(platform::TCanvas& canvas, int index, int x, int y, bool grayed) {
+  const TToolbarImageTable& pictures = MenuPictures();
+  const TBitmap& strip = grayed ? pictures.Grayed16 : pictures.Normal16;
+  if (index < 0 || strip.Empty() || (index + 1) * 16 > strip.Width()) return;
+  for (int py = 0; py < 16 && py < strip.Height(); ++py)
+    for (int px = 0; px < 16; ++px) {
+      const std::uint32_t c = strip.PixelColor(index * 16 + px, py);
+      if (c != ToolbarTransparentColor) canvas.SetPixel(x + px, y + py, platform::RGB(static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)));
+    }
+}
 
 bool MenusShowHotKeys() {
   const TOptions* options = Options();

@@ -16,6 +16,16 @@
 
 class TCommandManager;
 
+namespace platform {
+class TCanvas;
+}
+
+// The command pictures of the owner-drawn menus and the document windows' buttons, from the
+// toolbars' 16-pixel strips: the picture index of a command (0 when it has none), and the
+// picture drawn at x, y with its olive background left out (from the grayed strip when asked).
+int MenuPictureIndex(TCommandId command);
+void DrawMenuPicture(platform::TCanvas& canvas, int index, int x, int y, bool grayed);
+
 // The setting ShowHotKeys (section "Internal\Menus"; on without options).
 bool MenusShowHotKeys();
 

@@ -16,6 +16,7 @@
 #include "foundation/UiServices.h"
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
+#include "shell/CommandServices.h"
 
 class QMenu;
 
@@ -64,6 +65,17 @@ class IToolbarManager : public TProgramPart {
   virtual bool OpenToolbarControl(std::int32_t /*command*/) { return false; }
   // Command 6263: the main and the alternative command sets change places.
   virtual void SwitchToolbars() {}
+  // Commands 6040-6042: the Visible setting of the toolbar is inverted and the rows rebuilt.
+  virtual void ToggleToolbar(int /*index*/) {}
+  // Commands 6250, 6270 and 6280: the setting is inverted (large buttons load their pictures),
+  // and the rows rebuilt for the first two.
+  virtual void ToggleOption(TToolbarOption /*option*/) {}
+  virtual bool Option(TToolbarOption option) { return option != TToolbarOption::LargeButtons; }
+  // Closes the toolbars' open overflow forms.
+  virtual void CloseOverflowForms() {}
+  // The language-history menu of the Language command (12440) for another control to pop
+  // up (the status bar's language panel); filled as it opens. nullptr: none.
+  virtual QMenu* LanguageHistoryMenu() { return nullptr; }
 };
 
 class IStatusBar : public TProgramPart {

@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 
 #include "docmanager/DocDisp.h"
+#include "document/Document.h"
+#include "document/ShellServices.h"
 #include "foundation/Options.h"
 #include "resources/CommandIds.h"
 #include "shell/ui/MainForm.h"
@@ -83,7 +85,16 @@ bool RunSideBySideCommand(TCommandId command, TCommandManager& manager) {
         if (partner != nullptr) d->SetSideBySide(active, partner);
       }
       break;
-    case cmSynchronizedScrolling: o->Internal.SideBySide_SyncScroll = !o->Internal.SideBySide_SyncScroll; break;
+    case cmSynchronizedScrolling:
+      o->Internal.SideBySide_SyncScroll = !o->Internal.SideBySide_SyncScroll;
+      // Scrolling together keeps the documents' present vertical offset.
+      if (d->SideBySideActive && d->SideBySideA != nullptr && d->SideBySideB != nullptr) {
+        const std::int32_t offset = d->SideBySideB->ScrollOrigin.Y - d->SideBySideA->ScrollOrigin.Y;
+        d->SideBySideA->ScrollOrigin.SyncOffset = offset;
+        d->SideBySideB->ScrollOrigin.SyncOffset = -offset;
+      }
+      ShellServices().RequestUIUpdate();
+      break;
     case cmTileHorizontally:
     case cmTileVertically:
       o->Internal.SideBySide_Orientation = command == cmTileVertically;

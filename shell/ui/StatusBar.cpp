@@ -24,9 +24,11 @@
 #include "document/FieldMarks.h"
 #include "document/ShellServices.h"
 #include "document/LanguageServices.h"
+#include "document/Paragraph.h"
 #include "document/Section.h"
 #include "document/Statistics.h"
 #include "foundation/Drawing.h"
+#include "foundation/Files.h"
 #include "foundation/Languages.h"
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
@@ -400,7 +402,19 @@ AnsiString TStatusBar::ItemText(int item, TDoc& doc) {
       if (line == nullptr) return AnsiString();
       const std::int32_t column = doc.Caret.Offset - line->FirstChar + 1;
       std::int32_t number = 1;
-      if (TPage* page = line->Page) {
+      const std::int32_t hfFirst = doc.StoryStart(stHeadersFooters), hfLast = doc.StoryEnd(stHeadersFooters);
+      const auto inHeaderFooter = [&doc, hfFirst, hfLast](const view::TLine& l) {
+        if (l.Par == nullptr) return false;
+        const std::int32_t par = doc.IndexOfPar(*l.Par);
+        return par >= hfFirst && par <= hfLast;
+      };
+      if (TPage* page = line->Page; page != nullptr && hfFirst <= hfLast && inHeaderFooter(*line)) {
+        // A header or footer line: counted among the page's header and footer lines.
+        for (const view::TLine* l : page->Lines) {
+          if (l == line) break;
+          if (l != nullptr && inHeaderFooter(*l)) ++number;
+        }
+      } else if (TPage* page = line->Page) {
         const std::vector<view::TLine*>* lists[] = {&page->BodyLines, &page->FootnoteLines, &page->EndnoteLines,
                                                     &page->Lines};
         for (const auto* list : lists) {
@@ -446,31 +460,7 @@ AnsiString TStatusBar::ItemText(int item, TDoc& doc) {
     case 7:
     case 8:
     case 9: {
-      // The totals are counted again once the user is quiet after a change.
-      const std::int64_t stamp = (static_cast<std::int64_t>(doc.UndoIndex) << 32) ^
-                                 (static_cast<std::int64_t>(doc.TypingCount) << 8) ^ doc.Modified;
-      if (statsDoc_ != &doc) {
-        // Another document: nothing is shown until its counts are made.
-        statsDoc_ = &doc;
-        statsStamp_ = -1;
-      }
-      if (statsStamp_ != stamp && !main_.IdleFor(1000) && !countsPending_) {
-        // Counted once the user is quiet.
-        countsPending_ = true;
-        QTimer::singleShot(1100, this, [this] {
-          countsPending_ = false;
-          main_.RequestUIUpdate();
-        });
-      }
-      if (statsStamp_ != stamp && !doc.HasSelection() && main_.IdleFor(1000)) {
-        TDocStatistics stats;
-        ComputeStatistics(doc, stats);
-        statsStamp_ = stamp;
-        chars_ = stats.CharsWithoutSpaces;
-        charsWithSpaces_ = stats.CharsWithSpaces;
-        words_ = stats.Words;
-      }
-      if (statsStamp_ == -1) return AnsiString();
+      if (statsDoc_ != &doc || !countsKnown_) return AnsiString();
       if (item == 7) return "Chars: " + Grouped(chars_);
       if (item == 8) return "Chars: " + Grouped(charsWithSpaces_);
       return "Words: " + Grouped(words_);
@@ -491,6 +481,62 @@ AnsiString TStatusBar::ItemText(int item, TDoc& doc) {
     case 12: return WritingSpeedText(doc.TypingCount, doc.EditingTime);
     default: return AnsiString();
   }
+}
+
+bool TStatusBar::UpdateCounts(TDoc& doc, std::uint32_t budgetMs) {
+  if (statsDoc_ != &doc) {
+    statsDoc_ = &doc;
+    countsKnown_ = false;
+    sumPasses_ = 0;
+    countsStamp_ = -1;
+  }
+  const std::int32_t last = doc.StoryEnd(stEndnotes);
+  if (last < 0) return true;
+  // Without a change since the last complete pass the paragraphs are looked at again only on
+  // one pass in ten (a change that no undo step records, paragraphs that went away).
+  const std::int64_t stamp = (static_cast<std::int64_t>(doc.UndoIndex) << 32) ^
+                             (static_cast<std::int64_t>(doc.TypingCount) << 8) ^ doc.Modified ^
+                             (static_cast<std::int64_t>(doc.ParCount()) << 16);
+  if (countsKnown_ && stamp == countsStamp_ && ++sumPasses_ % 10 != 0) return true;
+  // Each paragraph not counted since it changed is counted alone, from the last one on, for
+  // about budgetMs; the rest waits for the next pass.
+  const std::uint32_t started = platform::TickCount();
+  bool counted = false, complete = true;
+  const TCompoundFragment selection(doc.Selection);
+  doc.PushFlagOn(dsStatisticsQuick);
+  for (std::int32_t i = last; i >= 0; --i) {
+    TPar* par = doc.Par(i);
+    if (par == nullptr || par->CountsCache[0] != 0) continue;
+    if (counted && (budgetMs == 0 || platform::TickCount() - started > budgetMs)) {
+      complete = false;
+      break;
+    }
+    doc.Selection.SetSingleRange(i, 0, i, par->CharCount());
+    TDocStatistics stats;
+    ComputeStatistics(doc, stats);
+    par->CountsCache = {stats.CharsWithoutSpaces + 1, stats.CharsWithSpaces + 1, stats.Words + 1};
+    counted = true;
+  }
+  doc.PopFlag();
+  doc.Selection = selection;
+  if (!complete) {
+    main_.RequestUIUpdate();
+    return false;
+  }
+  countsStamp_ = stamp;
+  std::int64_t chars = 0, withSpaces = 0, words = 0;
+  for (std::int32_t i = 0; i <= last; ++i)
+    if (const TPar* par = doc.Par(i)) {
+      chars += std::max(par->CountsCache[0] - 1, 0);
+      withSpaces += std::max(par->CountsCache[1] - 1, 0);
+      words += std::max(par->CountsCache[2] - 1, 0);
+    }
+  const auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, 0x7FFFFFFF)); };
+  countsKnown_ = true;
+  chars_ = clamp(chars);
+  charsWithSpaces_ = clamp(withSpaces);
+  words_ = clamp(words);
+  return true;
 }
 
 void TStatusBar::UpdateStatusPanels() {
@@ -519,6 +565,7 @@ void TStatusBar::UpdateStatusPanels() {
     if (!panels_.empty()) panels_.push_back({-1, FillerPanelWidth, AnsiString()});
     update();
   }
+  if (doc != nullptr && (PanelSet & 0x380) != 0) UpdateCounts(*doc);
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     const int item = panels_[i].Item;
     if (item < 0) continue;
@@ -630,6 +677,12 @@ QMenu* TStatusBar::PopupMenuAt(QPoint point) {
     QMenu* m = menus != nullptr ? menus->GetPopupMenu(name, false) : nullptr;
     return m != nullptr ? m : menu_;
   };
+  // The language panel: the language history of the Language command.
+  if (item == 5 && !GetLangManager().Languages.empty())
+    if (QMenu* languages = ToolbarManager().LanguageHistoryMenu()) {
+      setProperty("qvTag", 12440);
+      return languages;
+    }
   if (item == 6) return doc->PreviewMode != 0 ? nullptr : named("STATBAR_SPLCHCK");
   if (item == 11 || item == 12) return named("STATBAR_WRITINGDATA");
   return menu_;
@@ -715,3 +768,44 @@ void TMainForm::StepLoadProgress(std::int64_t position) {
 }
 
 void TMainForm::EndLoadProgress(bool full) { StatusBar().EndProgress(full); }
+
+// ---------------------------------------------------------------------------------------------
+// Saving and the long operations
+
+void TStatusBarSaveProgress::BeginProgress(const AnsiString& text, std::int64_t range) {
+  if (BatchConversion()) return;
+  scale_ = range > 0x7FFFFFFF ? range / 0x7FFFFFFF + 1 : 1;
+  StatusBar().StartProgress(static_cast<std::int32_t>(range / scale_), text);
+}
+
+void TStatusBarSaveProgress::StepProgress(std::int64_t position) {
+  StatusBar().StepProgress(static_cast<std::int32_t>(position / scale_));
+}
+
+void TStatusBarSaveProgress::EndProgress(bool full) { StatusBar().EndProgress(full); }
+
+AnsiString TStatusBarSaveProgress::ShortenFileName(const AnsiString& name, int pixels) {
+  TMainForm* form = GetMainForm();
+  if (form == nullptr) return name;
+  const QFontMetrics metrics(form->font());
+  return FitPathToWidth(name, [&metrics](const AnsiString& text) { return TextWidth(metrics, text); }, pixels);
+}
+
+bool TStatusBarOperationServices::MainWindowShowsProgress() {
+  const auto* bar = dynamic_cast<const TStatusBar*>(&StatusBar());
+  return bar != nullptr && bar->ProgressShown;
+}
+
+void TStatusBarOperationServices::BeginProgress(const AnsiString& text, std::int32_t max) {
+  done_ = 0;
+  StatusBar().StartProgress(std::max(max, 1), text);
+}
+
+void TStatusBarOperationServices::StepProgress() { StatusBar().StepProgress(++done_); }
+
+void TStatusBarOperationServices::EndProgress() { StatusBar().EndProgress(true); }
+
+TStatusBarOperationServices& ProgramOperationServices() {
+  static TStatusBarOperationServices services;
+  return services;
+}

@@ -16,6 +16,8 @@
 
 #include "platform/Core.h"
 #include "platform/ServiceSlot.h"
+#include "docfiles/DocSave.h"
+#include "view/FieldServices.h"
 #include "view/Pagination.h"
 #include "shell/ui/ProgramParts.h"
 
@@ -119,6 +121,13 @@ class TStatusBar final : public QStatusBar, public IStatusBar {
   void DoubleClickAt(QPoint p);
   // The text of an item for the document (the texts SetPanelText is given).
   AnsiString ItemText(int item, TDoc& doc);
+  // The counts of items 7 to 9: the paragraphs not counted since they changed are counted
+  // alone (their counts kept in the paragraph) for about budgetMs, the totals added up from
+  // the paragraphs'. False when paragraphs are left for the next pass.
+  bool UpdateCounts(TDoc& doc, std::uint32_t budgetMs = 100);
+  std::int32_t CountedChars() const { return chars_; }
+  std::int32_t CountedCharsWithSpaces() const { return charsWithSpaces_; }
+  std::int32_t CountedWords() const { return words_; }
 
   std::uint8_t StatusMode = smPanels;
   TStatusBarState State;
@@ -151,11 +160,12 @@ class TStatusBar final : public QStatusBar, public IStatusBar {
   // The largest page count shown while pagination was incomplete, and its document.
   const TDoc* countDoc_ = nullptr;
   std::int32_t shownPages_ = 0;
-  // The counts of the document at its last change (items 7 to 9).
+  // The totals of items 7 to 9 and their document.
   const TDoc* statsDoc_ = nullptr;
-  std::int64_t statsStamp_ = -1;
+  bool countsKnown_ = false;
+  std::uint32_t sumPasses_ = 0;
+  std::int64_t countsStamp_ = -1;  // the document's change stamp at the last complete pass
   std::int32_t chars_ = 0, charsWithSpaces_ = 0, words_ = 0;
-  bool countsPending_ = false;
   // Pagination's "Creating pages: %d" and its bracket around background slices.
   class TPaginationShell final : public view::IPaginationShellServices {
    public:
@@ -170,6 +180,35 @@ class TStatusBar final : public QStatusBar, public IStatusBar {
   TPaginationShell paginationShell_{*this};
   platform::TScopedService<view::IPaginationShellServices> paginationScope_{view::PaginationShellSlot, paginationShell_};
 };
+
+// The progress of saving on the status bar ("Saving document "%s" ..."), for the program's
+// save services to derive from: the range is scaled into the bar's 32 bits, the file name
+// shortened to 350 pixels of the main window's font.
+class TStatusBarSaveProgress : public ISaveServices {
+ public:
+  void BeginProgress(const AnsiString& text, std::int64_t range) override;
+  void StepProgress(std::int64_t position) override;
+  void EndProgress(bool full) override;
+  AnsiString ShortenFileName(const AnsiString& name, int pixels) override;
+
+ private:
+  std::int64_t scale_ = 1;
+};
+
+// The fields' operation services of the view with the progress of long operations (undo and
+// redo of large operations, styles applied, searching) on the status bar; the program
+// registers it in place of the view's.
+class TStatusBarOperationServices : public view::TViewFieldServices {
+ public:
+  bool MainWindowShowsProgress() override;
+  void BeginProgress(const AnsiString& text, std::int32_t max) override;
+  void StepProgress() override;
+  void EndProgress() override;
+
+ private:
+  std::int32_t done_ = 0;
+};
+TStatusBarOperationServices& ProgramOperationServices();
 
 // The program's own trace of what its bars show, for the whole-program tests: when the
 // environment variable QV_STATUS_LOG names a file, each simple text, progress step, panel text

@@ -624,6 +624,45 @@ void TToolbarManager::CustomizeButtonClick(int index) {
   (void)index;
 }
 
+void TToolbarManager::ToggleToolbar(int index) {
+  if (index < 0 || index >= UserToolbarCount) return;
+  TSingleToolbarSettings& t = Settings.Toolbar(index);
+  t.Visible = !t.Visible;
+  ArrangeToolbars();
+}
+
+void TToolbarManager::ToggleOption(TToolbarOption option) {
+  switch (option) {
+    case TToolbarOption::LargeButtons:
+      Settings.LargeButtons = !Settings.LargeButtons;
+      GetButtonImages();  // the 32-pixel strips on first need
+      ArrangeToolbars();
+      break;
+    case TToolbarOption::DropDownMenus:
+      Settings.DropDownMenus = !Settings.DropDownMenus;
+      ArrangeToolbars();
+      break;
+    case TToolbarOption::ComboBoxHints: Settings.ComboBoxHints = !Settings.ComboBoxHints; break;
+    case TToolbarOption::DblCtrl: Settings.DblCtrl = !Settings.DblCtrl; break;
+  }
+}
+
+bool TToolbarManager::Option(TToolbarOption option) {
+  switch (option) {
+    case TToolbarOption::LargeButtons: return Settings.LargeButtons;
+    case TToolbarOption::DropDownMenus: return Settings.DropDownMenus;
+    case TToolbarOption::ComboBoxHints: return Settings.ComboBoxHints;
+    case TToolbarOption::DblCtrl: return Settings.DblCtrl;
+  }
+  return false;
+}
+
+QMenu* TToolbarManager::LanguageHistoryMenu() {
+  if (LanguageMenu == nullptr) return nullptr;
+  DropDownCommand = 12440;
+  return LanguageMenu;
+}
+
 void TToolbarManager::CloseOverflowForms() {
   if ((Flags & tmfPopupOpening) != 0) return;
   for (TOverflowForm* f : OverflowForms)

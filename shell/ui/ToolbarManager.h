@@ -144,7 +144,11 @@ class TToolbarManager : public QObject, public IToolbarManager, public IToolbarS
   int GetToolbarsHeight();
   bool HasDropDownMenu(TCommandId command) const;
   void SwitchToolbars() override;
-  void CloseOverflowForms();
+  void ToggleToolbar(int index) override;
+  void ToggleOption(TToolbarOption option) override;
+  bool Option(TToolbarOption option) override;
+  void CloseOverflowForms() override;
+  QMenu* LanguageHistoryMenu() override;
   // The double-Ctrl detector: every key-down and key-up (virtual key; modifiers bit 0 Shift,
   // bit 1 Alt, bit 2 Ctrl, as down after the event).
   void KeyDown(int virtualKey, std::uint8_t modifiers);

@@ -4,12 +4,14 @@
 #include <QScreen>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <map>
 
 #include "docmanager/DocDisp.h"
 #include "document/Dispatcher.h"
 #include "document/DocView.h"
 #include "document/Document.h"
+#include "document/PostActions.h"
 #include "document/ShellServices.h"
 #include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
@@ -18,8 +20,13 @@
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ProgramParts.h"
+#include "view/Page.h"
+#include "view/Pagination.h"
 
 namespace {
+
+// Set while documents are laid out again for hidden or shown white space.
+constexpr std::uint16_t ddfRelayingOut = 0x10;
 
 // The view settings of the kind of view the document shows: the preview's or the normal one.
 TViewModeSet* ViewRecordOf(const TDoc* doc) {
@@ -121,6 +128,47 @@ void ToggleFullScreen(TMainForm& form, TCommandManager& manager) {
   form.UpdateUI();
 }
 
+std::int32_t LastVisiblePage(const TDoc& doc, std::int32_t viewHeight, std::int32_t& screenTop) {
+  const view::TPageList& pages = view::Pages(doc);
+  const std::int64_t bottom = static_cast<std::int64_t>(doc.ScrollOrigin.Y) + std::max(viewHeight, 1);
+  std::int32_t last = -1;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const TPage* page = pages[i].get();
+    if (page == nullptr || page->Rect.Height() <= 0) continue;
+    if (page->Rect.top < bottom && page->Rect.bottom > doc.ScrollOrigin.Y) {
+      last = static_cast<std::int32_t>(i);
+      screenTop = page->Rect.top - doc.ScrollOrigin.Y;
+    }
+  }
+  return last;
+}
+
+void HideWhiteSpaceKeepingPages() {
+  TOptions* o = Options();
+  if (o == nullptr) return;
+  o->View.HideWhiteSpace = !o->View.HideWhiteSpace;
+  TDocDispatcher* dispatcher = GetDocDispatcher();
+  if (dispatcher == nullptr) return;
+  IDocWindowServices& windows = DocWindowServices();
+  TDispatcherFlagScope relayingOut(dispatcher->Flags, ddfRelayingOut);
+  for (std::int32_t i = dispatcher->DocCount(); i-- > 0;) {
+    TDoc& doc = *dispatcher->Doc(i);
+    doc.PushFlagOn(dsQuietScroll);
+    doc.PushFlagOn(dsNoCaretScroll);
+    doc.PushFlagOn(dsPaginationFieldsBehind);
+    std::int32_t top = 0;
+    const std::int32_t page = doc.ViewMode == vmDraft ? -1 : LastVisiblePage(doc, windows.ViewHeight(doc), top);
+    windows.Relayout(doc);
+    if (page >= 0) {
+      view::Paginate(doc, 0, page, view::PageCount(doc));
+      windows.ArrangePages(doc);
+      if (const TPage* p = view::PageAt(doc, page)) doc.ScrollTo(TPoint{doc.ScrollOrigin.X, p->Rect.top - top});
+    }
+    doc.PopFlags(3);
+    ReformatServices().Redraw(doc);
+  }
+}
+
 bool RunMoreViewCommand(TCommandId command, TDoc* doc, TCommandManager& manager) {
   TOptions* o = Options();
   TViewModeSet* record = ViewRecordOf(doc);
@@ -166,6 +214,12 @@ bool RunMoreViewCommand(TCommandId command, TDoc* doc, TCommandManager& manager)
       o->View.StatusBar = !o->View.StatusBar;
       if (record != nullptr) record->StatusBar = o->View.StatusBar;
       break;
+    case cmTlbarStandard:
+    case cmTlbarFormatting:
+    case cmTlbarExtended: ToolbarManager().ToggleToolbar(command - cmTlbarStandard); break;
+    case cmTlbarLargeButtons: ToolbarManager().ToggleOption(TToolbarOption::LargeButtons); break;
+    case cmTlbarDropDownMenus: ToolbarManager().ToggleOption(TToolbarOption::DropDownMenus); break;
+    case cmTlbarComboBoxHints: ToolbarManager().ToggleOption(TToolbarOption::ComboBoxHints); break;
     case cmOpenZoomListBox: ToolbarManager().OpenToolbarControl(cmSetZoom); return true;
     case cmZoomPageWidth:
     case cmZoomTextWidth:

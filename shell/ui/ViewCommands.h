@@ -19,6 +19,12 @@ bool RunMoreViewCommand(TCommandId command, TDoc* doc, TCommandManager& manager)
 // document windows keep their places and side by side comes back when it was on.
 void ToggleFullScreen(TMainForm& form, TCommandManager& manager);
 
+// Command 8110: white space is hidden or shown again; every open document is laid out anew
+// and scrolled so that the last page in view stays where it stood.
+void HideWhiteSpaceKeepingPages();
+// The last page in view (-1 none) and its top in the view.
+std::int32_t LastVisiblePage(const TDoc& doc, std::int32_t viewHeight, std::int32_t& screenTop);
+
 // The places of count windows tiled in area: with horizontal one above the other (in up to
 // three rows per column), else side by side (up to three columns per row); the last row or
 // column takes what is left of the area.

@@ -90,6 +90,34 @@ TEST_F(HelpFolderTest, AnOpenWindowKeepsItsPlace) {
   EXPECT_TRUE(viewer.Window()->Browser()->toPlainText().contains("page a"));
 }
 
+TEST_F(HelpFolderTest, TheWindowOpensAtItsStoredPlacementAndStoresItsNewOne) {
+  TWindowPlacement& placement = Options()->Internal.HelpWindowPlacement;
+  const TWindowPlacement saved = placement;
+  placement.NormalPosition = TRect{100, 80, 700, 580};
+  placement.Maximized = false;
+  {
+    THelpWindowViewer viewer;
+    ASSERT_TRUE(viewer.ShowPage(Folder(), Folder() + "index.htm", ""));
+    THelpWindow& window = *viewer.Window();
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_EQ(window.geometry(), QRect(100, 80, 600, 500));
+    // Moved and made smaller: the options follow, and closing keeps the last place.
+    window.setGeometry(150, 120, 520, 410);
+    EXPECT_EQ(placement.NormalPosition, (TRect{150, 120, 670, 530}));
+    window.close();
+    EXPECT_EQ(placement.NormalPosition, (TRect{150, 120, 670, 530}));
+    EXPECT_FALSE(placement.Maximized);
+    // Opened again, it comes back there.
+    ASSERT_TRUE(viewer.ShowPage(Folder(), Folder() + "a.htm", ""));
+    EXPECT_EQ(window.geometry(), QRect(150, 120, 520, 410));
+    // Maximised: kept as such, the normal rectangle unchanged.
+    window.showMaximized();
+    EXPECT_TRUE(placement.Maximized);
+    EXPECT_EQ(placement.NormalPosition, (TRect{150, 120, 670, 530}));
+  }
+  placement = saved;
+}
+
 TEST_F(HelpFolderTest, TheTipsStepAndOpenTheirTopics) {
   // The program's help folder for the help manager, and two tips: one with a help context.
   const std::string tips = "The ^bfirst^b tip.#9000\rThe second tip.";

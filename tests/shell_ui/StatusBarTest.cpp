@@ -7,6 +7,9 @@
 
 #include "dialogs/StatusBarDialog.h"
 #include "document/FieldMarks.h"
+#include "document/HeaderFooterEdit.h"
+#include "document/Paragraph.h"
+#include "document/Statistics.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/Drawing.h"
 #include "foundation/Options.h"
@@ -14,6 +17,7 @@
 #include "shell/ui/PrintJobHost.h"
 #include "shell/ui/StatusBar.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
+#include "tests/support/DocTestSupport.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/QtTestSupport.h"
 
@@ -165,8 +169,6 @@ TEST_F(StatusBarTest, ItemTextsDescribeTheActiveDocument) {
   TDoc* doc = Open("lo-plain.rtf");
   ASSERT_NE(doc, nullptr);
   form->UpdateUI();
-  // The counts wait for a quiet second.
-  EXPECT_EQ(TextOf(9), "");
   form->LastUserAction = shelluitest::App().Ticks() - 2000;
   form->UpdateUI();
   EXPECT_EQ(TextOf(3), " Ins");
@@ -422,6 +424,109 @@ TEST_F(StatusBarTest, TheSpellcheckIconAnimatesOnlyWhileTheDocumentIsChecked) {
   Options()->Flags2 &= static_cast<std::uint16_t>(~0x80);
   form->UpdateUI();
   EXPECT_EQ(TextOf(6), "8");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatusBarTest, CountsAreKeptPerParagraphAndOnlyAChangedParagraphIsCountedAgain) {
+  Options()->View.SBarPanels = 0x380;
+  TDoc* doc = Open("lo-plain.rtf");
+  ASSERT_NE(doc, nullptr);
+  const std::int32_t last = doc->StoryEnd(stEndnotes);
+  ASSERT_GE(last, 1);
+  for (std::int32_t i = 0; i <= last; ++i) doc->Par(i)->CountsCache = {};
+  // With no time to spare one paragraph is counted a pass, from the last one on.
+  EXPECT_FALSE(bar->UpdateCounts(*doc, 0));
+  EXPECT_NE(doc->Par(last)->CountsCache[2], 0);
+  EXPECT_EQ(doc->Par(0)->CountsCache[2], 0);
+  form->UpdateUI();
+  for (std::int32_t i = 0; i <= last; ++i) EXPECT_NE(doc->Par(i)->CountsCache[0], 0) << i;
+  // The totals are the document's own counts.
+  TDocStatistics whole;
+  {
+    TFlagScope quick(*doc, dsStatisticsQuick, true);
+    ComputeStatistics(*doc, whole);
+  }
+  EXPECT_EQ(bar->CountedWords(), whole.Words);
+  EXPECT_EQ(bar->CountedChars(), whole.CharsWithoutSpaces);
+  EXPECT_EQ(bar->CountedCharsWithSpaces(), whole.CharsWithSpaces);
+  EXPECT_EQ(TextOf(9), " Words: " + std::to_string(whole.Words));
+  // A changed paragraph loses its counts, the others keep theirs; two words more.
+  const std::array<std::int32_t, 3> kept = doc->Par(last)->CountsCache;
+  testsupport::ContentBuilder b;
+  b.Text("two more ").ParEnd();
+  TPar& first = *doc->Par(0);
+  first.SetContent(b.bytes);
+  ++doc->TypingCount;  // as typing counts its characters
+  EXPECT_EQ(first.CountsCache[0], 0);
+  EXPECT_EQ(doc->Par(last)->CountsCache, kept);
+  form->UpdateUI();
+  EXPECT_EQ(first.CountsCache[2], 3);  // two words, plus 1
+  TDocStatistics now;
+  {
+    TFlagScope quick(*doc, dsStatisticsQuick, true);
+    ComputeStatistics(*doc, now);
+  }
+  EXPECT_EQ(bar->CountedWords(), now.Words);
+  EXPECT_EQ(bar->CountedChars(), now.CharsWithoutSpaces);
+}
+
+TEST_F(StatusBarTest, AHeaderLineIsCountedAmongTheHeaderAndFooterLinesOfItsPage) {
+  TDoc* doc = Open("lo-stories.rtf");
+  ASSERT_NE(doc, nullptr);
+  view::CompletePagination(*doc);
+  ToggleHeaderFooterEditing(*doc, nullptr, NotSet, nullptr);
+  ASSERT_NE(doc->EditedHeaderFooter, nullptr);
+  ASSERT_EQ(doc->StoryOf(doc->Caret.Par), stHeadersFooters);
+  doc->SetCaret(doc->Caret.Par, 0, 0, 0);
+  const AnsiString text = bar->ItemText(1, *doc);
+  EXPECT_NE(text.find("  Line 1  Col 1"), AnsiString::npos) << text;
+}
+
+TEST_F(StatusBarTest, SavingAndLongOperationsShowTheirProgress) {
+  form->show();
+  form->UpdateUI();
+  ASSERT_TRUE(bar->Shown());
+  TDoc* doc = Open("lo-formatting.rtf");
+  ASSERT_NE(doc, nullptr);
+  std::vector<int> values;
+  std::vector<AnsiString> texts;
+  QObject::connect(bar->ProgressBar(), &QProgressBar::valueChanged, [&](int v) {
+    values.push_back(v);
+    texts.push_back(bar->GetStatusText());
+  });
+  // Saving: "Saving document ..." on a bar that never moves back and ends full.
+  TStatusBarSaveProgress saveProgress;
+  {
+    platform::TScopedService<ISaveServices> saves(SaveServicesSlot, saveProgress);
+    ASSERT_EQ(SaveDocumentToFile(*doc, home.Dir().File("saved.rtf")), srSaved);
+  }
+  ASSERT_FALSE(values.empty());
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  EXPECT_EQ(values.back(), ProgressBarMax);
+  EXPECT_EQ(texts.back().substr(0, 17), "Saving document \"");
+  EXPECT_EQ(bar->StatusMode, smPanels);
+  // A long file name is shortened for the message.
+  const AnsiString longName = "/a/very/long/folder/name/that/goes/on/and/on/for/ever/and/a/day/" +
+                              AnsiString(80, 'x') + ".rtf";
+  EXPECT_LT(saveProgress.ShortenFileName(longName, 350).size(), longName.size());
+
+  // The long operations' progress (searching, undo of large operations, styles).
+  values.clear();
+  TStatusBarOperationServices& operations = ProgramOperationServices();
+  EXPECT_FALSE(operations.MainWindowShowsProgress());
+  operations.BeginProgress("Searching...", 4);
+  EXPECT_TRUE(operations.MainWindowShowsProgress());
+  EXPECT_EQ(bar->GetStatusText(), "Searching...");
+  for (int i = 0; i < 4; ++i) operations.StepProgress();
+  operations.EndProgress();
+  EXPECT_FALSE(operations.MainWindowShowsProgress());
+  EXPECT_EQ(bar->StatusMode, smPanels);
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(values.back(), ProgressBarMax);
 }
 
 }  // namespace
