@@ -321,49 +321,51 @@ class TOdtReader {
     // of office:text ends the body; other stray end tags go.
     bool ended = false;
     std::atomic<std::int64_t>& tags = bodyTags_;
-    TXmlParseAhead pieces([&body, &ended, &tags](std::string& piece, std::int64_t& position) {
-      if (ended) return false;
-      position = body.Start();
-      piece.assign("<office:text>");
-      std::size_t at = 0;
-      std::int64_t opened = 0;
-      while (piece.size() < BodyPieceSize) {
-        std::string_view window = body.Window();
-        if (at >= window.size()) {
-          if (body.More()) continue;
-          ended = true;
-          break;
-        }
-        std::size_t end = XmlItemEnd(window, at);
-        if (end >= window.size() && !body.AtEnd()) {
-          body.More(window.size());
-          continue;
-        }
-        end = std::max(end, at + 1);
-        const std::string_view item = window.substr(at, end - at);
-        at = end;
-        if (item.substr(0, 2) == "</") {
-          if (item.substr(0, 13) == "</office:text" && (item.size() == 13 || item[13] == '>' || item[13] == ' ')) {
+    {  // the helper threads end before the text they read goes
+      TXmlParseAhead pieces([&body, &ended, &tags](std::string& piece, std::int64_t& position) {
+        if (ended) return false;
+        position = body.Start();
+        piece.assign("<office:text>");
+        std::size_t at = 0;
+        std::int64_t opened = 0;
+        while (piece.size() < BodyPieceSize) {
+          std::string_view window = body.Window();
+          if (at >= window.size()) {
+            if (body.More()) continue;
             ended = true;
             break;
           }
-          continue;
+          std::size_t end = XmlItemEnd(window, at);
+          if (end >= window.size() && !body.AtEnd()) {
+            body.More(window.size());
+            continue;
+          }
+          end = std::max(end, at + 1);
+          const std::string_view item = window.substr(at, end - at);
+          at = end;
+          if (item.substr(0, 2) == "</") {
+            if (item.substr(0, 13) == "</office:text" && (item.size() == 13 || item[13] == '>' || item[13] == ' ')) {
+              ended = true;
+              break;
+            }
+            continue;
+          }
+          piece.append(item);
+          for (const char c : item) opened += c == '<';
         }
-        piece.append(item);
-        for (const char c : item) opened += c == '<';
+        body.Drop(at);
+        tags.fetch_add(opened, std::memory_order_relaxed);
+        piece += "</office:text>";
+        return piece.size() > 27 || !ended;
+      });
+      std::unique_ptr<TXML> part;
+      std::int64_t position = 0;
+      while (pieces.Next(part, position)) {
+        if (progress) LoadServices().StepProgress(position);
+        if (part) ReadOdtElement(part.get());
       }
-      body.Drop(at);
-      tags.fetch_add(opened, std::memory_order_relaxed);
-      piece += "</office:text>";
-      return piece.size() > 27 || !ended;
-    });
-    std::unique_ptr<TXML> part;
-    std::int64_t position = 0;
-    while (pieces.Next(part, position)) {
-      if (progress) LoadServices().StepProgress(position);
-      if (part) ReadOdtElement(part.get());
+      pieces.Free(std::move(part));
     }
-    pieces.Free(std::move(part));
     if (progress) LoadServices().EndProgress(true);
     body_.reset();
   }
