@@ -42,7 +42,7 @@ constexpr int MaxWalkDepth = 200;
 constexpr std::int32_t MaxParagraphChars = 1 << 20;
 constexpr const char* AutoPrefix = "_qzw_";
 // The body is parsed in pieces of whole items of about this many bytes.
-constexpr std::size_t BodyPieceSize = 128u << 10;
+constexpr std::size_t BodyPieceSize = 32u << 10;
 
 class EOdtRead : public std::runtime_error {
  public:
