@@ -29,10 +29,12 @@ bool HasEncryptedSignature(const std::uint8_t* bytes, std::size_t count, std::in
          std::memcmp(bytes, EncryptedSignature, EncryptedSignatureLength) == 0;
 }
 
+// The page count word at 96 is not asked for: files that Write itself saved hold 0 there, and
+// the reader takes the file's own pages then.
 bool HasWriteSignature(const std::uint8_t* bytes, std::size_t count, std::int64_t fileSize) {
   if (fileSize <= 0 || fileSize % 128 != 0 || count < 98) return false;
   const std::uint16_t magic = platform::GetLE16(bytes);
-  return (magic == 0xBE31 || magic == 0xBE32) && platform::GetLE16(bytes + 4) == 0xAB00 && platform::GetLE16(bytes + 96) != 0;
+  return (magic == 0xBE31 || magic == 0xBE32) && platform::GetLE16(bytes + 4) == 0xAB00;
 }
 
 bool HasBinaryBytes(const std::uint8_t* bytes, std::size_t count) {

@@ -16,7 +16,9 @@
 #include "document/Document.h"
 #include "document/Editing.h"
 #include "document/Fields.h"
+#include "document/LayoutServices.h"
 #include "document/Pictures.h"
+#include "document/Section.h"
 #include "foundation/Content.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
@@ -710,10 +712,36 @@ void RemoveFieldMarks(TDoc& doc, const std::function<bool(const TField&)>& chose
   doc.SetFlag(dsFieldPositionsStale, true);
 }
 
+std::int32_t PictureFitWidth(TDoc& doc) {
+  TPageSetup setup;
+  doc.GetCaretPageSetup(setup);
+  const std::int32_t textWidth = setup.PageWidth - setup.MarginLeft - setup.MarginRight;
+  TSectionFormat format;
+  if (TSection* section = doc.SectionOf(doc.Caret.Par)) format = section->Format;
+  if (doc.HasSelection()) doc.GetSelectionSectionFormat(format);
+  if (format.ColumnCount == NotSet || format.ColumnCount <= 1 || doc.EditedHeaderFooter != nullptr) return textWidth;
+  auto columnWidth = [&](std::int32_t column) {
+    TColumnExtent extent;
+    GetColumnExtent(format, setup, column, extent);
+    return extent.Width;
+  };
+  const std::int32_t columns = std::min<std::int32_t>(format.ColumnCount, MaxColumns);
+  if (!doc.HasSelection()) {
+    // The column the caret's line stands in, as pagination placed it.
+    const TPar* par = doc.Par(doc.Caret.Par);
+    const TLine* line = par != nullptr ? par->Line(doc.Caret.Line) : nullptr;
+    const std::int32_t column = line != nullptr ? line->PlacedColumn() : -1;
+    if (column >= 0 && column < columns) return columnWidth(column);
+  }
+  std::int32_t widest = 0;
+  for (std::int32_t c = 0; c < columns; ++c) widest = std::max(widest, columnWidth(c));
+  return widest > 0 ? widest : textWidth;
+}
+
 void FitPictureToPage(TDoc& doc, TDocObject& picture) {
   TPageSetup setup;
   doc.GetCaretPageSetup(setup);
-  const std::int64_t width = std::max<std::int64_t>(1, setup.PageWidth - setup.MarginLeft - setup.MarginRight);
+  const std::int64_t width = std::max<std::int64_t>(1, PictureFitWidth(doc));
   const std::int64_t height = std::max<std::int64_t>(1, setup.PageHeight - setup.MarginTop - setup.MarginBottom);
   if (picture.ObjWidth <= 0 || picture.ObjHeight <= 0) return;
   auto factor = [](std::int64_t available, std::int64_t size) {

@@ -185,6 +185,10 @@ bool LoadScratchDocument(TDoc& scratch, TDocOpeningOptions& options, std::int32_
 // their text stays, the fields go (TDoc.RemoveField for documents without history).
 void RemoveFieldMarks(TDoc& doc, const std::function<bool(const class TField&)>& chosen);
 
-// TDoc.FitPictureToPage: both scales the largest that fit the caret's page text area (never
-// above 100 %).
+// TDoc.FitPictureToPage: both scales the largest that fit the available width and the caret
+// page's height between its margins (never above 100 %). The width is the text width for one
+// column (or an unset count) and while a header or footer is edited; with several columns the
+// widest column of the selection's section, or without a selection the caret line's column
+// (the widest when the line is not placed).
+std::int32_t PictureFitWidth(TDoc& doc);
 void FitPictureToPage(TDoc& doc, class TDocObject& picture);

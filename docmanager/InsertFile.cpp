@@ -11,7 +11,9 @@
 #include "foundation/Files.h"
 #include "foundation/Memory.h"
 #include "foundation/Options.h"
+#include "foundation/StrUtils.h"
 #include "document/Operation.h"
+#include "document/OperationBodies.h"
 
 #include <vector>
 
@@ -94,11 +96,38 @@ bool InsertPictureFileAtSelection(TDoc& doc, const AnsiString& fileName, std::ui
   TDocPicture* picture = doc.InsertPictureFile(fileName, type, 0);
   if (picture == nullptr) return false;
   FitPictureToPage(doc, *picture);
-  TMemory stream;
-  AppendTag(stream, tcPicture, doc.ObjectHandles.HandleOf(picture));
-  TInsertStreamParams params;
-  params.Stream = &stream;
-  doc.ExecuteOperation(ocInsertStream, &params);
+  auto insert = [&doc](TDocObject* object) {
+    TMemory stream;
+    AppendTag(stream, tcPicture, doc.ObjectHandles.HandleOf(object));
+    TInsertStreamParams params;
+    params.Stream = &stream;
+    doc.ExecuteOperation(ocInsertStream, &params);
+  };
+  // Several selected ranges each get a picture of their own, from the last range so that the
+  // earlier positions hold; the ranges after the first get copies. One undo removes them all.
+  const TOptions* o = Options();
+  if (doc.Selection.Count() > 1 && o != nullptr && o->Edit.ReplaceSel) {
+    std::vector<TDocRange> ranges;
+    for (std::int32_t i = doc.Selection.Count(); i-- > 0;) ranges.push_back(*doc.Selection.GetRange(i));
+    IOperationServices& services = OperationServices();
+    const bool progress = !services.MainWindowShowsProgress();
+    if (progress) services.BeginProgress(FormatMessageText("Performing %s ...", {"insert picture"}), static_cast<std::int32_t>(ranges.size()));
+    bool first = true;
+    for (const TDocRange& range : ranges) {
+      TDocObject* object = first ? picture : ClonePicture(doc, picture);
+      if (object == nullptr) break;
+      doc.SetSelection(range.Start.Par, range.Start.Offset, range.End.Par, range.End.Offset, 2);
+      const std::size_t before = doc.UndoHistory.size();
+      insert(object);
+      if (!first && doc.UndoHistory.size() > before)
+        if (TOperation* last = doc.HistoryOperation(doc.UndoIndex)) last->UndoWithPrevious = 1;
+      first = false;
+      if (progress) services.StepProgress();
+    }
+    if (progress) services.EndProgress();
+  } else {
+    insert(picture);
+  }
   if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->PictureFiles().AddRecent(fileName);
   return true;
 }

@@ -14,6 +14,7 @@ class TDoc;
 bool InsertDocumentFile(TDoc& doc, const AnsiString& fileName, TDocFormat format, bool smartSpacing);
 
 // A picture file in place of the selection, fitted to the caret's page, as one undoable
-// operation; type: a picture file type (10 and 11 detect it). The file becomes the most recent
+// operation (several selected ranges with ReplaceSel on each get a copy of their own, under the
+// progress "Performing insert picture ..."); type: a picture file type (10 and 11 detect it). The file becomes the most recent
 // of the inserted pictures. False, after the picture's error box, when it could not be read.
 bool InsertPictureFileAtSelection(TDoc& doc, const AnsiString& fileName, std::uint8_t type = 10);

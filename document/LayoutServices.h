@@ -77,6 +77,8 @@ class TLine {
   // The page pagination placed the line on; nullptr when it is on none.
   virtual TLayoutPage* PlacedPage() const { return nullptr; }
   bool IsPlacedOnPage() const { return PlacedPage() != nullptr; }
+  // The column of its section pagination placed the line in; -1 when it is in none.
+  virtual std::int32_t PlacedColumn() const { return -1; }
 };
 
 // The plain services' line: it keeps a copy of its start format when that is not the default

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -28,6 +30,7 @@
 #include "foundation/TabTables.h"
 #include "foundation/Unicode.h"
 #include "foundation/XML.h"
+#include "foundation/ZStream.h"
 #include "foundation/Zip.h"
 #include "platform/CodePage.h"
 
@@ -39,11 +42,66 @@ constexpr int MaxWalkDepth = 200;
 constexpr std::int32_t MaxParagraphChars = 1 << 20;
 constexpr const char* AutoPrefix = "_qzw_";
 // The body is parsed in pieces of whole items of about this many bytes.
-constexpr std::size_t BodyPieceSize = 256u << 10;
+constexpr std::size_t BodyPieceSize = 32u << 10;
 
 class EOdtRead : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The text of a package entry taken out a block at a time, so that a large content.xml never
+// stands whole in memory: a window over the text from Start() on, which grows at its end and
+// is dropped from its front. Damaged data throws.
+class TOdtEntryText {
+ public:
+  explicit TOdtEntryText(const TPackedFile& file) : file_(file), source_(file.Data, static_cast<std::size_t>(std::max(file.CompressedSize, 0))) {
+    if (file.Size < 0 || file.Size > ZipMaxExtractSize || file.CompressedSize < 0) throw EOdtRead("damaged part");
+    if (!file.Deflated) {
+      if (file.CompressedSize != file.Size) throw EOdtRead("damaged part");
+      return;
+    }
+    inflater_ = std::make_unique<TZDecompressionStream>(source_, -15);
+    inflater_->InputLimit = file.CompressedSize;
+    inflater_->OutputLimit = file.Size;
+  }
+
+  // Adds at least bytes to the window (fewer at the end of the text); false when nothing is left.
+  bool More(std::size_t bytes = BlockSize) {
+    const std::size_t before = text_.size();
+    while (produced_ < file_.Size && text_.size() - before < bytes) {
+      const auto want = static_cast<std::int32_t>(std::min<std::int64_t>(BlockSize, file_.Size - produced_));
+      const std::size_t at = text_.size();
+      text_.resize(at + static_cast<std::size_t>(want));
+      std::int32_t got = want;
+      if (inflater_) got = inflater_->Read(text_.data() + at, want);
+      else std::memcpy(text_.data() + at, file_.Data + produced_, static_cast<std::size_t>(want));
+      if (got <= 0) throw EOdtRead("damaged part");
+      text_.resize(at + static_cast<std::size_t>(got));
+      produced_ += got;
+    }
+    return text_.size() > before;
+  }
+  bool AtEnd() const { return produced_ >= file_.Size; }
+  std::string_view Window() const { return text_; }
+  std::int64_t Start() const { return start_; }
+  std::int64_t Size() const { return file_.Size; }
+  void Drop(std::size_t count) {
+    count = std::min(count, text_.size());
+    text_.erase(0, count);
+    start_ += static_cast<std::int64_t>(count);
+  }
+  void Release() {
+    std::string().swap(text_);
+    inflater_.reset();
+  }
+
+ private:
+  static constexpr std::size_t BlockSize = 64u << 10;
+  TPackedFile file_;
+  TMemoryStream source_;
+  std::unique_ptr<TZDecompressionStream> inflater_;
+  std::string text_;
+  std::int64_t produced_ = 0, start_ = 0;
 };
 
 AnsiString Utf8Attr(const TXML* e, std::string_view name) {
@@ -206,28 +264,43 @@ class TOdtReader {
     return result;
   }
 
-  // content.xml without the items of its body, which stay as text (ReadBody parses them a
-  // piece at a time, so a large document never stands as one tree).
+  // content.xml up to the start of its body: the items of the body stay in the package and
+  // ReadBody takes them out and parses them a piece at a time, so that neither the whole text
+  // nor the whole tree of a large document stands in memory at once.
   TXML* LoadContent() {
     const AnsiString name = "content.xml";
-    if (zip_.Find(zip_.DestinationFolder() + name) == nullptr) return XmlEmptyElement();
-    std::vector<std::uint8_t> bytes;
+    const TPackedFile* file = zip_.Find(zip_.DestinationFolder() + name);
+    if (file == nullptr) return XmlEmptyElement();
     const std::int64_t left = byteLimit_ - bytes_;
-    if (left <= 0 || !zip_.ExtractToMemory(zip_.DestinationFolder() + name, bytes, left)) throw EOdtRead("damaged part");
-    bytes_ += static_cast<std::int64_t>(bytes.size());
-    const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (left <= 0 || file->Size > left) throw EOdtRead("damaged part");
+    bytes_ += file->Size;
+    body_ = std::make_unique<TOdtEntryText>(*file);
+    TOdtEntryText& text = *body_;
+    // The body starts after the start tag of office:text.
+    std::size_t start = std::string_view::npos, close = std::string_view::npos, searched = 0;
+    for (;;) {
+      const std::string_view all = text.Window();
+      if (start == std::string_view::npos) {
+        start = all.find("<office:text", searched > 12 ? searched - 12 : 0);
+        if (start == std::string_view::npos) searched = all.size();
+      }
+      if (start != std::string_view::npos) {
+        close = all.find('>', start);
+        if (close != std::string_view::npos) break;
+      }
+      if (!text.More()) break;
+    }
     std::unique_ptr<TXML> root;
-    const std::size_t start = all.find("<office:text");
-    const std::size_t close = start == std::string_view::npos ? start : all.find('>', start);
-    const std::size_t end = all.rfind("</office:text>");
-    if (close != std::string_view::npos && all[close - 1] != '/' && end != std::string_view::npos && end > close) {
-      root = ParseXml(std::string(all.substr(0, close + 1)) + std::string(all.substr(end)));
-      for (const char c : all.substr(close + 1, end - close - 1)) elements_ += c == '<';
-      bodyFrom_ = close + 1;
-      bodyTo_ = end;
-      contentBytes_ = std::move(bytes);
+    const std::string_view all = text.Window();
+    if (close != std::string_view::npos && all[close - 1] != '/') {
+      // The tags still open at the body's start close at the end of the text parsed.
+      root = ParseXml(all.substr(0, close + 1));
+      text.Drop(close + 1);
     } else {
-      root = ParseXml(all);
+      while (text.More(text.Window().size() + 1)) {
+      }
+      root = ParseXml(text.Window());
+      body_.reset();
     }
     if (!root) return XmlEmptyElement();
     elements_ += CountElements(root.get());
@@ -239,33 +312,62 @@ class TOdtReader {
   void ReadBody() {
     const TXML* text = content_->FindChild("office:body")->FindChild("office:text");
     ReadOdtElement(text);
-    const std::string_view all(reinterpret_cast<const char*>(contentBytes_.data()), contentBytes_.size());
-    const std::string_view body = bodyTo_ > bodyFrom_ ? all.substr(bodyFrom_, bodyTo_ - bodyFrom_) : std::string_view();
-    const bool progress = !body.empty() && !LoadServices().ProgressSuppressed();
-    if (progress) LoadServices().BeginProgress(AnsiString(), static_cast<std::int64_t>(body.size()));
-    std::size_t at = 0;
-    TXmlParseAhead pieces([body, &at](std::string& piece, std::int64_t& position) {
-      if (at >= body.size()) return false;
-      position = static_cast<std::int64_t>(at);
-      piece.assign("<office:text>");
-      while (at < body.size() && piece.size() < BodyPieceSize) {
-        const std::size_t end = std::max(XmlItemEnd(body, at), at + 1);
-        if (body.compare(at, 2, "</") != 0) piece.append(body.substr(at, end - at));  // stray end tags go
-        at = end;
+    if (!body_) return;
+    TOdtEntryText& body = *body_;
+    const bool progress = !LoadServices().ProgressSuppressed();
+    if (progress) LoadServices().BeginProgress(AnsiString(), body.Size());
+    // Pieces of whole items; an item the window does not hold yet waits for more text (the
+    // window at least doubles, so that a large item is scanned only a few times). The end tag
+    // of office:text ends the body; other stray end tags go.
+    bool ended = false;
+    std::atomic<std::int64_t>& tags = bodyTags_;
+    {  // the helper threads end before the text they read goes
+      TXmlParseAhead pieces([&body, &ended, &tags](std::string& piece, std::int64_t& position) {
+        if (ended) return false;
+        position = body.Start();
+        piece.assign("<office:text>");
+        std::size_t at = 0;
+        std::int64_t opened = 0;
+        while (piece.size() < BodyPieceSize) {
+          std::string_view window = body.Window();
+          if (at >= window.size()) {
+            if (body.More()) continue;
+            ended = true;
+            break;
+          }
+          std::size_t end = XmlItemEnd(window, at);
+          if (end >= window.size() && !body.AtEnd()) {
+            body.More(window.size());
+            continue;
+          }
+          end = std::max(end, at + 1);
+          const std::string_view item = window.substr(at, end - at);
+          at = end;
+          if (item.substr(0, 2) == "</") {
+            if (item.substr(0, 13) == "</office:text" && (item.size() == 13 || item[13] == '>' || item[13] == ' ')) {
+              ended = true;
+              break;
+            }
+            continue;
+          }
+          piece.append(item);
+          for (const char c : item) opened += c == '<';
+        }
+        body.Drop(at);
+        tags.fetch_add(opened, std::memory_order_relaxed);
+        piece += "</office:text>";
+        return piece.size() > 27 || !ended;
+      });
+      std::unique_ptr<TXML> part;
+      std::int64_t position = 0;
+      while (pieces.Next(part, position)) {
+        if (progress) LoadServices().StepProgress(position);
+        if (part) ReadOdtElement(part.get());
       }
-      piece += "</office:text>";
-      return true;
-    });
-    std::unique_ptr<TXML> part;
-    std::int64_t position = 0;
-    while (pieces.Next(part, position)) {
-      if (progress) LoadServices().StepProgress(position);
-      if (part) ReadOdtElement(part.get());
+      pieces.Free(std::move(part));
     }
-    pieces.Free(std::move(part));
     if (progress) LoadServices().EndProgress(true);
-    contentBytes_.clear();
-    contentBytes_.shrink_to_fit();
+    body_.reset();
   }
 
   static std::int64_t CountElements(const TXML* e) {
@@ -275,7 +377,7 @@ class TOdtReader {
   }
 
   void CountVisit() {
-    if (++visited_ > elementLimit_) throw EOdtRead("document too large");
+    if (++visited_ > elementLimit_ + 4 * bodyTags_.load(std::memory_order_relaxed)) throw EOdtRead("document too large");
   }
 
   bool IsFragment() const { return !ctx_.Options.WholeDocument && ctx_.IsMemorySource(); }
@@ -2084,8 +2186,10 @@ class TOdtReader {
   const TUnpackedZip& zip_;
   std::int64_t byteLimit_ = 0, bytes_ = 0, elements_ = 0, elementLimit_ = 0, visited_ = 0;
   TXmlOwnerList owned_;
-  std::vector<std::uint8_t> contentBytes_;
-  std::size_t bodyFrom_ = 0, bodyTo_ = 0;
+  // The rest of content.xml from the body's first item on, while the body is read; the '<'
+  // of the body's items taken out so far (they raise the element limit as they come).
+  std::unique_ptr<TOdtEntryText> body_;
+  std::atomic<std::int64_t> bodyTags_{0};
   TXML* content_ = XmlEmptyElement();
   TXML* styles_ = XmlEmptyElement();
   TStyleList autoParList_, autoTextList_;

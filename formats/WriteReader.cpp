@@ -42,14 +42,16 @@ class TWriteReader {
     fcMac_ = Dword(14);
     const std::uint32_t pnPara = Word(18);
     const std::uint32_t pnFfntb = Word(28);
-    pnMac_ = Word(96);
     pages_ = static_cast<std::uint32_t>(size_ / PageSize);
+    // Files that hold no page count (0) have the pages the file has.
+    pnMac_ = Word(96);
+    if (pnMac_ == 0) pnMac_ = pages_;
     if (fcMac_ < PageSize || fcMac_ > size_) throw EWriteRead("text outside the file");
     charPage_ = static_cast<std::uint32_t>((fcMac_ + PageSize - 1) / PageSize);
     if (pnPara < charPage_) throw EWriteRead("paragraph pages before the text's end");
     charLastPage_ = pnPara;  // character pages end where paragraph pages begin
     paraPage_ = pnPara;
-    paraLastPage_ = std::min(pages_, pnMac_ == 0 ? pages_ : pnMac_);
+    paraLastPage_ = std::min(pages_, pnMac_);
     if (pnFfntb > pnPara && pnFfntb < paraLastPage_) paraLastPage_ = pnFfntb;
     if (pnFfntb < pnMac_) ReadFontTable(pnFfntb);
 

@@ -165,6 +165,44 @@ int LeadingZeros(std::uint32_t peek32) {
 
 }  // namespace
 
+// The pixels of the uncompressed mode from position a: "1" is one black pixel, one to four
+// zeros before the 1 are as many white pixels in front of a black one, "000001" five white
+// pixels; six to ten zeros before the 1 leave the mode after none to four white pixels, and
+// the bit after that exit code gives the colour the coding goes on with. Pixels past the row's
+// end are dropped. The changes keep their meaning: the colour after the last change is the
+// colour their count's parity names (even white, odd black). False for a code the mode does
+// not have, or the strip's end inside the mode.
+bool TTiffRowDecoder::UncompressedPixels(std::vector<std::int32_t>& changes, std::int32_t& a, int& colour) {
+  const std::int32_t width = layout_.Width;
+  auto paint = [&](int c, std::int32_t count) {
+    for (std::int32_t i = 0; i < count && a < width; ++i) {
+      if (static_cast<int>(changes.size() & 1) != c) changes.push_back(a);
+      ++a;
+    }
+  };
+  while (pos_ < bitCount_) {
+    const int zeros = LeadingZeros(Peek(32));
+    if (zeros > 10) return false;
+    if (zeros <= 4) {
+      pos_ += static_cast<std::uint64_t>(zeros) + 1;
+      paint(0, zeros);
+      paint(1, 1);
+    } else if (zeros == 5) {
+      pos_ += 6;
+      paint(0, 5);
+    } else {
+      pos_ += static_cast<std::uint64_t>(zeros) + 1;
+      if (pos_ >= bitCount_) return false;
+      paint(0, zeros - 6);
+      colour = static_cast<int>(Peek(1));
+      ++pos_;
+      if (static_cast<int>(changes.size() & 1) != colour) changes.push_back(std::min(a, width));
+      return true;
+    }
+  }
+  return false;
+}
+
 void TTiffRowDecoder::HuffmanRow(std::uint8_t* row, bool oneDimensional) {
   const std::int32_t width = layout_.Width;
   std::vector<std::int32_t> changes;
@@ -183,6 +221,11 @@ void TTiffRowDecoder::HuffmanRow(std::uint8_t* row, bool oneDimensional) {
   if (oneDimensional) {
     std::int32_t a0 = 0;
     while (a0 < width && pos_ < bitCount_) {
+      if (Peek(12) == 0x00F) {  // uncompressed mode in place of a run
+        pos_ += 12;
+        if (!UncompressedPixels(changes, a0, colour)) break;
+        continue;
+      }
       std::int32_t run = 0;
       if (!ReadRun(colour, run)) break;  // an EOL or a damaged code ends the row in its colour
       a0 += run;
@@ -239,9 +282,11 @@ void TTiffRowDecoder::HuffmanRow(std::uint8_t* row, bool oneDimensional) {
         colour ^= 1;
       } else if (bits == 1) {  // EOL inside a row: the next row meets it at its start
         break;
-      } else if ((bits >> 2) == 0x0F) {  // uncompressed-mode extension: not supported, the row ends
+      } else if ((bits >> 2) == 0x0F) {  // uncompressed mode
         pos_ += 10;
-        break;
+        std::int32_t a = start;
+        if (!UncompressedPixels(changes, a, colour)) break;
+        if (a > start || a0 >= 0) a0 = a;
       } else {
         pos_ += 12;
       }

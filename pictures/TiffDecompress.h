@@ -1,6 +1,7 @@
 // Row by row decompression of TIFF strips and tiles: none, CCITT modified Huffman, Group 3 one-
-// and two-dimensional, Group 4, LZW and PackBits, then the unpacking of narrow samples, the
-// horizontal predictor and the scaling of 4-bit grey samples.
+// and two-dimensional, Group 4 (both CCITT codings with their uncompressed mode), LZW and
+// PackBits, then the unpacking of narrow samples, the horizontal predictor and the scaling of
+// 4-bit grey samples.
 //
 // Decoded bilevel CCITT rows use 1 bits for white, most significant bit first. Every decoder
 // stays inside the strip's bytes and the row buffer, whatever the data.
@@ -33,6 +34,7 @@ class TTiffRowDecoder {
   void PackBitsRow(std::uint8_t* row);
   void HuffmanRow(std::uint8_t* row, bool oneDimensional);
   bool ReadRun(int colour, std::int32_t& run);
+  bool UncompressedPixels(std::vector<std::int32_t>& changes, std::int32_t& a, int& colour);
   std::uint32_t Peek(int bits) const;
   void FillChanges(std::uint8_t* row, const std::vector<std::int32_t>& changes) const;
 

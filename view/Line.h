@@ -199,6 +199,7 @@ class TLine : public ::TLine {
   TCharFormat StartFormat() const override;
   void SetStartFormat(const TCharFormat& /*format*/) override {}
   TLayoutPage* PlacedPage() const override;
+  std::int32_t PlacedColumn() const override { return Column; }
   void Build(TLayoutState& state) override;
   // Alignment, then the metrics in screen pixels and the box height.
   void Finish() override;

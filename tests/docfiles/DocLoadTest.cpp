@@ -149,6 +149,9 @@ TEST(FormatSignatureTest, TableOfCases) {
       {"{\\rt", 6, false, false, false},             // size says 6 but only 4 bytes are present
       {"", -1, false, false, false},
       {write, -1, false, true, false},
+      {write.substr(0, 96) + std::string(288, '\0'), -1, false, true, false},  // no page count at 96
+      {std::string(4, '\0') + write.substr(4), -1, false, false, false},       // no identification
+      {write.substr(0, 4) + std::string(380, '\0'), -1, false, false, false},  // no tool word
       {write.substr(0, 383), -1, false, false, false},  // not a multiple of 128
       {write.substr(0, 97), 384, false, false, false},  // the word at 96 is not in the buffer
       {encrypted, -1, false, false, true},

@@ -1,5 +1,5 @@
 // Colour reduction of the selected pictures: a picture of many colours keeps at most the number
-// asked for, undoably; one that has no more is left as it is.
+// asked for, undoably, under a progress for each picture; one that has no more is left as it is.
 #include <gtest/gtest.h>
 
 #include "document/Dispatcher.h"
@@ -8,6 +8,7 @@
 #include "document/Pictures.h"
 #include "foundation/PNG.h"
 #include "tests/document/EditingTestSupport.h"
+#include "tests/support/RecordingProgress.h"
 
 namespace {
 
@@ -52,6 +53,33 @@ TEST_F(PictureColors, ManyColoursReducedOnceAndUndone) {
   doc->Undo(true);
   first->Image->ColorCount = 0;
   EXPECT_GT(first->Image->CountColors(), 4);
+}
+
+TEST_F(PictureColors, EachReducedPictureShowsItsProgress) {
+  testsupport::TRecordingProgress<> progress;
+  platform::TScopedService scope(OperationServicesSlot, static_cast<IOperationServices&>(progress));
+  auto doc = NewDoc({""});
+  TBitmap many(16, 16, 24);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) many.SetPixelColor(x, y, static_cast<std::uint32_t>(x * 16 << 16 | y * 16 << 8));
+  TBitmap two(4, 4, 24);
+  two.Fill(0xFFFFFF);
+  const std::int32_t a = AddPng(*doc, many), b = AddPng(*doc, two), c = AddPng(*doc, many);
+  doc->Par(0)->SetContent(testsupport::ContentBuilder().Tag(tcPicture, a).Tag(tcPicture, b).Tag(tcPicture, c).ParEnd().bytes);
+  TProcessPicturesParams params;
+  params.Kind = 1;
+  doc->SetSelection(0, 0, 0, 3, 2);
+  doc->ExecuteOperation(ocProcessPictures, &params);
+  // The two-colour picture needs nothing and shows nothing.
+  EXPECT_EQ(progress.Begun, (std::vector<AnsiString>{"Processing image 1 of 2 ...", "Processing image 2 of 2 ..."}));
+  EXPECT_EQ(progress.Ended, 2);
+  progress.Begun.clear();
+  auto one = NewDoc({""});
+  const std::int32_t d = AddPng(*one, many);
+  one->Par(0)->SetContent(testsupport::ContentBuilder().Tag(tcPicture, d).ParEnd().bytes);
+  one->SetSelection(0, 0, 0, 1, 2);
+  one->ExecuteOperation(ocProcessPictures, &params);
+  EXPECT_EQ(progress.Begun, (std::vector<AnsiString>{"Processing image ..."}));
 }
 
 }  // namespace

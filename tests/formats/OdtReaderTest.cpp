@@ -409,6 +409,49 @@ TEST_F(OdtReaderTest, DamagedPackagesEndWithTheMessage) {
   EXPECT_NE(presenter_.Texts.back().find("Error opening document"), std::string::npos) << presenter_.Texts.back();
 }
 
+// The body is taken out of the package and parsed a piece at a time: items that cross the
+// blocks taken out, a section larger than any piece, stored and deflated parts, and data that
+// goes bad far into the body.
+TEST_F(OdtReaderTest, LargeBodiesAreReadInPieces) {
+  std::string body, inner;
+  for (int i = 0; i < 3000; ++i) body += "<text:p>paragraph " + std::to_string(i) + std::string(80, 'a' + i % 26) + "</text:p>";
+  for (int i = 0; i < 3000; ++i) inner += "<text:p>inner " + std::to_string(i) + std::string(80, 'b') + "</text:p>";
+  body += "<text:section text:name=\"S\">" + inner + "</text:section><text:p>last</text:p>";
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored" : "deflated");
+    const std::string path = dir_.File(stored ? "stored.odt" : "deflated.odt");
+    TZipFile zip;
+    ASSERT_TRUE(zip.Open(path));
+    zip.Stored = stored;
+    const std::string mime = "application/vnd.oasis.opendocument.text", content = Content(body);
+    ASSERT_TRUE(zip.AddBlock(mime.data(), mime.size(), "mimetype"));
+    ASSERT_TRUE(zip.AddBlock(content.data(), content.size(), "content.xml"));
+    ASSERT_TRUE(zip.Close());
+    TDoc doc(true);
+    ASSERT_TRUE(LoadFile(doc, path, dfOdt));
+    const std::int32_t first = doc.StoryStart(stMain);
+    ASSERT_GE(doc.StoryEnd(stMain) - first + 1, 6001);
+    const std::string text = StoryText(doc, stMain);
+    const std::size_t a = text.find("\nparagraph 1234" + std::string(80, 'a' + 1234 % 26) + "\n");
+    const std::size_t b = text.find("\ninner 2999" + std::string(80, 'b') + "\n");
+    EXPECT_NE(a, std::string::npos);
+    EXPECT_NE(b, std::string::npos);
+    EXPECT_LT(a, b);
+    EXPECT_EQ(text.substr(b).find("last"), 92u);
+  }
+  // Bad data in the middle of the deflated body.
+  std::string bytes = testsupport::ReadFile(dir_.File("deflated.odt"));
+  const std::size_t entry = bytes.find("content.xml");
+  ASSERT_NE(entry, std::string::npos);
+  const std::size_t middle = entry + (bytes.size() - entry) / 2;
+  for (std::size_t k = middle; k < middle + 64; ++k) bytes[k] = static_cast<char>(0xFF);
+  testsupport::WriteFile(dir_.File("bad.odt"), bytes);
+  TDoc doc(true);
+  EXPECT_FALSE(LoadFile(doc, dir_.File("bad.odt"), dfOdt));
+  ASSERT_FALSE(presenter_.Texts.empty());
+  EXPECT_NE(presenter_.Texts.back().find("Error opening document"), std::string::npos) << presenter_.Texts.back();
+}
+
 TEST_F(OdtReaderTest, SamplesOfLibreOfficeGiveItsTextAndFormats) {
   if (!testsupport::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
   const std::string made = dir_.File("samples");

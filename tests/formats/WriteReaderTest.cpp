@@ -150,4 +150,11 @@ TEST_F(WriteReaderTest, TheCorpusFileGivesItsText) {
   TDoc doc(true);
   ASSERT_TRUE(LoadMemory(doc, bytes.data(), bytes.size(), dfWrite, true));
   EXPECT_NE(PlainOf(doc).find("Sluwe Sjaantje sloeg de slome slager."), std::string::npos) << PlainOf(doc);
+  // Write saved it without a page count at 96: the load still recognises it.
+  ASSERT_EQ(bytes[96] | bytes[97], 0);
+  testsupport::WriteFile(dir_.File("corpus.wri"), bytes);
+  TDoc detected(true);
+  ASSERT_TRUE(Load(detected, "corpus.wri"));
+  EXPECT_EQ(detected.Format, dfWrite);
+  EXPECT_EQ(PlainOf(detected), PlainOf(doc));
 }

@@ -305,6 +305,68 @@ TEST(Tiff, PackBitsRunAndGreyNibbles) {
   EXPECT_EQ(samples[2], 136);
 }
 
+// Bits written as a string of '0' and '1' into bytes, most significant bit first.
+std::vector<std::uint8_t> BitBytes(const std::string& bits) {
+  std::vector<std::uint8_t> out((bits.size() + 7) / 8, 0);
+  for (std::size_t i = 0; i < bits.size(); ++i)
+    if (bits[i] == '1') out[i / 8] = static_cast<std::uint8_t>(out[i / 8] | (0x80 >> (i % 8)));
+  return out;
+}
+
+// A decoded bilevel row as 'W' and 'B' for its first width pixels.
+std::string RowPixels(const std::vector<std::uint8_t>& row, int width) {
+  std::string s;
+  for (int x = 0; x < width; ++x) s += (row[static_cast<std::size_t>(x / 8)] & (0x80 >> (x % 8))) != 0 ? 'W' : 'B';
+  return s;
+}
+
+// The uncompressed mode of both codings: "1" one black pixel, "01".."00001" whites before a
+// black, "000001" five whites, "0000001T".."00000000001T" an exit after up to four whites
+// with T the colour the coding goes on with.
+TEST(Tiff, CcittUncompressedModeGivesItsPixels) {
+  struct TCase {
+    const char* what;
+    std::uint16_t compression;
+    std::string bits;
+    int width;
+    std::string pixels;
+  };
+  const std::vector<TCase> cases = {
+      // Modified Huffman: white run 2 (0111), the mode: B, WB, WWWWW, exit after WW going on
+      // in black, black run 3 (10), white run 2 (0111).
+      {"1-D", tcHuffman, "0111" "000000001111" "1" "01" "000001" "000000001" "1" "10" "1000", 18,
+       "WWBWBWWWWWWWBBBWWW"},
+      // Exit without pixels going on in white: white run 4 (1011).
+      {"1-D exit at once", tcHuffman, "000000001111" "0001" "0000001" "0" "1011", 8, "WWWBWWWW"},
+      // Group 4 on an all-white reference: the mode at once: WWB, B, exit after W going on in
+      // black; then V0 runs black to the reference's end.
+      {"2-D", tcGroup4, "0000001111" "001" "1" "00000001" "1" "1", 10, "WWBBWBBBBB"},
+      // Exit going on in white after black pixels: the next mode (V0) fills white.
+      {"2-D back to white", tcGroup4, "0000001111" "1" "1" "0000001" "0" "1", 6, "BBWWWW"},
+  };
+  for (const TCase& c : cases) {
+    const std::vector<std::uint8_t> bytes = BitBytes(c.bits);
+    TTiffRowLayout layout;
+    layout.Compression = c.compression;
+    layout.Width = c.width;
+    layout.RowBytes = static_cast<std::size_t>((c.width + 7) / 8);
+    TTiffRowDecoder dec(bytes.data(), bytes.size(), layout);
+    std::vector<std::uint8_t> row(layout.RowBytes, 0x55);
+    ASSERT_TRUE(dec.NextRow(row.data())) << c.what;
+    EXPECT_EQ(RowPixels(row, c.width), c.pixels) << c.what;
+  }
+  // A mode cut off by the strip's end keeps what it gave and stays inside the strip.
+  const std::vector<std::uint8_t> cut = BitBytes("0000001111" "01" "01");
+  TTiffRowLayout layout;
+  layout.Compression = tcGroup4;
+  layout.Width = 8;
+  layout.RowBytes = 1;
+  TTiffRowDecoder dec(cut.data(), cut.size(), layout);
+  std::uint8_t row = 0;
+  EXPECT_TRUE(dec.NextRow(&row));
+  EXPECT_EQ(RowPixels({row}, 4), "WBWB");
+}
+
 // 16-bit samples and colour maps take the high byte, ImageMagick rounds: both within 1.
 // Our files as ImageMagick and tiffinfo see them.
 TEST(PictureFiles, ReadBackByImageMagickAndTiffinfo) {
