@@ -37,7 +37,7 @@ bool SystemChooseColor(QWidget* parent, TColorRef& color) { return ChooseMoreCol
 
 QFont ArialFont() {
   QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(12);
+  font.setPixelSize(11);
   return font;
 }
 
