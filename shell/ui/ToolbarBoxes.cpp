@@ -65,6 +65,9 @@ const TCharFormat* ShownCharFormat(TToolbarManager& manager) {
   return doc != nullptr ? &doc->SelCharFormat : nullptr;
 }
 
+// The list is open (what the window system shows, not a flag that a closing it did not see).
+bool ListShown(TToolbarComboBox& box) { return box.view() != nullptr && box.view()->isVisible(); }
+
 QColor QColorOf(TColorRef c) { return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)); }
 
 // The underline box: every item is its kind's sample.
@@ -218,15 +221,9 @@ QWidget* TToolbarBoxes::AddComboBox(TCommandId command, TToolbarRow& row) {
       break;
     case cbFont: {
       // Names only: the samples are drawn by the hint as the list is browsed.
-      QStringList names;
-      if (TFontManager* fonts = FontManager()) {
-        std::vector<std::pair<AnsiString, int>> list;
-        fonts->GetFontNames(list);
-        names.reserve(static_cast<qsizetype>(list.size()));
-        for (const auto& n : list) names.append(AnsiToQ(n.first));
-      }
-      box->addItems(names);
-      box->setCurrentIndex(-1);
+      std::vector<std::pair<AnsiString, int>> list;
+      if (TFontManager* fonts = FontManager()) fonts->GetFontNames(list);
+      FillFontNames(*box, list);
       new TComboBoxHint(box, 230, 50, [this, box](QPainter& p, int item, const QRect& area) {
         DrawComboBoxHint(p, *box, item, area);
       });
@@ -251,6 +248,16 @@ QWidget* TToolbarBoxes::AddComboBox(TCommandId command, TToolbarRow& row) {
   }
   if (box->isEditable()) box->setEditText(QString());
   return panel;
+}
+
+void TToolbarBoxes::FillFontNames(TToolbarComboBox& box, const std::vector<std::pair<AnsiString, int>>& names) {
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(names.size()));
+  for (const auto& n : names) texts.append(AnsiToQ(n.first));
+  const QSignalBlocker blocker(&box);
+  box.clear();
+  box.addItems(texts);
+  box.setCurrentIndex(-1);
 }
 
 void TToolbarBoxes::FillStyles(TToolbarComboBox& box) {
@@ -352,16 +359,26 @@ bool TToolbarBoxes::ComboBoxKeyPress(TToolbarComboBox& box, int key) {
 }
 
 bool TToolbarBoxes::eventFilter(QObject* watched, QEvent* event) {
+  // The keyboard arriving in a box's text takes all of it, so that typing replaces it.
+  if (event->type() == QEvent::FocusIn) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (auto* box = qobject_cast<TToolbarComboBox*>(watched)) edit = box->lineEdit();
+    if (edit != nullptr) QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+    return false;
+  }
   if (event->type() != QEvent::KeyPress) return false;
   auto* box = qobject_cast<TToolbarComboBox*>(watched);
   if (box == nullptr && watched->parent() != nullptr) box = qobject_cast<TToolbarComboBox*>(watched->parent());
-  if (box == nullptr || box->PopupOpen()) return false;
+  if (box == nullptr || ListShown(*box)) return false;
   return ComboBoxKeyPress(*box, static_cast<QKeyEvent*>(event)->key());
 }
 
 void TToolbarBoxes::SetBoxText(TToolbarComboBox& box, const QString& text) {
   if (box.isEditable()) {
-    if (box.currentText() != text) box.setEditText(text);
+    if (box.currentText() != text) {
+      box.setEditText(text);
+      box.lineEdit()->setCursorPosition(0);  // a text wider than the box shows its start
+    }
   } else {
     const int index = box.findText(text, Qt::MatchExactly);
     if (index != box.currentIndex()) box.setCurrentIndex(index);
@@ -372,7 +389,7 @@ void TToolbarBoxes::UpdateBox(QWidget* panel, TCommandId command) {
   TToolbarComboBox* box = BoxOf(panel);
   if (box == nullptr) return;
   // A box the user is working in is left alone.
-  if (box->PopupOpen() || box->hasFocus() || (box->lineEdit() != nullptr && box->lineEdit()->hasFocus())) return;
+  if (ListShown(*box) || box->hasFocus() || (box->lineEdit() != nullptr && box->lineEdit()->hasFocus())) return;
   const QSignalBlocker blocker(box);
   switch (command) {
     case cbZoom: UpdateZoomBox(*box); break;
@@ -408,7 +425,7 @@ void TToolbarBoxes::UpdateZoomBox(TToolbarComboBox& box) {
 }
 
 void TToolbarBoxes::UpdateStyleBox(TToolbarComboBox& box) {
-  if (box.PopupOpen()) box.hidePopup();
+  if (ListShown(box)) box.hidePopup();
   TDoc* doc = GetActiveDoc();
   const TMainForm* form = GetMainForm();
   if (form != nullptr && form->ToolbarBoxRefresh) {

@@ -9,6 +9,8 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "foundation/UiServices.h"
 #include "foundation/ui/NumericEdits.h"
@@ -77,6 +79,8 @@ class TToolbarBoxes : public QObject {
   QString FontHintSample;
 
   static TToolbarComboBox* BoxOf(QWidget* panel);
+  // The font box's items: the names only (the hint draws the samples).
+  static void FillFontNames(TToolbarComboBox& box, const std::vector<std::pair<AnsiString, int>>& names);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
