@@ -5,9 +5,13 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QStyleOptionMenuItem>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -163,14 +167,20 @@ void TDropDownMenus::DropDownPopup(QMenu& menu, TCommandId command) {
   menu.clear();
   TCommandManager& commands = manager_.Commands();
   switch (command) {
-    case 702: FillFormatPaletteMenu(menu); return;
+    case 702:
+      FillFormatPaletteMenu(menu);
+      ShowInColumnsWhenNeeded(menu);
+      return;
     case 704:
     case 705:
     case 12150: return;  // the palette opens instead
     case 12160: FillUnderlineMenu(menu); return;
     case 12440:
     case 12445: FillLanguageMenu(menu, command); return;
-    case 15600: FillColumnsMenu(menu); return;
+    case 15600:
+      FillColumnsMenu(menu);
+      ShowInColumnsWhenNeeded(menu);
+      return;
     default: break;
   }
   SetMenuOwnerDraw(&menu, true);
@@ -286,6 +296,19 @@ void TDropDownMenus::DropDownPopup(QMenu& menu, TCommandId command) {
     default: break;
   }
   if (menu.isEmpty()) menu.addAction(QStringLiteral("(Empty)"))->setEnabled(false);
+  ShowInColumnsWhenNeeded(menu);
+}
+
+void TDropDownMenus::ShowInColumnsWhenNeeded(QMenu& menu) {
+  if (ColumnBreaksOf(menu).empty()) return;
+  // The menu opening now gives way to the popup that can show its columns.
+  QPointer<QMenu> m = &menu;
+  QTimer::singleShot(0, this, [m] {
+    if (m.isNull() || !m->isVisible()) return;
+    const QPoint at = m->pos();
+    m->hide();
+    (new TColumnMenu(*m))->Popup(at);
+  });
 }
 
 void TDropDownMenus::FillFormatPaletteMenu(QMenu& menu) {
@@ -528,4 +551,122 @@ void TDropDownMenus::ColorSelected(TColorPalButton& button) {
 void InstallToolbarControls(TToolbarManager& manager) {
   (new TToolbarBoxes(manager))->Install();
   (new TDropDownMenus(manager))->Install();
+}
+
+// ---- TColumnMenu
+
+TColumnMenu::TColumnMenu(QMenu& menu) : QWidget(menu.parentWidget(), Qt::Popup | Qt::FramelessWindowHint), menu_(&menu) {
+  setObjectName(QStringLiteral("ColumnMenu"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_NoMouseReplay);
+  setMouseTracking(true);
+  setFont(menu.font());
+  for (QAction* a : menu.actions()) actions_.push_back(a);
+  Layout();
+}
+
+void TColumnMenu::Layout() {
+  rects_.assign(actions_.size(), QRect());
+  const int frame = 3;
+  std::vector<std::vector<int>> columns(1);
+  for (std::size_t i = 0; i < actions_.size(); ++i) {
+    if (i > 0 && actions_[i]->property(kColumnBreak).toBool()) columns.emplace_back();
+    columns.back().push_back(static_cast<int>(i));
+  }
+  QStyleOptionMenuItem option;
+  option.initFrom(this);
+  int x = frame, height = 0;
+  for (const std::vector<int>& column : columns) {
+    int width = 0;
+    std::vector<QSize> sizes;
+    for (int i : column) {
+      QAction* a = actions_[static_cast<std::size_t>(i)];
+      option.text = a->text();
+      option.icon = a->icon();
+      option.menuItemType = a->isSeparator() ? QStyleOptionMenuItem::Separator : QStyleOptionMenuItem::Normal;
+      const QSize content(fontMetrics().horizontalAdvance(a->text()) + (a->icon().isNull() ? 0 : a->icon().actualSize(QSize(128, 128)).width() + 8),
+                          std::max(fontMetrics().height(), a->icon().isNull() ? 0 : a->icon().actualSize(QSize(128, 128)).height()));
+      const QSize size = style()->sizeFromContents(QStyle::CT_MenuItem, &option, content, this);
+      sizes.push_back(size);
+      width = std::max(width, size.width());
+    }
+    int y = frame;
+    for (std::size_t k = 0; k < column.size(); ++k) {
+      rects_[static_cast<std::size_t>(column[k])] = QRect(x, y, width, sizes[k].height());
+      y += sizes[k].height();
+    }
+    height = std::max(height, y);
+    x += width + 1;
+  }
+  resize(x + frame - 1, height + frame);
+}
+
+void TColumnMenu::Popup(const QPoint& at) {
+  move(at);
+  show();
+}
+
+int TColumnMenu::ItemAt(const QPoint& pos) const {
+  for (std::size_t i = 0; i < rects_.size(); ++i)
+    if (rects_[i].contains(pos)) return static_cast<int>(i);
+  return -1;
+}
+
+void TColumnMenu::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().color(QPalette::Window));
+  QStyleOptionFrame frame;
+  frame.initFrom(this);
+  frame.lineWidth = 1;
+  style()->drawPrimitive(QStyle::PE_FrameMenu, &frame, &p, this);
+  for (std::size_t i = 0; i < actions_.size(); ++i) {
+    QAction* a = actions_[i];
+    QStyleOptionMenuItem option;
+    option.initFrom(this);
+    option.rect = rects_[i];
+    option.text = a->text();
+    option.icon = a->icon();
+    option.maxIconWidth = a->icon().isNull() ? 0 : a->icon().actualSize(QSize(128, 128)).width() + 4;
+    option.menuItemType = a->isSeparator() ? QStyleOptionMenuItem::Separator
+                          : menu_ != nullptr && menu_->defaultAction() == a ? QStyleOptionMenuItem::DefaultItem
+                                                                            : QStyleOptionMenuItem::Normal;
+    option.checkType = a->isCheckable() ? QStyleOptionMenuItem::NonExclusive : QStyleOptionMenuItem::NotCheckable;
+    option.checked = a->isChecked();
+    option.state = QStyle::State_None;
+    if (a->isEnabled()) option.state |= QStyle::State_Enabled;
+    if (static_cast<int>(i) == hot_ && a->isEnabled()) option.state |= QStyle::State_Selected;
+    if (option.menuItemType == QStyleOptionMenuItem::DefaultItem) {
+      QFont bold = font();
+      bold.setBold(true);
+      option.font = bold;
+    } else {
+      option.font = font();
+    }
+    style()->drawControl(QStyle::CE_MenuItem, &option, &p, this);
+  }
+}
+
+void TColumnMenu::mouseMoveEvent(QMouseEvent* event) {
+  const int hot = ItemAt(event->position().toPoint());
+  if (hot != hot_) {
+    hot_ = hot;
+    update();
+  }
+}
+
+void TColumnMenu::mouseReleaseEvent(QMouseEvent* event) {
+  const int index = ItemAt(event->position().toPoint());
+  if (index < 0) return;
+  QPointer<QAction> a = actions_[static_cast<std::size_t>(index)];
+  if (a.isNull() || a->isSeparator() || !a->isEnabled()) return;
+  close();
+  a->trigger();
+}
+
+void TColumnMenu::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }

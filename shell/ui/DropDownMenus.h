@@ -10,6 +10,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -72,6 +74,8 @@ class TDropDownMenus : public QObject {
   void AddSeparator(QMenu& menu);
   void FitMenuColumns(QMenu& menu, QWidget* button, int itemHeight);
   void ApplyColumnsPreset(int preset);
+  // A shown menu with column breaks is shown again by a TColumnMenu.
+  void ShowInColumnsWhenNeeded(QMenu& menu);
   TToolbarManager& manager_;
   TColorPalForm* palette_ = nullptr;
   TCommandId colorCommand_ = 0;
@@ -80,3 +84,31 @@ class TDropDownMenus : public QObject {
 
 // The boxes and drop-downs of the program's toolbars, owned by the manager.
 void InstallToolbarControls(TToolbarManager& manager);
+
+// A menu shown in columns: QMenu cannot start a column where we want one, so a menu whose
+// items carry column breaks is shown by this popup instead. Each column's items are drawn by
+// the style as menu items; a click triggers the item's action and closes the popup, Esc and a
+// click outside close it.
+class TColumnMenu : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TColumnMenu(QMenu& menu);
+  // Opens it at the point (global) and returns at once.
+  void Popup(const QPoint& at);
+  int ItemAt(const QPoint& pos) const;
+  QRect ItemRect(int index) const { return rects_[static_cast<std::size_t>(index)]; }
+  int ItemCount() const { return static_cast<int>(actions_.size()); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Layout();
+  QPointer<QMenu> menu_;
+  std::vector<QAction*> actions_;
+  std::vector<QRect> rects_;
+  int hot_ = -1;
+};

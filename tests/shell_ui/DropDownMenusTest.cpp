@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -150,6 +152,33 @@ TEST_F(DropDownMenusTest, ColumnsAndUnderlineMenus) {
   menu.actions()[1]->trigger();
   EXPECT_EQ(runs, (std::vector<TCommandId>{212400}));
   EXPECT_EQ(values, (std::vector<std::int32_t>{2}));
+}
+
+// The Columns drop-down in two columns of four, as our own popup shows it.
+TEST_F(DropDownMenusTest, TheColumnsMenuShowsTwoColumnsAsReviewed) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(12);
+  menu.setFont(font);
+  menus->FillColumnsMenu(menu);
+  auto* popup = new TColumnMenu(menu);
+  ASSERT_EQ(popup->ItemCount(), 8);
+  EXPECT_EQ(popup->ItemRect(0).left(), popup->ItemRect(3).left());
+  EXPECT_EQ(popup->ItemRect(4).top(), popup->ItemRect(0).top());  // "2 columns" heads the second column
+  EXPECT_GT(popup->ItemRect(4).left(), popup->ItemRect(0).right());
+  testsupport::ExpectLooksLike(popup->grab().toImage(), QStringLiteral(QV_TEST_DATA_DIR "/ui/columns-drop-down.png"));
+  // A click on an item runs it and closes the popup.
+  std::vector<int> chosen;
+  for (QAction* a : menu.actions()) {
+    const int tag = a->data().toInt();
+    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(a, &QAction::triggered, [&chosen, tag] { chosen.push_back(tag); });
+  }
+  QPointer<TColumnMenu> guard = popup;
+  popup->Popup(QPoint(10, 10));
+  QTest::mouseClick(popup, Qt::LeftButton, {}, popup->ItemRect(5).center());
+  EXPECT_EQ(chosen, (std::vector<int>{3}));  // "4 columns"
+  QApplication::processEvents();
+  EXPECT_TRUE(guard.isNull());
 }
 
 TEST_F(DropDownMenusTest, TheColourDropDownRunsItsOwnLoopOnce) {
