@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "dialogs/StylePanel.h"
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "foundation/Drawing.h"
@@ -501,6 +502,11 @@ void TToolbarBoxes::DrawComboBoxHint(QPainter& painter, TToolbarComboBox& box, i
     case cbStyle: {
       TDoc* doc = GetActiveDoc();
       const int index = box.itemData(item).toInt();
+      if (doc != nullptr && doc->Styles != nullptr && doc->Styles->ValidIndex(index) && RealStyleSamples) {
+        // The style's text laid out and drawn as the document would show it.
+        painter.drawImage(area.topLeft(), DrawStyleSample(*doc, (*doc->Styles)[index], area.width(), area.height()));
+        return;
+      }
       if (doc != nullptr && doc->Styles != nullptr && doc->Styles->ValidIndex(index)) {
         const TCharFormat& f = (*doc->Styles)[index].CharFormat;
         if (TFontManager* fonts = FontManager(); fonts != nullptr && f.Font != NotSet && f.Font >= 0 &&

@@ -75,6 +75,9 @@ class TToolbarBoxes : public QObject {
   // Shows a warning (ShowWarning unless replaced).
   std::function<void(const AnsiString& text)> Warn;
 
+  // The style hint lays the style's text out in a scratch document (off: the name in the
+  // style's font only).
+  bool RealStyleSamples = true;
   // The font hint's sample instead of the font's name (the selected text, when given).
   QString FontHintSample;
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -244,6 +245,41 @@ TEST_F(ToolbarBoxesTest, TheBoxesFollowTheCaretFormat) {
   manager.UpdateToolbars();
   EXPECT_EQ(Box(206100)->count(), 10);
   EXPECT_EQ(Box(206100)->itemText(9), "Text Width");
+}
+
+// The preview hints draw a sample of the highlighted item: the style as text, the font and
+// the size in their own look.
+TEST_F(ToolbarBoxesTest, ThePreviewHintsDrawTheirSamples) {
+  testsupport::TQtCanvasBackendScope canvases;
+  TDoc* doc = Open("lo-plain.rtf", "plain.rtf");
+  ASSERT_NE(doc, nullptr);
+  manager.ArrangeToolbars();
+  auto inked = [](const QImage& image) {
+    const QRgb background = image.pixel(0, 0);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) != background ? 1 : 0;
+    return count;
+  };
+  for (TCommandId command : {209050, 212100, 212200}) {
+    TToolbarComboBox* box = Box(command);
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 0) << command;
+    QImage image(230, 50, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      boxes->DrawComboBoxHint(painter, *box, 0, image.rect());
+    }
+    EXPECT_GT(inked(image), 20) << command;
+    QImage none(230, 50, QImage::Format_RGB32);
+    none.fill(Qt::white);
+    {
+      QPainter painter(&none);
+      boxes->DrawComboBoxHint(painter, *box, -1, none.rect());  // nothing highlighted
+    }
+    EXPECT_EQ(inked(none), 0) << command;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/ColorPalette.h"
+#include "shell/ui/DropDownMenus.h"
 #include "shell/ui/Program.h"
 #include "shell/ui/ToolbarBoxes.h"
 #include "shell/ui/ToolbarManager.h"
@@ -96,6 +97,52 @@ TEST_F(ToolbarControlsEndToEndTest, TheSizeBoxAndTheFontColourDropDownFormatTheS
     EXPECT_EQ(doc->SelCharFormat.TextColor, before.TextColor);
     EXPECT_TRUE(presenter.Texts.empty());
     for (const AnsiString& t : presenter.Texts) ADD_FAILURE() << t;
+  };
+  EXPECT_EQ(RunProgram(App(), setup), 0);
+}
+
+// An underline colour chosen where there is no underline also turns single underline on: at
+// the caret (the typing format takes both) and on a selection, where one Undo takes back both.
+TEST_F(ToolbarControlsEndToEndTest, AnUnderlineColourAlsoUnderlinesAndGoesWithOneUndo) {
+  setup.OnStarted = [&] {
+    struct TQuit {
+      ~TQuit() { platform::Application::Quit(0); }
+    } quit;
+    TDoc* doc = ShownDoc();
+    ASSERT_NE(doc, nullptr);
+    TMainForm* form = GetMainForm();
+    auto* manager = dynamic_cast<TToolbarManager*>(&ToolbarManager());
+    ASSERT_NE(manager, nullptr);
+    auto* menus = manager->findChild<TDropDownMenus*>();
+    ASSERT_NE(menus, nullptr);
+    auto chooseRed = [menus] {
+      QTimer::singleShot(50, [menus] { menus->Palette().ColorButtons[16]->click(); });
+      menus->ShowColorDropDown(cmUnderlineColor, nullptr);
+    };
+    form->UpdateUI();
+    ASSERT_FALSE(doc->HasSelection());
+    ASSERT_EQ(doc->SelCharFormat.Underline, 0);
+    chooseRed();
+    form->UpdateUI();
+    EXPECT_EQ(doc->SelCharFormat.UnderlineColor, 0x0000FF);
+    EXPECT_EQ(doc->SelCharFormat.Underline, 1);
+
+    CommandManager().Execute(cmSelectAll);
+    form->UpdateUI();
+    ASSERT_TRUE(doc->HasSelection());
+    ASSERT_EQ(doc->SelCharFormat.Underline, 0);
+    const TCharFormat before = doc->SelCharFormat;
+    const std::int32_t undoBefore = doc->UndoIndex;
+    chooseRed();
+    form->UpdateUI();
+    EXPECT_EQ(doc->SelCharFormat.UnderlineColor, 0x0000FF);
+    EXPECT_EQ(doc->SelCharFormat.Underline, 1);
+    EXPECT_EQ(doc->UndoIndex, undoBefore + 2);
+    CommandManager().Execute(cmUndo);
+    form->UpdateUI();
+    EXPECT_EQ(doc->UndoIndex, undoBefore);
+    EXPECT_EQ(doc->SelCharFormat.Underline, 0);
+    EXPECT_EQ(doc->SelCharFormat.UnderlineColor, before.UnderlineColor);
   };
   EXPECT_EQ(RunProgram(App(), setup), 0);
 }
