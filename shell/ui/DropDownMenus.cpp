@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 
 #include "dialogs/FormatPalette.h"
 #include "docmanager/DocDisp.h"
@@ -26,6 +27,7 @@
 #include "foundation/DateTimeFormats.h"
 #include "foundation/Drawing.h"
 #include "foundation/FormatDescription.h"
+#include "foundation/KeyboardLayouts.h"
 #include "foundation/Languages.h"
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
@@ -127,6 +129,16 @@ TDropDownMenus::TDropDownMenus(TToolbarManager& manager) : QObject(&manager), ma
     return items;
   };
   RecentInserted = [](TCommandId) { return std::vector<AnsiString>{}; };
+  KeyboardLayouts = [](int& active) {
+    std::vector<AnsiString> names;
+    active = 0;
+    if (TLayoutManager* layouts = LayoutManager()) {
+      layouts->Refresh();
+      for (const auto& l : layouts->Layouts) names.push_back(l->Name);
+      active = layouts->ActiveIndex;
+    }
+    return names;
+  };
 }
 
 TDropDownMenus::~TDropDownMenus() { delete palette_; }
@@ -286,7 +298,33 @@ void TDropDownMenus::DropDownPopup(QMenu& menu, TCommandId command) {
       UpdateMenu(&menu, commands, false);
       break;
     }
-    case 3960: break;  // the keyboard layouts are not read on this system
+    case 3960: {
+      int active = 0;
+      const std::vector<AnsiString> names = KeyboardLayouts(active);
+      const int n = static_cast<int>(names.size());
+      if (n < 2) break;
+      const int defaultSource = std::clamp(active, 0, n - 1);
+      const int defaultTarget = defaultSource == 0 ? n - 1 : defaultSource - 1;
+      for (int i = 0; i < n; ++i) {
+        if (n > 2) AddSeparator(menu);
+        for (int j = 0; j < n; ++j) {
+          if (j == i) continue;
+          const QString caption = QStringLiteral("%1 >>> %2").arg(AnsiToQ(names[static_cast<std::size_t>(i)]),
+                                                                  AnsiToQ(names[static_cast<std::size_t>(j)]));
+          QAction* a = AddMenuItem(menu, EscapeAccelerators(caption), j + 256 * i);
+          const std::array<std::int32_t, 3> record{2, i, j};
+          connect(a, &QAction::triggered, this, [this, record] { RunParam(204000, record.data()); });
+          if (i == defaultSource && j == defaultTarget) menu.setDefaultAction(a);
+          if (j == 0) {
+            std::vector<bool> breaks;
+            for (QAction* item : menu.actions()) breaks.push_back(item->property(kColumnBreak).toBool());
+            CheckColumnBreak(breaks);
+            if (breaks.back()) menu.actions().back()->setProperty(kColumnBreak, true);
+          }
+        }
+      }
+      break;
+    }
     case 4020:
       load("CASE", false);
       setDefault(4020);

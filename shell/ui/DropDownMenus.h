@@ -68,6 +68,8 @@ class TDropDownMenus : public QObject {
   std::function<std::vector<std::pair<AnsiString, std::int32_t>>(TCommandId command)> DateTimeItems;
   // The recently inserted pictures (3600) and files (3620).
   std::function<std::vector<AnsiString>(TCommandId command)> RecentInserted;
+  // The installed keyboard layouts' names, read again, and the active one's index.
+  std::function<std::vector<AnsiString>(int& active)> KeyboardLayouts;
 
  private:
   QAction* AddMenuItem(QMenu& menu, const QString& caption, TCommandId tag);

@@ -117,6 +117,31 @@ TEST_F(DropDownMenusTest, ResourceMenusAndEmptyLists) {
   EXPECT_EQ(Captions(menu), (std::vector<QString>{"/tmp/a.rtf", "/tmp/b&&c.txt", "-", "Remove &Obsolete", "Remove &All"}));
 }
 
+TEST_F(DropDownMenusTest, KeyboardLayoutConversions) {
+  std::vector<AnsiString> layouts = {"English", "German", "Russian"};
+  int active = 1;
+  menus->KeyboardLayouts = [&](int& a) {
+    a = active;
+    return layouts;
+  };
+  menus->DropDownPopup(menu, 3960);
+  EXPECT_EQ(Captions(menu), (std::vector<QString>{"English >>> German", "English >>> Russian", "-",
+                                                  "German >>> English", "German >>> Russian", "-",
+                                                  "Russian >>> English", "Russian >>> German"}));
+  EXPECT_EQ(Tags(menu), (std::vector<int>{1, 2, 256, 258, 512, 513}));
+  ASSERT_NE(menu.defaultAction(), nullptr);
+  EXPECT_EQ(menu.defaultAction()->text(), "German >>> English");
+  menu.defaultAction()->trigger();
+  EXPECT_EQ(runs, (std::vector<TCommandId>{204000}));
+  EXPECT_EQ(values, (std::vector<std::int32_t>{2}));
+  active = 0;  // the active layout first: the default goes to the last
+  menus->DropDownPopup(menu, 3960);
+  EXPECT_EQ(menu.defaultAction()->text(), "English >>> Russian");
+  layouts = {"English"};
+  menus->DropDownPopup(menu, 3960);
+  EXPECT_EQ(Captions(menu), (std::vector<QString>{"(Empty)"}));
+}
+
 TEST_F(DropDownMenusTest, ElevenDateFormatsShowInTwoColumnsFromTheSixth) {
   menus->DateTimeItems = [](TCommandId) {
     std::vector<std::pair<AnsiString, std::int32_t>> items;
