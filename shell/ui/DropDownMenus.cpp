@@ -354,7 +354,9 @@ void TDropDownMenus::FillFormatPaletteMenu(QMenu& menu) {
   const bool hotKeys = manager_.Settings.ShowHotKeys;
   for (std::int32_t i = 1; i < palette.Count(); ++i) {
     const int width = std::clamp(palette.MeasureFormat(i, hotKeys), 50, 300);
-    QAction* a = AddMenuItem(menu, EscapeAccelerators(AnsiToQ(palette.ItemText(i, hotKeys))), -i);
+    // The entry is its picture: its text drawn in its own format.
+    QAction* a = AddMenuItem(menu, QString(), -i);
+    a->setToolTip(AnsiToQ(palette.ItemText(i, hotKeys)));
     a->setIcon(QIcon(QPixmap::fromImage(palette.DrawFormat(i, width, 23, 0, hotKeys, palette.MatchesCurrentFormat(i), false))));
     connect(a, &QAction::triggered, this, [i] { ApplyFormatPaletteItem(i); });
   }

@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "dialogs/FormatPalette.h"
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
+#include "foundation/ui/QtText.h"
 #include "shell/ui/ColorPalette.h"
 #include "shell/ui/ToolbarManager.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
@@ -115,6 +117,18 @@ TEST_F(DropDownMenusTest, ResourceMenusAndEmptyLists) {
   menus->RecentInserted = [](TCommandId) { return std::vector<AnsiString>{"/tmp/a.rtf", "/tmp/b&c.txt"}; };
   menus->DropDownPopup(menu, 3620);
   EXPECT_EQ(Captions(menu), (std::vector<QString>{"/tmp/a.rtf", "/tmp/b&&c.txt", "-", "Remove &Obsolete", "Remove &All"}));
+}
+
+TEST_F(DropDownMenusTest, TheFormatPaletteMenuListsTheEntriesAfterTheFirst) {
+  testsupport::TQtCanvasBackendScope canvases;
+  menus->DropDownPopup(menu, 702);
+  const std::int32_t count = FormatPalette().Count();
+  ASSERT_GT(count, 1);
+  std::vector<int> expected;
+  for (int i = 1; i < count; ++i) expected.push_back(-i);
+  EXPECT_EQ(Tags(menu), expected);
+  EXPECT_FALSE(menu.actions()[0]->icon().isNull());
+  EXPECT_EQ(menu.actions()[0]->toolTip(), AnsiToQ(FormatPalette().ItemText(1, false)));
 }
 
 TEST_F(DropDownMenusTest, KeyboardLayoutConversions) {
