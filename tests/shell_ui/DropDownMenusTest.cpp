@@ -4,6 +4,7 @@
 #include "shell/ui/DropDownMenus.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -129,6 +130,20 @@ TEST_F(DropDownMenusTest, TheFormatPaletteMenuListsTheEntriesAfterTheFirst) {
   EXPECT_EQ(Tags(menu), expected);
   EXPECT_FALSE(menu.actions()[0]->icon().isNull());
   EXPECT_EQ(menu.actions()[0]->toolTip(), AnsiToQ(FormatPalette().ItemText(1, false)));
+}
+
+TEST_F(DropDownMenusTest, ThePasteDropDownOffersTheClipboardsFormats) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("some text"));
+  menus->DropDownPopup(menu, 3360);
+  std::vector<QString> captions = Captions(menu);
+  // The clipboard history, when the program keeps one, follows its formats.
+  captions.resize(2);
+  EXPECT_EQ(captions, (std::vector<QString>{"Plain Text", "Plain UNICODE Text"}));
+  ASSERT_NE(menu.defaultAction(), nullptr);
+  EXPECT_EQ(menu.defaultAction()->text(), "Plain Text");
+  menu.actions()[1]->trigger();
+  EXPECT_EQ(runs, (std::vector<TCommandId>{203500}));
+  EXPECT_EQ(values, (std::vector<std::int32_t>{13}));
 }
 
 TEST_F(DropDownMenusTest, KeyboardLayoutConversions) {
