@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStyleOptionToolButton>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include "platform/Sound.h"
 #include "platform/SoundEvents.h"
 #include "shell/CommandManager.h"
+#include "shell/ui/DropDownMenus.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
 #include "foundation/ui/Menus.h"
@@ -87,6 +90,19 @@ void TToolbarButton::paintEvent(QPaintEvent* event) {
   QToolButton::paintEvent(event);
   QPainter p(this);
   manager_.ButtonPaint(*this, p);
+}
+
+void TToolbarButton::mousePressEvent(QMouseEvent* event) {
+  // The arrow of the Highlight and Font Colour buttons opens the colour palette, not a menu.
+  if ((Tag == 704 || Tag == 705) && manager_.ColorDropDown && event->button() == Qt::LeftButton && menu() != nullptr) {
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    if (style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this).contains(event->pos())) {
+      manager_.ColorDropDown(*this);
+      return;
+    }
+  }
+  QToolButton::mousePressEvent(event);
 }
 
 // ---- TToolbarRow
@@ -598,6 +614,10 @@ void TToolbarManager::ButtonClick(TToolbarButton& button) {
   }
   host_.FocusActiveDoc();
   const TCommandId command = button.Tag;
+  if (command == 12150 && ColorDropDown) {
+    ColorDropDown(button);
+    return;
+  }
   if (command == SwitchToolbarsCommand) {
     SwitchToolbars();
     return;
@@ -889,7 +909,9 @@ class TProgramToolbarManager final : public TToolbarManager, public IToolbarSett
   explicit TProgramToolbarManager(std::unique_ptr<IToolbarHost> host)
       : TToolbarManager(CommandManager(), *host, StoreForStartUp()),
         host_(std::move(host)),
-        registration_(ToolbarSettingsWriterSlot, *this) {}
+        registration_(ToolbarSettingsWriterSlot, *this) {
+    InstallToolbarControls(*this);
+  }
 
   std::vector<AnsiString> WriteToolbarSettings(TSettingsStorage& storage) override {
     Settings.Save(storage);

@@ -76,6 +76,7 @@ class TToolbarButton : public QToolButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   TToolbarManager& manager_;
@@ -185,6 +186,8 @@ class TToolbarManager : public QObject, public IToolbarManager, public IToolbarS
   std::function<void(QWidget* box, TCommandId command)> BoxUpdate;
   // Fills a drop-down menu just before it opens (DropDownCommand is the command).
   std::function<void(QMenu& menu, TCommandId command)> MenuFiller;
+  // Opens the colour palette of 704 and 705 (their arrow) and of 12150 (a click).
+  std::function<void(TToolbarButton& button)> ColorDropDown;
 
   void ButtonClick(TToolbarButton& button);
   void MoreButtonClick(QToolButton& button, int index);

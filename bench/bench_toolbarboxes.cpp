@@ -1,0 +1,82 @@
+// The toolbar boxes: the font box filled with 2,000 font names (names only; the samples are
+// drawn as the list is browsed), and one preview hint of the size box drawn.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "bench/BenchSupport.h"
+#include "resources/ProgramResources.h"
+#include "shell/CommandManager.h"
+#include "shell/ui/ToolbarBoxes.h"
+#include "shell/ui/ToolbarManager.h"
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "bench_toolbarboxes";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class TBenchHost : public IToolbarHost {
+ public:
+  TBenchHost() { new QVBoxLayout(&Area); }
+  QWidget Area;
+  QWidget* ToolbarArea() override { return &Area; }
+  int AvailableWidth() override { return 1600; }
+  bool HasActiveDoc() override { return false; }
+  bool ActiveDocInPreview() override { return false; }
+  bool ActiveDocEditsHeaderFooter() override { return false; }
+  bool ActiveDocTracksMouse() override { return false; }
+  bool FullScreenWithoutToolbars() override { return false; }
+  bool FormatBrushActive() override { return false; }
+  std::uint32_t BarColor(TCommandId) override { return 0xFF; }
+  void FocusActiveDoc() override {}
+  void RequestUIUpdate() override {}
+  void UpdateUI() override {}
+  std::uint32_t Ticks() override { return 0; }
+  std::uint32_t DoubleClickTime() override { return 500; }
+};
+
+bool Prepared() {
+  App();
+  resources::RegisterProgramResources();
+  bench::ProcessRoot();
+  return true;
+}
+
+struct TSetup {
+  bool prepared = Prepared();
+  TCommandManager commands;
+  TBenchHost host;
+  TToolbarManager manager{commands, host, nullptr};
+  TToolbarBoxes* boxes = new TToolbarBoxes(manager);
+};
+
+void BM_FillFontBox2000(benchmark::State& state) {
+  TSetup s;
+  std::vector<std::pair<AnsiString, int>> names;
+  for (int i = 0; i < 2000; ++i) names.emplace_back("Font Family " + std::to_string(i), i);
+  TToolbarComboBox box(212100, &s.host.Area);
+  for (auto _ : state) TToolbarBoxes::FillFontNames(box, names);
+}
+BENCHMARK(BM_FillFontBox2000)->Unit(benchmark::kMillisecond);
+
+void BM_SizeHint(benchmark::State& state) {
+  TSetup s;
+  TToolbarComboBox box(212200, &s.host.Area);
+  box.addItem(QStringLiteral("12"), 24);
+  QImage image(120, 40, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    s.boxes->DrawComboBoxHint(painter, box, 0, image.rect());
+  }
+}
+BENCHMARK(BM_SizeHint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
