@@ -73,8 +73,9 @@ toggle_standard
 wait_for 30 moved_up || fail "hiding the Standard toolbar did not move the Formatting toolbar up: $(bold_at)"
 echo "the Standard toolbar is hidden: Bold at $(bold_at)"
 read -r _ by_hidden <<< "$(bold_at)"
-# Its row is gone: the context menu of the Formatting row brings it back.
-xdotool mousemove --window "$wid" 12 $((by_hidden + 8)) click 3
+# Its row is gone: the context menu of the Formatting row (on its Bold button: the row starts
+# with the style box, whose own menu is the text box's) brings it back.
+xdotool mousemove --window "$wid" $((bx + 8)) $((by_hidden + 8)) click 3
 sleep 0.8
 xdotool key --clearmodifiers s
 wait_for 30 back_in_place || fail "showing the Standard toolbar again did not bring the Bold button back: $(bold_at)"
