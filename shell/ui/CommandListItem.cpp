@@ -155,5 +155,7 @@ TCommandListDelegate& MakeCommandList(QListWidget& list, TCommandManager& comman
   auto* delegate = new TCommandListDelegate(list, commands);
   list.setItemDelegate(delegate);
   list.setUniformItemSizes(true);
+  // Rows are cut with "..." to the list's width: no sideways scrolling.
+  list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   return *delegate;
 }
