@@ -122,7 +122,7 @@ namespace {
 // The commands whose bodies are not built yet: the remaining Tools dialogs, the template
 // manager and the toolbars' own switches. The spelling and language tools (800-899) are a range
 // of their own below.
-constexpr TCommandId NoBodyYet[] = {635, 660, 6040, 6041, 6042, 6250, 6270, 6280};
+constexpr TCommandId NoBodyYet[] = {660, 6040, 6041, 6042, 6250, 6270, 6280};
 
 // Commands whose body is one operation of the document model: without a registered body of
 // that operation the command has nothing to run.
