@@ -43,7 +43,6 @@
 #include "shell/HotKeys.h"
 #include "shell/ui/DocWindows.h"
 #include "shell/ui/HotKeyDialogs.h"
-#include "shell/ui/StrListBrowser.h"
 #include "shell/ui/HotKeyInput.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/SaveDialogServices.h"
@@ -459,8 +458,6 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   // Header/footer editing runs its commands through the command manager.
   headerFooter_ = std::make_unique<TProgramHeaderFooterServices>(commands_);
 }
-
-void TMainForm::ShowNewCommandsNotice(const std::vector<TCommandId>& commands) { ShowNewCommands(commands_, commands); }
 
 TMainForm::~TMainForm() {
   // Closing the window as a plain widget hides the MDI area, whose signals must no longer

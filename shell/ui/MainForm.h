@@ -248,8 +248,6 @@ class TMainForm final : public QMainWindow,
   std::uint8_t MouseMode() override { return MouseModeValue; }
   bool IsFullScreen() override { return FullScreen; }
   bool IsMainWindowEnabled() override;
-  // The New Commands dialog after an update.
-  void ShowNewCommandsNotice(const std::vector<TCommandId>& commands) override;
   // What the toolbar manager, the status bar and the document bar show.
   bool IsToolbarVisible(int index) override;
   // The format controls show the Format Brush's format: the Format Palette's match frames too.
