@@ -130,9 +130,9 @@ void UpdateListItemHint(QListWidget& list, int x, int y) {
 }
 
 TCommandListDelegate::TCommandListDelegate(QListWidget& list, TCommandManager& commands)
-    : QStyledItemDelegate(&list), list_(list), commands_(commands) {
-  list.viewport()->setMouseTracking(true);
-  list.viewport()->installEventFilter(this);
+    : QStyledItemDelegate(&list), list_(list), viewport_(list.viewport()), commands_(commands) {
+  viewport_->setMouseTracking(true);
+  viewport_->installEventFilter(this);
 }
 
 void TCommandListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -144,7 +144,8 @@ QSize TCommandListDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, con
 }
 
 bool TCommandListDelegate::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_.viewport() && event->type() == QEvent::MouseMove) {
+  // Only the viewport's pointer moves, without asking the list anything while it goes away.
+  if (watched == viewport_ && event->type() == QEvent::MouseMove) {
     const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
     UpdateListItemHint(list_, p.x(), p.y());
   }

@@ -45,6 +45,7 @@ class TCommandListDelegate final : public QStyledItemDelegate {
 
  private:
   QListWidget& list_;
+  QWidget* viewport_;
   TCommandManager& commands_;
 };
 
