@@ -119,11 +119,6 @@ void TProgramCommandBodies::Run(TBlock block, TCommandId command, TCommandManage
 
 namespace {
 
-// The commands whose bodies are not built yet: the remaining Tools dialogs, the template
-// manager and the toolbar customisation. The spelling and language tools (800-899) are a range
-// of their own below.
-constexpr TCommandId NoBodyYet[] = {635, 6220};
-
 // Commands whose body is one operation of the document model: without a registered body of
 // that operation the command has nothing to run.
 struct TCommandOperation {
@@ -158,7 +153,6 @@ bool TProgramCommandBodies::HasBody(TCommandId command) {
   }
   if (command == cmSounds) return ProgramSoundManager() != nullptr;
   if (HasToolsCommandBody(command)) return true;
-  if (std::find(std::begin(NoBodyYet), std::end(NoBodyYet), command) != std::end(NoBodyYet)) return false;
   if (command == cmThesaurus) return ThesaurusServicesSlot.Get().Available();
   if (command == cmAutomaticHyphenation) return FindOperationBody(ocHyphenationOptions) != nullptr;
   if (command == cmHyphenation)
@@ -378,6 +372,7 @@ void TProgramCommandBodies::RunFileCommand(TCommandId command, TCommandManager& 
 }
 
 void TProgramCommandBodies::RunViewCommand(TCommandId command, TCommandManager& manager) {
+  if (RunHotKeyCommand(command, manager)) return;  // Customize Toolbars
   TDoc* doc = manager.GetTargetDoc();
   if (doc != nullptr && RunHeaderFooterCommand(*doc, command, manager)) return;
   TOptions* o = Options();

@@ -43,6 +43,7 @@
 #include "shell/ui/HeaderFooterCommands.h"
 #include "shell/HotKeys.h"
 #include "shell/ui/DocWindows.h"
+#include "shell/ui/HotKeyDialogs.h"
 #include "shell/ui/HotKeyInput.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/SaveDialogServices.h"
@@ -361,6 +362,7 @@ TMainForm::TMainForm(platform::Application& app, TProgramParts& parts, TCommandM
   services_.Register(SaveSelectionServicesSlot, *saveDialog_);
   services_.Register(PasswordServicesSlot, *saveDialog_);
   hotKeyInput_ = std::make_unique<THotKeyInput>(HotKeyManager());
+  hotKeysDialog_ = std::make_unique<TProgramHotKeysDialog>();
 
   // The main menu; its generated lists come from the dispatcher.
   TMenuSources sources;

@@ -35,6 +35,7 @@ class TProgramHeaderFooterServices;
 class TDocWindows;
 class TMainMenu;
 class THotKeyInput;
+class TProgramHotKeysDialog;
 
 namespace platform {
 class Application;
@@ -343,6 +344,7 @@ class TMainForm final : public QMainWindow,
   std::unique_ptr<TDocMouseServices> docMouse_;  // the document windows' mouse
   std::unique_ptr<TProgramHeaderFooterServices> headerFooter_;  // header/footer editing's services
   std::unique_ptr<THotKeyInput> hotKeyInput_;
+  std::unique_ptr<TProgramHotKeysDialog> hotKeysDialog_;
   // The bars and the side panel, registered in their slots while the window lives.
   TProgramPartScope<IStatusBar> statusBar_;
   TProgramPartScope<IDocBar> docBar_;

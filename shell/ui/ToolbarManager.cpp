@@ -1,5 +1,7 @@
 #include "shell/ui/ToolbarManager.h"
 
+#include "shell/ui/CustomizeToolbars.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -300,7 +302,10 @@ TToolbarRow* TToolbarManager::MakeRow(int index, int r, int width) {
     row->move(2, 0);
     row->setFixedWidth(width + 2);
   }
-  row->OnContextMenu = [this](QPoint global) { RowContextMenu(global); };
+  row->OnContextMenu = [this, index](QPoint global) {
+    SetLastCustomizedToolbar(index);
+    RowContextMenu(global);
+  };
   return row;
 }
 
@@ -640,8 +645,8 @@ void TToolbarManager::MoreButtonClick(QToolButton& button, int index) {
 
 void TToolbarManager::CustomizeButtonClick(int index) {
   CloseOverflowForms();
+  SetLastCustomizedToolbar(index);
   commands_.Execute(6220);
-  (void)index;
 }
 
 void TToolbarManager::ToggleToolbar(int index) {

@@ -151,7 +151,7 @@ struct TScriptedHotKeysDialog : IHotKeysDialogServices {
 };
 
 TEST_F(CommandBodiesTest, HotKeysCommandShowsTheDialogAndOkRenewsTheMenuCaptions) {
-  EXPECT_FALSE(CommandManager().IsEnabled(cmHotKeys));
+  EXPECT_TRUE(CommandManager().IsEnabled(cmHotKeys));  // the main window's own dialog
   TScriptedHotKeysDialog dialog;
   platform::TScopedService<IHotKeysDialogServices> dialogScope(HotKeysDialogServicesSlot, dialog);
   ASSERT_TRUE(CommandManager().IsEnabled(cmHotKeys));

@@ -55,11 +55,10 @@ class MenuCommandsTest : public shelluitest::CommandWindowFixture {
 
 TEST_F(MenuCommandsTest, EnabledCommandsHaveBodiesAndTheOthersAreDisabled) {
   ASSERT_NE(form, nullptr);
-  // Commands of the menu that do nothing yet: the toolbar customisation, the Format dialogs
-  // without a body, Tools, the web site (the build names none), and the
-  // commands whose operations are missing (Update Fields). Spellcheck (800) goes to the next
-  // misspelling until its dialog is there.
-  const std::set<TCommandId> missing = {850, 860, 870, 635, 6220, 641, 101120, 5000};
+  // Commands of the menu that do nothing yet: the Format dialogs without a body, Tools, the web
+  // site (the build names none), and the commands whose operations are missing (Update Fields).
+  // Spellcheck (800) goes to the next misspelling until its dialog is there.
+  const std::set<TCommandId> missing = {850, 860, 870, 641, 101120, 5000};
   const std::vector<TItem> items = MenuItems();
   ASSERT_GT(items.size(), 100u);
   std::set<TCommandId> seen;
