@@ -92,9 +92,9 @@ const std::string DataDir = QV_SOURCE_DIR "/tests/data/rtf";
 // The formats detection must give (without the foreign readers' container tests). Files that
 // pretend to be Word documents must never be taken for Word.
 const std::map<std::string, TDocFormat> ExpectedFormats = {
-    // Its word at offset 96 (the page count) is 0, which the Write signature does not accept: it
-    // is taken for text with binary bytes, and the question is answered No.
-    {"MSWrite_testWindowsWrite.wri", dfNotOpened},
+    // Its word at offset 96 (the page count) is 0: a Write file all the same, recognised by its
+    // size, identification and tool words.
+    {"MSWrite_testWindowsWrite.wri", dfWrite},
     {"calibre_0.9.0_lorem-ipsum.rtf", dfRtf},
     // Recognised by their containers; refused while their readers are not part of the build.
     {"lorem-ipsum.doc", dfWordDoc},
