@@ -12,6 +12,7 @@
 #include "shell/CommandManager.h"
 #include "shell/ui/ToolbarBoxes.h"
 #include "shell/ui/ToolbarManager.h"
+#include "tests/support/ToolbarTestHost.h"
 
 namespace {
 
@@ -23,24 +24,8 @@ QApplication& App() {
   return *app;
 }
 
-class TBenchHost : public IToolbarHost {
- public:
-  TBenchHost() { new QVBoxLayout(&Area); }
-  QWidget Area;
-  QWidget* ToolbarArea() override { return &Area; }
-  int AvailableWidth() override { return 1600; }
-  bool HasActiveDoc() override { return false; }
-  bool ActiveDocInPreview() override { return false; }
-  bool ActiveDocEditsHeaderFooter() override { return false; }
-  bool ActiveDocTracksMouse() override { return false; }
-  bool FullScreenWithoutToolbars() override { return false; }
-  bool FormatBrushActive() override { return false; }
-  std::uint32_t BarColor(TCommandId) override { return 0xFF; }
-  void FocusActiveDoc() override {}
-  void RequestUIUpdate() override {}
-  void UpdateUI() override {}
-  std::uint32_t Ticks() override { return 0; }
-  std::uint32_t DoubleClickTime() override { return 500; }
+struct TBenchHost : testsupport::TTestToolbarHost {
+  TBenchHost() : TTestToolbarHost(-1, -1) { Width = 1600; }
 };
 
 bool Prepared() {

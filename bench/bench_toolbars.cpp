@@ -10,6 +10,7 @@
 #include "resources/ProgramResources.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/ToolbarManager.h"
+#include "tests/support/ToolbarTestHost.h"
 
 namespace {
 
@@ -21,28 +22,8 @@ QApplication& App() {
   return *app;
 }
 
-class TBenchHost : public IToolbarHost {
- public:
-  TBenchHost() {
-    auto* layout = new QVBoxLayout(&Area);
-    layout->setContentsMargins(0, 0, 0, 0);
-  }
-  QWidget Area;
-  int Width = 1600;
-  QWidget* ToolbarArea() override { return &Area; }
-  int AvailableWidth() override { return Width; }
-  bool HasActiveDoc() override { return false; }
-  bool ActiveDocInPreview() override { return false; }
-  bool ActiveDocEditsHeaderFooter() override { return false; }
-  bool ActiveDocTracksMouse() override { return false; }
-  bool FullScreenWithoutToolbars() override { return false; }
-  bool FormatBrushActive() override { return false; }
-  std::uint32_t BarColor(TCommandId) override { return 0xFF; }
-  void FocusActiveDoc() override {}
-  void RequestUIUpdate() override {}
-  void UpdateUI() override {}
-  std::uint32_t Ticks() override { return 0; }
-  std::uint32_t DoubleClickTime() override { return 500; }
+struct TBenchHost : testsupport::TTestToolbarHost {
+  TBenchHost() : TTestToolbarHost(0, -1) { Width = 1600; }
 };
 
 bool Prepared() {

@@ -14,27 +14,12 @@
 #include "shell/ui/ToolbarManager.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/QtTestSupport.h"
+#include "tests/support/ToolbarTestHost.h"
 
 namespace {
 
-class TTestHost : public IToolbarHost {
- public:
-  TTestHost() { new QVBoxLayout(&Area); }
-  QWidget Area;
-  QWidget* ToolbarArea() override { return &Area; }
-  int AvailableWidth() override { return 2000; }
-  bool HasActiveDoc() override { return false; }
-  bool ActiveDocInPreview() override { return false; }
-  bool ActiveDocEditsHeaderFooter() override { return false; }
-  bool ActiveDocTracksMouse() override { return false; }
-  bool FullScreenWithoutToolbars() override { return false; }
-  bool FormatBrushActive() override { return false; }
-  std::uint32_t BarColor(TCommandId) override { return 0xFF; }
-  void FocusActiveDoc() override {}
-  void RequestUIUpdate() override {}
-  void UpdateUI() override {}
-  std::uint32_t Ticks() override { return 0; }
-  std::uint32_t DoubleClickTime() override { return 500; }
+struct TTestHost : testsupport::TTestToolbarHost {
+  TTestHost() : TTestToolbarHost(-1, -1) {}
 };
 
 std::vector<std::int64_t> Objects(const QListWidget& list) {

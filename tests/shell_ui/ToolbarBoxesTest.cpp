@@ -14,32 +14,12 @@
 #include "shell/ui/ToolbarManager.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/QtTestSupport.h"
+#include "tests/support/ToolbarTestHost.h"
 
 namespace {
 
-class TBoxHost : public IToolbarHost {
- public:
-  TBoxHost() {
-    auto* layout = new QVBoxLayout(&Area);
-    layout->setContentsMargins(0, 0, 0, 0);
-  }
-  QWidget Area;
-  bool Brush = false;
-  int Focused = 0;
-  QWidget* ToolbarArea() override { return &Area; }
-  int AvailableWidth() override { return 2000; }
-  bool HasActiveDoc() override { return GetActiveDoc() != nullptr; }
-  bool ActiveDocInPreview() override { return false; }
-  bool ActiveDocEditsHeaderFooter() override { return false; }
-  bool ActiveDocTracksMouse() override { return false; }
-  bool FullScreenWithoutToolbars() override { return false; }
-  bool FormatBrushActive() override { return Brush; }
-  std::uint32_t BarColor(TCommandId) override { return 0xFF; }
-  void FocusActiveDoc() override { ++Focused; }
-  void RequestUIUpdate() override {}
-  void UpdateUI() override {}
-  std::uint32_t Ticks() override { return 0; }
-  std::uint32_t DoubleClickTime() override { return 500; }
+struct TBoxHost : testsupport::TTestToolbarHost {
+  TBoxHost() : TTestToolbarHost(0, -1) { FollowDispatcher = true; }
 };
 
 struct TRun {

@@ -10,36 +10,13 @@
 
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/QtTestSupport.h"
+#include "tests/support/ToolbarTestHost.h"
 
 namespace {
 
 // A host with a plain widget for the rows, a window width and a fake clock.
-class TTestHost : public IToolbarHost {
- public:
-  TTestHost() {
-    auto* layout = new QVBoxLayout(&Area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-  }
-  QWidget Area;
-  int Width = 2000;
-  std::uint32_t Now = 1000;
-  bool Brush = false;
-  QWidget* ToolbarArea() override { return &Area; }
-  int AvailableWidth() override { return Width; }
-  bool Doc = false, Preview = false, Header = false;
-  bool HasActiveDoc() override { return Doc; }
-  bool ActiveDocInPreview() override { return Preview; }
-  bool ActiveDocEditsHeaderFooter() override { return Header; }
-  bool ActiveDocTracksMouse() override { return false; }
-  bool FullScreenWithoutToolbars() override { return false; }
-  bool FormatBrushActive() override { return Brush; }
-  std::uint32_t BarColor(TCommandId) override { return 0xFF; }
-  void FocusActiveDoc() override {}
-  void RequestUIUpdate() override {}
-  void UpdateUI() override {}
-  std::uint32_t Ticks() override { return Now; }
-  std::uint32_t DoubleClickTime() override { return 500; }
+struct TTestHost : testsupport::TTestToolbarHost {
+  TTestHost() { Now = 1000; }
 };
 
 std::vector<TCommandId> Tags(const TToolbarRow& row) {

@@ -27,32 +27,12 @@
 #include "view/Page.h"
 #include "view/Pagination.h"
 #include "view/ui/DocWindows.h"
+#include "tests/support/ToolbarTestHost.h"
 
 namespace {
 
-class TRowsHost : public IToolbarHost {
- public:
-  TRowsHost() {
-    auto* layout = new QVBoxLayout(&Area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-  }
-  QWidget Area;
-  int Width = 2000;
-  QWidget* ToolbarArea() override { return &Area; }
-  int AvailableWidth() override { return Width; }
-  bool HasActiveDoc() override { return false; }
-  bool ActiveDocInPreview() override { return false; }
-  bool ActiveDocEditsHeaderFooter() override { return false; }
-  bool ActiveDocTracksMouse() override { return false; }
-  bool FullScreenWithoutToolbars() override { return false; }
-  bool FormatBrushActive() override { return false; }
-  std::uint32_t BarColor(TCommandId) override { return 0xFF; }
-  void FocusActiveDoc() override {}
-  void RequestUIUpdate() override {}
-  void UpdateUI() override {}
-  std::uint32_t Ticks() override { return 1000; }
-  std::uint32_t DoubleClickTime() override { return 500; }
+struct TRowsHost : testsupport::TTestToolbarHost {
+  TRowsHost() { Now = 1000; }
 };
 
 class ToolbarViewCommandsTest : public shelluitest::MainFormFixture {
