@@ -30,6 +30,7 @@
 #include "foundation/ui/QtText.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
+#include "shell/ui/ProgramParts.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
 #include "view/ui/DocForm.h"
@@ -240,10 +241,12 @@ void TControlBoard::UpdateCommandHints() {
     if (bar == nullptr) continue;
     for (QAction* action : bar->actions()) {
       if (action->isSeparator()) continue;
-      const QString hint = AnsiToQ(commands.GetHint(action->data().toInt(), true, true, false));
+      const TCommandId command = action->data().toInt();
+      const QString hint = AnsiToQ(commands.GetHint(command, true, true, false));
       action->setToolTip(hint);
-      // Until the toolbar images come, a button shows the first letter of its hint.
+      // The command's toolbar picture; a command without one shows the first letter of its hint.
       action->setText(hint.left(1));
+      action->setIcon(ToolbarManager().CommandIcon(command));
     }
   }
 }

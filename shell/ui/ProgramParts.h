@@ -7,6 +7,8 @@
 // program.
 #pragma once
 
+#include <QIcon>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,6 +78,9 @@ class IToolbarManager : public TProgramPart {
   // The language-history menu of the Language command (12440) for another control to pop
   // up (the status bar's language panel); filled as it opens. nullptr: none.
   virtual QMenu* LanguageHistoryMenu() { return nullptr; }
+  // The command's toolbar picture (normal and grayed) for buttons elsewhere (the side panel's);
+  // empty when it has none.
+  virtual QIcon CommandIcon(TCommandId /*command*/) { return {}; }
 };
 
 class IStatusBar : public TProgramPart {

@@ -216,6 +216,11 @@ TToolbarImageTable& TToolbarManager::GetButtonImages() {
   return *images_;
 }
 
+QIcon TToolbarManager::CommandIcon(TCommandId command) {
+  const int index = GetButtonImages().IndexOfCommand(command);
+  return index >= 0 ? IconOf(index) : QIcon();
+}
+
 const QIcon& TToolbarManager::IconOf(int imageIndex) {
   TToolbarImageTable& images = GetButtonImages();
   const bool large = Settings.LargeButtons;

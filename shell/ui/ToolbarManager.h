@@ -150,6 +150,7 @@ class TToolbarManager : public QObject, public IToolbarManager, public IToolbarS
   bool Option(TToolbarOption option) override;
   void CloseOverflowForms() override;
   QMenu* LanguageHistoryMenu() override;
+  QIcon CommandIcon(TCommandId command) override;
   // The double-Ctrl detector: every key-down and key-up (virtual key; modifiers bit 0 Shift,
   // bit 1 Alt, bit 2 Ctrl, as down after the event).
   void KeyDown(int virtualKey, std::uint8_t modifiers);

@@ -2,7 +2,9 @@
 // style chosen on its Styles page and an item of its Format Palette are applied to a selected
 // paragraph, and one Undo takes each back; its Sections page follows the caret from section to
 // section.
+#include <QAction>
 #include <QTest>
+#include <QToolBar>
 
 #include "dialogs/FormatPalette.h"
 #include "dialogs/FormatPaletteManager.h"
@@ -16,6 +18,7 @@
 #include "foundation/Options.h"
 #include "foundation/Styles.h"
 #include "resources/CommandIds.h"
+#include "shell/ui/ToolbarManager.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 
 namespace {
@@ -84,6 +87,28 @@ TEST_F(ControlBoardProgramTest, StyleAndFormatPaletteItemApplyAndUndo) {
   };
   EXPECT_EQ(RunProgram(shelluitest::App(), setup), 0);
   EXPECT_TRUE(checked);
+}
+
+// With the program's toolbar manager, the pages' buttons show their commands' toolbar pictures.
+TEST_F(ControlBoardProgramTest, ThePagesButtonsShowTheToolbarPictures) {
+  setup.Parts.ToolbarManager = MakeProgramToolbarManager;
+  int pictured = 0, buttons = 0;
+  setup.OnStarted = [&] {
+    ASSERT_NE(board_, nullptr);
+    Options()->View.ControlBoardTab = 3;
+    CommandManager().Execute(cmControlBoard);
+    ASSERT_TRUE(shelluitest::RunLoopUntil([&] { return board_->Shown(); }));
+    for (QToolBar* bar : board_->Strip()->findChildren<QToolBar*>())
+      for (QAction* action : bar->actions())
+        if (!action->isSeparator() && action->data().toInt() > 0) {
+          ++buttons;
+          if (!action->icon().isNull()) ++pictured;
+        }
+    GetMainForm()->close();
+  };
+  EXPECT_EQ(RunProgram(shelluitest::App(), setup), 0);
+  EXPECT_GT(buttons, 0);
+  EXPECT_GT(pictured, 0);
 }
 
 TEST_F(ControlBoardProgramTest, TheSectionsPageFollowsTheCaretIntoAnotherSection) {
