@@ -40,15 +40,15 @@ int main(int argc, char** argv) {
   platform::TLocalSocketChannel instances;
   platform::TScopedService instanceService(platform::InstanceChannelSlot, instances);
   // Used by the start-up smoke test: every window that opens is closed again at once.
+  QTimer closer;
   if (std::getenv("QV_QUIT_AFTER_START")) {
-    auto* closer = new QTimer;
-    QObject::connect(closer, &QTimer::timeout, [] {
+    QObject::connect(&closer, &QTimer::timeout, [] {
       if (QWidget* w = QApplication::activeModalWidget()) {
         if (auto* wizard = qobject_cast<installer::TMainDlgForm*>(w)) wizard->QuitNow();
         else w->close();
       }
     });
-    closer->start(50);
+    closer.start(50);
   }
   return installer::RunSetup(self, std::vector<AnsiString>(argv + 1, argv + argc));
 }
