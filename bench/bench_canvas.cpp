@@ -5,20 +5,13 @@
 #include <QApplication>
 
 #include "platform/qt/QtCanvas.h"
+#include "bench/BenchQt.h"
 #include "platform/qt/QtFonts.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_canvas";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 void BM_PageOfText(benchmark::State& state) {
-  App();
+  bench::App();
   platform::TQtFontBackend fonts;
   platform::TLogFont lf;
   lf.Height = -16;

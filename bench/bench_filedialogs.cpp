@@ -11,20 +11,12 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
+#include "bench/BenchQt.h"
 #include "dialogs/ExFileDialogs.h"
 #include "dialogs/FilePreview.h"
 #include "foundation/Options.h"
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_filedialogs";
-  static char* argv[] = {name, nullptr};
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 // A folder of that many small documents, made once.
 std::string FolderOfFiles(int count) {
@@ -47,7 +39,7 @@ std::string FolderOfFiles(int count) {
 }
 
 void BM_OpenDialogShowsAFolderOf10000Files(benchmark::State& state) {
-  App();
+  bench::App();
   bench::ProcessRoot();
   const QString folder = QString::fromStdString(FolderOfFiles(10000));
   for (auto _ : state) {
@@ -70,7 +62,7 @@ void BM_OpenDialogShowsAFolderOf10000Files(benchmark::State& state) {
 BENCHMARK(BM_OpenDialogShowsAFolderOf10000Files)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PageLayoutPreviewOf20MbRtf(benchmark::State& state) {
-  App();
+  bench::App();
   bench::ProcessRoot();
   const std::string file = bench::BigRtfFile(20);
   if (file.empty()) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "foundation/Resources.h"
+#include "bench/BenchQt.h"
 #include "foundation/ui/Menus.h"
 #include "resources/ProgramResources.h"
 #include "shell/CommandManager.h"
@@ -14,16 +15,8 @@
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_menus";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 void BM_BuildMainMenu(benchmark::State& state) {
-  App();
+  bench::App();
   resources::RegisterProgramResources();
   for (auto _ : state) {
     QMenuBar bar;
@@ -45,7 +38,7 @@ void BM_ParseMainMenu(benchmark::State& state) {
 BENCHMARK(BM_ParseMainMenu)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateMainMenu(benchmark::State& state) {
-  App();
+  bench::App();
   resources::RegisterProgramResources();
   bench::ProcessRoot();
   TCommandManager commands;

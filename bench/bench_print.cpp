@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/BenchDocuments.h"
+#include "bench/BenchQt.h"
 #include "bench/BenchSupport.h"
 #include "foundation/Options.h"
 #include "platform/qt/QtCanvas.h"
@@ -23,17 +24,8 @@
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_print";
-  static char* argv[] = {name, nullptr};
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 TDoc& LaidOutThousandPages() {
-  App();
+  bench::App();
   static std::unique_ptr<TDoc> doc = [] {
     TProcessRoot& root = bench::ProcessRoot();
     root.Register(LayoutServicesSlot, view::LayoutServicesInstance());
@@ -77,7 +69,7 @@ class TTwentyPrinters : public platform::IPrinting {
 };
 
 void BM_PrintDialogOpens(benchmark::State& state) {
-  App();
+  bench::App();
   bench::ProcessRoot();
   TTwentyPrinters printing;
   TPrintOptions options;

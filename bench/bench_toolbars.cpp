@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "bench/BenchSupport.h"
+#include "bench/BenchQt.h"
 #include "resources/ProgramResources.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/ToolbarManager.h"
@@ -14,20 +15,12 @@
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench_toolbars";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 struct TBenchHost : testsupport::TTestToolbarHost {
   TBenchHost() : TTestToolbarHost(0, -1) { Width = 1600; }
 };
 
 bool Prepared() {
-  App();
+  bench::App();
   resources::RegisterProgramResources();
   bench::ProcessRoot();
   return true;
