@@ -16,7 +16,6 @@
 #include "document/ApplyTo.h"
 #include "document/Caret.h"
 #include "docfiles/DocLoad.h"
-#include "docfiles/DocSave.h"
 #include "document/Dispatcher.h"
 #include "document/FieldResults.h"
 #include "document/Document.h"
@@ -105,24 +104,9 @@ bool ContainerIsEmpty(TDoc& doc, const TField& container) {
 
 bool PreviewSectionHeaderFooter(TDoc& doc, const TSection& section, int slot) {
   // The document as RTF in memory, loaded into a document of its own.
-  TMemory block;
-  TDocSavingOptions save;
-  save.ToMemory = 1;
-  save.Format = dfRtf;
-  save.Target = &block;
-  doc.GetMainTextRange(save.Range);
-  if (doc.SaveToFile(save) != srSaved) return false;
   auto copy = std::make_unique<TDoc>(true);
   copy->SetFlag(dsNoLoadQuestions, true);
-  TDocOpeningOptions load;
-  load.Source = dsMemory;
-  load.Format = dfRtf;
-  load.Buffer = block.Data();
-  load.Size = block.Size();
-  load.WholeDocument = true;
-  load.NoFormatQuestion = true;
-  load.NoCopyQuestion = true;
-  if (!copy->Load(load) || copy->SectionCount() <= section.SectionIndex) return false;
+  if (!CopyThroughRtf(doc, *copy) || copy->SectionCount() <= section.SectionIndex) return false;
   // Its first section takes the section's formatting and the container, with the kind of page
   // that shows it.
   TSection& first = *copy->Sections[0];

@@ -1,6 +1,7 @@
 // Loading a document: opening and locking the file, the format check and detection, running the
 // reader inside the load context and completing the loaded document.
 #include "docfiles/DocLoad.h"
+#include "docfiles/DocSave.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -609,6 +610,16 @@ bool LoadFile(TDoc& doc, const AnsiString& fileName, TDocFormat format, bool who
   options.Format = format;
   options.WholeDocument = wholeDocument;
   return Load(doc, options);
+}
+
+bool CopyThroughRtf(TDoc& source, TDoc& target) {
+  TMemory block;
+  TDocSavingOptions save;
+  save.ToMemory = 1;
+  save.Format = dfRtf;
+  save.Target = &block;
+  source.GetMainTextRange(save.Range);
+  return source.SaveToFile(save) == srSaved && LoadMemory(target, block.Data(), block.Size(), dfRtf, true);
 }
 
 bool LoadMemory(TDoc& doc, const void* data, std::size_t size, TDocFormat format, bool wholeDocument) {

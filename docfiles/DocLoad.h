@@ -223,6 +223,9 @@ bool Load(TDoc& doc, TDocOpeningOptions& options);
 // document's worth of marks (no questions).
 bool LoadFile(TDoc& doc, const AnsiString& fileName, TDocFormat format = dfDetect,
               bool wholeDocument = true);
+// The source's main text saved as RTF to memory and loaded into target as a whole document;
+// false when either step fails.
+bool CopyThroughRtf(TDoc& source, TDoc& target);
 // A memory block in the given format (no detection for memory sources).
 bool LoadMemory(TDoc& doc, const void* data, std::size_t size, TDocFormat format,
                 bool wholeDocument = false);

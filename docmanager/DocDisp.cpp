@@ -511,20 +511,7 @@ bool TDocDispatcher::FillFromTemplate(TDoc& doc, AnsiString templateName, TDocFo
   if (templ == nullptr) return false;
   std::unique_ptr<TDoc> hiddenTemplate(IsOpenDoc(templ) ? nullptr : templ);
 
-  TMemory block;
-  TDocSavingOptions save;
-  save.ToMemory = 1;
-  save.Format = dfRtf;
-  save.Target = &block;
-  templ->GetMainTextRange(save.Range);
-  if (templ->SaveToFile(save) != srSaved) return false;
-  TDocOpeningOptions load;
-  load.Source = dsMemory;
-  load.Format = dfRtf;
-  load.Buffer = block.Data();
-  load.Size = block.Size();
-  load.WholeDocument = true;
-  if (!doc.Load(load)) return false;
+  if (!CopyThroughRtf(*templ, doc)) return false;
 
   if (!fromTemplate)
     doc.Format = format >= dfRtf && format <= dfPlainText ? format : dfRtf;
