@@ -20,7 +20,7 @@ class TReader {
   }
   bool Bytes(std::uint8_t* out, std::size_t n) {
     if (Left() < n) return false;
-    std::memcpy(out, data_ + pos_, n);
+    if (n > 0) std::memcpy(out, data_ + pos_, n);
     pos_ += n;
     return true;
   }
