@@ -14,7 +14,9 @@ AnsiString ExpandFrontCode(std::string_view item, std::string_view reference) {
   if (item.empty() || !IsPrefixCode(static_cast<unsigned char>(item[0]))) return AnsiString(item);
   const std::size_t shared =
       std::min<std::size_t>(static_cast<unsigned char>(item[0]) - 13u, reference.size());
-  AnsiString out(reference.substr(0, shared));
+  AnsiString out;
+  out.reserve(shared + item.size() - 1);
+  out.append(reference.substr(0, shared));
   out.append(item.substr(1));
   return out;
 }
@@ -32,27 +34,29 @@ AnsiString FrontEncode(std::string_view text, std::string_view previous) {
 
 void ExpandFrontCodedLines(std::vector<AnsiString>& lines) {
   AnsiString first, second;  // the previous decoded line's columns
+  AnsiString da, db;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
+    AnsiString& line = lines[i];
     const std::size_t tab = line.find('\t');
-    std::string_view a = line.substr(0, tab);
-    std::string_view b = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
-    AnsiString da, db;
-    if (i == 0) {
-      da.assign(a);
-      db.assign(b);
-    } else {
-      da = ExpandFrontCode(a, first);
-      db = b.empty() ? AnsiString() : ExpandFrontCode(b, second);
+    const std::string_view a = std::string_view(line).substr(0, tab);
+    const std::string_view b = tab == AnsiString::npos ? std::string_view() : std::string_view(line).substr(tab + 1);
+    const bool codedA = i > 0 && !a.empty() && IsPrefixCode(static_cast<unsigned char>(a[0]));
+    const bool codedB = i > 0 && !b.empty() && IsPrefixCode(static_cast<unsigned char>(b[0]));
+    if (i == 0 || (!codedA && !codedB)) {
+      // Nothing to expand: the line stands as it is and becomes the reference.
+      first.assign(a);
+      second.assign(b);
+      continue;
     }
-    AnsiString rebuilt = da;
-    if (tab != std::string_view::npos) {
-      rebuilt += '\t';
-      rebuilt += db;
+    da = codedA ? ExpandFrontCode(a, first) : AnsiString(a);
+    db = codedB ? ExpandFrontCode(b, second) : AnsiString(b);
+    line = da;
+    if (tab != AnsiString::npos) {
+      line += '\t';
+      line += db;
     }
-    first = std::move(da);
-    second = std::move(db);
-    lines[i] = std::move(rebuilt);
+    std::swap(first, da);
+    std::swap(second, db);
   }
 }
 
@@ -80,13 +84,16 @@ void ExpandFrontCodedItems(std::vector<AnsiString>& lines) {
 
 std::vector<AnsiString> SplitTextLines(std::string_view text) {
   std::vector<AnsiString> lines;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(pos, end - pos));
-    pos = end;
-    if (pos < text.size()) pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  while (p < end) {
+    const char* e = p;
+    while (e < end && *e != '\r' && *e != '\n') ++e;
+    lines.emplace_back(p, static_cast<std::size_t>(e - p));
+    p = e;
+    if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
   }
   return lines;
 }
