@@ -1,6 +1,8 @@
 // The document window on a document of about 1,000 pages (Qt fonts, offscreen): a character
 // typed through the key handler until the surface has been repainted, Page Down across the
-// paginated document, and FindLineBelow from a page's last line.
+// paginated document, and FindLineBelow from a page's last line. Then a 40-megapixel JPEG
+// inserted at the start: the insertion itself, and a repaint and a typed character with the
+// picture on the screen (its display copy is scaled once, so these stay as quick as without it).
 //   QT_QPA_PLATFORM=offscreen bench_docwindow
 #include <benchmark/benchmark.h>
 
@@ -13,7 +15,10 @@
 #include <string>
 
 #include "bench/BenchWindow.h"
+#include "docmanager/InsertFile.h"
 #include "foundation/ProcessRoot.h"
+#include "platform/Bitmap.h"
+#include "platform/Jpeg.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/WindowSurface.h"
 #include "view/Line.h"
@@ -86,6 +91,67 @@ void BM_FindLineBelowFromAPageEnd(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(view::FindLineBelow(*b.doc, *last, goal));
 }
 BENCHMARK(BM_FindLineBelowFromAPageEnd)->Unit(benchmark::kMicrosecond);
+
+// A 7,300 x 5,480 photograph-like JPEG (40 megapixels), written once.
+const std::filesystem::path& BigJpeg() {
+  static const std::filesystem::path file = [] {
+    const std::filesystem::path f = std::filesystem::temp_directory_path() / "quorvell-bench-40mpx.jpg";
+    TBitmap bitmap(7300, 5480, 24);
+    for (std::int32_t y = 0; y < bitmap.Height(); ++y) {
+      std::uint8_t* row = bitmap.ScanLine(y);
+      for (std::int32_t x = 0; x < bitmap.Width(); ++x) {
+        row[3 * x] = static_cast<std::uint8_t>(x / 29);
+        row[3 * x + 1] = static_cast<std::uint8_t>(y / 22);
+        row[3 * x + 2] = static_cast<std::uint8_t>((x ^ y) & 0xFF);
+      }
+    }
+    std::vector<std::uint8_t> bytes;
+    EncodeJpeg(bitmap, 85, bytes);
+    std::ofstream(f, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+    return f;
+  }();
+  return file;
+}
+
+bool InsertBigJpegAtTheStart(TWindowBench& b) {
+  QTest::keyClick(b.form, Qt::Key_Home, Qt::ControlModifier);
+  const bool inserted = InsertPictureFileAtSelection(*b.doc, BigJpeg().string());
+  b.form->Surface().repaint();
+  return inserted;
+}
+
+void BM_Insert40MpxJpeg(benchmark::State& state) {
+  TWindowBench& b = Bench();
+  BigJpeg();
+  for (auto _ : state) {
+    if (!InsertBigJpegAtTheStart(b)) state.SkipWithError("the picture was not inserted");
+    state.PauseTiming();
+    b.doc->Undo(true);
+    b.form->Surface().repaint();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Insert40MpxJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RepaintWith40MpxJpegShown(benchmark::State& state) {
+  TWindowBench& b = Bench();
+  if (!InsertBigJpegAtTheStart(b)) state.SkipWithError("the picture was not inserted");
+  for (auto _ : state) b.form->Surface().repaint();
+  b.doc->Undo(true);
+}
+BENCHMARK(BM_RepaintWith40MpxJpegShown)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_TypeBesideA40MpxJpeg(benchmark::State& state) {
+  TWindowBench& b = Bench();
+  if (!InsertBigJpegAtTheStart(b)) state.SkipWithError("the picture was not inserted");
+  for (auto _ : state) {
+    QTest::keyClick(b.form, Qt::Key_A);
+    b.form->Surface().repaint();
+  }
+  b.doc->Undo(true);
+}
+BENCHMARK(BM_TypeBesideA40MpxJpeg)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
 
