@@ -219,4 +219,21 @@ TEST(DuplexProfiles, CodesAndTheListOfPrinters) {
   EXPECT_EQ(FindDuplexProfile("A||1", "A"), "000");
 }
 
+// An envelope of 100 x 40 pixels on paper of 300 x 200: where each feed method puts it.
+TEST(EnvelopeFeed, ThePlaceOnThePaperByMethodAndFace) {
+  struct TCase {
+    int Method;
+    bool FaceUp;
+    TPoint At;
+  };
+  const TCase cases[] = {{0, false, {0, 0}},  {1, false, {100, 0}}, {2, true, {200, 0}},   {3, true, {0, 160}},
+                         {3, false, {0, 0}},  {4, true, {0, 80}},   {5, false, {0, 160}}, {5, true, {0, 0}}};
+  for (const TCase& c : cases) {
+    const TPoint at = EnvelopeOffset({c.Method, c.FaceUp}, 300, 200, 100, 40);
+    EXPECT_EQ(at.x, c.At.x) << c.Method << c.FaceUp;
+    EXPECT_EQ(at.y, c.At.y) << c.Method << c.FaceUp;
+  }
+  for (int method = 0; method <= 5; ++method) EXPECT_EQ(EnvelopeSheetLandscape(method), method >= 3) << method;
+}
+
 }  // namespace
