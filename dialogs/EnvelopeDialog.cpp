@@ -539,11 +539,40 @@ TPrintEnvelopesForm::TPrintEnvelopesForm(QWidget* parent, const std::vector<std:
   CollateChkBx->setChecked(true);
 }
 
+namespace {
+
+// What the last envelope print dialog of the run that printed chose of the printer: offered
+// again the next time (kept apart from the Print dialog's).
+struct TEnvelopePrinterChoice {
+  bool Set = false;
+  std::string Printer;
+  bool ToFile = false;
+  bool Collate = true;
+};
+TEnvelopePrinterChoice& LastEnvelopePrinter() {
+  static TEnvelopePrinterChoice last;
+  return last;
+}
+
+}  // namespace
+
+void ForgetEnvelopePrinter() { LastEnvelopePrinter() = {}; }
+
 bool ExecutePrintEnvelopesDialog(print::TPrintRequest& request, platform::IPrinting& printing,
                                  const std::function<bool(std::string& fileName)>& chooseFile) {
-  static std::string lastPrinter;  // the envelope dialog's own, apart from the Print dialog's
+  TEnvelopePrinterChoice& last = LastEnvelopePrinter();
   const std::vector<std::string> printers = printing.Printers();
-  TPrintEnvelopesForm form(nullptr, printers, lastPrinter.empty() ? printing.DefaultPrinter() : lastPrinter);
+  // A remembered printer that is gone cannot be offered: the dialog comes without the
+  // remembered choice, once.
+  const bool known = last.Set && (last.Printer.empty() ? last.ToFile
+                                                       : std::find(printers.begin(), printers.end(), last.Printer) !=
+                                                             printers.end());
+  if (last.Set && !known) last = {};
+  TPrintEnvelopesForm form(nullptr, printers, last.Set ? last.Printer : printing.DefaultPrinter());
+  if (last.Set) {
+    form.PrintToFileChkBx->setChecked(last.ToFile);
+    form.CollateChkBx->setChecked(last.Collate);
+  }
   for (;;) {
     if (form.exec() != mrOk) return false;
     request = {};
@@ -559,7 +588,7 @@ bool ExecutePrintEnvelopesDialog(print::TPrintRequest& request, platform::IPrint
       ShowError("Cannot initialize printer.");
       return false;
     }
-    lastPrinter = request.Printer;
+    last = {true, request.Printer, form.PrintToFileChkBx->isChecked(), request.Collate};
     return true;
   }
 }

@@ -138,7 +138,11 @@ class TPrintEnvelopesForm : public TStdDlgForm {
 };
 
 // On OK the request gets the printer, copies and collation, and with "Print to file" the PDF
-// file chooseFile names (false there: the dialog stays). The printer offered first is the one
-// of the last envelopes printed in this run, else the default printer.
+// file chooseFile names (false there: the dialog stays). The copies start at 1; the printer,
+// "Print to file" and "Collate" are those of the last envelopes printed in this run (kept
+// apart from the Print dialog's), else the default printer; a remembered printer that is gone
+// is forgotten and the dialog offered with the default one.
 bool ExecutePrintEnvelopesDialog(print::TPrintRequest& request, platform::IPrinting& printing,
                                  const std::function<bool(std::string& fileName)>& chooseFile);
+// Forgets the printer choice of the envelope print dialog (a new run's state).
+void ForgetEnvelopePrinter();

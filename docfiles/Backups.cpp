@@ -483,15 +483,24 @@ TBackupCleanUp DeleteBackups(const AnsiString& folder, const std::vector<AnsiStr
   TBackupCleanUp result;
   TBackupFolderScan scan = ScanBackupFolder(folder);
   result.Kept = scan.Others;
-  for (TBackupEntry& e : scan.Backups) {
-    bool chosen = documents == nullptr;
-    if (!chosen)
-      for (const AnsiString& d : *documents)
-        if (SameIgnoringCase(d, e.Key)) chosen = true;
-    if (chosen)
-      RemoveCounted(e, result);
-    else
-      ++result.Kept;
+  if (documents == nullptr) {
+    for (TBackupEntry& e : scan.Backups) RemoveCounted(e, result);
+  } else {
+    // One step of the progress per document.
+    IBackupProgress& progress = BackupProgressSlot.Get();
+    progress.Start(static_cast<std::int32_t>(documents->size()), "Deleting Backup Files...");
+    std::vector<bool> done(scan.Backups.size(), false);
+    for (std::size_t d = 0; d < documents->size(); ++d) {
+      for (std::size_t i = 0; i < scan.Backups.size(); ++i)
+        if (!done[i] && SameIgnoringCase((*documents)[d], scan.Backups[i].Key)) {
+          done[i] = true;
+          RemoveCounted(scan.Backups[i], result);
+        }
+      progress.Step(static_cast<std::int32_t>(d + 1));
+    }
+    progress.End();
+    for (std::size_t i = 0; i < scan.Backups.size(); ++i)
+      if (!done[i]) ++result.Kept;
   }
   RemoveEmptyFoldersBelow(folder);
   return result;

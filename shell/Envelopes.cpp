@@ -1,5 +1,6 @@
 #include "shell/Envelopes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "docfiles/DocLoad.h"
@@ -59,6 +60,15 @@ std::unique_ptr<TDoc> LoadEnvelopeStyleDocument() {
   return doc;
 }
 
+print::TEnvelopeFeed EnvelopeFeed() {
+  print::TEnvelopeFeed feed;
+  if (const TOptions* o = Options()) {
+    feed.Method = std::clamp<int>(o->Internal.Envelopes.FeedMethod, 0, 5);
+    feed.FaceUp = o->Internal.Envelopes.FeedFace;
+  }
+  return feed;
+}
+
 void InstallEnvelopeStyles() { SetEnvelopeStyleLoader([] { return LoadEnvelopeStyleDocument(); }); }
 
 AnsiString EnvelopeStyleText(TDoc& styles) {
@@ -111,5 +121,6 @@ print::TPrintResult PrintEnvelopes(const TEnvelopeJob& job, const print::TPrintR
   r.ActualPaper = 0;
   r.Booklets = false;
   r.TwoSided = false;
+  r.Feed = EnvelopeFeed();
   return print::RunPrintJob(*doc, r, printing, host);
 }

@@ -19,6 +19,9 @@ struct TEnvelopeJob {
   bool OmitReturn = false;
 };
 
+// How the envelopes enter the printer, from the envelope options ("FeedMethod", "FeedFace").
+print::TEnvelopeFeed EnvelopeFeed();
+
 // The document holding the address styles: "AddrFont" when it loads and has both styles, else
 // the built-in template (which then becomes "AddrFont"). nullptr when neither loads.
 std::unique_ptr<TDoc> LoadEnvelopeStyleDocument();
@@ -33,6 +36,7 @@ AnsiString EnvelopeStyleText(TDoc& styles);
 void AddEnvelopes(TDoc& doc, const TEnvelopeJob& job, bool inNewDocument);
 // A hidden document made of the envelopes alone, paginated.
 std::unique_ptr<TDoc> MakeEnvelopeDocument(const TEnvelopeJob& job);
-// Prints the envelopes (every page of MakeEnvelopeDocument) as the request says.
+// Prints the envelopes (every page of MakeEnvelopeDocument) as the request says, each placed on
+// the printer's paper by the feed of the options.
 print::TPrintResult PrintEnvelopes(const TEnvelopeJob& job, const print::TPrintRequest& request,
                                    platform::IPrinting& printing, print::IPrintJobHost& host);

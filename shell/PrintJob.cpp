@@ -70,6 +70,19 @@ std::string SetDuplexProfile(const std::string& list, const std::string& printer
   return out;
 }
 
+bool EnvelopeSheetLandscape(int method) { return method >= 3 && method <= 5; }
+
+TPoint EnvelopeOffset(const TEnvelopeFeed& feed, int pw, int ph, int w, int h) {
+  switch (feed.Method) {
+    case 1: return {(pw - w) / 2, 0};
+    case 2: return {pw - w, 0};
+    case 3: return {0, feed.FaceUp ? ph - h : 0};
+    case 4: return {0, (ph - h) / 2};
+    case 5: return {0, feed.FaceUp ? 0 : ph - h};
+    default: return {0, 0};
+  }
+}
+
 namespace {
 
 const char BookletLandscapeText[] =
@@ -182,6 +195,9 @@ class TJob {
   bool CheckMargins();
   bool SetupSheet(const TPrintSheet& sheet);
   bool PrintPage(std::int32_t index);
+  bool PrintEnvelopePage(std::int32_t index);
+  void PaintOnto(TPage& page, std::int32_t index, const TRect& target, double scale, bool turned);
+  bool EndSlot();
   bool EmptySlot();
   bool EndSheet();
   bool Execute(const std::vector<TPrintStep>& steps);
@@ -267,6 +283,7 @@ bool TJob::SetupSheet(const TPrintSheet& sheet) {
 }
 
 bool TJob::PrintPage(std::int32_t index) {
+  if (request_.Feed) return PrintEnvelopePage(index);
   TPage* page = view::PageAt(doc_, index);
   if (page == nullptr) return true;
   const TPrintPage info = PageInfo(index);
@@ -289,10 +306,15 @@ bool TJob::PrintPage(std::int32_t index) {
     if (!device_->StartPage()) return Failure();
     sheetOpen_ = true;
   }
+  PaintOnto(*page, index, place.Page, PageScale(grid_, sheet, info) * extraScale_, IsRotatedPage(grid_, info));
+  sheetBox_ = place.SheetBox;
+  return EndSlot();
+}
+
+void TJob::PaintOnto(TPage& page, std::int32_t index, const TRect& target, double scale, bool turned) {
   // The page is laid out at the printer's resolution (at most MaxPagePaintDpi) and its scale on
   // the sheet and painted onto its place (turned there when the sheet turns it), straight where
   // the device paints text (other devices: through a bitmap stretched there).
-  const double scale = PageScale(grid_, sheet, info) * extraScale_;
   const int dpi = std::min(std::max(caps_.LogPixelsY, 1), MaxPagePaintDpi);
   const std::int32_t zoom =
       std::clamp<std::int32_t>(static_cast<std::int32_t>(dpi * scale * 100 / std::max(doc_.ScreenDpi, 1) + 0.5), MinZoom,
@@ -300,36 +322,69 @@ bool TJob::PrintPage(std::int32_t index) {
   if (doc_.Zoom != zoom) doc_.SetZoom(zoom);
   const TPageSetup& ps = doc_.PageSetupSectionOfPage(index)->PageSetup;
   const int w = std::max(1, doc_.TwipsToPixelsX(ps.PageWidth)), h = std::max(1, doc_.TwipsToPixelsY(ps.PageHeight));
-  const bool turned = IsRotatedPage(grid_, info);
-  platform::TCanvas* direct = device_->PageCanvas(place.Page, w, h, turned);
-  if (direct != nullptr) view::DrawPage(*page, *direct, 0, NotSet, 0);
+  platform::TCanvas* direct = device_->PageCanvas(target, w, h, turned);
+  if (direct != nullptr) {
+    view::DrawPage(page, *direct, 0, NotSet, 0);
+    return;
+  }
   TBitmap bitmap;
-  if (direct == nullptr) {
-    std::unique_ptr<platform::TCanvas> canvas = platform::CreateMemoryCanvas(w, h);
-    canvas->FillSolidRect({0, 0, w, h}, 0xFFFFFF);
-    view::DrawPage(*page, *canvas, 0, NotSet, 0);
-    if (!platform::CanvasToBitmap(*canvas, bitmap)) {
-      bitmap = TBitmap(w, h, 24);
-      for (int y = 0; y < h; ++y) std::memset(bitmap.ScanLine(y), 0xFF, bitmap.RowBytes());
-    }
+  std::unique_ptr<platform::TCanvas> canvas = platform::CreateMemoryCanvas(w, h);
+  canvas->FillSolidRect({0, 0, w, h}, 0xFFFFFF);
+  view::DrawPage(page, *canvas, 0, NotSet, 0);
+  if (!platform::CanvasToBitmap(*canvas, bitmap)) {
+    bitmap = TBitmap(w, h, 24);
+    for (int y = 0; y < h; ++y) std::memset(bitmap.ScanLine(y), 0xFF, bitmap.RowBytes());
   }
-  if (direct == nullptr) {
-    if (turned) RotateBitmapCounterClockwise(bitmap);
-    device_->StretchBitmap(place.Page, bitmap);
-  }
-  sheetBox_ = place.SheetBox;
+  if (turned) RotateBitmapCounterClockwise(bitmap);
+  device_->StretchBitmap(target, bitmap);
+}
+
+bool TJob::EndSlot() {
   ++slot_;
   host_.StepProgress(slot_);
   if (slot_ % grid_.PagesPerSide == 0) return EndSheet();
   return true;
 }
 
-bool TJob::EmptySlot() {
-  ++slot_;
-  host_.StepProgress(slot_);
-  if (slot_ % grid_.PagesPerSide == 0) return EndSheet();
-  return true;
+// An envelope page goes at its own size onto the printer's smallest paper that holds it, the
+// sheet upright or turned by the feed method, and stands where the envelope enters.
+bool TJob::PrintEnvelopePage(std::int32_t index) {
+  TPage* page = view::PageAt(doc_, index);
+  if (page == nullptr) return true;
+  const TPageSetup& ps = doc_.PageSetupSectionOfPage(index)->PageSetup;
+  const std::int32_t small = std::min(ps.PageWidth, ps.PageHeight), large = std::max(ps.PageWidth, ps.PageHeight);
+  std::int32_t paperSmall = small, paperLarge = large;
+  if (const auto fit = FindFittingPrinterPaper(printing_.PaperSizes(request_.Printer), TwipsToTenthsMm(small),
+                                               TwipsToTenthsMm(large))) {
+    paperSmall = platform::MulDiv(fit->first, 1440, 254);
+    paperLarge = platform::MulDiv(fit->second, 1440, 254);
+  }
+  bool landscape = EnvelopeSheetLandscape(request_.Feed->Method);
+  // An upright sheet narrower than the envelope lying across it would cut the envelope off:
+  // that sheet is turned.
+  if (!landscape && paperSmall + 5 < ps.PageWidth) landscape = true;
+  const TPrintSheet sheet{landscape ? paperLarge : paperSmall, landscape ? paperSmall : paperLarge, landscape};
+  if (lastSheet_ != sheet) {
+    const platform::TPrinterSettings s =
+        SheetSettings(settings_, sheet.Width, sheet.Height, landscape, 0, forms_, std::nullopt);
+    if (!device_->Reset(s)) return Failure();
+    caps_ = device_->Caps();
+    lastSheet_ = sheet;
+  }
+  const int w = platform::MulDiv(ps.PageWidth, caps_.LogPixelsX, 1440);
+  const int h = platform::MulDiv(ps.PageHeight, caps_.LogPixelsY, 1440);
+  const TPoint at = EnvelopeOffset(*request_.Feed, caps_.PhysicalWidth, caps_.PhysicalHeight, w, h);
+  const TRect target{at.x - caps_.PhysicalOffsetX, at.y - caps_.PhysicalOffsetY, at.x - caps_.PhysicalOffsetX + w,
+                     at.y - caps_.PhysicalOffsetY + h};
+  if (!sheetOpen_) {
+    if (!device_->StartPage()) return Failure();
+    sheetOpen_ = true;
+  }
+  PaintOnto(*page, index, target, 1, false);
+  return EndSlot();
 }
+
+bool TJob::EmptySlot() { return EndSlot(); }
 
 bool TJob::EndSheet() {
   if (!sheetOpen_) return true;
@@ -397,15 +452,15 @@ TPrintResult TJob::Run() {
   }
   caps_ = device_->Caps();
 
-  if (request_.ActualPaper > 0 && request_.ActualPaper <= PredefinedPaperSizeCount) {
+  if (!request_.Feed && request_.ActualPaper > 0 && request_.ActualPaper <= PredefinedPaperSizeCount) {
     const TPredefinedPageInfo& p = PredefinedPages[request_.ActualPaper - 1];
     paper_ = {p.Width, p.Height, false};
   }
   std::vector<TPrintPage> infos;
   for (const std::int32_t p : pages_) infos.push_back(PageInfo(p));
   const TPrintSheet first = paper_.Width > 0 ? paper_ : TPrintSheet{infos[0].Width, infos[0].Height, false};
-  grid_ = ChoosePrintGrid(request_.Layout, infos, first.Width, first.Height);
-  if (!CheckMargins()) return TPrintResult::Cancelled;
+  grid_ = ChoosePrintGrid(request_.Feed ? 0 : request_.Layout, infos, first.Width, first.Height);
+  if (!request_.Feed && !CheckMargins()) return TPrintResult::Cancelled;
 
   TPrintPlanInput plan;
   plan.Pages = static_cast<int>(pages_.size());
@@ -413,8 +468,8 @@ TPrintResult TJob::Run() {
   plan.Columns = grid_.Columns;
   plan.DuplexPrinter = request_.Profile.Duplex == 1;
   plan.FeedMode = request_.Profile.FeedMode;
-  plan.TwoSided = request_.TwoSided;
-  plan.Booklets = request_.Booklets && request_.TwoSided;
+  plan.TwoSided = request_.TwoSided && !request_.Feed;
+  plan.Booklets = request_.Booklets && plan.TwoSided;
   plan.BookletSize = request_.BookletSize;
   plan.Collate = request_.Collate;
   plan.Copies = plan.TypedCopies = std::max(1, request_.Copies);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,19 @@ std::string DuplexProfileCode(const TDuplexProfile& profile);
 std::string FindDuplexProfile(const std::string& list, const std::string& printer);
 std::string SetDuplexProfile(const std::string& list, const std::string& printer, const std::string& code);
 
+// How an envelope goes into the printer: the feed method (0..5; 0-2 lying across the tray, at
+// its left, centre or right, on an upright sheet; 3-5 the sheet turned) and whether it goes in
+// face up.
+struct TEnvelopeFeed {
+  int Method = 5;
+  bool FaceUp = false;
+};
+// Whether the sheet of that feed method is turned (landscape).
+bool EnvelopeSheetLandscape(int method);
+// Where an envelope page of w x h device pixels stands on a paper of pw x ph pixels (from the
+// paper's corner) for that feed.
+TPoint EnvelopeOffset(const TEnvelopeFeed& feed, int pw, int ph, int w, int h);
+
 // What the user chose in the print dialog.
 struct TPrintRequest {
   std::string Printer;
@@ -54,6 +68,9 @@ struct TPrintRequest {
   bool Booklets = false;
   std::int32_t BookletSize = BookletSizeMax;
   bool CutGrid = true;
+  // Envelopes: each page at its own size on the printer's smallest paper that holds it, placed
+  // there by the feed (no sheet layout, chosen paper or margin check).
+  std::optional<TEnvelopeFeed> Feed;
 };
 
 // What the job asks of the program around it.

@@ -131,6 +131,7 @@ void ShowEnvelopesDialog() {
     print::TPrintRequest request;
     if (!ExecutePrintEnvelopesDialog(request, printing, chooseFile)) return;
     request.Ranges = {{firstPage, lastPage}};
+    request.Feed = EnvelopeFeed();
     TPrintJobHost host(GetMainForm());
     print::RunPrintJob(*doc, request, printing, host);
   };

@@ -373,7 +373,17 @@ TEST_F(BackupCleanUpTest, DeletingChosenDocumentsIgnoresLetterCase) {
   const std::string report = PutBackup("Report.doc", sourceTime - 86400);
   const std::string openBackup = PutBackup("Letter.rtf", sourceTime - 3 * 86400);
   open.Names.push_back(openBackup);
-  const std::vector<AnsiString> chosen{"letter.RTF"};
+  const std::vector<AnsiString> chosen{"letter.RTF", "Gone.rtf"};
+  // The progress advances one step per document chosen.
+  struct TRecordedProgress : IBackupProgress {
+    void Start(std::int32_t total, const AnsiString& message) override {
+      Calls.push_back("Start " + std::to_string(total) + " " + message);
+    }
+    void Step(std::int32_t done) override { Calls.push_back("Step " + std::to_string(done)); }
+    void End() override { Calls.push_back("End"); }
+    std::vector<std::string> Calls;
+  } progress;
+  platform::TScopedService<IBackupProgress> progressScope(BackupProgressSlot, progress);
 
   const TBackupCleanUp done = DeleteBackups(folder, &chosen);
 
@@ -382,6 +392,8 @@ TEST_F(BackupCleanUpTest, DeletingChosenDocumentsIgnoresLetterCase) {
   EXPECT_TRUE(Exists(report));
   EXPECT_EQ(done.Removed, 1);
   EXPECT_EQ(done.Kept, 2);
+  EXPECT_EQ(progress.Calls,
+            (std::vector<std::string>{"Start 2 Deleting Backup Files...", "Step 1", "Step 2", "End"}));
 }
 
 }  // namespace

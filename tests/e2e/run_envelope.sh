@@ -5,7 +5,9 @@
 # address book declined); Tools > Envelopes again offers the
 # envelope pages of the document, and its Print with "Print to file" writes the PDF: one page
 # of the envelope's size (9360 x 5220 twips, 468 x 261 points)
-# and the address starts at 40 % of the width and half the height (pdftotext -bbox).
+# and the address starts at 40 % of the width and half the height (pdftotext -bbox). The
+# envelope goes in along the tray, face up (feed method 4): the PDF file has no paper of its
+# own, so the turned sheet is the envelope itself and nothing of it is cut off or moved.
 #
 #   run_envelope.sh QUORVELL WORKDIR
 #
@@ -27,10 +29,10 @@ fresh_home "$work"
 export QT_QPA_PLATFORM=xcb
 doc=$work/letter.rtf
 printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs24 Dear Zelda,\\par}' >"$doc"
-# No return address on the envelope.
+# No return address on the envelope; fed along the tray, face up.
 mkdir -p "$XDG_CONFIG_HOME/Quorvell"
 printf 'QuorvellRegistry\t1\nK\tSoftware\nK\tSoftware\\Quorvell Word Processor\n' >"$XDG_CONFIG_HOME/Quorvell/registry-current-user.dat"
-printf 'K\tSoftware\\Quorvell Word Processor\\Internal\nK\tSoftware\\Quorvell Word Processor\\Internal\\Envelopes\nD\tOmitRetAddr\t1\n' \
+printf 'K\tSoftware\\Quorvell Word Processor\\Internal\nK\tSoftware\\Quorvell Word Processor\\Internal\\Envelopes\nD\tOmitRetAddr\t1\nD\tFeedMethod\t4\nD\tFeedFace\t1\n' \
   >>"$XDG_CONFIG_HOME/Quorvell/registry-current-user.dat"
 chmod 600 "$XDG_CONFIG_HOME/Quorvell/registry-current-user.dat"
 pdf=$work/letter.pdf

@@ -219,4 +219,54 @@ TEST(DuplexProfiles, CodesAndTheListOfPrinters) {
   EXPECT_EQ(FindDuplexProfile("A||1", "A"), "000");
 }
 
+// Envelopes on a printer whose only paper is A4: the sheet is turned for feed method 4 and the
+// envelope stands in the middle of its height, each copy on a sheet of its own; the margins are
+// not checked against the printable area (an envelope has none).
+TEST_F(PrintJobTest, EnvelopesGoOnTheFittingPaperWhereTheFeedPutsThem) {
+  class TA4Printing : public TPrinting {
+   public:
+    std::vector<std::pair<int, int>> PaperSizes(const std::string&) override { return {{2100, 2970}}; }
+  } a4;
+  TDoc envelope{true};
+  testsupport::SetMainParagraphs(envelope, {"Zelda"});
+  TPageSetup& ps = envelope.Sections.front()->PageSetup;
+  ps.PageWidth = 9360;
+  ps.PageHeight = 5220;
+  ps.Landscape = 1;
+  ps.MarginLeft = ps.MarginRight = ps.MarginTop = ps.MarginBottom = 0;
+  view::ResetPages(envelope);
+  view::CompletePagination(envelope);
+  request.Feed = TEnvelopeFeed{4, false};
+  request.Copies = 2;
+  request.Layout = 2;  // no sheet layout for envelopes
+  THost a4Host{a4};
+  EXPECT_EQ(RunPrintJob(envelope, request, a4, a4Host), TPrintResult::Printed);
+  EXPECT_TRUE(boxes.Texts.empty());
+  EXPECT_EQ(a4.Order(), "D [ p ] [ p ] E");
+  ASSERT_EQ(std::count_if(a4.Calls.begin(), a4.Calls.end(), [](const std::string& c) { return c.starts_with("Reset"); }), 1);
+  EXPECT_TRUE(std::any_of(a4.Calls.begin(), a4.Calls.end(), [](const std::string& c) { return c == "Reset landscape A4"; }));
+  // 100 dpi: A4 turned is 1169 x 826 pixels, the envelope 650 x 363; the device's origin is a
+  // quarter inch in.
+  EXPECT_EQ(std::count_if(a4.Calls.begin(), a4.Calls.end(),
+                          [](const std::string& c) { return c.starts_with("Stretch -25,206,625,569 "); }),
+            2);
+}
+
+// An envelope of 100 x 40 pixels on paper of 300 x 200: where each feed method puts it.
+TEST(EnvelopeFeed, ThePlaceOnThePaperByMethodAndFace) {
+  struct TCase {
+    int Method;
+    bool FaceUp;
+    TPoint At;
+  };
+  const TCase cases[] = {{0, false, {0, 0}},  {1, false, {100, 0}}, {2, true, {200, 0}},   {3, true, {0, 160}},
+                         {3, false, {0, 0}},  {4, true, {0, 80}},   {5, false, {0, 160}}, {5, true, {0, 0}}};
+  for (const TCase& c : cases) {
+    const TPoint at = EnvelopeOffset({c.Method, c.FaceUp}, 300, 200, 100, 40);
+    EXPECT_EQ(at.x, c.At.x) << c.Method << c.FaceUp;
+    EXPECT_EQ(at.y, c.At.y) << c.Method << c.FaceUp;
+  }
+  for (int method = 0; method <= 5; ++method) EXPECT_EQ(EnvelopeSheetLandscape(method), method >= 3) << method;
+}
+
 }  // namespace

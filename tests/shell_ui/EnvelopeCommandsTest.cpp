@@ -35,8 +35,12 @@ class EnvelopeCommandsTest : public shelluitest::MainFormFixture {
   EnvelopeCommandsTest() : MainFormFixture(true) {
     Options()->Internal.Envelopes = TEnvelopeOptions{};
     EnvelopeCommandHooks() = {};
+    ForgetEnvelopePrinter();
   }
-  ~EnvelopeCommandsTest() override { EnvelopeCommandHooks() = {}; }
+  ~EnvelopeCommandsTest() override {
+    EnvelopeCommandHooks() = {};
+    ForgetEnvelopePrinter();
+  }
   static void SetUpTestSuite() {
     resources::RegisterProgramResources();
     RegisterFormats();
@@ -215,6 +219,128 @@ TEST_F(EnvelopeCommandsTest, PrintedFromTheDialogIntoAPdf) {
   const TWordBox zelda = WordBox(pdf, 1, "Zelda");
   EXPECT_NEAR(zelda.XMin, 468 * 0.4, 1.5);
   EXPECT_NEAR(zelda.YMin, 261 * 0.5, 4);
+}
+
+// Printers by name, the first the default.
+class TNamedPrinters : public platform::IPrinting {
+ public:
+  explicit TNamedPrinters(std::vector<std::string> names) : names_(std::move(names)) {}
+  std::vector<std::string> Printers() override { return names_; }
+  std::string DefaultPrinter() override { return names_.empty() ? std::string() : names_.front(); }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// The envelope print dialog offers the printer, "Print to file" and "Collate" of the last
+// envelopes printed again (the copies start at 1); once that printer is gone it comes with the
+// default printer.
+TEST_F(EnvelopeCommandsTest, ThePrintDialogOffersTheLastPrinterAgain) {
+  TNamedPrinters two({"Alpha", "Beta"});
+  auto choose = [](std::string& name) {
+    name = "/tmp/never-written.pdf";
+    return true;
+  };
+  print::TPrintRequest request;
+  testsupport::WhenModalShown<TPrintEnvelopesForm>([&](TPrintEnvelopesForm& form) {
+    EXPECT_EQ(form.PrinterCmbBx->currentText(), "Alpha");
+    EXPECT_FALSE(form.PrintToFileChkBx->isChecked());
+    form.PrinterCmbBx->setCurrentIndex(1);
+    form.PrintToFileChkBx->setChecked(true);
+    form.CollateChkBx->setChecked(false);
+    form.CopiesEdt->setValue(3);
+    form.Buttons()->Buttons[0]->Click();
+  });
+  ASSERT_TRUE(ExecutePrintEnvelopesDialog(request, two, choose));
+  EXPECT_EQ(request.Printer, "Beta");
+  EXPECT_EQ(request.Copies, 3);
+  EXPECT_FALSE(request.Collate);
+  EXPECT_EQ(request.OutputFile, "/tmp/never-written.pdf");
+
+  // A cancelled dialog changes nothing of what is remembered.
+  for (int round = 0; round < 2; ++round) {
+    bool shown = false;
+    testsupport::WhenModalShown<TPrintEnvelopesForm>([&](TPrintEnvelopesForm& form) {
+      shown = true;
+      EXPECT_EQ(form.PrinterCmbBx->currentText(), "Beta");
+      EXPECT_TRUE(form.PrintToFileChkBx->isChecked());
+      EXPECT_FALSE(form.CollateChkBx->isChecked());
+      EXPECT_EQ(form.CopiesEdt->value(), 1);
+      form.Buttons()->Buttons[1]->Click();
+    });
+    EXPECT_FALSE(ExecutePrintEnvelopesDialog(request, two, choose));
+    EXPECT_TRUE(shown);
+  }
+
+  // Beta is gone: the default printer, nothing remembered.
+  TNamedPrinters other({"Gamma"});
+  testsupport::WhenModalShown<TPrintEnvelopesForm>([&](TPrintEnvelopesForm& form) {
+    EXPECT_EQ(form.PrinterCmbBx->currentText(), "Gamma");
+    EXPECT_FALSE(form.PrintToFileChkBx->isChecked());
+    EXPECT_TRUE(form.CollateChkBx->isChecked());
+    form.Buttons()->Buttons[0]->Click();
+  });
+  ASSERT_TRUE(ExecutePrintEnvelopesDialog(request, other, choose));
+  EXPECT_EQ(request.Printer, "Gamma");
+  EXPECT_TRUE(request.OutputFile.empty());
+}
+
+// The PDF printer as a printer whose only paper is A4.
+class TA4Printing : public platform::TQtPrinting {
+ public:
+  std::vector<std::pair<int, int>> PaperSizes(const std::string&) override { return {{2100, 2970}}; }
+};
+
+// How the envelope enters the printer moves it on the paper: lying across an upright A4 sheet
+// at the left, centre or right; along a turned sheet at its top, middle or bottom by the face.
+TEST_F(EnvelopeCommandsTest, TheFeedPlacesTheEnvelopeOnThePaper) {
+  if (!HasTool("pdfinfo") || !HasTool("pdftotext")) GTEST_SKIP() << "poppler-utils are not installed";
+  TA4Printing a4;
+  TEnvelopeJob job;
+  job.Deliveries = {"Zelda Addressee\r\n12 Delivery Lane"};
+  job.OmitReturn = true;
+  // The envelope is 468 x 261 points, A4 595.3 x 841.9; the address starts at (187.2, 130.5)
+  // of the envelope.
+  struct TCase {
+    int Method;
+    bool FaceUp;
+    const char* Size;
+    double X, Y;
+  };
+  const TCase cases[] = {
+      {0, false, "595 x 842", 187.2, 130.5},  {1, false, "595 x 842", 250.8, 130.5},
+      {2, false, "595 x 842", 314.5, 130.5},  {3, true, "842 x 595", 187.2, 464.8},
+      {3, false, "842 x 595", 187.2, 130.5},  {4, false, "842 x 595", 187.2, 297.6},
+      {5, false, "842 x 595", 187.2, 464.8},  {5, true, "842 x 595", 187.2, 130.5},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "feed method " << c.Method << (c.FaceUp ? " face up" : " face down"));
+    Options()->Internal.Envelopes.FeedMethod = static_cast<std::uint8_t>(c.Method);
+    Options()->Internal.Envelopes.FeedFace = c.FaceUp;
+    const std::string pdf = home.Dir().File("feed" + std::to_string(c.Method) + (c.FaceUp ? "u" : "d") + ".pdf");
+    print::TPrintRequest request;
+    request.OutputFile = pdf;
+    print::IPrintJobHost host;
+    ASSERT_EQ(PrintEnvelopes(job, request, a4, host), print::TPrintResult::Printed);
+    const testsupport::TPdfInfo info = testsupport::ReadPdfInfo(pdf);
+    EXPECT_EQ(info.Pages, 1);
+    EXPECT_EQ(info.Size, c.Size);
+    const TWordBox zelda = WordBox(pdf, 1, "Zelda");
+    EXPECT_NEAR(zelda.XMin, c.X, 1.5);
+    EXPECT_NEAR(zelda.YMin, c.Y, 4);
+  }
+  // Without a paper that holds it (the PDF printer has none), the envelope is its own paper and
+  // is never cut off, whatever the feed.
+  for (const int method : {0, 2, 4}) {
+    Options()->Internal.Envelopes.FeedMethod = static_cast<std::uint8_t>(method);
+    const std::string pdf = home.Dir().File("own" + std::to_string(method) + ".pdf");
+    print::TPrintRequest request;
+    request.OutputFile = pdf;
+    print::IPrintJobHost host;
+    ASSERT_EQ(PrintEnvelopes(job, request, printing, host), print::TPrintResult::Printed);
+    EXPECT_EQ(testsupport::ReadPdfInfo(pdf).Size, "468 x 261") << method;
+    EXPECT_NEAR(WordBox(pdf, 1, "Zelda").XMin, 187.2, 1.5) << method;
+  }
 }
 
 }  // namespace
