@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 
@@ -173,6 +174,37 @@ TEST_F(RulerEditTest, ARightPressCancelsADragWithoutChangeAndOpensTheRulerMenu) 
   QTest::mousePress(&form.VerRuler(), Qt::RightButton, Qt::NoModifier, QPoint(10, 300));
   EXPECT_EQ(menus.Asked.back(), "VERRULER");
   menus.Menu.close();
+}
+
+TEST_F(RulerEditTest, ADragBeyondTheRulersEndScrollsAndTheValueFollowsTheView) {
+  TDocForm& form = OpenText("first paragraph\\par");
+  // Narrower than the page: the view can scroll to the right.
+  qobject_cast<QMdiSubWindow*>(form.parentWidget())->resize(400, 500);
+  form.RefreshLayout();
+  QApplication::processEvents();
+  TDoc& doc = *form.Doc;
+  TRuler& ruler = form.Ruler();
+  const view::TRulerGeometry g = Geometry(ruler);
+  const QPoint box(g.ZeroPoint, g.PageBand.bottom + 2);
+  const std::int32_t scrolled = doc.ScrollOrigin.X;
+  QTest::mousePress(&ruler, Qt::LeftButton, Qt::NoModifier, box);
+  ASSERT_TRUE(ruler.Dragging());
+  const QPoint beyond(ruler.width() + 20, box.y());
+  Move(ruler, beyond);
+  const std::int32_t atPointer = ruler.Drag.DragFormat.LeftIndent;
+  EXPECT_GT(atPointer, 0);
+  // With the pointer held still the view scrolls on, and the indent goes on with it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ruler.Drag.DragFormat.LeftIndent > atPointer + 720; },
+                              testsupport::EventWaitCapMs));
+  EXPECT_GT(doc.ScrollOrigin.X, scrolled);
+  EXPECT_TRUE(ruler.GuideShown());
+  EXPECT_EQ(ruler.FeedbackHint()->text().toStdString(), FormatTwips(ruler.Drag.DragFormat.LeftIndent));
+  const std::int32_t dragged = ruler.Drag.DragFormat.LeftIndent;
+  QTest::mouseRelease(&ruler, Qt::LeftButton, Qt::NoModifier, beyond);
+  QApplication::processEvents();
+  EXPECT_FALSE(ruler.Dragging());
+  EXPECT_FALSE(form.State & dwsAutoScrolling);
+  EXPECT_GE(doc.Par(0)->Format.LeftIndent, dragged);
 }
 
 TEST_F(RulerEditTest, MarginDragsOnBothRulersChangeThePageSetupOnce) {

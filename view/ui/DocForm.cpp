@@ -857,8 +857,15 @@ void TDocForm::AutoScrollTick() {
   }
   EndTracking();
   doc.ScrollTo(target);
-  // The text under the pointer changed: the selection follows as for a move.
-  if (State & (dwsMouseSelecting | dwsColumnSelecting)) TrackSelectionAt(lastMovePoint_, autoScrollCtrl_);
+  // A dragged ruler takes the move again at the point that moved out; otherwise the text
+  // under the pointer changed and the selection follows as for a move.
+  TRuler* dragged = ruler_ != nullptr && ruler_->Dragging()         ? ruler_
+                    : verRuler_ != nullptr && verRuler_->Dragging() ? verRuler_
+                                                                    : nullptr;
+  if (dragged != nullptr)
+    dragged->ReplayDragMove(autoScrollPoint_);
+  else if (State & (dwsMouseSelecting | dwsColumnSelecting))
+    TrackSelectionAt(lastMovePoint_, autoScrollCtrl_);
 }
 
 void TDocForm::EndTracking() {

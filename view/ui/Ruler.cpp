@@ -262,7 +262,22 @@ void TRuler::mouseMoveEvent(QMouseEvent* e) {
   DragTo(p, AltHeld(e));
 }
 
+void TRuler::ReplayDragMove(TPoint formPoint) {
+  if (!Dragging() || !form_.CanHandleInput()) return;
+  // The drag follows the new scroll position first.
+  UpdateFromDocument();
+  const QPoint inRuler = mapFrom(&form_, QPoint(formPoint.x, formPoint.y));
+  TPoint p = lastDragPoint_;
+  if (Vertical)
+    p.y = inRuler.y();
+  else
+    p.x = inRuler.x();
+  DragTo(p, lastDragAlt_);
+}
+
 void TRuler::DragTo(TPoint p, bool alt) {
+  lastDragPoint_ = p;
+  lastDragAlt_ = alt;
   // Beyond the ruler's ends the window scrolls along it.
   const QRect view(form_.ViewRect.left, form_.ViewRect.top, form_.ViewRect.right - form_.ViewRect.left,
                    form_.ViewRect.bottom - form_.ViewRect.top);
