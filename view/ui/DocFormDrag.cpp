@@ -118,7 +118,10 @@ void TDocForm::StartOutsideDrag() {
   State |= dwsOwnDragLoop;
   DocMouseServices().ShowStatusText(AnsiString());
   QPointer<TDocForm> self(this);
-  auto drag = std::make_unique<QDrag>(this);
+  // The drag outlives this call: on X another program fetches the dropped data after the
+  // drop returned, and Qt deletes the drag once the target said it has finished (the window
+  // owns one that never got that far).
+  auto* drag = new QDrag(this);
   drag->setMimeData(MakeDragData());
   DragSourceDoc = &doc;
   DragTargetOperation = nullptr;
@@ -126,7 +129,6 @@ void TDocForm::StartOutsideDrag() {
   TOperation* inserted = DragTargetOperation;
   DragSourceDoc = nullptr;
   DragTargetOperation = nullptr;
-  drag.reset();
   if (!self || !CanHandleInput()) return;
   if (result == Qt::MoveAction && doc.HasSelection()) {
     // The text went elsewhere: it leaves this document as one "Drag & Drop" step, linked
