@@ -207,6 +207,32 @@ TEST_F(RulerEditTest, ADragBeyondTheRulersEndScrollsAndTheValueFollowsTheView) {
   EXPECT_GE(doc.Par(0)->Format.LeftIndent, dragged);
 }
 
+TEST_F(RulerEditTest, TheVerticalRulerScrollsOnlyUntilItsPageEndsInsideIt) {
+  TDocForm& form = OpenText("one\\page two\\page three\\page four\\par");
+  TDoc& doc = *form.Doc;
+  TRuler& ver = form.VerRuler();
+  const view::TRulerGeometry v = Geometry(ver);
+  ASSERT_GT(v.TrailingMarginArea.bottom, ver.height());
+  // The top margin dragged below the ruler's end and held there.
+  QTest::mousePress(&ver, Qt::LeftButton, Qt::NoModifier, QPoint(10, v.TextArea.top - 1));
+  ASSERT_TRUE(ver.Dragging());
+  Move(ver, QPoint(10, ver.height() + 30));
+  const std::int32_t atPointer = ver.Drag.MarginValue;
+  ASSERT_TRUE(form.State & dwsAutoScrolling);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !(form.State & dwsAutoScrolling); }, testsupport::EventWaitCapMs));
+  // It stopped once the page's bottom came 20 pixels inside the ruler, short of the document's end.
+  EXPECT_LE(Geometry(ver).TrailingMarginArea.bottom, ver.height() - 20);
+  TPoint end{0, 1 << 30};
+  doc.ClampScrollPosition(end);
+  EXPECT_GT(doc.ScrollOrigin.Y, 0);
+  EXPECT_LT(doc.ScrollOrigin.Y, end.y);
+  EXPECT_GT(ver.Drag.MarginValue, atPointer);
+  const std::int32_t dragged = ver.Drag.MarginValue;
+  QTest::mouseRelease(&ver, Qt::LeftButton, Qt::NoModifier, QPoint(10, ver.height() + 30));
+  QApplication::processEvents();
+  EXPECT_EQ(doc.Sections.front()->PageSetup.MarginTop, dragged);
+}
+
 TEST_F(RulerEditTest, MarginDragsOnBothRulersChangeThePageSetupOnce) {
   TDocForm& form = OpenText("text\\par");
   TDoc& doc = *form.Doc;

@@ -275,6 +275,25 @@ void TRuler::ReplayDragMove(TPoint formPoint) {
   DragTo(p, lastDragAlt_);
 }
 
+bool TRuler::AutoScrollDistance(TPoint formPoint, std::int32_t& distance) const {
+  const QPoint p = mapFrom(&form_, QPoint(formPoint.x, formPoint.y));
+  if (!Vertical) {
+    distance = p.x() < 0 ? p.x() : p.x() >= width() ? p.x() - width() : 0;
+    return p.x() < 0 || p.x() >= width();
+  }
+  const view::TRulerGeometry g = view::ComputeRulerGeometry(Snapshot, true, Dpi());
+  if (p.y() < 0 && g.LeadingMarginArea.top < 20) {
+    distance = p.y();
+    return true;
+  }
+  if (p.y() >= height() && g.TrailingMarginArea.bottom > height() - 20) {
+    distance = p.y() - height();
+    return true;
+  }
+  distance = 0;
+  return false;
+}
+
 void TRuler::DragTo(TPoint p, bool alt) {
   lastDragPoint_ = p;
   lastDragAlt_ = alt;

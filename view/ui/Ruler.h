@@ -60,6 +60,10 @@ class TRuler : public QWidget {
   // coordinate along the ruler taken from the window's auto-scroll point (which moves out
   // with every step), so that the dragged value follows the scrolled view.
   void ReplayDragMove(TPoint formPoint);
+  // How far the window's auto-scroll point lies beyond the ruler's ends along the ruler
+  // (negative: before its start); false when it does not lie beyond them, or when the vertical
+  // ruler's page already shows its top (or bottom) edge 20 pixels inside the ruler.
+  bool AutoScrollDistance(TPoint formPoint, std::int32_t& distance) const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
