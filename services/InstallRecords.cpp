@@ -15,6 +15,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "platform/Sound.h"
 
 namespace services {
 
@@ -255,6 +256,7 @@ bool IsPlainRelativePath(const AnsiString& relative) {
 }  // namespace
 
 void SyncPublicFilesAfterUpdate() {
+  const platform::TSoundEventsMuted muted;
   const AnsiString userFolder = GetDataFolder(dfkUserAppData);
   const AnsiString hiddenFolder = GetDataFolder(dfkCommonHidden);
   if (userFolder.empty() || hiddenFolder.empty()) return;

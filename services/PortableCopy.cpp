@@ -9,6 +9,8 @@
 
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
+#include "foundation/ShortcutFiles.h"
+#include "platform/AtomicFile.h"
 #include "platform/Shell.h"
 
 namespace services {
@@ -110,6 +112,30 @@ TCopyLists ToPCLists(const AnsiString& programFolder, const AnsiString& pcDocume
   for (const char* name : ProgramOwnFolders)
     if (IsDirectory(program + name)) lists.AddFolder(program + name, dest + name);
   return lists;
+}
+
+void MakeFavoriteLinkPortable(const AnsiString& linkFile, const AnsiString& documentsFolder) {
+  struct stat st {};
+  if (documentsFolder.empty() || ::lstat(linkFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  std::string text;
+  TDesktopEntry entry;
+  std::vector<AnsiString> args;
+  if (platform::ReadWholeFile(linkFile, MaxShortcutFileSize, text) != 0 || !ParseDesktopEntry(text, entry) ||
+      entry.Type != "Application" || !SplitDesktopExec(entry.Exec, args))
+    return;
+  AnsiString arguments;
+  for (std::size_t i = 1; i < args.size(); ++i) arguments += (i > 1 ? " " : "") + args[i];
+  if (!arguments.empty() && arguments[0] == '%') return;
+  const AnsiString& target = args[0];
+  const AnsiString docs = WithTrailingPathDelim(documentsFolder);
+  if (target.size() <= docs.size() || target.compare(0, docs.size(), docs) != 0) return;
+  CreateShortcut(linkFile, target, "%" + target.substr(docs.size()), entry.Path, entry.Comment);
+}
+
+void MakeFavoriteLinksPortable(const AnsiString& favoritesFolder, const AnsiString& documentsFolder) {
+  if (favoritesFolder.empty() || !IsDirectory(WithTrailingPathDelim(favoritesFolder))) return;
+  const std::vector<AnsiString> links = FindFilesRecursive(WithTrailingPathDelim(favoritesFolder), "*.desktop");
+  for (auto it = links.rbegin(); it != links.rend(); ++it) MakeFavoriteLinkPortable(*it, documentsFolder);
 }
 
 bool CopyOneFile(const AnsiString& source, const AnsiString& target, TWorkerStatus& status) {

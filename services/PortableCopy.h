@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/DataFolders.h"
 #include "platform/Core.h"
+#include "platform/ServiceSlot.h"
 #include "services/WorkerStatus.h"
 
 namespace services {
@@ -47,6 +49,26 @@ void RunCopyLists(const TCopyLists& lists, TWorkerStatus& status);
 // a bare drive or the program files' folder.
 AnsiString NormalizeCopyDestination(const AnsiString& text, const AnsiString& driveRoot, bool toPC,
                                     const AnsiString& currentRoot, bool onWrongKind);
+
+// A favourite (an application entry naming a document) whose document lies inside the
+// documents data folder gets "%" + the rest of the path as its argument, unless its argument
+// is already a portable path, so that it finds the document in the copy's data folder too.
+void MakeFavoriteLinkPortable(const AnsiString& linkFile, const AnsiString& documentsFolder);
+// Every favourite below the folder, from the last found to the first.
+void MakeFavoriteLinksPortable(const AnsiString& favoritesFolder, const AnsiString& documentsFolder);
+
+// For its life, paths on the running program's volume are written as they are, not relative to
+// the volume: the settings written for a non-portable copy must not point at a volume it does
+// not run from (paths inside the documents data folder keep their "%" form and so land in the
+// new copy's data folders).
+class TProgramDrivePathsKept final : public IProgramDrivePaths {
+ public:
+  TProgramDrivePathsKept() : scope_(ProgramDrivePathsSlot, *this) {}
+  bool KeepProgramDrivePaths() override { return true; }
+
+ private:
+  platform::TScopedService<IProgramDrivePaths> scope_;
+};
 
 // The program files of a copy (beside the program): copied both ways, never into the data.
 extern const char* const ProgramOwnFiles[];

@@ -266,8 +266,8 @@ class TSoundManager final : public platform::ISoundEventPlayer {
   const std::vector<std::uint8_t>* SchemeSound(std::int32_t code);
   bool TypingSoundsEnabled() const { return !settings_.IsDisabled(12000); }
 
-  void Mute() { ++muteCount_; }
-  void Unmute() { --muteCount_; }
+  void Mute() override { ++muteCount_; }
+  void Unmute() override { --muteCount_; }
 
   // The refill tick of every playing sound; frees the sounds that ended. True while any
   // still plays (the program's timer runs only then).

@@ -20,6 +20,7 @@
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
+#include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
 #include "platform/Registry.h"
 #include "services/InstallRecords.h"
@@ -84,6 +85,14 @@ QPixmap CopyPicture(int width, int height, bool toPC) {
   p.drawLine(width / 2, 2 * third - 15, width / 2 - 10, 2 * third - 27);
   p.drawLine(width / 2, 2 * third - 15, width / 2 + 10, 2 * third - 27);
   return pixmap;
+}
+
+// The folder of the favourites menu's links (the menu's own choice of it).
+AnsiString FavoritesFolder() {
+  const TOptions* o = Options();
+  if (o != nullptr && !o->Internal.FavoritesFolder.empty()) return o->Internal.FavoritesFolder;
+  const AnsiString data = GetDataFolder(dfkUserAppData);
+  return data.empty() ? AnsiString() : data + "Favorites/";
 }
 
 }  // namespace
@@ -214,6 +223,9 @@ void TInstallToForm::Install() {
   ProgressBar->show();
   InstallBtn->setEnabled(false);
   destFolder_ = WithTrailingPathDelim(folder);
+  // Favourites of documents in the data folder name them relative to it, so that they follow
+  // the data to the copy.
+  services::MakeFavoriteLinksPortable(FavoritesFolder(), GetDataFolder(dfkUserDocuments));
   const AnsiString program = ProgramLocation().Folder;
   if (toPC_) {
     lists_ = services::ToPCLists(program, services::GetPCDataFolder(4), destFolder_);
@@ -266,8 +278,13 @@ void TInstallToForm::Finish() {
     log.Save(destFolder_ + InstallLogName);
     services::WriteUninstallEntry(destFolder_);
     // The settings move into the new copy's registry: it reads them from the file and ends.
+    // Paths on the removable drive stay absolute there; those in the data folder keep their
+    // data-folder form and so point into the new copy's data folders.
     const AnsiString ini = MakeTempFileName(".ini");
-    if (!ini.empty()) OptionsHolder().SaveOptionsToIniFile(ini);
+    if (!ini.empty()) {
+      services::TProgramDrivePathsKept absolute;
+      OptionsHolder().SaveOptionsToIniFile(ini);
+    }
     StartProgram(program, {"-lsi", "-sfn", ini, "-ssr", "-sd"});
     ShowInformation("A non-portable copy of Quorvell has been successfully installed to your PC.\r\rTo launch it, "
                     "double-click the Quorvell shortcut on your Desktop.");

@@ -44,8 +44,9 @@ glide() {
   done
 }
 
-# First the display itself: a drag between two helpers must carry its data (a bare virtual
-# display without a window manager may deliver the drop but not its bytes).
+# First the display itself: a drag between two helpers must carry its data (the target fetches
+# it through the XDND selection after the drop, so a display that cannot convert selections
+# delivers the drop without its bytes).
 "$peer" "$work/probe-a.txt" 0 0 >"$work/probe-a.log" 2>&1 &
 probe_a=$!
 "$peer" "$work/probe-b.txt" 500 0 >"$work/probe-b.log" 2>&1 &

@@ -7,6 +7,7 @@
 
 #include "installer/SetupUtils.h"
 #include "platform/Shell.h"
+#include "platform/Sound.h"
 #include "tests/installer/InstallerTestSupport.h"
 
 namespace {
@@ -147,7 +148,17 @@ TEST_F(RecordsTest, SynchronisationCopiesNewerSharedFilesOnce) {
                                         "Templates/Letter.qrvt\t!\r\n" + pub + "../../escape.txt\r\n/elsewhere/x\r\n");
   ASSERT_TRUE(services::WriteInstallStamp(GetDataFolder(dfkCommonHidden), 200));
   ASSERT_TRUE(services::WriteInstallStamp(user, 100));
-  services::SyncPublicFilesAfterUpdate();
+  // The copying is silent: the sound events are muted around it.
+  struct TMuteCalls : platform::ISoundEventPlayer {
+    void Mute() override { calls += "m"; }
+    void Unmute() override { calls += "u"; }
+    std::string calls;
+  } sounds;
+  {
+    platform::TScopedService<platform::ISoundEventPlayer> scope(platform::SoundEventPlayerSlot, sounds);
+    services::SyncPublicFilesAfterUpdate();
+  }
+  EXPECT_EQ(sounds.calls, "mu");
   EXPECT_EQ(ReadFile(docs + "Basic.qrvn"), "new scheme");
   EXPECT_EQ(ReadFile(docs + "Templates/Letter.qrvt"), "the user's letter");
   EXPECT_EQ(ReadFile(docs + "Templates/Fax.qrvt"), "shipped fax");

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Options.h"
+#include "foundation/OptionsHolder.h"
 #include "foundation/ProcessRoot.h"
+#include "foundation/ShortcutFiles.h"
 #include "platform/qt/QtFonts.h"
 #include "services/PortableCopy.h"
 #include "services/ui/DriveControls.h"
@@ -62,6 +65,11 @@ class PortableCopyTest : public ::testing::Test {
 };
 
 TEST_F(PortableCopyTest, ACopyToARemovableDriveRunsInPortableModeWithItsSettingsBesideIt) {
+  // A favourite of a document in the data folder, named by its full path.
+  const AnsiString docs = GetDataFolder(dfkUserDocuments);
+  Options()->Internal.FavoritesFolder = docs + "Favorites";
+  ASSERT_TRUE(CreateFolderPath(docs + "Favorites/Mail"));
+  CreateShortcut(docs + "Favorites/Mail/letter.rtf.desktop", docs + "letter.rtf", "", docs, "");
   TInstallToForm form(nullptr, false);
   EXPECT_EQ(form.windowTitle(), "Install to Removable Drive");
   AnsiString opened;
@@ -91,6 +99,71 @@ TEST_F(PortableCopyTest, ACopyToARemovableDriveRunsInPortableModeWithItsSettings
   EXPECT_TRUE(PortableMode());
   EXPECT_EQ(GetDataFolder(dfkUserAppData), dest);
   EXPECT_EQ(GetDataFolder(dfkUserDocuments), dest);
+  // The favourite went along and finds the copy's document.
+  AnsiString target;
+  ResolveShortcut(dest + "Favorites/Mail/letter.rtf.desktop", target);
+  EXPECT_EQ(target, dest + "letter.rtf");
+}
+
+TEST_F(PortableCopyTest, ACopyToThePCWritesItsSettingsWithoutPathsRelativeToTheDrive) {
+  // Running from a copy on the stick: its data folder is its own folder.
+  const std::string portable = stick_ + "/Quorvell/";
+  for (const char* name : {"Quorvell", "Hyphenation.dat", "License.txt", "letter.rtf"}) Put(portable + name, name);
+  ::chmod((portable + "Quorvell").c_str(), 0755);
+  SetProgramLocation(TProgramLocation{portable + "Quorvell", portable, stick_, true});
+  ASSERT_TRUE(PortableMode());
+  ASSERT_EQ(GetDataFolder(dfkUserDocuments), portable);
+  Options()->Internal.FavoritesFolder = portable + "Favorites";
+  ASSERT_TRUE(CreateFolderPath(portable + "Favorites"));
+  CreateShortcut(portable + "Favorites/letter.rtf.desktop", portable + "letter.rtf", "", portable, "");
+  CreateShortcut(portable + "Favorites/other.rtf.desktop", portable + "other.rtf", "%%/elsewhere/other.rtf", portable, "");
+  TFileList& recent = OptionsHolder().RecentLists[0];
+  const std::vector<AnsiString> savedRecent = recent.Items;
+  recent.Items = {stick_ + "/letters/b.rtf", portable + "letter.rtf"};
+
+  TInstallToForm form(nullptr, true);
+  EXPECT_EQ(form.windowTitle(), "Install to PC");
+  std::string program, ini;
+  std::vector<AnsiString> arguments;
+  form.StartProgram = [&](const AnsiString& p, const std::vector<AnsiString>& a) {
+    program = p;
+    arguments = a;
+    if (a.size() == 5) ini = ReadFile(a[2]);
+  };
+  form.show();
+  QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+  const std::string dest = home_.File("Programs/Quorvell");
+  form.DestDirEdt->setText(QString::fromStdString(dest));
+  QTest::mouseClick(form.InstallBtn, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, testsupport::EventWaitCapMs));
+  recent.Items = savedRecent;
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(ReadFile(dest + "/Quorvell"), "Quorvell");
+  EXPECT_EQ(ReadFile(services::GetPCDataFolder(4) + "letter.rtf"), "letter.rtf");
+  EXPECT_EQ(program, dest + "/Quorvell");
+  ASSERT_EQ(arguments.size(), 5u);
+  EXPECT_EQ(arguments[0], "-lsi");
+  EXPECT_EQ(arguments[4], "-sd");
+  ::unlink(arguments[2].c_str());
+  // A file elsewhere on the stick keeps its full path; one in the data folder keeps its
+  // data-folder form and so names the PC's data folder in the new copy.
+  EXPECT_NE(ini.find("=" + stick_ + "/letters/b.rtf"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("=%letter.rtf"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("%%/letters"), std::string::npos) << ini;
+  // The favourite of the data folder's document names it in the data folder's form; one
+  // already portable is left as it was.
+  auto arguments_of = [](const std::string& file) {
+    TDesktopEntry entry;
+    std::vector<AnsiString> args;
+    if (!ParseDesktopEntry(ReadFile(file), entry) || !SplitDesktopExec(entry.Exec, args)) return std::vector<AnsiString>{};
+    return args;
+  };
+  EXPECT_EQ(arguments_of(portable + "Favorites/letter.rtf.desktop"),
+            (std::vector<AnsiString>{portable + "letter.rtf", "%letter.rtf"}));
+  EXPECT_EQ(arguments_of(portable + "Favorites/other.rtf.desktop"),
+            (std::vector<AnsiString>{portable + "other.rtf", "%%/elsewhere/other.rtf"}));
+  EXPECT_EQ(ReadFile(services::GetPCDataFolder(4) + "Favorites/letter.rtf.desktop"),
+            ReadFile(portable + "Favorites/letter.rtf.desktop"));
 }
 
 TEST_F(PortableCopyTest, WithoutARemovableDriveThePageAsksForOne) {

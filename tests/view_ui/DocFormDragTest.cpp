@@ -21,6 +21,8 @@
 #include "document/Paragraph.h"
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
+#include "platform/Sound.h"
+#include "platform/SoundEvents.h"
 #include "resources/CommandIds.h"
 #include "tests/view_ui/DocWindowFixture.h"
 #include "view/Pagination.h"
@@ -35,6 +37,7 @@ class DocFormDragTest : public viewuitest::DocWindowFixture {
     // The commands a drop runs, as the program's bodies do them.
     formHost.Run = [this](TDocForm& form, int command) {
       Commands.push_back(command);
+      CommandMutes.push_back(Sounds.Muted);
       TDoc& doc = *form.Doc;
       if (command == cmPaste) PasteClipboard(doc, false, 0);
       if (command == cmDelete && doc.HasSelection()) {
@@ -104,8 +107,19 @@ class DocFormDragTest : public viewuitest::DocWindowFixture {
     return data;
   }
 
+  // The sound events as played, each with the mute depth of the moment.
+  struct TSounds : platform::ISoundEventPlayer {
+    void PlaySoundEvent(std::int32_t event) override { Played.emplace_back(event, Muted); }
+    void Mute() override { ++Muted; }
+    void Unmute() override { --Muted; }
+    int Muted = 0;
+    std::vector<std::pair<std::int32_t, int>> Played;
+  } Sounds;
+  platform::TScopedService<platform::ISoundEventPlayer> soundScope{platform::SoundEventPlayerSlot, Sounds};
+
   THyperlinkBodiesScope hyperlinks;
   std::vector<int> Commands;
+  std::vector<int> CommandMutes;
   const std::function<Qt::DropAction(QDrag&, TDocForm&)> Exec = TDocForm::DragExec;
 };
 
@@ -158,6 +172,12 @@ TEST_F(DocFormDragTest, ForeignRtfDroppedArrivesWithItsFormatsAsOneUndoStep) {
   EXPECT_EQ(drop.dropAction(), Qt::MoveAction);
   EXPECT_FALSE(form.State & (dwsDropMark | dwsForeignDragOver));
   EXPECT_EQ(Text(doc), "first dropped second\n");
+  // The paste ran silently; the drop's own sound came after it.
+  ASSERT_EQ(Commands, std::vector<int>{cmPaste});
+  EXPECT_EQ(CommandMutes, std::vector<int>{1});
+  ASSERT_FALSE(Sounds.Played.empty());
+  EXPECT_EQ(Sounds.Played.back(), std::make_pair(seDrop, 0));
+  EXPECT_EQ(Sounds.Muted, 0);
   TCharFormat f;
   doc.GetCharFormatAt(TDocPosition{0, 8, 0, 0}, f);
   EXPECT_GT(f.Bold, 0);
@@ -265,6 +285,11 @@ TEST_F(DocFormDragTest, AMoveToAnotherDocumentUndoesInEither) {
   TDoc& b = *target.Doc;
   QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(source.parentWidget());
   area.setActiveSubWindow(sub);
+  // The drag over the other window makes it active, silently.
+  std::vector<int> activationMutes;
+  QObject::connect(&area, &QMdiArea::subWindowActivated, &area, [&](QMdiSubWindow* w) {
+    if (w != nullptr && w->widget() == &target) activationMutes.push_back(Sounds.Muted);
+  });
   a.SetSelection(0, 5, 0, 11, 2);
   const QPoint from = PointAt(source, 0, 7);
   QTest::mousePress(&source, Qt::LeftButton, Qt::NoModifier, from);
@@ -274,6 +299,7 @@ TEST_F(DocFormDragTest, AMoveToAnotherDocumentUndoesInEither) {
   QTest::mouseRelease(&source, Qt::LeftButton, Qt::NoModifier, QPoint(-50, from.y()));
   QApplication::processEvents();
   ASSERT_EQ(execs, 1);
+  EXPECT_EQ(activationMutes, std::vector<int>{1});
   EXPECT_EQ(Text(a), "keep words\n");
   EXPECT_EQ(Text(b), "into moved here\n");
   EXPECT_EQ(TDocForm::DragSourceDoc, nullptr);

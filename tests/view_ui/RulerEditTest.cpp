@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 
@@ -173,6 +174,63 @@ TEST_F(RulerEditTest, ARightPressCancelsADragWithoutChangeAndOpensTheRulerMenu) 
   QTest::mousePress(&form.VerRuler(), Qt::RightButton, Qt::NoModifier, QPoint(10, 300));
   EXPECT_EQ(menus.Asked.back(), "VERRULER");
   menus.Menu.close();
+}
+
+TEST_F(RulerEditTest, ADragBeyondTheRulersEndScrollsAndTheValueFollowsTheView) {
+  TDocForm& form = OpenText("first paragraph\\par");
+  // Narrower than the page: the view can scroll to the right.
+  qobject_cast<QMdiSubWindow*>(form.parentWidget())->resize(400, 500);
+  form.RefreshLayout();
+  QApplication::processEvents();
+  TDoc& doc = *form.Doc;
+  TRuler& ruler = form.Ruler();
+  const view::TRulerGeometry g = Geometry(ruler);
+  const QPoint box(g.ZeroPoint, g.PageBand.bottom + 2);
+  const std::int32_t scrolled = doc.ScrollOrigin.X;
+  QTest::mousePress(&ruler, Qt::LeftButton, Qt::NoModifier, box);
+  ASSERT_TRUE(ruler.Dragging());
+  const QPoint beyond(ruler.width() + 20, box.y());
+  Move(ruler, beyond);
+  const std::int32_t atPointer = ruler.Drag.DragFormat.LeftIndent;
+  EXPECT_GT(atPointer, 0);
+  // With the pointer held still the view scrolls on, and the indent goes on with it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ruler.Drag.DragFormat.LeftIndent > atPointer + 720; },
+                              testsupport::EventWaitCapMs));
+  EXPECT_GT(doc.ScrollOrigin.X, scrolled);
+  EXPECT_TRUE(ruler.GuideShown());
+  EXPECT_EQ(ruler.FeedbackHint()->text().toStdString(), FormatTwips(ruler.Drag.DragFormat.LeftIndent));
+  const std::int32_t dragged = ruler.Drag.DragFormat.LeftIndent;
+  QTest::mouseRelease(&ruler, Qt::LeftButton, Qt::NoModifier, beyond);
+  QApplication::processEvents();
+  EXPECT_FALSE(ruler.Dragging());
+  EXPECT_FALSE(form.State & dwsAutoScrolling);
+  EXPECT_GE(doc.Par(0)->Format.LeftIndent, dragged);
+}
+
+TEST_F(RulerEditTest, TheVerticalRulerScrollsOnlyUntilItsPageEndsInsideIt) {
+  TDocForm& form = OpenText("one\\page two\\page three\\page four\\par");
+  TDoc& doc = *form.Doc;
+  TRuler& ver = form.VerRuler();
+  const view::TRulerGeometry v = Geometry(ver);
+  ASSERT_GT(v.TrailingMarginArea.bottom, ver.height());
+  // The top margin dragged below the ruler's end and held there.
+  QTest::mousePress(&ver, Qt::LeftButton, Qt::NoModifier, QPoint(10, v.TextArea.top - 1));
+  ASSERT_TRUE(ver.Dragging());
+  Move(ver, QPoint(10, ver.height() + 30));
+  const std::int32_t atPointer = ver.Drag.MarginValue;
+  ASSERT_TRUE(form.State & dwsAutoScrolling);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !(form.State & dwsAutoScrolling); }, testsupport::EventWaitCapMs));
+  // It stopped once the page's bottom came 20 pixels inside the ruler, short of the document's end.
+  EXPECT_LE(Geometry(ver).TrailingMarginArea.bottom, ver.height() - 20);
+  TPoint end{0, 1 << 30};
+  doc.ClampScrollPosition(end);
+  EXPECT_GT(doc.ScrollOrigin.Y, 0);
+  EXPECT_LT(doc.ScrollOrigin.Y, end.y);
+  EXPECT_GT(ver.Drag.MarginValue, atPointer);
+  const std::int32_t dragged = ver.Drag.MarginValue;
+  QTest::mouseRelease(&ver, Qt::LeftButton, Qt::NoModifier, QPoint(10, ver.height() + 30));
+  QApplication::processEvents();
+  EXPECT_EQ(doc.Sections.front()->PageSetup.MarginTop, dragged);
 }
 
 TEST_F(RulerEditTest, MarginDragsOnBothRulersChangeThePageSetupOnce) {

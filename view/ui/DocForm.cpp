@@ -830,23 +830,39 @@ void TDocForm::AutoScrollTick() {
   const TRect inner{ViewRect.left + 10, ViewRect.top + 10, ViewRect.right - 10, ViewRect.bottom - 10};
   TPoint target{doc.ScrollOrigin.X, doc.ScrollOrigin.Y};
   const TPoint saved = autoScrollPoint_;
-  if (autoScrollPoint_.x <= inner.left) {
-    const std::int32_t s = step(inner.left - autoScrollPoint_.x);
-    target.x -= s;
-    autoScrollPoint_.x -= s;
-  } else if (autoScrollPoint_.x >= inner.right) {
-    const std::int32_t s = step(autoScrollPoint_.x - inner.right);
-    target.x += s;
-    autoScrollPoint_.x += s;
-  }
-  if (autoScrollPoint_.y <= inner.top) {
-    const std::int32_t s = step(inner.top - autoScrollPoint_.y);
-    target.y -= s;
-    autoScrollPoint_.y -= s;
-  } else if (autoScrollPoint_.y >= inner.bottom) {
-    const std::int32_t s = step(autoScrollPoint_.y - inner.bottom);
-    target.y += s;
-    autoScrollPoint_.y += s;
+  TRuler* dragged = ruler_ != nullptr && ruler_->Dragging()         ? ruler_
+                    : verRuler_ != nullptr && verRuler_->Dragging() ? verRuler_
+                                                                    : nullptr;
+  if (dragged != nullptr) {
+    // Along the dragged ruler, by the distance beyond its end.
+    std::int32_t d = 0;
+    if (dragged->AutoScrollDistance(autoScrollPoint_, d)) {
+      const std::int32_t s = d < 0 ? -step(-static_cast<std::int64_t>(d)) : step(d);
+      std::int32_t& coordinate = dragged->Vertical ? target.y : target.x;
+      std::int32_t& point = dragged->Vertical ? autoScrollPoint_.y : autoScrollPoint_.x;
+      coordinate += s;
+      point += s;
+    }
+  } else {
+    // Each side of the view at or beyond which the pointer lies.
+    if (autoScrollPoint_.x <= inner.left) {
+      const std::int32_t s = step(inner.left - autoScrollPoint_.x);
+      target.x -= s;
+      autoScrollPoint_.x -= s;
+    } else if (autoScrollPoint_.x >= inner.right) {
+      const std::int32_t s = step(autoScrollPoint_.x - inner.right);
+      target.x += s;
+      autoScrollPoint_.x += s;
+    }
+    if (autoScrollPoint_.y <= inner.top) {
+      const std::int32_t s = step(inner.top - autoScrollPoint_.y);
+      target.y -= s;
+      autoScrollPoint_.y -= s;
+    } else if (autoScrollPoint_.y >= inner.bottom) {
+      const std::int32_t s = step(autoScrollPoint_.y - inner.bottom);
+      target.y += s;
+      autoScrollPoint_.y += s;
+    }
   }
   doc.ClampScrollPosition(target);
   if (target.x == doc.ScrollOrigin.X && target.y == doc.ScrollOrigin.Y) {
@@ -857,8 +873,12 @@ void TDocForm::AutoScrollTick() {
   }
   EndTracking();
   doc.ScrollTo(target);
-  // The text under the pointer changed: the selection follows as for a move.
-  if (State & (dwsMouseSelecting | dwsColumnSelecting)) TrackSelectionAt(lastMovePoint_, autoScrollCtrl_);
+  // A dragged ruler takes the move again at the point that moved out; otherwise the text
+  // under the pointer changed and the selection follows as for a move.
+  if (dragged != nullptr)
+    dragged->ReplayDragMove(autoScrollPoint_);
+  else if (State & (dwsMouseSelecting | dwsColumnSelecting))
+    TrackSelectionAt(lastMovePoint_, autoScrollCtrl_);
 }
 
 void TDocForm::EndTracking() {

@@ -118,7 +118,10 @@ void TDocForm::StartOutsideDrag() {
   State |= dwsOwnDragLoop;
   DocMouseServices().ShowStatusText(AnsiString());
   QPointer<TDocForm> self(this);
-  auto drag = std::make_unique<QDrag>(this);
+  // The drag outlives this call: on X another program fetches the dropped data after the
+  // drop returned, and Qt deletes the drag once the target said it has finished (the window
+  // owns one that never got that far).
+  auto* drag = new QDrag(this);
   drag->setMimeData(MakeDragData());
   DragSourceDoc = &doc;
   DragTargetOperation = nullptr;
@@ -126,7 +129,6 @@ void TDocForm::StartOutsideDrag() {
   TOperation* inserted = DragTargetOperation;
   DragSourceDoc = nullptr;
   DragTargetOperation = nullptr;
-  drag.reset();
   if (!self || !CanHandleInput()) return;
   if (result == Qt::MoveAction && doc.HasSelection()) {
     // The text went elsewhere: it leaves this document as one "Drag & Drop" step, linked
@@ -189,8 +191,11 @@ void TDocForm::dragEnterEvent(QDragEnterEvent* e) {
     e->ignore();
     return;
   }
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && sub->mdiArea() != nullptr)
+  // A drag over another document's window makes it the active one, silently.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub != nullptr && sub->mdiArea() != nullptr) {
+    const platform::TSoundEventsMuted muted;
     sub->mdiArea()->setActiveSubWindow(sub);
+  }
   HideSystemCaret();
   State = (State | dwsForeignDragOver | dwsSelectionDragMayStart) & ~dwsDragStarted;
   PressScreenPoint = platform::ClientPoint(QPointF(mapToGlobal(e->position().toPoint())));
@@ -273,18 +278,22 @@ void TDocForm::dropEvent(QDropEvent* e) {
       clip = !paste && manager.HasFormat(manager.ClipLibraryFormat());
     }
   }
-  if (paste) {
-    const std::int32_t before = doc.UndoIndex;
-    RunCommand(cmPaste);
-    if (self && CanHandleInput() && DragSourceDoc != nullptr && doc.UndoIndex > before)
-      DragTargetOperation = doc.HistoryOperation(doc.UndoIndex);
-  } else if (clip) {
-    RunCommand(cmInsertClip);
-  } else if (files && !dropped.empty()) {
-    // Ctrl links the files, else they are inserted.
-    if (TDocDispatcher* dispatcher = GetDocDispatcher()) {
-      dispatcher->SetActiveDoc(&doc);
-      dispatcher->DropFiles(dropped, ctrl ? 2 : 1);
+  {
+    // The insertion itself is silent; the drop sound follows it.
+    const platform::TSoundEventsMuted muted;
+    if (paste) {
+      const std::int32_t before = doc.UndoIndex;
+      RunCommand(cmPaste);
+      if (self && CanHandleInput() && DragSourceDoc != nullptr && doc.UndoIndex > before)
+        DragTargetOperation = doc.HistoryOperation(doc.UndoIndex);
+    } else if (clip) {
+      RunCommand(cmInsertClip);
+    } else if (files && !dropped.empty()) {
+      // Ctrl links the files, else they are inserted.
+      if (TDocDispatcher* dispatcher = GetDocDispatcher()) {
+        dispatcher->SetActiveDoc(&doc);
+        dispatcher->DropFiles(dropped, ctrl ? 2 : 1);
+      }
     }
   }
   if (!self) return;

@@ -262,7 +262,41 @@ void TRuler::mouseMoveEvent(QMouseEvent* e) {
   DragTo(p, AltHeld(e));
 }
 
+void TRuler::ReplayDragMove(TPoint formPoint) {
+  if (!Dragging() || !form_.CanHandleInput()) return;
+  // The drag follows the new scroll position first.
+  UpdateFromDocument();
+  const QPoint inRuler = mapFrom(&form_, QPoint(formPoint.x, formPoint.y));
+  TPoint p = lastDragPoint_;
+  if (Vertical)
+    p.y = inRuler.y();
+  else
+    p.x = inRuler.x();
+  DragTo(p, lastDragAlt_);
+}
+
+bool TRuler::AutoScrollDistance(TPoint formPoint, std::int32_t& distance) const {
+  const QPoint p = mapFrom(&form_, QPoint(formPoint.x, formPoint.y));
+  if (!Vertical) {
+    distance = p.x() < 0 ? p.x() : p.x() >= width() ? p.x() - width() : 0;
+    return p.x() < 0 || p.x() >= width();
+  }
+  const view::TRulerGeometry g = view::ComputeRulerGeometry(Snapshot, true, Dpi());
+  if (p.y() < 0 && g.LeadingMarginArea.top < 20) {
+    distance = p.y();
+    return true;
+  }
+  if (p.y() >= height() && g.TrailingMarginArea.bottom > height() - 20) {
+    distance = p.y() - height();
+    return true;
+  }
+  distance = 0;
+  return false;
+}
+
 void TRuler::DragTo(TPoint p, bool alt) {
+  lastDragPoint_ = p;
+  lastDragAlt_ = alt;
   // Beyond the ruler's ends the window scrolls along it.
   const QRect view(form_.ViewRect.left, form_.ViewRect.top, form_.ViewRect.right - form_.ViewRect.left,
                    form_.ViewRect.bottom - form_.ViewRect.top);

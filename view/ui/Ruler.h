@@ -56,6 +56,14 @@ class TRuler : public QWidget {
   std::int32_t NewTabPos() const { return newTabShown_ ? newTabPos_ : NotSet; }
   // The hint text for a ruler point, as the tooltip shows it.
   QString HintTextAt(TPoint p) const;
+  // After the window scrolled along a drag beyond the ruler's end: the last move again, its
+  // coordinate along the ruler taken from the window's auto-scroll point (which moves out
+  // with every step), so that the dragged value follows the scrolled view.
+  void ReplayDragMove(TPoint formPoint);
+  // How far the window's auto-scroll point lies beyond the ruler's ends along the ruler
+  // (negative: before its start); false when it does not lie beyond them, or when the vertical
+  // ruler's page already shows its top (or bottom) edge 20 pixels inside the ruler.
+  bool AutoScrollDistance(TPoint formPoint, std::int32_t& distance) const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -90,6 +98,8 @@ class TRuler : public QWidget {
   bool newTabShown_ = false;
   std::int32_t newTabPos_ = 0;
   bool cancelling_ = false;
+  TPoint lastDragPoint_{0, 0};
+  bool lastDragAlt_ = false;
   TDocForm& form_;
   QImage image_;
   std::unique_ptr<platform::TFont> font_;

@@ -62,9 +62,11 @@ class TPeer : public QWidget {
                   QByteArrayLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 {\\b peerbold} {\\i peeritalic} "
                                     "peerplain}"));
     data->setText(QStringLiteral("peerbold peeritalic peerplain"));
-    QDrag drag(this);
-    drag.setMimeData(data);
-    const Qt::DropAction result = drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    // On the heap and left to Qt: on X the target fetches the data after exec returned, and
+    // Qt deletes the drag when the target has finished.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
     std::printf("dragged %d\n", static_cast<int>(result));
     std::fflush(stdout);
   }
