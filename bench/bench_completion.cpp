@@ -9,6 +9,7 @@
 #include "document/Document.h"
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
+#include "foundation/OptionsHolder.h"
 #include "language/Spellcheck.h"
 #include "language/WordCompletion.h"
 
@@ -33,8 +34,14 @@ void SetText(TDoc& doc, const std::string& text) {
   doc.Par(0)->SetContent(c);
 }
 
+// Argument 1: the overused-words tool's language data is unpacked, so that the forms of one
+// word are grouped as well.
 void BM_CompleteWordAfterATypedCharacter(benchmark::State& state) {
   bench::ProcessRoot();
+  if (state.range(0) != 0)
+    OptionsHolder().GetOverusedWordsData(9);
+  else
+    OptionsHolder().Flags &= static_cast<std::uint8_t>(~ohfOverusedUnpacked);
   TSpellcheckManager m(UserFolder());
   m.FindSpellcheckers();
   TSpellchecker* sc = m.GetSpellchecker(0x409, true);
@@ -58,7 +65,7 @@ void BM_CompleteWordAfterATypedCharacter(benchmark::State& state) {
     benchmark::DoNotOptimize(result.Words.data());
   }
 }
-BENCHMARK(BM_CompleteWordAfterATypedCharacter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompleteWordAfterATypedCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadEnglishVocabulary(benchmark::State& state) {
   for (auto _ : state) {

@@ -29,6 +29,7 @@
 #include "dialogs/BulletPictureSizeDialog.h"
 #include "dialogs/BulletSymbolChooser.h"
 #include "dialogs/FontDialog.h"
+#include "dialogs/FontPreview.h"
 #include "dialogs/LengthEdits.h"
 #include "dialogs/LevelTextEdit.h"
 #include "dialogs/ListGallery.h"
@@ -42,10 +43,33 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
+#include "foundation/Unicode.h"
 
 namespace {
 
 bool IsSeparator(char16_t c) { return c < 128 && c > 32 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')); }
+
+// The label of a level as the Font dialog's sample: a symbol font's character (U+F0xx) by its
+// code, other text in the ANSI code page.
+AnsiString LevelLabelSample(const TAutoList& list, int level, int language) {
+  WideString text;
+  FormatListNumberText(list, level, language, text);
+  AnsiString sample;
+  for (const char16_t c : text) {
+    if (c >= 0xF020 && c <= 0xF0FF) sample += static_cast<char>(c - 0xF000);
+    else sample += WideToAnsi(WideString(1, c));
+  }
+  return sample;
+}
+
+// The Font dialog shows the sample while it is open.
+class TFontSampleScope {
+ public:
+  explicit TFontSampleScope(const AnsiString& sample) { SetFontPreviewSample(sample); }
+  ~TFontSampleScope() { SetFontPreviewSample(AnsiString()); }
+  TFontSampleScope(const TFontSampleScope&) = delete;
+  TFontSampleScope& operator=(const TFontSampleScope&) = delete;
+};
 
 struct TNumberStyle {
   std::int32_t Format;
@@ -1065,7 +1089,12 @@ class TListForm : public QDialog {
       if (ChooseBulletPicture(Level(), doc_)) Fill();
     });
     connect(font_, &QPushButton::clicked, this, [this] {
-      if (RunFontDialog(this, Level().CharFormat, 5, 9000)) Fill();
+      bool ok = false;
+      {
+        const TFontSampleScope sample(LevelLabelSample(List(), level_, CaretLanguage(doc_)));
+        ok = RunFontDialog(this, Level().CharFormat, 5, 9000);
+      }
+      if (ok) Fill();
     });
     connect(pictureSize_, &QPushButton::clicked, this, [this] {
       if (Level().Picture != nullptr && ExecuteBulletPictureSizeDialog(List(), level_, doc_, this)) Preview();

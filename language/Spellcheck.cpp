@@ -517,8 +517,8 @@ void TSpellchecker::RememberAnswer(const AnsiString& word, std::int32_t language
 }
 
 std::uint16_t TSpellchecker::OptionWord() const {
-  if (const TOptions* o = Options()) return o->Flags2;
-  return Manager_.DefaultOptions;
+  const std::uint16_t word = Options() != nullptr ? Options()->Flags2 : Manager_.DefaultOptions;
+  return static_cast<std::uint16_t>(word & ~SuppressedOptions);
 }
 
 // ---------------------------------------------------------------------------------------------

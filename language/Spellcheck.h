@@ -87,6 +87,8 @@ class TSpellchecker {
   std::unique_ptr<TCompletionCache> CompletionCache;
   // Waits for the completion loader (before the lists are used from the GUI thread).
   void WaitForPowerTypeLoader();
+  // Option bits (Flags2) the lookups leave out while set (word completion's lookups).
+  std::uint16_t SuppressedOptions = 0;
 
   bool LoadConfig();
   bool SaveConfig();

@@ -10,16 +10,22 @@
 #include <fstream>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "document/Document.h"
 #include "document/ShellServices.h"
 #include "foundation/CharClasses.h"
+#include "foundation/Content.h"
+#include "foundation/Fonts.h"
 #include "foundation/Options.h"
+#include "foundation/OptionsHolder.h"
+#include "foundation/OverusedWords.h"
 #include "language/LanguageResources.h"
 #include "language/Spellcheck.h"
 #include "language/WordForms.h"
 #include "language/WordRanges.h"
 #include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
 #include "platform/Resources.h"
 
 namespace {
@@ -417,6 +423,108 @@ AnsiString AdaptCase(const AnsiString& entry, const AnsiString& typed) {
   return entry;
 }
 
+// The characters of the paragraph's plain text that stand in symbol fonts (empty when none
+// does): they end words as delimiters do.
+std::vector<bool> SymbolFontChars(const TPar& par) {
+  std::vector<bool> symbols;
+  if ((par.Flags() & pflIndividualChars) == 0) return symbols;
+  const TFontManager* fonts = FontManager();
+  const auto symbolFont = [fonts](std::int32_t font) {
+    return fonts != nullptr && font >= 0 && font < fonts->FontCount() &&
+           fonts->Font(font).Charset == platform::SYMBOL_CHARSET;
+  };
+  bool inSymbolFont = symbolFont(DefaultCharFormat.Font);
+  bool any = false;
+  std::vector<bool> marks;
+  for (TContentCursor c(par.Content); !c.AtEnd(); c.Next()) {
+    if (c.IsText()) {
+      marks.insert(marks.end(), static_cast<std::size_t>(c.RunLength()), inSymbolFont);
+      any = any || (inSymbolFont && c.RunLength() > 0);
+    } else if (c.IsCharacterTag()) {
+      marks.push_back(false);
+    } else if (c.IsAttributeTag() && c.Code() == cfFont) {
+      inSymbolFont = symbolFont(c.Value());
+    }
+  }
+  if (any) symbols = std::move(marks);
+  return symbols;
+}
+
+bool InSymbolFont(const std::vector<bool>& symbols, std::size_t i) { return i < symbols.size() && symbols[i]; }
+
+// Leaves option bits out of a spellchecker's lookups for its lifetime.
+class TSuppressedOptions {
+ public:
+  TSuppressedOptions(TSpellchecker* sc, std::uint16_t bits) : Sc_(sc), Saved_(sc != nullptr ? sc->SuppressedOptions : 0) {
+    if (Sc_ != nullptr) Sc_->SuppressedOptions |= bits;
+  }
+  ~TSuppressedOptions() {
+    if (Sc_ != nullptr) Sc_->SuppressedOptions = Saved_;
+  }
+  TSuppressedOptions(const TSuppressedOptions&) = delete;
+  TSuppressedOptions& operator=(const TSuppressedOptions&) = delete;
+
+ private:
+  TSpellchecker* Sc_;
+  std::uint16_t Saved_;
+};
+
+// The ignore options: capitalised and all-capital words, words with numbers, mixed case.
+constexpr std::uint16_t kIgnoreOptions = soIgnoreCapitalized | soIgnoreAllCaps | soIgnoreNumbers | soIgnoreMixedCase;
+
+// The forms of candidates that do not change while the program runs (the words of a built-in
+// inflection group, else the base forms), as numbers, kept across keystrokes: the next
+// letter's candidates are mostly the last ones again.
+class TFormsMemo {
+ public:
+  // The sorted numbers of the word's fixed forms.
+  const std::vector<std::uint32_t>& Fixed(const AnsiString& word, std::int32_t language,
+                                          const TOverusedWords_LangData& data) {
+    if (&data != Data_ || language != Language_ || Forms_.size() > 65536 || Ids_.size() > (1u << 20)) {
+      Forms_.clear();
+      Ids_.clear();
+      Data_ = &data;
+      Language_ = language;
+    }
+    const auto it = Forms_.find(word);
+    if (it != Forms_.end()) return it->second;
+    std::vector<std::pair<AnsiString, std::int32_t>> group;
+    data.AddWordGroup(word, 0, data.InflectedGroups, data.InflectedIndex, group);
+    std::vector<AnsiString> words;
+    for (auto& g : group) words.push_back(std::move(g.first));
+    if (words.empty()) GetBaseForms(word, language, words, &data, 3);
+    std::vector<std::uint32_t> ids;
+    for (const AnsiString& w : words)
+      if (!w.empty()) ids.push_back(Id(w));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return Forms_.emplace(word, std::move(ids)).first->second;
+  }
+  // The number of a form (letter case ignored).
+  std::uint32_t Id(const AnsiString& form) {
+    return Ids_.emplace(LowerAnsi(form), static_cast<std::uint32_t>(Ids_.size())).first->second;
+  }
+
+ private:
+  const TOverusedWords_LangData* Data_ = nullptr;
+  std::int32_t Language_ = 0;
+  std::unordered_map<AnsiString, std::vector<std::uint32_t>> Forms_;
+  std::unordered_map<AnsiString, std::uint32_t> Ids_;
+};
+
+TFormsMemo& FormsMemo() {
+  static TFormsMemo memo;
+  return memo;
+}
+
+class TSkipPrefixesScope {
+ public:
+  TSkipPrefixesScope() { SkipPrefixes = true; }
+  ~TSkipPrefixesScope() { SkipPrefixes = false; }
+  TSkipPrefixesScope(const TSkipPrefixesScope&) = delete;
+  TSkipPrefixesScope& operator=(const TSkipPrefixesScope&) = delete;
+};
+
 class TCompleter {
  public:
   TCompleter(TSpellcheckManager& manager, TDoc& doc, const TCompletionSettings& settings, TSpellchecker& sc,
@@ -437,6 +545,8 @@ class TCompleter {
     if (Elision_ && (c == 39 || c == 96 || c == 145 || c == 146 || IsApostropheCharacter(c, Language_))) return false;
     return IsLetterLike(c, Language_);
   }
+  // A letter of the caret paragraph (a character in a symbol font never is one).
+  bool LetterAt(std::size_t i) const { return !InSymbolFont(Symbols_, i) && Letter(Byte(i)); }
 
   void Pass(TCompletionResult& result) {
     Candidates_.clear();
@@ -445,28 +555,27 @@ class TCompleter {
     Plain_ = std::string_view(reinterpret_cast<const char*>(par->PlainText.Data()),
                               static_cast<std::size_t>(std::max(0, par->CharCount() - 1)));
     if (caret > static_cast<std::int32_t>(Plain_.size())) return;
+    Symbols_ = SymbolFontChars(*par);
     const std::size_t limit = Primary(Language_) == 12 ? 10 : 6;
     std::size_t start = caret > static_cast<std::int32_t>(kLookBack) ? caret - kLookBack : 0;
-    // A cut word is skipped, and so are leading delimiters and quotes.
+    // A cut word is skipped, and so are leading delimiters, quotes and symbol-font characters.
     if (start > 0)
-      while (start < static_cast<std::size_t>(caret) && Letter(Byte(start - 1)) &&
-             Letter(Byte(start)))
-        ++start;
-    while (start < static_cast<std::size_t>(caret) && !Letter(Byte(start))) ++start;
+      while (start < static_cast<std::size_t>(caret) && LetterAt(start - 1) && LetterAt(start)) ++start;
+    while (start < static_cast<std::size_t>(caret) && !LetterAt(start)) ++start;
     while (start < static_cast<std::size_t>(caret)) {
       Typed_ = NormalizeQuotes(AnsiString(Plain_.substr(start, caret - start)), Language_);
       SpanStart_ = start;
       Collect();
       if (!Candidates_.empty()) break;
       // The first word and the delimiters after it go.
-      while (start < static_cast<std::size_t>(caret) && Letter(Byte(start))) ++start;
-      while (start < static_cast<std::size_t>(caret) && !Letter(Byte(start))) ++start;
+      while (start < static_cast<std::size_t>(caret) && LetterAt(start)) ++start;
+      while (start < static_cast<std::size_t>(caret) && !LetterAt(start)) ++start;
     }
     if (Candidates_.empty()) return;
     if (SpanStart_ > 0 && Byte(SpanStart_ - 1) == '.') return;
     SentenceStart_ = Doc_.IsSentenceStart(TDocPosition{Doc_.Caret.Par, static_cast<std::int32_t>(SpanStart_), 0, 0});
-    Rank(limit);
-    if (Alternate_ != nullptr) MergeAlternate(limit);
+    Rank();
+    if (Alternate_ != nullptr) MergeAlternate();
     if (Candidates_.size() > limit) Candidates_.resize(limit);
     for (const TCandidate& c : Candidates_) result.Words.push_back(c.Text);
     result.Spellchecker = &Sc_;
@@ -474,27 +583,32 @@ class TCompleter {
     result.SpanLength = caret - static_cast<std::int32_t>(SpanStart_);
   }
 
-  void Rank(std::size_t limit) {
+  void Rank() {
     FilterPhrases();
     Determiners();
     ScorePhrases();
     DocumentBonus(Doc_.Caret.Par);
     Order();
-    GroupRelatedForms(3 * limit);
+    GroupRelatedForms();
     LengthRule();
     PhraseDuplicates();
   }
 
   // The main spellchecker knows the text as a whole or each of its space- or hyphen-separated
-  // parts.
+  // parts, strict capitalisation left out as well (and so the word caches, which keep the
+  // answers of the usual options).
   bool KnownByMain(const AnsiString& text) {
-    if (Known(text)) return true;
+    const TSuppressedOptions strict(&Sc_, soStrictCase);
+    const auto known = [this](const AnsiString& word) {
+      return Sc_.CheckWord(word, Language_, false, nullptr) == SpellCorrect;
+    };
+    if (known(text)) return true;
     std::size_t from = 0;
     bool any = false;
     while (from <= text.size()) {
       const std::size_t end = std::min(text.find_first_of(" -", from), text.size());
       if (end > from) {
-        if (!Known(text.substr(from, end - from))) return false;
+        if (!known(text.substr(from, end - from))) return false;
         any = true;
       }
       from = end + 1;
@@ -504,16 +618,17 @@ class TCompleter {
 
   // The other English variant's candidates for the same text that rank higher there join the
   // list before the first candidate with a lower score.
-  void MergeAlternate(std::size_t limit) {
+  void MergeAlternate() {
     TCompleter alt(Manager_, Doc_, Settings_, *Alternate_, Language_);
     alt.Plain_ = Plain_;
+    alt.Symbols_ = Symbols_;
     alt.Typed_ = Typed_;
     alt.SpanStart_ = SpanStart_;
     alt.SentenceStart_ = SentenceStart_;
     alt.Elision_ = Elision_;
     alt.Collect();
     if (alt.Candidates_.empty()) return;
-    alt.Rank(limit);
+    alt.Rank();
     bool inserted = false;
     for (const TCandidate& c : alt.Candidates_) {
       auto same = std::find_if(Candidates_.begin(), Candidates_.end(),
@@ -526,7 +641,7 @@ class TCompleter {
       Candidates_.insert(before, c);
       inserted = true;
     }
-    if (inserted) GroupRelatedForms(3 * limit);
+    if (inserted) GroupRelatedForms();
   }
 
  public:
@@ -546,10 +661,12 @@ class TCompleter {
     Candidates_.clear();
     if (Typed_.size() < 3) return;
     const auto [first, last] = Cache_.Vocabulary.PrefixRange(Typed_);
+    // Entries of other case may adapt to one text; it is taken once.
+    std::unordered_set<AnsiString> taken;
     for (std::size_t i = first; i < last; ++i) {
-      const AnsiString text = AdaptCase(Cache_.Vocabulary.Words[i], Typed_);
-      if (Has(text)) continue;
-      Candidates_.push_back({text, Cache_.Vocabulary.Counts[i], 0});
+      AnsiString text = AdaptCase(Cache_.Vocabulary.Words[i], Typed_);
+      if (!taken.insert(text).second) continue;
+      Candidates_.push_back({std::move(text), Cache_.Vocabulary.Counts[i], 0});
     }
   }
 
@@ -581,16 +698,16 @@ class TCompleter {
   void PreviousWords(AnsiString& w1, AnsiString& w2, AnsiString& word1, AnsiString& words2) const {
     std::size_t end = SpanStart_;
     std::size_t p = end;
-    while (p > 0 && !Letter(Byte(p - 1))) --p;
+    while (p > 0 && !LetterAt(p - 1)) --p;
     const std::size_t word1End = p;
-    while (p > 0 && Letter(Byte(p - 1))) --p;
+    while (p > 0 && LetterAt(p - 1)) --p;
     if (p == word1End) return;
     w1 = AnsiString(Plain_.substr(p, end - p));
     word1 = AnsiString(Plain_.substr(p, word1End - p));
     std::size_t q = p;
-    while (q > 0 && !Letter(Byte(q - 1))) --q;
+    while (q > 0 && !LetterAt(q - 1)) --q;
     const std::size_t word2End = q;
-    while (q > 0 && Letter(Byte(q - 1))) --q;
+    while (q > 0 && LetterAt(q - 1)) --q;
     if (q == word2End) {
       words2 = word1;
       return;
@@ -685,21 +802,49 @@ class TCompleter {
     }
   }
 
+  // Each word equal to a candidate adds 3 to it; a single space and a word after it make a
+  // phrase (up to 62 characters), and a phrase equal to a candidate adds 1 to it and takes the 3
+  // back from the shorter candidate credited last. Hyphens count as letters here.
   std::size_t ScanParagraph(std::int32_t index, bool caretPar) {
     TPar* par = Doc_.Par(index);
     if (par == nullptr) return 1;
     const std::string_view text(reinterpret_cast<const char*>(par->PlainText.Data()),
                                 static_cast<std::size_t>(std::max(0, par->CharCount() - 1)));
+    const std::vector<bool> ownSymbols = caretPar ? std::vector<bool>() : SymbolFontChars(*par);
+    const std::vector<bool>& symbols = caretPar ? Symbols_ : ownSymbols;
+    const auto letter = [&](std::size_t i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      return !InSymbolFont(symbols, i) && (c == '-' || Letter(c));
+    };
+    const std::size_t caret = caretPar ? static_cast<std::size_t>(Doc_.Caret.Offset) : SIZE_MAX;
+    constexpr std::size_t kLongestPhrase = 62;
     std::size_t i = 0;
     while (i < text.size()) {
-      while (i < text.size() && !Letter(static_cast<unsigned char>(text[i]))) ++i;
+      while (i < text.size() && !letter(i)) ++i;
       const std::size_t from = i;
-      while (i < text.size() && Letter(static_cast<unsigned char>(text[i]))) ++i;
+      while (i < text.size() && letter(i)) ++i;
       if (i == from) break;
       // The word ending at the caret is the one being typed.
-      if (caretPar && i == static_cast<std::size_t>(Doc_.Caret.Offset)) continue;
-      const AnsiString word = NormalizeQuotes(AnsiString(text.substr(from, i - from)), Language_);
-      if (const auto it = Index_.find(word); it != Index_.end()) Candidates_[it->second].Score += 3;
+      if (i == caret) continue;
+      TCandidate* last = nullptr;
+      if (const auto it = Index_.find(NormalizeQuotes(AnsiString(text.substr(from, i - from)), Language_));
+          it != Index_.end()) {
+        last = &Candidates_[it->second];
+        last->Score += 3;
+      }
+      std::size_t end = i;
+      while (end + 1 < text.size() && text[end] == ' ' && letter(end + 1)) {
+        std::size_t next = end + 1;
+        while (next < text.size() && letter(next)) ++next;
+        if (next - from > kLongestPhrase || next == caret) break;
+        end = next;
+        const auto it = Index_.find(NormalizeQuotes(AnsiString(text.substr(from, end - from)), Language_));
+        if (it == Index_.end()) continue;
+        TCandidate& phrase = Candidates_[it->second];
+        phrase.Score += 1;
+        if (last != nullptr && last->Text.size() < phrase.Text.size()) last->Score -= 3;
+        last = &phrase;
+      }
     }
     return text.size() + 1;
   }
@@ -712,43 +857,96 @@ class TCompleter {
     });
   }
 
-  // Forms of one word follow each other (the best one leads): within the first `span`
-  // candidates, each later candidate related to the end of a chain joins it.
-  void GroupRelatedForms(std::size_t span) {
-    const std::size_t n = std::min(span, Candidates_.size());
-    if (n <= 2) return;
-    std::vector<std::vector<AnsiString>> forms(n);
-    std::vector<int> classes(n);
-    SkipPrefixes = true;
-    for (std::size_t i = 0; i < n; ++i) {
-      GetBaseForms(Candidates_[i].Text, Language_, forms[i], nullptr, 3);
-      std::sort(forms[i].begin(), forms[i].end());
-      classes[i] = GetCaseClass(Candidates_[i].Text, Language_);
-    }
-    SkipPrefixes = false;
-    const auto related = [&](std::size_t x, std::size_t y) {
-      if (classes[x] != classes[y]) return false;
-      for (const AnsiString& f : forms[x])
-        if (!f.empty() && std::binary_search(forms[y].begin(), forms[y].end(), f)) return true;
-      return false;
-    };
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    for (std::size_t a = 0; a + 2 < n;) {
-      std::size_t e = a;
-      for (std::size_t k = e + 1; k < n; ++k)
-        if (related(order[e], order[k])) {
-          const std::size_t moved = order[k];
-          order.erase(order.begin() + static_cast<std::ptrdiff_t>(k));
-          order.insert(order.begin() + static_cast<std::ptrdiff_t>(e + 1), moved);
-          ++e;
+  // Forms of one word follow each other, the best one leading, once the overused-words tool's
+  // language data is at hand. Each candidate's forms: the words of its custom and built-in
+  // inflection groups, or its base forms when the built-in group has none; two candidates are
+  // related when they share a form and their dictionary spellings have one case class. From
+  // each anchor a chain takes every later candidate, in order, related to the chain's end.
+  void GroupRelatedForms() {
+    const std::size_t n = Candidates_.size();
+    if (n <= 2 || !OptionsHolderCreated() || (OptionsHolder().Flags & ohfOverusedUnpacked) == 0) return;
+    const TOverusedWords_LangData& data = OptionsHolder().GetOverusedWordsData(Language_);
+    // Each candidate's forms as sorted numbers: its custom group's words and its fixed forms;
+    // and the (form, candidate) pairs sorted, which give the candidates holding a form.
+    TFormsMemo& memo = FormsMemo();
+    std::vector<std::vector<std::uint32_t>> forms(n);
+    std::vector<std::pair<std::uint32_t, std::size_t>> holders;
+    {
+      const TSkipPrefixesScope skip;
+      std::vector<std::pair<AnsiString, std::int32_t>> custom;
+      for (std::size_t i = 0; i < n; ++i) {
+        const AnsiString& word = Candidates_[i].Text;
+        std::vector<std::uint32_t>& f = forms[i];
+        f = memo.Fixed(word, Language_, data);
+        if (!data.UserInflectedIndex.Items.empty()) {
+          custom.clear();
+          data.AddWordGroup(word, 0, data.UserInflectedGroups, data.UserInflectedIndex, custom);
+          for (const auto& c : custom)
+            if (!c.first.empty()) f.push_back(memo.Id(c.first));
+          std::sort(f.begin(), f.end());
+          f.erase(std::unique(f.begin(), f.end()), f.end());
         }
-      a = e + 1;
+        for (const std::uint32_t id : f) holders.emplace_back(id, i);
+      }
+    }
+    std::sort(holders.begin(), holders.end());
+    // Each candidate's forms as ranges of the pairs.
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> ranges(n);
+    for (std::size_t i = 0; i < n; ++i)
+      for (const std::uint32_t id : forms[i]) {
+        const auto from = std::lower_bound(holders.begin(), holders.end(), std::make_pair(id, std::size_t{0}));
+        auto to = from;
+        while (to != holders.end() && to->first == id) ++to;
+        if (to - from > 1)
+          ranges[i].emplace_back(static_cast<std::size_t>(from - holders.begin()),
+                                 static_cast<std::size_t>(to - holders.begin()));
+      }
+    std::vector<int> classes(n, -1);
+    const auto caseClass = [&](std::size_t i) {
+      if (classes[i] < 0) {
+        AnsiString form;
+        Sc_.GetDictionaryForm(Candidates_[i].Text, form);
+        classes[i] = GetCaseClass(form.empty() ? Candidates_[i].Text : form, Language_);
+      }
+      return classes[i];
+    };
+    std::vector<std::size_t> order(n), pos(n), chain, tail;
+    std::iota(order.begin(), order.end(), 0);
+    std::iota(pos.begin(), pos.end(), 0);
+    std::vector<char> chained(n, 0);
+    for (std::size_t a = 0; a + 2 < n;) {
+      chain.clear();
+      std::size_t end = order[a], at = a;
+      while (true) {
+        // The first candidate after the chain's end, in the current order, related to it.
+        std::size_t best = n;
+        for (const auto& [from, to] : ranges[end])
+          for (std::size_t h = from; h < to; ++h) {
+            const std::size_t y = holders[h].second;
+            if (pos[y] > at && pos[y] < best && caseClass(y) == caseClass(end)) best = pos[y];
+          }
+        if (best == n) break;
+        end = order[best];
+        at = best;
+        chain.push_back(end);
+      }
+      if (!chain.empty()) {
+        tail.clear();
+        for (const std::size_t c : chain) chained[c] = 1;
+        tail.insert(tail.end(), chain.begin(), chain.end());
+        for (std::size_t k = a + 1; k < n; ++k)
+          if (!chained[order[k]]) tail.push_back(order[k]);
+        for (const std::size_t c : chain) chained[c] = 0;
+        for (std::size_t k = 0; k < tail.size(); ++k) {
+          order[a + 1 + k] = tail[k];
+          pos[tail[k]] = a + 1 + k;
+        }
+      }
+      a += chain.size() + 1;
     }
     std::vector<TCandidate> grouped;
-    grouped.reserve(Candidates_.size());
-    for (std::size_t i : order) grouped.push_back(std::move(Candidates_[i]));
-    for (std::size_t i = n; i < Candidates_.size(); ++i) grouped.push_back(std::move(Candidates_[i]));
+    grouped.reserve(n);
+    for (const std::size_t i : order) grouped.push_back(std::move(Candidates_[i]));
     Candidates_ = std::move(grouped);
   }
 
@@ -790,6 +988,7 @@ class TCompleter {
   std::size_t SpanStart_ = 0;
   bool SentenceStart_ = false;
   bool Elision_ = false;
+  std::vector<bool> Symbols_;
   std::vector<TCandidate> Candidates_;
   std::unordered_map<AnsiString, std::size_t> Index_;
 };
@@ -809,15 +1008,22 @@ void CompleteWord(TSpellcheckManager& manager, TDoc& doc, const TCompletionSetti
   if (sc == nullptr || sc->CompletionCache == nullptr || sc->CompletionCache->Loading()) return;
   sc->CompletionCache->WaitForLoader();  // the finished thread is released
   if (sc->CompletionCache->Vocabulary.Empty()) return;
-  // The caret ends a word: a letter before it, a delimiter (or the paragraph's end) after.
+  // The lookups leave the ignore options out (an ignored word is not a known one).
+  const TSuppressedOptions ignoring(sc, kIgnoreOptions);
+  // The caret ends a word: a letter before it, a delimiter (or the paragraph's end) after;
+  // characters in symbol fonts delimit words.
   const std::uint8_t* text = par->PlainText.Data();
-  if (!IsLetterLike(text[doc.Caret.Offset - 1], language)) return;
-  if (doc.Caret.Offset < length && IsLetterLike(text[doc.Caret.Offset], language)) {
+  const std::vector<bool> symbols = SymbolFontChars(*par);
+  const auto letterAt = [&](std::int32_t i) {
+    return !InSymbolFont(symbols, static_cast<std::size_t>(i)) && IsLetterLike(text[i], language);
+  };
+  if (!letterAt(doc.Caret.Offset - 1)) return;
+  if (doc.Caret.Offset < length && letterAt(doc.Caret.Offset)) {
     // Inside a word: only when the word is unknown as a whole and the part after the caret is
     // a word of its own (typed in front of a word without a space).
     std::int32_t from = doc.Caret.Offset, to = doc.Caret.Offset;
-    while (from > 0 && IsLetterLike(text[from - 1], language)) --from;
-    while (to < length && IsLetterLike(text[to], language)) ++to;
+    while (from > 0 && letterAt(from - 1)) --from;
+    while (to < length && letterAt(to)) ++to;
     const auto piece = [&](std::int32_t a, std::int32_t b) {
       return AnsiString(reinterpret_cast<const char*>(text) + a, static_cast<std::size_t>(b - a));
     };
@@ -840,6 +1046,7 @@ void CompleteWord(TSpellcheckManager& manager, TDoc& doc, const TCompletionSetti
       break;
     }
   }
+  const TSuppressedOptions alternateIgnoring(completer.Alternate_, kIgnoreOptions);
   completer.Run(result);
 }
 

@@ -199,6 +199,9 @@ std::optional<TClipAbbreviation> FindClipAbbreviation(std::string_view textBefor
 
 // What the popup lists ask of the language tools and the clip library. The plain answers:
 // no completions, no clips, nothing inserted.
+// The transparent colour of clip folder pictures (olive, 0x00RRGGBB), the toolbar pictures' own.
+inline constexpr std::uint32_t ClipFolderTransparent = 0x808000;
+
 class ITypingPopupServices {
  public:
   virtual ~ITypingPopupServices() = default;
@@ -219,6 +222,9 @@ class ITypingPopupServices {
   virtual bool ClipThumbnail(const AnsiString& /*clip*/, TBitmap& /*bitmap*/) { return false; }
   // The clip in a preview window of its own (nothing when it cannot be read).
   virtual void PreviewClip(const AnsiString& /*clip*/) {}
+  // The 16 x 16 picture of a clip folder's row (the toolbar picture of the folder's kind); the
+  // pixels of ClipFolderTransparent are not drawn. false: none.
+  virtual bool ClipFolderPicture(const AnsiString& /*folder*/, TBitmap& /*bitmap*/) { return false; }
 };
 inline platform::TServiceSlot<ITypingPopupServices> TypingPopupServicesSlot{"typing popup services",
                                                                          platform::PlainService};

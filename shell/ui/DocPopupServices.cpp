@@ -18,6 +18,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Bitmap.h"
 #include "shell/ClipLibraryServices.h"
+#include "shell/Toolbars.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ProgramParts.h"
@@ -136,6 +137,23 @@ void TDocPopupServices::PreviewClip(const AnsiString& clip) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize size = screen != nullptr ? screen->size() : QSize(1024, 768);
   if (previewer.DrawFirstPage(bitmap, size.width(), size.height())) ShowPicturePreview(bitmap, clip, false);
+}
+
+bool TDocPopupServices::ClipFolderPicture(const AnsiString& path, TBitmap& bitmap) {
+  TClipLibFolder* root = ProgramClipLibrary().Root();
+  const TClipLibFolder* folder = root != nullptr ? root->FindByPath(path) : nullptr;
+  if (folder == nullptr) return false;
+  // The pictures of the favourites' folders: symbols, images, any other.
+  const TCommandId command = folder->IsInSymbols() ? 1000001040 : folder->IsInImages() ? 1000001020 : 1000001000;
+  static const TToolbarImageTable pictures;
+  const int index = pictures.IndexOfCommand(command);
+  if (index < 0 || pictures.Normal16.Width() < (index + 1) * 16) return false;
+  bitmap = TBitmap(16, 16, 24);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      bitmap.SetPixelColor(x, y, y < pictures.Normal16.Height() ? pictures.Normal16.PixelColor(index * 16 + x, y)
+                                                                 : ToolbarTransparentColor);
+  return true;
 }
 
 TDocPopupServices& DocPopupServices() {

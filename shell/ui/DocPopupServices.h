@@ -16,6 +16,7 @@ class TDocPopupServices : public view::ITypingPopupServices {
   bool ShowsClipThumbnails(const std::vector<AnsiString>& clips) override;
   bool ClipThumbnail(const AnsiString& clip, TBitmap& bitmap) override;
   void PreviewClip(const AnsiString& clip) override;
+  bool ClipFolderPicture(const AnsiString& folder, TBitmap& bitmap) override;
 };
 
 TDocPopupServices& DocPopupServices();

@@ -27,6 +27,7 @@
 #include "dialogs/BulletSymbolChooser.h"
 #include "dialogs/LengthEdits.h"
 #include "dialogs/ListGallery.h"
+#include "dialogs/FontPreview.h"
 #include "dialogs/ListPreview.h"
 #include "foundation/Units.h"
 #include "foundation/ui/NumericEdits.h"
@@ -448,6 +449,25 @@ TEST_F(ListDialogTest, TheBulletPanelAndTheLevelType) {
   EXPECT_EQ(l.Text, WideString{u'\u25BA'});
   EXPECT_EQ(l.CharFormat.Font, 1);
   EXPECT_NE(l.Picture, nullptr);
+}
+
+// The Font dialog opened from the bullet panel shows the level's bullet as its sample (a symbol
+// font's character by its code) and its usual sample again once closed.
+TEST_F(ListDialogTest, TheBulletsFontDialogShowsTheBullet) {
+  AnsiString shownSample = "(not shown)";
+  std::int32_t level = 2;
+  ASSERT_TRUE(Run(nullptr, level, [&](QDialog& form) {
+    ClickKindTab(form, "Outline");
+    form.findChild<QListWidget*>("LvlLstBx")->setCurrentRow(2);
+    form.findChild<QRadioButton*>("BulLvlRadBtn")->click();
+    WhenDialogShown(QStringLiteral("Font Format"), [&](QDialog& font) {
+      shownSample = FontPreviewSample();
+      font.reject();
+    });
+    form.findChild<QPushButton*>("BulFntBtn")->click();
+    EXPECT_TRUE(FontPreviewSample().empty());
+  }));
+  EXPECT_EQ(shownSample, AnsiString("\xA7"));  // U+F0A7 of the bullet template's third level
 }
 
 // A label position typed in the user's unit moves the label only; the text indent keeps the

@@ -11,8 +11,11 @@
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
 #include "foundation/DataFolders.h"
+#include "foundation/Fonts.h"
 #include "foundation/Options.h"
+#include "foundation/OptionsHolder.h"
 #include "foundation/OverusedWords.h"
+#include "platform/CodePage.h"
 #include "language/BackgroundSpellcheck.h"
 #include "language/Spellcheck.h"
 #include "language/WordCompletion.h"
@@ -336,6 +339,76 @@ TEST_F(Completion, APhraseTypedBeforeRisesAfterItsWord) {
   LearnWords(*m, doc, word, *sc, settings);
   EXPECT_EQ(sc->CompletionCache->Phrases.CountOf("secret informant"), 1);
   EXPECT_TRUE(TOptions().Edit.PowerType_DontCollectEncDoc) << "the default learns nothing there";
+}
+
+// Characters in a symbol font end words as delimiters do, and the lookups of completion leave
+// the spellchecker's ignore options out (a capitalised word is not known because it is ignored).
+TEST_F(Completion, SymbolFontCharactersDelimitAndTheIgnoreOptionsAreLeftOut) {
+  EXPECT_TRUE(Complete("qinforma").empty());
+  const std::int32_t symbol = FontManager()->FindOrAddFont("Symbol", platform::SYMBOL_CHARSET, false);
+  const auto completeAfterSymbols = [&](const std::string& inSymbols, const std::string& typed) {
+    testsupport::ContentBuilder b;
+    b.Tag(cfLanguage, 0x409).Tag(cfFont, symbol).Text(inSymbols).Tag(cfFont, 0).Text(typed).ParEnd();
+    doc.Par(0)->SetContent(b.bytes);
+    doc.Caret = TDocPosition{0, static_cast<std::int32_t>(inSymbols.size() + typed.size()), 0, 0};
+    TCompletionResult result;
+    CompleteWord(*m, doc, settings, result);
+    return result;
+  };
+  const TCompletionResult after = completeAfterSymbols("q", "informa");
+  ASSERT_FALSE(after.Words.empty());
+  EXPECT_EQ(after.Words.front(), "information");
+  EXPECT_EQ(after.SpanStart.Offset, 1);
+  EXPECT_EQ(after.SpanLength, 7);
+  EXPECT_TRUE(completeAfterSymbols("informa", "").Words.empty()) << "typed in a symbol font";
+
+  TOptions* options = Options();
+  ASSERT_NE(options, nullptr);
+  options->Flags2 |= soIgnoreCapitalized | soIgnoreMixedCase;
+  EXPECT_FALSE(Complete("Informahouse", 7).empty()) << "the whole word is unknown, though capitalised";
+  TSpellchecker* sc = m->GetSpellchecker(0x409, true);
+  ASSERT_NE(sc, nullptr);
+  EXPECT_EQ(sc->SuppressedOptions, 0) << "the options are back after the completion";
+  EXPECT_EQ(sc->CheckWord("Informahouse", 0x409, true, nullptr), SpellCorrect);
+}
+
+// Each use of a word in the document adds 3 to it; a two-word phrase adds 1 to the phrase and
+// takes the 3 back from its first word.
+TEST_F(Completion, PhrasesOfTheDocumentCreditThePhrase) {
+  settings.AddedLength = 1;  // "informal" adds one letter
+  TSpellchecker* sc = m->GetSpellchecker(0x409, true);
+  ASSERT_NE(sc, nullptr);
+  sc->WaitForPowerTypeLoader();
+  TCountedWords& vocabulary = sc->CompletionCache->Vocabulary;
+  vocabulary.Count("informal talk", 10);
+  const auto [first, last] = vocabulary.PrefixRange("informa");
+  for (std::size_t i = first; i < last; ++i) vocabulary.Counts[i] = 10;
+  const std::vector<AnsiString> phrase = Complete("informal talk and informal talk, and the informa");
+  ASSERT_FALSE(phrase.empty());
+  EXPECT_EQ(phrase.front(), "informal talk") << testing::PrintToString(phrase);
+  const std::vector<AnsiString> words = Complete("informal chat and informal chat, and the informa");
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words.front(), "informal") << testing::PrintToString(words);
+}
+
+// Once the overused-words tool's language data is unpacked, the forms of one word follow the
+// best of them, over all the candidates.
+TEST_F(Completion, RelatedFormsFollowTheBestOfThem) {
+  TSpellchecker* sc = m->GetSpellchecker(0x409, true);
+  ASSERT_NE(sc, nullptr);
+  sc->WaitForPowerTypeLoader();
+  TCountedWords& vocabulary = sc->CompletionCache->Vocabulary;
+  vocabulary.Clear();
+  const std::vector<std::pair<const char*, std::int32_t>> words = {
+      {"walked", 50}, {"wallet", 45}, {"walks", 40}, {"walrus", 35}, {"walking", 30}, {"wallets", 5}};
+  for (const auto& [word, count] : words) vocabulary.Count(word, count);
+  const std::vector<AnsiString> plain = {"walked", "wallet", "walks", "walrus", "walking", "wallets"};
+  ASSERT_TRUE(OptionsHolderCreated());
+  OptionsHolder().Flags &= static_cast<std::uint8_t>(~ohfOverusedUnpacked);
+  EXPECT_EQ(Complete("wal"), plain) << "without the language data the order stays";
+  OptionsHolder().GetOverusedWordsData(9);
+  const std::vector<AnsiString> grouped = {"walked", "walks", "walking", "wallet", "wallets", "walrus"};
+  EXPECT_EQ(Complete("wal"), grouped);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "foundation/Options.h"
 #include "platform/Bitmap.h"
 #include "shell/ClipLibraryServices.h"
+#include "shell/Toolbars.h"
 #include "shell/ui/DocPopupServices.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/DocTestSupport.h"
@@ -149,6 +150,44 @@ TEST_F(DocPopupServicesTest, PicturesOfImagesShowThumbnailsAndPreviewOpensTheCli
   });
   form->ClipList()->PreviewButton()->click();
   EXPECT_EQ(shown, "ImagePreviewForm");
+}
+
+// Folder rows have a column with the folder's toolbar picture (Images folders their own); the
+// Preview button shows the program's own small picture.
+TEST_F(DocPopupServicesTest, FolderRowsShowTheirPicturesAndPreviewItsOwn) {
+  ASSERT_NE(doc, nullptr);
+  AtStart();
+  const TToolbarImageTable pictures;
+  const auto expectPicture = [&](TCommandId command) {
+    ASSERT_TRUE(form->ClipListShown());
+    const int index = pictures.IndexOfCommand(command);
+    ASSERT_GE(index, 0);
+    QListWidget& list = form->ClipList()->List();
+    const QImage shown = list.viewport()->grab().toImage();
+    const QRect row = list.visualItemRect(list.item(0));
+    const int top = row.top() + (row.height() - 16) / 2;
+    int drawn = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const std::uint32_t rgb = pictures.Normal16.PixelColor(index * 16 + x, y);
+        if (rgb == ToolbarTransparentColor) continue;
+        ++drawn;
+        EXPECT_EQ(shown.pixel(row.left() + 3 + x, top + y) & 0xFFFFFFu, rgb) << command << " at " << x << "," << y;
+      }
+    EXPECT_GT(drawn, 20);
+  };
+  QTest::keyClicks(form, "**let");
+  expectPicture(1000001000);
+  testsupport::ExpectLooksLike(form->ClipList()->grab().toImage(),
+                               QStringLiteral(QV_TEST_DATA_DIR "/ui/clip-list-folders.png"));
+  QTest::keyClick(form, Qt::Key_Escape);
+  QTest::keyClicks(form, " **ima");
+  expectPicture(1000001020);
+  QTest::keyClick(form, Qt::Key_Escape);
+  QTest::keyClicks(form, " *abc");
+  ASSERT_TRUE(form->ClipListShown());
+  testsupport::ExpectLooksLike(form->ClipList()->grab().toImage(),
+                               QStringLiteral(QV_TEST_DATA_DIR "/ui/clip-list-clips.png"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPixmap>
 
 #include <vector>
 
@@ -45,6 +46,8 @@ class TDocPopupList : public QFrame {
   bool Previewing() const { return previewing_; }
   // The name an entry shows: a folder's last name, or a file's name without its extension.
   static QString EntryName(const AnsiString& entry);
+  // The Preview button's picture ("PREVSMALL"), drawn here.
+  static QPixmap PrevSmallPicture();
 
  private:
   void PreviewClicked();
@@ -54,6 +57,7 @@ class TDocPopupList : public QFrame {
   QListWidget* list_ = nullptr;
   bool clipNames_ = false;
   bool thumbnails_ = false;
+  bool folders_ = false;  // the entries are folders, with their pictures
   bool previewing_ = false;
   std::vector<AnsiString> items_;
   std::int32_t index_ = 0;
