@@ -193,7 +193,8 @@ void TCommandManager::CollectNewCommands(std::int32_t lastRunVersion) {
 
 void TCommandManager::CollectNewCommands() {
   const TOptions* o = Options();
-  CollectNewCommands(o != nullptr ? o->Internal.LastRunVer : ProgramVersion);
+  // No version on record (the settings were never read): no earlier run to compare with.
+  CollectNewCommands(o != nullptr && o->Internal.LastRunVer != 0 ? o->Internal.LastRunVer : ProgramVersion);
 }
 
 EServiceNotSetUp::EServiceNotSetUp(const char* service)

@@ -175,7 +175,8 @@ class TCommandManager : public IDocLifetimeServices {
   // At the first start after an update from a version below ProgramVersion: the commands
   // added since lastRunVersion, newest row first; shows the notice when there are any.
   void CollectNewCommands(std::int32_t lastRunVersion);
-  // The same for the setting LastRunVer (a first installation stores the program's version).
+  // The same for the setting LastRunVer (a first installation stores the program's version;
+  // none on record, 0, counts as the current version: no earlier run to compare with).
   void CollectNewCommands();
   const std::vector<TCommandId>& NewCommands() const { return newCommands_; }
 

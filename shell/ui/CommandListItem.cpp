@@ -13,7 +13,10 @@
 
 #include "foundation/ui/QtText.h"
 #include "shell/CommandManager.h"
+#include "foundation/Colors.h"
 #include "shell/Toolbars.h"
+#include "shell/ui/ProgramParts.h"
+#include "shell/ui/ToolbarManager.h"
 
 namespace {
 
@@ -65,6 +68,24 @@ QString ShortenedCaption(const QString& caption, const QFontMetrics& metrics, in
   return text + QStringLiteral("...");
 }
 
+void DrawCommandColorBar(QPainter& painter, const QRect& cell, TCommandId command) {
+  if (command != 704 && command != 705) return;
+  auto* manager = dynamic_cast<TToolbarManager*>(ToolbarManagerSlot.Registered());
+  if (manager == nullptr) return;
+  const TColorScheme& scheme = DefaultColorScheme();
+  const TColorRef page = scheme.Colors[2] >= 0 ? static_cast<TColorRef>(scheme.Colors[2]) : 0xFFFFFF;
+  const TColorRef text = scheme.Colors[0] >= 0 ? static_cast<TColorRef>(scheme.Colors[0]) : 0;
+  // The bar under the 16-pixel picture, as on a small toolbar button.
+  const int h = CellHeight;
+  TColorBar bar;
+  if (!ColorBarFor(command, TRect{cell.left() + (cell.width() - h) / 2, cell.top(), 0, cell.top() + h},
+                   manager->Host().BarColor(command), page, text, bar))
+    return;
+  const TColorRef c = bar.Color;
+  painter.fillRect(QRect(bar.Rect.left, bar.Rect.top, bar.Rect.Width(), bar.Rect.Height()),
+                   QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c)));
+}
+
 void DrawCommandListItem(QPainter& painter, const QListWidget& list, int index, const QRect& rect,
                          TCommandManager& commands, bool markNew) {
   const QListWidgetItem* item = list.item(index);
@@ -105,6 +126,7 @@ void DrawCommandListItem(QPainter& painter, const QListWidget& list, int index, 
       painter.drawLine(cell.bottomLeft(), cell.bottomRight());
       painter.drawLine(cell.topRight(), cell.bottomRight());
       painter.drawPixmap(cell.left() + (CellWidth - 16) / 2, cell.top() + (CellHeight - 16) / 2, Picture(picture));
+      DrawCommandColorBar(painter, cell, id);
     }
     const std::vector<TCommandId>& fresh = commands.NewCommands();
     if (markNew && value <= 199999 && std::find(fresh.begin(), fresh.end(), id) != fresh.end()) {

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QStyledItemDelegate>
 
+#include "foundation/UiServices.h"
 #include "platform/Core.h"
 
 class TCommandManager;
@@ -28,6 +29,9 @@ QString ShortenedCaption(const QString& caption, const QFontMetrics& metrics, in
 // markNew: new commands get their red frame (off while the New Commands dialog draws).
 void DrawCommandListItem(QPainter& painter, const QListWidget& list, int index, const QRect& rect,
                          TCommandManager& commands, bool markNew = true);
+// The colour bar of 704 (highlight) and 705 (font colour) under the picture in its cell: the
+// toolbar's current colour, or the Format Brush's while it is active.
+void DrawCommandColorBar(QPainter& painter, const QRect& cell, TCommandId command);
 // The pointer moved over list at (x, y): its tool tip becomes the row's text when the row is
 // shortened, else empty; a changed tip is shown anew at the pointer.
 void UpdateListItemHint(QListWidget& list, int x, int y);

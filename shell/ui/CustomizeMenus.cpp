@@ -6,12 +6,14 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -420,7 +422,7 @@ class TCommandDragSource final : public QObject {
 
 }  // namespace
 
-TCustomizeMenuFrm::TCustomizeMenuFrm(QWidget* parent, TCommandManager& commands)
+TCustomizeMenuFrm::TCustomizeMenuFrm(QWidget* parent, TCommandManager& commands, QRect screen)
     : TFormEx(parent), AskCaption(DefaultAskCaption), commands_(commands) {
   setObjectName(QStringLiteral("CustomizeMenuFrm"));
   setWindowTitle(QStringLiteral("Menus"));
@@ -465,6 +467,7 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(QWidget* parent, TCommandManager& commands)
   OKBtn = Button(this, QStringLiteral("OK"), 440, 378, 84);
   OKBtn->setDefault(true);
   CancelBtn = Button(this, QStringLiteral("Cancel"), 531, 378, 84);
+  GrowToScreen(screen);
 
   for (int i = 0; i < 9; ++i) CmdCmbBx->addItem(QString::fromLatin1(CommandCategoryName(i)));
   LoadWorkMenu();
@@ -497,6 +500,36 @@ TCustomizeMenuFrm::TCustomizeMenuFrm(QWidget* parent, TCommandManager& commands)
   });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
   PaintBx->setFocus();
+}
+
+void TCustomizeMenuFrm::GrowToScreen(QRect screen) {
+  if (screen.isEmpty()) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr) return;
+    screen = primary->availableGeometry();
+  }
+  // Smaller than both: the dialog grows to 80 % of the screen, at most 780 x 520.
+  const int width = std::min(screen.width() * 8 / 10, 780), height = std::min(screen.height() * 8 / 10, 520);
+  if (this->width() >= width || this->height() >= height) return;
+  const int dx = width - this->width(), dy = height - this->height();
+  setFixedSize(width, height);
+  ScrlBx->resize(ScrlBx->width() + dx, ScrlBx->height() + dy);
+  PaintBx->MinimumSize += QSize(dx, dy);
+  PaintBx->resize(PaintBx->MinimumSize);
+  // The right-hand controls move with the right edge; the command list takes the new height
+  // in whole rows, and what stands below it moves down.
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w != ScrlBx) w->move(w->x() + dx, w->y());
+  const int frame = 2 * CmdLstBx->frameWidth();
+  const int rows = (CmdLstBx->height() - frame + dy) / CommandItemHeight;
+  const int listBottom = CmdLstBx->y() + rows * CommandItemHeight + frame;
+  const int shift = listBottom - (CmdLstBx->y() + CmdLstBx->height());
+  CmdLstBx->resize(CmdLstBx->width(), rows * CommandItemHeight + frame);
+  for (QWidget* w : {static_cast<QWidget*>(RenBtn), static_cast<QWidget*>(NewSubMenuBtn), static_cast<QWidget*>(RestoreBtn)})
+    w->move(w->x(), w->y() + shift);
+  ShowHotKeyChkBx->move(ShowHotKeyChkBx->x(), RestoreBtn->geometry().bottom() + 1 + 20);
+  OKBtn->move(OKBtn->x(), OKBtn->y() + dy);
+  CancelBtn->move(CancelBtn->x(), CancelBtn->y() + dy);
 }
 
 void TCustomizeMenuFrm::LoadWorkMenu() {

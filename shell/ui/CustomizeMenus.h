@@ -65,7 +65,8 @@ class TMenuPaintBox final : public QWidget {
 class TCustomizeMenuFrm : public TFormEx {
   Q_OBJECT
  public:
-  TCustomizeMenuFrm(QWidget* parent, TCommandManager& commands);
+  // screen: the area the dialog grows into (the primary screen's when empty).
+  TCustomizeMenuFrm(QWidget* parent, TCommandManager& commands, QRect screen = {});
 
   QScrollArea* ScrlBx;
   TMenuPaintBox* PaintBx;
@@ -78,6 +79,8 @@ class TCustomizeMenuFrm : public TFormEx {
 
   // The copy from the stored block when it reads whole, else from the menu resource.
   void LoadWorkMenu();
+  // Grows the dialog to 80 % of the screen (at most 780 x 520) when it is smaller both ways.
+  void GrowToScreen(QRect screen);
   void FillCommandList();
   void UpdateButtons();
   // After every change of the copy: the layout, the selection in view, the buttons.

@@ -192,13 +192,14 @@ TCustomizeToolbarForm::TCustomizeToolbarForm(QWidget* parent, TToolbarManager& m
     list->viewport()->installEventFilter(this);
     list->viewport()->setAcceptDrops(true);
   }
-  // 5. The auto-scroll of a drag.
-  AutoScrollTimer.setInterval(100);
-  connect(&AutoScrollTimer, &QTimer::timeout, this, [this] {
-    if (dragSource_ == nullptr) return;
-    const QPoint p = PanelCmdLstBx->viewport()->mapFromGlobal(QCursor::pos());
-    if (p.x() >= 0 && p.x() < PanelCmdLstBx->viewport()->width()) AutoScrollDrag(p.y());
-  });
+  // 5. The auto-scroll of a drag, on the main window's periodic tick.
+  ticks_ = std::make_unique<TPeriodicCallback>([this] { AutoScrollTick(); });
+}
+
+void TCustomizeToolbarForm::AutoScrollTick() {
+  if (dragSource_ == nullptr) return;
+  const QPoint p = PanelCmdLstBx->viewport()->mapFromGlobal(QCursor::pos());
+  if (p.x() >= 0 && p.x() < PanelCmdLstBx->viewport()->width()) AutoScrollDrag(p.y());
 }
 
 AnsiString TCustomizeToolbarForm::CommandCaption(TCommandId command) {
@@ -446,9 +447,7 @@ void TCustomizeToolbarForm::StartDrag(QListWidget& source) {
   auto* data = new QMimeData;
   data->setData(QString::fromLatin1(DragMime), QByteArray::number(source.currentRow()));
   drag->setMimeData(data);
-  AutoScrollTimer.start();
   drag->exec(Qt::MoveAction);
-  AutoScrollTimer.stop();
   HideDragMark();
   dragSource_ = nullptr;
 }

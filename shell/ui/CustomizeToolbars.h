@@ -8,10 +8,12 @@
 
 #include <QComboBox>
 #include <QListWidget>
-#include <QTimer>
+
+#include <memory>
 
 #include "foundation/ui/Forms.h"
 #include "shell/Toolbars.h"
+#include "shell/ui/PeriodicCallback.h"
 
 class QCheckBox;
 class QLabel;
@@ -35,7 +37,6 @@ class TCustomizeToolbarForm : public TFormEx {
   QPushButton *AddCmdBtn, *RmvCmdBtn, *UpBtn, *DownBtn, *ApplyBtn, *ResetBtn, *OkBtn, *CancelBtn;
   QCheckBox *ShowHotKeyChkBx, *DoubleCtrlChkBx;
   QLabel* DragDestImg;
-  QTimer AutoScrollTimer;
 
   bool Ready = false;
   bool Applied = false;
@@ -72,6 +73,10 @@ class TCustomizeToolbarForm : public TFormEx {
   void HideDragMark();
   // One tick of the auto-scroll while dragging: the pointer at y in the installed list.
   void AutoScrollDrag(int y);
+  // The main window's periodic tick while the dialog is open: the auto-scroll while a list
+  // is dragged from and the pointer is horizontally inside the installed list.
+  void AutoScrollTick();
+  bool Dragging() const { return dragSource_ != nullptr; }
 
   TCommandList& CurrentList() { return Working.Toolbar(Toolbar).GetCommands(); }
 
@@ -83,6 +88,7 @@ class TCustomizeToolbarForm : public TFormEx {
   TToolbarManager& manager_;
   QListWidget* dragSource_ = nullptr;
   QPoint pressPos_;
+  std::unique_ptr<TPeriodicCallback> ticks_;
 };
 
 // The body of command 6220.

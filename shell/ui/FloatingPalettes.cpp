@@ -27,6 +27,7 @@
 #include "foundation/ui/QtText.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/ProgramParts.h"
 #include "view/ui/DocForm.h"
 
 const std::array<TPaletteRow, 3> PaletteRows = {{
@@ -64,6 +65,28 @@ std::int32_t PackedPosition(QPoint p) {
 }
 
 }  // namespace
+
+QIcon ToolbarManagerPicture(std::int32_t command) { return ToolbarManager().CommandIcon(command); }
+
+void TPaletteButton::paintEvent(QPaintEvent* e) {
+  QToolButton::paintEvent(e);
+  if (!Mixed || isChecked()) return;
+  // The mixed look: the face half covered by a dotted veil.
+  QPainter p(this);
+  p.fillRect(rect().adjusted(1, 1, -1, -1), QBrush(palette().color(QPalette::Button), Qt::Dense4Pattern));
+  p.setPen(palette().color(QPalette::Mid));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TPaletteSeparator::paintEvent(QPaintEvent* /*e*/) {
+  // Etched: a line in the shadow colour with one in the highlight colour beside it.
+  QPainter p(this);
+  const int x = width() / 2 - 1;
+  p.setPen(palette().color(QPalette::Dark));
+  p.drawLine(x, 1, x, height() - 2);
+  p.setPen(palette().color(QPalette::Light));
+  p.drawLine(x + 1, 1, x + 1, height() - 2);
+}
 
 AnsiString ButtonCaption(std::int32_t command) {
   if (command == 90400) return "Close Side by Side";
@@ -134,17 +157,19 @@ TFloatingToolbar::TFloatingToolbar(int kind) : QWidget(GetMainForm(), Qt::Tool |
       continue;
     }
     if (command == RowSeparator) {
+      (new TPaletteSeparator(this))->setGeometry(x, y, 23, 22);
       x += 23;
       continue;
     }
-    auto* b = new QToolButton(this);
+    const bool picture = HasPicture(command);
+    QToolButton* b = picture ? new TPaletteButton(this) : new QToolButton(this);
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(true);
     b->setProperty("command", command);
-    const bool picture = HasPicture(command);
     int width = 23;
     if (picture) {
       b->setIcon(PalettePicture(command));
+      b->setIconSize(QSize(16, 16));
       b->setToolTip(AnsiToQ(CommandManager().GetHint(command, true, true, false)));
       b->setCheckable(true);
     } else {
@@ -153,7 +178,11 @@ TFloatingToolbar::TFloatingToolbar(int kind) : QWidget(GetMainForm(), Qt::Tool |
     }
     b->setGeometry(x, y, width, 22);
     x += width;
-    connect(b, &QToolButton::clicked, this, [this, command] { ButtonClick(command); });
+    // Picture buttons go through the palette; a text button runs its command directly.
+    if (picture)
+      connect(b, &QToolButton::clicked, this, [this, command] { ButtonClick(command); });
+    else
+      connect(b, &QToolButton::clicked, this, [command] { CommandManager().MenuItemClick(command, false); });
     buttons_.push_back(b);
   }
 }
@@ -174,6 +203,10 @@ void TFloatingToolbar::UpdateButtons() {
     const std::uint8_t state = commands.GetCheckState(command);
     b->setChecked(state == 0);
     b->setProperty("mixed", state == 2);
+    if (auto* picture = qobject_cast<TPaletteButton*>(b); picture != nullptr && picture->Mixed != (state == 2)) {
+      picture->Mixed = state == 2;
+      picture->update();
+    }
   }
 }
 

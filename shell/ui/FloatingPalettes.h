@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QToolButton>
 #include <QWidget>
 
 #include <array>
@@ -30,9 +31,10 @@ using TPaletteRow = std::array<std::int32_t, 13>;
 extern const std::array<TPaletteRow, 3> PaletteRows;
 extern const std::array<const char*, 3> PaletteCaptions;
 
-// The toolbar picture of a command (null: none, the command becomes a text button); the
-// toolbar manager sets it.
-inline std::function<QIcon(std::int32_t)> PalettePicture;
+// The toolbar picture of a command (null: none, the command becomes a text button): the
+// toolbar manager's pictures, normal and grey; a test may put its own here.
+QIcon ToolbarManagerPicture(std::int32_t command);
+inline std::function<QIcon(std::int32_t)> PalettePicture = ToolbarManagerPicture;
 
 // The caption of a text button: "Close Side by Side" for 90400, else the command's menu
 // caption without accelerator marks, its "&" escaped.
@@ -52,6 +54,28 @@ TPoint SideBySidePalettePlace(const TRect& main, QSize palette, std::int32_t sto
 // The bullets palette's place beside the caret: label (screen point of the caret line's label
 // start), view (screen point of the visible view's top-left), the current left with keep.
 TPoint BulletPalettePlace(TPoint label, TPoint view, QSize palette, bool keep, int currentLeft);
+
+// A picture button of a palette: flat, pressed while its command is checked, and half veiled
+// while its state is mixed.
+class TPaletteButton final : public QToolButton {
+  Q_OBJECT
+ public:
+  using QToolButton::QToolButton;
+  bool Mixed = false;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+// A separator of a palette row: an etched vertical line in the middle of its place.
+class TPaletteSeparator final : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
 
 class TFloatingToolbar : public QWidget {
   Q_OBJECT

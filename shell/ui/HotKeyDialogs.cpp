@@ -84,6 +84,63 @@ class TCategoryDelegate final : public QStyledItemDelegate {
   QListWidget& list_;
 };
 
+QColor QColorOf(TColorRef c) {
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+TColorRef SchemeColor(TColorSlot item) {
+  if (TColorManager* colors = ColorManager()) return colors->ActivePalette().Colors[item].Color();
+  return DefaultColorScheme().GetColor(item);
+}
+
+}  // namespace
+
+// The rows of the parametrised lists, 24 pixels each: a font's name and, right-aligned, the
+// name again in that font; a colour's swatch and its name; a size as text.
+void TParamRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QRect r = option.rect;
+  const QPalette& pal = list_.palette();
+  const bool selected = (option.state & QStyle::State_Selected) != 0;
+  const QString text = index.data().toString();
+  painter->save();
+  painter->fillRect(r, selected ? pal.highlight() : pal.base());
+  painter->setPen(selected ? pal.highlightedText().color() : pal.text().color());
+  painter->setFont(list_.font());
+  if (Kind == 0) {
+    const QFontMetrics metrics(list_.font());
+    const int nameRight = r.left() + 5 + metrics.horizontalAdvance(text);
+    painter->drawText(QRect(r.left() + 5, r.top(), r.width() - 5, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    QFont sample(text);
+    sample.setPixelSize(18);
+    painter->setFont(sample);
+    const QFontMetrics sampleMetrics(sample);
+    const int room = r.right() - 4 - (nameRight + 50);
+    if (room > 0) {
+      const QString shown = ShortenedCaption(text, sampleMetrics, room);
+      painter->drawText(QRect(r.left(), r.top(), r.width() - 4, r.height()), Qt::AlignRight | Qt::AlignVCenter, shown);
+    }
+  } else if (Kind >= 2) {
+    const std::int64_t value = index.data(CommandItemRole).toLongLong();
+    const bool automatic = static_cast<std::int32_t>(value) == AutoColorValue;
+    // "Auto" shows the automatic text colour, "(None)" the page's background.
+    const TColorRef colour = automatic ? SchemeColor(Kind == 2 ? csAutoText : csPageBackground)
+                                       : static_cast<TColorRef>(value & 0xFFFFFF);
+    const QRect swatch(r.left() + 3, r.top() + 4, 22, r.height() - 8);
+    painter->fillRect(swatch, QColor(192, 192, 192));
+    painter->fillRect(swatch.adjusted(1, 1, -1, -1), QColorOf(colour));
+    painter->drawText(QRect(r.left() + 30, r.top(), r.width() - 30, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+  } else {
+    painter->drawText(QRect(r.left() + 5, r.top(), r.width() - 5, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+  }
+  painter->restore();
+}
+
+QSize TParamRowDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const {
+  return {list_.viewport()->width(), CommandItemHeight};
+}
+
+namespace {
+
 QLabel* Label(QWidget* parent, const char* text, int x, int y) {
   auto* label = new QLabel(QString::fromLatin1(text), parent);
   label->move(x, y);
@@ -122,7 +179,7 @@ THotKeysFrm::THotKeysFrm(QWidget* parent, THotKeyManager& keys, TCommandManager&
   CmdLstBx->setObjectName(QStringLiteral("CmdLstBx"));
   CmdLstBx->setGeometry(144, 24, 180, 10 * CommandItemHeight + 2);
   commandRows_ = &MakeCommandList(*CmdLstBx, commands_);
-  plainRows_ = new QStyledItemDelegate(CmdLstBx);
+  paramRows_ = new TParamRowDelegate(*CmdLstBx);
   CatLstBx->setGeometry(8, 24, 128, CmdLstBx->height());
   CatLstBx->setItemDelegate(new TCategoryDelegate(*CatLstBx));
   Label(this, "Assigned hot keys:", 332, 8);
@@ -224,8 +281,9 @@ void THotKeysFrm::CatLstBxClick() {
     add(list == 2 ? "Auto" : "(None)", AutoColorValue);
     for (const TColorName& color : ColorNames) add(color.Name, static_cast<std::int32_t>(color.Color));
   }
-  // The parametrised lists are plain text rows.
-  CmdLstBx->setItemDelegate(list >= 0 ? plainRows_ : commandRows_);
+  // The parametrised lists: fonts in their own faces, colours with their swatches.
+  paramRows_->Kind = list;
+  CmdLstBx->setItemDelegate(list >= 0 ? static_cast<QAbstractItemDelegate*>(paramRows_) : commandRows_);
   CmdLstBx->setEnabled(CmdLstBx->count() > 0);
   if (CmdLstBx->count() > 0) CmdLstBx->setCurrentRow(0);
   CmdLstBxClick();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QListWidget>
+#include <QStyledItemDelegate>
 
 #include <memory>
 
@@ -30,6 +31,20 @@ inline constexpr THotKeyCategory HotKeyCategoryNames[] = {
     {"File", 0},  {"Edit", 1},  {"View", 2},       {"Insert", 3},      {"Format", 4},       {"Tools", 5},
     {"Window and Help", 6},     {"All Commands", 8}, {"Fonts", -1},     {"Font Sizes", -2}, {"Font Colors", -3},
     {"Highlight Colors", -4}};
+
+// The rows of the Hot Keys dialog's parametrised lists (Kind: 0 fonts, 1 font sizes, 2 font
+// colours, 3 highlight colours): fonts show their name again in their own face, right-aligned
+// at 18 pixels; colours show a swatch before the name.
+class TParamRowDelegate final : public QStyledItemDelegate {
+ public:
+  explicit TParamRowDelegate(QListWidget& list) : QStyledItemDelegate(&list), list_(list) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  int Kind = 0;
+
+ private:
+  QListWidget& list_;
+};
 
 class THotKeysFrm : public TStdDlgForm {
   Q_OBJECT
@@ -63,7 +78,7 @@ class THotKeysFrm : public TStdDlgForm {
   THotKeyManager& keys_;
   TCommandManager& commands_;
   QAbstractItemDelegate* commandRows_ = nullptr;
-  QAbstractItemDelegate* plainRows_ = nullptr;
+  TParamRowDelegate* paramRows_ = nullptr;
 };
 
 // One line of the Assigned Hot Keys list.

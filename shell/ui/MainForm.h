@@ -276,6 +276,8 @@ class TMainForm final : public QMainWindow,
   // at the selection as a picture of the chosen filter's type (InsertPictureCommand.cpp).
   void InsertPictureFromDialog(TDoc& doc, const AnsiString* folder) override;
   bool HasPictureDialog() override { return true; }
+  // The New Commands dialog, once the start-up message has been handled (StrListBrowser.cpp).
+  void ShowNewCommandsNotice(const std::vector<TCommandId>& commands) override;
 
   // ---- IShellServices
   bool IsTerminating() override;

@@ -38,6 +38,7 @@
 #include "platform/Core.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
+#include "shell/ui/StrListBrowser.h"
 #include "view/HitTest.h"
 #include "view/Line.h"
 #include "view/Page.h"
@@ -655,22 +656,20 @@ QMenu* TStatusBar::PopupMenuAt(QPoint point) {
   if (doc == nullptr) return nullptr;
   const int index = PanelAt(point);
   const int item = index >= 0 ? panels_[static_cast<std::size_t>(index)].Item : -1;
-  // The caret panels list the document's bookmarks; choosing one goes there.
+  // The caret panels list the document's bookmarks in the string-list browser at the point;
+  // choosing one puts the caret there.
   if ((item == 0 || item == 1) && doc->UpdateFieldPositions().EditedHeaderFooter == nullptr &&
       !doc->BookmarkNames.empty()) {
-    if (bookmarks_ == nullptr) bookmarks_ = new QMenu(this);
-    bookmarks_->clear();
-    for (const auto& [name, field] : doc->BookmarkNames) {
-      (void)field;
-      const AnsiString chosen = name;
-      bookmarks_->addAction(AnsiToQ(name), this, [chosen] {
-        if (TDoc* d = ActiveDoc()) {
-          GoToBookmark(*d, chosen, true);
-          ShellServices().RequestUIUpdate();
-        }
-      });
-    }
-    return bookmarks_;
+    std::vector<AnsiString> names;
+    names.reserve(doc->BookmarkNames.size());
+    for (const auto& entry : doc->BookmarkNames) names.push_back(entry.first);
+    bookmarks_ = ShowStringListBrowser(names, mapToGlobal(point), [names](int index) {
+      TDoc* d = ActiveDoc();
+      if (d == nullptr || index < 0 || index >= static_cast<int>(names.size())) return;
+      GoToBookmark(*d, names[static_cast<std::size_t>(index)], false);
+      ShellServices().RequestUIUpdate();
+    });
+    return nullptr;
   }
   auto named = [this](const char* name) -> QMenu* {
     TMainMenu* menus = main_.MainMenu();
@@ -687,6 +686,8 @@ QMenu* TStatusBar::PopupMenuAt(QPoint point) {
   if (item == 11 || item == 12) return named("STATBAR_WRITINGDATA");
   return menu_;
 }
+
+TBrowseStrListForm* TStatusBar::BookmarkBrowser() const { return static_cast<TBrowseStrListForm*>(bookmarks_.data()); }
 
 void TStatusBar::DoubleClickAt(QPoint point) {
   TDoc* doc = ActiveDoc();

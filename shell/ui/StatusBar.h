@@ -7,6 +7,7 @@
 // repainted.
 #pragma once
 
+#include <QPointer>
 #include <QStatusBar>
 
 #include <array>
@@ -23,6 +24,7 @@
 
 class QMenu;
 class QProgressBar;
+class TBrowseStrListForm;
 class TDoc;
 class TMainForm;
 
@@ -117,6 +119,8 @@ class TStatusBar final : public QStatusBar, public IStatusBar {
   AnsiString HintAt(QPoint p);
   // The menu of the place (nullptr: none; a bookmark list opens by itself).
   QMenu* PopupMenuAt(QPoint p);
+  // The bookmark list PopupMenuAt opened, while it is open.
+  TBrowseStrListForm* BookmarkBrowser() const;
   // The double click's action at a point.
   void DoubleClickAt(QPoint p);
   // The text of an item for the document (the texts SetPanelText is given).
@@ -152,7 +156,7 @@ class TStatusBar final : public QStatusBar, public IStatusBar {
   void DrawPanel(QPainter& p, int index);
   TMainForm& main_;
   QMenu* menu_ = nullptr;
-  QMenu* bookmarks_ = nullptr;  // the caret panels' bookmark list
+  QPointer<QWidget> bookmarks_;  // the caret panels' bookmark list while open
   QProgressBar* bar_ = nullptr;
   std::vector<TStatusPanel> panels_;
   AnsiString simpleText_;

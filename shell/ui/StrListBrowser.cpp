@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +16,7 @@
 #include "platform/Desktop.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/CommandListItem.h"
+#include "shell/ui/MainForm.h"
 #include "shell/ui/ProgramParts.h"
 #include "shell/ui/ToolbarManager.h"
 
@@ -36,7 +38,47 @@ bool StartsWithIgnoringCase(const AnsiString& text, const AnsiString& prefix) {
   return true;
 }
 
+constexpr int GlyphWidth = 9, GlyphHeight = 10;
+
 }  // namespace
+
+QImage BrowseStrListPicture() {
+  QImage strip(6 * GlyphWidth, 2 * GlyphHeight, QImage::Format_Indexed8);
+  // Four bits' worth of colours: the transparent key, black, dark grey and white.
+  strip.setColorTable({qRgb(255, 0, 255), qRgb(0, 0, 0), qRgb(128, 128, 128), qRgb(255, 255, 255)});
+  strip.fill(0);
+  // One picture: up (or down) triangles 7 wide and 4 high, two of them for the page buttons,
+  // a bar beyond the triangle for the end buttons.
+  const auto draw = [&strip](int button, int top, int dx, int dy, uint colour) {
+    const bool up = button <= 2;
+    const int left = button * GlyphWidth + 1 + dx;
+    const int arrows = button == 1 || button == 4 ? 2 : 1;
+    const bool bar = button == 0 || button == 5;
+    const int height = arrows * 4 + (arrows - 1) + (bar ? 2 : 0);
+    int y = top + (GlyphHeight - height) / 2 + dy;
+    const auto line = [&](int row, int from, int to) {
+      for (int x = from; x <= to; ++x) strip.setPixel(left + x, row, colour);
+    };
+    if (bar && up) {
+      line(y, 0, 6);
+      y += 2;
+    }
+    for (int a = 0; a < arrows; ++a) {
+      for (int r = 0; r < 4; ++r) {
+        const int half = up ? r : 3 - r;
+        line(y + r, 3 - half, 3 + half);
+      }
+      y += 5;
+    }
+    if (bar && !up) line(y - 4, 0, 6);
+  };
+  for (int b = 0; b < 6; ++b) {
+    draw(b, 0, 0, 0, 1);
+    draw(b, GlyphHeight, 1, 1, 3);  // the disabled look: grey with a white shadow
+    draw(b, GlyphHeight, 0, 0, 2);
+  }
+  return strip;
+}
 
 void ForgetStringListBrowserPlace() { remembered = TRemembered{}; }
 
@@ -49,6 +91,16 @@ TBrowseStrListForm::TBrowseStrListForm(const std::vector<AnsiString>& items, QPo
   if (desktop.isEmpty()) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     desktop = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  }
+  // The pictures on button face, the bottom-left pixel's colour transparent.
+  {
+    const QImage strip = BrowseStrListPicture().convertToFormat(QImage::Format_RGB32);
+    QImage glyphs(strip.size(), QImage::Format_RGB32);
+    const QRgb key = strip.pixel(0, strip.height() - 1);
+    const QRgb face = palette().color(QPalette::Button).rgb();
+    for (int y = 0; y < strip.height(); ++y)
+      for (int x = 0; x < strip.width(); ++x) glyphs.setPixel(x, y, strip.pixel(x, y) == key ? face : strip.pixel(x, y));
+    Glyphs = QPixmap::fromImage(glyphs);
   }
   const QFontMetrics fm(font());
   int widest = 0;
@@ -93,9 +145,6 @@ TBrowseStrListForm::TBrowseStrListForm(const std::vector<AnsiString>& items, QPo
   if (y + height > desktop.bottom() + 1) y = height < y ? y - height : desktop.bottom() + 1 - height;
   y = std::max(y, 0);
   move(x, y);
-  RepeatTimer.setInterval(55);
-  connect(&RepeatTimer, &QTimer::timeout, this, [this] { AutoRepeat(); });
-  RepeatTimer.start();
 }
 
 TBrowseStrListForm::~TBrowseStrListForm() {
@@ -187,21 +236,12 @@ void TBrowseStrListForm::paintEvent(QPaintEvent* /*event*/) {
   p.drawRect(rect().adjusted(0, 0, -1, -1));
   p.setPen(pal.color(QPalette::Base));
   p.drawRect(rect().adjusted(1, 1, -2, -2));
+  // The button rows: each picture centred in its button, the rest of the row button face.
   for (int b = 0; Scrolling && b < 6; ++b) {
     const QRect r = ButtonRects[static_cast<std::size_t>(b)];
-    const bool enabled = CanScroll(b);
-    p.setPen(enabled ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Disabled, QPalette::ButtonText));
-    p.setBrush(p.pen().color());
-    const int cx = r.center().x(), cy = r.center().y();
-    const int dir = b <= 2 ? -1 : 1;
-    const int bars = b == 0 || b == 5 ? 1 : 0, arrows = b == 1 || b == 4 ? 2 : 1;
-    for (int a = 0; a < arrows; ++a) {
-      const int y = cy + dir * (a * 4 - (arrows - 1) * 2);
-      const QPoint tri[3] = {{cx - 4, y - dir * 2}, {cx + 4, y - dir * 2}, {cx, y + dir * 2}};
-      p.drawPolygon(tri, 3);
-    }
-    if (bars != 0) p.drawLine(cx - 4, cy + dir * 4, cx + 4, cy + dir * 4);
-    p.setBrush(Qt::NoBrush);
+    const QRect glyph(b * GlyphWidth, CanScroll(b) ? 0 : GlyphHeight, GlyphWidth, GlyphHeight);
+    p.drawPixmap(r.left() + (r.width() - GlyphWidth) / 2, r.top() + (r.height() - GlyphHeight) / 2, Glyphs, glyph.x(),
+                 glyph.y(), glyph.width(), glyph.height());
   }
   const QFontMetrics fm(font());
   for (int i = TopIndex; i < std::min(Count(), TopIndex + VisibleRows); ++i) {
@@ -336,4 +376,11 @@ void ShowNewCommands(TCommandManager& commands, const std::vector<TCommandId>& f
     form.exec();
   }
   if (manager != nullptr) manager->Flags &= static_cast<std::uint8_t>(~TToolbarManager::tmfNewCommandsList);
+}
+
+void TMainForm::ShowNewCommandsNotice(const std::vector<TCommandId>& commands) {
+  // After the start-up message is done with, so that the start-up ends first.
+  QTimer::singleShot(0, this, [this, commands] {
+    if (!IsTerminating()) ShowNewCommands(commands_, commands);
+  });
 }

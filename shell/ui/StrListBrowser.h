@@ -6,8 +6,9 @@
 // the commands new since the version the user ran before.
 #pragma once
 
+#include <QImage>
 #include <QListWidget>
-#include <QTimer>
+#include <QPixmap>
 
 #include <array>
 #include <functional>
@@ -15,6 +16,12 @@
 
 #include "foundation/ui/Forms.h"
 #include "platform/Core.h"
+#include "shell/ui/PeriodicCallback.h"
+
+// The scroll buttons' pictures ("BROWSESTRLST"): 54 x 20 pixels in 16 colours, six 9 x 10
+// pictures side by side in button order, the enabled ones above the disabled ones; the colour
+// of the bottom-left pixel stands for transparent.
+QImage BrowseStrListPicture();
 
 class TBrowseStrListForm final : public TPopupStayOnTopForm {
   Q_OBJECT
@@ -39,7 +46,10 @@ class TBrowseStrListForm final : public TPopupStayOnTopForm {
   AnsiString SearchText;
   bool MouseDown = false;
   std::vector<AnsiString> ListItems;
-  QTimer RepeatTimer;
+  // The pictures on a button-face background (upper row enabled, lower row disabled).
+  QPixmap Glyphs;
+  // AutoRepeat on the main window's periodic callback while the browser is open.
+  TPeriodicCallback RepeatTicks{[this] { AutoRepeat(); }};
 
   void ScrollBy(int button);
   void SelectRow(int index);

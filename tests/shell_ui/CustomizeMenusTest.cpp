@@ -187,6 +187,38 @@ TEST_F(CustomizeMenusTest, TheCommandRebuildsTheMainMenuAfterOk) {
   EXPECT_TRUE(found);
 }
 
+TEST_F(CustomizeMenusTest, TheDialogGrowsToEightyPercentOfTheScreen) {
+  struct Case {
+    QSize screen, dialog;
+  };
+  const Case cases[] = {
+      {{1024, 768}, {780, 520}},  // both limits
+      {{1920, 1080}, {780, 520}},
+      {{800, 600}, {640, 480}},   // 80 %
+      {{700, 500}, {625, 409}},   // 80 % is narrower than the dialog: it keeps its size
+  };
+  for (const Case& c : cases) {
+    TCustomizeMenuFrm dialog(nullptr, CommandManager(), QRect(QPoint(0, 0), c.screen));
+    EXPECT_EQ(dialog.size(), c.dialog) << c.screen.width();
+    const int dx = c.dialog.width() - 625, dy = c.dialog.height() - 409;
+    EXPECT_EQ(dialog.ScrlBx->size(), QSize(324 + dx, 394 + dy));
+    EXPECT_GE(dialog.PaintBx->width(), 320 + dx);
+    EXPECT_GE(dialog.PaintBx->height(), 390 + dy);
+    // The right-hand controls keep their distance from the right and bottom edges.
+    EXPECT_EQ(dialog.CancelBtn->geometry().right(), c.dialog.width() - 11);
+    EXPECT_EQ(dialog.OKBtn->geometry().bottom(), c.dialog.height() - 8);
+    // The command list in whole rows; the buttons and the check box below it.
+    const int frame = 2 * dialog.CmdLstBx->frameWidth();
+    EXPECT_EQ((dialog.CmdLstBx->height() - frame) % CommandItemHeight, 0);
+    EXPECT_GT(dialog.RenBtn->y(), dialog.CmdLstBx->geometry().bottom());
+    EXPECT_LT(dialog.ShowHotKeyChkBx->geometry().bottom(), dialog.OKBtn->y());
+    if (dy > 0) {
+      EXPECT_GT(dialog.CmdLstBx->height(), 9 * CommandItemHeight + frame);
+      EXPECT_EQ(dialog.ShowHotKeyChkBx->y(), dialog.RestoreBtn->geometry().bottom() + 21);
+    }
+  }
+}
+
 TEST_F(CustomizeMenusTest, TheDialogLooksAsReviewed) {
   TCustomizeMenuFrm form(nullptr, CommandManager());
   form.show();

@@ -4,6 +4,7 @@
 #include "shell/ui/CustomizeToolbars.h"
 
 #include <QCheckBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -181,6 +182,37 @@ TEST_F(CustomizeToolbarsTest, AnInstalledListAutoScrollsWhileDragging) {
   EXPECT_EQ(bar->value(), 1);
   form.AutoScrollDrag(100000);
   EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(CustomizeToolbarsTest, TheAutoScrollRunsOnTheMainWindowsPeriodicCallback) {
+  {
+    TCustomizeToolbarForm dialog(nullptr, manager);
+    ASSERT_TRUE(form->TickHandler);
+    // No drag under way: a tick moves nothing.
+    const int top = dialog.PanelCmdLstBx->verticalScrollBar()->value();
+    form->TickHandler();
+    EXPECT_EQ(dialog.PanelCmdLstBx->verticalScrollBar()->value(), top);
+  }
+  EXPECT_FALSE(form->TickHandler);
+}
+
+TEST_F(CustomizeToolbarsTest, TheColourCommandsShowTheirColourBarUnderThePicture) {
+  platform::TScopedService<IToolbarManager> registered{ToolbarManagerSlot, manager};
+  QListWidget list;
+  list.resize(200, 3 * CommandItemHeight);
+  MakeCommandList(list, CommandManager());
+  AddCommandListItem(list, "Font Color", 705);
+  AddCommandListItem(list, "Bold", 9000);
+  QImage image(200, 2 * CommandItemHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    DrawCommandListItem(painter, list, 0, QRect(0, 0, 200, CommandItemHeight), CommandManager());
+    DrawCommandListItem(painter, list, 1, QRect(0, CommandItemHeight, 200, CommandItemHeight), CommandManager());
+  }
+  // The host's current colour (0x0000FF, red) fills the bar 2h/3 down the 22-pixel cell.
+  EXPECT_EQ(QColor(image.pixel(2 + 11, 1 + 16)), QColor(255, 0, 0));
+  EXPECT_NE(QColor(image.pixel(2 + 11, CommandItemHeight + 1 + 16)), QColor(255, 0, 0));
 }
 
 TEST_F(CustomizeToolbarsTest, TheDialogLooksAsReviewed) {

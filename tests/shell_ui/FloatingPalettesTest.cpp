@@ -4,6 +4,9 @@
 #include <QToolButton>
 
 #include "shell/ui/FloatingPalettes.h"
+#include "foundation/ui/QtText.h"
+#include "shell/ui/ToolbarManager.h"
+#include "tests/support/ToolbarTestHost.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 
 namespace {
@@ -59,6 +62,42 @@ TEST_F(FloatingPalettesTest, PalettesAreToolWindowsThatNeverTakeTheFocus) {
   ASSERT_NE(dynamic_cast<TBulletModeForm*>(bullets), nullptr);
   EXPECT_EQ(bullets->windowTitle(), QStringLiteral("Bullets & Numbers"));
   EXPECT_EQ(bullets->ButtonList().size(), 12u);
+}
+
+TEST_F(FloatingPalettesTest, PaletteButtonsShowTheToolbarPictures) {
+  testsupport::TTestToolbarHost host(-1, -1);
+  TToolbarManager manager{CommandManager(), host, nullptr};
+  platform::TScopedService<IToolbarManager> registered{ToolbarManagerSlot, manager};
+  TFloatingToolbar* chooser = FloatingToolbar(2);
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_EQ(chooser->ButtonList().size(), 12u);
+  int pictures = 0;
+  for (QAbstractButton* b : chooser->ButtonList()) {
+    const std::int32_t command = b->property("command").toInt();
+    const bool has = !manager.CommandIcon(command).isNull();
+    EXPECT_EQ(!b->icon().isNull(), has) << command;
+    EXPECT_EQ(b->text().isEmpty(), has) << command;
+    pictures += has ? 1 : 0;
+  }
+  EXPECT_GT(pictures, 6);
+  // The size follows the pictures: 23 pixels a picture button.
+  const QFontMetrics metrics(form->font());
+  EXPECT_EQ(chooser->size(), PaletteClientSize(
+                                 2, [&](std::int32_t c) { return !manager.CommandIcon(c).isNull(); },
+                                 [&](const AnsiString& t) { return metrics.horizontalAdvance(AnsiToQ(t)); }));
+  // A mixed button is veiled; a separator is an etched line.
+  TPaletteButton button;
+  button.setIcon(manager.CommandIcon(4230));
+  button.setAutoRaise(true);
+  button.resize(23, 22);
+  const QImage plain = button.grab().toImage();
+  button.Mixed = true;
+  EXPECT_NE(button.grab().toImage(), plain);
+  TPaletteSeparator separator;
+  separator.resize(23, 22);
+  const QImage etched = separator.grab().toImage();
+  EXPECT_EQ(etched.pixel(10, 10), separator.palette().color(QPalette::Dark).rgb());
+  EXPECT_EQ(etched.pixel(11, 10), separator.palette().color(QPalette::Light).rgb());
 }
 
 TEST_F(FloatingPalettesTest, BulletsPaletteFollowsTheModeAndCtrlKeepsIt) {

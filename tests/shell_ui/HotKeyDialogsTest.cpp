@@ -10,6 +10,7 @@
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/HotKeys.h"
 #include "resources/CommandIds.h"
+#include "foundation/Constant.h"
 #include "shell/ui/CommandListItem.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/QtTestSupport.h"
@@ -47,6 +48,31 @@ class HotKeyDialogsTest : public shelluitest::CommandWindowFixture {
   }
   THotKeyManager& keys = HotKeyManager();
 };
+
+TEST_F(HotKeyDialogsTest, ColourRowsShowSwatchesAndFontRowsTheirOwnFace) {
+  THotKeysFrm dialog(nullptr, keys, CommandManager());
+  dialog.show();
+  // Font colours: "Auto" in the automatic text colour, then the colour table's colours.
+  dialog.CatLstBx->setCurrentRow(10);
+  ASSERT_GT(dialog.CmdLstBx->count(), 2);
+  const QImage colours = dialog.CmdLstBx->viewport()->grab().toImage();
+  const auto swatch = [&colours](int row) { return QColor(colours.pixel(14, row * CommandItemHeight + 12)); };
+  EXPECT_EQ(swatch(0), QColor(0, 0, 0));
+  const TColorRef brown = ColorNames[1].Color;
+  EXPECT_EQ(dialog.CmdLstBx->item(2)->text().toStdString(), ColorNames[1].Name);
+  EXPECT_EQ(swatch(2), QColor(brown & 0xFF, (brown >> 8) & 0xFF, (brown >> 16) & 0xFF));
+  EXPECT_EQ(QColor(colours.pixel(3, 2 * CommandItemHeight + 4)), QColor(192, 192, 192));  // the silver frame
+  // Fonts: the name at the left and again, in its face, at the right end of the row.
+  dialog.CatLstBx->setCurrentRow(8);
+  ASSERT_GT(dialog.CmdLstBx->count(), 0);
+  dialog.CmdLstBx->setCurrentRow(-1);  // (a selected row is drawn in the highlight colour)
+  const QImage fonts = dialog.CmdLstBx->viewport()->grab().toImage();
+  const QColor base = dialog.CmdLstBx->palette().color(QPalette::Base);
+  int inked = 0;
+  for (int y = 0; y < CommandItemHeight; ++y)
+    for (int x = fonts.width() - 40; x < fonts.width() - 4; ++x) inked += QColor(fonts.pixel(x, y)) != base ? 1 : 0;
+  EXPECT_GT(inked, 10);
+}
 
 TEST_F(HotKeyDialogsTest, CategoriesAndTheCommandRows) {
   THotKeysFrm dialog(nullptr, keys, CommandManager());

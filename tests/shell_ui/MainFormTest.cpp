@@ -25,7 +25,10 @@
 #include "platform/qt/QtIpc.h"
 #include "shell/CommandManager.h"
 #include "view/Pagination.h"
+#include "foundation/Options.h"
+#include "shell/ui/StrListBrowser.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
+#include "tests/support/ModalDialogs.h"
 
 namespace {
 
@@ -337,6 +340,25 @@ TEST_F(MainFormTest, StartUpCompleteEndsTheStartUp) {
   EXPECT_TRUE(started);
   EXPECT_TRUE(tips);  // no documents on the command line
   EXPECT_FALSE(form->TipsPending);  // the idle pass showed them
+}
+
+TEST_F(MainFormTest, TheFirstStartAfterAnUpdateShowsTheNewCommands) {
+  SetStartUpInProgress(true);
+  Options()->Internal.LastRunVer = 10604000;
+  int rows = -1;
+  bool startedFirst = false, started = false;
+  form->OnStarted = [&] { started = true; };
+  testsupport::WhenModalShown<TNewCmdFrm>([&](TNewCmdFrm& notice) {
+    startedFirst = started && !StartUpInProgress();
+    rows = notice.LstBx->count();
+    notice.reject();
+  });
+  form->PostStartUpComplete();
+  EXPECT_TRUE(RunLoopUntil([&] { return rows >= 0; }));
+  Options()->Internal.LastRunVer = 0;
+  EXPECT_EQ(rows, 4);  // 8100, 8101, 233 and 660
+  EXPECT_TRUE(startedFirst);
+  EXPECT_EQ(CommandManager().NewCommands().size(), 4u);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/PrintJobHost.h"
 #include "shell/ui/StatusBar.h"
+#include "shell/ui/StrListBrowser.h"
+#include "shell/ui/ToolbarManager.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/ModalDialogs.h"
@@ -352,17 +354,34 @@ TEST_F(StatusBarTest, ThePanelsChooseTheirMenus) {
   EXPECT_EQ(bar->PopupMenuAt(bar->PanelRect(bar->IndexOfPanel(0)).center()), general);
 }
 
-TEST_F(StatusBarTest, TheCaretPanelsListTheBookmarks) {
+TEST_F(StatusBarTest, TheCaretPanelsListTheBookmarksInTheBrowser) {
   TDoc* doc = Open("lo-fields.rtf");
   ASSERT_NE(doc, nullptr);
   ASSERT_FALSE(doc->BookmarkNames.empty());
   form->UpdateUI();
-  QMenu* menu = bar->PopupMenuAt(bar->PanelRect(bar->IndexOfPanel(1)).center());
-  ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(doc->BookmarkNames.size()));
-  EXPECT_EQ(menu->actions()[0]->text(), AnsiToQ(doc->BookmarkNames[0].first));
-  menu->actions()[0]->trigger();
-  EXPECT_NE(LastBookmark(*doc), nullptr);
+  ForgetStringListBrowserPlace();
+  const QPoint at = bar->PanelRect(bar->IndexOfPanel(1)).center();
+  // No menu: the browser opens at the pointer with the bookmark names.
+  EXPECT_EQ(bar->PopupMenuAt(at), nullptr);
+  TBrowseStrListForm* browser = bar->BookmarkBrowser();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->isVisible());
+  EXPECT_TRUE(TToolbarManager::PopupOpen);
+  ASSERT_EQ(browser->ListItems.size(), doc->BookmarkNames.size());
+  EXPECT_EQ(browser->ListItems[0], doc->BookmarkNames[0].first);
+  // Enter goes to the chosen bookmark: the caret at its start, nothing selected.
+  const std::size_t last = doc->BookmarkNames.size() - 1;
+  browser->SelectRow(static_cast<int>(last));
+  QTest::keyClick(browser, Qt::Key_Return);
+  EXPECT_FALSE(browser->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed browser is freed
+  EXPECT_EQ(bar->BookmarkBrowser(), nullptr);
+  EXPECT_FALSE(TToolbarManager::PopupOpen);
+  TField* mark = LastBookmark(*doc);
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(doc->Caret.Par, mark->Start.Par);
+  EXPECT_EQ(doc->Caret.Offset, mark->Start.Offset);
+  EXPECT_FALSE(doc->HasSelection());
 }
 
 }  // namespace

@@ -51,6 +51,57 @@ TEST_F(StrListBrowserTest, FiveHundredItemsScrollAndTheLineButtonRepeats) {
   EXPECT_FALSE(form.CanScroll(4));
 }
 
+TEST_F(StrListBrowserTest, TheMainWindowsPeriodicCallbackDrivesTheAutoRepeat) {
+  {
+    TBrowseStrListForm browser(Bookmarks(500), QPoint(0, 0), {}, desktop);
+    ASSERT_TRUE(form->TickHandler);
+    QTest::mousePress(&browser, Qt::LeftButton, {}, browser.ButtonRects[3].center());
+    for (int i = 0; i < 3; ++i) form->TickHandler();
+    EXPECT_EQ(browser.TopIndex, 2);
+    QTest::mouseRelease(&browser, Qt::LeftButton, {}, browser.ButtonRects[3].center());
+  }
+  EXPECT_FALSE(form->TickHandler);  // unregistered when the browser closed
+}
+
+TEST_F(StrListBrowserTest, TheScrollButtonPicturesAreOneStripOfSixEnabledAndDisabled) {
+  const QImage strip = BrowseStrListPicture();
+  ASSERT_EQ(strip.size(), QSize(54, 20));
+  EXPECT_LE(strip.colorCount(), 16);
+  const QRgb key = strip.pixel(0, 19);
+  for (int b = 0; b < 6; ++b) {
+    int enabledInk = 0, disabledInk = 0, disabledBlack = 0;
+    for (int y = 0; y < 10; ++y)
+      for (int x = b * 9; x < b * 9 + 9; ++x) {
+        enabledInk += strip.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+        disabledInk += strip.pixel(x, y + 10) != key ? 1 : 0;
+        disabledBlack += strip.pixel(x, y + 10) == qRgb(0, 0, 0) ? 1 : 0;
+      }
+    EXPECT_GT(enabledInk, 10) << b;
+    EXPECT_GT(disabledInk, enabledInk) << b;  // the grey picture and its white shadow
+    EXPECT_EQ(disabledBlack, 0) << b;
+  }
+  // The page buttons carry two arrows, the line buttons one.
+  const auto ink = [&strip](int b) {
+    int n = 0;
+    for (int y = 0; y < 10; ++y)
+      for (int x = b * 9; x < b * 9 + 9; ++x) n += strip.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(ink(1), 2 * ink(2));
+  EXPECT_EQ(ink(4), 2 * ink(3));
+  // Drawn in the browser: the top buttons disabled at the top of the list, the bottom ones not.
+  TBrowseStrListForm browser(Bookmarks(500), QPoint(0, 0), {}, desktop);
+  const QImage shown = browser.grab().toImage();
+  const auto blackIn = [&shown](const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += QColor(shown.pixel(x, y)) == QColor(0, 0, 0) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(blackIn(browser.ButtonRects[0]), 0);
+  EXPECT_EQ(blackIn(browser.ButtonRects[5]), ink(5));
+}
+
 TEST_F(StrListBrowserTest, KeysTypeAheadAndChoosing) {
   std::vector<AnsiString> items = {"alpha", "Beta", "abacus", "Abba", "gamma"};
   int chosen = -1;
