@@ -9,6 +9,7 @@
 #include "document/Editing.h"
 #include "document/HeaderFooterEdit.h"
 #include "document/Operation.h"
+#include "document/OperationBodies.h"
 #include "document/Paragraph.h"
 #include "document/PostActions.h"
 #include "document/ShellServices.h"
@@ -163,6 +164,12 @@ void TSpellcheckRun::ReplaceSelection(const AnsiString& text) {
   }
 }
 
+void TSpellcheckRun::StepProgress() {
+  if (ProgressDone_ >= ProgressTotal_) return;
+  ++ProgressDone_;
+  OperationServices().StepProgress();
+}
+
 void TSpellcheckRun::CheckRange(TDocRange range) {
   Current_ = &range;
   const std::uint16_t options = Manager_.OptionWord();
@@ -176,6 +183,7 @@ void TSpellcheckRun::CheckRange(TDocRange range) {
       ++p.Par;
       p.Offset = 0;
       previous = {};
+      StepProgress();
       continue;
     }
     TWordRange word;
@@ -298,6 +306,13 @@ TSpellcheckRunCounts TSpellcheckRun::CheckInteractively(bool limited) {
     fragment.push_back(TDocRange{from, area.End});
   }
   fragment = WidenToWords(Doc_, fragment);
+  // The progress counts the paragraphs of the fragment, and without a selection those of the
+  // text before the caret the pass wraps to.
+  ProgressDone_ = 0;
+  ProgressTotal_ = 0;
+  for (const TDocRange& r : fragment) ProgressTotal_ += r.End.Par - r.Start.Par + 1;
+  if (!hadSelection && !fragment.empty()) ProgressTotal_ += fragment.front().Start.Par - area.Start.Par;
+  OperationServices().BeginProgress("Spellchecking ...", std::max(ProgressTotal_, 1));
   // The text around the checked ranges within the text and notes.
   auto gaps = [&](const std::vector<TDocRange>& checked) {
     std::vector<TDocRange> out;
@@ -338,6 +353,7 @@ TSpellcheckRunCounts TSpellcheckRun::CheckInteractively(bool limited) {
     }
   }
   if (!Counts_.Aborted && !Limited_ && Doc_.StoryCounts[stHeadersFooters] > 0) CheckHeadersFooters(startedIn);
+  OperationServices().EndProgress();
   ClearChangeAllLists(Manager_);
   if (!Counts_.Aborted && !Limited_) {
     if (Counts_.WordsChecked > 0 && Counts_.NoLanguageWords == Counts_.WordsChecked) {

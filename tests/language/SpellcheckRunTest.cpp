@@ -26,6 +26,7 @@
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/RecordingProgress.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -308,6 +309,30 @@ TEST(SpellcheckFragment, RangesAreWidenedToWordsAndMerged) {
   EXPECT_EQ(ranges[0].End.Offset, 16) << "alpha beta and beta gamma touch: one range";
   EXPECT_EQ(ranges[1].Start.Offset, 17);
   EXPECT_EQ(ranges[1].End.Offset, 22);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpellcheckRun, TheStatusBarShowsTheRunByParagraphs) {
+  testsupport::TRecordingProgress<> progress;
+  platform::TScopedService<IOperationServices> progressScope{OperationServicesSlot, progress};
+  SetText({"One recieve here.", "Two lines.", "Three wrods."});
+  Run();
+  EXPECT_EQ(progress.Begun, std::vector<AnsiString>{"Spellchecking ..."});
+  EXPECT_EQ(progress.Max, 3);
+  EXPECT_GE(progress.Steps, 2);  // past the first two paragraphs
+  EXPECT_LE(progress.Steps, 3);
+  EXPECT_EQ(progress.Ended, 1);
+
+  // From the caret in the last paragraph the wrap to the start is counted too.
+  progress = {};
+  editingtest::Caret(*doc, 2, 0);
+  dialog.Answers = {"cancel"};
+  Run();
+  EXPECT_EQ(progress.Max, 3);
+  EXPECT_EQ(progress.Ended, 1);  // a cancelled run ends its display as well
 }
 
 }  // namespace
