@@ -13,10 +13,13 @@
 #include "document/Paragraph.h"
 #include "document/PostActions.h"
 #include "document/ShellServices.h"
+#include "document/TextConversions.h"
+#include "foundation/Fonts.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Unicode.h"
+#include "platform/CodePage.h"
 #include "language/Spellcheck.h"
 #include "language/WordRanges.h"
 
@@ -138,6 +141,8 @@ void TSpellcheckRun::ReplaceWord(std::int32_t par, std::int32_t from, std::int32
 
 void TSpellcheckRun::ReplaceSelection(const AnsiString& text) {
   const std::int32_t before = Doc_.UndoIndex;
+  const TDocRange* selected = Doc_.Selection.GetRange(0);
+  const TDocPosition start = selected != nullptr ? selected->Start : Doc_.Caret;
   if (text.empty()) {
     TDeleteParams params;
     params.Fragment = &Doc_.Selection;
@@ -162,6 +167,37 @@ void TSpellcheckRun::ReplaceSelection(const AnsiString& text) {
     else
       op->UndoWithPrevious = 1;
   }
+  if (!text.empty() && text.find('\r') == AnsiString::npos) ConvertToLanguageCharset(start, static_cast<std::int32_t>(text.size()));
+}
+
+void TSpellcheckRun::ConvertToLanguageCharset(TDocPosition start, std::int32_t length) {
+  TPar* par = Doc_.Par(start.Par);
+  if (par == nullptr || !FontManagerCreated()) return;
+  TCharFormat format;
+  Doc_.GetCharFormatAtOffset(*par, start.Offset + 1, format);
+  TFontManager& fonts = *FontManager();
+  if (format.Font < 0 || format.Font >= fonts.FontCount() || format.Language == NotSet) return;
+  const int codePage = GetLanguageCodePage(format.Language);
+  if (codePage == 0 || fonts.Font(format.Font).Charset == platform::CharsetOfCodePage(codePage)) return;
+  const std::int32_t before = Doc_.UndoIndex;
+  TDocRange range;
+  range.Start = start;
+  range.End = start;
+  range.End.Offset += length;
+  std::int32_t language = format.Language;
+  TConvertTextParams params;
+  params.Range = &range;
+  params.Kind = ckFontCharset;
+  params.Conversion = &language;
+  Doc_.UndoNameOverride = unSpellcheck;
+  Doc_.ExecuteOperation(ocConvertText, &params);
+  Doc_.UndoNameOverride = NoUndoNameOverride;
+  // Undone with the replacement it follows.
+  if (Doc_.UndoIndex != before)
+    if (TOperation* op = Doc_.HistoryOperation(Doc_.UndoIndex)) {
+      op->UndoName = unSpellcheck;
+      op->UndoWithPrevious = 1;
+    }
 }
 
 void TSpellcheckRun::StepProgress() {

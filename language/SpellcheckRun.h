@@ -75,6 +75,9 @@ class TSpellcheckRun {
   // Replaces [par, from..to) by text; adjusts the end of the range being checked.
   void ReplaceWord(std::int32_t par, std::int32_t from, std::int32_t to, const AnsiString& text);
   void SelectWord(std::int32_t par, std::int32_t from, std::int32_t to);
+  // The replaced text takes a font in the character set of its language when its font has
+  // another one (one step with the replacement).
+  void ConvertToLanguageCharset(TDocPosition start, std::int32_t length);
   // The status bar's "Spellchecking ..." display: one step per paragraph passed, never beyond
   // the paragraphs counted at the start.
   void StepProgress();
