@@ -55,6 +55,10 @@ class TSpellcheckForm : public TFormEx {
   AnsiString word_;
   bool limited_ = false;
   int result_ = SpellDlgCancel;
+  int codePage_ = 0;  // of the spellchecker's language; 0: the program's own
+  // The words in the edits and the list are in the code page of the spellchecker's language.
+  QString FromLanguage(const AnsiString& text) const;
+  AnsiString ToLanguage(const QString& text) const;
 };
 
 // The dialog as the spellcheck run asks for it: one form, made on first use and kept.
