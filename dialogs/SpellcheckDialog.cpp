@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <map>
@@ -269,6 +271,59 @@ void TSpellcheckForm::ButtonClick(int tag) {
   }
 }
 
+TSlowHints::TSlowHints(QWidget* form) {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, [this] { Show(); });
+  rest_.start();
+  for (QPushButton* button : form->findChildren<QPushButton*>()) {
+    button->installEventFilter(this);
+    watched_.emplace_back(button);
+  }
+}
+
+TSlowHints::~TSlowHints() {
+  for (const QPointer<QWidget>& w : watched_)
+    if (w) w->removeEventFilter(this);
+}
+
+int TSlowHints::DelayLeft(bool hintShown, qint64 restedMs) {
+  const qint64 left = (hintShown ? ShortPause : Pause) - restedMs;
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+void TSlowHints::Show() {
+  if (pending_ == nullptr || !pending_->isVisible() || pending_->toolTip().isEmpty()) return;
+  QToolTip::showText(globalPos_, pending_->toolTip(), pending_, QRect(), HidePause);
+}
+
+bool TSlowHints::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr) return false;
+  switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+      if (widget != pending_ || !timer_.isActive()) rest_.restart();
+      return false;
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+      timer_.stop();
+      pending_ = nullptr;
+      return false;
+    case QEvent::ToolTip: {
+      const auto* help = static_cast<QHelpEvent*>(event);
+      pending_ = widget;
+      globalPos_ = help->globalPos();
+      const int left = DelayLeft(QToolTip::isVisible(), rest_.elapsed());
+      if (left == 0)
+        Show();
+      else
+        timer_.start(left);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 int TSpellcheckDialogService::ShowSpellcheckDialog(TSpellchecker& spellchecker, const AnsiString& word,
                                                    const std::vector<AnsiString>& suggestions, bool doubled,
                                                    bool limited, AnsiString& replacement) {
@@ -279,7 +334,10 @@ int TSpellcheckDialogService::ShowSpellcheckDialog(TSpellchecker& spellchecker, 
     const QRect r = main->frameGeometry();
     form_->move(r.center().x() - form_->width() / 2, r.bottom() - form_->frameGeometry().height());
   }
-  form_->exec();
+  {
+    TSlowHints hints(form_);
+    form_->exec();
+  }
   const int result = form_->Result();
   if (result == SpellDlgChange) replacement = form_->Replacement();
   return result;

@@ -10,6 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QApplication>
 
 #include "dialogs/SpellcheckDialog.h"
 #include "foundation/MessageBox.h"
@@ -92,6 +95,26 @@ TEST_F(SpellcheckDialogTest, WordsAreShownAndReadInTheCodePageOfTheLanguage) {
   form.RplcWithEdt->setText(QString::fromUtf8("\u043C\u0438\u0440\u0443"));
   EXPECT_EQ(form.Replacement(), "\xEC\xE8\xF0\xF3");
   form.hide();
+}
+
+TEST_F(SpellcheckDialogTest, HintsComeSlowerWhileTheDialogIsOpen) {
+  EXPECT_EQ(TSlowHints::DelayLeft(false, 0), 1500);
+  EXPECT_EQ(TSlowHints::DelayLeft(false, 1000), 500);
+  EXPECT_EQ(TSlowHints::DelayLeft(false, 2000), 0);
+  EXPECT_EQ(TSlowHints::DelayLeft(true, 100), 50);
+  EXPECT_EQ(TSlowHints::HidePause, 10000);
+  Prepare({"the"});
+  // A hint asked for at once waits; without the timings it is Qt's own again.
+  QHelpEvent early(QEvent::ToolTip, QPoint(2, 2), form.ChangeBtn->mapToGlobal(QPoint(2, 2)));
+  {
+    TSlowHints hints(&form);
+    QApplication::sendEvent(form.ChangeBtn, &early);
+    EXPECT_FALSE(QToolTip::isVisible());
+  }
+  QHelpEvent later(QEvent::ToolTip, QPoint(2, 2), form.ChangeBtn->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(form.ChangeBtn, &later);
+  EXPECT_TRUE(QToolTip::isVisible());
+  QToolTip::hideText();
 }
 
 TEST_F(SpellcheckDialogTest, ButtonsGiveTheirResults) {
