@@ -19,6 +19,7 @@
 #include "platform/SoundEvents.h"
 #include "foundation/ui/DlgButtons.h"
 #include "foundation/ui/NumericEdits.h"
+#include "foundation/ui/QtText.h"
 #include "foundation/ui/StringEditors.h"
 #include "language/Spellcheck.h"
 #include "resources/CommandIds.h"
@@ -28,6 +29,7 @@
 #include "shell/ui/ToolsCommands.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/QtTestSupport.h"
 #include "view/ui/DocForm.h"
 #include "view/ui/Ruler.h"
 
@@ -200,9 +202,15 @@ TEST_F(ToolsCommandsTest, TheRazarEdovControlsEditTheWordCompletionOptionsAtOnce
   TSpellchecker spellchecker(GetSpellcheckManager(), "none.tlx");
   spellchecker.CollectWords = true;
   TStrLstEditForm editor;
+  editor.setWindowTitle(QStringLiteral("Razar Edov - English (United States)"));
+  editor.MainLbl->SetCaption(QToWide(QStringLiteral("Typed &words and phrases:")));
+  editor.Setup({QToWide(QStringLiteral("as soon as possible")), QToWide(QStringLiteral("nevertheless"))}, nullptr);
+  editor.LoadBtn->hide();  // as the command shows the editor
+  editor.SaveBtn->hide();
   const int plainHeight = editor.height();
   const int listTop = editor.StrLstBx->y();
   const TRazarEdovControls c = AddRazarEdovControls(editor, spellchecker);
+  testsupport::ExpectLooksLike(editor.grab().toImage(), QStringLiteral(QV_TEST_DATA_DIR "/ui/razar-edov-dialog.png"));
   // The enable box on top at the list's edge, everything else down by its height, the rest
   // below the list, the dialog's buttons below them all.
   EXPECT_EQ(c.Enable->x(), editor.StrLstBx->x());
