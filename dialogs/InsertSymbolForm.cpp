@@ -612,6 +612,10 @@ void ShowInsertSymbolForm() {
   form.activateWindow();
 }
 
+void RefreshInsertSymbolFonts() {
+  if (auto& form = FormInstance()) form->RefreshFonts();
+}
+
 void FreeInsertSymbolForm() {
   auto& form = FormInstance();
   if (form) form->SaveState();

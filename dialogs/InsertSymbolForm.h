@@ -114,6 +114,8 @@ class TInsertSymbolForm : public QDialog {
 
   // The settings of the window: font, code and base (section "Internal").
   void SaveState() const;
+  // The font list filled again, the current font kept.
+  void RefreshFonts() { FillFonts(); }
 
  private:
   void FillFonts();
@@ -149,6 +151,8 @@ void ShowInsertSymbolForm();
 std::int32_t ChooseCharacter(AnsiString& font, std::int32_t initial, const std::vector<char32_t>* marked,
                              std::uint8_t mode, QWidget* parent = nullptr);
 void FreeInsertSymbolForm();
+// The window's font list filled again (the fonts or their favourites changed), when it exists.
+void RefreshInsertSymbolFonts();
 
 }  // namespace dialogs
 

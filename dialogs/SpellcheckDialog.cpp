@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <map>
@@ -123,7 +125,20 @@ TSpellcheckForm::TSpellcheckForm(QWidget* parent) : TFormEx(parent) {
   connect(LexCmbBx, &QComboBox::currentIndexChanged, this, [this] { UpdateHints(); });
 }
 
-AnsiString TSpellcheckForm::Replacement() const { return QToAnsi(RplcWithEdt->text()); }
+QString TSpellcheckForm::FromLanguage(const AnsiString& text) const {
+  if (codePage_ == 0) return AnsiToQ(text);
+  WideString wide;
+  AnsiToWideInCodePage(text, codePage_, wide);
+  return WideToQ(wide);
+}
+
+AnsiString TSpellcheckForm::ToLanguage(const QString& text) const {
+  AnsiString bytes;
+  if (codePage_ != 0 && (text.isEmpty() || WideToAnsiInCodePage(QToWide(text), codePage_, bytes) > 0)) return bytes;
+  return QToAnsi(text);
+}
+
+AnsiString TSpellcheckForm::Replacement() const { return ToLanguage(RplcWithEdt->text()); }
 
 void TSpellcheckForm::FillLexicons() {
   LexCmbBx->blockSignals(true);
@@ -145,17 +160,18 @@ void TSpellcheckForm::Prepare(TSpellchecker& spellchecker, const AnsiString& wor
   word_ = word;
   limited_ = limited;
   result_ = SpellDlgCancel;
+  codePage_ = GetLanguageCodePage(spellchecker.LangId);
   setWindowTitle(AnsiToQ(Fill("Spellcheck - %s", {LanguageNameOf(spellchecker.LangId)})));
   MisspeltWordLbl->setText(doubled ? QStringLiteral("&Doubled words:") : QStringLiteral("&Missing from the dictionary:"));
-  MisspeltWordEdt->setText(AnsiToQ(word));
+  MisspeltWordEdt->setText(FromLanguage(word));
   RplcWithEdt->blockSignals(true);
-  RplcWithEdt->setText(AnsiToQ(replacement));
+  RplcWithEdt->setText(FromLanguage(replacement));
   RplcWithEdt->blockSignals(false);
   RplcWithEdt->selectAll();
   SuggestLstBx->clear();
   const std::vector<AnsiString> items = doubled ? std::vector<AnsiString>{replacement} : suggestions;
   for (const AnsiString& s : items) {
-    SuggestLstBx->addItem(AnsiToQ(s));
+    SuggestLstBx->addItem(FromLanguage(s));
     if (s == replacement && SuggestLstBx->currentRow() < 0) SuggestLstBx->setCurrentRow(SuggestLstBx->count() - 1);
   }
   if (items.empty()) {
@@ -171,17 +187,17 @@ void TSpellcheckForm::Prepare(TSpellchecker& spellchecker, const AnsiString& wor
 }
 
 void TSpellcheckForm::UpdateHints() {
-  const AnsiString word = QToAnsi(MisspeltWordEdt->text());
+  const AnsiString word = ToLanguage(MisspeltWordEdt->text());
   const AnsiString replacement = Replacement();
   const bool lexicon = LexCmbBx->isEnabled() && LexCmbBx->currentIndex() >= 0;
-  ChangeBtn->setToolTip(AnsiToQ(Fill("Replace current document occurence of \"%s\" with \"%s\"", {word, replacement})));
-  ChangeAllBtn->setToolTip(AnsiToQ(Fill("Replace all document occurences of \"%s\" with \"%s\"", {word, replacement})));
-  IgnoreBtn->setToolTip(AnsiToQ(Fill("Ignore current document occurence of \"%s\"", {word})));
-  IgnoreAllBtn->setToolTip(AnsiToQ(Fill("Ignore all document occurences of \"%s\"", {word})));
-  AddToLexBtn->setToolTip(lexicon ? AnsiToQ(Fill("Add document word \"%s\" to current user dictionary", {word})) : QString());
+  ChangeBtn->setToolTip(FromLanguage(Fill("Replace current document occurence of \"%s\" with \"%s\"", {word, replacement})));
+  ChangeAllBtn->setToolTip(FromLanguage(Fill("Replace all document occurences of \"%s\" with \"%s\"", {word, replacement})));
+  IgnoreBtn->setToolTip(FromLanguage(Fill("Ignore current document occurence of \"%s\"", {word})));
+  IgnoreAllBtn->setToolTip(FromLanguage(Fill("Ignore all document occurences of \"%s\"", {word})));
+  AddToLexBtn->setToolTip(lexicon ? FromLanguage(Fill("Add document word \"%s\" to current user dictionary", {word})) : QString());
   AddReplacementToLexBtn->setToolTip(
       lexicon && !replacement.empty()
-          ? AnsiToQ(Fill("Suggested replacement \"%s\"\nis added to the current user dictionary\nand substitutes for "
+          ? FromLanguage(Fill("Suggested replacement \"%s\"\nis added to the current user dictionary\nand substitutes for "
                          "the document word",
                          {replacement}))
           : QString());
@@ -255,6 +271,59 @@ void TSpellcheckForm::ButtonClick(int tag) {
   }
 }
 
+TSlowHints::TSlowHints(QWidget* form) {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, [this] { Show(); });
+  rest_.start();
+  for (QPushButton* button : form->findChildren<QPushButton*>()) {
+    button->installEventFilter(this);
+    watched_.emplace_back(button);
+  }
+}
+
+TSlowHints::~TSlowHints() {
+  for (const QPointer<QWidget>& w : watched_)
+    if (w) w->removeEventFilter(this);
+}
+
+int TSlowHints::DelayLeft(bool hintShown, qint64 restedMs) {
+  const qint64 left = (hintShown ? ShortPause : Pause) - restedMs;
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+void TSlowHints::Show() {
+  if (pending_ == nullptr || !pending_->isVisible() || pending_->toolTip().isEmpty()) return;
+  QToolTip::showText(globalPos_, pending_->toolTip(), pending_, QRect(), HidePause);
+}
+
+bool TSlowHints::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr) return false;
+  switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+      if (widget != pending_ || !timer_.isActive()) rest_.restart();
+      return false;
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+      timer_.stop();
+      pending_ = nullptr;
+      return false;
+    case QEvent::ToolTip: {
+      const auto* help = static_cast<QHelpEvent*>(event);
+      pending_ = widget;
+      globalPos_ = help->globalPos();
+      const int left = DelayLeft(QToolTip::isVisible(), rest_.elapsed());
+      if (left == 0)
+        Show();
+      else
+        timer_.start(left);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 int TSpellcheckDialogService::ShowSpellcheckDialog(TSpellchecker& spellchecker, const AnsiString& word,
                                                    const std::vector<AnsiString>& suggestions, bool doubled,
                                                    bool limited, AnsiString& replacement) {
@@ -265,7 +334,10 @@ int TSpellcheckDialogService::ShowSpellcheckDialog(TSpellchecker& spellchecker, 
     const QRect r = main->frameGeometry();
     form_->move(r.center().x() - form_->width() / 2, r.bottom() - form_->frameGeometry().height());
   }
-  form_->exec();
+  {
+    TSlowHints hints(form_);
+    form_->exec();
+  }
   const int result = form_->Result();
   if (result == SpellDlgChange) replacement = form_->Replacement();
   return result;

@@ -3,7 +3,10 @@
 // the replacement to a user dictionary chosen from the list, and editing that dictionary.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QPointer>
+#include <QTimer>
 
 #include <vector>
 
@@ -55,6 +58,34 @@ class TSpellcheckForm : public TFormEx {
   AnsiString word_;
   bool limited_ = false;
   int result_ = SpellDlgCancel;
+  int codePage_ = 0;  // of the spellchecker's language; 0: the program's own
+  // The words in the edits and the list are in the code page of the spellchecker's language.
+  QString FromLanguage(const AnsiString& text) const;
+  AnsiString ToLanguage(const QString& text) const;
+};
+
+// While the spellcheck dialog is open its button hints come slower and stay longer: the pause
+// before a hint is three times the standard 500 ms, the pause from one hint to the next three
+// times 50 ms, and a hint stays four times the standard 2.5 s. The hints of the form's buttons
+// go through it for its life.
+class TSlowHints : public QObject {
+ public:
+  static constexpr int Pause = 3 * 500;
+  static constexpr int ShortPause = 3 * 50;
+  static constexpr int HidePause = 4 * 2500;
+  explicit TSlowHints(QWidget* form);
+  ~TSlowHints() override;
+  // How much longer the pointer must rest before the hint shows.
+  static int DelayLeft(bool hintShown, qint64 restedMs);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Show();
+  std::vector<QPointer<QWidget>> watched_;
+  QTimer timer_;
+  QElapsedTimer rest_;
+  QPointer<QWidget> pending_;
+  QPoint globalPos_;
 };
 
 // The dialog as the spellcheck run asks for it: one form, made on first use and kept.

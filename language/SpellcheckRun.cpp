@@ -9,13 +9,17 @@
 #include "document/Editing.h"
 #include "document/HeaderFooterEdit.h"
 #include "document/Operation.h"
+#include "document/OperationBodies.h"
 #include "document/Paragraph.h"
 #include "document/PostActions.h"
 #include "document/ShellServices.h"
+#include "document/TextConversions.h"
+#include "foundation/Fonts.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Unicode.h"
+#include "platform/CodePage.h"
 #include "language/Spellcheck.h"
 #include "language/WordRanges.h"
 
@@ -137,6 +141,8 @@ void TSpellcheckRun::ReplaceWord(std::int32_t par, std::int32_t from, std::int32
 
 void TSpellcheckRun::ReplaceSelection(const AnsiString& text) {
   const std::int32_t before = Doc_.UndoIndex;
+  const TDocRange* selected = Doc_.Selection.GetRange(0);
+  const TDocPosition start = selected != nullptr ? selected->Start : Doc_.Caret;
   if (text.empty()) {
     TDeleteParams params;
     params.Fragment = &Doc_.Selection;
@@ -161,6 +167,43 @@ void TSpellcheckRun::ReplaceSelection(const AnsiString& text) {
     else
       op->UndoWithPrevious = 1;
   }
+  if (!text.empty() && text.find('\r') == AnsiString::npos) ConvertToLanguageCharset(start, static_cast<std::int32_t>(text.size()));
+}
+
+void TSpellcheckRun::ConvertToLanguageCharset(TDocPosition start, std::int32_t length) {
+  TPar* par = Doc_.Par(start.Par);
+  if (par == nullptr || !FontManagerCreated()) return;
+  TCharFormat format;
+  Doc_.GetCharFormatAtOffset(*par, start.Offset + 1, format);
+  TFontManager& fonts = *FontManager();
+  if (format.Font < 0 || format.Font >= fonts.FontCount() || format.Language == NotSet) return;
+  const int codePage = GetLanguageCodePage(format.Language);
+  if (codePage == 0 || fonts.Font(format.Font).Charset == platform::CharsetOfCodePage(codePage)) return;
+  const std::int32_t before = Doc_.UndoIndex;
+  TDocRange range;
+  range.Start = start;
+  range.End = start;
+  range.End.Offset += length;
+  std::int32_t language = format.Language;
+  TConvertTextParams params;
+  params.Range = &range;
+  params.Kind = ckFontCharset;
+  params.Conversion = &language;
+  Doc_.UndoNameOverride = unSpellcheck;
+  Doc_.ExecuteOperation(ocConvertText, &params);
+  Doc_.UndoNameOverride = NoUndoNameOverride;
+  // Undone with the replacement it follows.
+  if (Doc_.UndoIndex != before)
+    if (TOperation* op = Doc_.HistoryOperation(Doc_.UndoIndex)) {
+      op->UndoName = unSpellcheck;
+      op->UndoWithPrevious = 1;
+    }
+}
+
+void TSpellcheckRun::StepProgress() {
+  if (ProgressDone_ >= ProgressTotal_) return;
+  ++ProgressDone_;
+  OperationServices().StepProgress();
 }
 
 void TSpellcheckRun::CheckRange(TDocRange range) {
@@ -176,6 +219,7 @@ void TSpellcheckRun::CheckRange(TDocRange range) {
       ++p.Par;
       p.Offset = 0;
       previous = {};
+      StepProgress();
       continue;
     }
     TWordRange word;
@@ -298,6 +342,13 @@ TSpellcheckRunCounts TSpellcheckRun::CheckInteractively(bool limited) {
     fragment.push_back(TDocRange{from, area.End});
   }
   fragment = WidenToWords(Doc_, fragment);
+  // The progress counts the paragraphs of the fragment, and without a selection those of the
+  // text before the caret the pass wraps to.
+  ProgressDone_ = 0;
+  ProgressTotal_ = 0;
+  for (const TDocRange& r : fragment) ProgressTotal_ += r.End.Par - r.Start.Par + 1;
+  if (!hadSelection && !fragment.empty()) ProgressTotal_ += fragment.front().Start.Par - area.Start.Par;
+  OperationServices().BeginProgress("Spellchecking ...", std::max(ProgressTotal_, 1));
   // The text around the checked ranges within the text and notes.
   auto gaps = [&](const std::vector<TDocRange>& checked) {
     std::vector<TDocRange> out;
@@ -338,6 +389,7 @@ TSpellcheckRunCounts TSpellcheckRun::CheckInteractively(bool limited) {
     }
   }
   if (!Counts_.Aborted && !Limited_ && Doc_.StoryCounts[stHeadersFooters] > 0) CheckHeadersFooters(startedIn);
+  OperationServices().EndProgress();
   ClearChangeAllLists(Manager_);
   if (!Counts_.Aborted && !Limited_) {
     if (Counts_.WordsChecked > 0 && Counts_.NoLanguageWords == Counts_.WordsChecked) {

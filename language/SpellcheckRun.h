@@ -2,7 +2,7 @@
 // word of the selection or of the text from the caret on (wrapping to the start) is selected
 // and shown in the spellcheck dialog, which changes, ignores or adds it; and the replacement of
 // the word at the caret by a suggestion of the spelling menu. The changes of one run are one
-// undo step.
+// undo step; the status bar shows the run's progress by paragraphs.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +75,12 @@ class TSpellcheckRun {
   // Replaces [par, from..to) by text; adjusts the end of the range being checked.
   void ReplaceWord(std::int32_t par, std::int32_t from, std::int32_t to, const AnsiString& text);
   void SelectWord(std::int32_t par, std::int32_t from, std::int32_t to);
+  // The replaced text takes a font in the character set of its language when its font has
+  // another one (one step with the replacement).
+  void ConvertToLanguageCharset(TDocPosition start, std::int32_t length);
+  // The status bar's "Spellchecking ..." display: one step per paragraph passed, never beyond
+  // the paragraphs counted at the start.
+  void StepProgress();
 
   TSpellcheckManager& Manager_;
   TDoc& Doc_;
@@ -83,6 +89,8 @@ class TSpellcheckRun {
   TDocRange* Current_ = nullptr;
   std::int32_t FirstUndo_ = -1;
   std::vector<std::int32_t> WarnedLanguages_;
+  std::int32_t ProgressTotal_ = 0;
+  std::int32_t ProgressDone_ = 0;
 };
 
 // CheckDocument(document, mode, text): mode 0 the interactive check, mode 5 the selection

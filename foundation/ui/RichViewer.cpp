@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/CharClasses.h"
@@ -189,4 +190,19 @@ void TRichViewer::paintEvent(QPaintEvent* /*e*/) {
       pos = runEnd;
     }
   }
+}
+
+QWidget* TRichExplanationViewers::CreateExplanationViewer(QWidget* parent, const AnsiString& text,
+                                                          const platform::TExplanationStyle& style) {
+  auto* viewer = new TRichViewer(parent);
+  viewer->hide();
+  viewer->HeaderHeight = 0;
+  viewer->Margin = style.Margin;
+  viewer->FontSize = style.PointSize;
+  viewer->BackgroundColor = QColor::fromRgb(static_cast<QRgb>(style.Background | 0xFF000000u));
+  viewer->resize(std::max(1, style.Width), 1);
+  viewer->SetText(text);
+  const int lines = static_cast<int>(viewer->Lines().size());
+  viewer->resize(viewer->width(), lines * viewer->LineHeight() + 2 * viewer->Margin);
+  return viewer;
 }

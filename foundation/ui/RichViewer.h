@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Core.h"
+#include "platform/ExplanationViewer.h"
 
 struct TRichStyle {
   bool Bold = false;
@@ -70,4 +71,12 @@ class TRichViewer : public QWidget {
   std::vector<TMessageLine> lines_;
   int lineHeight_ = 0;
   bool hasText_ = false;
+};
+
+// The message dialog's explanation of its "Do not ask again" box drawn by a TRichViewer; the
+// program registers one in platform::ExplanationViewerSlot.
+class TRichExplanationViewers : public platform::IExplanationViewerFactory {
+ public:
+  QWidget* CreateExplanationViewer(QWidget* parent, const AnsiString& text,
+                                   const platform::TExplanationStyle& style) override;
 };

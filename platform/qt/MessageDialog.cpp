@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+
+#include "platform/ExplanationViewer.h"
 
 namespace platform {
 
@@ -134,20 +137,38 @@ TMessageDlgForm::TMessageDlgForm(const TMessageDialogDescription& d, QWidget* pa
   }
 
   if (dontAsk_ && !d.ExplanationText.empty()) {
-    explanation_ = new QLabel(ExplanationToDisplay(d.ExplanationText), this);
-    explanation_->setWordWrap(true);
-    explanation_->setTextFormat(Qt::PlainText);
-    explanation_->setAutoFillBackground(true);
-    explanation_->setBackgroundRole(QPalette::ToolTipBase);
-    explanation_->setForegroundRole(QPalette::ToolTipText);
-    explanation_->setMargin(4);
-    QFont f = explanation_->font();
-    f.setPointSize(8);
-    explanation_->setFont(f);
     const int ew = clientWidth - horzMargin - 4;
-    explanation_->setGeometry(horzMargin / 2 + 2, clientHeight, ew,
-                              explanation_->heightForWidth(ew));
+    const int left = horzMargin / 2 + 2;
+    TExplanationStyle style;
+    style.Width = ew;
+    style.Margin = 4;
+    style.PointSize = 8;
+    style.Background = palette().color(QPalette::ToolTipBase).rgb() & 0xFFFFFFu;
+    explanation_ = ExplanationViewerSlot.Get().CreateExplanationViewer(this, d.ExplanationText, style);
+    if (explanation_ != nullptr) {
+      explanation_->setParent(this);
+      explanation_->setGeometry(left, clientHeight, ew, explanation_->height());
+    } else {
+      auto* plain = new QLabel(ExplanationToDisplay(d.ExplanationText), this);
+      plain->setWordWrap(true);
+      plain->setTextFormat(Qt::PlainText);
+      plain->setAutoFillBackground(true);
+      plain->setBackgroundRole(QPalette::ToolTipBase);
+      plain->setForegroundRole(QPalette::ToolTipText);
+      plain->setMargin(4);
+      QFont f = plain->font();
+      f.setPointSize(8);
+      plain->setFont(f);
+      plain->setGeometry(left, clientHeight, ew, plain->heightForWidth(ew));
+      explanation_ = plain;
+    }
     explanation_->hide();
+    // The frame around the explanation, 2 pixels outside it on every side.
+    bevel_ = new QFrame(this);
+    bevel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bevel_->setGeometry(explanation_->geometry().adjusted(-2, -2, 2, 2));
+    bevel_->lower();
+    bevel_->hide();
   }
   setFixedSize(clientWidth, clientHeight);
   move(screenRect.x() + screenRect.width() / 2 - width() / 2,
@@ -158,10 +179,12 @@ void TMessageDlgForm::DontAskClick() {
   if (!explanation_) return;
   if (dontAsk_->isChecked()) {
     setFixedSize(width(), explanation_->geometry().bottom() + 1 + 8);
+    bevel_->show();
     explanation_->show();
   } else {
     setFixedSize(width(), explanation_->geometry().top());
     explanation_->hide();
+    bevel_->hide();
   }
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const int limit = screen->availableGeometry().bottom() + 1 - height();

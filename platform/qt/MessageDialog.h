@@ -1,5 +1,6 @@
 // The program's message dialog on Qt: an icon, the text, the caller's buttons in the caller's
-// order, and for optional messages the "don't ask again" check box with its explanation.
+// order, and for optional messages the "don't ask again" check box with its explanation (drawn
+// by the viewer the program registers in ExplanationViewerSlot, else as plain text).
 #pragma once
 
 #include <QDialog>
@@ -7,6 +8,7 @@
 #include "platform/Dialogs.h"
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -30,7 +32,9 @@ class TMessageDlgForm : public QDialog {
   const TMessageDialogDescription& d_;
   std::vector<QPushButton*> buttons_;
   QCheckBox* dontAsk_ = nullptr;
-  QLabel* explanation_ = nullptr;
+  // The explanation of the check box: the registered rich viewer, else a plain label.
+  QWidget* explanation_ = nullptr;
+  QFrame* bevel_ = nullptr;
   TMessageDialogAnswer answer_;
   bool closingByButton_ = false;
 };

@@ -38,6 +38,7 @@
 #include "foundation/Files.h"
 #include "foundation/FormatRecords.h"
 #include "foundation/KeyboardLayouts.h"
+#include "foundation/ui/RichViewer.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
@@ -135,7 +136,10 @@ int main(int argc, char** argv) {
   setup.FontManager.PortableMode = PortableMode();
   setup.FontManager.ProgramFolder = ProgramLocation().Folder;
   setup.KeyboardLayouts = true;
+  // The message boxes draw the explanation of their "Do not ask again" box with the rich viewer.
+  TRichExplanationViewers explanationViewers;
   TProcessRoot root(std::move(setup));
+  root.Register(platform::ExplanationViewerSlot, explanationViewers);
   // Lines are broken and measured by the view; the hyphenation points come from the
   // language tools' manager, registered below.
   root.Register(LayoutServicesSlot, view::LayoutServicesInstance());

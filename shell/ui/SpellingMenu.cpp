@@ -1,5 +1,6 @@
 #include "shell/ui/SpellingMenu.h"
 
+#include <QFont>
 #include <QMenu>
 #include <QPointer>
 
@@ -7,6 +8,7 @@
 #include "document/Document.h"
 #include "document/ShellServices.h"
 #include "foundation/ui/Menus.h"
+#include "foundation/Unicode.h"
 #include "foundation/ui/QtText.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
@@ -30,6 +32,21 @@ QString Escaped(const AnsiString& text) {
     out += c;
   }
   return AnsiToQ(out);
+}
+
+// A suggestion as the menu shows it: its bytes read in the code page of the word's language, so
+// that words of other scripts show as they are, "&" kept as itself.
+QString SuggestionCaption(const AnsiString& suggestion, std::int32_t language) {
+  AnsiString doubled;
+  for (char c : suggestion) {
+    if (c == '&') doubled += '&';
+    doubled += c;
+  }
+  const int codePage = GetLanguageCodePage(language);
+  if (codePage == 0) return AnsiToQ(doubled);
+  WideString wide;
+  AnsiToWideInCodePage(doubled, codePage, wide);
+  return WideToQ(wide);
 }
 
 void ForEachItem(QMenu* menu, const std::function<void(QMenu*, QAction*)>& f) {
@@ -68,6 +85,10 @@ QMenu* BuildSpellingMenu(const TSpellingFinding& finding, const TSpellingMenuAct
                          TCommandManager& commands, bool withClipboard, QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName(QStringLiteral("SpellingMenu"));
+  // The items are drawn in Arial (its metric-compatible face where it is missing).
+  QFont arial = menu->font();
+  arial.setFamily(QStringLiteral("Arial"));
+  menu->setFont(arial);
   LoadMenuResource(menu, SpellingMenuResource(finding), false);
   std::vector<std::pair<QMenu*, QAction*>> placeholders;
   ForEachItem(menu, [&](QMenu* owner, QAction* item) {
@@ -105,7 +126,7 @@ QMenu* BuildSpellingMenu(const TSpellingFinding& finding, const TSpellingMenuAct
     std::vector<QAction*> added;
     if (command == SuggestionsPlace || command == AutoCorrectPlace) {
       for (const AnsiString& s : finding.Suggestions) {
-        auto* a = new QAction(AnsiToQ(s), owner);
+        auto* a = new QAction(SuggestionCaption(s, finding.Language), owner);
         const auto act = command == SuggestionsPlace ? actions.Replace : actions.AutoCorrect;
         QObject::connect(a, &QAction::triggered, a, [act, s] { act(s); });
         added.push_back(a);

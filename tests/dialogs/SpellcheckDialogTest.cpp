@@ -10,6 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QApplication>
 
 #include "dialogs/SpellcheckDialog.h"
 #include "foundation/MessageBox.h"
@@ -72,6 +75,46 @@ TEST_F(SpellcheckDialogTest, ShowsTheWordTheReplacementAndTheSuggestions) {
   Prepare({"the"}, true);
   EXPECT_EQ(form.MisspeltWordLbl->text(), "&Doubled words:");
   EXPECT_EQ(form.MisspeltWordEdt->text(), "the the");
+}
+
+TEST_F(SpellcheckDialogTest, WordsAreShownAndReadInTheCodePageOfTheLanguage) {
+  testsupport::WriteFile(dir.File("ru.qrvs"),
+                         "[General]\r\nLanguage=1049\r\n[Fixed Lexicons]\r\nCount=0\r\n[Editable Lexicons]\r\nCount=0\r\n");
+  TSpellcheckManager russian(dir.Path() + "/");
+  russian.FindSpellcheckers();
+  TSpellchecker* ru = russian.GetSpellchecker(0x419, true);
+  ASSERT_NE(ru, nullptr);
+  form.Prepare(*ru, "\xEC\xE8\xF0\xE0", {"\xEC\xE8\xF0", "\xEC\xE8\xF0\xFB"}, false, false, "\xEC\xE8\xF0");
+  EXPECT_EQ(form.MisspeltWordEdt->text(), QString::fromUtf8("\u043C\u0438\u0440\u0430"));
+  EXPECT_EQ(form.RplcWithEdt->text(), QString::fromUtf8("\u043C\u0438\u0440"));
+  ASSERT_EQ(form.SuggestLstBx->count(), 2);
+  EXPECT_EQ(form.SuggestLstBx->item(1)->text(), QString::fromUtf8("\u043C\u0438\u0440\u044B"));
+  EXPECT_EQ(form.ChangeBtn->toolTip(),
+            QString::fromUtf8("Replace current document occurence of \"\u043C\u0438\u0440\u0430\" with \"\u043C\u0438\u0440\""));
+  // A typed replacement comes back as the language's bytes.
+  form.RplcWithEdt->setText(QString::fromUtf8("\u043C\u0438\u0440\u0443"));
+  EXPECT_EQ(form.Replacement(), "\xEC\xE8\xF0\xF3");
+  form.hide();
+}
+
+TEST_F(SpellcheckDialogTest, HintsComeSlowerWhileTheDialogIsOpen) {
+  EXPECT_EQ(TSlowHints::DelayLeft(false, 0), 1500);
+  EXPECT_EQ(TSlowHints::DelayLeft(false, 1000), 500);
+  EXPECT_EQ(TSlowHints::DelayLeft(false, 2000), 0);
+  EXPECT_EQ(TSlowHints::DelayLeft(true, 100), 50);
+  EXPECT_EQ(TSlowHints::HidePause, 10000);
+  Prepare({"the"});
+  // A hint asked for at once waits; without the timings it is Qt's own again.
+  QHelpEvent early(QEvent::ToolTip, QPoint(2, 2), form.ChangeBtn->mapToGlobal(QPoint(2, 2)));
+  {
+    TSlowHints hints(&form);
+    QApplication::sendEvent(form.ChangeBtn, &early);
+    EXPECT_FALSE(QToolTip::isVisible());
+  }
+  QHelpEvent later(QEvent::ToolTip, QPoint(2, 2), form.ChangeBtn->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(form.ChangeBtn, &later);
+  EXPECT_TRUE(QToolTip::isVisible());
+  QToolTip::hideText();
 }
 
 TEST_F(SpellcheckDialogTest, ButtonsGiveTheirResults) {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+
 #include "foundation/ui/RichViewer.h"
+#include "platform/qt/MessageDialog.h"
 #include "tests/foundation_ui/UiTestSupport.h"
 
 namespace {
@@ -96,6 +99,43 @@ TEST(RichViewerWidget, PaintsTheHeaderAndTheColouredText) {
   // A resize wraps again.
   viewer.resize(40, 120);
   EXPECT_GT(viewer.Lines().size(), 1u);
+}
+
+TEST(RichViewerWidget, TheMessageBoxDrawsItsExplanationWithTheViewer) {
+  uitest::App();
+  TRichExplanationViewers viewers;
+  platform::TScopedService registration(platform::ExplanationViewerSlot, viewers);
+  platform::TMessageDialogDescription d;
+  d.Caption = "Confirm";
+  d.Text = "Go on?";
+  d.Icon = platform::TDialogIcon::Question;
+  d.Buttons = {{"&Yes", 6, 0}, {"&No", 7, 1}};
+  d.DontAskCaption = "Do not a&sk again";
+  d.ExplanationText = "Please click on the relevant button above (^bYes^d or ^bNo^d).^p^p^b^RCaution!^d ^Bclear it^A.";
+  platform::TMessageDlgForm form(d);
+  auto* viewer = form.findChild<TRichViewer*>();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->Text(), d.ExplanationText);
+  EXPECT_EQ(viewer->Margin, 4);
+  EXPECT_EQ(viewer->FontSize, 8);
+  // As high as its wrapped lines (at least the text, the empty line and the caution) plus the margins.
+  EXPECT_GE(viewer->Lines().size(), 3u);
+  EXPECT_EQ(viewer->height(), static_cast<int>(viewer->Lines().size()) * viewer->LineHeight() + 8);
+  const int boxHeight = form.height();
+  form.findChild<QCheckBox*>()->setChecked(true);
+  EXPECT_EQ(form.height(), boxHeight + viewer->height() + 8);
+  // The caution is drawn in red and the warning after it in blue.
+  const QImage image = viewer->grab().toImage();
+  bool red = false, blue = false;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      // The small text is smoothed: a pixel leaning clearly to the colour counts.
+      red = red || (c.red() > 180 && c.green() < 90 && c.blue() < 90);
+      blue = blue || (c.blue() > 180 && c.red() < 90 && c.green() < 90);
+    }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(blue);
 }
 
 }  // namespace

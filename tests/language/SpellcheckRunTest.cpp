@@ -18,6 +18,7 @@
 #include "document/Paragraph.h"
 #include "foundation/Content.h"
 #include "foundation/DataFolders.h"
+#include "foundation/Fonts.h"
 #include "foundation/MessageBox.h"
 #include "language/Spellcheck.h"
 #include "language/SpellcheckRun.h"
@@ -26,6 +27,7 @@
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/RecordingPresenter.h"
+#include "tests/support/RecordingProgress.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -308,6 +310,68 @@ TEST(SpellcheckFragment, RangesAreWidenedToWordsAndMerged) {
   EXPECT_EQ(ranges[0].End.Offset, 16) << "alpha beta and beta gamma touch: one range";
   EXPECT_EQ(ranges[1].Start.Offset, 17);
   EXPECT_EQ(ranges[1].End.Offset, 22);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpellcheckRun, TheStatusBarShowsTheRunByParagraphs) {
+  testsupport::TRecordingProgress<> progress;
+  platform::TScopedService<IOperationServices> progressScope{OperationServicesSlot, progress};
+  SetText({"One recieve here.", "Two lines.", "Three wrods."});
+  Run();
+  EXPECT_EQ(progress.Begun, std::vector<AnsiString>{"Spellchecking ..."});
+  EXPECT_EQ(progress.Max, 3);
+  EXPECT_GE(progress.Steps, 2);  // past the first two paragraphs
+  EXPECT_LE(progress.Steps, 3);
+  EXPECT_EQ(progress.Ended, 1);
+
+  // From the caret in the last paragraph the wrap to the start is counted too.
+  progress = {};
+  editingtest::Caret(*doc, 2, 0);
+  dialog.Answers = {"cancel"};
+  Run();
+  EXPECT_EQ(progress.Max, 3);
+  EXPECT_EQ(progress.Ended, 1);  // a cancelled run ends its display as well
+}
+
+}  // namespace
+
+namespace {
+
+// A word in a Western font but a Russian language: the replacement takes the same face in the
+// Cyrillic character set, and one Undo takes back the replacement with its conversion.
+TEST_F(SpellcheckRun, TheReplacementTakesTheCharacterSetOfItsLanguage) {
+  TFontManager& fonts = *FontManager();
+  const std::int32_t western = fonts.FindOrAddFont("Arial", 0, false);
+  doc = editingtest::NewDoc({""});
+  testsupport::ContentBuilder b;
+  b.Tag(cfLanguage, 0x419).Tag(cfFont, western).Text("ab cd ef").ParEnd();
+  doc->Par(0)->SetContent(b.bytes);
+  doc->SetSelection(0, 3, 0, 5, 2);
+  const std::int32_t undoBefore = doc->UndoIndex;
+  CheckDocument(*m, *doc, scmReplaceWord, "xy");
+  EXPECT_EQ(Text(), "ab xy ef");
+  TCharFormat replaced, after;
+  doc->GetCharFormatAtOffset(*doc->Par(0), 4, replaced);
+  doc->GetCharFormatAtOffset(*doc->Par(0), 7, after);
+  EXPECT_EQ(fonts.Font(replaced.Font).Charset, 204);  // RUSSIAN_CHARSET
+  EXPECT_EQ(fonts.FaceIdOf(replaced.Font), fonts.FaceIdOf(western));
+  EXPECT_EQ(after.Font, western) << "the text after the word keeps its font";
+  doc->Undo(false);
+  EXPECT_EQ(Text(), "ab cd ef");
+  EXPECT_EQ(doc->UndoIndex, undoBefore);
+
+  // A font already in the language's character set is left alone: one operation only.
+  doc->Par(0)->SetContent(testsupport::ContentBuilder().Tag(cfLanguage, 0x409).Tag(cfFont, western).Text("ab cd").ParEnd().bytes);
+  doc->SetSelection(0, 0, 0, 2, 2);
+  const std::int32_t plainBefore = doc->UndoIndex;
+  CheckDocument(*m, *doc, scmReplaceWord, "zz");
+  EXPECT_EQ(doc->UndoIndex, plainBefore + 1);
+  TCharFormat kept;
+  doc->GetCharFormatAtOffset(*doc->Par(0), 1, kept);
+  EXPECT_EQ(kept.Font, western);
 }
 
 }  // namespace

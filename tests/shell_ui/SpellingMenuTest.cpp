@@ -121,6 +121,21 @@ TEST_F(SpellingMenuTest, WithoutSuggestionsOrForADoubledWord) {
   EXPECT_EQ(Captions(Build(nochecker)).front(), "< no spellchecker for Basque >");
 }
 
+TEST_F(SpellingMenuTest, SuggestionsShowInTheScriptOfTheWordsLanguage) {
+  // Russian suggestions are bytes in the Cyrillic code page; an ampersand stays a character.
+  TSpellingFinding russian = Misspelt({"\xEC\xE8\xF0", "R&D"});
+  russian.Word = "\xEC\xE8\xF0\xE0";
+  russian.Language = 0x419;
+  russian.LanguageName = "Russian";
+  QMenu* menu = Build(russian);
+  ASSERT_GE(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("\u043C\u0438\u0440"));
+  EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("R&&D"));
+  EXPECT_EQ(menu->font().family(), QStringLiteral("Arial"));
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(log, std::vector<std::string>{"replace \xEC\xE8\xF0"}) << "the suggestion's own bytes replace the word";
+}
+
 TEST_F(SpellingMenuTest, DictionaryItemsFollowTheUserDictionaries) {
   TSpellingFinding one = Misspelt({"receive"});
   one.Dictionaries = {"My Dictionary 1"};
