@@ -25,6 +25,7 @@
 #include "foundation/Styles.h"
 #include "foundation/ui/QtText.h"
 #include "platform/qt/QtCanvas.h"
+#include "shell/HotKeys.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ToolbarManager.h"
 
@@ -157,6 +158,49 @@ TToolbarComboBox::TToolbarComboBox(TCommandId tag, QWidget* parent) : TAdvComboB
 TToolbarBoxes::TToolbarBoxes(TToolbarManager& manager) : QObject(&manager), manager_(manager) {
   Run = [this](TCommandId command, const void* param) { manager_.Commands().ExecuteWithParam(command, param); };
   Warn = [](const AnsiString& text) { ShowWarning(text); };
+  ComplexKeyText = [](int list, const TVarCommandParam& param) {
+    const THotKeyCode key = HotKeyManager().FindComplexKey(list, param);
+    return key != 0 ? THotKeyManager::KeyToText(key) : AnsiString();
+  };
+  ShowHotKeys = [this] { return manager_.Settings.ShowHotKeys; };
+}
+
+QString TToolbarBoxes::FontSampleText() const {
+  TDoc* doc = GetActiveDoc();
+  if (doc == nullptr) return {};
+  WideString text;
+  if (doc->HasSelection()) {
+    if (const TDocRange* range = doc->Selection.GetRange(0)) doc->GetParagraphRangeWideText(*range, true, text);
+  } else if (const TOptions* o = Options(); o != nullptr && o->Edit.FmtWithoutSel) {
+    TDocSpan word;
+    doc->GetWordAt(doc->Caret, word);
+    const std::int32_t caret = doc->Caret.Offset;
+    if (word.Length > 0 && word.Start.Par == doc->Caret.Par && word.Start.Offset < caret && caret < word.Start.Offset + word.Length)
+      doc->GetSpanWideText(word, true, text);
+  }
+  return WideToQ(text).trimmed();
+}
+
+QString TToolbarBoxes::FontHintText(const QString& fontName, const QString& sample) const {
+  if (!sample.isEmpty()) return sample;
+  if (!(ShowHotKeys && ShowHotKeys()) || !ComplexKeyText) return fontName;
+  if (TFontManager* fonts = FontManager()) {
+    const int family = fonts->IndexOfFamily(QToAnsi(fontName));
+    if (family >= 0 && fonts->Family(family).Charset == 2) return fontName;  // a symbol font
+  }
+  TVarCommandParam param;
+  param.Text = QToAnsi(fontName);
+  const AnsiString key = ComplexKeyText(0, param);
+  return key.empty() ? fontName : QStringLiteral("%1 (%2)").arg(fontName, AnsiToQ(key));
+}
+
+QString TToolbarBoxes::SizeHintText(int halfPoints) const {
+  const QString size = AnsiToQ(HalfPointsText(halfPoints));
+  if (!(ShowHotKeys && ShowHotKeys()) || !ComplexKeyText) return size;
+  TVarCommandParam param;
+  param.Value = halfPoints;
+  const AnsiString key = ComplexKeyText(1, param);
+  return key.empty() ? size : QStringLiteral("%1 (%2)").arg(size, AnsiToQ(key));
 }
 
 void TToolbarBoxes::Install() {
@@ -522,7 +566,7 @@ void TToolbarBoxes::DrawComboBoxHint(QPainter& painter, TToolbarComboBox& box, i
     }
     case cbFont: {
       font.setFamily(box.itemText(item));
-      if (!FontHintSample.isEmpty()) sample = FontHintSample;
+      sample = FontHintText(box.itemText(item), !FontHintSample.isEmpty() ? FontHintSample : FontSampleText());
       break;
     }
     case cbSize: {
@@ -530,6 +574,7 @@ void TToolbarBoxes::DrawComboBoxHint(QPainter& painter, TToolbarComboBox& box, i
           caret != nullptr && fonts != nullptr && caret->Font != NotSet && caret->Font >= 0 && caret->Font < fonts->FontCount())
         font.setFamily(AnsiToQ(fonts->FaceName(caret->Font)));
       points = std::min(72, std::max(1, box.itemData(item).toInt() / 2));
+      sample = SizeHintText(box.itemData(item).toInt());
       break;
     }
     default: return;
