@@ -578,9 +578,9 @@ void TDropDownMenus::FillColumnsMenu(QMenu& menu) {
   if (TDoc* doc = GetActiveDoc()) {
     doc->UpdateSectionIndex();
     if (const TSection* group = doc->PageSetupSectionOf(doc->Caret.Par)) setup = group->PageSetup;
-    setup.TextWidth = setup.PageWidth - setup.MarginLeft - setup.MarginRight;
-    UpdateColumnPresets(setup);
   }
+  setup.TextWidth = setup.PageWidth - setup.MarginLeft - setup.MarginRight;
+  UpdateColumnPresets(setup);
   for (int i = 0; i < 8; ++i) {
     QAction* a = AddMenuItem(menu, QString::fromLatin1(kColumnCaptions[i]), kColumnItemPresets[i]);
     const int preset = kColumnItemPresets[i];
