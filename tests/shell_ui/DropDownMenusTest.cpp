@@ -239,6 +239,10 @@ TEST_F(DropDownMenusTest, TheRecentPicturesAndFilesAreListedAndInserted) {
   d->InsertDocFiles().TrimToCount(0);
   menus->DropDownPopup(menu, 3600);  // no pictures: the resource's items, the list's hidden
   EXPECT_EQ(Tags(menu).back(), 3605);
+  for (QAction* a : menu.actions())
+    if (a->isVisible()) {
+      EXPECT_EQ(a->data().toInt(), 3605);
+    }
 
   d->PictureFiles().AddRecent("/pictures/one.png");
   d->PictureFiles().AddRecent("/pictures/two.png");
@@ -248,6 +252,12 @@ TEST_F(DropDownMenusTest, TheRecentPicturesAndFilesAreListedAndInserted) {
   menus->DropDownPopup(menu, 3600);
   EXPECT_EQ(menu.actions()[0]->text(), "/pictures/two.png");
   EXPECT_EQ(menu.actions()[1]->text(), "/pictures/one.png");
+  // The list's own items show with it.
+  std::vector<QString> visible;
+  for (QAction* a : menu.actions())
+    if (a->isVisible() && !a->isSeparator()) visible.push_back(a->text());
+  EXPECT_EQ(visible, (std::vector<QString>{"/pictures/two.png", "/pictures/one.png", "Remove &Obsolete", "Remove &All",
+                                           "Clipart Gallery..."}));
   menu.actions()[1]->trigger();
   ASSERT_EQ(inserted.size(), 1u);
   EXPECT_EQ(inserted[0], (std::pair<TCommandId, AnsiString>{3600, "/pictures/one.png"}));
