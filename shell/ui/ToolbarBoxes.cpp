@@ -548,7 +548,12 @@ void TToolbarBoxes::DrawComboBoxHint(QPainter& painter, TToolbarComboBox& box, i
       const int index = box.itemData(item).toInt();
       if (doc != nullptr && doc->Styles != nullptr && doc->Styles->ValidIndex(index) && RealStyleSamples) {
         // The style's text laid out and drawn as the document would show it.
-        painter.drawImage(area.topLeft(), DrawStyleSample(*doc, (*doc->Styles)[index], area.width(), area.height()));
+        int lineWidth = 0;
+        painter.drawImage(area.topLeft(),
+                          DrawStyleSample(*doc, (*doc->Styles)[index], area.width(), area.height(), &lineWidth));
+        // A hint narrower than the line grows to it (plus 10 pixels each side) and draws again.
+        if (auto* hint = dynamic_cast<QWidget*>(painter.device()); hint != nullptr && lineWidth + 20 > hint->width())
+          hint->resize(lineWidth + 20, hint->height());
         return;
       }
       if (doc != nullptr && doc->Styles != nullptr && doc->Styles->ValidIndex(index)) {

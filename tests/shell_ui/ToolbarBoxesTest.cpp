@@ -12,6 +12,7 @@
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
+#include "foundation/Styles.h"
 #include "foundation/ui/QtText.h"
 #include "shell/ui/ToolbarManager.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
@@ -313,6 +314,45 @@ TEST_F(ToolbarBoxesTest, TheHintSamplesComeFromTheSelectionAndShowHotKeys) {
   shown = false;
   EXPECT_EQ(boxes->FontHintText("Liberation Serif", {}), "Liberation Serif");
   EXPECT_EQ(boxes->SizeHintText(24), "12");
+}
+
+}  // namespace
+
+namespace {
+
+// A hint the style box draws into as the preview window does.
+class THintWindow : public QWidget {
+ public:
+  THintWindow(TToolbarBoxes& boxes, TToolbarComboBox& box) : boxes_(boxes), box_(box) { resize(200, 30); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    boxes_.DrawComboBoxHint(painter, box_, 0, rect());
+  }
+
+ private:
+  TToolbarBoxes& boxes_;
+  TToolbarComboBox& box_;
+};
+
+// A style whose sample is wider than the hint widens the hint to the sample's line.
+TEST_F(ToolbarBoxesTest, TheStyleHintGrowsToALongSample) {
+  testsupport::TQtCanvasBackendScope canvases;
+  TDoc* doc = Open("lo-plain.rtf", "plain.rtf");
+  ASSERT_NE(doc, nullptr);
+  manager.ArrangeToolbars();
+  TToolbarComboBox* box = Box(209050);
+  ASSERT_NE(box, nullptr);
+  ASSERT_GT(box->count(), 0);
+  TStyle& style = (*doc->Styles)[box->itemData(0).toInt()];
+  style.DisplayName = "A style with a rather long name to preview";
+  THintWindow hint(*boxes, *box);
+  hint.grab();
+  EXPECT_GT(hint.width(), 200);
+  const int grown = hint.width();
+  hint.grab();
+  EXPECT_EQ(hint.width(), grown);  // drawn again at its new width, it stays
 }
 
 }  // namespace
