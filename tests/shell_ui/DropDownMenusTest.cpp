@@ -362,6 +362,18 @@ TEST_F(DropDownMenusTest, TheListGalleryDropDowns) {
   EXPECT_EQ(manager.Commands().Flags & cfGalleryClick, 0u);
 }
 
+// The Bullets drop-down as our popup shows it: "no list" and the gallery's bullets, each in
+// its frame.
+TEST_F(DropDownMenusTest, TheBulletsDropDownLooksAsReviewed) {
+  testsupport::TQtCanvasBackendScope canvases;
+  menus->DropDownPopup(menu, 9320);
+  auto* popup = new TColumnMenu(menu, menus->OwnerDrawOf(menu));
+  ASSERT_EQ(popup->ItemCount(), static_cast<int>(LoadListGallery().Groups[0].size()) + 1);
+  EXPECT_EQ(popup->ItemRect(0).size(), QSize(70, 50));
+  testsupport::ExpectLooksLike(popup->grab().toImage(), QStringLiteral(QV_TEST_DATA_DIR "/ui/bullets-drop-down.png"));
+  delete popup;
+}
+
 // Chosen from the drop-down, a bullet is applied to paragraphs that have bullets already
 // (the Bullets button would take them off).
 TEST_F(DropDownMenusTest, ABulletChosenFromTheGalleryReplacesTheBullets) {
