@@ -40,6 +40,7 @@
 #include "foundation/ui/Menus.h"
 #include "foundation/ui/QtText.h"
 #include "platform/qt/QtCanvas.h"
+#include "view/Paint.h"
 #include "shell/ui/ClipBankPart.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/ColorPalette.h"
@@ -526,7 +527,7 @@ void TDropDownMenus::FillListGalleryMenu(QMenu& menu, TCommandId command, QWidge
     p.drawImage(rect.topLeft() + QPoint(3, 3), pictures[index]);
     p.setBrush(Qt::NoBrush);
     // The item's frame, and two inner frames marking the list at the caret.
-    p.setPen(highlighted ? QColor(0, 0, 255) : QColor(192, 192, 192));
+    p.setPen(QColorOfRef(view::ApplySmartColor(highlighted ? platform::RGB(0, 0, 255) : platform::RGB(192, 192, 192))));
     p.drawRect(rect.adjusted(0, 0, -1, -1));
     p.setPen(current[index] ? QColor(0, 255, 255) : QColorOfRef(SchemeColor(csPageBackground)));
     p.drawRect(rect.adjusted(1, 1, -2, -2));

@@ -366,6 +366,9 @@ TEST_F(DropDownMenusTest, TheListGalleryDropDowns) {
 // its frame.
 TEST_F(DropDownMenusTest, TheBulletsDropDownLooksAsReviewed) {
   testsupport::TQtCanvasBackendScope canvases;
+  // The gallery outlives the process root of an earlier test in this program: loaded again, its
+  // bullets' fonts are this root's.
+  LoadListGallery().Restore();
   menus->DropDownPopup(menu, 9320);
   auto* popup = new TColumnMenu(menu, menus->OwnerDrawOf(menu));
   ASSERT_EQ(popup->ItemCount(), static_cast<int>(LoadListGallery().Groups[0].size()) + 1);
