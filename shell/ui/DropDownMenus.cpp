@@ -250,6 +250,15 @@ void TDropDownMenus::AddSeparator(QMenu& menu) {
   if (!menu.isEmpty()) menu.addSeparator();
 }
 
+QWidget* TDropDownMenus::OpeningButton(TCommandId command) {
+  // The shown button of the command on the toolbars (the columns fit the room beside it).
+  QWidget* area = manager_.Host().ToolbarArea();
+  if (area == nullptr) return nullptr;
+  for (QWidget* w : area->findChildren<QWidget*>(QStringLiteral("ToolbarButton%1").arg(command)))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
 void TDropDownMenus::FitMenuColumns(QMenu& menu, QWidget* button, int itemHeight) {
   const QList<QAction*> actions = menu.actions();
   int usable = 600;
@@ -443,7 +452,7 @@ void TDropDownMenus::DropDownPopup(QMenu& menu, TCommandId command) {
       break;
     case 9320:
     case 9321:
-    case 9322: FillListGalleryMenu(menu, command, menu.parentWidget()); break;
+    case 9322: FillListGalleryMenu(menu, command, OpeningButton(command)); break;
     case 15670: load("INSSECTBREAK", true); break;
     case 15810: load("FMTPALEDIT", true); break;
     default: break;
@@ -563,7 +572,7 @@ void TDropDownMenus::FillFormatPaletteMenu(QMenu& menu) {
     a->setIcon(QIcon(QPixmap::fromImage(palette.DrawFormat(i, width, 23, 0, hotKeys, palette.MatchesCurrentFormat(i), false))));
     connect(a, &QAction::triggered, this, [i] { ApplyFormatPaletteItem(i); });
   }
-  FitMenuColumns(menu, nullptr, 23);
+  FitMenuColumns(menu, OpeningButton(702), 23);
   if (menu.isEmpty()) menu.addAction(QStringLiteral("(Empty)"))->setEnabled(false);
 }
 

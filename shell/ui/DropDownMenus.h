@@ -104,6 +104,7 @@ class TDropDownMenus : public QObject {
   QAction* AddMenuItem(QMenu& menu, const QString& caption, TCommandId tag);
   void AddSeparator(QMenu& menu);
   void FitMenuColumns(QMenu& menu, QWidget* button, int itemHeight);
+  QWidget* OpeningButton(TCommandId command);
   void ApplyColumnsPreset(int preset);
   // A shown menu with column breaks is shown again by a TColumnMenu.
   void ShowInColumnsWhenNeeded(QMenu& menu);

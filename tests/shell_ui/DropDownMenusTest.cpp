@@ -17,6 +17,7 @@
 #include "dialogs/ListGallery.h"
 #include "document/Editing.h"
 #include "document/Section.h"
+#include "document/SectionColumns.h"
 #include "shell/ui/ListCommands.h"
 #include "foundation/Languages.h"
 #include "docmanager/DocDisp.h"
@@ -225,6 +226,20 @@ TEST_F(DropDownMenusTest, TheColumnsMenuShowsTwoColumnsAsReviewed) {
   EXPECT_EQ(chosen, (std::vector<int>{3}));  // "4 columns"
   QApplication::processEvents();
   EXPECT_TRUE(guard.isNull());
+  // By keys: Down to the second item, Up wraps round to the last, Enter chooses.
+  popup = new TColumnMenu(menu, menus->OwnerDrawOf(menu));
+  guard = popup;
+  popup->Popup(QPoint(10, 10));
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Return);
+  EXPECT_EQ(chosen, (std::vector<int>{3, 2}));  // "3 columns"
+  popup = new TColumnMenu(menu, menus->OwnerDrawOf(menu));
+  popup->Popup(QPoint(10, 10));
+  QTest::keyClick(popup, Qt::Key_Up);
+  QTest::keyClick(popup, Qt::Key_Return);
+  EXPECT_EQ(chosen, (std::vector<int>{3, 2, cpRight}));
+  QApplication::processEvents();
 }
 
 // The Insert Picture and Insert File drop-downs list the program's recent lists, newest first;
