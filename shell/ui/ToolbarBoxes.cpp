@@ -16,6 +16,7 @@
 #include "dialogs/StylePanel.h"
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "foundation/Colors.h"
 #include "foundation/Drawing.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Fonts.h"
@@ -26,6 +27,7 @@
 #include "foundation/ui/QtText.h"
 #include "platform/qt/QtCanvas.h"
 #include "shell/HotKeys.h"
+#include "view/Paint.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ToolbarManager.h"
 
@@ -69,6 +71,14 @@ const TCharFormat* ShownCharFormat(TToolbarManager& manager) {
 
 // The list is open (what the window system shows, not a flag that a closing it did not see).
 bool ListShown(TToolbarComboBox& box) { return box.view() != nullptr && box.view()->isVisible(); }
+
+// The colour of a hint's sample: automatic (also not set or 0) is the scheme's automatic-text
+// colour; with smart colours on it is adapted to the page background.
+TColorRef SampleInk(std::int32_t color) {
+  const TColorRef ink = color == NotSet || color == AutoColor || color == 0 ? view::PaletteColor(csAutoText)
+                                                                            : static_cast<TColorRef>(color) & 0xFFFFFF;
+  return view::ApplySmartColor(ink);
+}
 
 QColor QColorOf(TColorRef c) { return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)); }
 
@@ -533,10 +543,10 @@ void TToolbarBoxes::DrawComboBoxHint(QPainter& painter, TToolbarComboBox& box, i
   const TCharFormat* caret = ShownCharFormat(manager_);
   QFont font = painter.font();
   QString sample = box.itemText(item);
-  TColorRef color = 0;
+  TColorRef color = SampleInk(NotSet);
   bool bold = false, italic = false, underline = false;
   if (caret != nullptr) {
-    color = caret->TextColor == NotSet || caret->TextColor == AutoColor ? 0 : static_cast<TColorRef>(caret->TextColor) & 0xFFFFFF;
+    color = SampleInk(caret->TextColor);
     bold = caret->Bold == 1;
     italic = caret->Italic == 1;
     underline = caret->Underline != NotSet && caret->Underline != 0;
@@ -565,7 +575,7 @@ void TToolbarBoxes::DrawComboBoxHint(QPainter& painter, TToolbarComboBox& box, i
         bold = f.Bold == 1;
         italic = f.Italic == 1;
         underline = f.Underline != NotSet && f.Underline != 0;
-        color = f.TextColor == NotSet || f.TextColor == AutoColor ? 0 : static_cast<TColorRef>(f.TextColor) & 0xFFFFFF;
+        color = SampleInk(f.TextColor);
       }
       break;
     }
