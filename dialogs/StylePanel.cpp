@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <memory>
 
 #include "dialogs/FormatPalette.h"
@@ -146,13 +147,15 @@ void StyleSampleFormats(const TStyle& style, TCharFormat& charFormat, TParFormat
   parFormat.List = 0;  // the list is the drawing document's (TSampleListScope)
 }
 
-QImage DrawStyleSample(const TDoc& doc, const TStyle& style, int width, int height) {
+QImage DrawStyleSample(const TDoc& doc, const TStyle& style, int width, int height, int* textWidth) {
   TCharFormat chars;
   TParFormat pars;
   StyleSampleFormats(style, chars, pars);
   TDoc& scratch = FormatPalette().Doc();
   TSampleListScope list(scratch, doc, style, pars);
-  return DrawSampleLine(scratch, SampleText(style), chars, pars, width, height, 10, true, 80).Image;
+  TSampleLine line = DrawSampleLine(scratch, SampleText(style), chars, pars, width, height, 10, true, 80);
+  if (textWidth != nullptr) *textWidth = line.TextWidth;
+  return std::move(line.Image);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,8 +28,9 @@ class TStylePanel;
 // to 4..14 points, and the paragraph format's indents, tabs and list only.
 void StyleSampleFormats(const TStyle& style, TCharFormat& charFormat, TParFormat& parFormat);
 // The sample of a style of the document, with its list label, drawn through the Format
-// Palette's document on an image of that size (null when nothing could be laid out).
-QImage DrawStyleSample(const TDoc& doc, const TStyle& style, int width, int height);
+// Palette's document on an image of that size (null when nothing could be laid out);
+// textWidth, when given, receives the width of the sample's line.
+QImage DrawStyleSample(const TDoc& doc, const TStyle& style, int width, int height, int* textWidth = nullptr);
 
 // The page's tree: dragging a style onto another re-bases it.
 class TStylePanelTreeView : public TStyleTreeView {

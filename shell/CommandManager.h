@@ -44,6 +44,7 @@ inline constexpr std::uint32_t cfFavoritesChanged = 0x20;
 inline constexpr std::uint32_t cfRecentDocsChanged = 0x40;
 inline constexpr std::uint32_t cfWindowListChanged = 0x80;
 inline constexpr std::uint32_t cfFromPopupMenu = 0x100;
+inline constexpr std::uint32_t cfGalleryClick = 0x200;  // a list gallery drop-down's entry is being applied
 inline constexpr std::uint32_t cfFixedToolbarMenu = 0x400;
 inline constexpr std::uint32_t cfPortableCopy = 0x4000;
 inline constexpr std::uint32_t cfCopyAsHtml = 0x10000;

@@ -71,7 +71,9 @@ void InsertFiles(TDoc& doc) {
   if (FileCommandDialogsSlot.Get().ChooseDocumentsToOpen(files, filterIndex, readOnly)) {
     if (doc.Selection.Count() > 1 && ReplaceSelOn() && files.size() > 1) files.resize(1);
     const TDocFormat format = filterIndex >= 1 ? filterIndex - 1 : dfDetect;
-    for (const AnsiString& file : files) InsertDocumentFile(doc, file, format, editcommands::WiseCutPaste());
+    for (const AnsiString& file : files)
+      if (InsertDocumentFile(doc, file, format, editcommands::WiseCutPaste()))
+        if (TDocDispatcher* dispatcher = GetDocDispatcher()) dispatcher->InsertDocFiles().AddRecent(file);  // the Insert File drop-down's list
   }
   if (TDocDispatcher* dispatcher = GetDocDispatcher()) EndPasswordReuse(*dispatcher);
   if (TMainForm* form = GetMainForm()) form->UpdateDocCaptions();

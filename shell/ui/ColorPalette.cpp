@@ -19,7 +19,10 @@
 #include "foundation/Options.h"
 #include "foundation/OptionsProgram.h"
 #include "foundation/ui/QtText.h"
+#include "shell/CommandManager.h"
+#include "shell/HotKeys.h"
 #include "shell/ui/MainForm.h"
+#include "shell/ui/MainMenu.h"
 #include "shell/ui/ToolbarManager.h"
 
 namespace {
@@ -82,9 +85,19 @@ TColorPalForm::TColorPalForm(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::
   bevel_->setLineWidth(1);
   ChooseColor = SystemChooseColor;
   Palette = []() -> std::vector<TColorRef>& { return UserColorPalette(); };
+  ColorKeyText = [](TCommandId command, TColorRef color) {
+    TVarCommandParam param;
+    param.Value = static_cast<std::int32_t>(color);
+    const THotKeyCode key = HotKeyManager().FindComplexKey(command == 705 ? 2 : 3, param);
+    return key != 0 ? THotKeyManager::KeyToText(key) : AnsiString();
+  };
+  ShowHotKeys = [] { return MenusShowHotKeys(); };
 }
 
-void TColorPalForm::BuildPalette(TCommandId /*command*/) {
+void TColorPalForm::BuildPalette(TCommandId command) {
+  // The Highlight and Font Colour buttons' palettes name the keys that give their colours.
+  const bool keys = (command == 704 || command == 705) && ShowHotKeys && ShowHotKeys() && ColorKeyText;
+  const auto keyText = [&](TColorRef color) { return keys ? ColorKeyText(command, color) : AnsiString(); };
   const std::vector<TColorRef>& palette = Palette();
   const int count = palette.empty() ? 0 : static_cast<int>(palette.size()) - 1;
   const int rows = (count + 7) / 8;
@@ -131,7 +144,8 @@ void TColorPalForm::BuildPalette(TCommandId /*command*/) {
     }
     b->setIcon(QIcon(QPixmap::fromImage(picture)));
     b->setIconSize(picture.size());
-    b->setToolTip(AnsiToQ(SpecialCaptions[static_cast<std::size_t>(i)]));
+    const AnsiString key = i == 0 ? keyText(b->Tag) : AnsiString();
+    b->setToolTip(AnsiToQ(!key.empty() ? key : SpecialCaptions[static_cast<std::size_t>(i)]));
     connectClick(b);
     SpecialButtons[static_cast<std::size_t>(i)] = b;
   }
@@ -152,7 +166,8 @@ void TColorPalForm::BuildPalette(TCommandId /*command*/) {
     }
     b->setIcon(QIcon(QPixmap::fromImage(picture)));
     b->setIconSize(QSize(16, 16));
-    b->setToolTip(AnsiToQ(PaletteColorName(color)));
+    const AnsiString key = keyText(color);
+    b->setToolTip(AnsiToQ(key.empty() ? PaletteColorName(color) : PaletteColorName(color) + " (" + key + ")"));
     connectClick(b);
     ColorButtons.push_back(b);
   }

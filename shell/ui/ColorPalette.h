@@ -61,6 +61,11 @@ class TColorPalForm : public QWidget {
   std::function<bool(QWidget* parent, TColorRef& color)> ChooseColor;
   // The palette to show (the user's unless replaced).
   std::function<std::vector<TColorRef>&()> Palette;
+  // The text of the hot key that gives the colour with 704 (highlight) or 705 (font colour),
+  // empty when none; asked only while hot keys are shown (the hot-key manager's and the
+  // options' unless replaced).
+  std::function<AnsiString(TCommandId command, TColorRef color)> ColorKeyText;
+  std::function<bool()> ShowHotKeys;
 
   // Rebuilds every button; command 704 or 705 when the palette serves those toolbar buttons.
   void BuildPalette(TCommandId command);

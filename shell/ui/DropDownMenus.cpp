@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QKeyEvent>
@@ -17,11 +18,16 @@
 #include <array>
 
 #include "dialogs/FormatPalette.h"
+#include "dialogs/ListGallery.h"
+#include "dialogs/ListPreview.h"
 #include "docmanager/DocDisp.h"
+#include "docmanager/InsertFile.h"
+#include "docfiles/DocLoad.h"
 #include "document/ApplyTo.h"
 #include "document/Dispatcher.h"
 #include "document/Operation.h"
 #include "document/Document.h"
+#include "document/PageThumbnail.h"
 #include "document/SectionColumns.h"
 #include "foundation/Colors.h"
 #include "foundation/DateTimeFormats.h"
@@ -34,9 +40,11 @@
 #include "foundation/ui/Menus.h"
 #include "foundation/ui/QtText.h"
 #include "platform/qt/QtCanvas.h"
+#include "view/Paint.h"
 #include "shell/ui/ClipBankPart.h"
 #include "shell/ui/CommandBodies.h"
 #include "shell/ui/ColorPalette.h"
+#include "shell/ui/EditCommands.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/ToolbarBoxes.h"
@@ -74,12 +82,68 @@ bool ClipboardHas(const QMimeData* data, std::int32_t id) {
   }
 }
 
+// A separator of an owner-drawn menu: an etched line across the middle.
+void DrawEtchedLine(QPainter& p, const QRect& rect) {
+  const QPalette& pal = QApplication::palette();
+  const int y = rect.center().y();
+  p.setPen(pal.color(QPalette::Mid));
+  p.drawLine(rect.left() + 2, y, rect.right() - 2, y);
+  p.setPen(pal.color(QPalette::Light));
+  p.drawLine(rect.left() + 2, y + 1, rect.right() - 2, y + 1);
+}
+
 constexpr const char* kColumnCaptions[8] = {"1 column", "3 columns", "5 columns", "Left",
                                             "2 columns", "4 columns", "6 columns", "Right"};
 // The presets in item order (indexes into ColumnPresets()).
 constexpr int kColumnItemPresets[8] = {0, 2, 4, cpLeft, 1, 3, 5, cpRight};
 
 }  // namespace
+
+void DrawUnderlineMenuItem(QPainter& p, const QRect& rect, bool separator, int tag, const QString& caption, bool checked,
+                           bool highlighted) {
+  const QPalette& pal = QApplication::palette();
+  const QColor window = pal.color(QPalette::Base);
+  p.fillRect(rect, highlighted ? pal.color(QPalette::Highlight) : window);
+  if (checked) {
+    // A sunken frame round a fill, dotted with the window colour while not highlighted.
+    const QRect frame = rect.adjusted(1, 1, -2, -2);
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawLine(frame.topLeft(), frame.topRight());
+    p.drawLine(frame.topLeft(), frame.bottomLeft());
+    p.setPen(pal.color(QPalette::Light));
+    p.drawLine(frame.bottomLeft(), frame.bottomRight());
+    p.drawLine(frame.topRight(), frame.bottomRight());
+    const QRect fill = rect.adjusted(2, 2, -2, -2);
+    p.fillRect(fill, pal.color(highlighted ? QPalette::Highlight : QPalette::Button));
+    if (!highlighted) {
+      p.setPen(window);
+      for (int y = fill.top(); y <= fill.bottom(); ++y)
+        for (int x = fill.left() + ((y - fill.top()) & 1); x <= fill.right(); x += 2) p.drawPoint(x, y);
+    }
+  }
+  const QColor ink = pal.color(highlighted ? QPalette::HighlightedText : QPalette::Text);
+  if (separator) {
+    DrawEtchedLine(p, rect);
+    return;
+  }
+  if (tag < 0) {
+    p.setPen(ink);
+    p.drawText(rect, Qt::AlignCenter, caption);
+    return;
+  }
+  const int shift = checked ? 1 : 0;
+  const QRect sampleRect = rect.adjusted(6 + shift, shift, -6 + shift, shift);
+  if (sampleRect.width() <= 0 || sampleRect.height() <= 0) return;
+  QImage sample(sampleRect.size(), QImage::Format_ARGB32_Premultiplied);
+  sample.fill(Qt::transparent);
+  {
+    platform::TQtCanvas canvas(&sample);
+    canvas.SetBrush(platform::TBrush::SolidColor(platform::ColorRefOf(ink.rgb())));
+    canvas.SetTextColor(platform::ColorRefOf(ink.rgb()));
+    DrawUnderlineSample(canvas, TRect{0, 0, sample.width(), sample.height()}, tag, false);
+  }
+  p.drawImage(sampleRect.topLeft(), sample);
+}
 
 std::vector<int> MenuColumnStarts(int count, int usableHeight, int itemHeight) {
   std::vector<int> starts;
@@ -128,7 +192,35 @@ TDropDownMenus::TDropDownMenus(TToolbarManager& manager) : QObject(&manager), ma
       items.emplace_back(WideToUtf8(FormatDateTimeInLanguage(Utf8ToWide(e.Format), language, now)), e.Index);
     return items;
   };
-  RecentInserted = [](TCommandId) { return std::vector<AnsiString>{}; };
+  RecentInserted = [](TCommandId command) {
+    TDocDispatcher* d = GetDocDispatcher();
+    if (d == nullptr) return std::vector<AnsiString>{};
+    return (command == 3600 ? d->PictureFiles() : d->InsertDocFiles()).Items;
+  };
+  InsertRecent = [](TCommandId command, const AnsiString& file) {
+    TDoc* doc = GetActiveDoc();
+    if (doc == nullptr) return;
+    if (command == 3600) {
+      InsertPictureFileAtSelection(*doc, file, 10);  // the picture's type detected; it moves to the top
+    } else if (InsertDocumentFile(*doc, file, dfDetect, editcommands::WiseCutPaste())) {
+      if (TDocDispatcher* d = GetDocDispatcher()) d->InsertDocFiles().AddRecent(file);
+    }
+  };
+  const auto sources = []() -> const TMenuSources* {
+    const TMainForm* form = GetMainForm();
+    return form != nullptr && form->MainMenu() != nullptr ? &form->MainMenu()->Sources() : nullptr;
+  };
+  FavoriteLinks = [sources] {
+    const TMenuSources* s = sources();
+    return s != nullptr && s->FavoriteLinks ? s->FavoriteLinks() : std::vector<AnsiString>{};
+  };
+  FavoriteName = [sources](const AnsiString& link) {
+    const TMenuSources* s = sources();
+    return s != nullptr && s->FavoriteName ? s->FavoriteName(link) : link;
+  };
+  OpenFavorite = [sources](const AnsiString& link) {
+    if (const TMenuSources* s = sources(); s != nullptr && s->OpenFavorite) s->OpenFavorite(link);
+  };
   KeyboardLayouts = [](int& active) {
     std::vector<AnsiString> names;
     active = 0;
@@ -158,6 +250,15 @@ void TDropDownMenus::AddSeparator(QMenu& menu) {
   if (!menu.isEmpty()) menu.addSeparator();
 }
 
+QWidget* TDropDownMenus::OpeningButton(TCommandId command) {
+  // The shown button of the command on the toolbars (the columns fit the room beside it).
+  QWidget* area = manager_.Host().ToolbarArea();
+  if (area == nullptr) return nullptr;
+  for (QWidget* w : area->findChildren<QWidget*>(QStringLiteral("ToolbarButton%1").arg(command)))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
 void TDropDownMenus::FitMenuColumns(QMenu& menu, QWidget* button, int itemHeight) {
   const QList<QAction*> actions = menu.actions();
   int usable = 600;
@@ -177,6 +278,7 @@ void TDropDownMenus::FitMenuColumns(QMenu& menu, QWidget* button, int itemHeight
 void TDropDownMenus::DropDownPopup(QMenu& menu, TCommandId command) {
   manager_.DropDownCommand = command;
   menu.clear();
+  SetOwnerDraw(menu, {});
   TCommandManager& commands = manager_.Commands();
   switch (command) {
     case 702:
@@ -186,9 +288,15 @@ void TDropDownMenus::DropDownPopup(QMenu& menu, TCommandId command) {
     case 704:
     case 705:
     case 12150: return;  // the palette opens instead
-    case 12160: FillUnderlineMenu(menu); return;
+    case 12160:
+      FillUnderlineMenu(menu);
+      ShowInColumnsWhenNeeded(menu);
+      return;
     case 12440:
-    case 12445: FillLanguageMenu(menu, command); return;
+    case 12445:
+      FillLanguageMenu(menu, command);
+      ShowInColumnsWhenNeeded(menu);
+      return;
     case 15600:
       FillColumnsMenu(menu);
       ShowInColumnsWhenNeeded(menu);
@@ -236,10 +344,17 @@ void TDropDownMenus::DropDownPopup(QMenu& menu, TCommandId command) {
       load("EMAIL", false);
       setDefault(command);
       break;
-    case 1260:
+    case 1260: {
       load("FAVORITES", true);
+      const std::vector<AnsiString> links = FavoriteLinks();
+      RebuildGeneratedList(&menu, cmFavoritesList, cmFavoritesListEnd, FavoritesItems(links, FavoriteName), commands,
+                           [this, links](int index) {
+                             if (index >= 0 && static_cast<std::size_t>(index) < links.size())
+                               OpenFavorite(links[static_cast<std::size_t>(index)]);
+                           });
       RemoveRedundantSeparators(&menu);
       break;
+    }
     case 3360: {
       const QMimeData* data = QGuiApplication::clipboard() != nullptr ? QGuiApplication::clipboard()->mimeData() : nullptr;
       for (const TPasteFormat& f : kPasteFormats) {
@@ -290,9 +405,15 @@ void TDropDownMenus::DropDownPopup(QMenu& menu, TCommandId command) {
       if (command == 3620 && files.empty()) break;
       load(command == 3600 ? "INSPIC" : "INSFILE", false);
       QAction* first = menu.actions().isEmpty() ? nullptr : menu.actions().front();
+      const QFontMetrics metrics(menu.font());
       for (std::size_t i = 0; i < files.size(); ++i) {
-        auto* a = new QAction(EscapeAccelerators(AnsiToQ(files[i])), &menu);
+        // The path fitted to 300 pixels.
+        const QString path = metrics.elidedText(AnsiToQ(files[i]), Qt::ElideMiddle, 300);
+        auto* a = new QAction(EscapeAccelerators(path), &menu);
         a->setData(static_cast<int>(i));
+        a->setToolTip(AnsiToQ(files[i]));
+        const AnsiString file = files[i];
+        connect(a, &QAction::triggered, this, [this, command, file] { InsertRecent(command, file); });
         menu.insertAction(first, a);
       }
       UpdateMenu(&menu, commands, false);
@@ -329,6 +450,9 @@ void TDropDownMenus::DropDownPopup(QMenu& menu, TCommandId command) {
       load("CASE", false);
       setDefault(4020);
       break;
+    case 9320:
+    case 9321:
+    case 9322: FillListGalleryMenu(menu, command, OpeningButton(command)); break;
     case 15670: load("INSSECTBREAK", true); break;
     case 15810: load("FMTPALEDIT", true); break;
     default: break;
@@ -337,16 +461,104 @@ void TDropDownMenus::DropDownPopup(QMenu& menu, TCommandId command) {
   ShowInColumnsWhenNeeded(menu);
 }
 
+const TDropDownMenus::TOwnerDraw& TDropDownMenus::OwnerDrawOf(const QMenu& menu) const {
+  static const TOwnerDraw none;
+  for (const auto& entry : ownerDraw_)
+    if (entry.first.data() == &menu) return entry.second;
+  return none;
+}
+
+void TDropDownMenus::SetOwnerDraw(QMenu& menu, TOwnerDraw draw) {
+  std::erase_if(ownerDraw_, [&menu](const auto& entry) { return entry.first.isNull() || entry.first.data() == &menu; });
+  if (draw) ownerDraw_.emplace_back(&menu, std::move(draw));
+}
+
 void TDropDownMenus::ShowInColumnsWhenNeeded(QMenu& menu) {
-  if (ColumnBreaksOf(menu).empty()) return;
-  // The menu opening now gives way to the popup that can show its columns.
+  if (ColumnBreaksOf(menu).empty() && !OwnerDrawOf(menu)) return;
+  // The menu opening now gives way to the popup that can show its columns and draw its items.
   QPointer<QMenu> m = &menu;
-  QTimer::singleShot(0, this, [m] {
+  QTimer::singleShot(0, this, [this, m] {
     if (m.isNull() || !m->isVisible()) return;
     const QPoint at = m->pos();
     m->hide();
-    (new TColumnMenu(*m))->Popup(at);
+    (new TColumnMenu(*m, OwnerDrawOf(*m)))->Popup(at);
   });
+}
+
+// ---- the list galleries (9320 bullets, 9321 numbering, 9322 outline lists)
+
+namespace {
+
+QSize ListGalleryItemSize(TCommandId command) {
+  return command == 9320 ? QSize(70, 50) : command == 9321 ? QSize(90, 120) : QSize(120, 200);
+}
+
+QColor QColorOfRef(TColorRef c) { return QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c)); }
+
+}  // namespace
+
+void TDropDownMenus::FillListGalleryMenu(QMenu& menu, TCommandId command, QWidget* button) {
+  TListGallery& gallery = LoadListGallery();
+  if (gallery.Doc == nullptr) return;
+  const std::size_t kind = static_cast<std::size_t>(command - 9320);
+  const std::vector<TAutoList*> group = gallery.Groups[kind];
+  const QSize size = ListGalleryItemSize(command);
+  // The list at the caret, and for outline lists its level.
+  const TAutoList* caretList = nullptr;
+  std::int32_t caretLevel = -1;
+  if (TDoc* doc = GetActiveDoc()) {
+    caretList = ResolveList(*doc, doc->SelParFormat.List);
+    if (caretList != nullptr && command == 9322 && doc->SelParFormat.ListLevel != NotSet) caretLevel = doc->SelParFormat.ListLevel;
+  }
+  const TDoc& galleryDoc = *gallery.Doc;
+  auto preview = [&galleryDoc, size, caretLevel](const TAutoList* list) {
+    return DrawListPreview(list, list != nullptr ? TPreviewSubject::List : TPreviewSubject::NoList, caretLevel, galleryDoc,
+                           nullptr, 0, 0, size - QSize(6, 6));
+  };
+  std::vector<QImage> pictures;
+  std::vector<bool> current;
+  for (int i = -1; i < static_cast<int>(group.size()); ++i) {
+    const TAutoList* list = i < 0 ? nullptr : group[static_cast<std::size_t>(i)];
+    pictures.push_back(preview(list));
+    current.push_back(list == nullptr ? caretList == nullptr : caretList != nullptr && list->SameAs(*caretList, true));
+    QAction* a = AddMenuItem(menu, QString(), i);
+    a->setIcon(QIcon(QPixmap::fromImage(pictures.back())));
+    a->setToolTip(i < 0 ? QStringLiteral("None") : QString());
+    connect(a, &QAction::triggered, this, [this, command, i] { ListGalleryClick(command, i); });
+  }
+  FitMenuColumns(menu, button, size.height());
+  TOwnerDraw draw;
+  draw.Measure = [size](QAction&) { return size; };
+  draw.Draw = [pictures, current](QPainter& p, QAction& item, const QRect& rect, bool highlighted) {
+    const std::size_t index = static_cast<std::size_t>(item.data().toInt() + 1);
+    if (index >= pictures.size()) return;
+    p.fillRect(rect, QColorOfRef(SchemeColor(csPageBackground)));
+    p.drawImage(rect.topLeft() + QPoint(3, 3), pictures[index]);
+    p.setBrush(Qt::NoBrush);
+    // The item's frame, and two inner frames marking the list at the caret.
+    p.setPen(QColorOfRef(view::ApplySmartColor(highlighted ? platform::RGB(0, 0, 255) : platform::RGB(192, 192, 192))));
+    p.drawRect(rect.adjusted(0, 0, -1, -1));
+    p.setPen(current[index] ? QColor(0, 255, 255) : QColorOfRef(SchemeColor(csPageBackground)));
+    p.drawRect(rect.adjusted(1, 1, -2, -2));
+    p.drawRect(rect.adjusted(2, 2, -3, -3));
+  };
+  SetOwnerDraw(menu, std::move(draw));
+}
+
+void TDropDownMenus::ListGalleryClick(TCommandId command, int entry) {
+  TListGallery& gallery = LoadListGallery();
+  const std::size_t kind = static_cast<std::size_t>(command - 9320);
+  if (kind > 2) return;
+  // The command applies its kind's default entry: the chosen one stands in for it meanwhile.
+  TCommandManager& commands = manager_.Commands();
+  const std::int32_t remembered = gallery.Defaults[kind];
+  const bool modified = gallery.Modified;
+  gallery.Defaults[kind] = entry;
+  commands.Flags |= cfGalleryClick;
+  Run(command);
+  commands.Flags &= ~cfGalleryClick;
+  gallery.Defaults[kind] = remembered;
+  gallery.Modified = modified;
 }
 
 void TDropDownMenus::FillFormatPaletteMenu(QMenu& menu) {
@@ -360,24 +572,60 @@ void TDropDownMenus::FillFormatPaletteMenu(QMenu& menu) {
     a->setIcon(QIcon(QPixmap::fromImage(palette.DrawFormat(i, width, 23, 0, hotKeys, palette.MatchesCurrentFormat(i), false))));
     connect(a, &QAction::triggered, this, [i] { ApplyFormatPaletteItem(i); });
   }
-  FitMenuColumns(menu, nullptr, 23);
+  FitMenuColumns(menu, OpeningButton(702), 23);
   if (menu.isEmpty()) menu.addAction(QStringLiteral("(Empty)"))->setEnabled(false);
 }
 
+QSize ColumnsItemSize(const TPageSetup& setup, int captionWidth) {
+  const int w = std::max(1, setup.PageWidth), h = std::max(1, setup.PageHeight);
+  QSize size = w <= h ? QSize(72 * w / h, 92) : QSize(72, 72 * h / w + 20);
+  size.setWidth(std::max(size.width(), captionWidth + 4));
+  return size;
+}
+
 void TDropDownMenus::FillColumnsMenu(QMenu& menu) {
+  TPageSetup setup;
   if (TDoc* doc = GetActiveDoc()) {
-    TPageSetup setup;
     doc->UpdateSectionIndex();
     if (const TSection* group = doc->PageSetupSectionOf(doc->Caret.Par)) setup = group->PageSetup;
-    setup.TextWidth = setup.PageWidth - setup.MarginLeft - setup.MarginRight;
-    UpdateColumnPresets(setup);
   }
+  setup.TextWidth = setup.PageWidth - setup.MarginLeft - setup.MarginRight;
+  UpdateColumnPresets(setup);
   for (int i = 0; i < 8; ++i) {
     QAction* a = AddMenuItem(menu, QString::fromLatin1(kColumnCaptions[i]), kColumnItemPresets[i]);
     const int preset = kColumnItemPresets[i];
     connect(a, &QAction::triggered, this, [this, preset] { ApplyColumnsPreset(preset); });
     if (i == 4) a->setProperty(kColumnBreak, true);
   }
+  // Every item is a page of the caret's page setup with the preset's columns, its caption below.
+  QFont bold = menu.font();
+  bold.setBold(true);
+  TOwnerDraw draw;
+  draw.Measure = [setup, bold](QAction& item) { return ColumnsItemSize(setup, QFontMetrics(bold).horizontalAdvance(item.text())); };
+  draw.Draw = [setup, bold](QPainter& p, QAction& item, const QRect& rect, bool highlighted) {
+    const int preset = item.data().toInt();
+    if (preset < 0 || preset >= ColumnPresetCount || rect.width() <= 4 || rect.height() <= 24) return;
+    const QPalette& pal = QApplication::palette();
+    const QColor back = pal.color(highlighted ? QPalette::Highlight : QPalette::Window);
+    p.fillRect(rect, back);
+    const QRect inner = rect.adjusted(2, 2, -2, -2);
+    QImage page(inner.width(), inner.height() - 20, QImage::Format_RGB32);
+    page.fill(back);
+    {
+      platform::TQtCanvas canvas(&page);
+      canvas.SetBrush(platform::TBrush::SolidColor(platform::ColorRefOf(back.rgb())));
+      DrawPageThumbnail(canvas, TRect{0, 0, page.width(), page.height()}, setup, ptFrame, atNone, nullptr,
+                        &ColumnPresets()[static_cast<std::size_t>(preset)]);
+    }
+    p.save();
+    p.setClipRect(inner);
+    p.drawImage(inner.topLeft(), page);
+    p.setFont(bold);
+    p.setPen(pal.color(highlighted ? QPalette::HighlightedText : QPalette::WindowText));
+    p.drawText(QRect(inner.left(), inner.bottom() + 1 - 20, inner.width(), 20), Qt::AlignCenter, item.text());
+    p.restore();
+  };
+  SetOwnerDraw(menu, std::move(draw));
 }
 
 void TDropDownMenus::ApplyColumnsPreset(int preset) {
@@ -429,6 +677,43 @@ void TDropDownMenus::FillLanguageMenu(QMenu& menu, TCommandId command) {
     });
     menu.insertAction(first, a);
   }
+  TOwnerDraw draw;
+  draw.Measure = [font = menu.font()](QAction& item) {
+    const QFontMetrics metrics(font);
+    if (item.isSeparator()) return QSize(60, 10);
+    const int height = std::max(metrics.height() + 5, 20);
+    int width = metrics.horizontalAdvance(item.text()) + 10;
+    const int language = item.data().toInt();
+    if (language < 0 && SpellcheckerInfo().HasSpellchecker(-language & 0x3FF)) width += height;
+    return QSize(width, height);
+  };
+  draw.Draw = [](QPainter& p, QAction& item, const QRect& rect, bool highlighted) {
+    const QPalette& pal = QApplication::palette();
+    const QColor back = pal.color(highlighted && item.isEnabled() ? QPalette::Highlight : QPalette::Window);
+    const QColor ink = pal.color(!item.isEnabled() ? QPalette::Mid : highlighted ? QPalette::HighlightedText : QPalette::WindowText);
+    p.fillRect(rect, back);
+    if (item.isSeparator()) {
+      DrawEtchedLine(p, rect);
+      return;
+    }
+    const int language = item.data().toInt();
+    if (language < 0) {
+      // A language: drawn by the language manager, with the spell-check picture when it has a spellchecker.
+      QImage image(rect.size(), QImage::Format_RGB32);
+      image.fill(back);
+      {
+        platform::TQtCanvas canvas(&image);
+        canvas.SetBrush(platform::TBrush::SolidColor(platform::ColorRefOf(back.rgb())));
+        canvas.SetTextColor(platform::ColorRefOf(ink.rgb()));
+        GetLangManager().DrawLanguageItem(-language, canvas, TRect{0, 0, image.width(), image.height()}, false);
+      }
+      p.drawImage(rect.topLeft(), image);
+      return;
+    }
+    p.setPen(ink);
+    p.drawText(rect.adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, item.text());
+  };
+  SetOwnerDraw(menu, std::move(draw));
 }
 
 void TDropDownMenus::FillUnderlineMenu(QMenu& menu) {
@@ -460,6 +745,17 @@ void TDropDownMenus::FillUnderlineMenu(QMenu& menu) {
     });
   }
   menu.setStyleSheet(QStringLiteral("QMenu { icon-size: 88px; }"));
+  TOwnerDraw draw;
+  draw.Measure = [font = menu.font()](QAction& item) {
+    const QFontMetrics metrics(font);
+    if (item.isSeparator()) return QSize(100, 10);
+    const int width = item.data().toInt() < 0 ? metrics.horizontalAdvance(item.text()) + 10 : 100;
+    return QSize(width, std::max(metrics.height() + 6, 20));
+  };
+  draw.Draw = [](QPainter& p, QAction& item, const QRect& rect, bool highlighted) {
+    DrawUnderlineMenuItem(p, rect, item.isSeparator(), item.data().toInt(), item.text(), item.isChecked(), highlighted);
+  };
+  SetOwnerDraw(menu, std::move(draw));
 }
 
 TColorPalForm& TDropDownMenus::Palette() {
@@ -595,7 +891,8 @@ void InstallToolbarControls(TToolbarManager& manager) {
 
 // ---- TColumnMenu
 
-TColumnMenu::TColumnMenu(QMenu& menu) : QWidget(menu.parentWidget(), Qt::Popup | Qt::FramelessWindowHint), menu_(&menu) {
+TColumnMenu::TColumnMenu(QMenu& menu, TDropDownMenus::TOwnerDraw ownerDraw)
+    : QWidget(menu.parentWidget(), Qt::Popup | Qt::FramelessWindowHint), menu_(&menu), ownerDraw_(std::move(ownerDraw)) {
   setObjectName(QStringLiteral("ColumnMenu"));
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_NoMouseReplay);
@@ -621,6 +918,11 @@ void TColumnMenu::Layout() {
     std::vector<QSize> sizes;
     for (int i : column) {
       QAction* a = actions_[static_cast<std::size_t>(i)];
+      if (ownerDraw_) {
+        sizes.push_back(ownerDraw_.Measure(*a));
+        width = std::max(width, sizes.back().width());
+        continue;
+      }
       option.text = a->text();
       option.icon = a->icon();
       option.menuItemType = a->isSeparator() ? QStyleOptionMenuItem::Separator : QStyleOptionMenuItem::Normal;
@@ -661,6 +963,13 @@ void TColumnMenu::paintEvent(QPaintEvent*) {
   style()->drawPrimitive(QStyle::PE_FrameMenu, &frame, &p, this);
   for (std::size_t i = 0; i < actions_.size(); ++i) {
     QAction* a = actions_[i];
+    if (ownerDraw_) {
+      p.save();
+      p.setClipRect(rects_[i]);
+      ownerDraw_.Draw(p, *a, rects_[i], static_cast<int>(i) == hot_ && a->isEnabled() && !a->isSeparator());
+      p.restore();
+      continue;
+    }
     QStyleOptionMenuItem option;
     option.initFrom(this);
     option.rect = rects_[i];
@@ -706,6 +1015,25 @@ void TColumnMenu::mouseReleaseEvent(QMouseEvent* event) {
 void TColumnMenu::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     close();
+    return;
+  }
+  const int n = static_cast<int>(actions_.size());
+  auto usable = [this](int i) { return !actions_[static_cast<std::size_t>(i)]->isSeparator() && actions_[static_cast<std::size_t>(i)]->isEnabled(); };
+  if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && n > 0) {
+    const int step = event->key() == Qt::Key_Down ? 1 : -1;
+    int next = hot_ < 0 ? (step > 0 ? -1 : n) : hot_;
+    for (int k = 0; k < n; ++k) {
+      next = (next + step + n) % n;
+      if (usable(next)) break;
+    }
+    if (next >= 0 && next < n && usable(next)) hot_ = next;
+    update();
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && hot_ >= 0 && hot_ < n && usable(hot_)) {
+    QPointer<QAction> a = actions_[static_cast<std::size_t>(hot_)];
+    close();
+    if (!a.isNull()) a->trigger();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -11,15 +11,18 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "shell/CommandManager.h"
 
 class QAction;
 class QMenu;
+class QPainter;
 class QWidget;
 class TColorPalButton;
 class TColorPalForm;
@@ -37,6 +40,13 @@ int UsableMenuHeight(int workAreaBottom, int buttonTop, int buttonBottom);
 void CheckColumnBreak(std::vector<bool>& breaks);
 // The items of the menu that start a column.
 std::vector<int> ColumnBreaksOf(const QMenu& menu);
+// The Columns drop-down's item for the page setup: a page 92 high (portrait) or 72 wide
+// (landscape, plus 20 for the caption), at least the caption's width + 4 wide.
+struct TPageSetup;
+QSize ColumnsItemSize(const TPageSetup& setup, int captionWidth);
+// An item of the Underline drop-down: the checked one framed sunken, a kind's sample inset by 6.
+void DrawUnderlineMenuItem(QPainter& p, const QRect& rect, bool separator, int tag, const QString& caption, bool checked,
+                           bool highlighted);
 
 class TDropDownMenus : public QObject {
   Q_OBJECT
@@ -70,15 +80,37 @@ class TDropDownMenus : public QObject {
   std::function<std::vector<AnsiString>(TCommandId command)> RecentInserted;
   // The installed keyboard layouts' names, read again, and the active one's index.
   std::function<std::vector<AnsiString>(int& active)> KeyboardLayouts;
+  // The favourites (links relative to the favourites folder), a link's caption and opening one
+  // (the main menu's unless replaced).
+  std::function<std::vector<AnsiString>()> FavoriteLinks;
+  std::function<AnsiString(const AnsiString& link)> FavoriteName;
+  std::function<void(const AnsiString& link)> OpenFavorite;
+  // Inserts a recently inserted picture (3600) or file (3620) into the active document.
+  std::function<void(TCommandId command, const AnsiString& file)> InsertRecent;
+
+  // The owner-drawn items of the menu being filled (list galleries, columns, languages,
+  // underline kinds): their size and painting. Such a menu is shown by a TColumnMenu.
+  struct TOwnerDraw {
+    std::function<QSize(QAction& item)> Measure;
+    std::function<void(QPainter& painter, QAction& item, const QRect& rect, bool highlighted)> Draw;
+    explicit operator bool() const { return Measure && Draw; }
+  };
+  const TOwnerDraw& OwnerDrawOf(const QMenu& menu) const;
+  // 9320-9322: the gallery entry Tag (-1: no list) applied through the command.
+  void ListGalleryClick(TCommandId command, int entry);
+  void FillListGalleryMenu(QMenu& menu, TCommandId command, QWidget* button);
 
  private:
   QAction* AddMenuItem(QMenu& menu, const QString& caption, TCommandId tag);
   void AddSeparator(QMenu& menu);
   void FitMenuColumns(QMenu& menu, QWidget* button, int itemHeight);
+  QWidget* OpeningButton(TCommandId command);
   void ApplyColumnsPreset(int preset);
   // A shown menu with column breaks is shown again by a TColumnMenu.
   void ShowInColumnsWhenNeeded(QMenu& menu);
   TToolbarManager& manager_;
+  std::vector<std::pair<QPointer<QMenu>, TOwnerDraw>> ownerDraw_;
+  void SetOwnerDraw(QMenu& menu, TOwnerDraw draw);
   TColorPalForm* palette_ = nullptr;
   TCommandId colorCommand_ = 0;
   bool loopRunning_ = false;
@@ -94,7 +126,7 @@ void InstallToolbarControls(TToolbarManager& manager);
 class TColumnMenu : public QWidget {
   Q_OBJECT
  public:
-  explicit TColumnMenu(QMenu& menu);
+  explicit TColumnMenu(QMenu& menu, TDropDownMenus::TOwnerDraw ownerDraw = {});
   // Opens it at the point (global) and returns at once.
   void Popup(const QPoint& at);
   int ItemAt(const QPoint& pos) const;
@@ -110,6 +142,7 @@ class TColumnMenu : public QWidget {
  private:
   void Layout();
   QPointer<QMenu> menu_;
+  TDropDownMenus::TOwnerDraw ownerDraw_;
   std::vector<QAction*> actions_;
   std::vector<QRect> rects_;
   int hot_ = -1;

@@ -120,14 +120,15 @@ int GalleryKind(TCommandId command) {
 
 // Bullets, Numbering, Outline list: the kind's default gallery list, or off again when the
 // selection already has a list of that kind.
-void RunGalleryList(TDoc& doc, TCommandId command) {
+void RunGalleryList(TDoc& doc, TCommandId command, const TCommandManager& manager) {
   if (!CheckListNotStyleControlled(doc)) return;
   TListGallery& gallery = LoadListGallery();
   TAutoList* entry = gallery.DefaultList(GalleryKind(command));
   const TParFormat& pf = doc.SelParFormat;
   const TAutoList* current = ResolveList(doc, pf.List);
   bool apply = entry != nullptr;
-  if (apply && current != nullptr && pf.ListLevel != NotSet && pf.ListLevel >= 0 && pf.ListLevel < ListLevelCount) {
+  // An entry chosen from a toolbar's gallery drop-down is applied, whatever the selection has.
+  if (apply && (manager.Flags & cfGalleryClick) == 0 && current != nullptr && pf.ListLevel != NotSet && pf.ListLevel >= 0 && pf.ListLevel < ListLevelCount) {
     if (command == cmBullets)
       apply = !current->IsBulletLevel(pf.ListLevel);
     else if (command == cmNumbering)
@@ -409,7 +410,7 @@ bool RunListCommand(TCommandId command, TDoc& doc, TCommandManager& manager) {
     case cmList: RunListDialog(doc, manager); break;
     case cmBullets:
     case cmNumbering:
-    case cmOutlineList: RunGalleryList(doc, command); break;
+    case cmOutlineList: RunGalleryList(doc, command, manager); break;
     case cmStartNewList:
     case cmResumePreviousList: RunStartOrResume(doc, command); break;
     case cmListSelectWholeList:

@@ -103,6 +103,7 @@ TMenuQueries QueriesOf(TCommandManager& commands) {
   if (TDocDispatcher* d = GetDocDispatcher()) {
     q.SideBySide = d->SideBySideActive;
     q.OpenDocCount = d->DocCount();
+    q.HasRecentPictures = !d->PictureFiles().Items.empty();
     if (q.OpenDocCount == 2) {
       TDoc* other = d->Doc(0) == doc ? d->Doc(1) : d->Doc(0);
       q.OtherDocName = ExtractFileName(other->FileName);

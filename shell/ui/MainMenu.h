@@ -66,6 +66,8 @@ struct TMenuSources {
 class TMainMenu {
  public:
   TMainMenu(QMenuBar& bar, TCommandManager& commands, TMenuSources sources);
+  // Where the generated lists come from (the toolbar drop-downs list the favourites too).
+  const TMenuSources& Sources() const { return sources_; }
   // Builds the bar from the options' customised block (when it reads whole) or "MAIN", binds
   // it and hooks each popup's refresh. With upgrade (the start-up) a customised block gets
   // the commands added since LastRunVer and is stored again when it changed.

@@ -16,6 +16,7 @@
 #include "dialogs/StylePanel.h"
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "foundation/Colors.h"
 #include "foundation/Drawing.h"
 #include "foundation/FormatDescription.h"
 #include "foundation/Fonts.h"
@@ -25,6 +26,8 @@
 #include "foundation/Styles.h"
 #include "foundation/ui/QtText.h"
 #include "platform/qt/QtCanvas.h"
+#include "shell/HotKeys.h"
+#include "view/Paint.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ToolbarManager.h"
 
@@ -68,6 +71,14 @@ const TCharFormat* ShownCharFormat(TToolbarManager& manager) {
 
 // The list is open (what the window system shows, not a flag that a closing it did not see).
 bool ListShown(TToolbarComboBox& box) { return box.view() != nullptr && box.view()->isVisible(); }
+
+// The colour of a hint's sample: automatic (also not set or 0) is the scheme's automatic-text
+// colour; with smart colours on it is adapted to the page background.
+TColorRef SampleInk(std::int32_t color) {
+  const TColorRef ink = color == NotSet || color == AutoColor || color == 0 ? view::PaletteColor(csAutoText)
+                                                                            : static_cast<TColorRef>(color) & 0xFFFFFF;
+  return view::ApplySmartColor(ink);
+}
 
 QColor QColorOf(TColorRef c) { return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)); }
 
@@ -157,6 +168,49 @@ TToolbarComboBox::TToolbarComboBox(TCommandId tag, QWidget* parent) : TAdvComboB
 TToolbarBoxes::TToolbarBoxes(TToolbarManager& manager) : QObject(&manager), manager_(manager) {
   Run = [this](TCommandId command, const void* param) { manager_.Commands().ExecuteWithParam(command, param); };
   Warn = [](const AnsiString& text) { ShowWarning(text); };
+  ComplexKeyText = [](int list, const TVarCommandParam& param) {
+    const THotKeyCode key = HotKeyManager().FindComplexKey(list, param);
+    return key != 0 ? THotKeyManager::KeyToText(key) : AnsiString();
+  };
+  ShowHotKeys = [this] { return manager_.Settings.ShowHotKeys; };
+}
+
+QString TToolbarBoxes::FontSampleText() const {
+  TDoc* doc = GetActiveDoc();
+  if (doc == nullptr) return {};
+  WideString text;
+  if (doc->HasSelection()) {
+    if (const TDocRange* range = doc->Selection.GetRange(0)) doc->GetParagraphRangeWideText(*range, true, text);
+  } else if (const TOptions* o = Options(); o != nullptr && o->Edit.FmtWithoutSel) {
+    TDocSpan word;
+    doc->GetWordAt(doc->Caret, word);
+    const std::int32_t caret = doc->Caret.Offset;
+    if (word.Length > 0 && word.Start.Par == doc->Caret.Par && word.Start.Offset < caret && caret < word.Start.Offset + word.Length)
+      doc->GetSpanWideText(word, true, text);
+  }
+  return WideToQ(text).trimmed();
+}
+
+QString TToolbarBoxes::FontHintText(const QString& fontName, const QString& sample) const {
+  if (!sample.isEmpty()) return sample;
+  if (!(ShowHotKeys && ShowHotKeys()) || !ComplexKeyText) return fontName;
+  if (TFontManager* fonts = FontManager()) {
+    const int family = fonts->IndexOfFamily(QToAnsi(fontName));
+    if (family >= 0 && fonts->Family(family).Charset == 2) return fontName;  // a symbol font
+  }
+  TVarCommandParam param;
+  param.Text = QToAnsi(fontName);
+  const AnsiString key = ComplexKeyText(0, param);
+  return key.empty() ? fontName : QStringLiteral("%1 (%2)").arg(fontName, AnsiToQ(key));
+}
+
+QString TToolbarBoxes::SizeHintText(int halfPoints) const {
+  const QString size = AnsiToQ(HalfPointsText(halfPoints));
+  if (!(ShowHotKeys && ShowHotKeys()) || !ComplexKeyText) return size;
+  TVarCommandParam param;
+  param.Value = halfPoints;
+  const AnsiString key = ComplexKeyText(1, param);
+  return key.empty() ? size : QStringLiteral("%1 (%2)").arg(size, AnsiToQ(key));
 }
 
 void TToolbarBoxes::Install() {
@@ -489,10 +543,10 @@ void TToolbarBoxes::DrawComboBoxHint(QPainter& painter, TToolbarComboBox& box, i
   const TCharFormat* caret = ShownCharFormat(manager_);
   QFont font = painter.font();
   QString sample = box.itemText(item);
-  TColorRef color = 0;
+  TColorRef color = SampleInk(NotSet);
   bool bold = false, italic = false, underline = false;
   if (caret != nullptr) {
-    color = caret->TextColor == NotSet || caret->TextColor == AutoColor ? 0 : static_cast<TColorRef>(caret->TextColor) & 0xFFFFFF;
+    color = SampleInk(caret->TextColor);
     bold = caret->Bold == 1;
     italic = caret->Italic == 1;
     underline = caret->Underline != NotSet && caret->Underline != 0;
@@ -504,7 +558,12 @@ void TToolbarBoxes::DrawComboBoxHint(QPainter& painter, TToolbarComboBox& box, i
       const int index = box.itemData(item).toInt();
       if (doc != nullptr && doc->Styles != nullptr && doc->Styles->ValidIndex(index) && RealStyleSamples) {
         // The style's text laid out and drawn as the document would show it.
-        painter.drawImage(area.topLeft(), DrawStyleSample(*doc, (*doc->Styles)[index], area.width(), area.height()));
+        int lineWidth = 0;
+        painter.drawImage(area.topLeft(),
+                          DrawStyleSample(*doc, (*doc->Styles)[index], area.width(), area.height(), &lineWidth));
+        // A hint narrower than the line grows to it (plus 10 pixels each side) and draws again.
+        if (auto* hint = dynamic_cast<QWidget*>(painter.device()); hint != nullptr && lineWidth + 20 > hint->width())
+          hint->resize(lineWidth + 20, hint->height());
         return;
       }
       if (doc != nullptr && doc->Styles != nullptr && doc->Styles->ValidIndex(index)) {
@@ -516,13 +575,13 @@ void TToolbarBoxes::DrawComboBoxHint(QPainter& painter, TToolbarComboBox& box, i
         bold = f.Bold == 1;
         italic = f.Italic == 1;
         underline = f.Underline != NotSet && f.Underline != 0;
-        color = f.TextColor == NotSet || f.TextColor == AutoColor ? 0 : static_cast<TColorRef>(f.TextColor) & 0xFFFFFF;
+        color = SampleInk(f.TextColor);
       }
       break;
     }
     case cbFont: {
       font.setFamily(box.itemText(item));
-      if (!FontHintSample.isEmpty()) sample = FontHintSample;
+      sample = FontHintText(box.itemText(item), !FontHintSample.isEmpty() ? FontHintSample : FontSampleText());
       break;
     }
     case cbSize: {
@@ -530,6 +589,7 @@ void TToolbarBoxes::DrawComboBoxHint(QPainter& painter, TToolbarComboBox& box, i
           caret != nullptr && fonts != nullptr && caret->Font != NotSet && caret->Font >= 0 && caret->Font < fonts->FontCount())
         font.setFamily(AnsiToQ(fonts->FaceName(caret->Font)));
       points = std::min(72, std::max(1, box.itemData(item).toInt() / 2));
+      sample = SizeHintText(box.itemData(item).toInt());
       break;
     }
     default: return;

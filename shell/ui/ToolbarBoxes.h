@@ -78,8 +78,22 @@ class TToolbarBoxes : public QObject {
   // The style hint lays the style's text out in a scratch document (off: the name in the
   // style's font only).
   bool RealStyleSamples = true;
-  // The font hint's sample instead of the font's name (the selected text, when given).
+  // The font hint's sample instead of the one FontSampleText finds (a test's).
   QString FontHintSample;
+  // The font hint's sample: the active document's selected text (its first paragraph), else,
+  // with formatting without a selection on, the word the caret lies inside; trimmed. Empty:
+  // the font's name is the sample.
+  QString FontSampleText() const;
+  // The key text of a parametrised hot key (list 0 font names, 1 sizes in half-points), empty
+  // when none (the hot-key manager's unless replaced).
+  std::function<AnsiString(int list, const TVarCommandParam& param)> ComplexKeyText;
+  // Hot keys show in the hints (the toolbars' setting unless replaced).
+  std::function<bool()> ShowHotKeys;
+  // The sample of the font box's hint for the font: "%s (%s)" with the font's hot key when
+  // shown and the font is not a symbol font.
+  QString FontHintText(const QString& fontName, const QString& sample) const;
+  // The sample of the size box's hint: the size, with its hot key when shown.
+  QString SizeHintText(int halfPoints) const;
 
   static TToolbarComboBox* BoxOf(QWidget* panel);
   // The font box's items: the names only (the hint draws the samples).

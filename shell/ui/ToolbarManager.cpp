@@ -819,6 +819,11 @@ bool TToolbarManager::SearchToolbar(int index, TCommandId command) {
       if (HasDropDownMenu(command) || (button->menu() != nullptr && Settings.DropDownMenus)) {
         if (r > 0) DropDown(index);
         DropDownCommand = command;
+        // The Highlight and Font Colour buttons open the colour palette, as their arrows do.
+        if ((command == 704 || command == 705) && ColorDropDown) {
+          ColorDropDown(*button);
+          return true;
+        }
         button->showMenu();
         return true;
       }

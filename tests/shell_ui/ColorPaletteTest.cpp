@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include "foundation/Units.h"
+#include "foundation/ui/QtText.h"
+#include "shell/HotKeys.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/QtTestSupport.h"
 
@@ -63,6 +65,40 @@ TEST_F(ColorPaletteTest, TheDefaultPaletteWithOneOrTwoSpecialButtons) {
   palette.BuildPalette(0);
   EXPECT_EQ(palette.size(), QSize(158, 58));
   EXPECT_TRUE(palette.ColorButtons.empty());
+}
+
+// The Highlight and Font Colour palettes name the keys that give their colours, while hot keys
+// are shown; other palettes name none.
+TEST_F(ColorPaletteTest, TheColourButtonsPalettesShowTheColoursHotKeys) {
+  THotKeyManager& keys = HotKeyManager();
+  std::vector<AnsiString> saved[ComplexKeyListCount];
+  for (int i = 0; i < ComplexKeyListCount; ++i) saved[i] = keys.ComplexCmdHotKeys[i];
+  TVarCommandParam red, automatic, yellow;
+  red.Value = static_cast<std::int32_t>(Red);
+  automatic.Value = AutoColorValue;
+  yellow.Value = 0x00FFFF;
+  keys.AddComplexKey(2, red, MakeHotKey(4 | 2, 'R'));        // font colour red: Ctrl+Alt+R
+  keys.AddComplexKey(2, automatic, MakeHotKey(4 | 2, 'A'));  // font colour Auto
+  keys.AddComplexKey(3, yellow, MakeHotKey(4 | 2, 'Y'));     // highlight yellow
+  const AnsiString ctrlAltR = THotKeyManager::KeyToText(MakeHotKey(4 | 2, 'R'));
+  bool shown = true;
+  palette.ShowHotKeys = [&shown] { return shown; };
+
+  palette.SpecialCaptions[0] = "Auto";
+  palette.BuildPalette(705);
+  EXPECT_EQ(palette.ColorButtons[16]->toolTip(), AnsiToQ("Red (" + ctrlAltR + ")"));
+  EXPECT_EQ(palette.ColorButtons[26]->toolTip(), "Yellow");  // a highlight key, not a font colour one
+  EXPECT_EQ(palette.SpecialButtons[0]->toolTip(), AnsiToQ(THotKeyManager::KeyToText(MakeHotKey(4 | 2, 'A'))));
+  palette.BuildPalette(704);
+  EXPECT_EQ(palette.ColorButtons[16]->toolTip(), "Red");
+  EXPECT_EQ(palette.ColorButtons[26]->toolTip(), AnsiToQ("Yellow (" + THotKeyManager::KeyToText(MakeHotKey(4 | 2, 'Y')) + ")"));
+  palette.BuildPalette(0);
+  EXPECT_EQ(palette.ColorButtons[16]->toolTip(), "Red");
+  shown = false;
+  palette.BuildPalette(705);
+  EXPECT_EQ(palette.ColorButtons[16]->toolTip(), "Red");
+  EXPECT_EQ(palette.SpecialButtons[0]->toolTip(), "Auto");
+  for (int i = 0; i < ComplexKeyListCount; ++i) keys.ComplexCmdHotKeys[i] = saved[i];
 }
 
 TEST_F(ColorPaletteTest, AClickMoreColorsAndEsc) {

@@ -5,13 +5,21 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "dialogs/FormatPalette.h"
+#include "dialogs/ListGallery.h"
+#include "document/Editing.h"
+#include "document/Section.h"
+#include "document/SectionColumns.h"
+#include "shell/ui/ListCommands.h"
+#include "foundation/Languages.h"
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
@@ -198,7 +206,8 @@ TEST_F(DropDownMenusTest, TheColumnsMenuShowsTwoColumnsAsReviewed) {
   font.setPixelSize(12);
   menu.setFont(font);
   menus->FillColumnsMenu(menu);
-  auto* popup = new TColumnMenu(menu);
+  ASSERT_TRUE(static_cast<bool>(menus->OwnerDrawOf(menu)));  // the items are pages with their columns
+  auto* popup = new TColumnMenu(menu, menus->OwnerDrawOf(menu));
   ASSERT_EQ(popup->ItemCount(), 8);
   EXPECT_EQ(popup->ItemRect(0).left(), popup->ItemRect(3).left());
   EXPECT_EQ(popup->ItemRect(4).top(), popup->ItemRect(0).top());  // "2 columns" heads the second column
@@ -217,6 +226,257 @@ TEST_F(DropDownMenusTest, TheColumnsMenuShowsTwoColumnsAsReviewed) {
   EXPECT_EQ(chosen, (std::vector<int>{3}));  // "4 columns"
   QApplication::processEvents();
   EXPECT_TRUE(guard.isNull());
+  // By keys: Down to the second item, Up wraps round to the last, Enter chooses.
+  popup = new TColumnMenu(menu, menus->OwnerDrawOf(menu));
+  guard = popup;
+  popup->Popup(QPoint(10, 10));
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Return);
+  EXPECT_EQ(chosen, (std::vector<int>{3, 2}));  // "3 columns"
+  popup = new TColumnMenu(menu, menus->OwnerDrawOf(menu));
+  popup->Popup(QPoint(10, 10));
+  QTest::keyClick(popup, Qt::Key_Up);
+  QTest::keyClick(popup, Qt::Key_Return);
+  EXPECT_EQ(chosen, (std::vector<int>{3, 2, cpRight}));
+  QApplication::processEvents();
+}
+
+// The Insert Picture and Insert File drop-downs list the program's recent lists, newest first;
+// a file chosen is inserted and goes to the top of its list.
+TEST_F(DropDownMenusTest, TheRecentPicturesAndFilesAreListedAndInserted) {
+  TEditingBodiesScope editing;
+  TDoc* doc = Open("lo-plain.rtf", "plain.rtf");
+  ASSERT_NE(doc, nullptr);
+  TDocDispatcher* d = GetDocDispatcher();
+  ASSERT_NE(d, nullptr);
+  d->PictureFiles().TrimToCount(0);
+  d->InsertDocFiles().TrimToCount(0);
+  menus->DropDownPopup(menu, 3600);  // no pictures: the resource's items, the list's hidden
+  EXPECT_EQ(Tags(menu).back(), 3605);
+  for (QAction* a : menu.actions())
+    if (a->isVisible()) {
+      EXPECT_EQ(a->data().toInt(), 3605);
+    }
+
+  d->PictureFiles().AddRecent("/pictures/one.png");
+  d->PictureFiles().AddRecent("/pictures/two.png");
+  std::vector<std::pair<TCommandId, AnsiString>> inserted;
+  const auto real = menus->InsertRecent;
+  menus->InsertRecent = [&](TCommandId c, const AnsiString& f) { inserted.emplace_back(c, f); };
+  menus->DropDownPopup(menu, 3600);
+  EXPECT_EQ(menu.actions()[0]->text(), "/pictures/two.png");
+  EXPECT_EQ(menu.actions()[1]->text(), "/pictures/one.png");
+  // The list's own items show with it.
+  std::vector<QString> visible;
+  for (QAction* a : menu.actions())
+    if (a->isVisible() && !a->isSeparator()) visible.push_back(a->text());
+  EXPECT_EQ(visible, (std::vector<QString>{"/pictures/two.png", "/pictures/one.png", "Remove &Obsolete", "Remove &All",
+                                           "Clipart Gallery..."}));
+  menu.actions()[1]->trigger();
+  ASSERT_EQ(inserted.size(), 1u);
+  EXPECT_EQ(inserted[0], (std::pair<TCommandId, AnsiString>{3600, "/pictures/one.png"}));
+  // A long path is fitted to 300 pixels.
+  d->PictureFiles().AddRecent("/pictures/" + AnsiString(200, 'x') + "/three.png");
+  menus->DropDownPopup(menu, 3600);
+  EXPECT_LE(QFontMetrics(menu.font()).horizontalAdvance(menu.actions()[0]->text()), 300);
+  EXPECT_TRUE(menu.actions()[0]->text().endsWith(QStringLiteral("three.png")));
+
+  // Insert File: a real insertion of a list entry.
+  const std::string file = home.Copy("lo-formatting.rtf", "insert-me.rtf");
+  d->InsertDocFiles().AddRecent(file);
+  d->InsertDocFiles().AddRecent("/elsewhere/other.rtf");
+  menus->InsertRecent = real;
+  menus->DropDownPopup(menu, 3620);
+  ASSERT_EQ(menu.actions().size(), 5);
+  EXPECT_EQ(menu.actions()[0]->text(), "/elsewhere/other.rtf");
+  EXPECT_TRUE(menu.actions()[1]->text().endsWith(QStringLiteral("insert-me.rtf")));
+  const std::int32_t before = doc->ParCount();
+  menu.actions()[1]->trigger();
+  EXPECT_GT(doc->ParCount(), before);
+  ASSERT_FALSE(d->InsertDocFiles().Items.empty());
+  EXPECT_EQ(d->InsertDocFiles().Items[0], file);
+  d->PictureFiles().TrimToCount(0);
+  d->InsertDocFiles().TrimToCount(0);
+}
+
+TEST_F(DropDownMenusTest, TheFavoritesDropDownListsTheFavourites) {
+  std::vector<AnsiString> opened;
+  menus->FavoriteLinks = [] { return std::vector<AnsiString>{"letter.lnk", "Work/report.lnk"}; };
+  menus->FavoriteName = [](const AnsiString& link) { return link.substr(link.rfind('/') + 1, link.size() - link.rfind('/') - 5); };
+  menus->OpenFavorite = [&](const AnsiString& link) { opened.push_back(link); };
+  menus->DropDownPopup(menu, 1260);
+  std::vector<QString> visible;
+  for (QAction* a : menu.actions())
+    if (a->isVisible()) visible.push_back(a->isSeparator() ? QStringLiteral("-") : a->text());
+  ASSERT_EQ(visible.size(), 4u);
+  EXPECT_TRUE(visible[0].startsWith(QStringLiteral("&Organize Favorites...")));
+  EXPECT_EQ(visible[1], "-");
+  EXPECT_EQ(visible[2], "Work");  // folders first, as in the main menu
+  EXPECT_EQ(visible[3], "letter");
+  QAction* work = nullptr;
+  for (QAction* a : menu.actions())
+    if (a->text() == "Work") work = a;
+  ASSERT_NE(work, nullptr);
+  ASSERT_NE(work->menu(), nullptr);
+  ASSERT_EQ(work->menu()->actions().size(), 1);
+  EXPECT_EQ(work->menu()->actions()[0]->text(), "report");
+  work->menu()->actions()[0]->trigger();
+  EXPECT_EQ(opened, (std::vector<AnsiString>{"Work/report.lnk"}));
+  // None: the Organize item alone.
+  menus->FavoriteLinks = [] { return std::vector<AnsiString>{}; };
+  menus->DropDownPopup(menu, 1260);
+  visible.clear();
+  for (QAction* a : menu.actions())
+    if (a->isVisible()) visible.push_back(a->text());
+  EXPECT_EQ(visible.size(), 1u);
+}
+
+// The list galleries: "no list" and every entry of the kind, drawn as their previews; a choice
+// runs the command with the chosen entry in place of the kind's default.
+TEST_F(DropDownMenusTest, TheListGalleryDropDowns) {
+  testsupport::TQtCanvasBackendScope canvases;
+  TListGallery& gallery = LoadListGallery();
+  for (TCommandId command : {9320, 9321, 9322}) {
+    const std::size_t kind = static_cast<std::size_t>(command - 9320);
+    menus->DropDownPopup(menu, command);
+    std::vector<int> expected{-1};
+    for (std::size_t i = 0; i < gallery.Groups[kind].size(); ++i) expected.push_back(static_cast<int>(i));
+    EXPECT_EQ(Tags(menu), expected) << command;
+    const TDropDownMenus::TOwnerDraw& draw = menus->OwnerDrawOf(menu);
+    ASSERT_TRUE(static_cast<bool>(draw));
+    const QSize size = draw.Measure(*menu.actions()[0]);
+    EXPECT_EQ(size, command == 9320 ? QSize(70, 50) : command == 9321 ? QSize(90, 120) : QSize(120, 200));
+    // Drawn: the preview inside a silver frame, blue while highlighted.
+    QImage image(size, QImage::Format_RGB32);
+    {
+      QPainter p(&image);
+      draw.Draw(p, *menu.actions()[1], QRect(QPoint(0, 0), size), false);
+    }
+    EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(192, 192, 192));
+    {
+      QPainter p(&image);
+      draw.Draw(p, *menu.actions()[1], QRect(QPoint(0, 0), size), true);
+    }
+    EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(0, 0, 255));
+  }
+  const std::int32_t remembered = gallery.Defaults[0];
+  std::int32_t during = -5;
+  bool flagged = false;
+  menus->Run = [&](TCommandId c) {
+    runs.push_back(c);
+    during = gallery.Defaults[0];
+    flagged = (manager.Commands().Flags & cfGalleryClick) != 0;
+  };
+  menus->DropDownPopup(menu, 9320);
+  menu.actions()[3]->trigger();  // entry 2
+  EXPECT_EQ(runs, (std::vector<TCommandId>{9320}));
+  EXPECT_EQ(during, 2);
+  EXPECT_TRUE(flagged);
+  EXPECT_EQ(gallery.Defaults[0], remembered);
+  EXPECT_EQ(manager.Commands().Flags & cfGalleryClick, 0u);
+}
+
+// The Bullets drop-down as our popup shows it: "no list" and the gallery's bullets, each in
+// its frame.
+TEST_F(DropDownMenusTest, TheBulletsDropDownLooksAsReviewed) {
+  testsupport::TQtCanvasBackendScope canvases;
+  // The gallery outlives the process root of an earlier test in this program: loaded again, its
+  // bullets' fonts are this root's.
+  LoadListGallery().Restore();
+  menus->DropDownPopup(menu, 9320);
+  auto* popup = new TColumnMenu(menu, menus->OwnerDrawOf(menu));
+  ASSERT_EQ(popup->ItemCount(), static_cast<int>(LoadListGallery().Groups[0].size()) + 1);
+  EXPECT_EQ(popup->ItemRect(0).size(), QSize(70, 50));
+  testsupport::ExpectLooksLike(popup->grab().toImage(), QStringLiteral(QV_TEST_DATA_DIR "/ui/bullets-drop-down.png"));
+  delete popup;
+}
+
+// Chosen from the drop-down, a bullet is applied to paragraphs that have bullets already
+// (the Bullets button would take them off).
+TEST_F(DropDownMenusTest, ABulletChosenFromTheGalleryReplacesTheBullets) {
+  testsupport::TQtCanvasBackendScope canvases;
+  TEditingBodiesScope editing;
+  TDoc* doc = Open("lo-plain.rtf", "plain.rtf");
+  ASSERT_NE(doc, nullptr);
+  TListGallery& gallery = LoadListGallery();
+  ASSERT_GE(gallery.Groups[0].size(), 2u);
+  menus->Run = [this, doc](TCommandId c) { RunListCommand(c, *doc, manager.Commands()); };
+  menus->Run(9320);  // the default bullets
+  const std::int32_t first = doc->Par(doc->Caret.Par)->Format.List;
+  ASSERT_NE(ResolveList(*doc, first), nullptr);
+  menus->ListGalleryClick(9320, 1);
+  const TAutoList* list = ResolveList(*doc, doc->Par(doc->Caret.Par)->Format.List);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->SameAs(*gallery.Groups[0][1], true));
+  menus->ListGalleryClick(9320, -1);  // "no list"
+  EXPECT_EQ(ResolveList(*doc, doc->Par(doc->Caret.Par)->Format.List), nullptr);
+}
+
+TEST_F(DropDownMenusTest, ColumnsUnderlineAndLanguageItemsAreDrawnByTheMenus) {
+  TPageSetup portrait;
+  portrait.PageWidth = 12240;
+  portrait.PageHeight = 15840;
+  EXPECT_EQ(ColumnsItemSize(portrait, 0), QSize(55, 92));
+  EXPECT_EQ(ColumnsItemSize(portrait, 80), QSize(84, 92));  // the caption's width + 4
+  TPageSetup landscape;
+  landscape.PageWidth = 15840;
+  landscape.PageHeight = 12240;
+  EXPECT_EQ(ColumnsItemSize(landscape, 0), QSize(72, 75));
+
+  TDoc* doc = Open("lo-plain.rtf", "plain.rtf");
+  ASSERT_NE(doc, nullptr);
+  doc->SelCharFormat.Underline = 1;
+  menus->DropDownPopup(menu, 12160);
+  const TDropDownMenus::TOwnerDraw& underline = menus->OwnerDrawOf(menu);
+  ASSERT_TRUE(static_cast<bool>(underline));
+  const int rowHeight = std::max(QFontMetrics(menu.font()).height() + 6, 20);
+  EXPECT_EQ(underline.Measure(*menu.actions()[0]), QSize(100, rowHeight));
+  // The checked kind (single) is framed and dotted; the others are plain samples.
+  auto drawn = [&](int index) {
+    QImage image(100, rowHeight, QImage::Format_RGB32);
+    QPainter p(&image);
+    underline.Draw(p, *menu.actions()[index], image.rect(), false);
+    return image;
+  };
+  const QImage single = drawn(2), none = drawn(0);
+  ASSERT_TRUE(menu.actions()[2]->isChecked());
+  EXPECT_NE(single.pixel(3, 3), single.pixel(4, 3));  // the dither
+  EXPECT_EQ(none.pixel(3, 3), none.pixel(4, 3));
+
+  // The language menu is owner-drawn with its history; separators are 10 high.
+  TLangManager& languages = GetLangManager();
+  const std::vector<platform::LangId> history = languages.History;
+  languages.History = {0x0409, 0x0407};
+  menus->DropDownPopup(menu, 12445);
+  const TDropDownMenus::TOwnerDraw& language = menus->OwnerDrawOf(menu);
+  ASSERT_TRUE(static_cast<bool>(language));
+  EXPECT_EQ(menu.actions()[0]->data().toInt(), -0x0409);
+  EXPECT_EQ(menu.actions()[1]->data().toInt(), -0x0407);
+  for (QAction* a : menu.actions())
+    if (a->isSeparator()) {
+      EXPECT_EQ(language.Measure(*a).height(), 10);
+    }
+  EXPECT_GE(language.Measure(*menu.actions()[0]).height(), 20);
+  languages.History.clear();
+  menus->DropDownPopup(menu, 12445);
+  EXPECT_FALSE(static_cast<bool>(menus->OwnerDrawOf(menu)));
+  EXPECT_EQ(Captions(menu), (std::vector<QString>{"(Empty)"}));
+  languages.History = history;
+}
+
+// Opened by its key (the toolbar control opened by command), the Font Colour button shows the
+// colour palette, as its arrow does.
+TEST_F(DropDownMenusTest, TheFontColourButtonOpenedByCommandShowsThePalette) {
+  manager.Settings.Toolbar(tbStandard).Commands = {705, 704};
+  manager.CreatePopupMenus();
+  manager.ArrangeToolbars();
+  std::vector<TCommandId> opened;
+  manager.ColorDropDown = [&](TToolbarButton& button) { opened.push_back(button.Tag); };
+  EXPECT_TRUE(manager.OpenToolbarControl(705));
+  EXPECT_TRUE(manager.OpenToolbarControl(704));
+  EXPECT_EQ(opened, (std::vector<TCommandId>{705, 704}));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // no menu opened
 }
 
 TEST_F(DropDownMenusTest, TheColourDropDownRunsItsOwnLoopOnce) {

@@ -11,6 +11,9 @@
 
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
+#include "foundation/Options.h"
+#include "foundation/Styles.h"
+#include "foundation/ui/QtText.h"
 #include "shell/ui/ToolbarManager.h"
 #include "tests/shell_ui/ShellUiTestSupport.h"
 #include "tests/support/QtTestSupport.h"
@@ -260,6 +263,96 @@ TEST_F(ToolbarBoxesTest, ThePreviewHintsDrawTheirSamples) {
     }
     EXPECT_EQ(inked(none), 0) << command;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The font hint's sample is the selected text, else the word the caret is in (with formatting
+// without a selection on), else the font's name with its hot key; the size hint's the size with
+// its key.
+TEST_F(ToolbarBoxesTest, TheHintSamplesComeFromTheSelectionAndShowHotKeys) {
+  TDoc* doc = Open("lo-plain.rtf", "plain.rtf");
+  ASSERT_NE(doc, nullptr);
+  WideString first;
+  doc->GetParagraphDisplayText(0, first);
+  const QString text = WideToQ(first);
+  const int space = static_cast<int>(text.indexOf(QLatin1Char(' ')));
+  ASSERT_GT(space, 2);
+  // A selection (with blanks round it) is the sample, trimmed.
+  doc->SetSelection(0, 0, 0, space + 1, 2);
+  EXPECT_EQ(boxes->FontSampleText(), text.left(space));
+  // The caret inside the first word: that word, while formatting without a selection is on.
+  TDocPosition at = doc->Caret;
+  at.Par = 0;
+  at.Offset = 1;
+  doc->PlaceCaret(at, 4);
+  TOptions* o = Options();
+  ASSERT_NE(o, nullptr);
+  o->Edit.FmtWithoutSel = true;
+  EXPECT_EQ(boxes->FontSampleText(), text.left(space));
+  o->Edit.FmtWithoutSel = false;
+  EXPECT_EQ(boxes->FontSampleText(), QString());
+  o->Edit.FmtWithoutSel = true;
+  at.Offset = 0;
+  doc->PlaceCaret(at, 4);  // before the word, not inside it
+  EXPECT_EQ(boxes->FontSampleText(), QString());
+
+  bool shown = true;
+  boxes->ShowHotKeys = [&shown] { return shown; };
+  boxes->ComplexKeyText = [](int list, const TVarCommandParam& p) -> AnsiString {
+    if (list == 0 && p.Text == "Liberation Serif") return "Ctrl+Alt+S";
+    if (list == 1 && p.Value == 24) return "Ctrl+Alt+2";
+    return {};
+  };
+  EXPECT_EQ(boxes->FontHintText("Liberation Serif", {}), "Liberation Serif (Ctrl+Alt+S)");
+  EXPECT_EQ(boxes->FontHintText("Liberation Sans", {}), "Liberation Sans");
+  EXPECT_EQ(boxes->FontHintText("Liberation Serif", "selected"), "selected");  // the key goes with the name only
+  EXPECT_EQ(boxes->SizeHintText(24), "12 (Ctrl+Alt+2)");
+  EXPECT_EQ(boxes->SizeHintText(21), "10.5");
+  shown = false;
+  EXPECT_EQ(boxes->FontHintText("Liberation Serif", {}), "Liberation Serif");
+  EXPECT_EQ(boxes->SizeHintText(24), "12");
+}
+
+}  // namespace
+
+namespace {
+
+// A hint the style box draws into as the preview window does.
+class THintWindow : public QWidget {
+ public:
+  THintWindow(TToolbarBoxes& boxes, TToolbarComboBox& box) : boxes_(boxes), box_(box) { resize(200, 30); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    boxes_.DrawComboBoxHint(painter, box_, 0, rect());
+  }
+
+ private:
+  TToolbarBoxes& boxes_;
+  TToolbarComboBox& box_;
+};
+
+// A style whose sample is wider than the hint widens the hint to the sample's line.
+TEST_F(ToolbarBoxesTest, TheStyleHintGrowsToALongSample) {
+  testsupport::TQtCanvasBackendScope canvases;
+  TDoc* doc = Open("lo-plain.rtf", "plain.rtf");
+  ASSERT_NE(doc, nullptr);
+  manager.ArrangeToolbars();
+  TToolbarComboBox* box = Box(209050);
+  ASSERT_NE(box, nullptr);
+  ASSERT_GT(box->count(), 0);
+  TStyle& style = (*doc->Styles)[box->itemData(0).toInt()];
+  style.DisplayName = "A style with a rather long name to preview";
+  THintWindow hint(*boxes, *box);
+  hint.grab();
+  EXPECT_GT(hint.width(), 200);
+  const int grown = hint.width();
+  hint.grab();
+  EXPECT_EQ(hint.width(), grown);  // drawn again at its new width, it stays
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "dialogs/ListGallery.h"
 #include "docmanager/DocDisp.h"
 #include "document/Document.h"
 #include "document/Editing.h"
+#include "document/Lists.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
 #include "shell/ui/ColorPalette.h"
@@ -143,6 +145,66 @@ TEST_F(ToolbarControlsEndToEndTest, AnUnderlineColourAlsoUnderlinesAndGoesWithOn
     EXPECT_EQ(doc->UndoIndex, undoBefore);
     EXPECT_EQ(doc->SelCharFormat.Underline, 0);
     EXPECT_EQ(doc->SelCharFormat.UnderlineColor, before.UnderlineColor);
+  };
+  EXPECT_EQ(RunProgram(App(), setup), 0);
+}
+
+// The Bullets drop-down of the Formatting toolbar shows the bullets gallery; the second bullet
+// clicked bullets the selected paragraphs, chosen again over those bullets it stays, and one
+// Undo takes each back.
+TEST_F(ToolbarControlsEndToEndTest, ABulletFromTheBulletsDropDownFormatsTheSelection) {
+  setup.OnStarted = [&] {
+    struct TQuit {
+      ~TQuit() { platform::Application::Quit(0); }
+    } quit;
+    TDoc* doc = ShownDoc();
+    ASSERT_NE(doc, nullptr);
+    TMainForm* form = GetMainForm();
+    ASSERT_NE(form, nullptr);
+    auto* manager = dynamic_cast<TToolbarManager*>(&ToolbarManager());
+    ASSERT_NE(manager, nullptr);
+    CommandManager().Execute(cmSelectAll);
+    form->UpdateUI();
+    RunLoopFor(50);
+    TListGallery& gallery = LoadListGallery();
+    ASSERT_GE(gallery.Groups[0].size(), 2u);
+    const auto chosen = NewAutoList();
+    chosen->Assign(*gallery.Groups[0][1]);
+    auto chooseSecondBullet = [&] {
+      bool clicked = false;
+      QTimer::singleShot(100, [&clicked] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* popup = qobject_cast<TColumnMenu*>(w); popup != nullptr && popup->isVisible()) {
+            ASSERT_GT(popup->ItemCount(), 2);
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->ItemRect(2).center());  // after "no list"
+            clicked = true;
+          }
+      });
+      EXPECT_TRUE(manager->OpenToolbarControl(9320));
+      shelluitest::RunLoopUntil([&clicked] { return clicked; }, 3000);
+      EXPECT_TRUE(clicked);
+      form->UpdateUI();
+    };
+    const std::int32_t undoBefore = doc->UndoIndex;
+    chooseSecondBullet();
+    const TAutoList* list = ResolveList(*doc, doc->Par(0)->Format.List);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->SameAs(*chosen, true));
+    EXPECT_GT(doc->UndoIndex, undoBefore);
+    // Chosen again over its own bullets, the list stays (the Bullets button would remove it).
+    const std::int32_t undoBetween = doc->UndoIndex;
+    chooseSecondBullet();
+    EXPECT_NE(ResolveList(*doc, doc->Par(0)->Format.List), nullptr);
+    if (doc->UndoIndex != undoBetween) {
+      CommandManager().Execute(cmUndo);
+      form->UpdateUI();
+      EXPECT_EQ(doc->UndoIndex, undoBetween);
+    }
+    CommandManager().Execute(cmUndo);
+    form->UpdateUI();
+    EXPECT_EQ(ResolveList(*doc, doc->Par(0)->Format.List), nullptr);
+    EXPECT_TRUE(presenter.Texts.empty());
+    for (const AnsiString& t : presenter.Texts) ADD_FAILURE() << t;
   };
   EXPECT_EQ(RunProgram(App(), setup), 0);
 }
