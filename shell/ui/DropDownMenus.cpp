@@ -389,9 +389,14 @@ void TDropDownMenus::DropDownPopup(QMenu& menu, TCommandId command) {
       TDoc* doc = GetActiveDoc();
       const TLangDateTimeFormatInfo* info =
           doc != nullptr ? &DateTimeFormatInfo().GetLanguageInfo(doc->GetTypingLanguage()) : nullptr;
+      // The dates and times are drawn in Arial, whose faces cover the scripts of the typing
+      // languages (its metric-compatible face where it is missing).
+      QFont arial = menu.font();
+      arial.setFamily(QStringLiteral("Arial"));
       for (const auto& [text, index] : items) {
         const TCommandId tag = 4260 + index;
         QAction* a = AddMenuItem(menu, EscapeAccelerators(AnsiToQ(text)), tag);
+        a->setFont(arial);
         connect(a, &QAction::triggered, this, [this, tag] { Run(tag); });
         if (info != nullptr && index == (command == 3540 ? info->DefDateFmt : info->DefTimeFmt)) menu.setDefaultAction(a);
       }

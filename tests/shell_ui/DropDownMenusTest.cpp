@@ -173,6 +173,7 @@ TEST_F(DropDownMenusTest, ElevenDateFormatsShowInTwoColumnsFromTheSixth) {
   EXPECT_EQ(menu.actions().size(), 11);
   EXPECT_EQ(ColumnBreaksOf(menu), (std::vector<int>{5}));
   EXPECT_EQ(menu.actions()[0]->data().toInt(), 4260);
+  EXPECT_EQ(menu.actions()[0]->font().family(), "Arial");
   menu.actions()[3]->trigger();
   EXPECT_EQ(runs, (std::vector<TCommandId>{4263}));
   // Times stay in one column.
