@@ -173,7 +173,7 @@ void TDocDispatcher::StartUp() {
     if (!IsCommandLineSwitchSet(swDontSaveSettings) && EnsureTemplatesFolder()) {
       const AnsiString folder = GetTemplatesFolder();
       const std::pair<const char*, const char*> templates[] = {
-          {"Normal.rtf", "NORMAL"}, {"Plain.rtf", "PLAIN"}, {"Zivire Reza.rtf", "NORMAL"}};
+          {"Normal.rtf", "NORMAL"}, {"Plain.rtf", "PLAIN"}, {"Zivire Reza.rtf", "CLIPPYBANK"}};
       for (const auto& [file, resource] : templates)
         if (!Exists(folder + file)) SaveResourceToFile(resource, "DOCTEMPLATE", folder + file);
     }
