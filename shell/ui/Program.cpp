@@ -61,12 +61,18 @@ class TProgramStartUpHost final : public IStartUpHost {
         if (TDoc* doc = d->FindDoc(DecodePortablePath(d->DocToActivate), true)) doc->ActivateWindow();
     });
   }
+  // One document a pass of the event loop, until none is left.
+  void ReopenDocsAtIdle() override { QTimer::singleShot(0, &ReopenOneAtIdle); }
   // The loop has not started: its end is queued.
   void Quit() override {
     QTimer::singleShot(0, [] { platform::Application::Quit(0); });
   }
 
  private:
+  static void ReopenOneAtIdle() {
+    TDocDispatcher* d = GetDocDispatcher();
+    if (d != nullptr && ReopenNextDoc(*d)) QTimer::singleShot(0, &ReopenOneAtIdle);
+  }
   TMainForm& form_;
 };
 

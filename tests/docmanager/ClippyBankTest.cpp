@@ -18,6 +18,7 @@
 #include "document/Section.h"
 #include "foundation/Files.h"
 #include "foundation/Options.h"
+#include "foundation/PNG.h"
 #include "foundation/Unicode.h"
 #include "resources/ProgramResources.h"
 #include "tests/support/DocTestSupport.h"
@@ -247,11 +248,37 @@ TEST_F(ClipHistoryTest, CapturesNewContentOnlyNewestFirst) {
   EXPECT_TRUE(Copy({{"text/uri-list", "file:///tmp/a\r\n"}}));
 }
 
-TEST_F(ClipHistoryTest, PicturesAreNumbered) {
-  ASSERT_TRUE(Copy({{"image/png", "\x89PNG-one"}}));
-  ASSERT_TRUE(Copy({{"image/png", "\x89PNG-two"}}));
+std::string PngOf(std::uint32_t color, std::int32_t width) {
+  TPNGImage picture;
+  static_cast<TBitmap&>(picture) = TBitmap(width, 4, 24);
+  picture.Fill(0xFFFFFF);
+  picture.SetPixelColor(0, 0, color);
+  picture.SetPixelColor(1, 1, 0x000000);
+  const std::vector<std::uint8_t> png = picture.SaveToMemory();
+  return std::string(png.begin(), png.end());
+}
+
+// Pictures are numbered, kept as BMP files of a palette when they have few colours, and paste
+// as such; a picture that cannot be read gives no entry.
+TEST_F(ClipHistoryTest, PicturesAreNumberedAndKeptAsPaletteBitmaps) {
+  ASSERT_TRUE(Copy({{"image/png", PngOf(0xFF0000, 5)}}));
+  ASSERT_TRUE(Copy({{"image/png", PngOf(0x00FF00, 6)}}));
   EXPECT_EQ(WideToUtf8(history.Item(1).Caption()), "Clip 1 (picture)");
   EXPECT_EQ(WideToUtf8(history.Item(0).Caption()), "Clip 2 (picture)");
+  EXPECT_EQ(history.Item(0).Format(), platform::CF_DIB);
+  std::string bytes;
+  ASSERT_TRUE(history.Item(0).ReadData(bytes));
+  TBitmap kept;
+  ASSERT_TRUE(kept.LoadFromBmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_EQ(kept.Width(), 6);
+  EXPECT_EQ(kept.BitCount(), 4) << "three colours";
+  EXPECT_EQ(kept.PixelColor(0, 0), 0x00FF00u);
+  const platform::TMemoryClipData data = history.Item(0).AsClipData();
+  ASSERT_EQ(data.Offers.size(), 1u);
+  EXPECT_EQ(data.Offers[0].first, "image/bmp");
+
+  EXPECT_FALSE(Copy({{"image/png", "\x89PNG-damaged"}}));
+  EXPECT_EQ(history.Count(), 2u);
 }
 
 TEST_F(ClipHistoryTest, TheEleventhCaptureFreesTheOldestAndItsFile) {

@@ -60,6 +60,7 @@ struct FakeWindows : IDocDispatcherHost, ISaveCommandServices, IDocWindowService
     if (command == 100) Dispatcher->NewDoc("", dfRtf, false);
   }
   void Quit() override { Events.push_back("quit"); }
+  void ReopenDocsAtIdle() override { Events.push_back("reopen at idle"); }
 };
 
 std::string MainText(TDoc& doc) {
@@ -194,12 +195,23 @@ TEST_F(StartUpTest, ReopensThePreviousRunAndTheCommandLineAndWritesTheTemplates)
     ParseCommandLine();
     D().StartUp();
   }
-  // a, b from the last run, c from the command line; a again is already open and ends the
-  // list without a question, so "never.rtf" is not tried.
-  ASSERT_EQ(D().DocCount(), 3);
+  // a (the active one of the last run) at once, c from the command line; a again is already
+  // open and ends the list without a question, so "never.rtf" is not tried. The rest of the
+  // last run waits for idle moments.
+  ASSERT_EQ(D().DocCount(), 2);
   EXPECT_EQ(D().Doc(0)->FileName, a);
-  EXPECT_EQ(D().Doc(1)->FileName, b);
-  EXPECT_EQ(D().Doc(2)->FileName, c);
+  EXPECT_EQ(D().Doc(1)->FileName, c);
+  EXPECT_NE(std::find(windows.Events.begin(), windows.Events.end(), "reopen at idle"), windows.Events.end());
+  EXPECT_EQ(SplitDocsToReload(D().DocsToReload), (std::vector<AnsiString>{dir.File("gone.rtf"), b}));
+  // Each idle pass opens one; the document the user is in stays active.
+  TDoc* active = D().GetActiveDoc();
+  ASSERT_NE(active, nullptr);
+  EXPECT_TRUE(ReopenNextDoc(D())) << "gone.rtf fails, b is left";
+  EXPECT_FALSE(ReopenNextDoc(D()));
+  EXPECT_FALSE(ReopenNextDoc(D()));
+  ASSERT_EQ(D().DocCount(), 3);
+  EXPECT_EQ(D().Doc(2)->FileName, b);
+  EXPECT_EQ(D().GetActiveDoc(), active);
   EXPECT_TRUE(D().DocsToReload.empty());
   EXPECT_FALSE(presenter.Showed("never.rtf"));
   for (const char* t : {"Normal.rtf", "Plain.rtf", "Zivire Reza.rtf"})
@@ -390,6 +402,13 @@ TEST_F(StartUpTest, TheOpenDocumentsAreStoredForTheNextRun) {
   D().DocsToReload = o.Settings.DocsToReload;
   D().DocToActivate = o.Settings.ReloadDoc_ToActivate;
   D().StartUp();
+  ASSERT_EQ(D().DocCount(), 1) << "the active one at once";
+  // A run ended before the idle moments came keeps the waiting ones for the next.
+  StoreDocsToReload(D());
+  EXPECT_EQ(SplitDocsToReload(o.Settings.DocsToReload),
+            (std::vector<AnsiString>{EncodePortablePath(a), EncodePortablePath(b)}));
+  while (ReopenNextDoc(D())) {
+  }
   ASSERT_EQ(D().DocCount(), 2);
   EXPECT_EQ(D().Doc(0)->FileName, a);
   EXPECT_EQ(D().GetActiveDoc(), D().Doc(0));
