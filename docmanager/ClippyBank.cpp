@@ -199,7 +199,10 @@ bool TClippyBank::AppendSelection(TDoc& source, const std::vector<std::int32_t>*
   // The window lists a rectangle's empty rows by the range before them: the rows in front of
   // a range are those after the range before it (or before the first range), those after
   // the last range follow it.
-  const bool block = selection.BlockSelection != 0 && emptyRows != nullptr;
+  bool block = selection.BlockSelection != 0 && emptyRows != nullptr;
+  // A list that does not fit this selection (left from another rectangle) is not used.
+  if (block)
+    for (std::int32_t entry : *emptyRows) block = block && entry >= -1 && entry < selection.Count();
   auto rowsAfterIndex = [&](std::int32_t index) {
     std::int32_t k = 0;
     if (block)

@@ -108,6 +108,11 @@ TEST_F(ClippyBankTest, ARectangleKeepsItsEmptyRowsInPlace) {
   const std::vector<std::int32_t> outer{-1, 2, 2};
   ASSERT_TRUE(bank.AppendSelection(*source, &outer));
   EXPECT_EQ(Texts(bank.Doc()), (std::vector<std::string>{"", "bc", "fg", "jk", "", ""}));
+  // A list left from another rectangle (an index this one lacks) adds nothing.
+  bank.Clear();
+  const std::vector<std::int32_t> stale{0, 7};
+  ASSERT_TRUE(bank.AppendSelection(*source, &stale));
+  EXPECT_EQ(Texts(bank.Doc()), (std::vector<std::string>{"bc", "fg", "jk"}));
 }
 
 TEST_F(ClippyBankTest, ClearEmptiesInOneUndoStep) {
