@@ -149,7 +149,9 @@ bool ReopenNextDoc(TDocDispatcher& dispatcher) {
     TDispatcherFlagScope reopening(dispatcher.Flags, ddfReopening);
     if (!name.empty()) dispatcher.OpenFile(ExpandDocFileName(name));
   }
-  if (active != nullptr && dispatcher.IsOpenDoc(active) && dispatcher.GetActiveDoc() != active) ActivateQuietly(*active);
+  // (Asked again even when the dispatcher still names it: the window system may bring the new
+  // window to the front later.)
+  if (active != nullptr && dispatcher.IsOpenDoc(active)) ActivateQuietly(*active);
   if (!names.empty()) return true;
   dispatcher.DocsToReload.clear();
   return false;

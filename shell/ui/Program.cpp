@@ -3,6 +3,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -13,6 +15,8 @@
 #include "docmanager/DocDisp.h"
 #include "docmanager/SendDocument.h"
 #include "docmanager/StartUp.h"
+#include "view/ui/DocForm.h"
+#include "view/ui/DocWindows.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
 #include "foundation/FileAssoc.h"
@@ -71,7 +75,20 @@ class TProgramStartUpHost final : public IStartUpHost {
  private:
   static void ReopenOneAtIdle() {
     TDocDispatcher* d = GetDocDispatcher();
-    if (d != nullptr && ReopenNextDoc(*d)) QTimer::singleShot(0, &ReopenOneAtIdle);
+    if (d == nullptr) return;
+    // Not while a modal window (the tip of the day, a question) is open: a little later.
+    if (QApplication::activeModalWidget() != nullptr) {
+      QTimer::singleShot(100, &ReopenOneAtIdle);
+      return;
+    }
+    // The document in front stays in front, and the keyboard where the user has it: in that
+    // document's window, or in the other control that had it.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    TDoc* front = d->GetActiveDoc();
+    const bool more = ReopenNextDoc(*d);
+    if (front != nullptr && d->IsOpenDoc(front)) TDocWindows::BringToFront(*front);
+    if (focused != nullptr && qobject_cast<TDocForm*>(focused.data()) == nullptr) focused->setFocus();
+    if (more) QTimer::singleShot(0, &ReopenOneAtIdle);
   }
   TMainForm& form_;
 };
