@@ -105,6 +105,59 @@ void BM_StartUpWithBigDocument(benchmark::State& state) {
     setup.ListenForHandOver = false;
     setup.Arguments = {path};
     setup.OnStarted = [&] {
+      QCoreApplication::processEvents();  // the first paint of the document window
+      started = clock.elapsed();
+      platform::Application::Quit(0);
+    };
+    RunProgram(app, setup);
+    state.SetIterationTime(static_cast<double>(started) / 1000.0);
+  }
+}
+BENCHMARK(BM_StartUpWithBigDocument)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The program's start-up with 30 documents of the previous run to reopen, until the start-up
+// is complete and the active document's window has painted (target under 1.5 s).
+void BM_StartUpReopeningThirtyDocuments(benchmark::State& state) {
+  platform::Application& app = Setup();
+  AnsiString reload;
+  for (int i = 0; i < 30; ++i) {
+    const std::string path = BenchHome + "/reload-" + std::to_string(i) + ".rtf";
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 ";
+    for (int p = 0; p < 40; ++p)
+      rtf += "Paragraph " + std::to_string(p) + " of document " + std::to_string(i) +
+             ", with a sentence long enough to wrap once or twice on the page.\\par ";
+    rtf += "}";
+    std::ofstream out(path, std::ios::binary);
+    out << rtf;
+    if (!out.flush()) {
+      state.SkipWithError("cannot write the documents");
+      return;
+    }
+    reload += ";" + path;
+  }
+  for (auto _ : state) {
+    {
+      platform::TRegistry reg(platform::HKEY_CURRENT_USER);
+      reg.OpenKey("\\Software\\Quorvell Word Processor\\LoadSave", true);
+      reg.WriteString("DocsToReload", reload);
+      reg.WriteInteger("ReloadDocs", 1);
+      // No tip of the day: the documents after the active one wait for modal windows.
+      platform::TRegistry internal(platform::HKEY_CURRENT_USER);
+      internal.OpenKey("\\Software\\Quorvell Word Processor\\Internal", true);
+      internal.WriteInteger("AdviseAtStartUp", 0);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    qint64 started = 0;
+    std::int32_t opened = 0;
+    bool activeOpened = false;
+    TProgramSetup setup;
+    setup.ListenForHandOver = false;
+    setup.OnStarted = [&] {
       QCoreApplication::processEvents();  // the first paint of the active document's window
       started = clock.elapsed();
       if (const TDocDispatcher* d = GetDocDispatcher()) activeOpened = d->GetActiveDoc() != nullptr;
