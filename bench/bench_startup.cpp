@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -144,21 +145,35 @@ void BM_StartUpReopeningThirtyDocuments(benchmark::State& state) {
       reg.OpenKey("\\Software\\Quorvell Word Processor\\LoadSave", true);
       reg.WriteString("DocsToReload", reload);
       reg.WriteInteger("ReloadDocs", 1);
+      // No tip of the day: the documents after the active one wait for modal windows.
+      platform::TRegistry internal(platform::HKEY_CURRENT_USER);
+      internal.OpenKey("\\Software\\Quorvell Word Processor\\Internal", true);
+      internal.WriteInteger("AdviseAtStartUp", 0);
     }
     QElapsedTimer clock;
     clock.start();
     qint64 started = 0;
     std::int32_t opened = 0;
+    bool activeOpened = false;
     TProgramSetup setup;
     setup.ListenForHandOver = false;
     setup.OnStarted = [&] {
       QCoreApplication::processEvents();  // the first paint of the active document's window
       started = clock.elapsed();
-      if (const TDocDispatcher* d = GetDocDispatcher()) opened = d->DocCount();
-      platform::Application::Quit(0);
+      if (const TDocDispatcher* d = GetDocDispatcher()) activeOpened = d->GetActiveDoc() != nullptr;
+      // The others open at idle moments; the run ends once all of them are open.
+      auto* poll = new QTimer(QCoreApplication::instance());
+      QObject::connect(poll, &QTimer::timeout, [&opened, poll] {
+        const TDocDispatcher* d = GetDocDispatcher();
+        if (d != nullptr && !d->DocsToReload.empty()) return;
+        opened = d != nullptr ? d->DocCount() : 0;
+        poll->deleteLater();
+        platform::Application::Quit(0);
+      });
+      poll->start(5);
     };
     RunProgram(app, setup);
-    if (opened != 30) {
+    if (!activeOpened || opened != 30) {
       state.SkipWithError("the previous run's documents were not reopened");
       return;
     }

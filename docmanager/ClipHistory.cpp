@@ -7,8 +7,10 @@
 #include <algorithm>
 
 #include "docmanager/ClipboardManager.h"
+#include "foundation/ColorReduction.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
+#include "foundation/PNG.h"
 #include "foundation/Unicode.h"
 #include "platform/AtomicFile.h"
 
@@ -38,6 +40,20 @@ bool WritePrivateFile(const AnsiString& fileName, const std::string& bytes) {
 std::string CutAtZero(const std::string& bytes) {
   const std::size_t zero = bytes.find('\0');
   return zero == std::string::npos ? bytes : bytes.substr(0, zero);
+}
+
+// A bitmap of the clipboard (PNG for CF_BITMAP, a BMP file for CF_DIB) as the BMP file the
+// history keeps: reduced to a palette when it has at most 256 colours. Empty when the picture
+// cannot be read.
+std::string HistoryBitmapFile(TClipFormat format, const std::string& bytes) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  TPNGImage bitmap;
+  const bool read = format == platform::CF_BITMAP ? bitmap.LoadFromMemory(data, bytes.size())
+                                                  : bitmap.LoadFromBmp(data, bytes.size());
+  if (!read || bitmap.Empty()) return {};
+  ReduceBitmapToPalette(bitmap);
+  const std::vector<std::uint8_t> file = bitmap.SaveToBmp();
+  return std::string(file.begin(), file.end());
 }
 
 bool IsPictureFormat(TClipFormat f) {
@@ -72,7 +88,15 @@ TClipHistoryItem::TClipHistoryItem(TClipboardManager& manager, TClipFormat forma
   if (fileName_.empty()) return;
   TClipFormat fetched = format;
   const std::string* data = manager.GetDataWithFallback(fetched);
-  if (data == nullptr || !WritePrivateFile(fileName_, *data)) return;
+  if (data == nullptr) return;
+  if (fetched == platform::CF_BITMAP || fetched == platform::CF_DIB) {
+    // A bitmap is kept as a BMP file; one that cannot be read is no entry.
+    const std::string bmp = HistoryBitmapFile(fetched, *data);
+    if (bmp.empty() || !WritePrivateFile(fileName_, bmp)) return;
+    fetched = platform::CF_DIB;
+  } else if (!WritePrivateFile(fileName_, *data)) {
+    return;
+  }
   format_ = fetched;
 
   WideString text;

@@ -1,6 +1,7 @@
 // The clipboard history: the last contents of the clipboard (copied in any program), newest
 // first, each kept in a temporary file of its own so that the Paste button's list and Edit >
-// Paste from History can paste it again.
+// Paste from History can paste it again. A bitmap (PNG or BMP on the clipboard) is kept as a BMP
+// file, reduced to a palette when it has at most 256 colours; other formats as their bytes.
 //
 // What another program put on the clipboard may be a secret: each entry's file lies in the
 // program's private temporary folder, is created for the user alone (mode 0600) and is wiped

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,13 @@
 #include "document/Document.h"
 #include "document/DocumentFlags.h"
 #include "document/Editing.h"
+#include "document/FieldMarks.h"
 #include "document/Fields.h"
+#include "document/FormatSubOperations.h"
+#include "document/InsertStream.h"
+#include "document/Lists.h"
+#include "document/Section.h"
+#include "document/SectionOperations.h"
 #include "document/HeaderFooterEdit.h"
 #include "document/ListOperations.h"
 #include "document/Operation.h"
@@ -22,6 +29,9 @@
 #include "foundation/FormatRecords.h"
 #include "foundation/Memory.h"
 #include "foundation/Options.h"
+#include "foundation/Resources.h"
+#include "foundation/Styles.h"
+#include "foundation/Unicode.h"
 
 namespace {
 
@@ -67,16 +77,39 @@ bool FileExistsByName(const AnsiString& name) {
   return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The template "Zivire Reza.rtf" when the templates folder holds one (the caller frees it
-// unless it is an open document); nullptr otherwise.
+// The built-in look of the bank (the resource a new templates folder gets its
+// "Zivire Reza.rtf" from); nullptr when it cannot be read.
+std::unique_ptr<TDoc> BuiltInBankTemplate() {
+  const TResourceBlock block = GetResourceData("CLIPPYBANK", "DOCTEMPLATE");
+  if (block.Data == nullptr || block.Size == 0) return nullptr;
+  std::vector<std::uint8_t> copy(block.Data, block.Data + block.Size);
+  auto doc = std::make_unique<TDoc>(true);
+  doc->SetFlag(dsTemplateDocument, true);
+  TDocOpeningOptions options;
+  options.Source = dsMemory;
+  options.Format = dfRtf;
+  options.Buffer = copy.data();
+  options.Size = static_cast<std::int32_t>(copy.size());
+  options.WholeDocument = true;
+  if (!doc->Load(options)) return nullptr;
+  return doc;
+}
+
+// The template "Zivire Reza.rtf" of the templates folder, else the built-in one (the caller
+// frees it unless it is an open document); nullptr when neither can be read.
 TDoc* BankTemplate(bool& owned) {
   owned = false;
   TDocDispatcher* dispatcher = GetDocDispatcher();
-  if (dispatcher == nullptr) return nullptr;
-  if (!FileExistsByName(dispatcher->GetTemplatesFolder() + ClippyBankFileTitle)) return nullptr;
-  TDoc* doc = dispatcher->GetTemplateDoc(ClippyBankFileTitle);
-  owned = doc != nullptr && !dispatcher->IsOpenDoc(doc);
-  return doc;
+  if (dispatcher != nullptr && FileExistsByName(dispatcher->GetTemplatesFolder() + ClippyBankFileTitle)) {
+    TDoc* doc = dispatcher->GetTemplateDoc(ClippyBankFileTitle);
+    if (doc != nullptr) {
+      owned = !dispatcher->IsOpenDoc(doc);
+      return doc;
+    }
+  }
+  std::unique_ptr<TDoc> builtIn = BuiltInBankTemplate();
+  owned = builtIn != nullptr;
+  return builtIn.release();
 }
 
 struct TTemplateHold {
@@ -161,20 +194,51 @@ bool TClippyBank::IsEmpty() const {
 
 bool TClippyBank::HasContent() const { return !IsEmpty() || doc_->Par(0)->Format.List != 0; }
 
-bool TClippyBank::AppendSelection(TDoc& source) {
+bool TClippyBank::AppendSelection(TDoc& source, const std::vector<std::int32_t>* emptyRows) {
   const TCompoundFragment selection = source.Selection;
+  // The window lists a rectangle's empty rows by the range before them: the rows in front of
+  // a range are those after the range before it (or before the first range), those after
+  // the last range follow it.
+  bool block = selection.BlockSelection != 0 && emptyRows != nullptr;
+  // A list that does not fit this selection (left from another rectangle) is not used.
+  if (block)
+    for (std::int32_t entry : *emptyRows) block = block && entry >= -1 && entry < selection.Count();
+  auto rowsAfterIndex = [&](std::int32_t index) {
+    std::int32_t k = 0;
+    if (block)
+      for (std::int32_t entry : *emptyRows) k += entry == index ? 1 : 0;
+    return k;
+  };
+  std::int32_t lastDone = -1;
+  for (std::int32_t i = 0; i < selection.Count(); ++i)
+    if (!IsRangeEmpty(*selection.GetRange(i))) lastDone = i;
+  std::int32_t pendingRows = 0;
   for (std::int32_t i = 0; i < selection.Count(); ++i) {
+    pendingRows += rowsAfterIndex(i - 1);
     if (IsRangeEmpty(*selection.GetRange(i))) continue;
     const TCompoundFragment saved = source.Selection;
     source.Selection = selection;
-    const bool ok = AppendRange(source, i);
+    const bool ok = AppendRange(source, i, pendingRows, i == lastDone ? rowsAfterIndex(i) : 0);
+    pendingRows = 0;
     source.Selection = saved;
     if (!ok) return false;
   }
   return true;
 }
 
-bool TClippyBank::AppendRange(TDoc& source, std::int32_t index) {
+namespace {
+
+// One CR LF when the paragraph before the position holds text, then one more for every
+// empty row.
+TMemory ParagraphBreaks(bool paragraphHasText, std::int32_t emptyRows) {
+  TMemory crlf;
+  for (std::int32_t i = (paragraphHasText ? 0 : 1); i <= emptyRows; ++i) crlf.AppendBlock("\r\n", 2);
+  return crlf;
+}
+
+}  // namespace
+
+bool TClippyBank::AppendRange(TDoc& source, std::int32_t index, std::int32_t rowsBefore, std::int32_t rowsAfter) {
   TDoc& bank = *doc_;
   const TDocRange range = *source.Selection.GetRange(index);
   std::string rtf;
@@ -189,13 +253,12 @@ bool TClippyBank::AppendRange(TDoc& source, std::int32_t index) {
     TMemory stream;
     bank.BuildStreamFromDocument(scratch, paragraphs, stream);
     TDocPosition end = MainTextEnd(bank);
-    if (end.Offset > 0) {
-      TMemory crlf;
-      crlf.AppendBlock("\r\n", 2);
-      bank.InsertText(crlf, end, 0);
+    if (end.Offset > 0 || rowsBefore > 0) {
+      bank.InsertText(ParagraphBreaks(end.Offset > 0, rowsBefore), end, 0);
       end = MainTextEnd(bank);
     }
     if (stream.Size() > 0) bank.InsertStream(stream, end, paragraphs, stMain, 0);
+    if (rowsAfter > 0) bank.InsertText(ParagraphBreaks(false, rowsAfter), MainTextEnd(bank), 0);
     return true;
   }
 
@@ -208,16 +271,21 @@ bool TClippyBank::AppendRange(TDoc& source, std::int32_t index) {
   TDocPosition end = MainTextEnd(bank);
   bank.ClearSelection(0);
   bank.PlaceCaret(end, 4);
-  if (end.Offset > 0) {
-    // A last paragraph with text ends first: the range begins a paragraph of its own.
-    TMemory crlf;
-    crlf.AppendBlock("\r\n", 2);
+  if (end.Offset > 0 || rowsBefore > 0) {
+    // A last paragraph with text ends first: the range begins a paragraph of its own; the
+    // empty rows before it are empty paragraphs.
     TFlagScope typing(bank, dsPasting, true);
-    bank.ReplaceSelectionWithText(crlf, 0);
+    bank.ReplaceSelectionWithText(ParagraphBreaks(end.Offset > 0, rowsBefore), 0);
   }
   if (stream.Size() > 0) {
     bank.ReplaceSelectionWithStream(stream, paragraphs, WiseCutPasteOn() ? ieSmartSpacing : 0);
     MergeInsertedLists(bank);
+  }
+  if (rowsAfter > 0) {
+    bank.ClearSelection(0);
+    bank.PlaceCaret(MainTextEnd(bank), 4);
+    TFlagScope typing(bank, dsPasting, true);
+    bank.ReplaceSelectionWithText(ParagraphBreaks(false, rowsAfter), 0);
   }
   std::unique_ptr<TOperation> operation = recorded.Close();
   if (operation == nullptr || operation->IsEmpty()) return true;
@@ -226,6 +294,88 @@ bool TClippyBank::AppendRange(TDoc& source, std::int32_t index) {
   bank.CommitOperation(std::move(operation));
   return true;
 }
+
+namespace {
+
+// The template's first section format and page setup, its style sheet and its first
+// paragraph's formats for the emptied bank (inside the open operation).
+void ApplyBankTemplate(TDoc& bank, TDoc& templ) {
+  TDocRange main;
+  bank.GetMainTextRange(main);
+  if (!templ.Sections.empty() && !bank.Sections.empty()) {
+    TSection& first = *templ.Sections.front();
+    FormatSections(bank, main, first.Format);
+    const TSection* setup = templ.PageSetupSectionOfSection(&first);
+    bank.ChangePageSettings((setup != nullptr ? *setup : first).PageSetup, main);
+  }
+  if (templ.Styles != nullptr && templ.Styles->Count() > 0 && bank.Styles != nullptr) {
+    TOwnedPtr<TStyleList> sheet = MakeOwned(new TStyleList(&bank));
+    sheet->Assign(*templ.Styles);
+    // The lists the template's styles name become lists of the bank.
+    for (std::int32_t i = 0; i < sheet->Count(); ++i) {
+      TStyle& style = (*sheet)[i];
+      if (style.ParFormat.List == 0) continue;
+      const TAutoList* list = ResolveList(templ, style.ParFormat.List);
+      if (list == nullptr) {
+        style.ParFormat.List = 0;
+        continue;
+      }
+      TOwnedPtr<TAutoList> own = NewAutoList();
+      own->CopyInto(*list, bank);
+      style.ParFormat.List = AddList(bank, std::move(own));
+    }
+    auto info = std::make_unique<TFormatStyleListInfo>();
+    info->OtherStyles = std::move(sheet);
+    auto op = std::make_unique<TFormatStyleListOperation>(bank, std::move(info));
+    op->Redo();
+    bank.AddSubOperation(std::move(op));
+  }
+  TParFormat parFormat = templ.Par(0)->Format;
+  parFormat.List = 0;
+  parFormat.ListLevel = 0;
+  const std::int32_t style = parFormat.ParStyle;
+  if (templ.Styles == nullptr || bank.Styles == nullptr || !templ.Styles->ValidIndex(style) ||
+      !bank.Styles->ValidIndex(style) || (*bank.Styles)[style].Name != (*templ.Styles)[style].Name)
+    parFormat.ParStyle = 0;
+  const TDocRange first{Pos(0, 0), Pos(0, 0)};
+  bank.FormatParagraphs(nullptr, &first, parFormat);
+  TCharFormat charFormat;
+  templ.GetCharFormatAtOffset(*templ.Par(0), 0, charFormat);
+  if (bank.DefaultLanguage != 0) charFormat.Language = bank.DefaultLanguage;
+  const TDocRange mark{Pos(0, 0), Pos(0, 1)};
+  bank.FormatFont(nullptr, &mark, charFormat, 0);
+}
+
+// Header/footer and note stories: the first section's containers go, then every paragraph
+// after the main text's only one.
+void RemoveOtherStories(TDoc& bank) {
+  if (bank.ParCount() <= 1) return;
+  if (!bank.Sections.empty()) {
+    TSection& first = *bank.Sections.front();
+    bool any = false;
+    for (TField* container : first.HeaderFooters) any = any || container != nullptr;
+    if (any) ChangeSectionHeaders(bank, first, std::array<TField*, HeaderFooterSlots>{});
+  }
+  const std::int32_t last = bank.ParCount() - 1;
+  if (last >= 1) bank.DeleteRanges(nullptr, Pos(1, 0), Pos(last, bank.Par(last)->CharCount()), ieLastMarkMayGo);
+}
+
+// Every field and bookmark left (an empty bookmark at the start survives the deletion).
+void RemoveFieldsAndBookmarks(TDoc& bank) {
+  for (std::size_t guard = bank.Fields.size() + 1; guard-- > 0;) {
+    bank.UpdateFieldPositions();
+    TField* found = nullptr;
+    for (const auto& field : bank.Fields)
+      if (field != nullptr && (field->Kind == fkField || field->Kind == fkBookmark)) {
+        found = field.get();
+        break;
+      }
+    if (found == nullptr) return;
+    RemoveField(bank, *found);
+  }
+}
+
+}  // namespace
 
 void TClippyBank::Clear() {
   if (!HasContent()) return;
@@ -241,9 +391,16 @@ void TClippyBank::Clear() {
       const TDocPosition end = MainTextEnd(bank);
       if (end.Par > 0 || end.Offset > 0) bank.DeleteRanges(nullptr, Pos(0, 0), end, ieLastMarkMayGo);
     }
-    // The last paragraph left is the one empty paragraph: it leaves its list.
+    // The last paragraph left is the one empty paragraph.
     const TDocPosition end = MainTextEnd(bank);
     if (end.Par > 0) bank.DeleteRanges(nullptr, Pos(0, 0), Pos(end.Par, 0), ieLastMarkMayGo);
+    {
+      TTemplateHold hold;
+      if (hold.Doc != nullptr && hold.Doc->ParCount() > 0) ApplyBankTemplate(bank, *hold.Doc);
+    }
+    RemoveOtherStories(bank);
+    bank.PlaceCaret(Pos(0, 0), 4);
+    // The one paragraph left leaves its list.
     if (bank.Par(0)->Format.List != 0) {
       TParFormat noList;
       ClearParFormat(noList);
@@ -252,6 +409,8 @@ void TClippyBank::Clear() {
       const TDocRange first{Pos(0, 0), Pos(0, 0)};
       bank.FormatParagraphs(nullptr, &first, noList);
     }
+    RemoveFieldsAndBookmarks(bank);
+    bank.ClearSelection(0);
     bank.PlaceCaret(Pos(0, 0), 4);
     std::unique_ptr<TOperation> operation = recorded.Close();
     if (operation != nullptr && !operation->IsEmpty()) {
@@ -264,6 +423,7 @@ void TClippyBank::Clear() {
   bank.Props.Subject.clear();
   bank.Props.Keywords.clear();
   bank.Props.Comments.clear();
+  if (const TOptions* o = Options(); o != nullptr && !o->General.UsrName.empty()) bank.Props.Author = AnsiToWide(o->General.UsrName);
 }
 
 void TClippyBank::PasteInto(TDoc& target) {

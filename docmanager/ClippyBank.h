@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/Core.h"
 
@@ -40,8 +41,10 @@ class TClippyBank {
   // Every range of the source's selection, first to last, each from a paragraph of its own
   // at the end of the main text (a first range goes into an empty last paragraph). In the
   // user's bank each range is one undo step. False when a range could not be copied (those
-  // before it stay).
-  bool AppendSelection(TDoc& source);
+  // before it stay). emptyRows: for a rectangular selection, the window's list of its rows
+  // without characters, each given as the index of the range before it (-1 before the
+  // first); every such row becomes an empty paragraph in its place.
+  bool AppendSelection(TDoc& source, const std::vector<std::int32_t>* emptyRows = nullptr);
   // The bank holds one paragraph with only its mark.
   bool IsEmpty() const;
   // False only when empty and that paragraph belongs to no list.
@@ -62,7 +65,8 @@ class TClippyBank {
   bool IsUserBank() const { return source_ == nullptr && user_; }
 
  private:
-  bool AppendRange(TDoc& source, std::int32_t index);
+  // rowsBefore and rowsAfter: empty rows of a rectangular selection before and after it.
+  bool AppendRange(TDoc& source, std::int32_t index, std::int32_t rowsBefore, std::int32_t rowsAfter);
   void MarkAsBank();
 
   TDoc* source_ = nullptr;

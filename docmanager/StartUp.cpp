@@ -122,6 +122,9 @@ void StoreDocsToReload(const TDocDispatcher& dispatcher) {
     if (doc->Flag(dsRestoredSafeCopy) && !Exists(doc->FileName)) continue;
     names.push_back(EncodePortablePath(doc->FileName));
   }
+  // Documents of the last run not reopened yet stay for the next one.
+  for (const AnsiString& pending : SplitDocsToReload(dispatcher.DocsToReload))
+    if (std::find(names.begin(), names.end(), pending) == names.end()) names.push_back(pending);
   if (dispatcher.Project != nullptr && !names.empty())
     s.DocsToReload = EscapeReloadName(EncodePortablePath(dispatcher.Project->FileName));
   else
@@ -129,6 +132,29 @@ void StoreDocsToReload(const TDocDispatcher& dispatcher) {
   if (const TDoc* active = dispatcher.GetActiveDoc(); active != nullptr && !active->Flag(dsUntitled) &&
                                                       !active->Flag(dsClippyBank))
     s.ReloadDoc_ToActivate = EncodePortablePath(active->FileName);
+}
+
+bool ReopenNextDoc(TDocDispatcher& dispatcher) {
+  std::vector<AnsiString> names = SplitDocsToReload(dispatcher.DocsToReload);
+  if (names.empty()) {
+    dispatcher.DocsToReload.clear();
+    return false;
+  }
+  const AnsiString name = DecodePortablePath(names.front());
+  names.erase(names.begin());
+  dispatcher.DocsToReload = JoinDocsToReload(names);
+  // The document the user works in stays in front.
+  TDoc* active = dispatcher.GetActiveDoc();
+  {
+    TDispatcherFlagScope reopening(dispatcher.Flags, ddfReopening);
+    if (!name.empty()) dispatcher.OpenFile(ExpandDocFileName(name));
+  }
+  // (Asked again even when the dispatcher still names it: the window system may bring the new
+  // window to the front later.)
+  if (active != nullptr && dispatcher.IsOpenDoc(active)) ActivateQuietly(*active);
+  if (!names.empty()) return true;
+  dispatcher.DocsToReload.clear();
+  return false;
 }
 
 bool TDocDispatcher::FindSafeCopies() {
@@ -173,7 +199,7 @@ void TDocDispatcher::StartUp() {
     if (!IsCommandLineSwitchSet(swDontSaveSettings) && EnsureTemplatesFolder()) {
       const AnsiString folder = GetTemplatesFolder();
       const std::pair<const char*, const char*> templates[] = {
-          {"Normal.rtf", "NORMAL"}, {"Plain.rtf", "PLAIN"}, {"Zivire Reza.rtf", "NORMAL"}};
+          {"Normal.rtf", "NORMAL"}, {"Plain.rtf", "PLAIN"}, {"Zivire Reza.rtf", "CLIPPYBANK"}};
       for (const auto& [file, resource] : templates)
         if (!Exists(folder + file)) SaveResourceToFile(resource, "DOCTEMPLATE", folder + file);
     }
@@ -201,19 +227,30 @@ void TDocDispatcher::StartUp() {
       SafeCopies.clear();
     }
 
-    // 3. The previous run's documents.
+    // 3. The previous run's documents: the one that was active at once, the others one at a
+    // time at idle moments (ReopenNextDoc), consumed from the front of DocsToReload.
     if (CommandLineMode != clmPrint) {
       TDispatcherFlagScope reopening(Flags, ddfReopening);
-      for (const AnsiString& stored : SplitDocsToReload(DocsToReload)) {
-        const AnsiString name = DecodePortablePath(stored);
+      std::vector<AnsiString> names = SplitDocsToReload(DocsToReload);
+      const AnsiString active = DocToActivate.empty() ? AnsiString() : ExpandDocFileName(DecodePortablePath(DocToActivate));
+      std::size_t first = 0;
+      for (std::size_t i = 0; i < names.size(); ++i)
+        if (!active.empty() && ExpandDocFileName(DecodePortablePath(names[i])) == active) {
+          first = i;
+          break;
+        }
+      if (!names.empty()) {
+        const AnsiString name = DecodePortablePath(names[first]);
+        names.erase(names.begin() + static_cast<std::ptrdiff_t>(first));
         if (!name.empty()) OpenFile(ExpandDocFileName(name));
       }
-      DocsToReload.clear();
+      DocsToReload = JoinDocsToReload(names);
       if (TDoc* doc = DocToActivate.empty() ? nullptr : FindDoc(DecodePortablePath(DocToActivate), true))
         ActivateQuietly(*doc);
-      else
+      else if (names.empty())
         DocToActivate.clear();
       host.RestoreStatusPanels();
+      if (!names.empty()) host.ReopenDocsAtIdle();
     }
 
     // 4. The command-line documents; the first that does not open ends the list.

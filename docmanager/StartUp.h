@@ -27,6 +27,8 @@ class IStartUpHost {
   virtual void Quit() {}
   // The Zivire Reza is shown at the next idle moment, then DocToActivate activated.
   virtual void ShowClippyBankAtIdle() {}
+  // ReopenNextDoc runs at idle moments until it answers false.
+  virtual void ReopenDocsAtIdle() {}
 };
 inline platform::TServiceSlot<IStartUpHost> StartUpHostSlot{"start-up host", platform::PlainService};
 inline IStartUpHost& StartUpHost() { return StartUpHostSlot.Get(); }
@@ -41,6 +43,10 @@ bool IsFileInUse(const AnsiString& fileName);
 // its target; a name the command line already made absolute stays as it is; a relative one
 // is taken in the program's folder.
 void ResolveCommandLineName(const AnsiString& arg, AnsiString& fileName);
+
+// The next of the previous run's documents still waiting in DocsToReload is opened (the
+// active document stays active); false once none is left.
+bool ReopenNextDoc(TDocDispatcher& dispatcher);
 
 // Runs New Document with the sounds muted and no template chooser; the last open document
 // (nullptr when none).

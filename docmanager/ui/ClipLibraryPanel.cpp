@@ -5,13 +5,20 @@
 #include <QDrag>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
+#include "dialogs/FilePreview.h"
 #include "services/ui/SmallDialogs.h"
 #include "docfiles/DocLoad.h"
 #include "document/Document.h"
@@ -24,10 +31,13 @@
 #include "platform/Clipboard.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
+#include "shell/ui/ProgramParts.h"
+#include "view/ui/DocPreviewer.h"
 
 namespace {
 
 constexpr int kFolderRole = Qt::UserRole + 1;
+constexpr int kTitleRole = Qt::UserRole + 3;  // the clip's whole name in list mode
 constexpr const char* kNoClips = "(No clips in this folder)";
 constexpr const char* kNone = "(None)";
 // Thumbnails built in one idle slice.
@@ -107,6 +117,8 @@ TClipLibPanel::TClipLibPanel(QWidget* parent) : TSidePanelPage(parent) {
   thumbnails_ = new QCheckBox(QStringLiteral("Thumbnails"), this);
   list_ = new TClipListBox(this);
   list_->setUniformItemSizes(true);
+  // Long names lose their end to "..." here (ElideClipNames), not to the view.
+  list_->setTextElideMode(Qt::ElideNone);
   list_->RunCommand = [](int command) { CommandManager().Execute(command); };
   list_->StartDrag = [this] {
     ShellServices().RequestUIUpdate();
@@ -126,6 +138,13 @@ TClipLibPanel::TClipLibPanel(QWidget* parent) : TSidePanelPage(parent) {
   previewImage_->setAlignment(Qt::AlignCenter);
   previewScroll_->setWidget(previewImage_);
   previewScroll_->setWidgetResizable(true);
+  previewImage_->installEventFilter(this);
+  previewButton_ = new QToolButton(previewArea_);
+  previewButton_->setToolTip(QStringLiteral("Preview"));
+  if (ToolbarManagerSlot.IsRegistered()) previewButton_->setIcon(ToolbarManager().CommandIcon(cmPrintPreview));
+  if (previewButton_->icon().isNull()) previewButton_->setText(QStringLiteral("..."));
+  previewButton_->setAutoRaise(true);
+  connect(previewButton_, &QToolButton::clicked, this, [this] { ShowFullPreview(); });
 
   connect(tree_, &QTreeWidget::currentItemChanged, this, [this] {
     if (eventsEnabled_) FolderSelected();
@@ -151,6 +170,14 @@ TClipLibPanel::TClipLibPanel(QWidget* parent) : TSidePanelPage(parent) {
 }
 
 TClipLibPanel::~TClipLibPanel() = default;
+
+bool TClipLibPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == previewImage_ && event->type() == QEvent::MouseButtonDblClick) {
+    ShowFullPreview();
+    return true;
+  }
+  return TSidePanelPage::eventFilter(watched, event);
+}
 
 TClipLibFolder* TClipLibPanel::GetSelectedFolder() {
   QTreeWidgetItem* item = tree_->currentItem();
@@ -276,12 +303,38 @@ void TClipLibPanel::FillClipList() {
         pending = true;
       }
     } else {
-      item->setText(title);
+      item->setData(kTitleRole, title);
       item->setIcon(IconOf(path));
     }
   }
   if (pending) thumbnailTimer_.start();
   else thumbnailTimer_.stop();
+  elidedWidth_ = -1;
+  ElideClipNames();
+}
+
+QString ElideClipName(const QString& name, const QFontMetrics& metrics, int room) {
+  if (metrics.horizontalAdvance(name) <= room) return name;
+  QString text = name;
+  while (!text.isEmpty() && metrics.horizontalAdvance(text + QStringLiteral("...")) > room) text.chop(1);
+  return text + QStringLiteral("...");
+}
+
+void TClipLibPanel::ElideClipNames() {
+  if (thumbnailMode_ || !list_->isEnabled()) return;
+  // The names are drawn from x 22 of the cell (icon first); the scroll bar takes its share.
+  int room = list_->viewport()->width() - 22;
+  if (room == elidedWidth_) return;
+  elidedWidth_ = room;
+  const QFontMetrics metrics(list_->font());
+  for (int i = 0; i < list_->count(); ++i) {
+    QListWidgetItem* item = list_->item(i);
+    const QString title = item->data(kTitleRole).toString();
+    const QString shown = ElideClipName(title, metrics, room);
+    item->setText(shown);
+    // The hint shows the whole name only when it does not fit.
+    item->setToolTip(shown == title ? QString() : title);
+  }
 }
 
 void TClipLibPanel::BuildSomeThumbnails() {
@@ -332,25 +385,83 @@ void TClipLibPanel::SelectionChanged() {
   DoLayout();
 }
 
+TRect ClipPreviewContentRect(const TBitmap& bitmap, std::uint32_t background) {
+  TRect r{0, 0, bitmap.Width(), bitmap.Height()};
+  auto rowBlank = [&](int y) {
+    for (int x = r.left + 5; x < r.right - 5; ++x)
+      if (bitmap.PixelColor(x, y) != background) return false;
+    return true;
+  };
+  auto columnBlank = [&](int x) {
+    for (int y = r.top + 5; y < r.bottom - 5; ++y)
+      if (bitmap.PixelColor(x, y) != background) return false;
+    return true;
+  };
+  while (r.bottom - r.top > 10 && rowBlank(r.top + 5)) ++r.top;
+  while (r.bottom - r.top > 10 && rowBlank(r.bottom - 1 - 5)) --r.bottom;
+  while (r.right - r.left > 10 && columnBlank(r.left + 5)) ++r.left;
+  while (r.right - r.left > 10 && columnBlank(r.right - 1 - 5)) --r.right;
+  return r;
+}
+
+namespace {
+
+// A document clip in a previewer's document of its own: no question, no message, nothing
+// too large.
+bool LoadClipDocument(TDocPreviewer& previewer, const AnsiString& fileName, std::uint64_t maxSize) {
+  struct stat st{};
+  if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxSize)
+    return false;
+  auto doc = std::make_unique<TDoc>(true);
+  doc->SetFlag(dsNoLoadQuestions, true);
+  TDocOpeningOptions options;
+  options.Source = dsFile;
+  options.FileName = fileName;
+  options.Format = dfDetect;
+  options.WholeDocument = true;
+  options.NoFormatQuestion = true;
+  options.NoCopyQuestion = true;
+  options.OpenDialogPreview = true;
+  if (!doc->Load(options) || doc->ParCount() == 0) return false;
+  previewer.Doc = std::move(doc);
+  previewer.Loaded = true;
+  return true;
+}
+
+// A picture clip at its own size; false when it cannot be read.
+bool LoadClipPicture(const AnsiString& fileName, std::size_t maxSize, TBitmap& full) {
+  std::string bytes;
+  if (platform::ReadWholeFile(fileName, maxSize, bytes) != 0) return false;
+  const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+  TDocObject picture(nullptr);
+  return LoadPicture(picture, DetectPictureType(data.data(), data.size(), fileName), data) && picture.Image != nullptr &&
+         picture.Image->Render24(full) && !full.Empty();
+}
+
+// The first page of a document clip; false when it cannot be read.
+bool DrawClipFirstPage(const AnsiString& fileName, std::uint64_t maxSize, TBitmap& page) {
+  TDocPreviewer previewer;
+  if (!LoadClipDocument(previewer, fileName, maxSize)) return false;
+  const QSize screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
+  return previewer.DrawFirstPage(page, screen.width(), screen.height()) && !page.Empty();
+}
+
+}  // namespace
+
 void TClipLibPanel::RefreshPreview() {
   const TOptions* o = Options();
   const bool on = o == nullptr || o->ClipLib.Preview;
   if (!on) return;
   previewedFile_ = CurrentClip();
+  previewShown_ = false;
   previewImage_->setPixmap(QPixmap());
   previewImage_->setText(QString::fromUtf8(kNone));
   TClipLibFolder* folder = GetSelectedFolder();
   if (previewedFile_.empty() || folder == nullptr) return;
   const QSize room = previewScroll_->viewport()->size().expandedTo(QSize(40, 40)) - QSize(2, 2);
   if (IsPictureName(previewedFile_)) {
-    std::string bytes;
-    if (platform::ReadWholeFile(previewedFile_, ProgramPreviewCache().MaxFileSize, bytes) != 0) return;
-    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    TDocObject picture(nullptr);
     TBitmap full;
-    if (!LoadPicture(picture, DetectPictureType(data.data(), data.size(), previewedFile_), data) ||
-        picture.Image == nullptr || !picture.Image->Render24(full) || full.Empty())
-      return;
+    if (!LoadClipPicture(previewedFile_, ProgramPreviewCache().MaxFileSize, full)) return;
     if (full.Width() > room.width() || full.Height() > room.height()) {
       const double s = std::max(static_cast<double>(full.Width()) / room.width(), static_cast<double>(full.Height()) / room.height());
       TBitmap scaled(std::max(2, static_cast<int>(full.Width() / s)), std::max(2, static_cast<int>(full.Height() / s)), 24);
@@ -359,11 +470,48 @@ void TClipLibPanel::RefreshPreview() {
     } else {
       previewImage_->setPixmap(QPixmap::fromImage(ToImage(full)));
     }
+    previewShown_ = true;
     return;
   }
-  // A document clip shows its thumbnail.
+  // A document clip of "Images" or "Symbols" shows its thumbnail.
+  if (folder->IsInImages() || folder->IsInSymbols()) {
+    TBitmap bitmap;
+    if (ProgramPreviewCache().GetPreview(previewedFile_, *folder, bitmap)) {
+      previewImage_->setPixmap(QPixmap::fromImage(ToImage(bitmap)));
+      previewShown_ = true;
+    }
+    return;
+  }
+  // Any other its first page, cropped to what it holds and cut to the room there is.
+  TBitmap page;
+  if (!DrawClipFirstPage(previewedFile_, ProgramPreviewCache().MaxFileSize, page)) return;
+  const TRect content = ClipPreviewContentRect(page, page.PixelColor(0, 0));
+  const QSize roomLeft = previewScroll_->viewport()->size().expandedTo(QSize(14, 14)) - QSize(4, 4);
+  const int width = std::min(content.Width(), roomLeft.width());
+  const int height = std::min(content.Height(), roomLeft.height());
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, 0xFF000000u | page.PixelColor(content.left + x, content.top + y));
+  previewImage_->setPixmap(QPixmap::fromImage(image));
+  previewShown_ = true;
+}
+
+void TClipLibPanel::ShowFullPreview() {
+  // With the preview off it is rendered once as if it were on.
+  if (TOptions* o = Opts(); o != nullptr && !o->ClipLib.Preview) {
+    o->ClipLib.Preview = true;
+    RefreshPreview();
+    o->ClipLib.Preview = false;
+  } else if (previewedFile_ != CurrentClip()) {
+    RefreshPreview();
+  }
+  if (!previewShown_ || previewedFile_.empty()) return;
   TBitmap bitmap;
-  if (ProgramPreviewCache().GetPreview(previewedFile_, *folder, bitmap)) previewImage_->setPixmap(QPixmap::fromImage(ToImage(bitmap)));
+  if (IsPictureName(previewedFile_)) {
+    if (LoadClipPicture(previewedFile_, ProgramPreviewCache().MaxFileSize, bitmap)) ShowPicturePreview(bitmap, previewedFile_, true);
+  } else if (DrawClipFirstPage(previewedFile_, ProgramPreviewCache().MaxFileSize, bitmap)) {
+    ShowPicturePreview(bitmap, previewedFile_, false);
+  }
 }
 
 void TClipLibPanel::DoLayout() {
@@ -388,8 +536,11 @@ void TClipLibPanel::DoLayout() {
   previewArea_->setVisible(preview);
   previewArea_->setGeometry(2, listTop + std::max(0, d) + 3, w - 4, areaHeight);
   showPreview_->setGeometry(0, 1, showPreview_->sizeHint().width(), 18);
+  previewButton_->setGeometry(w - 4 - 18, 0, 18, 18);
+  previewButton_->setVisible(hasClips);
   previewScroll_->setGeometry(0, 21, w - 4, 117 - 21);
   previewScroll_->setVisible(previewOn);
+  ElideClipNames();
 }
 
 void TClipLibPanel::resizeEvent(QResizeEvent* event) {

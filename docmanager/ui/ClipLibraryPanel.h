@@ -23,6 +23,14 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QScrollArea;
+class QToolButton;
+class QFontMetrics;
+
+// The part of a rendered first page that holds something: rows and columns 5 pixels inside
+// the edges are taken off while they show only the background (never below 10 pixels).
+TRect ClipPreviewContentRect(const TBitmap& bitmap, std::uint32_t background);
+// A clip's name for room pixels: characters go from its end until it fits with "...".
+QString ElideClipName(const QString& name, const QFontMetrics& metrics, int room);
 
 
 // The list of clips: Delete runs "Delete clip", a double click "Insert clip".
@@ -70,12 +78,19 @@ class TClipLibPanel : public TSidePanelPage, public IClipLibraryServices {
   QCheckBox* ThumbnailsBox() const { return thumbnails_; }
   QLabel* PreviewImage() const { return previewImage_; }
   QWidget* PreviewArea() const { return previewArea_; }
+  QToolButton* PreviewButton() const { return previewButton_; }
+  // A preview is shown (not "(None)").
+  bool PreviewShown() const { return previewShown_; }
+  // The Preview button: the clip full size in the picture window (a document clip's first
+  // page, not sizeable; a picture sizeable).
+  void ShowFullPreview();
   // Builds every thumbnail still missing of the shown list (tests; the idle timer builds a
   // few at a time).
   void BuildPendingThumbnails();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Rescan();
@@ -85,6 +100,7 @@ class TClipLibPanel : public TSidePanelPage, public IClipLibraryServices {
   void FolderSelected();
   void SelectionChanged();
   void RefreshPreview();
+  void ElideClipNames();
   void DoLayout();
   void BuildSomeThumbnails();
   QIcon IconOf(const AnsiString& fileName);
@@ -98,6 +114,9 @@ class TClipLibPanel : public TSidePanelPage, public IClipLibraryServices {
   QCheckBox* showPreview_ = nullptr;
   QScrollArea* previewScroll_ = nullptr;
   QLabel* previewImage_ = nullptr;
+  QToolButton* previewButton_ = nullptr;
+  bool previewShown_ = false;
+  int elidedWidth_ = -1;
   bool changed_ = true;
   bool eventsEnabled_ = true;
   bool thumbnailMode_ = false;

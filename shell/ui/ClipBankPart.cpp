@@ -19,6 +19,8 @@
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ProgramParts.h"
 #include "shell/ui/StatusBar.h"
+#include "view/ui/DocForm.h"
+#include "view/ui/DocWindows.h"
 
 namespace {
 
@@ -78,7 +80,11 @@ bool TProgramClipBank::AppendSelection(TDoc& doc) {
   TClippyBank& bank = GetClippyBank();
   if (&bank.Doc() == &doc || !doc.HasSelection()) return false;
   const std::size_t before = bank.Doc().UndoHistory.size();
-  bank.AppendSelection(doc);
+  // A rectangle's empty rows are known to its window.
+  const std::vector<std::int32_t>* emptyRows = nullptr;
+  if (doc.Selection.BlockSelection != 0)
+    if (TDocForm* form = TDocWindows::FormOf(doc)) emptyRows = &form->ColumnSelection.EmptyRows;
+  bank.AppendSelection(doc, emptyRows);
   return bank.Doc().UndoHistory.size() != before;
 }
 

@@ -34,11 +34,11 @@
 
 namespace {
 
-// Dispatcher flags around a clip insertion, read by the load: a clip is inserted (its final
-// paragraph mark dropped), it is a clip of the "Symbols" folder, Ctrl was held.
-constexpr std::uint16_t ddfClipInsertion = ddfDropFinalParMark;
-constexpr std::uint16_t ddfClipSymbol = 0x100;
-constexpr std::uint16_t ddfClipWithCtrl = 0x200;
+// Dispatcher flags around a clip insertion (docmanager/InsertFile.h): a clip is inserted (its
+// final paragraph mark dropped), it is a clip of the "Symbols" folder, Ctrl was held.
+constexpr std::uint16_t ddfClipInsertion = ddfClipInsertionMode;
+constexpr std::uint16_t ddfClipSymbol = ddfKeepClipFonts;
+constexpr std::uint16_t ddfClipWithCtrl = ddfKeepClipFormatting;
 
 constexpr std::uint8_t kNoPicture = 255;
 

@@ -3,6 +3,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -15,6 +17,8 @@
 #include "docmanager/DocDisp.h"
 #include "docmanager/SendDocument.h"
 #include "docmanager/StartUp.h"
+#include "view/ui/DocForm.h"
+#include "view/ui/DocWindows.h"
 #include "foundation/CommandLine.h"
 #include "foundation/DataFolders.h"
 #include "foundation/FileAssoc.h"
@@ -63,12 +67,31 @@ class TProgramStartUpHost final : public IStartUpHost {
         if (TDoc* doc = d->FindDoc(DecodePortablePath(d->DocToActivate), true)) doc->ActivateWindow();
     });
   }
+  // One document a pass of the event loop, until none is left.
+  void ReopenDocsAtIdle() override { QTimer::singleShot(0, &ReopenOneAtIdle); }
   // The loop has not started: its end is queued.
   void Quit() override {
     QTimer::singleShot(0, [] { platform::Application::Quit(0); });
   }
 
  private:
+  static void ReopenOneAtIdle() {
+    TDocDispatcher* d = GetDocDispatcher();
+    if (d == nullptr) return;
+    // Not while a modal window (the tip of the day, a question) is open: a little later.
+    if (QApplication::activeModalWidget() != nullptr) {
+      QTimer::singleShot(100, &ReopenOneAtIdle);
+      return;
+    }
+    // The document in front stays in front, and the keyboard where the user has it: in that
+    // document's window, or in the other control that had it.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    TDoc* front = d->GetActiveDoc();
+    const bool more = ReopenNextDoc(*d);
+    if (front != nullptr && d->IsOpenDoc(front)) TDocWindows::BringToFront(*front);
+    if (focused != nullptr && qobject_cast<TDocForm*>(focused.data()) == nullptr) focused->setFocus();
+    if (more) QTimer::singleShot(0, &ReopenOneAtIdle);
+  }
   TMainForm& form_;
 };
 

@@ -12,6 +12,7 @@
 #include "docfiles/Encrypt.h"
 #include "docfiles/SaveCommands.h"
 #include "docfiles/SaveSelection.h"
+#include "view/ui/DocWindows.h"
 
 class TMainForm;
 
@@ -43,6 +44,13 @@ class TSaveDialogServices final : public ISaveCommandServices, public ISaveSelec
   std::int32_t FormatToFilter(TDocFormat format) override { return FormatToSaveFilterIndex(format); }
   bool IsDocOpen(const AnsiString& fileName) override;
   void PlaySoundEvent(std::int32_t event) override;
+
+  // The document windows in the main window's MDI area.
+  bool IsWindowMinimised(TDoc& doc) override { return TDocWindows::IsWindowMinimised(doc); }
+  void RestoreWindow(TDoc& doc) override { TDocWindows::RestoreWindow(doc); }
+  bool IsWindowMaximised(TDoc& doc) override { return TDocWindows::IsWindowMaximised(doc); }
+  void MaximiseWindow(TDoc& doc) override { TDocWindows::MaximiseWindow(doc); }
+  void BringToFront(TDoc& doc) override { TDocWindows::BringToFront(doc); }
 
   // IPasswordServices: the "Specify Password" dialog, the dispatcher's password of the very
   // file and the password remembered for the run. Saving keeps the plain answer.

@@ -15,9 +15,12 @@
 #include "document/Dispatcher.h"
 #include "document/Document.h"
 #include "document/Operation.h"
+#include "document/Section.h"
 #include "foundation/Files.h"
 #include "foundation/Options.h"
+#include "foundation/PNG.h"
 #include "foundation/Unicode.h"
+#include "resources/ProgramResources.h"
 #include "tests/support/DocTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -86,6 +89,32 @@ TEST_F(ClippyBankTest, EveryRangeIsAParagraphAtTheEndAndOneUndoStep) {
   EXPECT_TRUE(bank.HasContent());
 }
 
+TEST_F(ClippyBankTest, ARectangleKeepsItsEmptyRowsInPlace) {
+  auto source = Doc({"abcd", "x", "efgh", "ijkl"});
+  // Columns 1..3 of four lines: the short second line has no character there.
+  TCompoundFragment block;
+  block.SetCount(0);
+  block.InsertRange(0, TDocRange{TDocPosition{0, 1}, TDocPosition{0, 3}});
+  block.InsertRange(1, TDocRange{TDocPosition{2, 1}, TDocPosition{2, 3}});
+  block.InsertRange(2, TDocRange{TDocPosition{3, 1}, TDocPosition{3, 3}});
+  block.BlockSelection = 1;
+  source->Selection.Assign(block);
+  const std::vector<std::int32_t> emptyRows{0};
+  ASSERT_TRUE(bank.AppendSelection(*source, &emptyRows));
+  EXPECT_EQ(Texts(bank.Doc()), (std::vector<std::string>{"bc", "", "fg", "jk"}));
+  EXPECT_EQ(bank.Doc().UndoHistory.size(), 3u) << "one undo step a row with characters";
+  // Rows before the first range and after the last one are kept too, each one paragraph.
+  bank.Clear();
+  const std::vector<std::int32_t> outer{-1, 2, 2};
+  ASSERT_TRUE(bank.AppendSelection(*source, &outer));
+  EXPECT_EQ(Texts(bank.Doc()), (std::vector<std::string>{"", "bc", "fg", "jk", "", ""}));
+  // A list left from another rectangle (an index this one lacks) adds nothing.
+  bank.Clear();
+  const std::vector<std::int32_t> stale{0, 7};
+  ASSERT_TRUE(bank.AppendSelection(*source, &stale));
+  EXPECT_EQ(Texts(bank.Doc()), (std::vector<std::string>{"bc", "fg", "jk"}));
+}
+
 TEST_F(ClippyBankTest, ClearEmptiesInOneUndoStep) {
   auto source = Doc({"one", "two"});
   source->SetSelection(0, 0, 1, 3, 2);
@@ -96,6 +125,48 @@ TEST_F(ClippyBankTest, ClearEmptiesInOneUndoStep) {
   EXPECT_EQ(bank.Doc().UndoHistory.size(), steps + 1);
   bank.Doc().Undo(true);
   EXPECT_EQ(Texts(bank.Doc()), (std::vector<std::string>{"one", "two"}));
+}
+
+// A bank file with a header, a footnote, a field and bookmarks; emptying it leaves one
+// paragraph in the look of the built-in template, and one Undo brings everything back.
+TEST_F(ClippyBankTest, ClearDropsOtherStoriesAndTakesTheTemplatesLook) {
+  resources::RegisterProgramResources();
+  testsupport::TempDir dir;
+  const std::string file = dir.File("bank.rtf");
+  testsupport::WriteFile(file,
+                         "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\margl2000"
+                         "{\\header \\pard head\\par}"
+                         "\\pard\\sa400\\fs40 one{\\*\\bkmkstart mark}two{\\*\\bkmkend mark}"
+                         "{\\footnote \\pard note\\par}"
+                         "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par"
+                         "{\\*\\bkmkstart start}{\\*\\bkmkend start}last\\par}");
+  ASSERT_TRUE(bank.LoadBankFile(file));
+  TDoc& doc = bank.Doc();
+  const std::int32_t parsBefore = doc.ParCount();
+  ASSERT_GT(parsBefore, 3);
+  ASSERT_NE(doc.Sections.front()->HeaderFooters[hfHeader], nullptr);
+  ASSERT_FALSE(doc.Fields.empty());
+  doc.Props.Title = u"kept until emptied";
+
+  bank.Clear();
+  EXPECT_TRUE(bank.IsEmpty());
+  EXPECT_EQ(doc.ParCount(), 1) << "no header/footer or note paragraphs remain";
+  for (TField* container : doc.Sections.front()->HeaderFooters) EXPECT_EQ(container, nullptr);
+  doc.UpdateFieldPositions();
+  EXPECT_TRUE(doc.Fields.empty()) << "fields, bookmarks and note containers are gone";
+  EXPECT_TRUE(doc.Props.Title.empty());
+  // The built-in "Zivire Reza.rtf": margins of 0.75 inch, 6 pt after, Arial 10 pt.
+  EXPECT_EQ(doc.Sections.front()->PageSetup.MarginLeft, 1080);
+  EXPECT_EQ(doc.Par(0)->Format.SpaceAfter, 120);
+  TCharFormat format;
+  doc.GetCharFormatAtOffset(*doc.Par(0), 0, format);
+  EXPECT_EQ(format.FontSize, 20);
+
+  doc.Undo(true);
+  EXPECT_EQ(doc.ParCount(), parsBefore);
+  EXPECT_NE(doc.Sections.front()->HeaderFooters[hfHeader], nullptr);
+  EXPECT_EQ(doc.Sections.front()->PageSetup.MarginLeft, 2000);
+  EXPECT_EQ(Texts(doc).front(), "onetwo1");
 }
 
 TEST_F(ClippyBankTest, PasteFillsEveryRangeLastFirstInOneStep) {
@@ -182,11 +253,37 @@ TEST_F(ClipHistoryTest, CapturesNewContentOnlyNewestFirst) {
   EXPECT_TRUE(Copy({{"text/uri-list", "file:///tmp/a\r\n"}}));
 }
 
-TEST_F(ClipHistoryTest, PicturesAreNumbered) {
-  ASSERT_TRUE(Copy({{"image/png", "\x89PNG-one"}}));
-  ASSERT_TRUE(Copy({{"image/png", "\x89PNG-two"}}));
+std::string PngOf(std::uint32_t color, std::int32_t width) {
+  TPNGImage picture;
+  static_cast<TBitmap&>(picture) = TBitmap(width, 4, 24);
+  picture.Fill(0xFFFFFF);
+  picture.SetPixelColor(0, 0, color);
+  picture.SetPixelColor(1, 1, 0x000000);
+  const std::vector<std::uint8_t> png = picture.SaveToMemory();
+  return std::string(png.begin(), png.end());
+}
+
+// Pictures are numbered, kept as BMP files of a palette when they have few colours, and paste
+// as such; a picture that cannot be read gives no entry.
+TEST_F(ClipHistoryTest, PicturesAreNumberedAndKeptAsPaletteBitmaps) {
+  ASSERT_TRUE(Copy({{"image/png", PngOf(0xFF0000, 5)}}));
+  ASSERT_TRUE(Copy({{"image/png", PngOf(0x00FF00, 6)}}));
   EXPECT_EQ(WideToUtf8(history.Item(1).Caption()), "Clip 1 (picture)");
   EXPECT_EQ(WideToUtf8(history.Item(0).Caption()), "Clip 2 (picture)");
+  EXPECT_EQ(history.Item(0).Format(), platform::CF_DIB);
+  std::string bytes;
+  ASSERT_TRUE(history.Item(0).ReadData(bytes));
+  TBitmap kept;
+  ASSERT_TRUE(kept.LoadFromBmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_EQ(kept.Width(), 6);
+  EXPECT_EQ(kept.BitCount(), 4) << "three colours";
+  EXPECT_EQ(kept.PixelColor(0, 0), 0x00FF00u);
+  const platform::TMemoryClipData data = history.Item(0).AsClipData();
+  ASSERT_EQ(data.Offers.size(), 1u);
+  EXPECT_EQ(data.Offers[0].first, "image/bmp");
+
+  EXPECT_FALSE(Copy({{"image/png", "\x89PNG-damaged"}}));
+  EXPECT_EQ(history.Count(), 2u);
 }
 
 TEST_F(ClipHistoryTest, TheEleventhCaptureFreesTheOldestAndItsFile) {

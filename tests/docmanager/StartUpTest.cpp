@@ -19,10 +19,13 @@
 #include "docmanager/SendDocument.h"
 #include "docmanager/SideBySide.h"
 #include "document/DocView.h"
+#include "document/Dispatcher.h"
 #include "document/Editing.h"
+#include "document/FieldMarks.h"
 #include "document/HyperlinkOps.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Files.h"
+#include "foundation/Fonts.h"
 #include "foundation/DataFolders.h"
 #include "foundation/Options.h"
 #include "foundation/OptionsProgram.h"
@@ -57,6 +60,7 @@ struct FakeWindows : IDocDispatcherHost, ISaveCommandServices, IDocWindowService
     if (command == 100) Dispatcher->NewDoc("", dfRtf, false);
   }
   void Quit() override { Events.push_back("quit"); }
+  void ReopenDocsAtIdle() override { Events.push_back("reopen at idle"); }
 };
 
 std::string MainText(TDoc& doc) {
@@ -191,12 +195,23 @@ TEST_F(StartUpTest, ReopensThePreviousRunAndTheCommandLineAndWritesTheTemplates)
     ParseCommandLine();
     D().StartUp();
   }
-  // a, b from the last run, c from the command line; a again is already open and ends the
-  // list without a question, so "never.rtf" is not tried.
-  ASSERT_EQ(D().DocCount(), 3);
+  // a (the active one of the last run) at once, c from the command line; a again is already
+  // open and ends the list without a question, so "never.rtf" is not tried. The rest of the
+  // last run waits for idle moments.
+  ASSERT_EQ(D().DocCount(), 2);
   EXPECT_EQ(D().Doc(0)->FileName, a);
-  EXPECT_EQ(D().Doc(1)->FileName, b);
-  EXPECT_EQ(D().Doc(2)->FileName, c);
+  EXPECT_EQ(D().Doc(1)->FileName, c);
+  EXPECT_NE(std::find(windows.Events.begin(), windows.Events.end(), "reopen at idle"), windows.Events.end());
+  EXPECT_EQ(SplitDocsToReload(D().DocsToReload), (std::vector<AnsiString>{dir.File("gone.rtf"), b}));
+  // Each idle pass opens one; the document the user is in stays active.
+  TDoc* active = D().GetActiveDoc();
+  ASSERT_NE(active, nullptr);
+  EXPECT_TRUE(ReopenNextDoc(D())) << "gone.rtf fails, b is left";
+  EXPECT_FALSE(ReopenNextDoc(D()));
+  EXPECT_FALSE(ReopenNextDoc(D()));
+  ASSERT_EQ(D().DocCount(), 3);
+  EXPECT_EQ(D().Doc(2)->FileName, b);
+  EXPECT_EQ(D().GetActiveDoc(), active);
   EXPECT_TRUE(D().DocsToReload.empty());
   EXPECT_FALSE(presenter.Showed("never.rtf"));
   for (const char* t : {"Normal.rtf", "Plain.rtf", "Zivire Reza.rtf"})
@@ -306,6 +321,50 @@ TEST_F(StartUpTest, InsertingAFileFillsEveryRangeAndOneUndoTakesThemAll) {
   EXPECT_FALSE(doc.CanUndo());
 }
 
+// A clip of the clip library takes the font and size of the text it lands in, keeps what it
+// sets itself (bold) and a symbol font; with Ctrl held it keeps everything. The insertion and
+// its adaptation are one undo step named "Insert Clip".
+TEST_F(StartUpTest, AClipTakesTheFormatsOfItsLandingPlace) {
+  const std::string target = dir.File("target.rtf");
+  testsupport::WriteFile(target, "{\\rtf1{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\pard\\f0\\fs24 aaa bbb\\par}");
+  struct TCase {
+    const char* Font;
+    std::uint16_t Flags;
+    const char* WantFont;
+    std::int32_t WantSize;
+  };
+  const TCase cases[] = {
+      {"\\froman\\fcharset0 Times New Roman", 0, "Arial", 24},
+      {"\\fnil\\fcharset2 Symbol", 0, "Symbol", 24},
+      {"\\froman\\fcharset0 Times New Roman", ddfKeepClipFonts, "Times New Roman", 24},
+      {"\\froman\\fcharset0 Times New Roman", ddfKeepClipFormatting, "Times New Roman", 40},
+  };
+  TFieldBodiesScope fieldBodies;
+  ASSERT_TRUE(D().OpenDoc(target, dfDetect, 0));
+  TDoc& doc = *D().Doc(0);
+  const std::int32_t par = doc.StoryStart(stMain);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Font);
+    const std::string clip = dir.File("clip.rtf");
+    testsupport::WriteFile(clip, std::string("{\\rtf1{\\fonttbl{\\f0") + c.Font + ";}}\\pard\\f0\\fs40\\b X\\par}");
+    doc.PlaceCaret(TDocPosition{par, 4, 0, 0}, 4);
+    D().Flags |= static_cast<std::uint16_t>(ddfClipInsertionMode | c.Flags);
+    const bool inserted = InsertDocumentFile(doc, clip, dfDetect, true);
+    D().Flags &= static_cast<std::uint16_t>(~(ddfClipInsertionMode | c.Flags));
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(MainText(doc).substr(0, 8), "aaa Xbbb") << "the clip's final mark stays behind, no smart space";
+    TCharFormat format;
+    doc.GetCharFormatAtOffset(*doc.Par(par), 5, format);  // the format up to offset 5: the "X"
+    EXPECT_EQ(FontManager()->FaceName(format.Font), c.WantFont);
+    EXPECT_EQ(format.FontSize, c.WantSize);
+    EXPECT_EQ(format.Bold, 1);
+    EXPECT_EQ(UndoNameText(doc.HistoryOperation(doc.UndoIndex)->UndoName), std::string("Insert Clip"));
+    doc.Undo(true);
+    EXPECT_EQ(MainText(doc).substr(0, 7), "aaa bbb");
+    EXPECT_FALSE(doc.CanUndo()) << "one undo step";
+  }
+}
+
 TEST_F(StartUpTest, InsertingAnOpenDocumentTakesItsUnsavedText) {
   const std::string source = dir.File("source.rtf");
   testsupport::WriteFile(source, "{\\rtf1 Saved\\par}");
@@ -343,6 +402,13 @@ TEST_F(StartUpTest, TheOpenDocumentsAreStoredForTheNextRun) {
   D().DocsToReload = o.Settings.DocsToReload;
   D().DocToActivate = o.Settings.ReloadDoc_ToActivate;
   D().StartUp();
+  ASSERT_EQ(D().DocCount(), 1) << "the active one at once";
+  // A run ended before the idle moments came keeps the waiting ones for the next.
+  StoreDocsToReload(D());
+  EXPECT_EQ(SplitDocsToReload(o.Settings.DocsToReload),
+            (std::vector<AnsiString>{EncodePortablePath(a), EncodePortablePath(b)}));
+  while (ReopenNextDoc(D())) {
+  }
   ASSERT_EQ(D().DocCount(), 2);
   EXPECT_EQ(D().Doc(0)->FileName, a);
   EXPECT_EQ(D().GetActiveDoc(), D().Doc(0));

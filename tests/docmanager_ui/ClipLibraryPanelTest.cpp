@@ -3,6 +3,8 @@
 // list, and the drag that starts only after a real move.
 #include <QTest>
 #include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,11 @@
 #include "docmanager/ui/ClipLibraryPanel.h"
 #include "foundation/Options.h"
 #include "platform/AtomicFile.h"
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtFonts.h"
+#include "foundation/ProcessRoot.h"
+#include "view/Line.h"
+#include "view/ui/DocWindows.h"
 #include "resources/CommandIds.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/QtTestApp.h"
@@ -158,6 +165,99 @@ TEST_F(ClipLibraryPanelTest, ThePreviewAreaNeedsRoomAndIsLeftOutForSymbols) {
   QApplication::processEvents();
   EXPECT_EQ(panel.List()->gridSize(), QSize(35, 34));
   EXPECT_FALSE(area->isVisibleTo(&panel));
+}
+
+// A document clip outside "Images" and "Symbols" previews its first page, cropped to what the
+// page holds and no larger than the preview's room: on the project's fonts with layout.
+class ClipDocumentPreviewTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testsupport::EnsureQApplication(); }
+  ClipDocumentPreviewTest() {
+    Options()->ClipLib.ClipLibraryFolder = root;
+    Options()->ClipLib.RecentClip.clear();
+    Options()->ClipLib.Preview = true;
+    platform::CreateFolders(root + "/Letters");
+    std::ofstream(root + "/Letters/Note.rtf")
+        << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs48 Dear reader\\par}";
+    panel.resize(240, 600);
+  }
+  platform::TQtFontBackend qtFonts;
+  TProcessRoot processRoot{qtFonts};
+  platform::TScopedService<ILayoutServices> layout{LayoutServicesSlot, view::LayoutServicesInstance()};
+  TDocReformatServices reformatServices;
+  platform::TScopedService<IReformatServices> reformat{ReformatServicesSlot, reformatServices};
+  platform::TQtCanvasScope canvases;
+  testsupport::TempDir dir;
+  std::string root = dir.File("Clip Library");
+  TClipLibPanel panel{nullptr};
+};
+
+TEST_F(ClipDocumentPreviewTest, ADocumentClipPreviewsItsFirstPage) {
+  panel.show();
+  TSidePanelRefresh refresh;
+  panel.RefreshPage(refresh);
+  for (QTreeWidgetItem* item : panel.Tree()->findItems(QStringLiteral("Letters"), Qt::MatchExactly | Qt::MatchRecursive))
+    panel.Tree()->setCurrentItem(item);
+  QApplication::processEvents();
+  ASSERT_TRUE(panel.PreviewArea()->isVisibleTo(&panel));
+  EXPECT_TRUE(panel.PreviewShown());
+  const QPixmap shown = panel.PreviewImage()->pixmap();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_LE(shown.width(), 240);
+  EXPECT_LE(shown.height(), 117);
+  EXPECT_TRUE(panel.PreviewButton()->isVisibleTo(&panel));
+  // The text's ink is in the cropped picture, right from its top left.
+  const QImage image = shown.toImage();
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+  EXPECT_GT(ink, 20);
+}
+
+TEST(ClipPreviewCrop, TheBlankBorderGoes) {
+  TBitmap page(100, 100, 24);
+  page.Fill(0xFFFFFF);
+  for (int y = 40; y < 50; ++y)
+    for (int x = 40; x < 50; ++x) page.SetPixelColor(x, y, 0);
+  const TRect r = ClipPreviewContentRect(page, 0xFFFFFF);
+  EXPECT_EQ(r.left, 35);
+  EXPECT_EQ(r.top, 35);
+  EXPECT_EQ(r.right, 55);
+  EXPECT_EQ(r.bottom, 55);
+  // A blank page keeps 10 pixels each way.
+  TBitmap blank(100, 100, 24);
+  blank.Fill(0xFFFFFF);
+  const TRect b = ClipPreviewContentRect(blank, 0xFFFFFF);
+  EXPECT_EQ(b.Width(), 10);
+  EXPECT_EQ(b.Height(), 10);
+}
+
+// A long clip name in list mode loses its end to "..." and shows its whole name as a hint; a
+// short one needs no hint.
+TEST_F(ClipLibraryPanelTest, ALongNameEndsWithDotsAndHasAHint) {
+  const std::string longName = "A clip whose name is far too long for the narrow side panel list";
+  std::ofstream(root + "/Alpha/" + longName + ".txt") << "Long";
+  panel.show();
+  Refresh();
+  Select("Alpha");
+  QApplication::processEvents();
+  QListWidgetItem* shortItem = nullptr;
+  QListWidgetItem* longItem = nullptr;
+  for (int i = 0; i < panel.List()->count(); ++i) {
+    QListWidgetItem* item = panel.List()->item(i);
+    (item->data(Qt::UserRole + 3).toString().startsWith(QStringLiteral("A clip")) ? longItem : shortItem) = item;
+  }
+  ASSERT_NE(longItem, nullptr);
+  ASSERT_NE(shortItem, nullptr);
+  EXPECT_TRUE(longItem->text().endsWith(QStringLiteral("...")));
+  EXPECT_LT(longItem->text().size(), static_cast<int>(longName.size()));
+  EXPECT_EQ(longItem->toolTip(), QString::fromStdString(longName));
+  EXPECT_EQ(shortItem->text(), QStringLiteral("Greeting"));
+  EXPECT_TRUE(shortItem->toolTip().isEmpty());
+  const QFontMetrics metrics(panel.List()->font());
+  EXPECT_EQ(ElideClipName(QStringLiteral("abc"), metrics, 1000), QStringLiteral("abc"));
+  EXPECT_EQ(ElideClipName(QStringLiteral("abcdefgh"), metrics, metrics.horizontalAdvance(QStringLiteral("abc..."))),
+            QStringLiteral("abc..."));
 }
 
 }  // namespace

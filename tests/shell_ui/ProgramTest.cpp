@@ -51,6 +51,36 @@ class ProgramTest : public shelluitest::ProgramRunFixture {
   std::vector<std::string> trace;
 };
 
+// Activating a document's window (the window list, the side panel's pages, the previous run's
+// active document) brings it in front of the others in the real program, restored when it
+// was minimised.
+TEST_F(ProgramTest, ActivatingADocumentBringsItsWindowToTheFront) {
+  const std::string first = home.Copy("lo-plain.rtf", "first.rtf");
+  const std::string second = home.Copy("pandoc-lists.rtf", "second.rtf");
+  setup.Arguments = {first, second};
+  AnsiString before, after, afterMinimised;
+  setup.OnStarted = [&] {
+    TMainForm* form = GetMainForm();
+    if (QMdiSubWindow* w = form->MdiArea()->activeSubWindow()) before = w->windowTitle().toStdString();
+    TDoc* doc = GetDocDispatcher()->FindDoc(first, true);
+    if (doc != nullptr) {
+      doc->ActivateWindow();
+      if (QMdiSubWindow* w = form->MdiArea()->activeSubWindow()) after = w->windowTitle().toStdString();
+      GetDocDispatcher()->FindDoc(second, true)->ActivateWindow();
+      if (QMdiSubWindow* w = form->MdiArea()->activeSubWindow()) w->showMinimized();
+      doc->ActivateWindow();
+      GetDocDispatcher()->FindDoc(second, true)->ActivateWindow();
+      if (QMdiSubWindow* w = form->MdiArea()->activeSubWindow())
+        afterMinimised = w->isMinimized() ? AnsiString("minimised") : w->windowTitle().toStdString();
+    }
+    form->close();
+  };
+  EXPECT_EQ(RunProgram(App(), setup), 0);
+  EXPECT_EQ(before, second);
+  EXPECT_EQ(after, first);
+  EXPECT_EQ(afterMinimised, second);
+}
+
 TEST_F(ProgramTest, TwoDocumentsOnTheCommandLineGiveTwoWindowsTheSecondActive) {
   const std::string first = home.Copy("lo-plain.rtf", "first.rtf");
   const std::string second = home.Copy("pandoc-lists.rtf", "second.rtf");
