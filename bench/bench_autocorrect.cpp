@@ -4,6 +4,9 @@
 // document window's repaint is measured by bench_docwindow).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "bench/BenchDocuments.h"
 #include "document/Dispatcher.h"
 #include "document/Editing.h"
@@ -83,6 +86,15 @@ void BM_AutoCorrectAllOverBigDocument(benchmark::State& state) {
     doc->SetCaret(0, 0, 0, 4);
     result = AutoCorrectDocument(*doc, manager, true);
     state.PauseTiming();
+    // QV_AUTOCORRECT_RESULT=file keeps the corrected document as RTF, to compare runs byte for byte.
+    if (const char* out = std::getenv("QV_AUTOCORRECT_RESULT")) {
+      TMemory saved;
+      SaveDocumentToMemory(*doc, saved);
+      if (std::FILE* f = std::fopen(out, "wb")) {
+        std::fwrite(saved.Data(), 1, static_cast<std::size_t>(saved.Size()), f);
+        std::fclose(f);
+      }
+    }
     if (result.Changes > 0) doc->Undo(false);
     doc->ClearRedoHistory();
     state.ResumeTiming();

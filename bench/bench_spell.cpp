@@ -6,6 +6,7 @@
 
 #include "bench/BenchDocuments.h"
 #include "foundation/CharClasses.h"
+#include "document/Paragraph.h"
 #include "language/BackgroundSpellcheck.h"
 #include "language/Spellcheck.h"
 #include "language/Suggestions.h"
@@ -136,6 +137,22 @@ void BM_BackgroundCheckBigDocument(benchmark::State& state) {
     }
   }
   state.counters["longest_slice_ms"] = longest;
+  // The marks made, and a hash of where they are, to compare runs.
+  std::uint64_t marks = 0, hash = 1469598103934665603ull;
+  const auto mix = [&hash](std::int64_t v) { hash = (hash ^ static_cast<std::uint64_t>(v)) * 1099511628211ull; };
+  for (std::int32_t i = 0; i < doc->ParCount(); ++i) {
+    const TPar* par = doc->Par(i);
+    for (std::int32_t m = 0; m < par->SpellMarkCount(); ++m) {
+      const TSpellMark& mark = par->SpellMark(m);
+      ++marks;
+      mix(i);
+      mix(mark.Start);
+      mix(mark.End);
+      mix(mark.Color);
+    }
+  }
+  state.counters["marks"] = static_cast<double>(marks);
+  state.counters["marks_hash"] = static_cast<double>(hash % 1000000007ull);
 }
 BENCHMARK(BM_BackgroundCheckBigDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 

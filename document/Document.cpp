@@ -265,11 +265,6 @@ void TDoc::InitAsNewDocument() {
 // ---------------------------------------------------------------------------------------------
 // Stories and paragraphs
 
-TPar* TDoc::Par(std::int32_t index) const {
-  if (index < 0 || index >= ParCount()) return nullptr;
-  return Pars.At(index);
-}
-
 int TDoc::StoryOf(std::int32_t parIndex) const {
   std::int64_t end = 0;
   for (int s = 0; s < StoryCount; ++s) {

@@ -148,7 +148,9 @@ class TDoc {
 
   // ---- stories and paragraphs
   std::int32_t ParCount() const { return Pars.Size(); }
-  TPar* Par(std::int32_t index) const;  // nullptr outside 0..ParCount()-1
+  TPar* Par(std::int32_t index) const {  // nullptr outside 0..ParCount()-1
+    return index < 0 || index >= ParCount() ? nullptr : Pars.At(index);
+  }
   // Story 0..3 holding the paragraph; an index past all stories gives 3.
   int StoryOf(std::int32_t parIndex) const;
   // Global index of the story's first paragraph (sum of the counts before it).

@@ -7,12 +7,25 @@
 #include "platform/Core.h"
 
 std::size_t TParList::BlockOf(std::int32_t index) const {
+  // Walks and repeated look-ups stay in one block or step to the next: those are tried first.
+  const std::size_t last = lastBlock_;
+  if (last < blocks_.size() && blocks_.size() == starts_.size()) {
+    if (index >= starts_[last] && index < starts_[last] + static_cast<std::int32_t>(blocks_[last].size())) return last;
+    const std::size_t next = last + 1;
+    if (next < blocks_.size() && index >= starts_[next] &&
+        index < starts_[next] + static_cast<std::int32_t>(blocks_[next].size())) {
+      lastBlock_ = next;
+      return next;
+    }
+  }
   // The last block whose first index is not after index.
   auto it = std::upper_bound(starts_.begin(), starts_.end(), index);
-  return static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - starts_.begin() - 1, 0));
+  const auto b = static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - starts_.begin() - 1, 0));
+  lastBlock_ = b;
+  return b;
 }
 
-TPar* TParList::At(std::int32_t index) const {
+TPar* TParList::AtOtherBlock(std::int32_t index) const {
   QV_ASSERT(index >= 0 && index < size_);
   const std::size_t b = BlockOf(index);
   return blocks_[b][static_cast<std::size_t>(index - starts_[b])].get();

@@ -15,7 +15,14 @@ class TParList {
   std::int32_t Size() const { return size_; }
   bool Empty() const { return size_ == 0; }
   // The paragraph at index 0..Size()-1.
-  TPar* At(std::int32_t index) const;
+  TPar* At(std::int32_t index) const {
+    // Walks and repeated look-ups stay in the block of the last look-up.
+    const std::size_t b = lastBlock_;
+    if (b < blocks_.size() && b < starts_.size() && index >= starts_[b] &&
+        static_cast<std::size_t>(index - starts_[b]) < blocks_[b].size())
+      return blocks_[b][static_cast<std::size_t>(index - starts_[b])].get();
+    return AtOtherBlock(index);
+  }
   // Inserts the paragraphs in front of index (0..Size()).
   void Insert(std::int32_t index, std::vector<std::unique_ptr<TPar>> pars);
   // Takes count paragraphs out from index on (the caller keeps index and count in range).
@@ -42,9 +49,11 @@ class TParList {
  private:
   static constexpr std::size_t BlockSize = 1024;
   std::size_t BlockOf(std::int32_t index) const;  // the block holding index (< Size())
+  TPar* AtOtherBlock(std::int32_t index) const;
   void RebuildStarts(std::size_t fromBlock);
 
   std::vector<std::vector<std::unique_ptr<TPar>>> blocks_;
   std::vector<std::int32_t> starts_;  // first index of each block
   std::int32_t size_ = 0;
+  mutable std::size_t lastBlock_ = 0;  // the block of the last look-up (checked against starts_)
 };

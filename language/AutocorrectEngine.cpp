@@ -365,15 +365,18 @@ struct TPairSearch {
     report.Replacement = replacement;
   }
 
+  // Some key of the length starts and ends with those characters (ignoring case).
+  bool MayBeKey(char first, char last, std::size_t size) const {
+    const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(size, 63);
+    return (R.O.KeyLengthsByFirst[static_cast<unsigned char>(FoldListChar(first))] & length) != 0 &&
+           (R.O.KeyLengthsByLast[static_cast<unsigned char>(FoldListChar(last))] & length) != 0;
+  }
   // Some line's key equals target ignoring case (what Search would find).
   bool AnyKeyEquals(const AnsiString& target) const {
     if (target.empty()) return false;
     const auto c = static_cast<unsigned char>(FoldListChar(target[0]));
     // No key of the length starts and ends with those letters: most suffixes stop here.
-    const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(target.size(), 63);
-    if ((R.O.KeyLengthsByFirst[c] & length) == 0 ||
-        (R.O.KeyLengthsByLast[static_cast<unsigned char>(FoldListChar(target.back()))] & length) == 0)
-      return false;
+    if (!MayBeKey(target[0], target.back(), target.size())) return false;
     std::int32_t lo = R.O.FirstPairIndex[c], hi = R.O.LastPairIndex[c];
     if (lo == NotSet || hi == NotSet) return false;
     while (lo <= hi) {
@@ -426,6 +429,12 @@ struct TPairSearch {
     WideString normal = Text;
     for (char16_t& c : normal)
       if (c == u'`' || c == u'\u2018' || c == u'\u2019') c = u'\'';
+    // Suffixes from after the last character beyond ASCII are their own ANSI text (in the
+    // Windows ANSI code pages): their first and last characters tell at once that no key can
+    // match them.
+    std::size_t asciiFrom = normal.size();
+    if (CodePage >= 1250 && CodePage <= 1258)
+      while (asciiFrom > 0 && normal[asciiFrom - 1] < 128) --asciiFrom;
     WideString suffix;
     AnsiString target, shorter;
     std::size_t i = Text.size();
@@ -433,10 +442,19 @@ struct TPairSearch {
       const char16_t ch = Text[--i];
       if (IsAlnumWide(ch))
         while (i > 0 && IsAlnumWide(Text[i - 1]) && (!IsDigitWide(Text[i - 1]) || IsDigitWide(Text[i]))) --i;
+      const std::size_t size = normal.size() - i;
+      const bool withoutLast = EndsWithOther && size > 1 && IsAlnumWide(normal[normal.size() - 2]);
+      if (i >= asciiFrom) {
+        const auto first = static_cast<char>(normal[i]);
+        if (!MayBeKey(first, static_cast<char>(normal.back()), size) &&
+            !(withoutLast && MayBeKey(first, static_cast<char>(normal[normal.size() - 2]), size - 1))) {
+          suffix.assign(normal, i, WideString::npos);
+          continue;
+        }
+      }
       suffix.assign(normal, i, WideString::npos);
       // Most suffixes are no key: the exceptions are only looked through for those that are.
       AnsiInto(suffix, target);
-      const bool withoutLast = EndsWithOther && suffix.size() > 1 && IsAlnumWide(suffix[suffix.size() - 2]);
       if (withoutLast) AnsiInto(std::u16string_view(suffix).substr(0, suffix.size() - 1), shorter);
       if (!AnyKeyEquals(target) && !(withoutLast && AnyKeyEquals(shorter))) continue;
       if (OtherExEndsWith(suffix)) continue;

@@ -1171,6 +1171,14 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
   // Neighbours, nearest first; a single quote character counts as a word of its own. A side
   // is collected up to `upTo` words and can be taken further later.
   std::vector<AnsiString> left, right;
+  left.reserve(limit);
+  right.reserve(limit);
+  // The characters of from..to that words keep.
+  auto wordOf = [&text](std::size_t from, std::size_t to, AnsiString& out) {
+    out.reserve(to - from);
+    for (std::size_t k = from; k < to; ++k)
+      if (!LeftOutOfWords(static_cast<unsigned char>(text[k]))) out += text[k];
+  };
   std::size_t leftPos = offset, rightPos = offset + length;
   bool leftDone = false, rightDone = false;
   auto collect = [&](bool toLeft, std::size_t upTo) {
@@ -1181,19 +1189,15 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
       AnsiString nw;
       if (toLeft) {
         while (pos > 0 && SkippedBeforeWords(static_cast<unsigned char>(text[pos - 1]))) --pos;
-        // Taken backwards, then turned round.
-        while (pos > 0 && !EndsContextWord(static_cast<unsigned char>(text[pos - 1]))) {
-          const auto c = static_cast<unsigned char>(text[--pos]);
-          if (!LeftOutOfWords(c)) nw += static_cast<char>(c);
-        }
-        std::reverse(nw.begin(), nw.end());
+        const std::size_t wordEnd = pos;
+        while (pos > 0 && !EndsContextWord(static_cast<unsigned char>(text[pos - 1]))) --pos;
+        wordOf(pos, wordEnd, nw);
         if (nw.empty() && pos > 0 && IsQuoteWord(AnsiString(1, text[pos - 1]))) nw.assign(1, text[--pos]);
       } else {
         while (pos < text.size() && SkippedBeforeWords(static_cast<unsigned char>(text[pos]))) ++pos;
-        while (pos < text.size() && !EndsContextWord(static_cast<unsigned char>(text[pos]))) {
-          const auto c = static_cast<unsigned char>(text[pos++]);
-          if (!LeftOutOfWords(c)) nw += static_cast<char>(c);
-        }
+        const std::size_t wordStart = pos;
+        while (pos < text.size() && !EndsContextWord(static_cast<unsigned char>(text[pos]))) ++pos;
+        wordOf(wordStart, pos, nw);
         if (nw.empty() && pos < text.size() && IsQuoteWord(AnsiString(1, text[pos]))) nw.assign(1, text[pos++]);
       }
       NormalizeWord(nw, LangId, false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,20 @@ bool IsPageNumberField(std::uint8_t type) {
   if (type >= FieldTypeCount) return false;
   const std::string_view name = FieldNames[type];
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+}
+
+// The text of s..e without the marks (code 16) that stand in it for objects.
+AnsiString TextWithoutMarks(const std::uint8_t* text, std::int32_t s, std::int32_t e) {
+  if (e <= s) return AnsiString();
+  const auto* from = reinterpret_cast<const char*>(text + s);
+  const auto* to = reinterpret_cast<const char*>(text + e);
+  const void* mark = std::memchr(from, 16, static_cast<std::size_t>(e - s));
+  if (mark == nullptr) return AnsiString(from, to);
+  AnsiString w(from, static_cast<const char*>(mark));
+  w.reserve(static_cast<std::size_t>(e - s));
+  for (const char* c = static_cast<const char*>(mark); c < to; ++c)
+    if (*c != 16) w += *c;
+  return w;
 }
 
 // One search for the word at a position of a paragraph.
@@ -186,13 +201,7 @@ class TWordFinder {
     End = e;
   }
   AnsiString Text() const { return TextOf(Start, End); }
-  AnsiString TextOf(std::int32_t s, std::int32_t e) const {
-    AnsiString w;
-    w.reserve(static_cast<std::size_t>(std::max(e - s, 0)));
-    for (std::int32_t i = s; i < e; ++i)
-      if (Text_[i] != 16) w += static_cast<char>(Text_[i]);
-    return w;
-  }
+  AnsiString TextOf(std::int32_t s, std::int32_t e) const { return TextWithoutMarks(Text_, s, e); }
   bool Known(const AnsiString& w) {
     return !w.empty() && Checker_ != nullptr && Checker_->CheckWord(w, Language_, true, nullptr) == SpellCorrect;
   }
@@ -274,13 +283,9 @@ class TWordFinder {
 }  // namespace
 
 AnsiString WordRangeText(TDoc& doc, const TWordRange& range) {
-  AnsiString w;
   const TPar* par = doc.Par(range.Par);
-  if (par == nullptr) return w;
-  const std::int32_t n = par->CharCount();
-  for (std::int32_t i = std::max(range.Offset, 0); i < std::min(range.End(), n); ++i)
-    if (par->PlainText.Data()[i] != 16) w += static_cast<char>(par->PlainText.Data()[i]);
-  return w;
+  if (par == nullptr) return AnsiString();
+  return TextWithoutMarks(par->PlainText.Data(), std::max(range.Offset, 0), std::min(range.End(), par->CharCount()));
 }
 
 bool IsDottedAbbreviation(std::string_view t) {
