@@ -28,6 +28,11 @@ namespace {
 using shelluitest::App;
 using shelluitest::RunLoopFor;
 
+// The run ends however the checks end.
+struct TQuitWhenDone {
+  ~TQuitWhenDone() { platform::Application::Quit(0); }
+};
+
 class ToolbarControlsEndToEndTest : public shelluitest::ProgramRunFixture {
  protected:
   ToolbarControlsEndToEndTest() {
@@ -40,10 +45,7 @@ class ToolbarControlsEndToEndTest : public shelluitest::ProgramRunFixture {
 
 TEST_F(ToolbarControlsEndToEndTest, TheSizeBoxAndTheFontColourDropDownFormatTheSelection) {
   setup.OnStarted = [&] {
-    // The run ends however the checks end.
-    struct TQuit {
-      ~TQuit() { platform::Application::Quit(0); }
-    } quit;
+    const TQuitWhenDone quit;
     TDoc* doc = ShownDoc();
     ASSERT_NE(doc, nullptr);
     TMainForm* form = GetMainForm();
@@ -107,9 +109,7 @@ TEST_F(ToolbarControlsEndToEndTest, TheSizeBoxAndTheFontColourDropDownFormatTheS
 // the caret (the typing format takes both) and on a selection, where one Undo takes back both.
 TEST_F(ToolbarControlsEndToEndTest, AnUnderlineColourAlsoUnderlinesAndGoesWithOneUndo) {
   setup.OnStarted = [&] {
-    struct TQuit {
-      ~TQuit() { platform::Application::Quit(0); }
-    } quit;
+    const TQuitWhenDone quit;
     TDoc* doc = ShownDoc();
     ASSERT_NE(doc, nullptr);
     TMainForm* form = GetMainForm();
@@ -154,9 +154,7 @@ TEST_F(ToolbarControlsEndToEndTest, AnUnderlineColourAlsoUnderlinesAndGoesWithOn
 // Undo takes each back.
 TEST_F(ToolbarControlsEndToEndTest, ABulletFromTheBulletsDropDownFormatsTheSelection) {
   setup.OnStarted = [&] {
-    struct TQuit {
-      ~TQuit() { platform::Application::Quit(0); }
-    } quit;
+    const TQuitWhenDone quit;
     TDoc* doc = ShownDoc();
     ASSERT_NE(doc, nullptr);
     TMainForm* form = GetMainForm();

@@ -845,24 +845,15 @@ void TDocForm::AutoScrollTick() {
     }
   } else {
     // Each side of the view at or beyond which the pointer lies.
-    if (autoScrollPoint_.x <= inner.left) {
-      const std::int32_t s = step(inner.left - autoScrollPoint_.x);
-      target.x -= s;
-      autoScrollPoint_.x -= s;
-    } else if (autoScrollPoint_.x >= inner.right) {
-      const std::int32_t s = step(autoScrollPoint_.x - inner.right);
-      target.x += s;
-      autoScrollPoint_.x += s;
-    }
-    if (autoScrollPoint_.y <= inner.top) {
-      const std::int32_t s = step(inner.top - autoScrollPoint_.y);
-      target.y -= s;
-      autoScrollPoint_.y -= s;
-    } else if (autoScrollPoint_.y >= inner.bottom) {
-      const std::int32_t s = step(autoScrollPoint_.y - inner.bottom);
-      target.y += s;
-      autoScrollPoint_.y += s;
-    }
+    auto alongAxis = [&step](std::int32_t& point, std::int32_t low, std::int32_t high, std::int32_t& coordinate) {
+      std::int32_t s = 0;
+      if (point <= low) s = -step(low - point);
+      else if (point >= high) s = step(point - high);
+      coordinate += s;
+      point += s;
+    };
+    alongAxis(autoScrollPoint_.x, inner.left, inner.right, target.x);
+    alongAxis(autoScrollPoint_.y, inner.top, inner.bottom, target.y);
   }
   doc.ClampScrollPosition(target);
   if (target.x == doc.ScrollOrigin.X && target.y == doc.ScrollOrigin.Y) {
