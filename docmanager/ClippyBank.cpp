@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "docfiles/DocLoad.h"
 #include "docmanager/ClipboardManager.h"
 #include "docmanager/DocDisp.h"
 #include "docmanager/PasteOperations.h"
@@ -82,16 +83,9 @@ bool FileExistsByName(const AnsiString& name) {
 std::unique_ptr<TDoc> BuiltInBankTemplate() {
   const TResourceBlock block = GetResourceData("CLIPPYBANK", "DOCTEMPLATE");
   if (block.Data == nullptr || block.Size == 0) return nullptr;
-  std::vector<std::uint8_t> copy(block.Data, block.Data + block.Size);
   auto doc = std::make_unique<TDoc>(true);
   doc->SetFlag(dsTemplateDocument, true);
-  TDocOpeningOptions options;
-  options.Source = dsMemory;
-  options.Format = dfRtf;
-  options.Buffer = copy.data();
-  options.Size = static_cast<std::int32_t>(copy.size());
-  options.WholeDocument = true;
-  if (!doc->Load(options)) return nullptr;
+  if (!LoadMemory(*doc, block.Data, block.Size, dfRtf, true)) return nullptr;
   return doc;
 }
 
@@ -143,15 +137,7 @@ TClippyBank::TClippyBank() : user_(true), doc_(NewBankDocument()) {
       TDocRange all;
       hold.Doc->GetMainTextRange(all);
       std::string rtf;
-      if (SaveRangeToMemory(*hold.Doc, all, dfRtf, 0, rtf)) {
-        TDocOpeningOptions options;
-        options.Source = dsMemory;
-        options.Format = dfRtf;
-        options.Buffer = rtf.data();
-        options.Size = static_cast<std::int32_t>(rtf.size());
-        options.WholeDocument = true;
-        loaded = doc_->Load(options);
-      }
+      if (SaveRangeToMemory(*hold.Doc, all, dfRtf, 0, rtf)) loaded = LoadMemory(*doc_, rtf.data(), rtf.size(), dfRtf, true);
     }
   }
   if (!loaded) doc_->InitAsNewDocument();
