@@ -345,7 +345,7 @@ void TFilePreviewPanel::PreviewClick() {
   // The whole document is loaded once per file, at 100 % with its pages complete.
   if (fullDoc_ == nullptr) {
     auto doc = std::make_unique<TDoc>(true);
-    if (!LoadForPreview(*doc)) return;
+    if (!LoadDocumentForPreview(*doc, FileName)) return;
     doc->ViewMode = vmPrintLayout;
     doc->ZoomMode = zmNone;
     if (doc->Zoom != 100) doc->SetZoom(100);
@@ -355,9 +355,9 @@ void TFilePreviewPanel::PreviewClick() {
   ShowDocumentPreview(*fullDoc_);
 }
 
-bool TFilePreviewPanel::LoadForPreview(TDoc& doc) const {
+bool LoadDocumentForPreview(TDoc& doc, const AnsiString& fileName) {
   TDocOpeningOptions options;
-  options.FileName = FileName;
+  options.FileName = fileName;
   options.Format = dfDetect;
   options.NoFormatQuestion = true;
   options.NoCopyQuestion = true;
@@ -387,7 +387,7 @@ void TFilePreviewPanel::Rebuild() {
   if (LooksEncrypted(FileName)) return;
   auto loaded = std::make_unique<TDoc>(true);
   TDoc& doc = *loaded;
-  if (!LoadForPreview(doc)) return;
+  if (!LoadDocumentForPreview(doc, FileName)) return;
   if (Mode() == pmProperties) {
     lines_ = PropertyPreviewLines(doc);
   } else {

@@ -62,6 +62,10 @@ AnsiString PicturePreviewCaption(std::int32_t shownWidth, std::int32_t pictureWi
 // it had to shrink), else borderless and maximised with scroll bars. A click or Escape closes.
 void ShowPicturePreview(const TBitmap& picture, const AnsiString& fileName, bool sizeable);
 
+// A document file loaded into doc for a preview: its format detected, no question asked, the
+// whole document; false when it cannot be read.
+bool LoadDocumentForPreview(TDoc& doc, const AnsiString& fileName);
+
 class TFilePreviewPanel : public QFrame {
   Q_OBJECT
  public:
@@ -110,7 +114,6 @@ class TFilePreviewPanel : public QFrame {
   void ShowState();
   void PaintContent(QWidget& box);
   void LoadPicture();
-  bool LoadForPreview(TDoc& doc) const;
   void LayOutPreview(TDoc& doc);
   void PaintPages(QPainter& p, const QRect& area);
 

@@ -414,15 +414,7 @@ bool LoadClipDocument(TDocPreviewer& previewer, const AnsiString& fileName, std:
     return false;
   auto doc = std::make_unique<TDoc>(true);
   doc->SetFlag(dsNoLoadQuestions, true);
-  TDocOpeningOptions options;
-  options.Source = dsFile;
-  options.FileName = fileName;
-  options.Format = dfDetect;
-  options.WholeDocument = true;
-  options.NoFormatQuestion = true;
-  options.NoCopyQuestion = true;
-  options.OpenDialogPreview = true;
-  if (!doc->Load(options) || doc->ParCount() == 0) return false;
+  if (!LoadDocumentForPreview(*doc, fileName) || doc->ParCount() == 0) return false;
   previewer.Doc = std::move(doc);
   previewer.Loaded = true;
   return true;

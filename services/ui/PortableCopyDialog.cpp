@@ -20,11 +20,11 @@
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
 #include "foundation/MessageBox.h"
-#include "foundation/Options.h"
 #include "foundation/OptionsHolder.h"
 #include "platform/Registry.h"
 #include "services/InstallRecords.h"
 #include "services/ui/DriveControls.h"
+#include "shell/CommandManager.h"
 
 namespace {
 
@@ -85,14 +85,6 @@ QPixmap CopyPicture(int width, int height, bool toPC) {
   p.drawLine(width / 2, 2 * third - 15, width / 2 - 10, 2 * third - 27);
   p.drawLine(width / 2, 2 * third - 15, width / 2 + 10, 2 * third - 27);
   return pixmap;
-}
-
-// The folder of the favourites menu's links (the menu's own choice of it).
-AnsiString FavoritesFolder() {
-  const TOptions* o = Options();
-  if (o != nullptr && !o->Internal.FavoritesFolder.empty()) return o->Internal.FavoritesFolder;
-  const AnsiString data = GetDataFolder(dfkUserAppData);
-  return data.empty() ? AnsiString() : data + "Favorites/";
 }
 
 }  // namespace
