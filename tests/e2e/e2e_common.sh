@@ -46,6 +46,16 @@ wait_for() {
   done
 }
 
+# The same by the clock, for commands that take seconds themselves: at most $1 seconds in all.
+wait_seconds() {
+  local end=$((SECONDS + $1))
+  shift
+  while ! "$@" 2>/dev/null; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+
 # Skips the test (status 77) unless every tool named is installed.
 require_tools() {
   local tool

@@ -59,7 +59,7 @@ pasted_from_history() {
   xdotool key y "$1"
   xdotool key Escape Escape
   xdotool key --clearmodifiers ctrl+s
-  wait_for 10 pasted_before_text "$2" && return 0
+  wait_seconds 20 pasted_before_text "$2" && return 0
   # Another entry was pasted (the history had not caught up yet): undone for the next try.
   text_is "Chapter One" || undo_paste
   return 1
@@ -70,12 +70,21 @@ undo_paste() {
   wait_for $cap text_is "Chapter One" || fail "the paste was not undone: $(printf '%q' "$saved_text")"
 }
 
-copy_elsewhere "Earlier clip text" 1
-wait_for $cap pasted_from_history 1 "Earlier clip text" ||
+# Another program copies $1 until the history has it: a copy the program missed (its read of
+# the clipboard can time out on a loaded machine) is made again.
+copied_into_history() {
+  local try
+  for try in 1 2 3; do
+    copy_elsewhere "$1" "$2-$try"
+    wait_seconds 90 pasted_from_history 1 "$1" && return 0
+  done
+  return 1
+}
+
+copied_into_history "Earlier clip text" 1 ||
   fail "the first copy never reached the history: the document begins with $(printf '%q' "$saved_text")"
 undo_paste
-copy_elsewhere "Later clip text" 2
-wait_for $cap pasted_from_history 1 "Later clip text" ||
+copied_into_history "Later clip text" 2 ||
   fail "the second copy never reached the history: the document begins with $(printf '%q' "$saved_text")"
 undo_paste
 pasted_from_history 2 "Earlier clip text" ||

@@ -6,8 +6,9 @@
 # envelope pages of the document, and its Print with "Print to file" writes the PDF: one page
 # of the envelope's size (9360 x 5220 twips, 468 x 261 points)
 # and the address starts at 40 % of the width and half the height (pdftotext -bbox). The
-# envelope goes in along the tray, face up (feed method 4): the PDF file has no paper of its
-# own, so the turned sheet is the envelope itself and nothing of it is cut off or moved.
+# envelope goes in along the tray, face up (feed method 4): without a printer the PDF file has
+# no paper of its own, so the turned sheet is the envelope itself and nothing of it is cut off
+# or moved.
 #
 #   run_envelope.sh QUORVELL WORKDIR
 #
@@ -27,6 +28,9 @@ run_in_virtual_display "$1" "$work"
 
 fresh_home "$work"
 export QT_QPA_PLATFORM=xcb
+# The machine's printers stay out of sight (a print server that does not answer): the dialog
+# offers no printer, whose papers would hold the envelope instead of the file.
+export CUPS_SERVER=$HOME/no-print-server
 doc=$work/letter.rtf
 printf '{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs24 Dear Zelda,\\par}' >"$doc"
 # No return address on the envelope; fed along the tray, face up.

@@ -45,9 +45,15 @@ class EnvelopeCommandsTest : public shelluitest::MainFormFixture {
     resources::RegisterProgramResources();
     RegisterFormats();
   }
+  // The PDF printer, whatever printers the machine has: it names no paper of its own, so an
+  // envelope printed into a file is its own sheet.
+  class TPaperlessPrinting : public platform::TQtPrinting {
+   public:
+    std::vector<std::pair<int, int>> PaperSizes(const std::string&) override { return {}; }
+  };
   TEditingBodiesScope editingBodies;
   platform::TQtCanvasScope canvases;
-  platform::TQtPrinting printing;
+  TPaperlessPrinting printing;
   platform::TScopedService<platform::IPrinting> printingScope{platform::PrintingSlot, printing};
 };
 
