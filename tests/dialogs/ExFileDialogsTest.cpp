@@ -202,11 +202,13 @@ TEST_F(FilePreviewTest, TheModesShowTheTextThePropertiesOrNothing) {
   panel.resize(300, 400);
   panel.SetMode(pmReadable);
   panel.ShowFileNow(file);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
   ASSERT_TRUE(panel.Valid);
   EXPECT_EQ(Texts(panel).mid(0, 2), (QStringList{"First paragraph.", "Second one."}));
   EXPECT_TRUE(panel.NoneLabel->isHidden());
 
   panel.SetMode(pmProperties);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
   EXPECT_EQ(Options()->Internal.OpenDlgPreview, pmProperties);
   ASSERT_TRUE(panel.Valid);
   const std::vector<TPreviewLine>& lines = panel.Lines();
@@ -224,6 +226,7 @@ TEST_F(FilePreviewTest, TheModesShowTheTextThePropertiesOrNothing) {
   EXPECT_EQ(panel.NoneLabel->text(), "(None)");
   EXPECT_TRUE(panel.PaintBox->isHidden());
   panel.SetMode(pmReadable);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
   EXPECT_TRUE(panel.Valid);
   EXPECT_TRUE(panel.NoneLabel->isHidden());
 }
@@ -242,16 +245,18 @@ TEST_F(FilePreviewTest, FilesItWillNotLoadShowNone) {
   for (const std::string& file : {dir.File("none.rtf"), dir.File("*.rtf"), encrypted, huge}) {
     SCOPED_TRACE(file);
     panel.ShowFileNow(file);
+    ASSERT_TRUE(panel.WaitUntilLoaded());
     EXPECT_FALSE(panel.Valid);
     EXPECT_FALSE(panel.NoneLabel->isHidden());
   }
   // A damaged file is no crash: either its text or "(None)".
   const std::string damaged = Rtf("bad.rtf", "{{{{\\bin999999 \\'zz");
   panel.ShowFileNow(damaged);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
   EXPECT_EQ(panel.NoneLabel->isHidden(), panel.Valid);
 }
 
-// A document held open (and locked) by the program is previewed all the same, from a copy.
+// A document held open (and locked) by the program is previewed all the same (read without a lock).
 TEST_F(FilePreviewTest, ALockedDocumentIsPreviewed) {
   const std::string file = Rtf("locked.rtf", "Locked text.\\par");
   const int fd = ::open(file.c_str(), O_RDWR);
@@ -260,6 +265,7 @@ TEST_F(FilePreviewTest, ALockedDocumentIsPreviewed) {
   panel.resize(260, 330);
   panel.SetMode(pmReadable);
   panel.ShowFileNow(file);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
   EXPECT_TRUE(panel.Valid);
   EXPECT_EQ(Texts(panel).value(0), "Locked text.");
   ::close(fd);
@@ -274,6 +280,7 @@ TEST_F(FilePreviewTest, TheDialogPreviewsTheSelectedFile) {
   dialog.show();
   dialog.selectFile(QString::fromStdString(file));
   dialog.PreviewPanel->ShowFileNow(dialog.CurrentFileName());
+  ASSERT_TRUE(dialog.PreviewPanel->WaitUntilLoaded());
   EXPECT_TRUE(dialog.PreviewPanel->Valid);
   EXPECT_EQ(dialog.PreviewPanel->FileName, file);
   dialog.hide();
@@ -347,6 +354,7 @@ TEST_F(FilePreviewTest, TheTextAndPageModesDrawTheLaidOutDocument) {
     panel.show();
     panel.SetMode(mode);
     panel.ShowFileNow(file);
+    ASSERT_TRUE(panel.WaitUntilLoaded());
     ASSERT_TRUE(panel.Valid);
     testsupport::ExpectLooksLike(panel.PaintBox->grab().toImage(),
                                  QStringLiteral(QV_TEST_DATA_DIR "/ui/") + QString::fromLatin1(reference));
@@ -363,6 +371,7 @@ TEST_F(FilePreviewTest, TheFullPreviewShowsTheDocumentsPagesAndScrollsByKey) {
   panel.resize(300, 400);
   panel.SetMode(pmReadable);
   panel.ShowFileNow(file);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
   ASSERT_TRUE(panel.Valid);
   EXPECT_FALSE(panel.PreviewButton->isHidden());
 
