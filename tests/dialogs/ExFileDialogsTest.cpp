@@ -10,6 +10,13 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +25,7 @@
 
 #include "dialogs/ExFileDialogs.h"
 #include "dialogs/FilePreview.h"
+#include "docfiles/DocLoad.h"
 #include "foundation/Options.h"
 #include "foundation/RecentFiles.h"
 #include "foundation/ui/DlgButtons.h"
@@ -284,6 +292,161 @@ TEST_F(FilePreviewTest, TheDialogPreviewsTheSelectedFile) {
   EXPECT_TRUE(dialog.PreviewPanel->Valid);
   EXPECT_EQ(dialog.PreviewPanel->FileName, file);
   dialog.hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The load off the GUI thread
+
+// Where a load waits until the test opens it (at the latest when the gate goes: declare it
+// after the panel, so that it opens before the panel waits for its loads).
+class TGate {
+ public:
+  ~TGate() { Open(); }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+};
+
+// The panel's load hook for a scope.
+struct TScopedLoadHook {
+  explicit TScopedLoadHook(std::function<void(const AnsiString&)> hook) { TFilePreviewPanel::LoadHook = std::move(hook); }
+  ~TScopedLoadHook() { TFilePreviewPanel::LoadHook = nullptr; }
+};
+
+// Runs the event loop until done() holds, at most five seconds.
+bool SpinUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 500 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+TEST_F(FilePreviewTest, ADocumentStillLoadingLeavesTheDialogResponsive) {
+  const std::string file = Rtf("slow.rtf", "Slow text.\\par");
+  TExOpenDialog dialog(nullptr, true);
+  TFilePreviewPanel& panel = *dialog.PreviewPanel;
+  panel.SetMode(pmReadable);
+  dialog.setDirectory(QString::fromStdString(dir.File("")));
+  dialog.show();
+  TGate gate;
+  std::atomic<bool> entered{false};
+  std::thread::id loader;
+  TScopedLoadHook hook([&](const AnsiString&) {
+    loader = std::this_thread::get_id();
+    entered = true;
+    gate.Wait();
+  });
+  dialog.selectFile(QString::fromStdString(file));
+  panel.ShowFileNow(dialog.CurrentFileName());  // back at once: the load waits at the gate
+  EXPECT_TRUE(panel.Loading());
+  EXPECT_FALSE(panel.Valid);
+  EXPECT_TRUE(panel.PaintBox->isHidden());
+  EXPECT_EQ(panel.NoneLabel->text(), "");  // nothing while it loads
+
+  // The dialog's event loop goes on: typing reaches the file-name box, timers fire.
+  ASSERT_TRUE(SpinUntil([&] { return entered.load(); }));
+  EXPECT_NE(loader, std::this_thread::get_id());
+  QLineEdit* edit = dialog.FileNameEdit();
+  ASSERT_NE(edit, nullptr);
+  edit->clear();
+  QTest::keyClicks(edit, "typed");
+  EXPECT_EQ(edit->text(), "typed");
+  bool fired = false;
+  QTimer::singleShot(0, &dialog, [&fired] { fired = true; });
+  EXPECT_TRUE(SpinUntil([&] { return fired; }));
+  panel.ShowFile(file);  // still the file to preview
+  EXPECT_TRUE(panel.Loading());
+
+  gate.Open();
+  ASSERT_TRUE(panel.WaitUntilLoaded());
+  EXPECT_TRUE(panel.Valid);
+  EXPECT_EQ(Texts(panel).value(0), "Slow text.");
+  EXPECT_TRUE(panel.NoneLabel->isHidden());
+  dialog.hide();
+}
+
+TEST_F(FilePreviewTest, TheResultForAFileNoLongerSelectedIsDropped) {
+  const std::string first = Rtf("first.rtf", "First file.\\par");
+  const std::string second = Rtf("second.rtf", "Second file.\\par");
+  TFilePreviewPanel panel(nullptr, false);
+  panel.resize(300, 400);
+  panel.SetMode(pmReadable);
+  TGate gate;
+  std::atomic<int> loads{0};
+  TScopedLoadHook hook([&](const AnsiString& name) {
+    ++loads;
+    if (name == first) gate.Wait();
+  });
+  panel.ShowFileNow(first);
+  panel.ShowFileNow(second);  // selected before the first has loaded
+  ASSERT_TRUE(panel.WaitUntilLoaded());
+  EXPECT_EQ(Texts(panel).value(0), "Second file.");
+  EXPECT_EQ(panel.DroppedResults(), 0);
+
+  gate.Open();  // the first ends now, after the second is shown
+  ASSERT_TRUE(SpinUntil([&] { return panel.DroppedResults() == 1; }));
+  EXPECT_EQ(loads.load(), 2);
+  EXPECT_TRUE(panel.Valid);
+  EXPECT_EQ(panel.FileName, second);
+  EXPECT_EQ(Texts(panel).value(0), "Second file.");
+
+  // Hiding the panel (the dialog closing) cancels a load under way; its result never shows.
+  TGate held;
+  TScopedLoadHook holding([&](const AnsiString&) { held.Wait(); });
+  panel.show();
+  panel.Forget();
+  panel.ShowFileNow(first);
+  EXPECT_TRUE(panel.Loading());
+  panel.hide();
+  EXPECT_FALSE(panel.Loading());
+  held.Open();
+  ASSERT_TRUE(SpinUntil([&] { return panel.DroppedResults() == 2; }));
+  EXPECT_FALSE(panel.Valid);
+}
+
+TEST_F(FilePreviewTest, ADamagedFileShowsNothingAndNoMessageBox) {
+  // A Write file whose text would end far beyond its 128 bytes.
+  std::string bytes(128, '\0');
+  bytes[0] = '\x31';
+  bytes[1] = '\xBE';
+  bytes[5] = '\xAB';
+  bytes[14] = '\xF0';
+  bytes[15] = '\x7F';
+  const std::string file = dir.File("damaged.wri");
+  testsupport::WriteFile(file, bytes);
+  {
+    // Opened the ordinary way, it ends with the error box.
+    TDoc doc(true);
+    EXPECT_FALSE(LoadFile(doc, file));
+    ASSERT_FALSE(presenter.Texts.empty());
+    EXPECT_NE(presenter.Texts.back().find("Error opening document"), std::string::npos);
+  }
+  presenter.Texts.clear();
+  TFilePreviewPanel panel(nullptr, false);
+  panel.resize(300, 400);
+  for (const std::uint8_t mode : {pmReadable, pmProperties}) {
+    SCOPED_TRACE(mode);
+    panel.SetMode(mode);
+    panel.ShowFileNow(file);
+    ASSERT_TRUE(panel.WaitUntilLoaded());
+    EXPECT_FALSE(panel.Valid);
+    EXPECT_FALSE(panel.NoneLabel->isHidden());
+    EXPECT_EQ(panel.NoneLabel->text(), "(None)");
+  }
+  EXPECT_TRUE(presenter.Texts.empty());
+  // The load on the GUI thread (the clip library's) asks nothing either.
+  TDoc doc(true);
+  EXPECT_FALSE(LoadDocumentForPreview(doc, file));
+  EXPECT_TRUE(presenter.Texts.empty());
 }
 
 // A 24-bit BMP file of that size, every pixel one colour.
