@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -446,8 +447,10 @@ void TFilePreviewPanel::LoadFinished(const std::shared_ptr<TPreviewLoadJob>& fin
 bool TFilePreviewPanel::WaitUntilLoaded(int timeoutMs) {
   QElapsedTimer timer;
   timer.start();
-  while (job_ != nullptr && timer.elapsed() < timeoutMs)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (job_ != nullptr && timer.elapsed() < timeoutMs) {
+    QCoreApplication::processEvents();
+    if (job_ != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return job_ == nullptr;
 }
 

@@ -10,9 +10,11 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -326,7 +328,12 @@ struct TScopedLoadHook {
 
 // Runs the event loop until done() holds, at most five seconds.
 bool SpinUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 500 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 5000) {
+    QCoreApplication::processEvents();
+    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return done();
 }
 
