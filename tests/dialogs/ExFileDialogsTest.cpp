@@ -420,6 +420,38 @@ TEST_F(FilePreviewTest, TheResultForAFileNoLongerSelectedIsDropped) {
   EXPECT_FALSE(panel.Valid);
 }
 
+// Plain text takes the formatting of its template: the template is asked for on the GUI thread
+// and the file loaded again with a private copy of it.
+TEST_F(FilePreviewTest, APlainTextFileIsLoadedWithACopyOfItsTemplate) {
+  struct TTemplateServices : ILoadServices {
+    TDoc Template{true};
+    int Asked = 0;
+    bool OffThread = false;
+    std::thread::id gui = std::this_thread::get_id();
+    TDoc* TemplateDocument(TDocFormat /*format*/, bool& ownedByDispatcher) override {
+      ++Asked;
+      OffThread = OffThread || std::this_thread::get_id() != gui;
+      ownedByDispatcher = true;
+      return &Template;
+    }
+  } services;
+  platform::TScopedService<ILoadServices> registered(LoadServicesSlot, services);
+  const std::string file = dir.File("notes.txt");
+  testsupport::WriteFile(file, "Plain line one\nPlain line two\n");
+  std::atomic<int> loads{0};
+  TScopedLoadHook hook([&](const AnsiString&) { ++loads; });
+  TFilePreviewPanel panel(nullptr, false);
+  panel.resize(300, 400);
+  panel.SetMode(pmReadable);
+  panel.ShowFileNow(file);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
+  ASSERT_TRUE(panel.Valid);
+  EXPECT_EQ(Texts(panel).mid(0, 2), (QStringList{"Plain line one", "Plain line two"}));
+  EXPECT_EQ(services.Asked, 1);
+  EXPECT_FALSE(services.OffThread);
+  EXPECT_EQ(loads.load(), 2);
+}
+
 TEST_F(FilePreviewTest, ADamagedFileShowsNothingAndNoMessageBox) {
   // A Write file whose text would end far beyond its 128 bytes.
   std::string bytes(128, '\0');
