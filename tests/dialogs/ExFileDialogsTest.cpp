@@ -28,6 +28,7 @@
 #include "dialogs/ExFileDialogs.h"
 #include "dialogs/FilePreview.h"
 #include "docfiles/DocLoad.h"
+#include "foundation/Fonts.h"
 #include "foundation/Options.h"
 #include "foundation/RecentFiles.h"
 #include "foundation/ui/DlgButtons.h"
@@ -418,6 +419,32 @@ TEST_F(FilePreviewTest, TheResultForAFileNoLongerSelectedIsDropped) {
   held.Open();
   ASSERT_TRUE(SpinUntil([&] { return panel.DroppedResults() == 2; }));
   EXPECT_FALSE(panel.Valid);
+}
+
+// The fonts a file names join the program's font table when its preview is shown; when the
+// program's table changed while the file loaded, it is loaded again on new copies.
+TEST_F(FilePreviewTest, AFontTableChangedDuringTheLoadMeansAnotherLoad) {
+  const std::string file = Rtf("fonts.rtf", "{\\fonttbl{\\f0 Unheard Preview Face;}}\\f0 Named face.\\par");
+  TFontManager& fonts = *FontManager();
+  ASSERT_EQ(fonts.IndexOfFont("Unheard Preview Face"), -1);
+  TFilePreviewPanel panel(nullptr, false);
+  panel.resize(300, 400);
+  panel.SetMode(pmReadable);
+  TGate gate;
+  std::atomic<int> loads{0};
+  TScopedLoadHook hook([&](const AnsiString&) {
+    if (++loads == 1) gate.Wait();
+  });
+  panel.ShowFileNow(file);
+  ASSERT_TRUE(SpinUntil([&] { return loads.load() == 1; }));
+  fonts.FindOrAddFont("Meanwhile Preview Face", 0, false);  // the GUI thread goes on meanwhile
+  gate.Open();
+  ASSERT_TRUE(panel.WaitUntilLoaded());
+  EXPECT_EQ(loads.load(), 2);
+  ASSERT_TRUE(panel.Valid);
+  EXPECT_EQ(Texts(panel).value(0), "Named face.");
+  const int index = fonts.IndexOfFont("Unheard Preview Face");
+  EXPECT_GT(index, fonts.IndexOfFont("Meanwhile Preview Face"));
 }
 
 // Plain text takes the formatting of its template: the template is asked for on the GUI thread
