@@ -42,6 +42,7 @@
 
 bool TFilePreviewPanel::UseTemplateSetting = false;
 std::function<void(const AnsiString&)> TFilePreviewPanel::LoadHook;
+int TFilePreviewPanel::LoadTimeLimitMs = 10000;
 
 // One background load of a preview. Everything the loading thread touches is the job's own:
 // the document (made on the GUI thread), copies of the font and tab tables, the style sheet and
@@ -346,6 +347,13 @@ TFilePreviewPanel::TFilePreviewPanel(QWidget* parent, bool pictures) : QFrame(pa
   delay_.setSingleShot(true);
   delay_.setInterval(150);
   connect(&delay_, &QTimer::timeout, this, [this] { ShowFileNow(pending_); });
+  limit_.setSingleShot(true);
+  connect(&limit_, &QTimer::timeout, this, [this] {
+    if (job_ == nullptr) return;
+    CancelLoad();
+    Valid = false;
+    ShowState();
+  });
   built_ = true;
   ShowState();
 }
@@ -367,6 +375,7 @@ void TFilePreviewPanel::hideEvent(QHideEvent* e) {
 }
 
 void TFilePreviewPanel::CancelLoad() {
+  limit_.stop();
   ++generation_;
   if (job_ != nullptr) job_->Cancel.store(true);
   job_.reset();
@@ -389,6 +398,7 @@ void TFilePreviewPanel::StartLoad(std::unique_ptr<TDoc> templateCopy, int attemp
   job->Hook = LoadHook;
   job_ = job;
   running_.push_back(job);
+  limit_.start(std::max(1, LoadTimeLimitMs));
   TPreviewLoadJob* raw = job.get();
   job->Thread = std::thread([raw, this] {
     RunPreviewLoad(*raw);
@@ -415,6 +425,7 @@ void TFilePreviewPanel::LoadFinished(const std::shared_ptr<TPreviewLoadJob>& fin
     return;
   }
   job_.reset();
+  limit_.stop();
   if (job->Ok && job->Template == nullptr && job->Services.TemplateAsked != dfNotOpened) {
     // Plain text and Write files take the formatting of their template: loaded again with a
     // copy of it, when there is one.

@@ -12,7 +12,7 @@
 // (with private copies of the font and tab tables and of the options, no question and no
 // message box), so typing in the file-name box is not held up. Each load has a generation: the
 // result of a load for a file no longer selected is dropped, and the load is cancelled when the
-// panel is hidden or goes. The view of the loaded document is built on the GUI thread.
+// panel is hidden or goes, or when it takes longer than LoadTimeLimitMs ("(None)" then). The view of the loaded document is built on the GUI thread.
 #pragma once
 
 #include <QFrame>
@@ -121,6 +121,8 @@ class TFilePreviewPanel : public QFrame {
   // Called on the loading thread before each load with the file's name (tests hold a load
   // there); taken when the load starts.
   static std::function<void(const AnsiString&)> LoadHook;
+  // A load that has not ended after this long is cancelled and the panel shows "(None)".
+  static int LoadTimeLimitMs;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -143,6 +145,7 @@ class TFilePreviewPanel : public QFrame {
   void JoinFinished(const std::shared_ptr<TPreviewLoadJob>& job);
 
   QTimer delay_;
+  QTimer limit_;  // the time limit of the load under way
   AnsiString pending_;
   std::vector<TPreviewLine> lines_;
   TBitmap picture_;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -445,6 +446,28 @@ TEST_F(FilePreviewTest, AFontTableChangedDuringTheLoadMeansAnotherLoad) {
   EXPECT_EQ(Texts(panel).value(0), "Named face.");
   const int index = fonts.IndexOfFont("Unheard Preview Face");
   EXPECT_GT(index, fonts.IndexOfFont("Meanwhile Preview Face"));
+}
+
+// A load that takes too long is given up: "(None)", and its late result is dropped.
+TEST_F(FilePreviewTest, ALoadBeyondTheTimeLimitShowsNone) {
+  const std::string file = Rtf("stuck.rtf", "Never shown.\\par");
+  TFilePreviewPanel panel(nullptr, false);
+  panel.resize(300, 400);
+  panel.SetMode(pmReadable);
+  TGate gate;
+  TScopedLoadHook hook([&](const AnsiString&) { gate.Wait(); });  // it cannot end before the gate opens
+  const int limit = std::exchange(TFilePreviewPanel::LoadTimeLimitMs, 20);
+  panel.ShowFileNow(file);
+  EXPECT_TRUE(panel.Loading());
+  const bool givenUp = SpinUntil([&] { return !panel.Loading(); });
+  TFilePreviewPanel::LoadTimeLimitMs = limit;
+  ASSERT_TRUE(givenUp);
+  EXPECT_FALSE(panel.Valid);
+  EXPECT_EQ(panel.NoneLabel->text(), "(None)");
+  EXPECT_FALSE(panel.NoneLabel->isHidden());
+  gate.Open();
+  ASSERT_TRUE(SpinUntil([&] { return panel.DroppedResults() == 1; }));
+  EXPECT_FALSE(panel.Valid);
 }
 
 // Plain text takes the formatting of its template: the template is asked for on the GUI thread
