@@ -76,6 +76,7 @@ void BM_PageLayoutPreviewOf20MbRtf(benchmark::State& state) {
   for (auto _ : state) {
     panel.Forget();
     panel.ShowFileNow(file);
+    panel.WaitUntilLoaded(30000);  // the load runs on its own thread
     panel.PaintBox->repaint();
     benchmark::DoNotOptimize(panel.Valid);
   }

@@ -15,15 +15,23 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "docfiles/DocLoad.h"
 #include "document/Pictures.h"
+#include "document/DocManagerServices.h"
 #include "document/Document.h"
 #include "foundation/DateTimeFormat.h"
 #include "foundation/Files.h"
+#include "foundation/MessageBox.h"
 #include "foundation/Options.h"
+#include "foundation/SharedManagers.h"
 #include "foundation/ui/QtText.h"
 #include "pictures/Resample.h"
 #include "platform/BitmapCanvas.h"
@@ -33,6 +41,94 @@
 #include "view/ui/DocPreviewForm.h"
 
 bool TFilePreviewPanel::UseTemplateSetting = false;
+std::function<void(const AnsiString&)> TFilePreviewPanel::LoadHook;
+int TFilePreviewPanel::LoadTimeLimitMs = 10000;
+
+// One background load of a preview. Everything the loading thread touches is the job's own:
+// the document (made on the GUI thread), copies of the font and tab tables, the style sheet and
+// the options, detached load services, the read buffer and the caught message boxes.
+struct TPreviewLoadJob {
+  std::uint64_t Generation = 0;
+  AnsiString FileName;
+  int Attempt = 0;
+  std::unique_ptr<TDoc> Doc;
+  std::unique_ptr<TPrivateTables> Tables;
+  std::unique_ptr<TDoc> Template;  // plain text and Write files: a copy of their template
+  TDetachedLoadServices Services;
+  std::function<void(const AnsiString&)> Hook;
+  std::atomic<bool> Cancel{false};
+  std::thread Thread;
+  // Results, read on the GUI thread after the thread has ended.
+  bool Ok = false;
+  std::vector<AnsiString> Messages;
+};
+
+namespace {
+
+// The load of a preview: read only, no question, the errors caught (see TMessageCatcher).
+bool LoadQuietly(TDoc& doc, const AnsiString& fileName, ILoadServices* services, const std::atomic<bool>* cancel,
+                 std::vector<AnsiString>* messages) {
+  TMessageCatcher catcher;
+  TDocOpeningOptions options;
+  options.FileName = fileName;
+  options.Format = dfDetect;
+  options.NoFormatQuestion = true;
+  options.NoCopyQuestion = true;
+  options.WholeDocument = true;
+  options.OpenDialogPreview = true;
+  options.ReadOnlyOpen = true;
+  options.RefuseEncrypted = true;
+  options.Services = services;
+  options.Cancel = cancel;
+  options.DeferViewSetUp = services != nullptr;
+  bool ok = false;
+  try {
+    ok = doc.Load(options);
+  } catch (...) {
+    ok = false;
+  }
+  if (messages != nullptr) *messages = std::move(catcher.Texts);
+  return ok;
+}
+
+// The loading thread of a job.
+void RunPreviewLoad(TPreviewLoadJob& job) {
+  TThreadTablesScope tables(job.Tables->Tables());
+  TPrivateReadBuffer buffer;
+  TMessageCatcher catcher;  // whatever the hook or the load asks
+  job.Services.Template = job.Template.get();
+  try {
+    if (job.Hook) job.Hook(job.FileName);
+    if (!job.Cancel.load())
+      job.Ok = LoadQuietly(*job.Doc, job.FileName, &job.Services, &job.Cancel, &job.Messages);
+  } catch (...) {
+    job.Ok = false;
+  }
+  if (job.Cancel.load()) job.Ok = false;
+}
+
+// A private copy of the formatting that plain text and Write files take from their template
+// (what the loader takes of it: the styles, the first section's formatting, the zoom); nullptr
+// when the format has no template. On the GUI thread.
+std::unique_ptr<TDoc> TemplateCopy(TDocFormat format) {
+  bool ownedElsewhere = true;
+  TDoc* source = LoadServices().TemplateDocument(format, ownedElsewhere);
+  if (source == nullptr) return nullptr;
+  auto copy = std::make_unique<TDoc>(true);
+  if (source->Styles != nullptr) copy->Styles->Assign(*source->Styles);
+  if (!source->Sections.empty() && !copy->Sections.empty())
+    copy->Sections[0]->AssignFormatting(*source->Sections[0]);
+  copy->ZoomMode = source->ZoomMode;
+  copy->Zoom = source->Zoom;
+  if (!ownedElsewhere) delete source;
+  return copy;
+}
+
+}  // namespace
+
+bool LoadDocumentForPreview(TDoc& doc, const AnsiString& fileName) {
+  return LoadQuietly(doc, fileName, nullptr, nullptr, nullptr);
+}
 
 namespace {
 
@@ -251,11 +347,123 @@ TFilePreviewPanel::TFilePreviewPanel(QWidget* parent, bool pictures) : QFrame(pa
   delay_.setSingleShot(true);
   delay_.setInterval(150);
   connect(&delay_, &QTimer::timeout, this, [this] { ShowFileNow(pending_); });
+  limit_.setSingleShot(true);
+  connect(&limit_, &QTimer::timeout, this, [this] {
+    if (job_ == nullptr) return;
+    CancelLoad();
+    Valid = false;
+    ShowState();
+  });
   built_ = true;
   ShowState();
 }
 
-TFilePreviewPanel::~TFilePreviewPanel() = default;
+TFilePreviewPanel::~TFilePreviewPanel() {
+  // The loads end at their next read; nothing they post arrives after the panel has gone.
+  for (const auto& job : running_) job->Cancel.store(true);
+  for (const auto& job : running_)
+    if (job->Thread.joinable()) job->Thread.join();
+}
+
+void TFilePreviewPanel::hideEvent(QHideEvent* e) {
+  QFrame::hideEvent(e);
+  // Closing the dialog cancels the load; the file is loaded again when shown again.
+  if (job_ != nullptr) {
+    CancelLoad();
+    Valid = false;
+  }
+}
+
+void TFilePreviewPanel::CancelLoad() {
+  limit_.stop();
+  ++generation_;
+  if (job_ != nullptr) job_->Cancel.store(true);
+  job_.reset();
+}
+
+void TFilePreviewPanel::JoinFinished(const std::shared_ptr<TPreviewLoadJob>& job) {
+  if (job->Thread.joinable()) job->Thread.join();
+  std::erase(running_, job);
+}
+
+void TFilePreviewPanel::StartLoad(std::unique_ptr<TDoc> templateCopy, int attempt) {
+  auto job = std::make_shared<TPreviewLoadJob>();
+  job->Generation = generation_;
+  job->FileName = FileName;
+  job->Attempt = attempt;
+  job->Doc = std::make_unique<TDoc>(true);
+  job->Tables = std::make_unique<TPrivateTables>();
+  job->Template = std::move(templateCopy);
+  job->Services.InTemplatesFolder = DocManagerServices().IsInTemplatesFolder(FileName);
+  job->Hook = LoadHook;
+  job_ = job;
+  running_.push_back(job);
+  limit_.start(std::max(1, LoadTimeLimitMs));
+  TPreviewLoadJob* raw = job.get();
+  job->Thread = std::thread([raw, this] {
+    RunPreviewLoad(*raw);
+    // The panel waits for this thread before it goes, so it is still there.
+    QMetaObject::invokeMethod(
+        this,
+        [this, raw] {
+          for (const auto& j : running_)
+            if (j.get() == raw) {
+              LoadFinished(j);
+              return;
+            }
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TFilePreviewPanel::LoadFinished(const std::shared_ptr<TPreviewLoadJob>& finished) {
+  const std::shared_ptr<TPreviewLoadJob> job = finished;  // running_ lets go of it below
+  JoinFinished(job);
+  if (job != job_ || job->Generation != generation_) {
+    // A file no longer shown, or a load cancelled: its document goes here, on this thread.
+    ++droppedResults_;
+    return;
+  }
+  job_.reset();
+  limit_.stop();
+  if (job->Ok && job->Template == nullptr && job->Services.TemplateAsked != dfNotOpened) {
+    // Plain text and Write files take the formatting of their template: loaded again with a
+    // copy of it, when there is one.
+    if (std::unique_ptr<TDoc> copy = TemplateCopy(job->Services.TemplateAsked)) {
+      StartLoad(std::move(copy), job->Attempt);
+      ShowState();
+      return;
+    }
+  }
+  if (job->Ok && !job->Tables->Adopt()) {
+    // The program's font or tab tables changed meanwhile: the document's indices would name
+    // other entries. Loaded again with new copies (a few times at most).
+    if (job->Attempt < 2) {
+      StartLoad(std::move(job->Template), job->Attempt + 1);
+      ShowState();
+      return;
+    }
+    job->Ok = false;
+  }
+  if (!job->Ok) {
+    Valid = false;
+    ShowState();
+    return;
+  }
+  CompleteDeferredViewSetUp(*job->Doc);
+  ShowLoaded(std::move(job->Doc));
+  ShowState();
+}
+
+bool TFilePreviewPanel::WaitUntilLoaded(int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (job_ != nullptr && timer.elapsed() < timeoutMs) {
+    QCoreApplication::processEvents();
+    if (job_ != nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return job_ == nullptr;
+}
 
 std::uint8_t TFilePreviewPanel::Mode() const {
   const TOptions* o = Options();
@@ -281,6 +489,7 @@ void TFilePreviewPanel::ShowFile(const AnsiString& fileName) {
 
 void TFilePreviewPanel::Forget() {
   delay_.stop();
+  CancelLoad();
   fullDoc_.reset();
   previewDoc_.reset();
   FileName.clear();
@@ -295,11 +504,13 @@ void TFilePreviewPanel::ShowFileNow(const AnsiString& fileName) {
   Busy = true;
   const bool wanted = PictureMode || Mode() != pmNone;
   if (wanted && !fileName.empty()) {
-    if (fileName != FileName || !Valid || GetFileSizeByName(fileName) < 0) {
+    const bool loadingIt = job_ != nullptr && job_->FileName == fileName && fileName == FileName;
+    if (!loadingIt && (fileName != FileName || !Valid || GetFileSizeByName(fileName) < 0)) {
       FileName = fileName;
       Rebuild();
     }
   } else {
+    CancelLoad();
     Valid = false;
     lines_.clear();
   }
@@ -355,22 +566,9 @@ void TFilePreviewPanel::PreviewClick() {
   ShowDocumentPreview(*fullDoc_);
 }
 
-bool LoadDocumentForPreview(TDoc& doc, const AnsiString& fileName) {
-  TDocOpeningOptions options;
-  options.FileName = fileName;
-  options.Format = dfDetect;
-  options.NoFormatQuestion = true;
-  options.NoCopyQuestion = true;
-  options.WholeDocument = true;
-  options.OpenDialogPreview = true;
-  try {
-    return doc.Load(options);
-  } catch (...) {
-    return false;
-  }
-}
 
 void TFilePreviewPanel::Rebuild() {
+  CancelLoad();
   fullDoc_.reset();
   previewDoc_.reset();
   Valid = false;
@@ -385,9 +583,14 @@ void TFilePreviewPanel::Rebuild() {
     return;
   }
   if (LooksEncrypted(FileName)) return;
-  auto loaded = std::make_unique<TDoc>(true);
+  StartLoad(nullptr, 0);
+}
+
+void TFilePreviewPanel::ShowLoaded(std::unique_ptr<TDoc> loaded) {
+  Busy = true;
   TDoc& doc = *loaded;
-  if (!LoadDocumentForPreview(doc, FileName)) return;
+  lines_.clear();
+  previewDoc_.reset();
   if (Mode() == pmProperties) {
     lines_ = PropertyPreviewLines(doc);
   } else {
@@ -401,6 +604,7 @@ void TFilePreviewPanel::Rebuild() {
     previewDoc_ = std::move(loaded);
   }
   Valid = true;
+  Busy = false;
 }
 
 void TFilePreviewPanel::LayOutPreview(TDoc& doc) {
@@ -449,6 +653,8 @@ void TFilePreviewPanel::ShowState() {
   PaintBox->setVisible(shown);
   ScrollBar->setVisible(shown && !PictureMode);
   NoneLabel->setVisible(!shown);
+  // Nothing while the document loads; "(None)" when there is nothing to show.
+  NoneLabel->setText(job_ != nullptr ? QString() : QStringLiteral("(None)"));
   PreviewButton->hide();
   CaptionLabel->clear();
   if (shown && PictureMode) {

@@ -8,13 +8,18 @@
 //
 // A preview never blocks the dialog for long: files beyond PreviewSizeLimit, encrypted files
 // (they would ask for a password) and files that do not load show "(None)"; the preview is
-// built a moment after the selection settles, so typing in the file-name box is not held up.
+// built a moment after the selection settles, and a document is loaded on a thread of its own
+// (with private copies of the font and tab tables and of the options, no question and no
+// message box), so typing in the file-name box is not held up. Each load has a generation: the
+// result of a load for a file no longer selected is dropped, and the load is cancelled when the
+// panel is hidden or goes, or when it takes longer than LoadTimeLimitMs ("(None)" then). The view of the loaded document is built on the GUI thread.
 #pragma once
 
 #include <QFrame>
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +33,7 @@ class QLabel;
 class QScrollBar;
 class QToolButton;
 class TDoc;
+struct TPreviewLoadJob;
 
 // The largest file the panel loads for a preview.
 inline constexpr std::int64_t PreviewSizeLimit = 32ll * 1024 * 1024;
@@ -62,8 +68,9 @@ AnsiString PicturePreviewCaption(std::int32_t shownWidth, std::int32_t pictureWi
 // it had to shrink), else borderless and maximised with scroll bars. A click or Escape closes.
 void ShowPicturePreview(const TBitmap& picture, const AnsiString& fileName, bool sizeable);
 
-// A document file loaded into doc for a preview: its format detected, no question asked, the
-// whole document; false when it cannot be read.
+// A document file loaded into doc for a preview: its format detected, opened for reading only,
+// no question asked and no message box shown (an encrypted file is refused), the whole
+// document; false when it cannot be read. On the GUI thread (the panel loads off it itself).
 bool LoadDocumentForPreview(TDoc& doc, const AnsiString& fileName);
 
 class TFilePreviewPanel : public QFrame {
@@ -105,8 +112,21 @@ class TFilePreviewPanel : public QFrame {
   const TBitmap& Picture() const { return picture_; }
   TRect LastRect;
 
+  // A document of the file shown is being loaded (the panel shows nothing meanwhile).
+  bool Loading() const { return job_ != nullptr; }
+  // Runs the event loop until no load is under way, at most timeoutMs; true when none is.
+  bool WaitUntilLoaded(int timeoutMs = 10000);
+  // Loads whose results came after their file was no longer the one shown, and were dropped.
+  int DroppedResults() const { return droppedResults_; }
+  // Called on the loading thread before each load with the file's name (tests hold a load
+  // there); taken when the load starts.
+  static std::function<void(const AnsiString&)> LoadHook;
+  // A load that has not ended after this long is cancelled and the panel shows "(None)".
+  static int LoadTimeLimitMs;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   void ModeChange(int index);
@@ -116,8 +136,16 @@ class TFilePreviewPanel : public QFrame {
   void LoadPicture();
   void LayOutPreview(TDoc& doc);
   void PaintPages(QPainter& p, const QRect& area);
+  // The background load of FileName (template: a private copy for plain text and Write files).
+  void StartLoad(std::unique_ptr<TDoc> templateCopy, int attempt);
+  void LoadFinished(const std::shared_ptr<TPreviewLoadJob>& job);
+  // The preview of the document loaded for FileName.
+  void ShowLoaded(std::unique_ptr<TDoc> loaded);
+  void CancelLoad();
+  void JoinFinished(const std::shared_ptr<TPreviewLoadJob>& job);
 
   QTimer delay_;
+  QTimer limit_;  // the time limit of the load under way
   AnsiString pending_;
   std::vector<TPreviewLine> lines_;
   TBitmap picture_;
@@ -126,4 +154,8 @@ class TFilePreviewPanel : public QFrame {
   std::unique_ptr<TDoc> previewDoc_;  // modes 1 and 2: the document laid out for the panel
   view::TPageArrangement arrangement_;
   std::unique_ptr<TDoc> fullDoc_;  // the document of the full-size preview, once per file
+  std::uint64_t generation_ = 0;   // of the load whose result is wanted
+  std::shared_ptr<TPreviewLoadJob> job_;  // that load, while it runs
+  std::vector<std::shared_ptr<TPreviewLoadJob>> running_;  // every load whose thread runs
+  int droppedResults_ = 0;
 };

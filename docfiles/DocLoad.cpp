@@ -27,6 +27,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
+#include "foundation/ZStream.h"
 #include "platform/Locale.h"
 
 namespace {
@@ -148,9 +149,20 @@ bool OpenDocumentFile(TDocLoadContext& ctx) {
   for (;;) {
     int fd = -1;
     int error = 0;
+    if (ctx.Options.ReadOnlyOpen) {
+      // For reading only: no lock, so a file in use is read as it is.
+      if (OpenRegular(name, false, fd, error) == TOpenOutcome::Opened) {
+        doc.FileHandle = fd;
+        doc.SetFlag(dsReadOnly, true);
+        ctx.OpenedName = name;
+        return true;
+      }
+      ShowMessageBox(FormatDocMessage("Cannot open file \"%s\".", name), mkError, mbsOK);
+      return false;
+    }
     TOpenOutcome outcome = OpenRegular(name, true, fd, error);
     if (outcome == TOpenOutcome::Opened) {
-      if ((LoadServices().DispatcherFlags() & ddfReadOnly) != 0) {
+      if ((ctx.Services.DispatcherFlags() & ddfReadOnly) != 0) {
         ::close(fd);
         fd = -1;
         if (OpenRegular(name, false, fd, error) != TOpenOutcome::Opened) outcome = TOpenOutcome::Failed;
@@ -162,8 +174,8 @@ bool OpenDocumentFile(TDocLoadContext& ctx) {
         return true;
       }
     } else if (outcome == TOpenOutcome::Locked) {
-      if (!ctx.Options.NoCopyQuestion && (LoadServices().DispatcherFlags() & ddfNoLockedQuestion) == 0 &&
-          !LoadServices().NoCopySwitch()) {
+      if (!ctx.Options.NoCopyQuestion && (ctx.Services.DispatcherFlags() & ddfNoLockedQuestion) == 0 &&
+          !ctx.Services.NoCopySwitch()) {
         if (ShowOptionalMessage(FormatDocMessage("File \"%s\" is used by another program. Make a copy?", name),
                                 mkConfirmation, 0) != mrYes)
           return false;
@@ -311,7 +323,7 @@ void CompleteDocument(TDocLoadContext& ctx) {
     }
   }
 
-  const std::uint16_t flags = LoadServices().DispatcherFlags();
+  const std::uint16_t flags = ctx.Services.DispatcherFlags();
   if ((flags & ddfDropFinalParMark) != 0 && (flags & ddfLoadingTemplate) == 0 && doc.Format < dfPlainText) {
     if (RemoveFinalParMark(last)) --opt.ParagraphCount;
   }
@@ -345,7 +357,10 @@ void PlaceLoadedCaret(TDocLoadContext& ctx) {
 
   if (doc.IsHidden()) {
     // Laid out too when printed or converted: its list paragraphs need their labels.
-    LoadServices().UpdateListNumbers(doc);
+    ctx.Services.UpdateListNumbers(doc);
+    doc.Caret.Par = par;
+    doc.Caret.Offset = chr;
+    if (ctx.Options.DeferViewSetUp) return;
     DocWindowServices().ResetPages(doc);
     doc.SetFlag(dsNoWindowUpdates, true);
     doc.SetZoom(doc.Zoom);
@@ -358,7 +373,7 @@ void PlaceLoadedCaret(TDocLoadContext& ctx) {
   for (int code : {dsQuietScroll, dsKeepClientArea, dsNoZoomRedraw, dsNoWindowUpdates}) doc.SetFlag(code, true);
   {
     TFlagScope scope(doc, 90, true);
-    LoadServices().UpdateListNumbers(doc);
+    ctx.Services.UpdateListNumbers(doc);
     doc.PostActions = TPostActions();
     doc.PendingPostActions = TPostActions();
   }
@@ -388,10 +403,10 @@ bool ReadAndComplete(TDocLoadContext& ctx) {
   ctx.CaretPar = ctx.CaretChar = 0;
 
   // Plain text and Write files take the formatting of their default template.
-  if (fromFile && doc.Format >= dfWrite && !DocManagerServices().IsInTemplatesFolder(opt.FileName)) {
+  if (fromFile && doc.Format >= dfWrite && !ctx.Services.IsInTemplatesFolder(opt.FileName)) {
     TPrivateReadBuffer privateBuffer;
     bool ownedElsewhere = true;
-    ctx.TemplateDoc = LoadServices().TemplateDocument(doc.Format, ownedElsewhere);
+    ctx.TemplateDoc = ctx.Services.TemplateDocument(doc.Format, ownedElsewhere);
     ctx.TemplateOwnedElsewhere = ownedElsewhere;
     if (ctx.TemplateDoc != nullptr) {
       if (ctx.TemplateDoc->Styles != nullptr) {
@@ -425,7 +440,7 @@ bool ReadAndComplete(TDocLoadContext& ctx) {
   if (!ok) {
     if (fromFile) {
       ReleaseFile(ctx);
-      if (!LoadServices().ProgressSuppressed()) LoadServices().EndProgress(false);
+      if (!ctx.Services.ProgressSuppressed()) ctx.Services.EndProgress(false);
     }
     ctx.CharStyles.reset();
     return false;
@@ -446,7 +461,7 @@ bool ReadAndComplete(TDocLoadContext& ctx) {
     if (doc.Props.Created == createdBefore) doc.Props.Created = FileCreationTime(doc.FileHandle);
     ctx.File.reset();
     const bool closeHandle =
-        doc.Flag(dsReadOnly) || ctx.TempCopyMade || LoadServices().IsRemovableDrive(ctx.OpenedName);
+        doc.Flag(dsReadOnly) || ctx.TempCopyMade || ctx.Services.IsRemovableDrive(ctx.OpenedName);
     ReleaseForeignState(ctx);
     if (opt.RestoringSafeCopy) {
       // The copy's handle stays apart from the document's own file.
@@ -465,13 +480,13 @@ bool ReadAndComplete(TDocLoadContext& ctx) {
 
   CompleteDocument(ctx);
 
-  LoadServices().RunFixups(ctx);
+  ctx.Services.RunFixups(ctx);
   if (opt.RestoringSafeCopy && ctx.AutosavedFormat != NotSet && ctx.AutosavedFormat >= dfRtf &&
       ctx.AutosavedFormat <= dfPlainText)
     doc.Format = ctx.AutosavedFormat;
 
   PlaceLoadedCaret(ctx);
-  if (fromFile && !LoadServices().ProgressSuppressed()) LoadServices().EndProgress(true);
+  if (fromFile && !ctx.Services.ProgressSuppressed()) ctx.Services.EndProgress(true);
   ctx.CharStyles.reset();
   return true;
 }
@@ -488,9 +503,41 @@ const char* DocFormatName(TDocFormat format) {
 
 void ILoadServices::RunFixups(TDocLoadContext& context) { RunPostLoadFixups(context); }
 void ILoadServices::UpdateListNumbers(TDoc& doc) { ::UpdateListNumbers(doc); }
+bool ILoadServices::IsInTemplatesFolder(const AnsiString& fileName) {
+  return DocManagerServices().IsInTemplatesFolder(fileName);
+}
+ILinkedPictureServices& ILoadServices::LinkedPictures() { return LinkedPictureServicesSlot.Get(); }
+
+namespace {
+// Pictures beside the document only: nothing else is fetched, nobody is asked.
+class TLocalPicturesOnly final : public ILinkedPictureServices {
+ public:
+  bool ConfirmFetch(const std::vector<AnsiString>& /*targets*/) override { return false; }
+};
+}  // namespace
+
+TDetachedLoadServices::TDetachedLoadServices() : pictures_(std::make_unique<TLocalPicturesOnly>()) {}
+TDetachedLoadServices::~TDetachedLoadServices() = default;
+
+TDoc* TDetachedLoadServices::TemplateDocument(TDocFormat format, bool& ownedByDispatcher) {
+  ownedByDispatcher = true;
+  TemplateAsked = format;
+  return Template;
+}
+
+ILinkedPictureServices& TDetachedLoadServices::LinkedPictures() { return *pictures_; }
+
+void CompleteDeferredViewSetUp(TDoc& doc) {
+  DocWindowServices().ResetPages(doc);
+  doc.SetFlag(dsNoWindowUpdates, true);
+  doc.SetZoom(doc.Zoom);
+}
 
 TDocLoadContext::TDocLoadContext(TDoc& doc, TDocOpeningOptions& options)
-    : Options(options), Doc(doc), DefaultCharFormat(::DefaultCharFormat), DefaultParFormat(::DefaultParFormat) {}
+    : Options(options),
+      Doc(doc),
+      Services(options.Services != nullptr ? *options.Services : LoadServices()),
+      DefaultCharFormat(::DefaultCharFormat), DefaultParFormat(::DefaultParFormat) {}
 
 TDocLoadContext::~TDocLoadContext() {
   // Whatever way the load ended, nothing temporary survives it.
@@ -517,7 +564,7 @@ void TDocLoadContext::ShowOpenError() {
 
 bool Load(TDoc& doc, TDocOpeningOptions& options) {
   TDocLoadContext ctx(doc, options);
-  ILoadServices& services = LoadServices();
+  ILoadServices& services = ctx.Services;
 
   if (options.Source == dsMemory) {
     doc.Format = options.Format;
@@ -542,7 +589,13 @@ bool Load(TDoc& doc, TDocOpeningOptions& options) {
     return ShowMessageBox(FormatDocMessage("Error reading file \"%s\".", ctx.OpenedName), mkError, mbsRetryCancel) ==
            mrRetry;
   };
-  if (progress) ctx.Input.OnFilled = [&services](TDocInput& in) { services.StepProgress(in.Offset()); };
+  const std::atomic<bool>* cancel = options.Cancel;
+  if (progress || cancel != nullptr) {
+    ctx.Input.OnFilled = [&services, progress, cancel](TDocInput& in) {
+      if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw EAbort();
+      if (progress) services.StepProgress(in.Offset());
+    };
+  }
 
   auto fail = [&](bool keepFormat) {
     ReleaseFile(ctx);
@@ -579,6 +632,7 @@ bool Load(TDoc& doc, TDocOpeningOptions& options) {
         options.FileName);
     if (ShowOptionalMessage(text, mkConfirmation, 36) != mrYes) format = dfNotOpened;
   }
+  if (format == dfEncrypted && options.RefuseEncrypted) format = dfNotOpened;
   if (format == dfNotOpened) return fail(false);
 
   doc.Format = format;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +35,8 @@ class TUnpackedZip;
 class TOleStorage;
 class TOleStream;
 class TDocLoadContext;
+class ILinkedPictureServices;
+class ILoadServices;
 
 // ---------------------------------------------------------------------------------------------
 // Formats
@@ -89,6 +92,20 @@ struct TDocOpeningOptions {
   bool WholeDocument = false;
   // The preview of the open dialog: the view is not set up after the load.
   bool OpenDialogPreview = false;
+
+  // A load away from the program (a preview, a load off the GUI thread):
+  // The services the load uses; nullptr: the registered ones (LoadServices()).
+  ILoadServices* Services = nullptr;
+  // Set from another thread: the load ends (false) at its next read from the file.
+  const std::atomic<bool>* Cancel = nullptr;
+  // The file is opened for reading only: no lock is taken, so no copy is made of a file in
+  // use, and the handle is closed after the load.
+  bool ReadOnlyOpen = false;
+  // An encrypted file is refused (dfNotOpened) instead of asking for its password.
+  bool RefuseEncrypted = false;
+  // A hidden document is not laid out at the end of the load: the pages and the zoom are set
+  // up later by CompleteDeferredViewSetUp on the GUI thread (layout uses the shared fonts).
+  bool DeferViewSetUp = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -123,11 +140,44 @@ class ILoadServices {
   // Numbers the paragraphs of lists and builds their labels after the load; the default runs
   // UpdateListNumbers (document/Lists.h).
   virtual void UpdateListNumbers(TDoc& doc);
+  // The file lies in the templates folder (plain text and Write files there take no template);
+  // the default asks the document manager's services.
+  virtual bool IsInTemplatesFolder(const AnsiString& fileName);
+  // Fetching pictures linked by INCLUDEPICTURE fields; the default is the registered services.
+  virtual ILinkedPictureServices& LinkedPictures();
 };
 // The registered services, or the plain ones.
 inline platform::TServiceSlot<ILoadServices> LoadServicesSlot{
     "load services", platform::PlainService};
 inline ILoadServices& LoadServices() { return LoadServicesSlot.Get(); }
+
+// The services of a load that reaches no part of the program and may run off the GUI thread:
+// no progress, no dispatcher flags, no question; the answers about templates are given
+// beforehand by the caller (on the GUI thread). Linked pictures beside the document are read,
+// others are never fetched.
+class TDetachedLoadServices : public ILoadServices {
+ public:
+  TDetachedLoadServices();
+  ~TDetachedLoadServices() override;
+
+  // Given by the caller before the load.
+  bool InTemplatesFolder = false;
+  // The template document of plain text and Write files; the caller owns it (nullptr: none).
+  TDoc* Template = nullptr;
+  // Out: the format whose template was asked for (dfNotOpened when none was).
+  TDocFormat TemplateAsked = dfNotOpened;
+
+  std::uint16_t DispatcherFlags() override { return 0; }
+  bool NoCopySwitch() override { return true; }
+  bool ProgressSuppressed() override { return true; }
+  TDoc* TemplateDocument(TDocFormat format, bool& ownedByDispatcher) override;
+  AnsiString NewTempFileName() override { return AnsiString(); }
+  bool IsInTemplatesFolder(const AnsiString& /*fileName*/) override { return InTemplatesFolder; }
+  ILinkedPictureServices& LinkedPictures() override;
+
+ private:
+  std::unique_ptr<ILinkedPictureServices> pictures_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The load context
@@ -141,6 +191,8 @@ class TDocLoadContext {
 
   TDocOpeningOptions& Options;
   TDoc& Doc;
+  // The services of this load: Options.Services, else the registered ones.
+  ILoadServices& Services;
   bool Result = false;
 
   // The bytes being read: Input.Buffer, Limit, Pos, FileOffset, FileSize, FirstFill. Readers
@@ -218,6 +270,10 @@ class TDocLoadContext {
 // options.Format becomes the format read (dfNotOpened when not opened) and
 // options.ParagraphCount the paragraphs read.
 bool Load(TDoc& doc, TDocOpeningOptions& options);
+
+// The view set-up a load with DeferViewSetUp left out (pages reset, zoom applied); on the GUI
+// thread.
+void CompleteDeferredViewSetUp(TDoc& doc);
 
 // Convenience for tools and tests: a file with detection (or the given format), a hidden
 // document's worth of marks (no questions).

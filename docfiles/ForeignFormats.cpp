@@ -11,14 +11,14 @@
 namespace {
 
 std::array<TDocReader, dfPlainText + 1>& Readers() {
-  static std::array<TDocReader, dfPlainText + 1> readers{};
-  static bool initialised = false;
-  if (!initialised) {
-    initialised = true;
-    readers[dfRtf] = ReadRtf;
-    readers[dfPlainText] = ReadPlainText;
-    readers[dfEncrypted] = ReadEncrypted;
-  }
+  // Filled once, whichever thread asks first (registrations follow at start-up).
+  static std::array<TDocReader, dfPlainText + 1> readers = [] {
+    std::array<TDocReader, dfPlainText + 1> built{};
+    built[dfRtf] = ReadRtf;
+    built[dfPlainText] = ReadPlainText;
+    built[dfEncrypted] = ReadEncrypted;
+    return built;
+  }();
   return readers;
 }
 

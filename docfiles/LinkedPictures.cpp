@@ -205,7 +205,7 @@ void UpdateLinkedPictures(TDocLoadContext& context) {
     const AnsiString& name = l.Local.empty() ? l.Url : l.Local;
     if (l.NeedsAsking && std::find(asked.begin(), asked.end(), name) == asked.end()) asked.push_back(name);
   }
-  ILinkedPictureServices& services = LinkedPictureServicesSlot.Get();
+  ILinkedPictureServices& services = context.Services.LinkedPictures();
   const bool allowed = asked.empty() || services.ConfirmFetch(asked);
   std::vector<std::pair<AnsiString, AnsiString>> fetched;  // address, temporary file
   for (TLink& link : links) {

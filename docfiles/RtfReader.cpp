@@ -953,7 +953,9 @@ bool ReadRtf(TDocLoadContext& context) {
       skip -= take;
     }
   }
-  RegisterRtfListHandlers();  // lists
+  // lists: their destinations, registered once whichever thread loads first
+  static const bool listHandlers = (RegisterRtfListHandlers(), true);
+  (void)listHandlers;
   TRtfReader reader(context);
   const bool read = reader.Run();
   // lists: style lists named by \ls numbers, and lists made by \pn

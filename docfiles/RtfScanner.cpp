@@ -15,7 +15,9 @@ std::uint8_t* SharedReadBuffer() {
   return buffer.get();
 }
 
-std::uint8_t* ReadBufferInEffect = nullptr;  // null: the shared one
+// Per thread: a load off the GUI thread puts its own buffer in place (the shared one is the
+// GUI thread's).
+thread_local std::uint8_t* ReadBufferInEffect = nullptr;  // null: the shared one
 
 }  // namespace
 

@@ -33,7 +33,8 @@ inline constexpr std::size_t ReadBufferSize = 65571;   // 64 KB + 35
 inline constexpr std::size_t ReadBlockSize = 65536;    // one read from the file
 inline constexpr std::size_t ReadRefillMargin = 32;    // refill when fewer bytes are unread
 
-// The read buffer in effect: the shared one, or a private one while a TPrivateReadBuffer lives.
+// The read buffer in effect on this thread: the shared one, or a private one while a
+// TPrivateReadBuffer lives on it. Work off the GUI thread always brings a private one.
 std::uint8_t* CurrentReadBuffer();
 
 // Puts a private buffer of the same size in place of the current one for its lifetime (a load

@@ -57,13 +57,19 @@ bool IsSet(std::int32_t v) { return v != 0 && v != NotSet; }
 // The font manager's faces, registered while it exists.
 struct TManagerFaces final : IFontFaces {
   explicit TManagerFaces(TFontManager& manager) : manager_(manager) {}
-  std::int32_t FaceOf(std::int32_t index) override { return manager_.FaceIdOf(index); }
+  // The faces of the manager in effect on the asking thread (a private copy off the GUI thread).
+  std::int32_t FaceOf(std::int32_t index) override {
+    if (const TThreadTables* own = ThreadTables(); own != nullptr && own->Fonts != nullptr)
+      return own->Fonts->FaceIdOf(index);
+    return manager_.FaceIdOf(index);
+  }
 
  private:
   TFontManager& manager_;
 };
 
 TFontManager* CurrentFontManager() {
+  if (const TThreadTables* own = ThreadTables(); own != nullptr && own->Fonts != nullptr) return own->Fonts;
   TFormattingManagers* managers = CurrentFormattingManagers();
   return managers ? managers->Fonts.get() : nullptr;
 }
@@ -572,7 +578,49 @@ void TFontManager::ForgetLastUsed() {
   FontSelected = 0;
 }
 
+TFontManager::TFontManager(const TFontManager& source, TCopyTag) {
+  setup_.Substitutes = source.setup_.Substitutes;
+  setup_.ProgramFolder = source.setup_.ProgramFolder;
+  SubstFrom = source.SubstFrom;
+  SubstTo = source.SubstTo;
+  NextFontId = source.NextFontId;
+  DefaultFont = source.DefaultFont;
+  DocumentFont = source.DocumentFont;
+  SymbolFont = source.SymbolFont;
+  FontHistory = source.FontHistory;
+  Families.reserve(source.Families.size());
+  for (const auto& family : source.Families) Families.push_back(std::make_unique<TFontFamily>(*family));
+  FontTable.reserve(source.FontTable.size());
+  for (const auto& font : source.FontTable) {
+    auto entry = std::make_unique<TRegFont>();
+    entry->Assign(*font);
+    entry->CodePoints = font->CodePoints;
+    FontTable.push_back(std::move(entry));
+  }
+}
+
+std::unique_ptr<TFontManager> TFontManager::CopyTables() const {
+  return std::unique_ptr<TFontManager>(new TFontManager(*this, TCopyTag{}));
+}
+
+bool TFontManager::AdoptAddedFonts(const TFontManager& copy, const TTableMark& mark) {
+  const TTableMark now = Mark();
+  if (now.Fonts != mark.Fonts || now.Families != mark.Families || now.NextFontId != mark.NextFontId ||
+      now.Refreshes != mark.Refreshes || copy.FontCount() < mark.Fonts)
+    return false;
+  for (int i = mark.Fonts; i < copy.FontCount(); ++i) {
+    auto entry = std::make_unique<TRegFont>();
+    entry->Assign(*copy.FontTable[static_cast<std::size_t>(i)]);
+    if (entry->FamilyIndex >= 0 && entry->FamilyIndex < FamilyCount())
+      Families[static_cast<std::size_t>(entry->FamilyIndex)]->Used = 1;
+    FontTable.push_back(std::move(entry));
+  }
+  NextFontId = std::max(NextFontId, copy.NextFontId);
+  return true;
+}
+
 void TFontManager::Refresh() {
+  ++refreshes_;
   EnumerateFamilies();
   MatchFamilies();
   ForgetLastUsed();

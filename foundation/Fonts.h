@@ -138,7 +138,27 @@ class TFontManager {
   // and the Insert Symbol dialog's font list refreshed.
   std::function<void()> OnRefresh;
 
+  // A private copy of the tables (families, font table, substitutions, the default faces) for
+  // work on another thread: it creates no fonts of its own before it is asked and adds no
+  // private font files. Made on the thread that owns this manager.
+  std::unique_ptr<TFontManager> CopyTables() const;
+  // Where the tables stood: what AdoptAddedFonts checks before taking a copy's additions.
+  struct TTableMark {
+    int Fonts = 0;
+    int Families = 0;
+    std::int32_t NextFontId = 0;
+    std::uint32_t Refreshes = 0;
+  };
+  TTableMark Mark() const { return {FontCount(), FamilyCount(), NextFontId, refreshes_}; }
+  // Appends the entries the copy made after mark (a copy made when this manager stood at
+  // mark), at the same indices, and marks their families used; false and nothing changed when
+  // this manager no longer stands at mark.
+  bool AdoptAddedFonts(const TFontManager& copy, const TTableMark& mark);
+
  private:
+  struct TCopyTag {};
+  TFontManager(const TFontManager& source, TCopyTag);
+
   void EnumerateFamilies();
   void MatchFamilies();
   std::unique_ptr<TSharedFont> CreateSharedFont(const TCharFormat& format, bool keepSubstitutions,
@@ -149,6 +169,7 @@ class TFontManager {
 
   TFontManagerSetup setup_;
   TSharedFont* lastUsed_ = nullptr;
+  std::uint32_t refreshes_ = 0;
 };
 
 // The program's font manager, from CreateFontManager (CreateSharedManagers) to

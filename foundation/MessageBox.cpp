@@ -323,7 +323,22 @@ TModalResult ShowMessageDialog() {
   return result;
 }
 
+namespace {
+thread_local TMessageCatcher* CatcherInEffect = nullptr;
+
+// True when the box is caught on this thread (and its text kept there).
+bool Caught(const AnsiString& text) {
+  if (CatcherInEffect == nullptr) return false;
+  CatcherInEffect->Texts.push_back(text);
+  return true;
+}
+}  // namespace
+
+TMessageCatcher::TMessageCatcher() : previous_(CatcherInEffect) { CatcherInEffect = this; }
+TMessageCatcher::~TMessageCatcher() { CatcherInEffect = previous_; }
+
 TModalResult ShowMessageBox(const AnsiString& text, TMessageKind kind, TMessageButtons buttons) {
+  if (Caught(text)) return mrCancel;
   if (MessageBoxesSuppressed) return mrCancel;
 
   // No background spellchecking while the box is open.
@@ -366,6 +381,7 @@ TModalResult ShowMessageBox(const AnsiString& text, TMessageKind kind, TMessageB
 
 TModalResult ShowOptionalMessage(const AnsiString& text, TMessageKind kind, std::uint8_t index) {
   QV_ASSERT(index < OptionalMessageCount);
+  if (Caught(text)) return mrCancel;
   if (index >= OptionalMessageCount) return mrCancel;
   // A box shown while another one is open keeps the outer box's row intact.
   const std::uint8_t outer = std::exchange(CurrentOptionalMessage, index);
@@ -383,6 +399,7 @@ TModalResult ShowInformation(const AnsiString& text) {
 
 void QueueMessageBox(const AnsiString& text, TMessageKind kind, TMessageButtons buttons,
                      std::uint8_t optionalIndex) {
+  if (Caught(text)) return;
   if (MessageBoxesSuppressed) return;
   Queue.push_back({text, kind, buttons, optionalIndex});
 }

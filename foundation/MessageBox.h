@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "foundation/OptionsState.h"
 #include "platform/Core.h"
@@ -78,6 +79,22 @@ extern AnsiString MessageBoxCaption;
 extern std::uint8_t MessageBoxDefaultButton;  // 255: automatic
 extern std::uint8_t MessageBoxLastButton;     // 255: none placed after the others
 extern std::uint8_t CurrentOptionalMessage;   // 255: a plain box
+
+// While one lives, the boxes asked for on its thread (plain, optional or queued) are not shown:
+// each answers Cancel at once and its text is kept in Texts, in order. For work that must not
+// talk to the user (a preview's load, work off the GUI thread). Nests; per thread.
+class TMessageCatcher {
+ public:
+  TMessageCatcher();
+  ~TMessageCatcher();
+  TMessageCatcher(const TMessageCatcher&) = delete;
+  TMessageCatcher& operator=(const TMessageCatcher&) = delete;
+
+  std::vector<AnsiString> Texts;
+
+ private:
+  TMessageCatcher* previous_;
+};
 
 TModalResult ShowMessageBox(const AnsiString& text, TMessageKind kind, TMessageButtons buttons);
 TModalResult ShowOptionalMessage(const AnsiString& text, TMessageKind kind, std::uint8_t index);

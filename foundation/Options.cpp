@@ -8,6 +8,7 @@
 #include "foundation/DataFolders.h"
 #include "foundation/Files.h"
 #include "foundation/Settings.h"
+#include "foundation/SharedManagers.h"
 #include "platform/Desktop.h"
 #include "platform/Shell.h"
 
@@ -685,6 +686,7 @@ void SetDefaultOptions(TOptions& o, const TOptionsEnvironment& env) {
 }
 
 TOptions* Options() {
+  if (const TThreadTables* own = ThreadTables(); own != nullptr && own->Options != nullptr) return own->Options;
   QV_ASSERT(Instance() != nullptr && "options used before they were set up");
   return Instance().get();
 }

@@ -10,6 +10,7 @@
 #include "foundation/Kerning.h"
 #include "foundation/KeyboardLayouts.h"
 #include "foundation/Languages.h"
+#include "foundation/Options.h"
 #include "foundation/Styles.h"
 #include "foundation/TabTables.h"
 #include "foundation/Tips.h"
@@ -144,4 +145,67 @@ void CreateSharedManagers(TFontManagerSetup fonts, bool keyboardLayouts) {
 
 void FreeSharedManagers() {
   if (Current) Current->Free();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Private tables for work off the GUI thread
+
+namespace {
+thread_local const TThreadTables* ThreadTablesInEffect = nullptr;
+}  // namespace
+
+const TThreadTables* ThreadTables() { return ThreadTablesInEffect; }
+
+TThreadTablesScope::TThreadTablesScope(const TThreadTables& tables) : previous_(ThreadTablesInEffect) {
+  ThreadTablesInEffect = &tables;
+}
+
+TThreadTablesScope::~TThreadTablesScope() { ThreadTablesInEffect = previous_; }
+
+TPrivateTables::TPrivateTables() {
+  TFormattingManagers* managers = Current;
+  if (managers != nullptr && managers->Fonts != nullptr) {
+    fontMark_ = managers->Fonts->Mark();
+    fonts_ = managers->Fonts->CopyTables();
+    tables_.Fonts = fonts_.get();
+  }
+  if (managers != nullptr && managers->Tabs != nullptr) {
+    tabs_ = std::make_unique<TTabManager>();
+    for (const auto& table : managers->Tabs->Tables) {
+      auto copy = std::make_unique<TTabTable>();
+      copy->Assign(*table);
+      tabs_->Tables.push_back(std::move(copy));
+    }
+    tabBase_ = managers->Tabs->TableCount();
+    tables_.Tabs = tabs_.get();
+  }
+  if (managers != nullptr && managers->Styles != nullptr) {
+    styles_ = std::make_unique<TStyleManager>(fonts_ != nullptr ? fonts_->DefaultFont : 0);
+    styles_->Default.Assign(managers->Styles->Default);
+    styles_->Disabled = managers->Styles->Disabled;
+    tables_.Styles = styles_.get();
+  }
+  if (TOptions* options = Options()) {
+    options_ = std::make_unique<TOptions>(*options);
+    tables_.Options = options_.get();
+  }
+}
+
+TPrivateTables::~TPrivateTables() = default;
+
+bool TPrivateTables::Adopt() {
+  TFormattingManagers* managers = Current;
+  TFontManager* fonts = managers != nullptr ? managers->Fonts.get() : nullptr;
+  TTabManager* tabs = managers != nullptr ? managers->Tabs.get() : nullptr;
+  if ((fonts_ != nullptr) != (fonts != nullptr) || (tabs_ != nullptr) != (tabs != nullptr)) return false;
+  if (tabs != nullptr && tabs->TableCount() != tabBase_) return false;
+  if (fonts != nullptr && !fonts->AdoptAddedFonts(*fonts_, fontMark_)) return false;
+  if (tabs != nullptr) {
+    for (int i = tabBase_; i < tabs_->TableCount(); ++i) {
+      auto copy = std::make_unique<TTabTable>();
+      copy->Assign(*tabs_->Tables[static_cast<std::size_t>(i)]);
+      tabs->Tables.push_back(std::move(copy));
+    }
+  }
+  return true;
 }

@@ -87,3 +87,62 @@ const std::vector<const char*>& FontSubstitutionRows();
 // The substitute of a font name (letter case ignored) while the lists exist; false when the
 // name has none.
 bool FindFontSubstitute(const AnsiString& name, AnsiString& substitute);
+
+// ---------------------------------------------------------------------------------------------
+// Private tables for work off the GUI thread
+
+struct TOptions;
+
+// The tables that one thread works on in place of the program's while a TThreadTablesScope
+// lives on it: FontManager(), TabManager(), StyleManager() and Options() answer these there
+// (a null member: the program's). The other shared managers (colours, kerning, keyboard
+// layouts, languages, bitmaps) and the font substitution lists are not redirected: work off
+// the GUI thread must not reach them (the substitution lists, only read after start-up, may be).
+struct TThreadTables {
+  TFontManager* Fonts = nullptr;
+  TTabManager* Tabs = nullptr;
+  TStyleManager* Styles = nullptr;
+  TOptions* Options = nullptr;
+};
+// This thread's tables, nullptr outside every scope.
+const TThreadTables* ThreadTables();
+
+class TThreadTablesScope {
+ public:
+  explicit TThreadTablesScope(const TThreadTables& tables);
+  ~TThreadTablesScope();
+  TThreadTablesScope(const TThreadTablesScope&) = delete;
+  TThreadTablesScope& operator=(const TThreadTablesScope&) = delete;
+
+ private:
+  const TThreadTables* previous_;
+};
+
+// Copies of the program's font, tab and style managers and of its options, made on the GUI
+// thread, for one piece of work that runs on another thread under a TThreadTablesScope of
+// Tables(). Afterwards, on the GUI thread again, Adopt adds the fonts and tab tables the work
+// added to the copies to the program's own, at the same indices, so that what it made can be
+// used by everyone. The copies of the style manager and the options are only read.
+class TPrivateTables {
+ public:
+  // On the GUI thread, while the program's managers exist (a missing one stays the program's).
+  TPrivateTables();
+  ~TPrivateTables();
+  TPrivateTables(const TPrivateTables&) = delete;
+  TPrivateTables& operator=(const TPrivateTables&) = delete;
+
+  const TThreadTables& Tables() const { return tables_; }
+  // On the GUI thread, once the work has ended: false (and nothing added) when the program's
+  // font or tab tables changed since the copies were made, so that indices into the copies
+  // would name other entries there; the work's results must then be dropped.
+  bool Adopt();
+
+ private:
+  std::unique_ptr<TFontManager> fonts_;
+  std::unique_ptr<TTabManager> tabs_;
+  std::unique_ptr<TStyleManager> styles_;
+  std::unique_ptr<TOptions> options_;
+  TThreadTables tables_;
+  TFontManager::TTableMark fontMark_;
+  int tabBase_ = 0;
+};

@@ -460,6 +460,7 @@ void IdentifyBuiltIn(TStyleList& list) {
 }
 
 TStyleManager* CurrentStyleManager() {
+  if (const TThreadTables* own = ThreadTables(); own != nullptr && own->Styles != nullptr) return own->Styles;
   TFormattingManagers* managers = CurrentFormattingManagers();
   return managers ? managers->Styles.get() : nullptr;
 }

@@ -122,6 +122,7 @@ void TTabManager::PrepareParagraphTabs(std::int32_t tabTable, std::int32_t right
 // ---------------------------------------------------------------------------------------------
 
 TTabManager* TabManager() {
+  if (const TThreadTables* own = ThreadTables(); own != nullptr && own->Tabs != nullptr) return own->Tabs;
   TFormattingManagers* managers = CurrentFormattingManagers();
   TTabManager* manager = managers ? managers->Tabs.get() : nullptr;
   QV_ASSERT(manager != nullptr && "tab manager used before it was set up");

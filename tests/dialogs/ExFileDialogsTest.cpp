@@ -10,6 +10,16 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +28,8 @@
 
 #include "dialogs/ExFileDialogs.h"
 #include "dialogs/FilePreview.h"
+#include "docfiles/DocLoad.h"
+#include "foundation/Fonts.h"
 #include "foundation/Options.h"
 #include "foundation/RecentFiles.h"
 #include "foundation/ui/DlgButtons.h"
@@ -202,11 +214,13 @@ TEST_F(FilePreviewTest, TheModesShowTheTextThePropertiesOrNothing) {
   panel.resize(300, 400);
   panel.SetMode(pmReadable);
   panel.ShowFileNow(file);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
   ASSERT_TRUE(panel.Valid);
   EXPECT_EQ(Texts(panel).mid(0, 2), (QStringList{"First paragraph.", "Second one."}));
   EXPECT_TRUE(panel.NoneLabel->isHidden());
 
   panel.SetMode(pmProperties);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
   EXPECT_EQ(Options()->Internal.OpenDlgPreview, pmProperties);
   ASSERT_TRUE(panel.Valid);
   const std::vector<TPreviewLine>& lines = panel.Lines();
@@ -224,6 +238,7 @@ TEST_F(FilePreviewTest, TheModesShowTheTextThePropertiesOrNothing) {
   EXPECT_EQ(panel.NoneLabel->text(), "(None)");
   EXPECT_TRUE(panel.PaintBox->isHidden());
   panel.SetMode(pmReadable);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
   EXPECT_TRUE(panel.Valid);
   EXPECT_TRUE(panel.NoneLabel->isHidden());
 }
@@ -242,16 +257,18 @@ TEST_F(FilePreviewTest, FilesItWillNotLoadShowNone) {
   for (const std::string& file : {dir.File("none.rtf"), dir.File("*.rtf"), encrypted, huge}) {
     SCOPED_TRACE(file);
     panel.ShowFileNow(file);
+    ASSERT_TRUE(panel.WaitUntilLoaded());
     EXPECT_FALSE(panel.Valid);
     EXPECT_FALSE(panel.NoneLabel->isHidden());
   }
   // A damaged file is no crash: either its text or "(None)".
   const std::string damaged = Rtf("bad.rtf", "{{{{\\bin999999 \\'zz");
   panel.ShowFileNow(damaged);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
   EXPECT_EQ(panel.NoneLabel->isHidden(), panel.Valid);
 }
 
-// A document held open (and locked) by the program is previewed all the same, from a copy.
+// A document held open (and locked) by the program is previewed all the same (read without a lock).
 TEST_F(FilePreviewTest, ALockedDocumentIsPreviewed) {
   const std::string file = Rtf("locked.rtf", "Locked text.\\par");
   const int fd = ::open(file.c_str(), O_RDWR);
@@ -260,6 +277,7 @@ TEST_F(FilePreviewTest, ALockedDocumentIsPreviewed) {
   panel.resize(260, 330);
   panel.SetMode(pmReadable);
   panel.ShowFileNow(file);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
   EXPECT_TRUE(panel.Valid);
   EXPECT_EQ(Texts(panel).value(0), "Locked text.");
   ::close(fd);
@@ -274,9 +292,250 @@ TEST_F(FilePreviewTest, TheDialogPreviewsTheSelectedFile) {
   dialog.show();
   dialog.selectFile(QString::fromStdString(file));
   dialog.PreviewPanel->ShowFileNow(dialog.CurrentFileName());
+  ASSERT_TRUE(dialog.PreviewPanel->WaitUntilLoaded());
   EXPECT_TRUE(dialog.PreviewPanel->Valid);
   EXPECT_EQ(dialog.PreviewPanel->FileName, file);
   dialog.hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The load off the GUI thread
+
+// Where a load waits until the test opens it (at the latest when the gate goes: declare it
+// after the panel, so that it opens before the panel waits for its loads).
+class TGate {
+ public:
+  ~TGate() { Open(); }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+};
+
+// The panel's load hook for a scope.
+struct TScopedLoadHook {
+  explicit TScopedLoadHook(std::function<void(const AnsiString&)> hook) { TFilePreviewPanel::LoadHook = std::move(hook); }
+  ~TScopedLoadHook() { TFilePreviewPanel::LoadHook = nullptr; }
+};
+
+// Runs the event loop until done() holds, at most five seconds.
+bool SpinUntil(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < 5000) {
+    QCoreApplication::processEvents();
+    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+TEST_F(FilePreviewTest, ADocumentStillLoadingLeavesTheDialogResponsive) {
+  const std::string file = Rtf("slow.rtf", "Slow text.\\par");
+  TExOpenDialog dialog(nullptr, true);
+  TFilePreviewPanel& panel = *dialog.PreviewPanel;
+  panel.SetMode(pmReadable);
+  dialog.setDirectory(QString::fromStdString(dir.File("")));
+  dialog.show();
+  TGate gate;
+  std::atomic<bool> entered{false};
+  std::thread::id loader;
+  TScopedLoadHook hook([&](const AnsiString&) {
+    loader = std::this_thread::get_id();
+    entered = true;
+    gate.Wait();
+  });
+  dialog.selectFile(QString::fromStdString(file));
+  panel.ShowFileNow(dialog.CurrentFileName());  // back at once: the load waits at the gate
+  EXPECT_TRUE(panel.Loading());
+  EXPECT_FALSE(panel.Valid);
+  EXPECT_TRUE(panel.PaintBox->isHidden());
+  EXPECT_EQ(panel.NoneLabel->text(), "");  // nothing while it loads
+
+  // The dialog's event loop goes on: typing reaches the file-name box, timers fire.
+  ASSERT_TRUE(SpinUntil([&] { return entered.load(); }));
+  EXPECT_NE(loader, std::this_thread::get_id());
+  QLineEdit* edit = dialog.FileNameEdit();
+  ASSERT_NE(edit, nullptr);
+  edit->clear();
+  QTest::keyClicks(edit, "typed");
+  EXPECT_EQ(edit->text(), "typed");
+  bool fired = false;
+  QTimer::singleShot(0, &dialog, [&fired] { fired = true; });
+  EXPECT_TRUE(SpinUntil([&] { return fired; }));
+  panel.ShowFile(file);  // still the file to preview
+  EXPECT_TRUE(panel.Loading());
+
+  gate.Open();
+  ASSERT_TRUE(panel.WaitUntilLoaded());
+  EXPECT_TRUE(panel.Valid);
+  EXPECT_EQ(Texts(panel).value(0), "Slow text.");
+  EXPECT_TRUE(panel.NoneLabel->isHidden());
+  dialog.hide();
+}
+
+TEST_F(FilePreviewTest, TheResultForAFileNoLongerSelectedIsDropped) {
+  const std::string first = Rtf("first.rtf", "First file.\\par");
+  const std::string second = Rtf("second.rtf", "Second file.\\par");
+  TFilePreviewPanel panel(nullptr, false);
+  panel.resize(300, 400);
+  panel.SetMode(pmReadable);
+  TGate gate;
+  std::atomic<int> loads{0};
+  TScopedLoadHook hook([&](const AnsiString& name) {
+    ++loads;
+    if (name == first) gate.Wait();
+  });
+  panel.ShowFileNow(first);
+  panel.ShowFileNow(second);  // selected before the first has loaded
+  ASSERT_TRUE(panel.WaitUntilLoaded());
+  EXPECT_EQ(Texts(panel).value(0), "Second file.");
+  EXPECT_EQ(panel.DroppedResults(), 0);
+
+  gate.Open();  // the first ends now, after the second is shown
+  ASSERT_TRUE(SpinUntil([&] { return panel.DroppedResults() == 1; }));
+  EXPECT_EQ(loads.load(), 2);
+  EXPECT_TRUE(panel.Valid);
+  EXPECT_EQ(panel.FileName, second);
+  EXPECT_EQ(Texts(panel).value(0), "Second file.");
+
+  // Hiding the panel (the dialog closing) cancels a load under way; its result never shows.
+  TGate held;
+  TScopedLoadHook holding([&](const AnsiString&) { held.Wait(); });
+  panel.show();
+  panel.Forget();
+  panel.ShowFileNow(first);
+  EXPECT_TRUE(panel.Loading());
+  panel.hide();
+  EXPECT_FALSE(panel.Loading());
+  held.Open();
+  ASSERT_TRUE(SpinUntil([&] { return panel.DroppedResults() == 2; }));
+  EXPECT_FALSE(panel.Valid);
+}
+
+// The fonts a file names join the program's font table when its preview is shown; when the
+// program's table changed while the file loaded, it is loaded again on new copies.
+TEST_F(FilePreviewTest, AFontTableChangedDuringTheLoadMeansAnotherLoad) {
+  const std::string file = Rtf("fonts.rtf", "{\\fonttbl{\\f0 Unheard Preview Face;}}\\f0 Named face.\\par");
+  TFontManager& fonts = *FontManager();
+  ASSERT_EQ(fonts.IndexOfFont("Unheard Preview Face"), -1);
+  TFilePreviewPanel panel(nullptr, false);
+  panel.resize(300, 400);
+  panel.SetMode(pmReadable);
+  TGate gate;
+  std::atomic<int> loads{0};
+  TScopedLoadHook hook([&](const AnsiString&) {
+    if (++loads == 1) gate.Wait();
+  });
+  panel.ShowFileNow(file);
+  ASSERT_TRUE(SpinUntil([&] { return loads.load() == 1; }));
+  fonts.FindOrAddFont("Meanwhile Preview Face", 0, false);  // the GUI thread goes on meanwhile
+  gate.Open();
+  ASSERT_TRUE(panel.WaitUntilLoaded());
+  EXPECT_EQ(loads.load(), 2);
+  ASSERT_TRUE(panel.Valid);
+  EXPECT_EQ(Texts(panel).value(0), "Named face.");
+  const int index = fonts.IndexOfFont("Unheard Preview Face");
+  EXPECT_GT(index, fonts.IndexOfFont("Meanwhile Preview Face"));
+}
+
+// A load that takes too long is given up: "(None)", and its late result is dropped.
+TEST_F(FilePreviewTest, ALoadBeyondTheTimeLimitShowsNone) {
+  const std::string file = Rtf("stuck.rtf", "Never shown.\\par");
+  TFilePreviewPanel panel(nullptr, false);
+  panel.resize(300, 400);
+  panel.SetMode(pmReadable);
+  TGate gate;
+  TScopedLoadHook hook([&](const AnsiString&) { gate.Wait(); });  // it cannot end before the gate opens
+  const int limit = std::exchange(TFilePreviewPanel::LoadTimeLimitMs, 20);
+  panel.ShowFileNow(file);
+  EXPECT_TRUE(panel.Loading());
+  const bool givenUp = SpinUntil([&] { return !panel.Loading(); });
+  TFilePreviewPanel::LoadTimeLimitMs = limit;
+  ASSERT_TRUE(givenUp);
+  EXPECT_FALSE(panel.Valid);
+  EXPECT_EQ(panel.NoneLabel->text(), "(None)");
+  EXPECT_FALSE(panel.NoneLabel->isHidden());
+  gate.Open();
+  ASSERT_TRUE(SpinUntil([&] { return panel.DroppedResults() == 1; }));
+  EXPECT_FALSE(panel.Valid);
+}
+
+// Plain text takes the formatting of its template: the template is asked for on the GUI thread
+// and the file loaded again with a private copy of it.
+TEST_F(FilePreviewTest, APlainTextFileIsLoadedWithACopyOfItsTemplate) {
+  struct TTemplateServices : ILoadServices {
+    TDoc Template{true};
+    int Asked = 0;
+    bool OffThread = false;
+    std::thread::id gui = std::this_thread::get_id();
+    TDoc* TemplateDocument(TDocFormat /*format*/, bool& ownedByDispatcher) override {
+      ++Asked;
+      OffThread = OffThread || std::this_thread::get_id() != gui;
+      ownedByDispatcher = true;
+      return &Template;
+    }
+  } services;
+  platform::TScopedService<ILoadServices> registered(LoadServicesSlot, services);
+  const std::string file = dir.File("notes.txt");
+  testsupport::WriteFile(file, "Plain line one\nPlain line two\n");
+  std::atomic<int> loads{0};
+  TScopedLoadHook hook([&](const AnsiString&) { ++loads; });
+  TFilePreviewPanel panel(nullptr, false);
+  panel.resize(300, 400);
+  panel.SetMode(pmReadable);
+  panel.ShowFileNow(file);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
+  ASSERT_TRUE(panel.Valid);
+  EXPECT_EQ(Texts(panel).mid(0, 2), (QStringList{"Plain line one", "Plain line two"}));
+  EXPECT_EQ(services.Asked, 1);
+  EXPECT_FALSE(services.OffThread);
+  EXPECT_EQ(loads.load(), 2);
+}
+
+TEST_F(FilePreviewTest, ADamagedFileShowsNothingAndNoMessageBox) {
+  // A Write file whose text would end far beyond its 128 bytes.
+  std::string bytes(128, '\0');
+  bytes[0] = '\x31';
+  bytes[1] = '\xBE';
+  bytes[5] = '\xAB';
+  bytes[14] = '\xF0';
+  bytes[15] = '\x7F';
+  const std::string file = dir.File("damaged.wri");
+  testsupport::WriteFile(file, bytes);
+  {
+    // Opened the ordinary way, it ends with the error box.
+    TDoc doc(true);
+    EXPECT_FALSE(LoadFile(doc, file));
+    ASSERT_FALSE(presenter.Texts.empty());
+    EXPECT_NE(presenter.Texts.back().find("Error opening document"), std::string::npos);
+  }
+  presenter.Texts.clear();
+  TFilePreviewPanel panel(nullptr, false);
+  panel.resize(300, 400);
+  for (const std::uint8_t mode : {pmReadable, pmProperties}) {
+    SCOPED_TRACE(mode);
+    panel.SetMode(mode);
+    panel.ShowFileNow(file);
+    ASSERT_TRUE(panel.WaitUntilLoaded());
+    EXPECT_FALSE(panel.Valid);
+    EXPECT_FALSE(panel.NoneLabel->isHidden());
+    EXPECT_EQ(panel.NoneLabel->text(), "(None)");
+  }
+  EXPECT_TRUE(presenter.Texts.empty());
+  // The load on the GUI thread (the clip library's) asks nothing either.
+  TDoc doc(true);
+  EXPECT_FALSE(LoadDocumentForPreview(doc, file));
+  EXPECT_TRUE(presenter.Texts.empty());
 }
 
 // A 24-bit BMP file of that size, every pixel one colour.
@@ -347,6 +606,7 @@ TEST_F(FilePreviewTest, TheTextAndPageModesDrawTheLaidOutDocument) {
     panel.show();
     panel.SetMode(mode);
     panel.ShowFileNow(file);
+    ASSERT_TRUE(panel.WaitUntilLoaded());
     ASSERT_TRUE(panel.Valid);
     testsupport::ExpectLooksLike(panel.PaintBox->grab().toImage(),
                                  QStringLiteral(QV_TEST_DATA_DIR "/ui/") + QString::fromLatin1(reference));
@@ -363,6 +623,7 @@ TEST_F(FilePreviewTest, TheFullPreviewShowsTheDocumentsPagesAndScrollsByKey) {
   panel.resize(300, 400);
   panel.SetMode(pmReadable);
   panel.ShowFileNow(file);
+  ASSERT_TRUE(panel.WaitUntilLoaded());
   ASSERT_TRUE(panel.Valid);
   EXPECT_FALSE(panel.PreviewButton->isHidden());
 

@@ -4,8 +4,13 @@
 
 #include <filesystem>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "foundation/MessageBox.h"
+#include "foundation/Options.h"
+#include "foundation/SharedManagers.h"
+#include "foundation/TabTables.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/FakeFonts.h"
@@ -560,3 +565,53 @@ TEST_F(FontsTest, FontCodePointsOfTheFakeSymbolFont) {
 }
 
 }  // namespace
+
+// Work on another thread uses private copies of the font and tab tables (and of the options),
+// and its message boxes are caught; what it added joins the program's tables at the same
+// indices afterwards, unless those changed meanwhile.
+TEST(PrivateTablesTest, WhatAnotherThreadAddedIsAdoptedAtTheSameIndices) {
+  testsupport::ScopedProcessRoot process;
+  TFontManager* program = FontManager();
+  TOptions* programOptions = Options();
+  ASSERT_NE(program, nullptr);
+  ASSERT_NE(TabManager(), nullptr);
+  const int before = program->FontCount();
+  TTabTable stops;
+  stops.AddTab(MakeTabStop(1440, 0, 0));
+  std::int32_t added = -1;
+  std::int32_t tab = -1;
+  bool ownTables = false;
+  std::vector<AnsiString> caught;
+  {
+    TPrivateTables tables;
+    std::thread worker([&] {
+      TThreadTablesScope scope(tables.Tables());
+      TMessageCatcher catcher;
+      ownTables = FontManager() != program && Options() != programOptions && FontManager()->FontCount() == before;
+      added = FontManager()->FindOrAddFont("Private Face", 0, false);
+      tab = TabManager()->AddTable(stops);
+      EXPECT_EQ(ShowError("Not shown."), mrCancel);
+      caught = catcher.Texts;
+    });
+    worker.join();
+    EXPECT_EQ(program->FontCount(), before);  // the program's table untouched meanwhile
+    ASSERT_TRUE(tables.Adopt());
+  }
+  EXPECT_TRUE(ownTables);
+  EXPECT_EQ(caught, std::vector<AnsiString>{"Not shown."});
+  ASSERT_EQ(added, before);
+  EXPECT_EQ(program->Font(added).Name, "Private Face");
+  EXPECT_EQ(program->FindOrAddFont("Private Face", 0, false), added);
+  ASSERT_NE(TabManager()->Table(tab), nullptr);
+  EXPECT_EQ(*TabManager()->Table(tab), stops);
+
+  // The program's table grew meanwhile: the copy's indices would name other entries.
+  TPrivateTables stale;
+  {
+    TThreadTablesScope scope(stale.Tables());
+    FontManager()->FindOrAddFont("Copy Face", 0, false);
+  }
+  program->FindOrAddFont("Meanwhile Face", 0, false);
+  EXPECT_FALSE(stale.Adopt());
+  EXPECT_EQ(program->IndexOfFont("Copy Face"), -1);
+}
