@@ -500,20 +500,82 @@ void TSpellchecker::NotePhraseLength(std::string_view entry) {
   if (spaces > LongestPhrase) LongestPhrase = std::min(spaces, 11);
 }
 
+namespace {
+
+// Words longer than this are not kept among the answers; the table grows to this many slots
+// and then starts again empty.
+constexpr std::size_t MaxAnswerWord = 48;
+constexpr std::size_t MaxAnswerSlots = std::size_t{1} << 16;
+constexpr std::size_t FirstAnswerSlots = 1024;
+
+std::uint64_t AnswerHash(std::string_view word, std::int32_t language, std::uint16_t options) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char ch : word) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(language)) << 16) | options;
+  h *= 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 31);
+}
+
+}  // namespace
+
 void TSpellchecker::ClearWordCaches() {
   KnownWords_.clear();
   UnknownWords_.clear();
-  LastAnswer_.Valid = false;
+  if (AnswerCount_ > 0)
+    for (TAnswer& a : Answers_) a.Used = false;
+  AnswerCount_ = 0;
 }
 
-void TSpellchecker::RememberAnswer(const AnsiString& word, std::int32_t language, std::uint16_t options,
-                                   int result, bool ligatures) {
-  LastAnswer_.Word = word;
-  LastAnswer_.Language = language;
-  LastAnswer_.Options = options;
-  LastAnswer_.Result = result;
-  LastAnswer_.Ligatures = ligatures;
-  LastAnswer_.Valid = true;
+const TSpellchecker::TAnswer* TSpellchecker::FindAnswer(std::string_view word, std::uint64_t hash,
+                                                          std::int32_t language, std::uint16_t options) const {
+  if (AnswerCount_ == 0) return nullptr;
+  const std::size_t mask = Answers_.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+    const TAnswer& a = Answers_[i];
+    if (!a.Used) return nullptr;
+    if (a.Hash == hash && a.Language == language && a.Options == options && a.Word == word) return &a;
+  }
+}
+
+void TSpellchecker::RememberAnswer(std::string_view word, std::uint64_t hash, std::int32_t language,
+                                   std::uint16_t options, int result, bool ligatures) {
+  if (word.size() > MaxAnswerWord) return;
+  // At most half the slots are used, so that every search ends at a free one.
+  if ((AnswerCount_ + 1) * 2 > Answers_.size()) {
+    if (Answers_.size() >= MaxAnswerSlots) {
+      for (TAnswer& a : Answers_) a.Used = false;
+      AnswerCount_ = 0;
+    } else {
+      std::vector<TAnswer> old(Answers_.empty() ? FirstAnswerSlots : Answers_.size() * 2);
+      old.swap(Answers_);
+      const std::size_t mask = Answers_.size() - 1;
+      for (TAnswer& a : old) {
+        if (!a.Used) continue;
+        std::size_t i = static_cast<std::size_t>(a.Hash) & mask;
+        while (Answers_[i].Used) i = (i + 1) & mask;
+        Answers_[i] = std::move(a);
+      }
+    }
+  }
+  const std::size_t mask = Answers_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(hash) & mask;
+  for (;; i = (i + 1) & mask) {
+    const TAnswer& a = Answers_[i];
+    if (!a.Used) break;
+    if (a.Hash == hash && a.Language == language && a.Options == options && a.Word == word) break;
+  }
+  TAnswer& a = Answers_[i];
+  if (!a.Used) {
+    a.Used = true;
+    a.Word.assign(word);
+    a.Hash = hash;
+    a.Language = language;
+    a.Options = options;
+    ++AnswerCount_;
+  }
+  a.Result = static_cast<std::uint8_t>(result);
+  a.Ligatures = ligatures;
+  a.KnownCount = KnownAdded_;
 }
 
 std::uint16_t TSpellchecker::OptionWord() const {
@@ -531,16 +593,21 @@ int TSpellchecker::CheckWord(const AnsiString& word, std::int32_t language, bool
 
 int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bool useCache,
                                std::vector<AnsiString>* suggestions, int depth) {
-  // The same question again, answered by the caches as before.
+  // A question asked before, answered by the caches as before.
   const bool rememberable = useCache && suggestions == nullptr && depth == 0;
   const std::uint16_t options = OptionWord();
-  if (rememberable && LastAnswer_.Valid && LastAnswer_.Language == language && LastAnswer_.Options == options &&
-      LastAnswer_.Word == word && (LastAnswer_.Result == SpellCorrect || ChangeAllList->Words.empty())) {
-    if (LastAnswer_.Ligatures)
-      Manager_.ManagerFlags |= mfLigaturesExpanded;
-    else
-      Manager_.ManagerFlags &= static_cast<std::uint8_t>(~mfLigaturesExpanded);
-    return LastAnswer_.Result;
+  std::uint64_t hash = 0;
+  if (rememberable && word.size() <= MaxAnswerWord) {
+    hash = AnswerHash(word, language, options);
+    const TAnswer* a = FindAnswer(word, hash, language, options);
+    if (a != nullptr &&
+        (a->Result == SpellCorrect || (a->KnownCount == KnownAdded_ && ChangeAllList->Words.empty()))) {
+      if (a->Ligatures)
+        Manager_.ManagerFlags |= mfLigaturesExpanded;
+      else
+        Manager_.ManagerFlags &= static_cast<std::uint8_t>(~mfLigaturesExpanded);
+      return a->Result;
+    }
   }
   const TLexiconCollation& c = *Collation_;
   AnsiString w = word;
@@ -558,7 +625,7 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
   if (ligatures) Manager_.ManagerFlags |= mfLigaturesExpanded;
   if (w.empty()) return SpellCorrect;
   if (useCache && KnownWords_.count(w)) {
-    if (rememberable) RememberAnswer(word, language, options, SpellCorrect, ligatures);
+    if (rememberable) RememberAnswer(word, hash, language, options, SpellCorrect, ligatures);
     return SpellCorrect;
   }
 
@@ -582,7 +649,7 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
     unknownKey += static_cast<char>(options >> 8);
   }
   if (useUnknown && UnknownWords_.count(unknownKey)) {
-    if (rememberable) RememberAnswer(word, language, options, SpellMisspelt, ligatures);
+    if (rememberable) RememberAnswer(word, hash, language, options, SpellMisspelt, ligatures);
     return SpellMisspelt;
   }
   std::int32_t effective = language;
@@ -620,10 +687,10 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
       }
     }
   }
-  if (result == SpellCorrect && useCache) KnownWords_.insert(w);
+  if (result == SpellCorrect && useCache && KnownWords_.insert(w).second) ++KnownAdded_;
   if (result == SpellMisspelt && useUnknown) UnknownWords_.insert(unknownKey);
   if (rememberable && ((result == SpellCorrect && useCache) || (result == SpellMisspelt && useUnknown)))
-    RememberAnswer(word, language, options, result, ligatures);
+    RememberAnswer(word, hash, language, options, result, ligatures);
   if (result != SpellCorrect && suggestions)
     for (AnsiString& s : *suggestions)
       std::replace(s.begin(), s.end(), '\'', apostrophe);

@@ -142,19 +142,27 @@ class TSpellchecker {
   std::unique_ptr<TLexiconCollation> Collation_;
   std::unordered_set<AnsiString> KnownWords_;
   std::unordered_set<AnsiString> UnknownWords_;  // word, then language and options in six bytes
-  // The caches' last answer, for the same word asked again straight after (finding a word's
-  // range asks for it, then checking it does); void whenever the caches are cleared.
-  struct TLastAnswer {
-    AnsiString Word;
+  // The answers of plain questions (the word as asked, its language and the options), in an
+  // open-addressed table in front of the two sets above, so that a word met again is answered
+  // without being normalised and hashed twice; emptied with them. A misspelt answer holds only
+  // while no word has joined the known words since, since the known words are asked first.
+  struct TAnswer {
+    std::uint64_t Hash = 0;
+    std::uint32_t KnownCount = 0;  // KnownAdded_ when a misspelt answer was kept
     std::int32_t Language = 0;
     std::uint16_t Options = 0;
-    int Result = 0;
+    std::uint8_t Result = 0;
     bool Ligatures = false;
-    bool Valid = false;
+    bool Used = false;
+    AnsiString Word;
   };
-  TLastAnswer LastAnswer_;
-  void RememberAnswer(const AnsiString& word, std::int32_t language, std::uint16_t options, int result,
-                      bool ligatures);
+  std::vector<TAnswer> Answers_;
+  std::size_t AnswerCount_ = 0;
+  std::uint32_t KnownAdded_ = 0;
+  const TAnswer* FindAnswer(std::string_view word, std::uint64_t hash, std::int32_t language,
+                            std::uint16_t options) const;
+  void RememberAnswer(std::string_view word, std::uint64_t hash, std::int32_t language, std::uint16_t options,
+                      int result, bool ligatures);
   bool Apostrophes_[256] = {};
   std::map<AnsiString, std::pair<AnsiString, int>> DictionaryForms_;
   std::int32_t DictionaryFormsGeneration_ = 0;
