@@ -339,8 +339,99 @@ bool IsDoubledPhrase(TDoc& doc, const TWordRange& previous, const TWordRange& cu
   return true;
 }
 
+void TWordRangeContext::Follow(TPar& par) {
+  // The language of a character is read from the normal form, as the document reads it.
+  par.NormalizeTags();
+  if (&par == Par_ && par.Content.Data() == Content_ && par.Content.Size() == ContentSize_ &&
+      par.CharCount() == PlainSize_)
+    return;
+  Par_ = &par;
+  Content_ = par.Content.Data();
+  ContentSize_ = par.Content.Size();
+  PlainSize_ = par.CharCount();
+  Walking_ = false;
+  MayHoldAddress_ = -1;
+}
+
+std::int32_t TWordRangeContext::LanguageAt(TPar& par, std::int32_t offset) {
+  Follow(par);
+  // The format in effect at the character before the offset (the first one at offset 0).
+  const std::int32_t count = PlainSize_;
+  if (count <= 0) return DefaultCharFormat.Language;
+  const std::int32_t wanted = std::clamp(std::max(0, std::clamp(offset, 0, count) - 1), 0, count - 1);
+  if (!Walking_ || wanted < Char_) {
+    Pos_ = 0;
+    Char_ = 0;
+    Language_ = DefaultCharFormat.Language;
+    Walking_ = true;
+  }
+  // On from the last character asked about, the language tags passed on the way applied; a
+  // damaged tag ends the walk there.
+  const std::uint8_t* p = Content_;
+  const std::int32_t size = ContentSize_;
+  std::int32_t pos = Pos_, needed = wanted - Char_;
+  while (pos < size) {
+    if (p[pos] != TagLead) {
+      const std::int32_t limit = std::min(needed + 1, size - pos);
+      const void* zero = std::memchr(p + pos, TagLead, static_cast<std::size_t>(limit));
+      if (zero == nullptr) {
+        if (limit == needed + 1) {
+          pos += needed;
+          needed = 0;
+          break;
+        }
+        pos += limit;
+        needed -= limit;
+        continue;
+      }
+      const auto run = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(zero) - (p + pos));
+      pos += run;
+      needed -= run;
+      continue;
+    }
+    if (!IsTagAt(p + pos, size - pos)) break;
+    const std::uint8_t code = p[pos + 1];
+    if (IsCharacterCode(code)) {
+      if (needed == 0) break;
+      --needed;
+    } else if (code == cfLanguage) {
+      Language_ = ReadTagValue(p + pos + 3);
+    }
+    pos += ContentTagSize;
+  }
+  if (needed > 0 || pos >= size) {
+    // The walk ended early (damaged content, or past the last character): it is not gone on
+    // from there.
+    Walking_ = false;
+    return Language_;
+  }
+  Pos_ = pos;
+  Char_ = wanted;
+  return Language_;
+}
+
+bool TWordRangeContext::MayHoldAddress(TPar& par) {
+  Follow(par);
+  if (MayHoldAddress_ < 0) {
+    // An address needs a full stop with a letter or digit after it; a file path an extension
+    // (a full stop with a character of the name after it) or a drive letter with its colon.
+    const std::uint8_t* text = par.PlainText.Data();
+    const std::int32_t n = PlainSize_;
+    bool may = n > 0 && std::memchr(text, ':', static_cast<std::size_t>(n)) != nullptr;
+    for (std::int32_t i = 0; i + 1 < n && !may; ++i) {
+      const void* stop = std::memchr(text + i, '.', static_cast<std::size_t>(n - 1 - i));
+      if (stop == nullptr) break;
+      i = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(stop) - text);
+      const std::uint8_t next = text[i + 1];
+      may = next > 32 || !IsWordSeparator(next);
+    }
+    MayHoldAddress_ = may ? 1 : 0;
+  }
+  return MayHoldAddress_ != 0;
+}
+
 void GetWordRange(TSpellcheckManager& manager, TDoc& doc, const TDocPosition& position, TWordRange& out,
-                  std::int32_t& language) {
+                  std::int32_t& language, TWordRangeContext* context) {
   out = TWordRange{};
   out.Par = position.Par;
   out.Offset = position.Offset;
@@ -351,7 +442,7 @@ void GetWordRange(TSpellcheckManager& manager, TDoc& doc, const TDocPosition& po
   const std::int32_t p = std::clamp(position.Offset, 0, std::max(par->CharCount() - 1, 0));
   out.Offset = p;
   // 1. Addresses are passed over whole.
-  if ((manager.OptionWord() & soIgnoreAddresses) != 0) {
+  if ((manager.OptionWord() & soIgnoreAddresses) != 0 && (context == nullptr || context->MayHoldAddress(*par))) {
     TDocSpan span;
     doc.FindUrlAt(TDocPosition{position.Par, p, 0, 0}, span);
     if (span.Length <= 0) doc.FindFilePathAt(TDocPosition{position.Par, p, 0, 0}, span);
@@ -359,16 +450,18 @@ void GetWordRange(TSpellcheckManager& manager, TDoc& doc, const TDocPosition& po
       out.Offset = span.Start.Offset;
       out.Length = span.Length;
       out.IsAddress = true;
-      language = doc.GetLanguageAt(position.Par, span.Start.Offset + 1);
+      language = context != nullptr ? context->LanguageAt(*par, span.Start.Offset + 1)
+                                    : doc.GetLanguageAt(position.Par, span.Start.Offset + 1);
       return;
     }
   }
   // 3. The language at the position, then at the word's first character.
-  language = doc.GetLanguageAt(position.Par, p + 1);
+  language = context != nullptr ? context->LanguageAt(*par, p + 1) : doc.GetLanguageAt(position.Par, p + 1);
   TWordFinder finder(manager, doc, *par, p);
   finder.Find(language);
   if (finder.End > finder.Start && finder.Start != p) {
-    const std::int32_t first = doc.GetLanguageAt(position.Par, finder.Start + 1);
+    const std::int32_t first = context != nullptr ? context->LanguageAt(*par, finder.Start + 1)
+                                                  : doc.GetLanguageAt(position.Par, finder.Start + 1);
     if (first != language) {
       language = first;
       finder.Find(language);
