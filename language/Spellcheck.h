@@ -127,6 +127,13 @@ class TSpellchecker {
   // The word has a space and no lexicon has an entry with a space that begins as it does, so
   // none can hold it (the answers kept per beginning until a lexicon changes).
   bool CannotBePhrase(std::string_view word);
+  // CannotBePhrase(word + ' ').
+  bool CannotBeginPhrase(std::string_view word);
+  // The phrase beginnings are brought up to date with the lexicons.
+  void FollowPhraseLexicons();
+  // Some lexicon has an entry with a space that begins with the equal of start followed by a
+  // space (the answers kept until a lexicon changes).
+  bool IsPhraseStart(std::string_view start);
   template <class F>
   void ForEachPhraseLexicon(F f) const;
   int CheckWordAt(const AnsiString& word, std::int32_t language, bool useCache,
