@@ -785,7 +785,7 @@ void TSpellchecker::FollowPhraseLexicons() {
   });
   if (current && n == PhraseLexicons_.size()) return;
   PhraseLexicons_.clear();
-  PhraseStarts_.clear();
+  PhraseStarts_.Clear();
   PhraseSpaces_.fill(false);
   bool first = true, same = true;
   ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) {
@@ -798,11 +798,10 @@ void TSpellchecker::FollowPhraseLexicons() {
 }
 
 bool TSpellchecker::IsPhraseStart(std::string_view start) {
-  if (const auto it = PhraseStarts_.find(start); it != PhraseStarts_.end()) return it->second;
+  if (const bool* known = PhraseStarts_.Find(start)) return *known;
   bool found = false;
   ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) { found = found || lex->HasPhraseStart(start); });
-  if (PhraseStarts_.size() >= 65536) PhraseStarts_.clear();
-  PhraseStarts_.emplace(AnsiString(start), found);
+  PhraseStarts_.Insert(start, found);
   return found;
 }
 
@@ -1258,7 +1257,7 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
   // normal form leaves as it stands in the text is that piece of the text; any other one is
   // made in the side's own strings.
   std::array<std::string_view, MaxContextWords> leftWords, rightWords;
-  std::array<AnsiString, MaxContextWords> leftMade, rightMade;
+  static_assert(2 * MaxContextWords <= std::tuple_size_v<decltype(ContextWords_)>);
   std::size_t li0 = 0, ri0 = 0;
   const bool ligatures = IsEnglish(LangId) || IsFrench(LangId);
   // The characters of from..to stand in the word's normal form as they are.
@@ -1290,7 +1289,7 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
         to = pos;
       }
       std::string_view& nw = (toLeft ? leftWords : rightWords)[count];
-      AnsiString& made = (toLeft ? leftMade : rightMade)[count];
+      AnsiString& made = ContextWords_[(toLeft ? 0 : MaxContextWords) + count];
       if (from < to && asItStands(from, to)) {
         nw = text.substr(from, to - from);
       } else {

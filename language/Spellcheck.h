@@ -57,6 +57,67 @@ struct TLexiconName {
 // ":" or "/" dropped; empty for an empty name, "." or "..".
 AnsiString LexiconFileNamePart(std::string_view value);
 
+// A cache of short texts with a value each: open addressing over a power of two of slots, at
+// most half of them used; once it holds MaxCount texts it starts again empty.
+template <class V, std::size_t MaxCount>
+class TTextCache {
+ public:
+  static std::uint64_t Hash(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char ch : text) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+    return h ^ (h >> 29);
+  }
+  std::size_t Size() const { return Count_; }
+  const V* Find(std::string_view text) const {
+    if (Count_ == 0) return nullptr;
+    const std::uint64_t hash = Hash(text);
+    const std::size_t mask = Slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+      const TSlot& slot = Slots_[i];
+      if (!slot.Used) return nullptr;
+      if (slot.Hash == hash && slot.Text == text) return &slot.Value;
+    }
+  }
+  // The text must not be in the cache yet.
+  void Insert(std::string_view text, V value) {
+    if (Count_ >= MaxCount) Clear();
+    if ((Count_ + 1) * 2 > Slots_.size()) {
+      std::vector<TSlot> old(Slots_.empty() ? 64 : Slots_.size() * 2);
+      old.swap(Slots_);
+      for (TSlot& slot : old)
+        if (slot.Used) Slots_[FreeSlot(slot.Hash)] = std::move(slot);
+    }
+    const std::uint64_t hash = Hash(text);
+    TSlot& slot = Slots_[FreeSlot(hash)];
+    slot.Used = true;
+    slot.Hash = hash;
+    slot.Text.assign(text);
+    slot.Value = std::move(value);
+    ++Count_;
+  }
+  void Clear() {
+    if (Count_ > 0)
+      for (TSlot& slot : Slots_) slot.Used = false;
+    Count_ = 0;
+  }
+
+ private:
+  struct TSlot {
+    std::uint64_t Hash = 0;
+    AnsiString Text;
+    V Value{};
+    bool Used = false;
+  };
+  std::size_t FreeSlot(std::uint64_t hash) const {
+    const std::size_t mask = Slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (Slots_[i].Used) i = (i + 1) & mask;
+    return i;
+  }
+  std::vector<TSlot> Slots_;
+  std::size_t Count_ = 0;
+};
+
 class TSpellchecker {
  public:
   TSpellchecker(TSpellcheckManager& manager, const AnsiString& fileName);
@@ -178,13 +239,11 @@ class TSpellchecker {
   std::int32_t LookupLanguage_ = 0;
   // The lexicons and revisions the phrase beginnings were found with, the bytes all of them
   // take for spaces (none when they differ) and the beginnings found or not.
-  struct TTextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
   std::vector<std::pair<const TSpellcheckLexicon*, std::uint64_t>> PhraseLexicons_;
   std::array<bool, 256> PhraseSpaces_{};
-  std::unordered_map<AnsiString, bool, TTextHash, std::equal_to<>> PhraseStarts_;
+  TTextCache<bool, 65536> PhraseStarts_;
+  // The neighbours of a word checked in context that had to be made, left side then right.
+  std::array<AnsiString, 22> ContextWords_;
 };
 
 // The word at the caret as last examined (for the spelling menu, the status bar and the
