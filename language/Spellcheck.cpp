@@ -815,7 +815,6 @@ bool TSpellchecker::CannotBePhrase(std::string_view word) {
 
 bool TSpellchecker::CannotBeginPhrase(std::string_view word) {
   // As CannotBePhrase(word + ' '), without making that text.
-  FollowPhraseLexicons();
   std::size_t space = 0;
   while (space < word.size() && !PhraseSpaces_[static_cast<unsigned char>(word[space])]) ++space;
   if (space == word.size() && !PhraseSpaces_[static_cast<unsigned char>(' ')]) return false;
@@ -1341,6 +1340,8 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
     }
     return CannotBeginPhrase(first);
   };
+  // The lexicons stay as they are while the word is looked up in its context.
+  if (quickStarts) FollowPhraseLexicons();
   for (int i = -1; i < li && result != SpellCorrect; ++i) {
     if ((i >= 0 || ri > 0) && hopelessStart(i)) continue;
     collect(false, limit);

@@ -188,7 +188,7 @@ class TSpellchecker {
   // The word has a space and no lexicon has an entry with a space that begins as it does, so
   // none can hold it (the answers kept per beginning until a lexicon changes).
   bool CannotBePhrase(std::string_view word);
-  // CannotBePhrase(word + ' ').
+  // CannotBePhrase(word + ' '), the phrase lexicons followed already.
   bool CannotBeginPhrase(std::string_view word);
   // The phrase beginnings are brought up to date with the lexicons.
   void FollowPhraseLexicons();

@@ -170,7 +170,8 @@ class TWordFinder {
     if (IsBasicApostrophe(c)) return true;
     if (!ILanguageServices::MayBeApostrophe(c)) return false;
     // The answers for the language of this search, asked once a character.
-    if (ApostropheLanguage_ != Language_) {
+    if (!ApostrophesKept_ || ApostropheLanguage_ != Language_) {
+      ApostrophesKept_ = true;
       ApostropheLanguage_ = Language_;
       Apostrophes_.fill(-1);
     }
@@ -275,8 +276,10 @@ class TWordFinder {
   std::int32_t Length_ = 0;
   std::int32_t P_ = 0;
   std::int32_t Language_ = 0;
+  // Filled when first asked (a finder is made for every word).
+  mutable bool ApostrophesKept_ = false;
   mutable std::int32_t ApostropheLanguage_ = -1;
-  mutable std::array<std::int8_t, 256> Apostrophes_{};
+  mutable std::array<std::int8_t, 256> Apostrophes_;
   TSpellchecker* Checker_ = nullptr;
 };
 
