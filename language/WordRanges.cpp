@@ -99,7 +99,7 @@ class TWordFinder {
         (w[1] == 34 || IsBasicApostrophe(static_cast<unsigned char>(w[1]))))
       return Join();
     // D. Leading dots, hyphens and quotes, trailing hyphens and quotes.
-    const AnsiString before = w;
+    const std::int32_t untrimmedStart = Start, untrimmedEnd = End;
     while (Start < End && (Text_[Start] == '-' || Text_[Start] == '.' || IsQuote(Text_[Start]))) {
       ++Start;
       while (Start < End && Text_[Start] == 16) ++Start;
@@ -108,11 +108,17 @@ class TWordFinder {
       --End;
       while (End > Start && Text_[End - 1] == 16) --End;
     }
-    w = Text();
+    // The text is made again only when something was trimmed.
+    const bool trimmed = Start != untrimmedStart || End != untrimmedEnd;
+    AnsiString before;
+    if (trimmed) {
+      before = std::move(w);
+      w = Text();
+    }
     // E.
-    if (w.empty() || P_ < Start || P_ > End || (w != before && Known(w))) return Join();
+    if (w.empty() || P_ < Start || P_ > End || (trimmed && w != before && Known(w))) return Join(&w);
     // F. An abbreviation written here without its dot.
-    if (w.back() != '.' && Known(w + ".")) return Join();
+    if (w.back() != '.' && Known(w + ".")) return Join(&w);
     // G.
     auto count = [&](auto pred) { return std::count_if(w.begin(), w.end(), [&](char c) { return pred(static_cast<unsigned char>(c)); }); };
     const auto apostrophes = count([&](unsigned char c) { return IsApostrophe(c); });
@@ -125,7 +131,7 @@ class TWordFinder {
       hyphens = count(IsHyphen);
     }
     const auto dots = count([](unsigned char c) { return c == '.'; });
-    if (dots == 0 && hyphens == 0) return Join();
+    if (dots == 0 && hyphens == 0) return Join(&w);
     // I.1 Hyphens: the whole word, else its part at the position.
     if (hyphens > 0) {
       if (dots > 0 && w.back() == '.') {
@@ -242,11 +248,14 @@ class TWordFinder {
     if (primary == 12) return w == "e" || w == "s";
     return false;
   }
-  // J. Words glued to the range by punctuation without a space are taken with it.
-  void Join() {
+  // J. Words glued to the range by punctuation without a space are taken with it; known: the
+  // text of the range when the caller has it.
+  void Join(const AnsiString* known = nullptr) {
     UnwidenedStart = Start;
     UnwidenedEnd = End;
-    const AnsiString w = Text();
+    AnsiString made;
+    if (known == nullptr) made = Text();
+    const AnsiString& w = known != nullptr ? *known : made;
     if (w.empty() || IsNumber(w) || IsParenthesisedEnding(Start, End)) return;
     const bool elision = LanguageServices().IsElisionLanguage(Language_);
     auto wordChar = [&](std::int32_t i) { return i >= 0 && i < Length_ && !Par_.IsWordDelimiterAt(Text_[i], i); };
