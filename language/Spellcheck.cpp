@@ -1255,16 +1255,23 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
   // is collected up to `upTo` words and can be taken further later. A neighbour that its
   // normal form leaves as it stands in the text is that piece of the text; any other one is
   // made in the side's own strings.
-  std::array<std::string_view, MaxContextWords> leftWords, rightWords;
+  // Plain: taken as it stands, with no character that keeps a phrase from beginning with it
+  // at once (set only where the slot is filled).
+  struct TNeighbour {
+    const char* Data;
+    std::size_t Size;
+    bool Plain;
+  };
+  TNeighbour leftWords[MaxContextWords], rightWords[MaxContextWords];
   static_assert(2 * MaxContextWords <= std::tuple_size_v<decltype(ContextWords_)>);
   std::size_t li0 = 0, ri0 = 0;
-  const bool ligatures = IsEnglish(LangId) || IsFrench(LangId);
-  // The characters of from..to stand in the word's normal form as they are.
+  // The characters of from..to stand in the word's normal form as they are (none is left out,
+  // none is an optional hyphen, an apostrophe or a ligature).
   auto asItStands = [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
       const auto c = static_cast<unsigned char>(text[k]);
       if (c == 13 || LeftOutOfWords(c) || ILanguageServices::MayBeApostrophe(c)) return false;
-      if (ligatures && (c == 0xE6 || c == 0x9C || c == 0xC6 || c == 0x8C)) return false;
+      if (c == 0xE6 || c == 0x9C || c == 0xC6 || c == 0x8C) return false;
     }
     return true;
   };
@@ -1287,9 +1294,11 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
         while (pos < text.size() && !EndsContextWord(static_cast<unsigned char>(text[pos]))) ++pos;
         to = pos;
       }
-      std::string_view& nw = (toLeft ? leftWords : rightWords)[count];
+      TNeighbour& slot = (toLeft ? leftWords : rightWords)[count];
       AnsiString& made = ContextWords_[(toLeft ? 0 : MaxContextWords) + count];
-      if (from < to && asItStands(from, to)) {
+      std::string_view nw;
+      slot.Plain = from < to && asItStands(from, to);
+      if (slot.Plain) {
         nw = text.substr(from, to - from);
       } else {
         // The characters words keep, or a lone quote character after all.
@@ -1307,6 +1316,8 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
         done = true;
         break;
       }
+      slot.Data = nw.data();
+      slot.Size = nw.size();
       ++count;
     }
   };
@@ -1318,8 +1329,14 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
   int result = SpellMisspelt;
   const auto li = static_cast<int>(li0);
   auto ri = static_cast<int>(ri0);
-  const auto left = [&](int k) -> std::string_view { return leftWords[static_cast<std::size_t>(k)]; };
-  const auto right = [&](int k) -> std::string_view { return rightWords[static_cast<std::size_t>(k)]; };
+  const auto left = [&](int k) {
+    const TNeighbour& n = leftWords[static_cast<std::size_t>(k)];
+    return std::string_view(n.Data, n.Size);
+  };
+  const auto right = [&](int k) {
+    const TNeighbour& n = rightWords[static_cast<std::size_t>(k)];
+    return std::string_view(n.Data, n.Size);
+  };
   // Every phrase that begins with a word no multi-word entry begins with is passed over at
   // once, where its lookups could not try other beginnings: no hyphen before the word is
   // dropped, no quote is glued to it, and nothing in it changes when it is looked up.
@@ -1332,11 +1349,14 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
     const std::string_view first = i >= 0 ? left(i) : std::string_view(w);
     const std::string_view second = i >= 1 ? left(i - 1) : i == 0 ? std::string_view(w) : ri == 0 ? std::string_view(w) : right(0);
     if (first.empty() || IsQuoteWord(first) || IsQuoteWord(second)) return false;
-    for (char ch : first) {
-      const auto c = static_cast<unsigned char>(ch);
-      if (c == 13 || c == '\'' || c == 230 || c == 156 || c == 198 || c == 140 ||
-          (ILanguageServices::MayBeApostrophe(c) && IsApostropheCharacter(c, language)))
-        return false;
+    // A plain neighbour holds none of these characters.
+    if (i < 0 || !leftWords[static_cast<std::size_t>(i)].Plain) {
+      for (char ch : first) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == 13 || c == '\'' || c == 230 || c == 156 || c == 198 || c == 140 ||
+            (ILanguageServices::MayBeApostrophe(c) && IsApostropheCharacter(c, language)))
+          return false;
+      }
     }
     return CannotBeginPhrase(first);
   };
