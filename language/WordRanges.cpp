@@ -363,6 +363,7 @@ void TWordRangeContext::Follow(TPar& par) {
   PlainSize_ = par.CharCount();
   Walking_ = false;
   MayHoldAddress_ = -1;
+  MayHoldField_ = -1;
 }
 
 std::int32_t TWordRangeContext::LanguageAt(TPar& par, std::int32_t offset) {
@@ -442,6 +443,20 @@ bool TWordRangeContext::MayHoldAddress(TPar& par) {
   return MayHoldAddress_ != 0;
 }
 
+bool TWordRangeContext::MayHoldField(TDoc& doc, TPar& par, std::int32_t parIndex) {
+  Follow(par);
+  if (MayHoldField_ < 0) {
+    std::vector<TField*> fields;
+    doc.GetFieldsOverlapping(TDocRange{TDocPosition{parIndex, 0, 0, 0}, TDocPosition{parIndex, PlainSize_, 0, 0}},
+                             fields);
+    const bool may = std::any_of(fields.begin(), fields.end(), [](const TField* f) {
+      return f->Kind == fkField || f->Kind == fkNoteReference || f->Kind == fkNoteNumberMark;
+    });
+    MayHoldField_ = may ? 1 : 0;
+  }
+  return MayHoldField_ != 0;
+}
+
 void GetWordRange(TSpellcheckManager& manager, TDoc& doc, const TDocPosition& position, TWordRange& out,
                   std::int32_t& language, TWordRangeContext* context) {
   out = TWordRange{};
@@ -484,6 +499,8 @@ void GetWordRange(TSpellcheckManager& manager, TDoc& doc, const TDocPosition& po
   out.Offset = finder.Start;
   out.Length = finder.End - finder.Start;
   if (!par->MayHoldExtents()) return;
+  // Without a field or note mark in the paragraph neither test below can find one.
+  if (context != nullptr && !context->MayHoldField(doc, *par, position.Par)) return;
   // 5. Roman page numbers inside page fields (only words of Roman digits are read out).
   bool roman = true;
   for (std::int32_t i = out.Offset; i < out.End() && roman; ++i) {

@@ -42,6 +42,9 @@ class TWordRangeContext {
   std::int32_t LanguageAt(TPar& par, std::int32_t offset);
   // False when no address or file path can be found anywhere in the paragraph.
   bool MayHoldAddress(TPar& par);
+  // False when no field, note reference or note-number mark overlaps the paragraph (of index
+  // parIndex in doc), so that none is found at any of its characters.
+  bool MayHoldField(TDoc& doc, TPar& par, std::int32_t parIndex);
 
  private:
   void Follow(TPar& par);
@@ -57,6 +60,7 @@ class TWordRangeContext {
   std::int32_t Language_ = 0;
   bool Walking_ = false;
   std::int8_t MayHoldAddress_ = -1;
+  std::int8_t MayHoldField_ = -1;
 };
 
 // The word to check at the position and its language; a context keeps what it learns about

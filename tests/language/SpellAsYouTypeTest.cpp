@@ -155,6 +155,12 @@ TEST_F(SpellAsYouType, AContextKeptFromWordToWordFindsWhatEachWordAloneFinds) {
   testsupport::ContentBuilder c;
   c.Text("no tag at all. ").Tag(cfLanguage, 0x0809).Text("colour").ParEnd();
   doc.AppendNewPar(stMain)->SetContent(c.bytes);
+  // Extents, but only a bookmark's: no field is found at any word.
+  TField* bookmark = testsupport::AddTestField(doc, fkBookmark, 0, "here");
+  testsupport::ContentBuilder d;
+  d.Text("a ").Tag(tcExtentStart, doc.FieldHandles.HandleOf(bookmark)).Text("marked xii")
+      .Tag(tcExtentEnd, doc.FieldHandles.HandleOf(bookmark)).Text(" word").ParEnd();
+  doc.AppendNewPar(stMain)->SetContent(d.bytes);
 
   const auto alone = [&](std::int32_t par, std::int32_t offset, TWordRangeContext* context) {
     TWordRange r;
@@ -179,6 +185,8 @@ TEST_F(SpellAsYouType, AContextKeptFromWordToWordFindsWhatEachWordAloneFinds) {
   EXPECT_TRUE(address);
   EXPECT_TRUE(context.MayHoldAddress(*doc.Par(1)));
   EXPECT_FALSE(context.MayHoldAddress(*doc.Par(0)));
+  EXPECT_TRUE(context.MayHoldField(doc, *doc.Par(1), 1));
+  EXPECT_FALSE(context.MayHoldField(doc, *doc.Par(3), 3));
 }
 
 TEST_F(SpellAsYouType, BackgroundSlicesMarkUnknownWordsAndEndInAState) {
