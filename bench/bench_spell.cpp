@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -39,15 +41,22 @@ void BM_LoadEnglishLexicon(benchmark::State& state) {
 BENCHMARK(BM_LoadEnglishLexicon)->Unit(benchmark::kMillisecond);
 
 // A spellcheck folder of its own with the shipped files (the spellchecker writes its user
-// dictionary there).
+// dictionary there), removed when the program ends.
 const std::string& UserFolder() {
-  static const std::string folder = [] {
+  struct TFolder {
+    std::string Path;
+    ~TFolder() {
+      std::error_code error;
+      if (!Path.empty()) std::filesystem::remove_all(Path, error);
+    }
+  };
+  static const TFolder folder = [] {
     char pattern[] = "/tmp/qv_bench_spell_XXXXXX";
     const std::string made = ::mkdtemp(pattern) ? std::string(pattern) + "/" : std::string();
     if (!made.empty()) CopyShippedSpellcheckFiles(ShippedFolder(), made);
-    return made;
+    return TFolder{made};
   }();
-  return folder;
+  return folder.Path;
 }
 
 TSpellchecker* English(TSpellcheckManager& m) {
