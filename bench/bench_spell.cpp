@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -39,15 +41,22 @@ void BM_LoadEnglishLexicon(benchmark::State& state) {
 BENCHMARK(BM_LoadEnglishLexicon)->Unit(benchmark::kMillisecond);
 
 // A spellcheck folder of its own with the shipped files (the spellchecker writes its user
-// dictionary there).
+// dictionary there), removed when the program ends.
 const std::string& UserFolder() {
-  static const std::string folder = [] {
+  struct TFolder {
+    std::string Path;
+    ~TFolder() {
+      std::error_code error;
+      if (!Path.empty()) std::filesystem::remove_all(Path, error);
+    }
+  };
+  static const TFolder folder = [] {
     char pattern[] = "/tmp/qv_bench_spell_XXXXXX";
     const std::string made = ::mkdtemp(pattern) ? std::string(pattern) + "/" : std::string();
     if (!made.empty()) CopyShippedSpellcheckFiles(ShippedFolder(), made);
-    return made;
+    return TFolder{made};
   }();
-  return folder;
+  return folder.Path;
 }
 
 TSpellchecker* English(TSpellcheckManager& m) {
@@ -105,7 +114,8 @@ BENCHMARK(BM_SplitLongCompound)->Unit(benchmark::kMillisecond);
 
 // All slices back to back from the start of the document to its end, as the timer runs them
 // (each tick's slices until 9 ms have passed); the longest slice is the counter
-// longest_slice_ms.
+// longest_slice_ms. Every repetition checks the whole document again with empty word caches
+// (--benchmark_repetitions=3 on a busy machine).
 void BM_BackgroundCheckBigDocument(benchmark::State& state) {
   TDoc* doc = bench::LoadedBigRtf(20);
   if (!doc) {
@@ -113,7 +123,8 @@ void BM_BackgroundCheckBigDocument(benchmark::State& state) {
     return;
   }
   TSpellcheckManager m(UserFolder());
-  if (!English(m)) {
+  TSpellchecker* sc = English(m);
+  if (sc == nullptr) {
     state.SkipWithError("no spellchecker");
     return;
   }
@@ -127,6 +138,12 @@ void BM_BackgroundCheckBigDocument(benchmark::State& state) {
   background.Clock = now;
   double longest = 0;
   for (auto _ : state) {
+    // Each repetition starts from nothing: the marks of the last one go stale and the word
+    // caches are emptied.
+    state.PauseTiming();
+    for (std::int32_t i = 0; i < doc->ParCount(); ++i) doc->Par(i)->SpellStamp = -1;
+    sc->ClearWordCaches();
+    state.ResumeTiming();
     background.Restart(*doc);
     while (background.State(*doc) == bsChecking) {
       const auto t0 = std::chrono::steady_clock::now();

@@ -157,6 +157,8 @@ void TBackgroundSpellcheck::CheckSlices(TDoc& doc) {
   ++RunningCount_;
   s.Running = true;
   const std::uint32_t t0 = Clock();
+  // The slices of one tick check unchanged text one after the other.
+  TWordRangeContext context;
   do {
     TDocRange slice{TDocPosition{s.NextPar, s.NextOffset, 0, 0}, {}};
     std::int32_t par = s.NextPar, offset = s.NextOffset, left = SliceCharacters;
@@ -192,7 +194,7 @@ void TBackgroundSpellcheck::CheckSlices(TDoc& doc) {
     }
     MarksMade_ = 0;
     MissingLanguage_ = false;
-    CheckRange(doc, slice, chkSlice);
+    CheckRange(doc, slice, chkSlice, &context);
     for (std::int32_t p = slice.Start.Par; p <= slice.End.Par; ++p) {
       TPar* paragraph = doc.Par(p);
       if (paragraph == nullptr) break;
@@ -208,7 +210,9 @@ void TBackgroundSpellcheck::CheckSlices(TDoc& doc) {
   --RunningCount_;
 }
 
-bool TBackgroundSpellcheck::CheckRange(TDoc& doc, const TDocRange& range, int mode) {
+bool TBackgroundSpellcheck::CheckRange(TDoc& doc, const TDocRange& range, int mode, TWordRangeContext* context) {
+  TWordRangeContext own;
+  if (context == nullptr) context = &own;
   TDocSpellState& s = StateOf(doc);
   const std::uint16_t options = Manager_.OptionWord();
   const bool marking = mode == chkSlice || mode == chkRange;
@@ -237,7 +241,7 @@ bool TBackgroundSpellcheck::CheckRange(TDoc& doc, const TDocRange& range, int mo
     }
     TWordRange word;
     std::int32_t language = 0;
-    GetWordRange(Manager_, doc, p, word, language);
+    GetWordRange(Manager_, doc, p, word, language, context);
     if (word.Length <= 0) {
       ++p.Offset;
       continue;
@@ -303,7 +307,7 @@ bool TBackgroundSpellcheck::CheckRange(TDoc& doc, const TDocRange& range, int mo
         TWordRange prior = previous;
         if (prior.Length <= 0 || prior.Par != word.Par || prior.End() != before) {
           std::int32_t priorLanguage = 0;
-          GetWordRange(Manager_, doc, TDocPosition{word.Par, before - 1, 0, 0}, prior, priorLanguage);
+          GetWordRange(Manager_, doc, TDocPosition{word.Par, before - 1, 0, 0}, prior, priorLanguage, context);
         }
         if (IsDoubledPhrase(doc, prior, word)) {
           const TWordRange phraseRange{word.Par, prior.Offset, 0, 0, word.End() - prior.Offset, false};

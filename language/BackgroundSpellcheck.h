@@ -73,8 +73,9 @@ class TBackgroundSpellcheck {
   // One tick's worth of slices (at least one, until SliceTimeMs have passed or the end).
   void CheckSlices(TDoc& doc);
   // Checks the words of the range (modes above); mode 1 and 2 mark them; modes 3 and 4 stop at
-  // the first problem (true) and select it.
-  bool CheckRange(TDoc& doc, const TDocRange& range, int mode);
+  // the first problem (true) and select it. A context given goes on from what it learnt about
+  // the paragraphs (the text unchanged since).
+  bool CheckRange(TDoc& doc, const TDocRange& range, int mode, TWordRangeContext* context = nullptr);
   // The characters from..to of a paragraph (words the span cuts whole), as painting asks.
   bool CheckParagraphSpan(TDoc& doc, std::int32_t par, std::int32_t from, std::int32_t to);
   // The word waiting as it is typed is checked now.

@@ -500,20 +500,82 @@ void TSpellchecker::NotePhraseLength(std::string_view entry) {
   if (spaces > LongestPhrase) LongestPhrase = std::min(spaces, 11);
 }
 
+namespace {
+
+// Words longer than this are not kept among the answers; the table grows to this many slots
+// and then starts again empty.
+constexpr std::size_t MaxAnswerWord = 48;
+constexpr std::size_t MaxAnswerSlots = std::size_t{1} << 16;
+constexpr std::size_t FirstAnswerSlots = 1024;
+
+std::uint64_t AnswerHash(std::string_view word, std::int32_t language, std::uint16_t options) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char ch : word) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(language)) << 16) | options;
+  h *= 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 31);
+}
+
+}  // namespace
+
 void TSpellchecker::ClearWordCaches() {
   KnownWords_.clear();
   UnknownWords_.clear();
-  LastAnswer_.Valid = false;
+  if (AnswerCount_ > 0)
+    for (TAnswer& a : Answers_) a.Used = false;
+  AnswerCount_ = 0;
 }
 
-void TSpellchecker::RememberAnswer(const AnsiString& word, std::int32_t language, std::uint16_t options,
-                                   int result, bool ligatures) {
-  LastAnswer_.Word = word;
-  LastAnswer_.Language = language;
-  LastAnswer_.Options = options;
-  LastAnswer_.Result = result;
-  LastAnswer_.Ligatures = ligatures;
-  LastAnswer_.Valid = true;
+const TSpellchecker::TAnswer* TSpellchecker::FindAnswer(std::string_view word, std::uint64_t hash,
+                                                          std::int32_t language, std::uint16_t options) const {
+  if (AnswerCount_ == 0) return nullptr;
+  const std::size_t mask = Answers_.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+    const TAnswer& a = Answers_[i];
+    if (!a.Used) return nullptr;
+    if (a.Hash == hash && a.Language == language && a.Options == options && a.Word == word) return &a;
+  }
+}
+
+void TSpellchecker::RememberAnswer(std::string_view word, std::uint64_t hash, std::int32_t language,
+                                   std::uint16_t options, int result, bool ligatures) {
+  if (word.size() > MaxAnswerWord) return;
+  // At most half the slots are used, so that every search ends at a free one.
+  if ((AnswerCount_ + 1) * 2 > Answers_.size()) {
+    if (Answers_.size() >= MaxAnswerSlots) {
+      for (TAnswer& a : Answers_) a.Used = false;
+      AnswerCount_ = 0;
+    } else {
+      std::vector<TAnswer> old(Answers_.empty() ? FirstAnswerSlots : Answers_.size() * 2);
+      old.swap(Answers_);
+      const std::size_t mask = Answers_.size() - 1;
+      for (TAnswer& a : old) {
+        if (!a.Used) continue;
+        std::size_t i = static_cast<std::size_t>(a.Hash) & mask;
+        while (Answers_[i].Used) i = (i + 1) & mask;
+        Answers_[i] = std::move(a);
+      }
+    }
+  }
+  const std::size_t mask = Answers_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(hash) & mask;
+  for (;; i = (i + 1) & mask) {
+    const TAnswer& a = Answers_[i];
+    if (!a.Used) break;
+    if (a.Hash == hash && a.Language == language && a.Options == options && a.Word == word) break;
+  }
+  TAnswer& a = Answers_[i];
+  if (!a.Used) {
+    a.Used = true;
+    a.Word.assign(word);
+    a.Hash = hash;
+    a.Language = language;
+    a.Options = options;
+    ++AnswerCount_;
+  }
+  a.Result = static_cast<std::uint8_t>(result);
+  a.Ligatures = ligatures;
+  a.KnownCount = KnownAdded_;
 }
 
 std::uint16_t TSpellchecker::OptionWord() const {
@@ -531,16 +593,21 @@ int TSpellchecker::CheckWord(const AnsiString& word, std::int32_t language, bool
 
 int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bool useCache,
                                std::vector<AnsiString>* suggestions, int depth) {
-  // The same question again, answered by the caches as before.
+  // A question asked before, answered by the caches as before.
   const bool rememberable = useCache && suggestions == nullptr && depth == 0;
   const std::uint16_t options = OptionWord();
-  if (rememberable && LastAnswer_.Valid && LastAnswer_.Language == language && LastAnswer_.Options == options &&
-      LastAnswer_.Word == word && (LastAnswer_.Result == SpellCorrect || ChangeAllList->Words.empty())) {
-    if (LastAnswer_.Ligatures)
-      Manager_.ManagerFlags |= mfLigaturesExpanded;
-    else
-      Manager_.ManagerFlags &= static_cast<std::uint8_t>(~mfLigaturesExpanded);
-    return LastAnswer_.Result;
+  std::uint64_t hash = 0;
+  if (rememberable && word.size() <= MaxAnswerWord) {
+    hash = AnswerHash(word, language, options);
+    const TAnswer* a = FindAnswer(word, hash, language, options);
+    if (a != nullptr &&
+        (a->Result == SpellCorrect || (a->KnownCount == KnownAdded_ && ChangeAllList->Words.empty()))) {
+      if (a->Ligatures)
+        Manager_.ManagerFlags |= mfLigaturesExpanded;
+      else
+        Manager_.ManagerFlags &= static_cast<std::uint8_t>(~mfLigaturesExpanded);
+      return a->Result;
+    }
   }
   const TLexiconCollation& c = *Collation_;
   AnsiString w = word;
@@ -558,7 +625,7 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
   if (ligatures) Manager_.ManagerFlags |= mfLigaturesExpanded;
   if (w.empty()) return SpellCorrect;
   if (useCache && KnownWords_.count(w)) {
-    if (rememberable) RememberAnswer(word, language, options, SpellCorrect, ligatures);
+    if (rememberable) RememberAnswer(word, hash, language, options, SpellCorrect, ligatures);
     return SpellCorrect;
   }
 
@@ -582,7 +649,7 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
     unknownKey += static_cast<char>(options >> 8);
   }
   if (useUnknown && UnknownWords_.count(unknownKey)) {
-    if (rememberable) RememberAnswer(word, language, options, SpellMisspelt, ligatures);
+    if (rememberable) RememberAnswer(word, hash, language, options, SpellMisspelt, ligatures);
     return SpellMisspelt;
   }
   std::int32_t effective = language;
@@ -620,10 +687,10 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
       }
     }
   }
-  if (result == SpellCorrect && useCache) KnownWords_.insert(w);
+  if (result == SpellCorrect && useCache && KnownWords_.insert(w).second) ++KnownAdded_;
   if (result == SpellMisspelt && useUnknown) UnknownWords_.insert(unknownKey);
   if (rememberable && ((result == SpellCorrect && useCache) || (result == SpellMisspelt && useUnknown)))
-    RememberAnswer(word, language, options, result, ligatures);
+    RememberAnswer(word, hash, language, options, result, ligatures);
   if (result != SpellCorrect && suggestions)
     for (AnsiString& s : *suggestions)
       std::replace(s.begin(), s.end(), '\'', apostrophe);
@@ -708,7 +775,7 @@ void TSpellchecker::ForEachPhraseLexicon(F f) const {
   if (!replacements && ReplacementsLexicon) f(ReplacementsLexicon.get());
 }
 
-bool TSpellchecker::CannotBePhrase(std::string_view word) {
+void TSpellchecker::FollowPhraseLexicons() {
   std::size_t n = 0;
   bool current = true;
   ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) {
@@ -716,29 +783,42 @@ bool TSpellchecker::CannotBePhrase(std::string_view word) {
               PhraseLexicons_[n].second == lex->Revision;
     ++n;
   });
-  if (!current || n != PhraseLexicons_.size()) {
-    PhraseLexicons_.clear();
-    PhraseStarts_.clear();
-    PhraseSpaces_.fill(false);
-    bool first = true, same = true;
-    ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) {
-      PhraseLexicons_.emplace_back(lex, lex->Revision);
-      if (first) PhraseSpaces_ = lex->SpaceBytes();
-      else same = same && PhraseSpaces_ == lex->SpaceBytes();
-      first = false;
-    });
-    if (!same) PhraseSpaces_.fill(false);
-  }
+  if (current && n == PhraseLexicons_.size()) return;
+  PhraseLexicons_.clear();
+  PhraseStarts_.Clear();
+  PhraseSpaces_.fill(false);
+  bool first = true, same = true;
+  ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) {
+    PhraseLexicons_.emplace_back(lex, lex->Revision);
+    if (first) PhraseSpaces_ = lex->SpaceBytes();
+    else same = same && PhraseSpaces_ == lex->SpaceBytes();
+    first = false;
+  });
+  if (!same) PhraseSpaces_.fill(false);
+}
+
+bool TSpellchecker::IsPhraseStart(std::string_view start) {
+  if (const bool* known = PhraseStarts_.Find(start)) return *known;
+  bool found = false;
+  ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) { found = found || lex->HasPhraseStart(start); });
+  PhraseStarts_.Insert(start, found);
+  return found;
+}
+
+bool TSpellchecker::CannotBePhrase(std::string_view word) {
+  FollowPhraseLexicons();
   std::size_t space = 0;
   while (space < word.size() && !PhraseSpaces_[static_cast<unsigned char>(word[space])]) ++space;
   if (space == word.size()) return false;
-  const std::string_view start = word.substr(0, space);
-  if (const auto it = PhraseStarts_.find(start); it != PhraseStarts_.end()) return !it->second;
-  bool found = false;
-  ForEachPhraseLexicon([&](const TSpellcheckLexicon* lex) { found = found || lex->HasPhraseStart(start); });
-  if (PhraseStarts_.size() >= 65536) PhraseStarts_.clear();
-  PhraseStarts_.emplace(AnsiString(start), found);
-  return !found;
+  return !IsPhraseStart(word.substr(0, space));
+}
+
+bool TSpellchecker::CannotBeginPhrase(std::string_view word) {
+  // As CannotBePhrase(word + ' '), without making that text.
+  std::size_t space = 0;
+  while (space < word.size() && !PhraseSpaces_[static_cast<unsigned char>(word[space])]) ++space;
+  if (space == word.size() && !PhraseSpaces_[static_cast<unsigned char>(' ')]) return false;
+  return !IsPhraseStart(word.substr(0, space));
 }
 
 bool TSpellchecker::LookupInLexicons(std::string_view word) {
@@ -1149,7 +1229,10 @@ bool LeftOutOfWords(unsigned char c) { return (c >= 2 && c <= 5) || c == 10 || c
 bool SkippedBeforeWords(unsigned char c) { return c == 12 || c == 19 || c == 20 || c == 21 || c == 32; }
 // While context is checked, "-" and code 13 belong to words.
 bool EndsContextWord(unsigned char c) { return c != '-' && c != 13 && IsWordSeparator(c) && !LeftOutOfWords(c); }
-bool IsQuoteWord(const AnsiString& w) {
+// The neighbours a word is looked up with on each side at most (the longest phrase has as many
+// spaces).
+constexpr std::size_t MaxContextWords = 11;
+bool IsQuoteWord(std::string_view w) {
   if (w.size() != 1) return false;
   const auto c = static_cast<unsigned char>(w[0]);
   return c == 34 || c == 39 || c == 96 || c == 132 || (c >= 145 && c <= 148) || c == 171 || c == 187;
@@ -1167,45 +1250,75 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
     if (ch == 13) ch = '-';
     else if (Apostrophes_[static_cast<unsigned char>(ch)]) ch = '\'';
   }
-  const auto limit = static_cast<std::size_t>(LongestPhrase);
+  const auto limit = std::min<std::size_t>(static_cast<std::size_t>(std::max(LongestPhrase, 0)), MaxContextWords);
   // Neighbours, nearest first; a single quote character counts as a word of its own. A side
-  // is collected up to `upTo` words and can be taken further later.
-  std::vector<AnsiString> left, right;
-  left.reserve(limit);
-  right.reserve(limit);
-  // The characters of from..to that words keep.
-  auto wordOf = [&text](std::size_t from, std::size_t to, AnsiString& out) {
-    out.reserve(to - from);
-    for (std::size_t k = from; k < to; ++k)
-      if (!LeftOutOfWords(static_cast<unsigned char>(text[k]))) out += text[k];
+  // is collected up to `upTo` words and can be taken further later. A neighbour that its
+  // normal form leaves as it stands in the text is that piece of the text; any other one is
+  // made in the side's own strings.
+  // Plain: taken as it stands, with no character that keeps a phrase from beginning with it
+  // at once (set only where the slot is filled).
+  struct TNeighbour {
+    const char* Data;
+    std::size_t Size;
+    bool Plain;
+  };
+  TNeighbour leftWords[MaxContextWords], rightWords[MaxContextWords];
+  static_assert(2 * MaxContextWords <= std::tuple_size_v<decltype(ContextWords_)>);
+  std::size_t li0 = 0, ri0 = 0;
+  // The characters of from..to stand in the word's normal form as they are (none is left out,
+  // none is an optional hyphen, an apostrophe or a ligature).
+  auto asItStands = [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const auto c = static_cast<unsigned char>(text[k]);
+      if (c == 13 || LeftOutOfWords(c) || ILanguageServices::MayBeApostrophe(c)) return false;
+      if (c == 0xE6 || c == 0x9C || c == 0xC6 || c == 0x8C) return false;
+    }
+    return true;
   };
   std::size_t leftPos = offset, rightPos = offset + length;
   bool leftDone = false, rightDone = false;
   auto collect = [&](bool toLeft, std::size_t upTo) {
-    std::vector<AnsiString>& out = toLeft ? left : right;
+    std::size_t& count = toLeft ? li0 : ri0;
     std::size_t& pos = toLeft ? leftPos : rightPos;
     bool& done = toLeft ? leftDone : rightDone;
-    while (!done && out.size() < std::min(upTo, limit)) {
-      AnsiString nw;
+    while (!done && count < std::min(upTo, limit)) {
+      std::size_t from = 0, to = 0;
       if (toLeft) {
         while (pos > 0 && SkippedBeforeWords(static_cast<unsigned char>(text[pos - 1]))) --pos;
-        const std::size_t wordEnd = pos;
+        to = pos;
         while (pos > 0 && !EndsContextWord(static_cast<unsigned char>(text[pos - 1]))) --pos;
-        wordOf(pos, wordEnd, nw);
-        if (nw.empty() && pos > 0 && IsQuoteWord(AnsiString(1, text[pos - 1]))) nw.assign(1, text[--pos]);
+        from = pos;
       } else {
         while (pos < text.size() && SkippedBeforeWords(static_cast<unsigned char>(text[pos]))) ++pos;
-        const std::size_t wordStart = pos;
+        from = pos;
         while (pos < text.size() && !EndsContextWord(static_cast<unsigned char>(text[pos]))) ++pos;
-        wordOf(wordStart, pos, nw);
-        if (nw.empty() && pos < text.size() && IsQuoteWord(AnsiString(1, text[pos]))) nw.assign(1, text[pos++]);
+        to = pos;
       }
-      NormalizeWord(nw, LangId, false);
+      TNeighbour& slot = (toLeft ? leftWords : rightWords)[count];
+      AnsiString& made = ContextWords_[(toLeft ? 0 : MaxContextWords) + count];
+      std::string_view nw;
+      slot.Plain = from < to && asItStands(from, to);
+      if (slot.Plain) {
+        nw = text.substr(from, to - from);
+      } else {
+        // The characters words keep, or a lone quote character after all.
+        made.clear();
+        for (std::size_t k = from; k < to; ++k)
+          if (!LeftOutOfWords(static_cast<unsigned char>(text[k]))) made += text[k];
+        if (made.empty()) {
+          if (toLeft && pos > 0 && IsQuoteWord(text.substr(pos - 1, 1))) made.assign(1, text[--pos]);
+          else if (!toLeft && pos < text.size() && IsQuoteWord(text.substr(pos, 1))) made.assign(1, text[pos++]);
+        }
+        NormalizeWord(made, LangId, false);
+        nw = made;
+      }
       if (nw.empty()) {
         done = true;
         break;
       }
-      out.push_back(std::move(nw));
+      slot.Data = nw.data();
+      slot.Size = nw.size();
+      ++count;
     }
   };
   // Only the nearest word on the right is needed to pass over hopeless starts; the rest is
@@ -1214,47 +1327,63 @@ int TSpellchecker::CheckWordInContext(std::string_view text, std::size_t offset,
   collect(false, 1);
 
   int result = SpellMisspelt;
-  const auto li = static_cast<int>(left.size());
-  auto ri = static_cast<int>(right.size());
+  const auto li = static_cast<int>(li0);
+  auto ri = static_cast<int>(ri0);
+  const auto left = [&](int k) {
+    const TNeighbour& n = leftWords[static_cast<std::size_t>(k)];
+    return std::string_view(n.Data, n.Size);
+  };
+  const auto right = [&](int k) {
+    const TNeighbour& n = rightWords[static_cast<std::size_t>(k)];
+    return std::string_view(n.Data, n.Size);
+  };
   // Every phrase that begins with a word no multi-word entry begins with is passed over at
   // once, where its lookups could not try other beginnings: no hyphen before the word is
   // dropped, no quote is glued to it, and nothing in it changes when it is looked up.
   const bool quickStarts = !IsCompoundingLanguage(language) && language != 0x0807 && language != 0x0C0C;
   // The nearest word on the left that holds a hyphen (li when none does).
   int firstHyphened = 0;
-  while (firstHyphened < li && left[static_cast<std::size_t>(firstHyphened)].find('-') == AnsiString::npos)
-    ++firstHyphened;
+  while (firstHyphened < li && left(firstHyphened).find('-') == std::string_view::npos) ++firstHyphened;
   auto hopelessStart = [&](int i) {
     if (!quickStarts || i >= firstHyphened) return false;
-    const AnsiString& first = i >= 0 ? left[static_cast<std::size_t>(i)] : w;
-    const AnsiString& second = i >= 1 ? left[static_cast<std::size_t>(i - 1)] : i == 0 ? w : right.empty() ? w : right[0];
+    const std::string_view first = i >= 0 ? left(i) : std::string_view(w);
+    const std::string_view second = i >= 1 ? left(i - 1) : i == 0 ? std::string_view(w) : ri == 0 ? std::string_view(w) : right(0);
     if (first.empty() || IsQuoteWord(first) || IsQuoteWord(second)) return false;
-    for (char ch : first) {
-      const auto c = static_cast<unsigned char>(ch);
-      if (c == 13 || c == '\'' || c == 230 || c == 156 || c == 198 || c == 140 || IsApostropheCharacter(c, language))
-        return false;
+    // A plain neighbour holds none of these characters.
+    if (i < 0 || !leftWords[static_cast<std::size_t>(i)].Plain) {
+      for (char ch : first) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == 13 || c == '\'' || c == 230 || c == 156 || c == 198 || c == 140 ||
+            (ILanguageServices::MayBeApostrophe(c) && IsApostropheCharacter(c, language)))
+          return false;
+      }
     }
-    return CannotBePhrase(first + ' ');
+    return CannotBeginPhrase(first);
   };
+  // The lexicons stay as they are while the word is looked up in its context.
+  if (quickStarts) FollowPhraseLexicons();
   for (int i = -1; i < li && result != SpellCorrect; ++i) {
     if ((i >= 0 || ri > 0) && hopelessStart(i)) continue;
     collect(false, limit);
-    ri = static_cast<int>(right.size());
+    ri = static_cast<int>(ri0);
     for (int j = -1; j < ri && result != SpellCorrect; ++j) {
       if (i == -1 && j == -1) continue;
-      std::vector<const AnsiString*> parts;
-      for (int k = i; k >= 0; --k) parts.push_back(&left[static_cast<std::size_t>(k)]);
-      parts.push_back(&w);
-      for (int k = 0; k <= j; ++k) parts.push_back(&right[static_cast<std::size_t>(k)]);
+      std::vector<std::string_view> parts;
+      for (int k = i; k >= 0; --k) parts.push_back(left(k));
+      parts.push_back(w);
+      for (int k = 0; k <= j; ++k) parts.push_back(right(k));
       AnsiString phrase;
       for (std::size_t k = 0; k < parts.size(); ++k) {
-        const bool glue = k == 0 || IsQuoteWord(*parts[k]) || IsQuoteWord(*parts[k - 1]);
+        const bool glue = k == 0 || IsQuoteWord(parts[k]) || IsQuoteWord(parts[k - 1]);
         if (!glue) phrase += ' ';
-        phrase += *parts[k];
+        phrase += parts[k];
       }
-      auto hyphens = [](int from, int to, const std::vector<AnsiString>& side) {
+      auto hyphens = [](int from, int to, const auto& side) {
         int n = 0;
-        for (int k = from; k <= to; ++k) n += static_cast<int>(std::count(side[static_cast<std::size_t>(k)].begin(), side[static_cast<std::size_t>(k)].end(), '-'));
+        for (int k = from; k <= to; ++k) {
+          const std::string_view part = side(k);
+          n += static_cast<int>(std::count(part.begin(), part.end(), '-'));
+        }
         return n;
       };
       const int dropLeft = i >= 0 ? hyphens(0, i, left) : 0;

@@ -57,6 +57,67 @@ struct TLexiconName {
 // ":" or "/" dropped; empty for an empty name, "." or "..".
 AnsiString LexiconFileNamePart(std::string_view value);
 
+// A cache of short texts with a value each: open addressing over a power of two of slots, at
+// most half of them used; once it holds MaxCount texts it starts again empty.
+template <class V, std::size_t MaxCount>
+class TTextCache {
+ public:
+  static std::uint64_t Hash(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char ch : text) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+    return h ^ (h >> 29);
+  }
+  std::size_t Size() const { return Count_; }
+  const V* Find(std::string_view text) const {
+    if (Count_ == 0) return nullptr;
+    const std::uint64_t hash = Hash(text);
+    const std::size_t mask = Slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+      const TSlot& slot = Slots_[i];
+      if (!slot.Used) return nullptr;
+      if (slot.Hash == hash && slot.Text == text) return &slot.Value;
+    }
+  }
+  // The text must not be in the cache yet.
+  void Insert(std::string_view text, V value) {
+    if (Count_ >= MaxCount) Clear();
+    if ((Count_ + 1) * 2 > Slots_.size()) {
+      std::vector<TSlot> old(Slots_.empty() ? 64 : Slots_.size() * 2);
+      old.swap(Slots_);
+      for (TSlot& slot : old)
+        if (slot.Used) Slots_[FreeSlot(slot.Hash)] = std::move(slot);
+    }
+    const std::uint64_t hash = Hash(text);
+    TSlot& slot = Slots_[FreeSlot(hash)];
+    slot.Used = true;
+    slot.Hash = hash;
+    slot.Text.assign(text);
+    slot.Value = std::move(value);
+    ++Count_;
+  }
+  void Clear() {
+    if (Count_ > 0)
+      for (TSlot& slot : Slots_) slot.Used = false;
+    Count_ = 0;
+  }
+
+ private:
+  struct TSlot {
+    std::uint64_t Hash = 0;
+    AnsiString Text;
+    V Value{};
+    bool Used = false;
+  };
+  std::size_t FreeSlot(std::uint64_t hash) const {
+    const std::size_t mask = Slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (Slots_[i].Used) i = (i + 1) & mask;
+    return i;
+  }
+  std::vector<TSlot> Slots_;
+  std::size_t Count_ = 0;
+};
+
 class TSpellchecker {
  public:
   TSpellchecker(TSpellcheckManager& manager, const AnsiString& fileName);
@@ -127,6 +188,13 @@ class TSpellchecker {
   // The word has a space and no lexicon has an entry with a space that begins as it does, so
   // none can hold it (the answers kept per beginning until a lexicon changes).
   bool CannotBePhrase(std::string_view word);
+  // CannotBePhrase(word + ' '), the phrase lexicons followed already.
+  bool CannotBeginPhrase(std::string_view word);
+  // The phrase beginnings are brought up to date with the lexicons.
+  void FollowPhraseLexicons();
+  // Some lexicon has an entry with a space that begins with the equal of start followed by a
+  // space (the answers kept until a lexicon changes).
+  bool IsPhraseStart(std::string_view start);
   template <class F>
   void ForEachPhraseLexicon(F f) const;
   int CheckWordAt(const AnsiString& word, std::int32_t language, bool useCache,
@@ -142,19 +210,27 @@ class TSpellchecker {
   std::unique_ptr<TLexiconCollation> Collation_;
   std::unordered_set<AnsiString> KnownWords_;
   std::unordered_set<AnsiString> UnknownWords_;  // word, then language and options in six bytes
-  // The caches' last answer, for the same word asked again straight after (finding a word's
-  // range asks for it, then checking it does); void whenever the caches are cleared.
-  struct TLastAnswer {
-    AnsiString Word;
+  // The answers of plain questions (the word as asked, its language and the options), in an
+  // open-addressed table in front of the two sets above, so that a word met again is answered
+  // without being normalised and hashed twice; emptied with them. A misspelt answer holds only
+  // while no word has joined the known words since, since the known words are asked first.
+  struct TAnswer {
+    std::uint64_t Hash = 0;
+    std::uint32_t KnownCount = 0;  // KnownAdded_ when a misspelt answer was kept
     std::int32_t Language = 0;
     std::uint16_t Options = 0;
-    int Result = 0;
+    std::uint8_t Result = 0;
     bool Ligatures = false;
-    bool Valid = false;
+    bool Used = false;
+    AnsiString Word;
   };
-  TLastAnswer LastAnswer_;
-  void RememberAnswer(const AnsiString& word, std::int32_t language, std::uint16_t options, int result,
-                      bool ligatures);
+  std::vector<TAnswer> Answers_;
+  std::size_t AnswerCount_ = 0;
+  std::uint32_t KnownAdded_ = 0;
+  const TAnswer* FindAnswer(std::string_view word, std::uint64_t hash, std::int32_t language,
+                            std::uint16_t options) const;
+  void RememberAnswer(std::string_view word, std::uint64_t hash, std::int32_t language, std::uint16_t options,
+                      int result, bool ligatures);
   bool Apostrophes_[256] = {};
   std::map<AnsiString, std::pair<AnsiString, int>> DictionaryForms_;
   std::int32_t DictionaryFormsGeneration_ = 0;
@@ -163,13 +239,11 @@ class TSpellchecker {
   std::int32_t LookupLanguage_ = 0;
   // The lexicons and revisions the phrase beginnings were found with, the bytes all of them
   // take for spaces (none when they differ) and the beginnings found or not.
-  struct TTextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
   std::vector<std::pair<const TSpellcheckLexicon*, std::uint64_t>> PhraseLexicons_;
   std::array<bool, 256> PhraseSpaces_{};
-  std::unordered_map<AnsiString, bool, TTextHash, std::equal_to<>> PhraseStarts_;
+  TTextCache<bool, 65536> PhraseStarts_;
+  // The neighbours of a word checked in context that had to be made, left side then right.
+  std::array<AnsiString, 22> ContextWords_;
 };
 
 // The word at the caret as last examined (for the spelling menu, the status bar and the

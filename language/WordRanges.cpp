@@ -99,7 +99,7 @@ class TWordFinder {
         (w[1] == 34 || IsBasicApostrophe(static_cast<unsigned char>(w[1]))))
       return Join();
     // D. Leading dots, hyphens and quotes, trailing hyphens and quotes.
-    const AnsiString before = w;
+    const std::int32_t untrimmedStart = Start, untrimmedEnd = End;
     while (Start < End && (Text_[Start] == '-' || Text_[Start] == '.' || IsQuote(Text_[Start]))) {
       ++Start;
       while (Start < End && Text_[Start] == 16) ++Start;
@@ -108,11 +108,17 @@ class TWordFinder {
       --End;
       while (End > Start && Text_[End - 1] == 16) --End;
     }
-    w = Text();
+    // The text is made again only when something was trimmed.
+    const bool trimmed = Start != untrimmedStart || End != untrimmedEnd;
+    AnsiString before;
+    if (trimmed) {
+      before = std::move(w);
+      w = Text();
+    }
     // E.
-    if (w.empty() || P_ < Start || P_ > End || (w != before && Known(w))) return Join();
+    if (w.empty() || P_ < Start || P_ > End || (trimmed && w != before && Known(w))) return Join(&w);
     // F. An abbreviation written here without its dot.
-    if (w.back() != '.' && Known(w + ".")) return Join();
+    if (w.back() != '.' && Known(w + ".")) return Join(&w);
     // G.
     auto count = [&](auto pred) { return std::count_if(w.begin(), w.end(), [&](char c) { return pred(static_cast<unsigned char>(c)); }); };
     const auto apostrophes = count([&](unsigned char c) { return IsApostrophe(c); });
@@ -125,7 +131,7 @@ class TWordFinder {
       hyphens = count(IsHyphen);
     }
     const auto dots = count([](unsigned char c) { return c == '.'; });
-    if (dots == 0 && hyphens == 0) return Join();
+    if (dots == 0 && hyphens == 0) return Join(&w);
     // I.1 Hyphens: the whole word, else its part at the position.
     if (hyphens > 0) {
       if (dots > 0 && w.back() == '.') {
@@ -170,7 +176,8 @@ class TWordFinder {
     if (IsBasicApostrophe(c)) return true;
     if (!ILanguageServices::MayBeApostrophe(c)) return false;
     // The answers for the language of this search, asked once a character.
-    if (ApostropheLanguage_ != Language_) {
+    if (!ApostrophesKept_ || ApostropheLanguage_ != Language_) {
+      ApostrophesKept_ = true;
       ApostropheLanguage_ = Language_;
       Apostrophes_.fill(-1);
     }
@@ -241,11 +248,14 @@ class TWordFinder {
     if (primary == 12) return w == "e" || w == "s";
     return false;
   }
-  // J. Words glued to the range by punctuation without a space are taken with it.
-  void Join() {
+  // J. Words glued to the range by punctuation without a space are taken with it; known: the
+  // text of the range when the caller has it.
+  void Join(const AnsiString* known = nullptr) {
     UnwidenedStart = Start;
     UnwidenedEnd = End;
-    const AnsiString w = Text();
+    AnsiString made;
+    if (known == nullptr) made = Text();
+    const AnsiString& w = known != nullptr ? *known : made;
     if (w.empty() || IsNumber(w) || IsParenthesisedEnding(Start, End)) return;
     const bool elision = LanguageServices().IsElisionLanguage(Language_);
     auto wordChar = [&](std::int32_t i) { return i >= 0 && i < Length_ && !Par_.IsWordDelimiterAt(Text_[i], i); };
@@ -275,8 +285,10 @@ class TWordFinder {
   std::int32_t Length_ = 0;
   std::int32_t P_ = 0;
   std::int32_t Language_ = 0;
+  // Filled when first asked (a finder is made for every word).
+  mutable bool ApostrophesKept_ = false;
   mutable std::int32_t ApostropheLanguage_ = -1;
-  mutable std::array<std::int8_t, 256> Apostrophes_{};
+  mutable std::array<std::int8_t, 256> Apostrophes_;
   TSpellchecker* Checker_ = nullptr;
 };
 
@@ -339,8 +351,114 @@ bool IsDoubledPhrase(TDoc& doc, const TWordRange& previous, const TWordRange& cu
   return true;
 }
 
+void TWordRangeContext::Follow(TPar& par) {
+  // The language of a character is read from the normal form, as the document reads it.
+  par.NormalizeTags();
+  if (&par == Par_ && par.Content.Data() == Content_ && par.Content.Size() == ContentSize_ &&
+      par.CharCount() == PlainSize_)
+    return;
+  Par_ = &par;
+  Content_ = par.Content.Data();
+  ContentSize_ = par.Content.Size();
+  PlainSize_ = par.CharCount();
+  Walking_ = false;
+  MayHoldAddress_ = -1;
+  MayHoldField_ = -1;
+}
+
+std::int32_t TWordRangeContext::LanguageAt(TPar& par, std::int32_t offset) {
+  Follow(par);
+  // The format in effect at the character before the offset (the first one at offset 0).
+  const std::int32_t count = PlainSize_;
+  if (count <= 0) return DefaultCharFormat.Language;
+  const std::int32_t wanted = std::clamp(std::max(0, std::clamp(offset, 0, count) - 1), 0, count - 1);
+  if (!Walking_ || wanted < Char_) {
+    Pos_ = 0;
+    Char_ = 0;
+    Language_ = DefaultCharFormat.Language;
+    Walking_ = true;
+  }
+  // On from the last character asked about, the language tags passed on the way applied; a
+  // damaged tag ends the walk there.
+  const std::uint8_t* p = Content_;
+  const std::int32_t size = ContentSize_;
+  std::int32_t pos = Pos_, needed = wanted - Char_;
+  while (pos < size) {
+    if (p[pos] != TagLead) {
+      const std::int32_t limit = std::min(needed + 1, size - pos);
+      const void* zero = std::memchr(p + pos, TagLead, static_cast<std::size_t>(limit));
+      if (zero == nullptr) {
+        if (limit == needed + 1) {
+          pos += needed;
+          needed = 0;
+          break;
+        }
+        pos += limit;
+        needed -= limit;
+        continue;
+      }
+      const auto run = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(zero) - (p + pos));
+      pos += run;
+      needed -= run;
+      continue;
+    }
+    if (!IsTagAt(p + pos, size - pos)) break;
+    const std::uint8_t code = p[pos + 1];
+    if (IsCharacterCode(code)) {
+      if (needed == 0) break;
+      --needed;
+    } else if (code == cfLanguage) {
+      Language_ = ReadTagValue(p + pos + 3);
+    }
+    pos += ContentTagSize;
+  }
+  if (needed > 0 || pos >= size) {
+    // The walk ended early (damaged content, or past the last character): it is not gone on
+    // from there.
+    Walking_ = false;
+    return Language_;
+  }
+  Pos_ = pos;
+  Char_ = wanted;
+  return Language_;
+}
+
+bool TWordRangeContext::MayHoldAddress(TPar& par) {
+  Follow(par);
+  if (MayHoldAddress_ < 0) {
+    // An address needs a full stop with a letter or digit after it; a file path an extension
+    // (a full stop with a character of the name after it) or a drive letter with its colon.
+    const std::uint8_t* text = par.PlainText.Data();
+    const std::int32_t n = PlainSize_;
+    bool may = n > 0 && std::memchr(text, ':', static_cast<std::size_t>(n)) != nullptr;
+    for (std::int32_t i = 0; i + 1 < n && !may; ++i) {
+      const void* stop = std::memchr(text + i, '.', static_cast<std::size_t>(n - 1 - i));
+      if (stop == nullptr) break;
+      i = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(stop) - text);
+      const std::uint8_t next = text[i + 1];
+      may = next > 32 || !IsWordSeparator(next);
+    }
+    MayHoldAddress_ = may ? 1 : 0;
+  }
+  return MayHoldAddress_ != 0;
+}
+
+bool TWordRangeContext::MayHoldField(TDoc& doc, TPar& par, std::int32_t parIndex) {
+  Follow(par);
+  if (MayHoldField_ < 0) {
+    std::vector<TField*> fields;
+    doc.GetFieldsOverlapping(TDocRange{TDocPosition{parIndex, 0, 0, 0}, TDocPosition{parIndex, PlainSize_, 0, 0}},
+                             fields);
+    const bool may = std::any_of(fields.begin(), fields.end(), [](const TField* f) {
+      return f->Kind == fkField || f->Kind == fkNoteReference || f->Kind == fkNoteNumberMark;
+    });
+    MayHoldField_ = may ? 1 : 0;
+  }
+  return MayHoldField_ != 0;
+}
+
 void GetWordRange(TSpellcheckManager& manager, TDoc& doc, const TDocPosition& position, TWordRange& out,
-                  std::int32_t& language) {
+                  std::int32_t& language, TWordRangeContext* context) {
   out = TWordRange{};
   out.Par = position.Par;
   out.Offset = position.Offset;
@@ -351,7 +469,7 @@ void GetWordRange(TSpellcheckManager& manager, TDoc& doc, const TDocPosition& po
   const std::int32_t p = std::clamp(position.Offset, 0, std::max(par->CharCount() - 1, 0));
   out.Offset = p;
   // 1. Addresses are passed over whole.
-  if ((manager.OptionWord() & soIgnoreAddresses) != 0) {
+  if ((manager.OptionWord() & soIgnoreAddresses) != 0 && (context == nullptr || context->MayHoldAddress(*par))) {
     TDocSpan span;
     doc.FindUrlAt(TDocPosition{position.Par, p, 0, 0}, span);
     if (span.Length <= 0) doc.FindFilePathAt(TDocPosition{position.Par, p, 0, 0}, span);
@@ -359,16 +477,18 @@ void GetWordRange(TSpellcheckManager& manager, TDoc& doc, const TDocPosition& po
       out.Offset = span.Start.Offset;
       out.Length = span.Length;
       out.IsAddress = true;
-      language = doc.GetLanguageAt(position.Par, span.Start.Offset + 1);
+      language = context != nullptr ? context->LanguageAt(*par, span.Start.Offset + 1)
+                                    : doc.GetLanguageAt(position.Par, span.Start.Offset + 1);
       return;
     }
   }
   // 3. The language at the position, then at the word's first character.
-  language = doc.GetLanguageAt(position.Par, p + 1);
+  language = context != nullptr ? context->LanguageAt(*par, p + 1) : doc.GetLanguageAt(position.Par, p + 1);
   TWordFinder finder(manager, doc, *par, p);
   finder.Find(language);
   if (finder.End > finder.Start && finder.Start != p) {
-    const std::int32_t first = doc.GetLanguageAt(position.Par, finder.Start + 1);
+    const std::int32_t first = context != nullptr ? context->LanguageAt(*par, finder.Start + 1)
+                                                  : doc.GetLanguageAt(position.Par, finder.Start + 1);
     if (first != language) {
       language = first;
       finder.Find(language);
@@ -379,6 +499,8 @@ void GetWordRange(TSpellcheckManager& manager, TDoc& doc, const TDocPosition& po
   out.Offset = finder.Start;
   out.Length = finder.End - finder.Start;
   if (!par->MayHoldExtents()) return;
+  // Without a field or note mark in the paragraph neither test below can find one.
+  if (context != nullptr && !context->MayHoldField(doc, *par, position.Par)) return;
   // 5. Roman page numbers inside page fields (only words of Roman digits are read out).
   bool roman = true;
   for (std::int32_t i = out.Offset; i < out.End() && roman; ++i) {

@@ -27,9 +27,46 @@ struct TWordRange {
   std::int32_t End() const { return Offset + Length; }
 };
 
-// The word to check at the position and its language.
+class TPar;
+
+// What the word ranges of one pass over unchanged text (the slices of a background tick, one
+// range checked) learn about the paragraph they are in, so that it is found once a paragraph
+// instead of once a word: the language, read by one walk over the paragraph's formats that
+// goes on from word to word, and whether an Internet address or a file path can stand in the
+// paragraph at all. It follows the paragraph it was last asked about and starts again when
+// another one (or the same one changed in size) is asked about; the text must not change
+// while it is kept otherwise.
+class TWordRangeContext {
+ public:
+  // doc.GetLanguageAt(par's index, offset).
+  std::int32_t LanguageAt(TPar& par, std::int32_t offset);
+  // False when no address or file path can be found anywhere in the paragraph.
+  bool MayHoldAddress(TPar& par);
+  // False when no field, note reference or note-number mark overlaps the paragraph (of index
+  // parIndex in doc), so that none is found at any of its characters.
+  bool MayHoldField(TDoc& doc, TPar& par, std::int32_t parIndex);
+
+ private:
+  void Follow(TPar& par);
+
+  const TPar* Par_ = nullptr;
+  const std::uint8_t* Content_ = nullptr;
+  std::int32_t ContentSize_ = -1;
+  std::int32_t PlainSize_ = -1;
+  // The walk: Pos_ is the content offset of character Char_ (at it or at the tags in front of
+  // it) and Language_ the language the tags before Pos_ set.
+  std::int32_t Pos_ = 0;
+  std::int32_t Char_ = 0;
+  std::int32_t Language_ = 0;
+  bool Walking_ = false;
+  std::int8_t MayHoldAddress_ = -1;
+  std::int8_t MayHoldField_ = -1;
+};
+
+// The word to check at the position and its language; a context keeps what it learns about
+// the paragraph for the next word.
 void GetWordRange(TSpellcheckManager& manager, TDoc& doc, const TDocPosition& position, TWordRange& out,
-                  std::int32_t& language);
+                  std::int32_t& language, TWordRangeContext* context = nullptr);
 
 // Single characters each followed by one or more dots or hyphens, ending in a dot ("U.S.A.",
 // "e.g."), leading dots, hyphens and quotes and trailing hyphens and quotes aside.

@@ -187,6 +187,14 @@ TEST_F(LookupTest, WordsInContext) {
       {"two box(es) here", "es", 0},
       {"two box(s) here", "s", 2},
       {"(es) alone", "es", 2},
+      // Neighbours that are not taken as they stand: an optional hyphen left out, a quote
+      // of its own, curly and straight apostrophes (no entry has them), a ligature.
+      {"we ate ic\x10" "e cream", "cream", 0},
+      {"we ate \"ice cream\"", "cream", 0},
+      {"a \"super\" cream", "cream", 2},
+      {"rock \x92n\x92 roll", "roll", 2},
+      {"rock 'n' roll", "roll", 2},
+      {"\xE6ice cream", "cream", 2},
   };
   for (const Case& c : cases) {
     const std::string text = c.text;

@@ -140,6 +140,55 @@ TEST_F(SpellAsYouType, ElisionAddressesAndPageFields) {
   }(), "xii") << "in plain text a Roman numeral is looked up like any word";
 }
 
+TEST_F(SpellAsYouType, AContextKeptFromWordToWordFindsWhatEachWordAloneFinds) {
+  m->DefaultOptions = 0x1F0;
+  SetText({"plain words. Nothing more here."});
+  // Language changes inside words and between them, a field, a tab and a picture, addresses
+  // and file paths (with a drive, with an extension, glued to a full stop).
+  TField* field = testsupport::AddTestField(doc, fkField, 0, "PAGE");
+  testsupport::ContentBuilder b;
+  b.Tag(cfLanguage, 0x409).Text("see www.example.com or C:\\docs\\report.txt, ").Tag(cfLanguage, 0x040C)
+      .Text("l'homme qwzxv").Tag(cfLanguage, 0x0407).Text("mann").Tag(cfBold, 1).Special(pcTab)
+      .Tag(cfLanguage, 0x409).Text(" notes.docx D:old. ").Tag(tcExtentStart, doc.FieldHandles.HandleOf(field))
+      .Text("xii").Tag(tcExtentEnd, doc.FieldHandles.HandleOf(field)).Tag(tcPicture, 0).Text(" end.").ParEnd();
+  doc.AppendNewPar(stMain)->SetContent(b.bytes);
+  testsupport::ContentBuilder c;
+  c.Text("no tag at all. ").Tag(cfLanguage, 0x0809).Text("colour").ParEnd();
+  doc.AppendNewPar(stMain)->SetContent(c.bytes);
+  // Extents, but only a bookmark's: no field is found at any word.
+  TField* bookmark = testsupport::AddTestField(doc, fkBookmark, 0, "here");
+  testsupport::ContentBuilder d;
+  d.Text("a ").Tag(tcExtentStart, doc.FieldHandles.HandleOf(bookmark)).Text("marked xii")
+      .Tag(tcExtentEnd, doc.FieldHandles.HandleOf(bookmark)).Text(" word").ParEnd();
+  doc.AppendNewPar(stMain)->SetContent(d.bytes);
+
+  const auto alone = [&](std::int32_t par, std::int32_t offset, TWordRangeContext* context) {
+    TWordRange r;
+    std::int32_t language = -1;
+    GetWordRange(*m, doc, TDocPosition{par, offset, 0, 0}, r, language, context);
+    return std::make_tuple(r.Offset, r.Length, r.IsAddress, language);
+  };
+  TWordRangeContext context;
+  for (std::int32_t par = 0; par < doc.ParCount(); ++par) {
+    const std::int32_t n = doc.Par(par)->CharCount();
+    // Forward through the paragraph, then a few steps back.
+    for (std::int32_t offset = 0; offset <= n; ++offset)
+      EXPECT_EQ(alone(par, offset, &context), alone(par, offset, nullptr)) << par << ":" << offset;
+    for (std::int32_t offset = n; offset >= 0; offset -= 7)
+      EXPECT_EQ(alone(par, offset, &context), alone(par, offset, nullptr)) << par << ":" << offset << " back";
+  }
+  // The languages read by the context are the document's.
+  for (std::int32_t offset = 0; offset <= doc.Par(1)->CharCount() + 1; ++offset)
+    EXPECT_EQ(context.LanguageAt(*doc.Par(1), offset), doc.GetLanguageAt(1, offset)) << offset;
+  bool address = false;
+  EXPECT_EQ(WordAt(1, 33, &address), "report.txt");
+  EXPECT_TRUE(address);
+  EXPECT_TRUE(context.MayHoldAddress(*doc.Par(1)));
+  EXPECT_FALSE(context.MayHoldAddress(*doc.Par(0)));
+  EXPECT_TRUE(context.MayHoldField(doc, *doc.Par(1), 1));
+  EXPECT_FALSE(context.MayHoldField(doc, *doc.Par(3), 3));
+}
+
 TEST_F(SpellAsYouType, BackgroundSlicesMarkUnknownWordsAndEndInAState) {
   SetText({"The qwzxv cat sat on the mat and the dog ran far away from here.", "", "All fine here.",
            "Another blorfk word"});
