@@ -239,6 +239,11 @@ class TPar {
   // Gives every note-number mark started here the reference's number text; true when one
   // changed.
   bool UpdateNoteNumberMarks(std::int32_t noteReference);
+  // From content offset pos, the offset of the character `needed` characters on (pos stands
+  // at a character or at the tags in front of one); with format, the attribute tags passed on
+  // the way are applied to it. A damaged tag ends the walk at it; past the last character the
+  // content's size.
+  std::int32_t WalkToChar(std::int32_t pos, std::int32_t needed, TCharFormat* format) const;
 
  private:
   friend class TDoc;
@@ -254,10 +259,6 @@ class TPar {
     std::int32_t Offset;
     TCharFormat Format;  // in effect at the character
   };
-  // From content offset pos, the offset of the character `needed` characters on (pos stands
-  // at a character or at the tags in front of one); with format, the attribute tags passed on
-  // the way are applied to it.
-  std::int32_t WalkToChar(std::int32_t pos, std::int32_t needed, TCharFormat* format) const;
   // The checkpoint at or before the character, building them first; nullptr when the
   // paragraph is too short to keep any.
   const TOffsetCheckpoint* CheckpointBefore(std::int32_t charIndex) const;

@@ -375,52 +375,20 @@ std::int32_t TWordRangeContext::LanguageAt(TPar& par, std::int32_t offset) {
   if (!Walking_ || wanted < Char_) {
     Pos_ = 0;
     Char_ = 0;
-    Language_ = DefaultCharFormat.Language;
+    Format_ = DefaultCharFormat;
     Walking_ = true;
   }
-  // On from the last character asked about, the language tags passed on the way applied; a
-  // damaged tag ends the walk there.
-  const std::uint8_t* p = Content_;
-  const std::int32_t size = ContentSize_;
-  std::int32_t pos = Pos_, needed = wanted - Char_;
-  while (pos < size) {
-    if (p[pos] != TagLead) {
-      const std::int32_t limit = std::min(needed + 1, size - pos);
-      const void* zero = std::memchr(p + pos, TagLead, static_cast<std::size_t>(limit));
-      if (zero == nullptr) {
-        if (limit == needed + 1) {
-          pos += needed;
-          needed = 0;
-          break;
-        }
-        pos += limit;
-        needed -= limit;
-        continue;
-      }
-      const auto run = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(zero) - (p + pos));
-      pos += run;
-      needed -= run;
-      continue;
-    }
-    if (!IsTagAt(p + pos, size - pos)) break;
-    const std::uint8_t code = p[pos + 1];
-    if (IsCharacterCode(code)) {
-      if (needed == 0) break;
-      --needed;
-    } else if (code == cfLanguage) {
-      Language_ = ReadTagValue(p + pos + 3);
-    }
-    pos += ContentTagSize;
-  }
-  if (needed > 0 || pos >= size) {
+  // On from the last character asked about, the tags passed on the way applied.
+  const std::int32_t pos = par.WalkToChar(Pos_, wanted - Char_, &Format_);
+  if (pos >= ContentSize_ || (Content_[pos] == TagLead && !IsTagAt(Content_ + pos, ContentSize_ - pos))) {
     // The walk ended early (damaged content, or past the last character): it is not gone on
     // from there.
     Walking_ = false;
-    return Language_;
+    return Format_.Language;
   }
   Pos_ = pos;
   Char_ = wanted;
-  return Language_;
+  return Format_.Language;
 }
 
 bool TWordRangeContext::MayHoldAddress(TPar& par) {

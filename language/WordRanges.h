@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "document/Positions.h"
+#include "foundation/FormatRecords.h"
 #include "platform/Core.h"
 
 class TDoc;
@@ -54,10 +55,10 @@ class TWordRangeContext {
   std::int32_t ContentSize_ = -1;
   std::int32_t PlainSize_ = -1;
   // The walk: Pos_ is the content offset of character Char_ (at it or at the tags in front of
-  // it) and Language_ the language the tags before Pos_ set.
+  // it) and Format_ the format the tags before Pos_ set.
   std::int32_t Pos_ = 0;
   std::int32_t Char_ = 0;
-  std::int32_t Language_ = 0;
+  TCharFormat Format_;
   bool Walking_ = false;
   std::int8_t MayHoldAddress_ = -1;
   std::int8_t MayHoldField_ = -1;
