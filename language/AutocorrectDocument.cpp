@@ -138,6 +138,17 @@ struct TDocumentRun {
     MakePosition(par, offset, params.Position);
     params.Mode = static_cast<std::uint8_t>(rule);
     AutocorrectReport() = TAutocorrectAt_Report{};
+    // Most rules find nothing to do at most words: they are tried without an operation first,
+    // and what the empty operation would leave behind is done here.
+    if (!AutoCorrectRuleMayChange(Doc, Manager, params.Position, params.Mode)) {
+      Doc.SetFlag(dsOperationCommitted, false);
+      Doc.SetFlag(dsMessageShown, false);
+      Doc.Caret = params.Position;
+      Doc.PendingPostActions.Caret = params.Position;
+      Doc.MergePostActions();
+      return true;
+    }
+    AutocorrectReport() = TAutocorrectAt_Report{};
     const std::int32_t serial = Doc.GetLastOperationSerial();
     {
       TFlagScope keepLanguage(Doc, dsKeepTypingLanguage, true);

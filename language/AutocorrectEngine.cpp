@@ -132,8 +132,15 @@ struct TRun {
            fonts->Font(f.Font).Charset == platform::SYMBOL_CHARSET;
   }
 
+  // A probing call stops at the first edit a rule would make.
+  struct TWouldChange {};
+  void Probed() const {
+    if ((Flags & aeProbe) != 0) throw TWouldChange{};
+  }
+
   // Before an edit of start..end.
   void Before(std::int32_t start, std::int32_t end) {
+    Probed();
     if ((Flags & aeRuleByRule) != 0 && Doc.CurrentOperation != nullptr) {
       Doc.CurrentOperation->CaretBefore = Position;
       Doc.CurrentOperation->SelectionBefore.SetSingleRange(Position.Par, start, Position.Par, end);
@@ -149,9 +156,11 @@ struct TRun {
   // note mark or break: no story can be left without its reference, so the clean-up after the
   // delete (a walk over every field of the document) is not needed.
   void Replace(std::int32_t start, std::int32_t end, const AnsiString& text) {
+    Probed();
     Doc.ReplaceRangeWithText(Pos(start), Pos(end), ieNoStoryCleanUp, AnsiMemory(text));
   }
   void ReplaceWide(std::int32_t start, std::int32_t end, const WideString& text) {
+    Probed();
     Doc.ReplaceRangeWithText(Pos(start), Pos(end), ieUtf16 | ieNoStoryCleanUp, WideMemory(text));
   }
   // Applies the set fields of wanted to start..end; false when they were all in place.
@@ -170,6 +179,7 @@ struct TRun {
       }
     }
     if (inPlace) return false;
+    Probed();
     if (Doc.PendingPostActions.ReformatFromPar == NotSet) Doc.RequestReformatFrom(Position.Par);
     const TDocPosition caret = Doc.Caret;
     Doc.FormatFont(nullptr, &range, wanted, 1);
@@ -936,6 +946,7 @@ std::int32_t CountListPars(TDoc& doc, const TAutoList& list, std::int32_t from) 
 
 // deleted: the characters the rule took away itself before (its change already recorded).
 void ApplyListHere(TRun& r, TAutoList& list, std::int32_t deleted = 0) {
+  r.Probed();
   TCompoundFragment fragment;
   fragment.SetSingleRange(r.Position.Par, 0, r.Position.Par, 0);
   const std::int32_t before = r.Length();
@@ -976,6 +987,7 @@ void RuleLists(TRun& r) {
     if (ScaleByPercent(picture->ObjWidth, picture->ScaleX) > MaxPictureBullet ||
         ScaleByPercent(picture->ObjHeight, picture->ScaleY) > MaxPictureBullet)
       return;
+    r.Probed();
     TOwnedPtr<TAutoList> list = PlainList(true, nfBullet, WideString(), 1);
     if (const TAutoList* gallery = AutocorrectSurroundings().PictureBulletList()) list->CopyInto(*gallery, r.Doc);
     list->Simple = true;
@@ -1011,6 +1023,7 @@ void RuleLists(TRun& r) {
       if ((r.At(o) == pcLineBreak || r.At(o) == 6 || r.At(o) == 8 || r.At(o) == 3) && r.At(o + 1) == first &&
           r.At(o + 2) == r.At(1))
         return;
+    r.Probed();
     TOwnedPtr<TAutoList> list = PlainList(true, nfBullet, WideString(), 1);
     if (const TAutoList* gallery = AutocorrectSurroundings().BulletList()) list->CopyInto(*gallery, r.Doc);
     if (!ownBullet.empty()) {
@@ -1067,6 +1080,7 @@ void RuleLists(TRun& r) {
   for (std::size_t k = 0; k < formats.size() && reading == formats.size(); ++k)
     if (values[k] == 0) reading = k;
   if (reading == formats.size()) return;
+  r.Probed();
   TOwnedPtr<TAutoList> list = PlainList(false, formats[reading], levelText, values[reading]);
   if (const TAutoList* gallery = AutocorrectSurroundings().NumberedList(formats[reading], levelText)) {
     list->CopyInto(*gallery, r.Doc);
@@ -1229,11 +1243,19 @@ void AutoCorrectAt(TDoc& doc, TAutocorrectManager& manager, TDocPosition& positi
   // The switches are only read (a copy would copy the file extensions on every call).
   static const TAutocorrectOptions defaultSwitches;
   const TAutocorrectOptions& switches = options != nullptr ? options->Autocorrect : defaultSwitches;
-  bool savedUrlsAsWords = true;
-  if (options != nullptr) {
-    savedUrlsAsWords = options->Edit.TreatURLsAsWords;
-    options->Edit.TreatURLsAsWords = true;
-  }
+  // Addresses are words for the rules (put back however the call ends: a probe ends early).
+  struct TUrlsAsWords {
+    TOptions* Options;
+    bool Saved = true;
+    explicit TUrlsAsWords(TOptions* o) : Options(o) {
+      if (Options == nullptr) return;
+      Saved = Options->Edit.TreatURLsAsWords;
+      Options->Edit.TreatURLsAsWords = true;
+    }
+    ~TUrlsAsWords() {
+      if (Options != nullptr) Options->Edit.TreatURLsAsWords = Saved;
+    }
+  } urlsAsWords(options);
   TAutocorrectLangOptions& o = manager.GetLangOptions(languageId);
   AutocorrectReport().Word.clear();
   TRun run{doc, manager, o, position, languageId & 0xFFFF, engineFlags, switches};
@@ -1264,7 +1286,6 @@ void AutoCorrectAt(TDoc& doc, TAutocorrectManager& manager, TDocPosition& positi
       default: break;  // 14 only changes the matching of rule 0
     }
   }
-  if (options != nullptr) options->Edit.TreatURLsAsWords = savedUrlsAsWords;
 }
 
 void AutoCorrectAfterTyping(TDoc& doc, TAutocorrectManager& manager, std::uint8_t typed, const TDocPosition& position) {
@@ -1337,6 +1358,17 @@ void AutoCorrectRule(TDoc& doc, TAutocorrectManager& manager, const TDocPosition
   doc.Caret = at;
   doc.PendingPostActions.Caret = at;
   doc.MergePostActions();
+}
+
+bool AutoCorrectRuleMayChange(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position,
+                              std::uint8_t rule) {
+  TDocPosition at = position;
+  try {
+    AutoCorrectAt(doc, manager, at, RuleBit(rule), LanguageAt(doc, position), aeRuleByRule | aeProbe);
+  } catch (const TRun::TWouldChange&) {
+    return true;
+  }
+  return false;
 }
 
 bool AutoCorrectSpan(TDoc& doc, const TDocSpan& span, std::uint16_t rules) {
