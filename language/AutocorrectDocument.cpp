@@ -59,6 +59,7 @@ struct TDocumentRun {
   bool PopupAsked = false;
   std::int32_t Processed = 0;
   std::int64_t Edits = 0;  // operations run that changed the text (undone ones too)
+  bool PostActionsMerged = false;  // by a rule tried without an operation, none run since
 
   std::int32_t Length(std::int32_t par) const { return Doc.Par(par)->CharCount(); }
   std::uint8_t At(std::int32_t par, std::int32_t offset) const {
@@ -122,6 +123,7 @@ struct TDocumentRun {
   }
 
   void Undo() {
+    PostActionsMerged = false;
     if (AutoCorrectAll) {
       TFlagScope noScroll(Doc, dsNoCaretScroll, true);
       Doc.Undo(true);
@@ -145,9 +147,15 @@ struct TDocumentRun {
       Doc.SetFlag(dsMessageShown, false);
       Doc.Caret = params.Position;
       Doc.PendingPostActions.Caret = params.Position;
-      Doc.MergePostActions();
+      // Merged once, the pending actions only move the caret of the next merges.
+      if (PostActionsMerged)
+        Doc.PostActions.Caret = params.Position;
+      else
+        Doc.MergePostActions();
+      PostActionsMerged = true;
       return true;
     }
+    PostActionsMerged = false;
     AutocorrectReport() = TAutocorrectAt_Report{};
     const std::int32_t serial = Doc.GetLastOperationSerial();
     {

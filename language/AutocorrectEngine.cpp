@@ -221,7 +221,11 @@ struct TRun {
 
 // ---- rule 0: replacement pairs
 
-bool IsAlnumWide(char16_t c) { return platform::IsAlphaNumericWide(c); }
+// ASCII's letters and digits are its only alphanumeric characters.
+bool IsAlnumWide(char16_t c) {
+  if (c < 128) return (c >= u'0' && c <= u'9') || ((c | 32) >= u'a' && (c | 32) <= u'z');
+  return platform::IsAlphaNumericWide(c);
+}
 bool IsDigitWide(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 bool AllLower(const WideString& s, std::int32_t lang) {
@@ -273,6 +277,18 @@ bool MatchesByCase(const WideString& typed, const WideString& key, std::int32_t 
       if (ut[i] == typed[i] && platform::IsLetterWide(typed[i])) uk[i] = DropAccentWide(uk[i]);
   if (ut != uk) return false;
   return AllLower(key, lang) || (HasCapitalisedPart(key, lang) && (HasCapitalisedPart(typed, lang) || AllCapitals(typed, lang)));
+}
+
+// CompareListText(KeyOfLine(line), target, false) without looking for the line's tab first.
+int CompareKeyOfLine(std::string_view line, std::string_view target) {
+  for (std::size_t i = 0;; ++i) {
+    const bool keyEnd = i >= line.size() || line[i] == '\t';
+    const bool targetEnd = i >= target.size();
+    if (keyEnd || targetEnd) return keyEnd && targetEnd ? 0 : (keyEnd ? -1 : 1);
+    const auto x = static_cast<unsigned char>(FoldListChar(line[i]));
+    const auto y = static_cast<unsigned char>(FoldListChar(target[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
 }
 
 struct TPairSearch {
@@ -391,7 +407,7 @@ struct TPairSearch {
     if (lo == NotSet || hi == NotSet) return false;
     while (lo <= hi) {
       const std::int32_t m = lo + (hi - lo) / 2;
-      const int cmp = CompareListText(KeyOfLine(R.O.RplcTxt[static_cast<std::size_t>(m)]), target, false);
+      const int cmp = CompareKeyOfLine(R.O.RplcTxt[static_cast<std::size_t>(m)], target);
       if (cmp == 0) return true;
       if (cmp < 0)
         lo = m + 1;
@@ -407,9 +423,7 @@ struct TPairSearch {
     const auto c = static_cast<unsigned char>(FoldListChar(target[0]));
     std::int32_t lo = R.O.FirstPairIndex[c], hi = R.O.LastPairIndex[c];
     if (lo == NotSet || hi == NotSet) return;
-    auto compare = [&](std::int32_t i) {
-      return CompareListText(KeyOfLine(R.O.RplcTxt[static_cast<std::size_t>(i)]), target, false);
-    };
+    auto compare = [&](std::int32_t i) { return CompareKeyOfLine(R.O.RplcTxt[static_cast<std::size_t>(i)], target); };
     while (lo <= hi) {
       const std::int32_t m = lo + (hi - lo) / 2;
       const int cmp = compare(m);
@@ -448,7 +462,8 @@ struct TPairSearch {
     WideString suffix;
     AnsiString target, shorter;
     std::size_t i = Text.size();
-    while (suffix.size() < limit && i > 0) {
+    std::size_t suffixSize = 0;  // suffix is only made for those that may be keys
+    while (suffixSize < limit && i > 0) {
       const char16_t ch = Text[--i];
       if (IsAlnumWide(ch))
         while (i > 0 && IsAlnumWide(Text[i - 1]) && (!IsDigitWide(Text[i - 1]) || IsDigitWide(Text[i]))) --i;
@@ -458,11 +473,12 @@ struct TPairSearch {
         const auto first = static_cast<char>(normal[i]);
         if (!MayBeKey(first, static_cast<char>(normal.back()), size) &&
             !(withoutLast && MayBeKey(first, static_cast<char>(normal[normal.size() - 2]), size - 1))) {
-          suffix.assign(normal, i, WideString::npos);
+          suffixSize = size;
           continue;
         }
       }
       suffix.assign(normal, i, WideString::npos);
+      suffixSize = size;
       // Most suffixes are no key: the exceptions are only looked through for those that are.
       AnsiInto(suffix, target);
       if (withoutLast) AnsiInto(std::u16string_view(suffix).substr(0, suffix.size() - 1), shorter);
