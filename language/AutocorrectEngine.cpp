@@ -85,6 +85,46 @@ TMemory WideMemory(const WideString& s) {
   return m;
 }
 
+// While a run over a document tries rules without changing it, the rules at one position
+// look at the same words and texts again and again: they are kept here until the text can
+// have changed (a rule would change it, or the language memo is told to forget).
+struct TProbeMemo {
+  const TDoc* Doc = nullptr;
+  const TPar* Par = nullptr;
+  const std::uint8_t* Text = nullptr;
+  std::int32_t Count = -1, ParIndex = -1, Offset = -1;
+  std::array<bool, 4> HasWord{};
+  std::array<TDocSpan, 4> Words{};  // by apostrophe delimiting (2) and slash a letter (1)
+  struct TText {
+    std::int32_t Start = 0, End = -1;
+    AnsiString Text;
+  };
+  std::array<TText, 4> Texts{};
+  std::size_t NextText = 0;
+
+  void Forget() {
+    Doc = nullptr;
+    Par = nullptr;
+  }
+  // The memo is for this position of the paragraph as its text is now.
+  void For(const TDoc& doc, std::int32_t parIndex, const TPar& par, std::int32_t offset) {
+    if (Doc == &doc && Par == &par && ParIndex == parIndex && Offset == offset && Count == par.CharCount() &&
+        Text == par.PlainText.Data())
+      return;
+    Doc = &doc;
+    Par = &par;
+    ParIndex = parIndex;
+    Offset = offset;
+    Count = par.CharCount();
+    Text = par.PlainText.Data();
+    HasWord.fill(false);
+    for (TText& t : Texts) t.End = -1;
+    NextText = 0;
+  }
+};
+TProbeMemo ProbeMemo;
+std::int32_t ProbeMemoScopes = 0;  // the language memo's scopes: a run is going on
+
 // One engine call.
 struct TRun {
   TDoc& Doc;
@@ -111,7 +151,29 @@ struct TRun {
     p.Offset = offset;
     return p;
   }
+  // The memo for this call's position, when it may be used.
+  TProbeMemo* Memo() const {
+    if ((Flags & aeProbe) == 0 || ProbeMemoScopes <= 0) return nullptr;
+    const TPar* p = Par();
+    if (p == nullptr) return nullptr;
+    ProbeMemo.For(Doc, Position.Par, *p, Position.Offset);
+    return &ProbeMemo;
+  }
   AnsiString Text(std::int32_t start, std::int32_t end) const {
+    TProbeMemo* memo = Memo();
+    if (memo != nullptr)
+      for (const TProbeMemo::TText& t : memo->Texts)
+        if (t.Start == start && t.End == end) return t.Text;
+    AnsiString out = SpanText(start, end);
+    if (memo != nullptr) {
+      TProbeMemo::TText& t = memo->Texts[memo->NextText++ % memo->Texts.size()];
+      t.Start = start;
+      t.End = end;
+      t.Text = out;
+    }
+    return out;
+  }
+  AnsiString SpanText(std::int32_t start, std::int32_t end) const {
     TDocSpan span;
     span.Start = Pos(start);
     span.Length = end - start;
@@ -190,6 +252,17 @@ struct TRun {
   // The word before the position: back over delimiters, then over the word; with urls an
   // address found there is the word.
   TDocSpan WordBefore(bool slashIsLetter = false) const {
+    TProbeMemo* memo = Memo();
+    const std::size_t kind = (ApostropheDelimits ? 2u : 0u) + (slashIsLetter ? 1u : 0u);
+    if (memo != nullptr && memo->HasWord[kind]) return memo->Words[kind];
+    const TDocSpan span = FindWordBefore(slashIsLetter);
+    if (memo != nullptr) {
+      memo->Words[kind] = span;
+      memo->HasWord[kind] = true;
+    }
+    return span;
+  }
+  TDocSpan FindWordBefore(bool slashIsLetter) const {
     TDocSpan span;
     span.Start = Position;
     const TPar* par = Par();
@@ -402,7 +475,7 @@ struct TPairSearch {
     if (target.empty()) return false;
     const auto c = static_cast<unsigned char>(FoldListChar(target[0]));
     // No key of the length starts and ends with those letters: most suffixes stop here.
-    if (!MayBeKey(target[0], target.back(), target.size())) return false;
+    if (!MayBeKey(target[0], target.back(), target.size()) || !R.O.MayHaveKey(target)) return false;
     std::int32_t lo = R.O.FirstPairIndex[c], hi = R.O.LastPairIndex[c];
     if (lo == NotSet || hi == NotSet) return false;
     while (lo <= hi) {
@@ -450,7 +523,9 @@ struct TPairSearch {
     const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(R.O.MaxReplaceLength) + 1, Text.size());
     // The text with the apostrophe-like quotes as the keys have them: a suffix is its end from
     // a word's start or a character that is no letter or digit.
-    WideString normal = Text;
+    // Buffers kept from call to call: the rule runs at every word of a document.
+    thread_local WideString normal;
+    normal.assign(Text);
     for (char16_t& c : normal)
       if (c == u'`' || c == u'\u2018' || c == u'\u2019') c = u'\'';
     // Suffixes from after the last character beyond ASCII are their own ANSI text (in the
@@ -459,8 +534,11 @@ struct TPairSearch {
     std::size_t asciiFrom = normal.size();
     if (CodePage >= 1250 && CodePage <= 1258)
       while (asciiFrom > 0 && normal[asciiFrom - 1] < 128) --asciiFrom;
-    WideString suffix;
-    AnsiString target, shorter;
+    thread_local WideString suffix;
+    thread_local AnsiString target, shorter;
+    suffix.clear();
+    target.clear();
+    shorter.clear();
     std::size_t i = Text.size();
     std::size_t suffixSize = 0;  // suffix is only made for those that may be keys
     while (suffixSize < limit && i > 0) {
@@ -499,7 +577,15 @@ void RuleReplacementPairs(TRun& r) {
   const WideString& wide = par->WideText();
   if (static_cast<std::int32_t>(wide.size()) < end) return;
   TPairSearch search(r);
-  search.Text = wide.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+  // The span's buffer is kept from call to call (given back however the search ends).
+  thread_local WideString spanBuffer;
+  struct TLend {
+    WideString& Buffer;
+    WideString& Into;
+    TLend(WideString& buffer, WideString& into) : Buffer(buffer), Into(into) { Into.swap(Buffer); }
+    ~TLend() { Into.swap(Buffer); }
+  } lend(spanBuffer, search.Text);
+  search.Text.assign(wide, static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
   search.SpanStart = start;
   search.CodePage = r.O.CodePage();
   search.UnaccentedCapitals = r.O.Language == 12 && (r.O.Flags & 4) != 0 && r.O.LangFlagsCount() > 2;
@@ -541,6 +627,9 @@ void RuleTwoInitialCapitals(TRun& r) {
   const TDocSpan word = r.WordBefore();
   if (word.Length <= 0) return;
   const AnsiString text = r.Text(word.Start.Offset, word.Start.Offset + word.Length);
+  // Taking the endings off only shortens the word and makes its apostrophes straight: a word
+  // that does not start with two capitals is left at once.
+  if (text.size() <= 2 || !IsCapitalListChar(text[0]) || !IsCapitalListChar(text[1])) return;
   AnsiString prepared = text;
   LanguageServices().StripWordEndings(prepared, r.Language, true);
   if (prepared.size() <= 2 || !IsCapitalListChar(prepared[0]) || !IsCapitalListChar(prepared[1])) return;
@@ -587,11 +676,12 @@ void RuleCapsLock(TRun& r) {
 void RuleSentenceCapital(TRun& r) {
   if (!r.Switches.CapSent) return;
   const TDocSpan word = r.WordBefore();
-  if (word.Length <= 0 || r.InField(word.Start.Offset)) return;
+  if (word.Length <= 0) return;
   const AnsiString text = r.Text(word.Start.Offset, word.Start.Offset + word.Length);
   if (text.empty() || !IsAnsiLetter(static_cast<std::uint8_t>(text[0]))) return;
   for (const char c : text)
     if (IsCapitalListChar(c)) return;
+  if (r.InField(word.Start.Offset)) return;
   if (r.Doc.IsEnumeratorAt(word, text) || r.O.IsOtherException(text)) return;
   TDocSpan url;
   r.Doc.FindUrlAt(word.Start, url);
@@ -1216,15 +1306,18 @@ std::int32_t AutocorrectLanguageAt(TDoc& doc, const TDocPosition& position) {
 
 TAutocorrectLanguageMemo::TAutocorrectLanguageMemo() {
   ++LanguageMemo.Scopes;
+  ++ProbeMemoScopes;
   Forget();
 }
 
 TAutocorrectLanguageMemo::~TAutocorrectLanguageMemo() {
   --LanguageMemo.Scopes;
+  --ProbeMemoScopes;
   Forget();
 }
 
 void TAutocorrectLanguageMemo::Forget() {
+  ProbeMemo.Forget();
   LanguageMemo.Doc = nullptr;
   LanguageMemo.Par = nullptr;
   LanguageMemo.ParIndex = -1;
@@ -1382,6 +1475,7 @@ bool AutoCorrectRuleMayChange(TDoc& doc, TAutocorrectManager& manager, const TDo
   try {
     AutoCorrectAt(doc, manager, at, RuleBit(rule), LanguageAt(doc, position), aeRuleByRule | aeProbe);
   } catch (const TRun::TWouldChange&) {
+    ProbeMemo.Forget();
     return true;
   }
   return false;
