@@ -49,6 +49,20 @@ WideString ShowNoBreakMarks(WideString text) {
 
 std::int32_t LanguageAt(TDoc& doc, const TDocPosition& position) { return AutocorrectLanguageAt(doc, position); }
 
+// The report as a new one, its strings' buffers kept (it is cleared before every rule).
+void ClearReport(TAutocorrectAt_Report& report) {
+  report.PairIndex = -1;
+  report.PairKey.clear();
+  report.PairWith.clear();
+  report.Replacement.clear();
+  report.ReplaceStart = report.ReplaceEnd = 0;
+  report.SpacesStart = report.SpacesEnd = 0;
+  report.SpaceBefore = report.SpaceAfter = false;
+  report.SuperscriptStart = report.SuperscriptEnd = -1;
+  report.OldQuote = report.NewQuote = 0;
+  report.Word.clear();
+}
+
 struct TDocumentRun {
   TDoc& Doc;
   TAutocorrectManager& Manager;
@@ -139,7 +153,7 @@ struct TDocumentRun {
     TAutoCorrectAtParams params;
     MakePosition(par, offset, params.Position);
     params.Mode = static_cast<std::uint8_t>(rule);
-    AutocorrectReport() = TAutocorrectAt_Report{};
+    ClearReport(AutocorrectReport());
     // Most rules find nothing to do at most words: they are tried without an operation first,
     // and what the empty operation would leave behind is done here.
     if (!AutoCorrectRuleMayChange(Doc, Manager, params.Position, params.Mode)) {
@@ -156,7 +170,7 @@ struct TDocumentRun {
       return true;
     }
     PostActionsMerged = false;
-    AutocorrectReport() = TAutocorrectAt_Report{};
+    ClearReport(AutocorrectReport());
     const std::int32_t serial = Doc.GetLastOperationSerial();
     {
       TFlagScope keepLanguage(Doc, dsKeepTypingLanguage, true);

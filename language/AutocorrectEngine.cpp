@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -101,6 +102,12 @@ struct TProbeMemo {
   };
   std::array<TText, 4> Texts{};
   std::size_t NextText = 0;
+  struct TUrl {
+    std::int32_t Offset = -1;
+    TDocSpan Span;
+  };
+  std::array<TUrl, 4> Urls{};
+  std::size_t NextUrl = 0;
 
   void Forget() {
     Doc = nullptr;
@@ -120,6 +127,8 @@ struct TProbeMemo {
     HasWord.fill(false);
     for (TText& t : Texts) t.End = -1;
     NextText = 0;
+    for (TUrl& u : Urls) u.Offset = -1;
+    NextUrl = 0;
   }
 };
 TProbeMemo ProbeMemo;
@@ -135,8 +144,19 @@ struct TRun {
   std::int32_t Flags;
   const TAutocorrectOptions& Switches;
   bool ApostropheDelimits = true;
+  mutable std::optional<TSpacingOptions> SpacingMemo{};
+  mutable TPar* ProbedPar = nullptr;  // a probing call edits nothing: its paragraph stays
 
-  TPar* Par() const { return Doc.Par(Position.Par); }
+  // The smart-spacing options of the language (the rules read them without changing them).
+  const TSpacingOptions& Spacing() const {
+    if (!SpacingMemo) SpacingMemo = O.SpacingOptions();
+    return *SpacingMemo;
+  }
+  TPar* Par() const {
+    if ((Flags & aeProbe) == 0) return Doc.Par(Position.Par);
+    if (ProbedPar == nullptr) ProbedPar = Doc.Par(Position.Par);
+    return ProbedPar;
+  }
   std::int32_t Length() const {
     const TPar* p = Par();
     return p != nullptr ? p->CharCount() : 0;
@@ -158,6 +178,21 @@ struct TRun {
     if (p == nullptr) return nullptr;
     ProbeMemo.For(Doc, Position.Par, *p, Position.Offset);
     return &ProbeMemo;
+  }
+  // The address at an offset (FindUrlAt).
+  TDocSpan UrlAt(std::int32_t offset) const {
+    TProbeMemo* memo = Memo();
+    if (memo != nullptr)
+      for (const TProbeMemo::TUrl& u : memo->Urls)
+        if (u.Offset == offset) return u.Span;
+    TDocSpan url;
+    Doc.FindUrlAt(Pos(offset), url);
+    if (memo != nullptr) {
+      TProbeMemo::TUrl& u = memo->Urls[memo->NextUrl++ % memo->Urls.size()];
+      u.Offset = offset;
+      u.Span = url;
+    }
+    return url;
   }
   AnsiString Text(std::int32_t start, std::int32_t end) const {
     TProbeMemo* memo = Memo();
@@ -275,8 +310,7 @@ struct TRun {
     std::int32_t s = e;
     while (s > 0 && !delimiter(text[s - 1])) --s;
     if (e > s) {
-      TDocSpan url;
-      Doc.FindUrlAt(Pos(e - 1), url);
+      const TDocSpan url = UrlAt(e - 1);
       if (url.Length > 0 && url.Start.Offset <= s && url.Start.Offset + url.Length >= e) {
         s = url.Start.Offset;
         e = url.Start.Offset + url.Length;
@@ -683,9 +717,7 @@ void RuleSentenceCapital(TRun& r) {
     if (IsCapitalListChar(c)) return;
   if (r.InField(word.Start.Offset)) return;
   if (r.Doc.IsEnumeratorAt(word, text) || r.O.IsOtherException(text)) return;
-  TDocSpan url;
-  r.Doc.FindUrlAt(word.Start, url);
-  if (url.Length > 0) return;
+  if (r.UrlAt(word.Start.Offset).Length > 0) return;
   if (!r.Doc.IsSentenceStart(word.Start) || r.SymbolFontAt(word.Start.Offset)) return;
   const std::int32_t first = FirstCharOf(r, word, 0);
   if (first < 0) return;
@@ -701,9 +733,8 @@ bool QuoteIsClosing(TRun& r, std::int32_t offset) {
   const std::uint8_t q = r.At(offset);
   const std::uint8_t before = offset > 0 ? r.At(offset - 1) : 0;
   if (r.O.Language == 12 && offset > 0 && IsApostrophe(before) && before != 0x60) return false;
-  const TSpacingOptions spacing = r.O.SpacingOptions();
   std::array<std::uint8_t, 5> context{};
-  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &spacing);
+  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &r.Spacing());
   if (context[0] == 2 || context[0] == 3) return true;
   if (offset > 0 && before == q) return true;
   if (q == '\'') {
@@ -800,9 +831,8 @@ void RuleQuotes(TRun& r) {
 // ---- rules 5 to 7: smart space management
 
 std::array<std::uint8_t, 5> Context(TRun& r, std::int32_t offset) {
-  const TSpacingOptions spacing = r.O.SpacingOptions();
   std::array<std::uint8_t, 5> context{};
-  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &spacing);
+  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &r.Spacing());
   return context;
 }
 
@@ -990,8 +1020,7 @@ void RuleHyperlinks(TRun& r) {
   if (!r.Switches.FmtURL) return;
   const TDocSpan word = r.WordBefore();
   if (word.Length <= 0) return;
-  TDocSpan url;
-  r.Doc.FindUrlAt(TDocPosition{r.Position.Par, word.Start.Offset + word.Length - 1, 0, 0}, url);
+  const TDocSpan url = r.UrlAt(word.Start.Offset + word.Length - 1);
   if (url.Length <= 0 || url.Start.Par != r.Position.Par) return;
   const std::int32_t s = url.Start.Offset, e = s + url.Length;
   const AnsiString address = r.Text(s, e);

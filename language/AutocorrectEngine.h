@@ -40,7 +40,8 @@ inline constexpr std::int32_t aeRuleByRule = 1;  // opcode 28: changes record th
 inline constexpr std::int32_t aeAsYouType = 2;   // opcode 27
 inline constexpr std::int32_t aeProbe = 4;       // no edit: the call stops where a rule would change text
 
-// What the rules found and did in the last call (one for the program).
+// What the rules found and did in the last call (one for the program). A run over a document
+// clears it field by field before every rule (ClearReport): a new field is cleared there too.
 struct TAutocorrectAt_Report {
   std::int32_t PairIndex = -1;
   WideString PairKey;
