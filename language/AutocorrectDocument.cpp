@@ -49,20 +49,6 @@ WideString ShowNoBreakMarks(WideString text) {
 
 std::int32_t LanguageAt(TDoc& doc, const TDocPosition& position) { return AutocorrectLanguageAt(doc, position); }
 
-// The report as a new one, its strings' buffers kept (it is cleared before every rule).
-void ClearReport(TAutocorrectAt_Report& report) {
-  report.PairIndex = -1;
-  report.PairKey.clear();
-  report.PairWith.clear();
-  report.Replacement.clear();
-  report.ReplaceStart = report.ReplaceEnd = 0;
-  report.SpacesStart = report.SpacesEnd = 0;
-  report.SpaceBefore = report.SpaceAfter = false;
-  report.SuperscriptStart = report.SuperscriptEnd = -1;
-  report.OldQuote = report.NewQuote = 0;
-  report.Word.clear();
-}
-
 struct TDocumentRun {
   TDoc& Doc;
   TAutocorrectManager& Manager;
@@ -76,6 +62,11 @@ struct TDocumentRun {
   bool PostActionsMerged = false;  // by a rule tried without an operation, none run since
 
   std::int32_t Length(std::int32_t par) const { return Doc.Par(par)->CharCount(); }
+  static TDocPosition Position(std::int32_t par, std::int32_t offset) {
+    TDocPosition p;
+    MakePosition(par, offset, p);
+    return p;
+  }
   std::uint8_t At(std::int32_t par, std::int32_t offset) const {
     return static_cast<std::uint8_t>(Doc.Par(par)->PlainText.Data()[offset]);
   }
@@ -148,29 +139,31 @@ struct TDocumentRun {
     TAutocorrectLanguageMemo::Forget();
   }
 
-  // One rule at (par, offset); false when the run was cancelled.
+  // What the empty operation of a rule that found nothing to do at (par, offset) would have
+  // left behind.
+  void PassOver(std::int32_t par, std::int32_t offset) {
+    TDocPosition position;
+    MakePosition(par, offset, position);
+    Doc.SetFlag(dsOperationCommitted, false);
+    Doc.SetFlag(dsMessageShown, false);
+    Doc.Caret = position;
+    Doc.PendingPostActions.Caret = position;
+    // Merged once, the pending actions only move the caret of the next merges.
+    if (PostActionsMerged)
+      Doc.PostActions.Caret = position;
+    else
+      Doc.MergePostActions();
+    PostActionsMerged = true;
+  }
+
+  // One rule at (par, offset), tried without an operation before (it may change the text);
+  // false when the run was cancelled.
   bool TryRule(int rule, std::int32_t par, std::int32_t& offset) {
     TAutoCorrectAtParams params;
     MakePosition(par, offset, params.Position);
     params.Mode = static_cast<std::uint8_t>(rule);
-    ClearReport(AutocorrectReport());
-    // Most rules find nothing to do at most words: they are tried without an operation first,
-    // and what the empty operation would leave behind is done here.
-    if (!AutoCorrectRuleMayChange(Doc, Manager, params.Position, params.Mode)) {
-      Doc.SetFlag(dsOperationCommitted, false);
-      Doc.SetFlag(dsMessageShown, false);
-      Doc.Caret = params.Position;
-      Doc.PendingPostActions.Caret = params.Position;
-      // Merged once, the pending actions only move the caret of the next merges.
-      if (PostActionsMerged)
-        Doc.PostActions.Caret = params.Position;
-      else
-        Doc.MergePostActions();
-      PostActionsMerged = true;
-      return true;
-    }
     PostActionsMerged = false;
-    ClearReport(AutocorrectReport());
+    ClearAutocorrectReport(AutocorrectReport());
     const std::int32_t serial = Doc.GetLastOperationSerial();
     {
       TFlagScope keepLanguage(Doc, dsKeepTypingLanguage, true);
@@ -320,11 +313,21 @@ struct TDocumentRun {
           for (const int rule : {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14}) set |= RuleBit(rule);
         }
         set = WithoutIdleRules(set, par, offset);
-        for (int rule = 0; rule <= 14; ++rule) {
-          if ((set & RuleBit(rule)) == 0) continue;
-          if (pass == 2 && SpaceRuleIdle(rule, par, offset)) continue;
+        // Most rules find nothing to do at most words: they are tried together without an
+        // operation, in their order, and the first that may change the text runs as its
+        // operation; the rules after it are tried again where it left the text.
+        for (int from = 0; from <= 14;) {
+          std::uint16_t tried = 0;
+          for (int rule = from; rule <= 14; ++rule)
+            if ((set & RuleBit(rule)) != 0 && !(pass == 2 && SpaceRuleIdle(rule, par, offset)))
+              tried |= RuleBit(rule);
+          if (tried == 0) break;
+          const int rule = AutoCorrectFirstRuleThatMayChange(Doc, Manager, Position(par, offset), tried);
+          if (rule < 0 || (tried & (RuleBit(rule) - 1)) != 0) PassOver(par, offset);
+          if (rule < 0) break;
           if (!TryRule(rule, par, offset)) return false;
           if (offset >= Length(par)) break;
+          from = rule + 1;
         }
         // On to the next word end.
         if (offset < Length(par) - 1) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -132,6 +131,7 @@ struct TProbeMemo {
   }
 };
 TProbeMemo ProbeMemo;
+int ProbingRule = -1;  // the rule a probing call is trying
 std::int32_t ProbeMemoScopes = 0;  // the language memo's scopes: a run is going on
 
 // One engine call.
@@ -144,13 +144,16 @@ struct TRun {
   std::int32_t Flags;
   const TAutocorrectOptions& Switches;
   bool ApostropheDelimits = true;
-  mutable std::optional<TSpacingOptions> SpacingMemo{};
+  mutable bool HasSpacing = false;
   mutable TPar* ProbedPar = nullptr;  // a probing call edits nothing: its paragraph stays
 
-  // The smart-spacing options of the language (the rules read them without changing them).
+  // The smart-spacing options of the language (the rules read them without changing them),
+  // made once a call.
   const TSpacingOptions& Spacing() const {
-    if (!SpacingMemo) SpacingMemo = O.SpacingOptions();
-    return *SpacingMemo;
+    thread_local TSpacingOptions spacing;
+    if (!HasSpacing) spacing = O.SpacingOptions();
+    HasSpacing = true;
+    return spacing;
   }
   TPar* Par() const {
     if ((Flags & aeProbe) == 0) return Doc.Par(Position.Par);
@@ -1398,8 +1401,16 @@ void AutoCorrectAt(TDoc& doc, TAutocorrectManager& manager, TDocPosition& positi
   AutocorrectReport().Word.clear();
   TRun run{doc, manager, o, position, languageId & 0xFFFF, engineFlags, switches};
   const std::uint8_t* answers = AutocorrectRuleAnswers();
+  const bool probing = (engineFlags & aeProbe) != 0;
   for (int rule = 0; rule <= 14; ++rule) {
-    if ((rules & RuleBit(rule)) == 0 || answers[rule] == 2) continue;
+    if ((rules & RuleBit(rule)) == 0) continue;
+    if (probing) {
+      // Each rule tried as if on its own, as opcode 28 runs it.
+      ClearAutocorrectReport(AutocorrectReport());
+      run.ApostropheDelimits = true;
+      ProbingRule = rule;
+    }
+    if (answers[rule] == 2) continue;
     if (rule >= 12) {
       const int bit = rule - 12;
       if (o.LangFlagsRow < 0 || bit >= o.LangFlagsCount() || (o.Flags & (1 << bit)) == 0) continue;
@@ -1500,14 +1511,33 @@ void AutoCorrectRule(TDoc& doc, TAutocorrectManager& manager, const TDocPosition
 
 bool AutoCorrectRuleMayChange(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position,
                               std::uint8_t rule) {
+  return AutoCorrectFirstRuleThatMayChange(doc, manager, position, RuleBit(rule)) == rule;
+}
+
+int AutoCorrectFirstRuleThatMayChange(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position,
+                                      std::uint16_t rules) {
+  if (rules == 0) return -1;
   TDocPosition at = position;
   try {
-    AutoCorrectAt(doc, manager, at, RuleBit(rule), LanguageAt(doc, position), aeRuleByRule | aeProbe);
+    AutoCorrectAt(doc, manager, at, rules, LanguageAt(doc, position), aeRuleByRule | aeProbe);
   } catch (const TRun::TWouldChange&) {
     ProbeMemo.Forget();
-    return true;
+    return ProbingRule;
   }
-  return false;
+  return -1;
+}
+
+void ClearAutocorrectReport(TAutocorrectAt_Report& report) {
+  report.PairIndex = -1;
+  report.PairKey.clear();
+  report.PairWith.clear();
+  report.Replacement.clear();
+  report.ReplaceStart = report.ReplaceEnd = 0;
+  report.SpacesStart = report.SpacesEnd = 0;
+  report.SpaceBefore = report.SpaceAfter = false;
+  report.SuperscriptStart = report.SuperscriptEnd = -1;
+  report.OldQuote = report.NewQuote = 0;
+  report.Word.clear();
 }
 
 bool AutoCorrectSpan(TDoc& doc, const TDocSpan& span, std::uint16_t rules) {

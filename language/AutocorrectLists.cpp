@@ -71,8 +71,23 @@ int CompareListText(std::string_view a, std::string_view b, bool caseSensitive) 
 }
 
 int CompareListLines(std::string_view a, std::string_view b, bool caseSensitive) {
-  const int keys = CompareListText(KeyOfLine(a), KeyOfLine(b), caseSensitive);
-  return keys != 0 ? keys : CompareListText(a, b, caseSensitive);
+  // The keys (up to a tab) compared as they are read: most lines differ in their first letters.
+  std::size_t i = 0;
+  for (;; ++i) {
+    const bool aEnd = i >= a.size() || a[i] == '\t';
+    const bool bEnd = i >= b.size() || b[i] == '\t';
+    if (aEnd || bEnd) {
+      if (!(aEnd && bEnd)) return aEnd ? -1 : 1;
+      break;
+    }
+    const unsigned char x = Fold(a[i]), y = Fold(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (caseSensitive) {
+    const int raw = a.substr(0, i).compare(b.substr(0, i));
+    if (raw != 0) return raw < 0 ? -1 : 1;
+  }
+  return CompareListText(a, b, caseSensitive);
 }
 
 void SortListLines(TAnsiLines& lines, bool caseSensitive) {
