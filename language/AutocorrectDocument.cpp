@@ -261,10 +261,11 @@ struct TDocumentRun {
   // The rules that would return at once, left out before an operation is run for them: those
   // switched off or rejected for the run, the list rule away from the paragraph's end, and the
   // language-specific rules the language at the position does not have or use.
-  std::uint16_t WithoutIdleRules(std::uint16_t set, std::int32_t par, std::int32_t offset) {
-    const std::uint8_t* answers = AutocorrectRuleAnswers();
-    for (int rule = 0; rule <= 14; ++rule)
-      if (answers[rule] == 2) set &= static_cast<std::uint16_t>(~RuleBit(rule));
+  // The rules switched off in the options (they stay as they are while the run goes on); made
+  // for each paragraph.
+  std::uint16_t SwitchedOff = 0;
+  void ReadSwitches() {
+    SwitchedOff = 0;
     if (const TOptions* o = Options()) {
       const TAutocorrectOptions& a = o->Autocorrect;
       const std::pair<int, bool> off[] = {{arReplacementPairs, a.ReplTxt},  {arTwoInitialCapitals, a.IniCaps},
@@ -274,8 +275,14 @@ struct TDocumentRun {
                                           {arFractions, a.ScriptFract},     {arHyperlinks, a.FmtURL},
                                           {arLists, a.AutoLists}};
       for (const auto& [rule, on] : off)
-        if (!on) set &= static_cast<std::uint16_t>(~RuleBit(rule));
+        if (!on) SwitchedOff |= RuleBit(rule);
     }
+  }
+  std::uint16_t WithoutIdleRules(std::uint16_t set, std::int32_t par, std::int32_t offset) {
+    const std::uint8_t* answers = AutocorrectRuleAnswers();
+    for (int rule = 0; rule <= 14; ++rule)
+      if (answers[rule] == 2) set &= static_cast<std::uint16_t>(~RuleBit(rule));
+    set &= static_cast<std::uint16_t>(~SwitchedOff);
     if (offset < Length(par) - 1) set &= static_cast<std::uint16_t>(~RuleBit(arLists));
     set &= static_cast<std::uint16_t>(~RuleBit(arLanguageFlag2));  // it only changes how pairs match
     const std::uint16_t flagRules = RuleBit(arLanguageFlag0) | RuleBit(arLanguageFlag1);
@@ -294,6 +301,7 @@ struct TDocumentRun {
     Host.StepProgress(Processed);
     ++Processed;
     if (Doc.Par(par) == nullptr) return !Cancelled;
+    ReadSwitches();
     for (int pass = 1; pass <= 2 && !Cancelled; ++pass) {
       std::int32_t offset = std::min(WordEnd(par, 0) + 1, Length(par) - 1);
       while (!Cancelled && offset < Length(par)) {
