@@ -339,11 +339,15 @@ struct TDocumentRun {
         }
         // On to the next word end.
         if (offset < Length(par) - 1) {
-          TDocPosition p;
-          MakePosition(par, offset, p);
-          TDocSpan path;
-          Doc.FindFilePathAt(p, path);
-          if (IsDelimiter(At(par, offset)) && path.Length == 0) {
+          // A file path is looked for only at a delimiter (elsewhere it changes nothing).
+          auto noPathHere = [&] {
+            TDocPosition p;
+            MakePosition(par, offset, p);
+            TDocSpan path;
+            Doc.FindFilePathAt(p, path);
+            return path.Length == 0;
+          };
+          if (IsDelimiter(At(par, offset)) && noPathHere()) {
             ++offset;
           } else {
             offset = WordEnd(par, offset);
