@@ -591,6 +591,12 @@ struct TPairSearch {
           suffixSize = size;
           continue;
         }
+        // Its ANSI text has the same hash: most are no key, found before they are converted.
+        const std::u16string_view ascii = std::u16string_view(normal).substr(i);
+        if (!R.O.MayHaveAsciiKey(ascii) && !(withoutLast && R.O.MayHaveAsciiKey(ascii.substr(0, ascii.size() - 1)))) {
+          suffixSize = size;
+          continue;
+        }
       }
       suffix.assign(normal, i, WideString::npos);
       suffixSize = size;

@@ -144,10 +144,11 @@ namespace {
 
 constexpr std::size_t KeyHashBitCount = std::size_t{1} << 18;
 
-std::size_t FoldedKeyHash(std::string_view key) {
+template <typename TChars>
+std::size_t FoldedKeyHash(const TChars& key) {
   std::uint32_t h = 2166136261u;
-  for (const char c : key) {
-    h ^= static_cast<unsigned char>(FoldListChar(c));
+  for (const auto c : key) {
+    h ^= static_cast<unsigned char>(FoldListChar(static_cast<char>(c)));
     h *= 16777619u;
   }
   return (h ^ (h >> 15)) & (KeyHashBitCount - 1);
@@ -156,6 +157,12 @@ std::size_t FoldedKeyHash(std::string_view key) {
 }  // namespace
 
 bool TAutocorrectLangOptions::MayHaveKey(std::string_view key) const {
+  if (KeyHashBits.empty()) return true;
+  const std::size_t bit = FoldedKeyHash(key);
+  return (KeyHashBits[bit / 64] & (std::uint64_t{1} << (bit % 64))) != 0;
+}
+
+bool TAutocorrectLangOptions::MayHaveAsciiKey(std::u16string_view key) const {
   if (KeyHashBits.empty()) return true;
   const std::size_t bit = FoldedKeyHash(key);
   return (KeyHashBits[bit / 64] & (std::uint64_t{1} << (bit % 64))) != 0;
