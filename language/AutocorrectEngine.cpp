@@ -132,6 +132,7 @@ struct TProbeMemo {
 };
 TProbeMemo ProbeMemo;
 int ProbingRule = -1;  // the rule a probing call is trying
+bool ProbeStopped = false;  // it stopped where the rule would edit (without an exception)
 std::int32_t ProbeMemoScopes = 0;  // the language memo's scopes: a run is going on
 
 // One engine call.
@@ -236,6 +237,13 @@ struct TRun {
   struct TWouldChange {};
   void Probed() const {
     if ((Flags & aeProbe) != 0) throw TWouldChange{};
+  }
+  // The same for the rules that change text most often, without the cost of an exception: true
+  // when the rule is to return at once.
+  bool StopsHere() const {
+    if ((Flags & aeProbe) == 0) return false;
+    ProbeStopped = true;
+    return true;
   }
 
   // Before an edit of start..end.
@@ -731,6 +739,7 @@ void RuleSentenceCapital(TRun& r) {
   const std::int32_t first = FirstCharOf(r, word, 0);
   if (first < 0) return;
   AutocorrectReport().Word = text;
+  if (r.StopsHere()) return;
   r.Before(first, first + 1);
   r.Replace(first, first + 1, AnsiString(1, UpperListChar(static_cast<char>(r.At(first)))));
   r.After(first, first + 1);
@@ -870,7 +879,7 @@ void RuleRemoveSpaces(TRun& r) {
       }
     }
   }
-  if (end <= start) return;
+  if (end <= start || r.StopsHere()) return;
   r.Before(start, end);
   r.Doc.DeleteRanges(nullptr, r.Pos(start), r.Pos(end), ieNoStoryCleanUp);  // blanks only
   r.Position.Offset = start;
@@ -1440,6 +1449,7 @@ void AutoCorrectAt(TDoc& doc, TAutocorrectManager& manager, TDocPosition& positi
       case arLanguageFlag1: RuleLanguageFlag1(run); break;
       default: break;  // 14 only changes the matching of rule 0
     }
+    if (probing && ProbeStopped) return;
   }
 }
 
@@ -1524,13 +1534,16 @@ int AutoCorrectFirstRuleThatMayChange(TDoc& doc, TAutocorrectManager& manager, c
                                       std::uint16_t rules) {
   if (rules == 0) return -1;
   TDocPosition at = position;
+  ProbeStopped = false;
   try {
     AutoCorrectAt(doc, manager, at, rules, LanguageAt(doc, position), aeRuleByRule | aeProbe);
   } catch (const TRun::TWouldChange&) {
-    ProbeMemo.Forget();
-    return ProbingRule;
+    ProbeStopped = true;
   }
-  return -1;
+  if (!ProbeStopped) return -1;
+  ProbeStopped = false;
+  ProbeMemo.Forget();
+  return ProbingRule;
 }
 
 void ClearAutocorrectReport(TAutocorrectAt_Report& report) {
