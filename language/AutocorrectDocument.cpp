@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "document/Caret.h"
@@ -70,13 +71,31 @@ struct TDocumentRun {
   std::uint8_t At(std::int32_t par, std::int32_t offset) const {
     return static_cast<std::uint8_t>(Doc.Par(par)->PlainText.Data()[offset]);
   }
+  // Whether a paragraph, as its text was after a count of edits, holds a full stop: an address
+  // (FindUrlAt) and a file path (FindFilePathAt) both need one, so without it neither is
+  // looked for.
+  mutable std::int32_t DotPar = -1;
+  mutable std::int64_t DotEdits = -1;
+  mutable bool ParHasDot = true;
+  bool MayHoldLink(std::int32_t par) const {
+    if (DotPar != par || DotEdits != Edits) {
+      const TPar& paragraph = *Doc.Par(par);
+      DotPar = par;
+      DotEdits = Edits;
+      ParHasDot = paragraph.CharCount() > 0 &&
+                  std::memchr(paragraph.PlainText.Data(), '.', static_cast<std::size_t>(paragraph.CharCount())) != nullptr;
+    }
+    return ParHasDot;
+  }
   // The end of the word (or address) at an offset.
   std::int32_t WordEnd(std::int32_t par, std::int32_t offset) {
-    TDocSpan url;
-    TDocPosition p;
-    MakePosition(par, offset, p);
-    Doc.FindUrlAt(p, url);
-    if (url.Length > 0) return url.Start.Offset + url.Length;
+    if (MayHoldLink(par)) {
+      TDocSpan url;
+      TDocPosition p;
+      MakePosition(par, offset, p);
+      Doc.FindUrlAt(p, url);
+      if (url.Length > 0) return url.Start.Offset + url.Length;
+    }
     const TPar& paragraph = *Doc.Par(par);
     const std::int32_t last = paragraph.CharCount() - 1;
     const auto* text = reinterpret_cast<const std::uint8_t*>(paragraph.PlainText.Data());
@@ -312,11 +331,13 @@ struct TDocumentRun {
           set = RuleBit(arReplacementPairs);
         } else if (IsDelimiter(At(par, offset - 2))) {
           set = RuleBit(arReplacementPairs);
-          TDocSpan url;
-          TDocPosition p;
-          MakePosition(par, offset - 2, p);
-          Doc.FindUrlAt(p, url);
-          if (url.Length > 0) set |= RuleBit(arHyperlinks);
+          if (MayHoldLink(par)) {
+            TDocSpan url;
+            TDocPosition p;
+            MakePosition(par, offset - 2, p);
+            Doc.FindUrlAt(p, url);
+            if (url.Length > 0) set |= RuleBit(arHyperlinks);
+          }
         } else {
           for (const int rule : {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14}) set |= RuleBit(rule);
         }
@@ -341,6 +362,7 @@ struct TDocumentRun {
         if (offset < Length(par) - 1) {
           // A file path is looked for only at a delimiter (elsewhere it changes nothing).
           auto noPathHere = [&] {
+            if (!MayHoldLink(par)) return true;
             TDocPosition p;
             MakePosition(par, offset, p);
             TDocSpan path;
