@@ -72,8 +72,10 @@ bool IsQuoteMarkBefore(std::uint8_t c, std::uint8_t style) {
 }
 
 // The character at index i as smart spacing sees it: straight and single quotes become the
-// curly double quotes they stand for.
-std::uint8_t MappedChar(const ISpacingText& text, std::int32_t i, const TSmartSpacingSets& sets) {
+// curly double quotes they stand for. Sets: TSmartSpacingSets, or the options themselves where
+// their quote style adjusts nothing.
+template <class Sets>
+std::uint8_t MappedChar(const ISpacingText& text, std::int32_t i, const Sets& sets) {
   const std::uint8_t c = text.At(i);
   if (c == 145) return 147;
   if (c == 146) return 148;
@@ -91,8 +93,9 @@ bool IsTimeSeparatorAt(const ISpacingText& text, std::int32_t i, std::uint8_t se
          IsDigit(text.At(i + 1));
 }
 
-void Classify(const ISpacingText& text, std::int32_t offset, const TSmartSpacingSets& sets,
-              std::uint8_t timeSeparator, std::array<std::uint8_t, 5>& out) {
+template <class Sets>
+void Classify(const ISpacingText& text, std::int32_t offset, const Sets& sets, std::uint8_t timeSeparator,
+              std::array<std::uint8_t, 5>& out) {
   offset = std::clamp(offset, 0, text.Length());
   // Before the position.
   if (offset == 0) {
@@ -160,7 +163,11 @@ void TDoc::GetSmartSpacingContext(std::int32_t parIndex, std::int32_t offset, st
     own = SpacingOptionsSource().SpacingOptions(GetLanguageAt(parIndex, std::clamp(offset, 0, text.Length())));
     options = &own;
   }
-  Classify(text, offset, AdjustedSeparatorSets(*options), SpacingTimeSeparator(), out);
+  // Only quote styles 2 and 3 adjust the sets: the others classify with the options' own.
+  if (options->Quotes == 2 || options->Quotes == 3)
+    Classify(text, offset, AdjustedSeparatorSets(*options), SpacingTimeSeparator(), out);
+  else
+    Classify(text, offset, *options, SpacingTimeSeparator(), out);
 }
 
 TSmartSpacingDecision DecideSmartSpacing(const ISpacingText& text, std::int32_t position,

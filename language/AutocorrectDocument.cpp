@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "document/Caret.h"
@@ -59,18 +60,42 @@ struct TDocumentRun {
   bool PopupAsked = false;
   std::int32_t Processed = 0;
   std::int64_t Edits = 0;  // operations run that changed the text (undone ones too)
+  bool PostActionsMerged = false;  // by a rule tried without an operation, none run since
 
   std::int32_t Length(std::int32_t par) const { return Doc.Par(par)->CharCount(); }
+  static TDocPosition Position(std::int32_t par, std::int32_t offset) {
+    TDocPosition p;
+    MakePosition(par, offset, p);
+    return p;
+  }
   std::uint8_t At(std::int32_t par, std::int32_t offset) const {
     return static_cast<std::uint8_t>(Doc.Par(par)->PlainText.Data()[offset]);
   }
+  // Whether a paragraph, as its text was after a count of edits, holds a full stop: an address
+  // (FindUrlAt) and a file path (FindFilePathAt) both need one, so without it neither is
+  // looked for.
+  mutable std::int32_t DotPar = -1;
+  mutable std::int64_t DotEdits = -1;
+  mutable bool ParHasDot = true;
+  bool MayHoldLink(std::int32_t par) const {
+    if (DotPar != par || DotEdits != Edits) {
+      const TPar& paragraph = *Doc.Par(par);
+      DotPar = par;
+      DotEdits = Edits;
+      ParHasDot = paragraph.CharCount() > 0 &&
+                  std::memchr(paragraph.PlainText.Data(), '.', static_cast<std::size_t>(paragraph.CharCount())) != nullptr;
+    }
+    return ParHasDot;
+  }
   // The end of the word (or address) at an offset.
   std::int32_t WordEnd(std::int32_t par, std::int32_t offset) {
-    TDocSpan url;
-    TDocPosition p;
-    MakePosition(par, offset, p);
-    Doc.FindUrlAt(p, url);
-    if (url.Length > 0) return url.Start.Offset + url.Length;
+    if (MayHoldLink(par)) {
+      TDocSpan url;
+      TDocPosition p;
+      MakePosition(par, offset, p);
+      Doc.FindUrlAt(p, url);
+      if (url.Length > 0) return url.Start.Offset + url.Length;
+    }
     const TPar& paragraph = *Doc.Par(par);
     const std::int32_t last = paragraph.CharCount() - 1;
     const auto* text = reinterpret_cast<const std::uint8_t*>(paragraph.PlainText.Data());
@@ -122,6 +147,7 @@ struct TDocumentRun {
   }
 
   void Undo() {
+    PostActionsMerged = false;
     if (AutoCorrectAll) {
       TFlagScope noScroll(Doc, dsNoCaretScroll, true);
       Doc.Undo(true);
@@ -132,12 +158,31 @@ struct TDocumentRun {
     TAutocorrectLanguageMemo::Forget();
   }
 
-  // One rule at (par, offset); false when the run was cancelled.
+  // What the empty operation of a rule that found nothing to do at (par, offset) would have
+  // left behind.
+  void PassOver(std::int32_t par, std::int32_t offset) {
+    TDocPosition position;
+    MakePosition(par, offset, position);
+    Doc.SetFlag(dsOperationCommitted, false);
+    Doc.SetFlag(dsMessageShown, false);
+    Doc.Caret = position;
+    Doc.PendingPostActions.Caret = position;
+    // Merged once, the pending actions only move the caret of the next merges.
+    if (PostActionsMerged)
+      Doc.PostActions.Caret = position;
+    else
+      Doc.MergePostActions();
+    PostActionsMerged = true;
+  }
+
+  // One rule at (par, offset), tried without an operation before (it may change the text);
+  // false when the run was cancelled.
   bool TryRule(int rule, std::int32_t par, std::int32_t& offset) {
     TAutoCorrectAtParams params;
     MakePosition(par, offset, params.Position);
     params.Mode = static_cast<std::uint8_t>(rule);
-    AutocorrectReport() = TAutocorrectAt_Report{};
+    PostActionsMerged = false;
+    ClearAutocorrectReport(AutocorrectReport());
     const std::int32_t serial = Doc.GetLastOperationSerial();
     {
       TFlagScope keepLanguage(Doc, dsKeepTypingLanguage, true);
@@ -235,10 +280,11 @@ struct TDocumentRun {
   // The rules that would return at once, left out before an operation is run for them: those
   // switched off or rejected for the run, the list rule away from the paragraph's end, and the
   // language-specific rules the language at the position does not have or use.
-  std::uint16_t WithoutIdleRules(std::uint16_t set, std::int32_t par, std::int32_t offset) {
-    const std::uint8_t* answers = AutocorrectRuleAnswers();
-    for (int rule = 0; rule <= 14; ++rule)
-      if (answers[rule] == 2) set &= static_cast<std::uint16_t>(~RuleBit(rule));
+  // The rules switched off in the options (they stay as they are while the run goes on); made
+  // for each paragraph.
+  std::uint16_t SwitchedOff = 0;
+  void ReadSwitches() {
+    SwitchedOff = 0;
     if (const TOptions* o = Options()) {
       const TAutocorrectOptions& a = o->Autocorrect;
       const std::pair<int, bool> off[] = {{arReplacementPairs, a.ReplTxt},  {arTwoInitialCapitals, a.IniCaps},
@@ -248,8 +294,14 @@ struct TDocumentRun {
                                           {arFractions, a.ScriptFract},     {arHyperlinks, a.FmtURL},
                                           {arLists, a.AutoLists}};
       for (const auto& [rule, on] : off)
-        if (!on) set &= static_cast<std::uint16_t>(~RuleBit(rule));
+        if (!on) SwitchedOff |= RuleBit(rule);
     }
+  }
+  std::uint16_t WithoutIdleRules(std::uint16_t set, std::int32_t par, std::int32_t offset) {
+    const std::uint8_t* answers = AutocorrectRuleAnswers();
+    for (int rule = 0; rule <= 14; ++rule)
+      if (answers[rule] == 2) set &= static_cast<std::uint16_t>(~RuleBit(rule));
+    set &= static_cast<std::uint16_t>(~SwitchedOff);
     if (offset < Length(par) - 1) set &= static_cast<std::uint16_t>(~RuleBit(arLists));
     set &= static_cast<std::uint16_t>(~RuleBit(arLanguageFlag2));  // it only changes how pairs match
     const std::uint16_t flagRules = RuleBit(arLanguageFlag0) | RuleBit(arLanguageFlag1);
@@ -268,6 +320,7 @@ struct TDocumentRun {
     Host.StepProgress(Processed);
     ++Processed;
     if (Doc.Par(par) == nullptr) return !Cancelled;
+    ReadSwitches();
     for (int pass = 1; pass <= 2 && !Cancelled; ++pass) {
       std::int32_t offset = std::min(WordEnd(par, 0) + 1, Length(par) - 1);
       while (!Cancelled && offset < Length(par)) {
@@ -278,28 +331,45 @@ struct TDocumentRun {
           set = RuleBit(arReplacementPairs);
         } else if (IsDelimiter(At(par, offset - 2))) {
           set = RuleBit(arReplacementPairs);
-          TDocSpan url;
-          TDocPosition p;
-          MakePosition(par, offset - 2, p);
-          Doc.FindUrlAt(p, url);
-          if (url.Length > 0) set |= RuleBit(arHyperlinks);
+          if (MayHoldLink(par)) {
+            TDocSpan url;
+            TDocPosition p;
+            MakePosition(par, offset - 2, p);
+            Doc.FindUrlAt(p, url);
+            if (url.Length > 0) set |= RuleBit(arHyperlinks);
+          }
         } else {
           for (const int rule : {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14}) set |= RuleBit(rule);
         }
         set = WithoutIdleRules(set, par, offset);
-        for (int rule = 0; rule <= 14; ++rule) {
-          if ((set & RuleBit(rule)) == 0) continue;
-          if (pass == 2 && SpaceRuleIdle(rule, par, offset)) continue;
+        // Most rules find nothing to do at most words: they are tried together without an
+        // operation, in their order, and the first that may change the text runs as its
+        // operation; the rules after it are tried again where it left the text.
+        for (int from = 0; from <= 14;) {
+          std::uint16_t tried = 0;
+          for (int rule = from; rule <= 14; ++rule)
+            if ((set & RuleBit(rule)) != 0 && !(pass == 2 && SpaceRuleIdle(rule, par, offset)))
+              tried |= RuleBit(rule);
+          if (tried == 0) break;
+          const int rule = AutoCorrectFirstRuleThatMayChange(Doc, Manager, Position(par, offset), tried);
+          if (rule < 0 || (tried & (RuleBit(rule) - 1)) != 0) PassOver(par, offset);
+          if (rule < 0) break;
           if (!TryRule(rule, par, offset)) return false;
           if (offset >= Length(par)) break;
+          from = rule + 1;
         }
         // On to the next word end.
         if (offset < Length(par) - 1) {
-          TDocPosition p;
-          MakePosition(par, offset, p);
-          TDocSpan path;
-          Doc.FindFilePathAt(p, path);
-          if (IsDelimiter(At(par, offset)) && path.Length == 0) {
+          // A file path is looked for only at a delimiter (elsewhere it changes nothing).
+          auto noPathHere = [&] {
+            if (!MayHoldLink(par)) return true;
+            TDocPosition p;
+            MakePosition(par, offset, p);
+            TDocSpan path;
+            Doc.FindFilePathAt(p, path);
+            return path.Length == 0;
+          };
+          if (IsDelimiter(At(par, offset)) && noPathHere()) {
             ++offset;
           } else {
             offset = WordEnd(par, offset);

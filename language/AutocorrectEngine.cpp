@@ -85,6 +85,56 @@ TMemory WideMemory(const WideString& s) {
   return m;
 }
 
+// While a run over a document tries rules without changing it, the rules at one position
+// look at the same words and texts again and again: they are kept here until the text can
+// have changed (a rule would change it, or the language memo is told to forget).
+struct TProbeMemo {
+  const TDoc* Doc = nullptr;
+  const TPar* Par = nullptr;
+  const std::uint8_t* Text = nullptr;
+  std::int32_t Count = -1, ParIndex = -1, Offset = -1;
+  std::array<bool, 4> HasWord{};
+  std::array<TDocSpan, 4> Words{};  // by apostrophe delimiting (2) and slash a letter (1)
+  struct TText {
+    std::int32_t Start = 0, End = -1;
+    AnsiString Text;
+  };
+  std::array<TText, 4> Texts{};
+  std::size_t NextText = 0;
+  struct TUrl {
+    std::int32_t Offset = -1;
+    TDocSpan Span;
+  };
+  std::array<TUrl, 4> Urls{};
+  std::size_t NextUrl = 0;
+
+  void Forget() {
+    Doc = nullptr;
+    Par = nullptr;
+  }
+  // The memo is for this position of the paragraph as its text is now.
+  void For(const TDoc& doc, std::int32_t parIndex, const TPar& par, std::int32_t offset) {
+    if (Doc == &doc && Par == &par && ParIndex == parIndex && Offset == offset && Count == par.CharCount() &&
+        Text == par.PlainText.Data())
+      return;
+    Doc = &doc;
+    Par = &par;
+    ParIndex = parIndex;
+    Offset = offset;
+    Count = par.CharCount();
+    Text = par.PlainText.Data();
+    HasWord.fill(false);
+    for (TText& t : Texts) t.End = -1;
+    NextText = 0;
+    for (TUrl& u : Urls) u.Offset = -1;
+    NextUrl = 0;
+  }
+};
+TProbeMemo ProbeMemo;
+int ProbingRule = -1;  // the rule a probing call is trying
+bool ProbeStopped = false;  // it stopped where the rule would edit (without an exception)
+std::int32_t ProbeMemoScopes = 0;  // the language memo's scopes: a run is going on
+
 // One engine call.
 struct TRun {
   TDoc& Doc;
@@ -95,8 +145,22 @@ struct TRun {
   std::int32_t Flags;
   const TAutocorrectOptions& Switches;
   bool ApostropheDelimits = true;
+  mutable bool HasSpacing = false;
+  mutable TPar* ProbedPar = nullptr;  // a probing call edits nothing: its paragraph stays
 
-  TPar* Par() const { return Doc.Par(Position.Par); }
+  // The smart-spacing options of the language (the rules read them without changing them),
+  // made once a call.
+  const TSpacingOptions& Spacing() const {
+    thread_local TSpacingOptions spacing;
+    if (!HasSpacing) spacing = O.SpacingOptions();
+    HasSpacing = true;
+    return spacing;
+  }
+  TPar* Par() const {
+    if ((Flags & aeProbe) == 0) return Doc.Par(Position.Par);
+    if (ProbedPar == nullptr) ProbedPar = Doc.Par(Position.Par);
+    return ProbedPar;
+  }
   std::int32_t Length() const {
     const TPar* p = Par();
     return p != nullptr ? p->CharCount() : 0;
@@ -111,7 +175,44 @@ struct TRun {
     p.Offset = offset;
     return p;
   }
+  // The memo for this call's position, when it may be used.
+  TProbeMemo* Memo() const {
+    if ((Flags & aeProbe) == 0 || ProbeMemoScopes <= 0) return nullptr;
+    const TPar* p = Par();
+    if (p == nullptr) return nullptr;
+    ProbeMemo.For(Doc, Position.Par, *p, Position.Offset);
+    return &ProbeMemo;
+  }
+  // The address at an offset (FindUrlAt).
+  TDocSpan UrlAt(std::int32_t offset) const {
+    TProbeMemo* memo = Memo();
+    if (memo != nullptr)
+      for (const TProbeMemo::TUrl& u : memo->Urls)
+        if (u.Offset == offset) return u.Span;
+    TDocSpan url;
+    Doc.FindUrlAt(Pos(offset), url);
+    if (memo != nullptr) {
+      TProbeMemo::TUrl& u = memo->Urls[memo->NextUrl++ % memo->Urls.size()];
+      u.Offset = offset;
+      u.Span = url;
+    }
+    return url;
+  }
   AnsiString Text(std::int32_t start, std::int32_t end) const {
+    TProbeMemo* memo = Memo();
+    if (memo != nullptr)
+      for (const TProbeMemo::TText& t : memo->Texts)
+        if (t.Start == start && t.End == end) return t.Text;
+    AnsiString out = SpanText(start, end);
+    if (memo != nullptr) {
+      TProbeMemo::TText& t = memo->Texts[memo->NextText++ % memo->Texts.size()];
+      t.Start = start;
+      t.End = end;
+      t.Text = out;
+    }
+    return out;
+  }
+  AnsiString SpanText(std::int32_t start, std::int32_t end) const {
     TDocSpan span;
     span.Start = Pos(start);
     span.Length = end - start;
@@ -132,8 +233,22 @@ struct TRun {
            fonts->Font(f.Font).Charset == platform::SYMBOL_CHARSET;
   }
 
+  // A probing call stops at the first edit a rule would make.
+  struct TWouldChange {};
+  void Probed() const {
+    if ((Flags & aeProbe) != 0) throw TWouldChange{};
+  }
+  // The same for the rules that change text most often, without the cost of an exception: true
+  // when the rule is to return at once.
+  bool StopsHere() const {
+    if ((Flags & aeProbe) == 0) return false;
+    ProbeStopped = true;
+    return true;
+  }
+
   // Before an edit of start..end.
   void Before(std::int32_t start, std::int32_t end) {
+    Probed();
     if ((Flags & aeRuleByRule) != 0 && Doc.CurrentOperation != nullptr) {
       Doc.CurrentOperation->CaretBefore = Position;
       Doc.CurrentOperation->SelectionBefore.SetSingleRange(Position.Par, start, Position.Par, end);
@@ -149,9 +264,11 @@ struct TRun {
   // note mark or break: no story can be left without its reference, so the clean-up after the
   // delete (a walk over every field of the document) is not needed.
   void Replace(std::int32_t start, std::int32_t end, const AnsiString& text) {
+    Probed();
     Doc.ReplaceRangeWithText(Pos(start), Pos(end), ieNoStoryCleanUp, AnsiMemory(text));
   }
   void ReplaceWide(std::int32_t start, std::int32_t end, const WideString& text) {
+    Probed();
     Doc.ReplaceRangeWithText(Pos(start), Pos(end), ieUtf16 | ieNoStoryCleanUp, WideMemory(text));
   }
   // Applies the set fields of wanted to start..end; false when they were all in place.
@@ -170,6 +287,7 @@ struct TRun {
       }
     }
     if (inPlace) return false;
+    Probed();
     if (Doc.PendingPostActions.ReformatFromPar == NotSet) Doc.RequestReformatFrom(Position.Par);
     const TDocPosition caret = Doc.Caret;
     Doc.FormatFont(nullptr, &range, wanted, 1);
@@ -180,6 +298,17 @@ struct TRun {
   // The word before the position: back over delimiters, then over the word; with urls an
   // address found there is the word.
   TDocSpan WordBefore(bool slashIsLetter = false) const {
+    TProbeMemo* memo = Memo();
+    const std::size_t kind = (ApostropheDelimits ? 2u : 0u) + (slashIsLetter ? 1u : 0u);
+    if (memo != nullptr && memo->HasWord[kind]) return memo->Words[kind];
+    const TDocSpan span = FindWordBefore(slashIsLetter);
+    if (memo != nullptr) {
+      memo->Words[kind] = span;
+      memo->HasWord[kind] = true;
+    }
+    return span;
+  }
+  TDocSpan FindWordBefore(bool slashIsLetter) const {
     TDocSpan span;
     span.Start = Position;
     const TPar* par = Par();
@@ -192,8 +321,7 @@ struct TRun {
     std::int32_t s = e;
     while (s > 0 && !delimiter(text[s - 1])) --s;
     if (e > s) {
-      TDocSpan url;
-      Doc.FindUrlAt(Pos(e - 1), url);
+      const TDocSpan url = UrlAt(e - 1);
       if (url.Length > 0 && url.Start.Offset <= s && url.Start.Offset + url.Length >= e) {
         s = url.Start.Offset;
         e = url.Start.Offset + url.Length;
@@ -211,7 +339,11 @@ struct TRun {
 
 // ---- rule 0: replacement pairs
 
-bool IsAlnumWide(char16_t c) { return platform::IsAlphaNumericWide(c); }
+// ASCII's letters and digits are its only alphanumeric characters.
+bool IsAlnumWide(char16_t c) {
+  if (c < 128) return (c >= u'0' && c <= u'9') || ((c | 32) >= u'a' && (c | 32) <= u'z');
+  return platform::IsAlphaNumericWide(c);
+}
 bool IsDigitWide(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 bool AllLower(const WideString& s, std::int32_t lang) {
@@ -263,6 +395,18 @@ bool MatchesByCase(const WideString& typed, const WideString& key, std::int32_t 
       if (ut[i] == typed[i] && platform::IsLetterWide(typed[i])) uk[i] = DropAccentWide(uk[i]);
   if (ut != uk) return false;
   return AllLower(key, lang) || (HasCapitalisedPart(key, lang) && (HasCapitalisedPart(typed, lang) || AllCapitals(typed, lang)));
+}
+
+// CompareListText(KeyOfLine(line), target, false) without looking for the line's tab first.
+int CompareKeyOfLine(std::string_view line, std::string_view target) {
+  for (std::size_t i = 0;; ++i) {
+    const bool keyEnd = i >= line.size() || line[i] == '\t';
+    const bool targetEnd = i >= target.size();
+    if (keyEnd || targetEnd) return keyEnd && targetEnd ? 0 : (keyEnd ? -1 : 1);
+    const auto x = static_cast<unsigned char>(FoldListChar(line[i]));
+    const auto y = static_cast<unsigned char>(FoldListChar(target[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
 }
 
 struct TPairSearch {
@@ -376,12 +520,12 @@ struct TPairSearch {
     if (target.empty()) return false;
     const auto c = static_cast<unsigned char>(FoldListChar(target[0]));
     // No key of the length starts and ends with those letters: most suffixes stop here.
-    if (!MayBeKey(target[0], target.back(), target.size())) return false;
+    if (!MayBeKey(target[0], target.back(), target.size()) || !R.O.MayHaveKey(target)) return false;
     std::int32_t lo = R.O.FirstPairIndex[c], hi = R.O.LastPairIndex[c];
     if (lo == NotSet || hi == NotSet) return false;
     while (lo <= hi) {
       const std::int32_t m = lo + (hi - lo) / 2;
-      const int cmp = CompareListText(KeyOfLine(R.O.RplcTxt[static_cast<std::size_t>(m)]), target, false);
+      const int cmp = CompareKeyOfLine(R.O.RplcTxt[static_cast<std::size_t>(m)], target);
       if (cmp == 0) return true;
       if (cmp < 0)
         lo = m + 1;
@@ -397,9 +541,7 @@ struct TPairSearch {
     const auto c = static_cast<unsigned char>(FoldListChar(target[0]));
     std::int32_t lo = R.O.FirstPairIndex[c], hi = R.O.LastPairIndex[c];
     if (lo == NotSet || hi == NotSet) return;
-    auto compare = [&](std::int32_t i) {
-      return CompareListText(KeyOfLine(R.O.RplcTxt[static_cast<std::size_t>(i)]), target, false);
-    };
+    auto compare = [&](std::int32_t i) { return CompareKeyOfLine(R.O.RplcTxt[static_cast<std::size_t>(i)], target); };
     while (lo <= hi) {
       const std::int32_t m = lo + (hi - lo) / 2;
       const int cmp = compare(m);
@@ -426,7 +568,9 @@ struct TPairSearch {
     const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(R.O.MaxReplaceLength) + 1, Text.size());
     // The text with the apostrophe-like quotes as the keys have them: a suffix is its end from
     // a word's start or a character that is no letter or digit.
-    WideString normal = Text;
+    // Buffers kept from call to call: the rule runs at every word of a document.
+    thread_local WideString normal;
+    normal.assign(Text);
     for (char16_t& c : normal)
       if (c == u'`' || c == u'\u2018' || c == u'\u2019') c = u'\'';
     // Suffixes from after the last character beyond ASCII are their own ANSI text (in the
@@ -435,10 +579,14 @@ struct TPairSearch {
     std::size_t asciiFrom = normal.size();
     if (CodePage >= 1250 && CodePage <= 1258)
       while (asciiFrom > 0 && normal[asciiFrom - 1] < 128) --asciiFrom;
-    WideString suffix;
-    AnsiString target, shorter;
+    thread_local WideString suffix;
+    thread_local AnsiString target, shorter;
+    suffix.clear();
+    target.clear();
+    shorter.clear();
     std::size_t i = Text.size();
-    while (suffix.size() < limit && i > 0) {
+    std::size_t suffixSize = 0;  // suffix is only made for those that may be keys
+    while (suffixSize < limit && i > 0) {
       const char16_t ch = Text[--i];
       if (IsAlnumWide(ch))
         while (i > 0 && IsAlnumWide(Text[i - 1]) && (!IsDigitWide(Text[i - 1]) || IsDigitWide(Text[i]))) --i;
@@ -448,11 +596,18 @@ struct TPairSearch {
         const auto first = static_cast<char>(normal[i]);
         if (!MayBeKey(first, static_cast<char>(normal.back()), size) &&
             !(withoutLast && MayBeKey(first, static_cast<char>(normal[normal.size() - 2]), size - 1))) {
-          suffix.assign(normal, i, WideString::npos);
+          suffixSize = size;
+          continue;
+        }
+        // Its ANSI text has the same hash: most are no key, found before they are converted.
+        const std::u16string_view ascii = std::u16string_view(normal).substr(i);
+        if (!R.O.MayHaveAsciiKey(ascii) && !(withoutLast && R.O.MayHaveAsciiKey(ascii.substr(0, ascii.size() - 1)))) {
+          suffixSize = size;
           continue;
         }
       }
       suffix.assign(normal, i, WideString::npos);
+      suffixSize = size;
       // Most suffixes are no key: the exceptions are only looked through for those that are.
       AnsiInto(suffix, target);
       if (withoutLast) AnsiInto(std::u16string_view(suffix).substr(0, suffix.size() - 1), shorter);
@@ -473,7 +628,15 @@ void RuleReplacementPairs(TRun& r) {
   const WideString& wide = par->WideText();
   if (static_cast<std::int32_t>(wide.size()) < end) return;
   TPairSearch search(r);
-  search.Text = wide.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+  // The span's buffer is kept from call to call (given back however the search ends).
+  thread_local WideString spanBuffer;
+  struct TLend {
+    WideString& Buffer;
+    WideString& Into;
+    TLend(WideString& buffer, WideString& into) : Buffer(buffer), Into(into) { Into.swap(Buffer); }
+    ~TLend() { Into.swap(Buffer); }
+  } lend(spanBuffer, search.Text);
+  search.Text.assign(wide, static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
   search.SpanStart = start;
   search.CodePage = r.O.CodePage();
   search.UnaccentedCapitals = r.O.Language == 12 && (r.O.Flags & 4) != 0 && r.O.LangFlagsCount() > 2;
@@ -515,6 +678,9 @@ void RuleTwoInitialCapitals(TRun& r) {
   const TDocSpan word = r.WordBefore();
   if (word.Length <= 0) return;
   const AnsiString text = r.Text(word.Start.Offset, word.Start.Offset + word.Length);
+  // Taking the endings off only shortens the word and makes its apostrophes straight: a word
+  // that does not start with two capitals is left at once.
+  if (text.size() <= 2 || !IsCapitalListChar(text[0]) || !IsCapitalListChar(text[1])) return;
   AnsiString prepared = text;
   LanguageServices().StripWordEndings(prepared, r.Language, true);
   if (prepared.size() <= 2 || !IsCapitalListChar(prepared[0]) || !IsCapitalListChar(prepared[1])) return;
@@ -561,19 +727,19 @@ void RuleCapsLock(TRun& r) {
 void RuleSentenceCapital(TRun& r) {
   if (!r.Switches.CapSent) return;
   const TDocSpan word = r.WordBefore();
-  if (word.Length <= 0 || r.InField(word.Start.Offset)) return;
+  if (word.Length <= 0) return;
   const AnsiString text = r.Text(word.Start.Offset, word.Start.Offset + word.Length);
   if (text.empty() || !IsAnsiLetter(static_cast<std::uint8_t>(text[0]))) return;
   for (const char c : text)
     if (IsCapitalListChar(c)) return;
+  if (r.InField(word.Start.Offset)) return;
   if (r.Doc.IsEnumeratorAt(word, text) || r.O.IsOtherException(text)) return;
-  TDocSpan url;
-  r.Doc.FindUrlAt(word.Start, url);
-  if (url.Length > 0) return;
+  if (r.UrlAt(word.Start.Offset).Length > 0) return;
   if (!r.Doc.IsSentenceStart(word.Start) || r.SymbolFontAt(word.Start.Offset)) return;
   const std::int32_t first = FirstCharOf(r, word, 0);
   if (first < 0) return;
   AutocorrectReport().Word = text;
+  if (r.StopsHere()) return;
   r.Before(first, first + 1);
   r.Replace(first, first + 1, AnsiString(1, UpperListChar(static_cast<char>(r.At(first)))));
   r.After(first, first + 1);
@@ -585,9 +751,8 @@ bool QuoteIsClosing(TRun& r, std::int32_t offset) {
   const std::uint8_t q = r.At(offset);
   const std::uint8_t before = offset > 0 ? r.At(offset - 1) : 0;
   if (r.O.Language == 12 && offset > 0 && IsApostrophe(before) && before != 0x60) return false;
-  const TSpacingOptions spacing = r.O.SpacingOptions();
   std::array<std::uint8_t, 5> context{};
-  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &spacing);
+  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &r.Spacing());
   if (context[0] == 2 || context[0] == 3) return true;
   if (offset > 0 && before == q) return true;
   if (q == '\'') {
@@ -684,9 +849,8 @@ void RuleQuotes(TRun& r) {
 // ---- rules 5 to 7: smart space management
 
 std::array<std::uint8_t, 5> Context(TRun& r, std::int32_t offset) {
-  const TSpacingOptions spacing = r.O.SpacingOptions();
   std::array<std::uint8_t, 5> context{};
-  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &spacing);
+  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &r.Spacing());
   return context;
 }
 
@@ -715,7 +879,7 @@ void RuleRemoveSpaces(TRun& r) {
       }
     }
   }
-  if (end <= start) return;
+  if (end <= start || r.StopsHere()) return;
   r.Before(start, end);
   r.Doc.DeleteRanges(nullptr, r.Pos(start), r.Pos(end), ieNoStoryCleanUp);  // blanks only
   r.Position.Offset = start;
@@ -874,8 +1038,7 @@ void RuleHyperlinks(TRun& r) {
   if (!r.Switches.FmtURL) return;
   const TDocSpan word = r.WordBefore();
   if (word.Length <= 0) return;
-  TDocSpan url;
-  r.Doc.FindUrlAt(TDocPosition{r.Position.Par, word.Start.Offset + word.Length - 1, 0, 0}, url);
+  const TDocSpan url = r.UrlAt(word.Start.Offset + word.Length - 1);
   if (url.Length <= 0 || url.Start.Par != r.Position.Par) return;
   const std::int32_t s = url.Start.Offset, e = s + url.Length;
   const AnsiString address = r.Text(s, e);
@@ -936,6 +1099,7 @@ std::int32_t CountListPars(TDoc& doc, const TAutoList& list, std::int32_t from) 
 
 // deleted: the characters the rule took away itself before (its change already recorded).
 void ApplyListHere(TRun& r, TAutoList& list, std::int32_t deleted = 0) {
+  r.Probed();
   TCompoundFragment fragment;
   fragment.SetSingleRange(r.Position.Par, 0, r.Position.Par, 0);
   const std::int32_t before = r.Length();
@@ -976,6 +1140,7 @@ void RuleLists(TRun& r) {
     if (ScaleByPercent(picture->ObjWidth, picture->ScaleX) > MaxPictureBullet ||
         ScaleByPercent(picture->ObjHeight, picture->ScaleY) > MaxPictureBullet)
       return;
+    r.Probed();
     TOwnedPtr<TAutoList> list = PlainList(true, nfBullet, WideString(), 1);
     if (const TAutoList* gallery = AutocorrectSurroundings().PictureBulletList()) list->CopyInto(*gallery, r.Doc);
     list->Simple = true;
@@ -1011,6 +1176,7 @@ void RuleLists(TRun& r) {
       if ((r.At(o) == pcLineBreak || r.At(o) == 6 || r.At(o) == 8 || r.At(o) == 3) && r.At(o + 1) == first &&
           r.At(o + 2) == r.At(1))
         return;
+    r.Probed();
     TOwnedPtr<TAutoList> list = PlainList(true, nfBullet, WideString(), 1);
     if (const TAutoList* gallery = AutocorrectSurroundings().BulletList()) list->CopyInto(*gallery, r.Doc);
     if (!ownBullet.empty()) {
@@ -1067,6 +1233,7 @@ void RuleLists(TRun& r) {
   for (std::size_t k = 0; k < formats.size() && reading == formats.size(); ++k)
     if (values[k] == 0) reading = k;
   if (reading == formats.size()) return;
+  r.Probed();
   TOwnedPtr<TAutoList> list = PlainList(false, formats[reading], levelText, values[reading]);
   if (const TAutoList* gallery = AutocorrectSurroundings().NumberedList(formats[reading], levelText)) {
     list->CopyInto(*gallery, r.Doc);
@@ -1186,15 +1353,18 @@ std::int32_t AutocorrectLanguageAt(TDoc& doc, const TDocPosition& position) {
 
 TAutocorrectLanguageMemo::TAutocorrectLanguageMemo() {
   ++LanguageMemo.Scopes;
+  ++ProbeMemoScopes;
   Forget();
 }
 
 TAutocorrectLanguageMemo::~TAutocorrectLanguageMemo() {
   --LanguageMemo.Scopes;
+  --ProbeMemoScopes;
   Forget();
 }
 
 void TAutocorrectLanguageMemo::Forget() {
+  ProbeMemo.Forget();
   LanguageMemo.Doc = nullptr;
   LanguageMemo.Par = nullptr;
   LanguageMemo.ParIndex = -1;
@@ -1229,17 +1399,33 @@ void AutoCorrectAt(TDoc& doc, TAutocorrectManager& manager, TDocPosition& positi
   // The switches are only read (a copy would copy the file extensions on every call).
   static const TAutocorrectOptions defaultSwitches;
   const TAutocorrectOptions& switches = options != nullptr ? options->Autocorrect : defaultSwitches;
-  bool savedUrlsAsWords = true;
-  if (options != nullptr) {
-    savedUrlsAsWords = options->Edit.TreatURLsAsWords;
-    options->Edit.TreatURLsAsWords = true;
-  }
+  // Addresses are words for the rules (put back however the call ends: a probe ends early).
+  struct TUrlsAsWords {
+    TOptions* Options;
+    bool Saved = true;
+    explicit TUrlsAsWords(TOptions* o) : Options(o) {
+      if (Options == nullptr) return;
+      Saved = Options->Edit.TreatURLsAsWords;
+      Options->Edit.TreatURLsAsWords = true;
+    }
+    ~TUrlsAsWords() {
+      if (Options != nullptr) Options->Edit.TreatURLsAsWords = Saved;
+    }
+  } urlsAsWords(options);
   TAutocorrectLangOptions& o = manager.GetLangOptions(languageId);
   AutocorrectReport().Word.clear();
   TRun run{doc, manager, o, position, languageId & 0xFFFF, engineFlags, switches};
   const std::uint8_t* answers = AutocorrectRuleAnswers();
+  const bool probing = (engineFlags & aeProbe) != 0;
   for (int rule = 0; rule <= 14; ++rule) {
-    if ((rules & RuleBit(rule)) == 0 || answers[rule] == 2) continue;
+    if ((rules & RuleBit(rule)) == 0) continue;
+    if (probing) {
+      // Each rule tried as if on its own, as opcode 28 runs it.
+      ClearAutocorrectReport(AutocorrectReport());
+      run.ApostropheDelimits = true;
+      ProbingRule = rule;
+    }
+    if (answers[rule] == 2) continue;
     if (rule >= 12) {
       const int bit = rule - 12;
       if (o.LangFlagsRow < 0 || bit >= o.LangFlagsCount() || (o.Flags & (1 << bit)) == 0) continue;
@@ -1263,8 +1449,8 @@ void AutoCorrectAt(TDoc& doc, TAutocorrectManager& manager, TDocPosition& positi
       case arLanguageFlag1: RuleLanguageFlag1(run); break;
       default: break;  // 14 only changes the matching of rule 0
     }
+    if (probing && ProbeStopped) return;
   }
-  if (options != nullptr) options->Edit.TreatURLsAsWords = savedUrlsAsWords;
 }
 
 void AutoCorrectAfterTyping(TDoc& doc, TAutocorrectManager& manager, std::uint8_t typed, const TDocPosition& position) {
@@ -1337,6 +1523,40 @@ void AutoCorrectRule(TDoc& doc, TAutocorrectManager& manager, const TDocPosition
   doc.Caret = at;
   doc.PendingPostActions.Caret = at;
   doc.MergePostActions();
+}
+
+bool AutoCorrectRuleMayChange(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position,
+                              std::uint8_t rule) {
+  return AutoCorrectFirstRuleThatMayChange(doc, manager, position, RuleBit(rule)) == rule;
+}
+
+int AutoCorrectFirstRuleThatMayChange(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position,
+                                      std::uint16_t rules) {
+  if (rules == 0) return -1;
+  TDocPosition at = position;
+  ProbeStopped = false;
+  try {
+    AutoCorrectAt(doc, manager, at, rules, LanguageAt(doc, position), aeRuleByRule | aeProbe);
+  } catch (const TRun::TWouldChange&) {
+    ProbeStopped = true;
+  }
+  if (!ProbeStopped) return -1;
+  ProbeStopped = false;
+  ProbeMemo.Forget();
+  return ProbingRule;
+}
+
+void ClearAutocorrectReport(TAutocorrectAt_Report& report) {
+  report.PairIndex = -1;
+  report.PairKey.clear();
+  report.PairWith.clear();
+  report.Replacement.clear();
+  report.ReplaceStart = report.ReplaceEnd = 0;
+  report.SpacesStart = report.SpacesEnd = 0;
+  report.SpaceBefore = report.SpaceAfter = false;
+  report.SuperscriptStart = report.SuperscriptEnd = -1;
+  report.OldQuote = report.NewQuote = 0;
+  report.Word.clear();
 }
 
 bool AutoCorrectSpan(TDoc& doc, const TDocSpan& span, std::uint16_t rules) {

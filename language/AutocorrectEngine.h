@@ -38,8 +38,11 @@ inline constexpr std::uint16_t RuleBit(int rule) { return static_cast<std::uint1
 // Engine flags.
 inline constexpr std::int32_t aeRuleByRule = 1;  // opcode 28: changes record their ranges for the run
 inline constexpr std::int32_t aeAsYouType = 2;   // opcode 27
+inline constexpr std::int32_t aeProbe = 4;       // no edit: the call stops where a rule would change text
 
-// What the rules found and did in the last call (one for the program).
+// What the rules found and did in the last call (one for the program). A run over a document
+// clears it field by field before every rule (ClearAutocorrectReport): a new field is cleared
+// there too.
 struct TAutocorrectAt_Report {
   std::int32_t PairIndex = -1;
   WideString PairKey;
@@ -90,6 +93,17 @@ void AutoCorrectAt(TDoc& doc, TAutocorrectManager& manager, TDocPosition& positi
 void AutoCorrectAfterTyping(TDoc& doc, TAutocorrectManager& manager, std::uint8_t typed, const TDocPosition& position);
 // The body of opcode 28.
 void AutoCorrectRule(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position, std::uint8_t rule);
+// Opcode 28 for the rule at position might change the document: the rule runs without editing
+// up to the point where it would make its first change. False: the operation would be empty;
+// the report is then left as the rule leaves it.
+bool AutoCorrectRuleMayChange(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position,
+                              std::uint8_t rule);
+// The first of the rules (in their order) that might change the document at position, each
+// tried as AutoCorrectRuleMayChange does; -1 none (the report is then as the last one left it).
+int AutoCorrectFirstRuleThatMayChange(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position,
+                                      std::uint16_t rules);
+// The report as a new one, its strings' buffers kept.
+void ClearAutocorrectReport(TAutocorrectAt_Report& report);
 
 // Opcode 28 for the rules (intersected with rules) over a span of one paragraph, without
 // questions, in two passes: the word rules, then quotes and spaces; every correction is undone

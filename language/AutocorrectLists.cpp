@@ -7,21 +7,7 @@
 
 namespace {
 
-constexpr std::array<unsigned char, 256> MakeFoldTable() {
-  std::array<unsigned char, 256> t{};
-  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
-  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c + 32);
-  for (int c = 0xC0; c <= 0xDE; ++c)
-    if (c != 0xD7) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c + 32);
-  t[0x8A] = 0x9A;
-  t[0x8C] = 0x9C;
-  t[0x8E] = 0x9E;
-  t[0x9F] = 0xFF;
-  return t;
-}
-constexpr std::array<unsigned char, 256> FoldTable = MakeFoldTable();
-
-unsigned char Fold(char c) { return FoldTable[static_cast<unsigned char>(c)]; }
+unsigned char Fold(char c) { return ListFoldTable[static_cast<unsigned char>(c)]; }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -30,7 +16,7 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool IsUpperAnsi(unsigned char c) { return FoldTable[c] != c; }
+bool IsUpperAnsi(unsigned char c) { return ListFoldTable[c] != c; }
 
 // The accents that French capitals may leave out.
 unsigned char DropAccent(unsigned char c) {
@@ -54,7 +40,6 @@ unsigned char UpperAnsi(unsigned char c) {
 
 }  // namespace
 
-char FoldListChar(char c) { return static_cast<char>(Fold(c)); }
 char UpperListChar(char c) { return static_cast<char>(UpperAnsi(static_cast<unsigned char>(c))); }
 bool IsCapitalListChar(char c) { return IsUpperAnsi(static_cast<unsigned char>(c)); }
 
@@ -71,8 +56,23 @@ int CompareListText(std::string_view a, std::string_view b, bool caseSensitive) 
 }
 
 int CompareListLines(std::string_view a, std::string_view b, bool caseSensitive) {
-  const int keys = CompareListText(KeyOfLine(a), KeyOfLine(b), caseSensitive);
-  return keys != 0 ? keys : CompareListText(a, b, caseSensitive);
+  // The keys (up to a tab) compared as they are read: most lines differ in their first letters.
+  std::size_t i = 0;
+  for (;; ++i) {
+    const bool aEnd = i >= a.size() || a[i] == '\t';
+    const bool bEnd = i >= b.size() || b[i] == '\t';
+    if (aEnd || bEnd) {
+      if (!(aEnd && bEnd)) return aEnd ? -1 : 1;
+      break;
+    }
+    const unsigned char x = Fold(a[i]), y = Fold(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (caseSensitive) {
+    const int raw = a.substr(0, i).compare(b.substr(0, i));
+    if (raw != 0) return raw < 0 ? -1 : 1;
+  }
+  return CompareListText(a, b, caseSensitive);
 }
 
 void SortListLines(TAnsiLines& lines, bool caseSensitive) {

@@ -6,6 +6,7 @@
 // part without reading past the end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,22 @@ inline constexpr std::string_view EncodedMark = "^_#U";
 // equal folded texts are then ordered by their bytes, so all case variants of a key lie next to
 // each other. Negative, 0 or positive.
 int CompareListText(std::string_view a, std::string_view b, bool caseSensitive);
-char FoldListChar(char c);
+// The folding: A-Z and the Windows-1252 capitals to their lower case (inline: the pair search
+// folds every character it compares).
+constexpr std::array<unsigned char, 256> MakeListFoldTable() {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
+  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c + 32);
+  for (int c = 0xC0; c <= 0xDE; ++c)
+    if (c != 0xD7) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c + 32);
+  t[0x8A] = 0x9A;
+  t[0x8C] = 0x9C;
+  t[0x8E] = 0x9E;
+  t[0x9F] = 0xFF;
+  return t;
+}
+inline constexpr std::array<unsigned char, 256> ListFoldTable = MakeListFoldTable();
+inline char FoldListChar(char c) { return static_cast<char>(ListFoldTable[static_cast<unsigned char>(c)]); }
 // Windows-1252 upper case, and whether a character is a capital (has a lower-case form).
 char UpperListChar(char c);
 bool IsCapitalListChar(char c);

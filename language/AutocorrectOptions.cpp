@@ -140,7 +140,36 @@ void TAutocorrectLangOptions::LoadLists(TSettingsStorage& storage) {
   RebuildPairIndex();
 }
 
+namespace {
+
+constexpr std::size_t KeyHashBitCount = std::size_t{1} << 18;
+
+template <typename TChars>
+std::size_t FoldedKeyHash(const TChars& key) {
+  std::uint32_t h = 2166136261u;
+  for (const auto c : key) {
+    h ^= static_cast<unsigned char>(FoldListChar(static_cast<char>(c)));
+    h *= 16777619u;
+  }
+  return (h ^ (h >> 15)) & (KeyHashBitCount - 1);
+}
+
+}  // namespace
+
+bool TAutocorrectLangOptions::MayHaveKey(std::string_view key) const {
+  if (KeyHashBits.empty()) return true;
+  const std::size_t bit = FoldedKeyHash(key);
+  return (KeyHashBits[bit / 64] & (std::uint64_t{1} << (bit % 64))) != 0;
+}
+
+bool TAutocorrectLangOptions::MayHaveAsciiKey(std::u16string_view key) const {
+  if (KeyHashBits.empty()) return true;
+  const std::size_t bit = FoldedKeyHash(key);
+  return (KeyHashBits[bit / 64] & (std::uint64_t{1} << (bit % 64))) != 0;
+}
+
 void TAutocorrectLangOptions::RebuildPairIndex() {
+  KeyHashBits.assign(KeyHashBitCount / 64, 0);
   FirstPairIndex.fill(NotSet);
   LastPairIndex.fill(NotSet);
   MaxReplaceLength = 0;
@@ -149,6 +178,8 @@ void TAutocorrectLangOptions::RebuildPairIndex() {
   for (std::size_t i = RplcTxt.size(); i-- > 0;) {
     const std::string_view key = KeyOfLine(RplcTxt[i]);
     if (key.empty()) continue;
+    const std::size_t bit = FoldedKeyHash(key);
+    KeyHashBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
     const auto c = static_cast<unsigned char>(FoldListChar(key[0]));
     const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(key.size(), 63);
     KeyLengthsByFirst[c] |= length;

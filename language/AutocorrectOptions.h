@@ -50,6 +50,13 @@ class TAutocorrectLangOptions {
   // n characters starts (ends) with it.
   std::array<std::uint64_t, 256> KeyLengthsByFirst{};
   std::array<std::uint64_t, 256> KeyLengthsByLast{};
+  // A bit for the hash of each case-folded key (empty before the index is built: every key may
+  // be there).
+  std::vector<std::uint64_t> KeyHashBits;
+  // Some key may equal key ignoring case (false: none does).
+  bool MayHaveKey(std::string_view key) const;
+  // The same for text all in ASCII given in UTF-16 (each character its own byte).
+  bool MayHaveAsciiKey(std::u16string_view key) const;
   std::vector<std::pair<AnsiString, std::uint8_t>> RunAnswers;  // by key: 1 accept all, 2 reject all
   TAnsiLines Ordinals;
   bool OrdinalsFromSettings = false;

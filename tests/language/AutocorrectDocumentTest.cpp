@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "document/Dispatcher.h"
 #include "document/Operation.h"
 #include "foundation/Unicode.h"
 #include "language/AutocorrectDocument.h"
@@ -290,6 +291,34 @@ TEST_F(AutocorrectDocument, PairsAddedAndRemovedAreFoundOrNot) {
   Start({"A qqzzy here."});
   Run();
   EXPECT_EQ(Texts(), (std::vector<std::string>{"A qqzzy here."}));
+}
+
+// A run leaves out the operation of a rule that says it has nothing to do at a word: that holds
+// only where the rule's operation would change nothing.
+TEST_F(AutocorrectDocument, RulesTriedWithoutAnOperationChangeNothingWhereTheySaySo) {
+  Start({"teh cat sat . it is 'so' , right ?", "i said \"hi\" to THe man tODAY at 1st and 1/2 past www.example.com now",
+         "* a list item", "1. numbered", "One,two  and three;four"});
+  TAutocorrectLanguageMemo memo;
+  int changing = 0;
+  for (std::int32_t par = 0; par < doc->ParCount(); ++par)
+    for (std::int32_t offset = 0; offset < doc->Par(par)->CharCount(); ++offset)
+      for (int rule = 0; rule <= 13; ++rule) {
+        TAutoCorrectAtParams params;
+        MakePosition(par, offset, params.Position);
+        params.Mode = static_cast<std::uint8_t>(rule);
+        const bool may = AutoCorrectRuleMayChange(*doc, manager, params.Position, params.Mode);
+        const std::int32_t serial = doc->GetLastOperationSerial();
+        doc->ExecuteOperation(ocAutoCorrectAt, &params);
+        TAutocorrectLanguageMemo::Forget();
+        if (doc->GetLastOperationSerial() == serial) continue;
+        EXPECT_TRUE(may) << "rule " << rule << " at " << par << ":" << offset;
+        ++changing;
+        doc->Undo(false);
+        doc->ClearRedoHistory();
+        TAutocorrectLanguageMemo::Forget();
+      }
+  EXPECT_GT(changing, 10);
+  EXPECT_EQ(Texts()[0], "teh cat sat . it is 'so' , right ?");
 }
 
 }  // namespace
