@@ -502,77 +502,19 @@ void TSpellchecker::NotePhraseLength(std::string_view entry) {
 
 namespace {
 
-// Words longer than this are not kept among the answers; the table grows to this many slots
-// and then starts again empty.
+// Words longer than this are not kept among the answers.
 constexpr std::size_t MaxAnswerWord = 48;
-constexpr std::size_t MaxAnswerSlots = std::size_t{1} << 16;
-constexpr std::size_t FirstAnswerSlots = 1024;
-
-std::uint64_t AnswerHash(std::string_view word, std::int32_t language, std::uint16_t options) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char ch : word) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-  h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(language)) << 16) | options;
-  h *= 0x9E3779B97F4A7C15ull;
-  return h ^ (h >> 31);
-}
 
 }  // namespace
 
 void TSpellchecker::ClearWordCaches() {
   KnownWords_.clear();
   UnknownWords_.clear();
-  if (AnswerCount_ > 0)
-    for (TAnswer& a : Answers_) a.Used = false;
-  AnswerCount_ = 0;
+  Answers_.Clear();
 }
 
-const TSpellchecker::TAnswer* TSpellchecker::FindAnswer(std::string_view word, std::uint64_t hash,
-                                                          std::int32_t language, std::uint16_t options) const {
-  if (AnswerCount_ == 0) return nullptr;
-  const std::size_t mask = Answers_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-    const TAnswer& a = Answers_[i];
-    if (!a.Used) return nullptr;
-    if (a.Hash == hash && a.Language == language && a.Options == options && a.Word == word) return &a;
-  }
-}
-
-void TSpellchecker::RememberAnswer(std::string_view word, std::uint64_t hash, std::int32_t language,
-                                   std::uint16_t options, int result, bool ligatures) {
-  if (word.size() > MaxAnswerWord) return;
-  // At most half the slots are used, so that every search ends at a free one.
-  if ((AnswerCount_ + 1) * 2 > Answers_.size()) {
-    if (Answers_.size() >= MaxAnswerSlots) {
-      for (TAnswer& a : Answers_) a.Used = false;
-      AnswerCount_ = 0;
-    } else {
-      std::vector<TAnswer> old(Answers_.empty() ? FirstAnswerSlots : Answers_.size() * 2);
-      old.swap(Answers_);
-      const std::size_t mask = Answers_.size() - 1;
-      for (TAnswer& a : old) {
-        if (!a.Used) continue;
-        std::size_t i = static_cast<std::size_t>(a.Hash) & mask;
-        while (Answers_[i].Used) i = (i + 1) & mask;
-        Answers_[i] = std::move(a);
-      }
-    }
-  }
-  const std::size_t mask = Answers_.size() - 1;
-  std::size_t i = static_cast<std::size_t>(hash) & mask;
-  for (;; i = (i + 1) & mask) {
-    const TAnswer& a = Answers_[i];
-    if (!a.Used) break;
-    if (a.Hash == hash && a.Language == language && a.Options == options && a.Word == word) break;
-  }
-  TAnswer& a = Answers_[i];
-  if (!a.Used) {
-    a.Used = true;
-    a.Word.assign(word);
-    a.Hash = hash;
-    a.Language = language;
-    a.Options = options;
-    ++AnswerCount_;
-  }
+void TSpellchecker::RememberAnswer(std::string_view word, std::uint64_t tag, int result, bool ligatures) {
+  TAnswer& a = Answers_.FindOrInsert(word, tag);
   a.Result = static_cast<std::uint8_t>(result);
   a.Ligatures = ligatures;
   a.KnownCount = KnownAdded_;
@@ -596,10 +538,10 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
   // A question asked before, answered by the caches as before.
   const bool rememberable = useCache && suggestions == nullptr && depth == 0;
   const std::uint16_t options = OptionWord();
-  std::uint64_t hash = 0;
-  if (rememberable && word.size() <= MaxAnswerWord) {
-    hash = AnswerHash(word, language, options);
-    const TAnswer* a = FindAnswer(word, hash, language, options);
+  const bool remembered = rememberable && word.size() <= MaxAnswerWord;
+  const std::uint64_t tag = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(language)) << 16) | options;
+  if (remembered) {
+    const TAnswer* a = Answers_.Find(word, tag);
     if (a != nullptr &&
         (a->Result == SpellCorrect || (a->KnownCount == KnownAdded_ && ChangeAllList->Words.empty()))) {
       if (a->Ligatures)
@@ -625,7 +567,7 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
   if (ligatures) Manager_.ManagerFlags |= mfLigaturesExpanded;
   if (w.empty()) return SpellCorrect;
   if (useCache && KnownWords_.count(w)) {
-    if (rememberable) RememberAnswer(word, hash, language, options, SpellCorrect, ligatures);
+    if (remembered) RememberAnswer(word, tag, SpellCorrect, ligatures);
     return SpellCorrect;
   }
 
@@ -649,7 +591,7 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
     unknownKey += static_cast<char>(options >> 8);
   }
   if (useUnknown && UnknownWords_.count(unknownKey)) {
-    if (rememberable) RememberAnswer(word, hash, language, options, SpellMisspelt, ligatures);
+    if (remembered) RememberAnswer(word, tag, SpellMisspelt, ligatures);
     return SpellMisspelt;
   }
   std::int32_t effective = language;
@@ -689,8 +631,8 @@ int TSpellchecker::CheckWordAt(const AnsiString& word, std::int32_t language, bo
   }
   if (result == SpellCorrect && useCache && KnownWords_.insert(w).second) ++KnownAdded_;
   if (result == SpellMisspelt && useUnknown) UnknownWords_.insert(unknownKey);
-  if (rememberable && ((result == SpellCorrect && useCache) || (result == SpellMisspelt && useUnknown)))
-    RememberAnswer(word, hash, language, options, result, ligatures);
+  if (remembered && ((result == SpellCorrect && useCache) || (result == SpellMisspelt && useUnknown)))
+    RememberAnswer(word, tag, result, ligatures);
   if (result != SpellCorrect && suggestions)
     for (AnsiString& s : *suggestions)
       std::replace(s.begin(), s.end(), '\'', apostrophe);

@@ -57,44 +57,48 @@ struct TLexiconName {
 // ":" or "/" dropped; empty for an empty name, "." or "..".
 AnsiString LexiconFileNamePart(std::string_view value);
 
-// A cache of short texts with a value each: open addressing over a power of two of slots, at
-// most half of them used; once it holds MaxCount texts it starts again empty.
+// A cache of short texts, each with a tag (a number that tells apart the same text asked in
+// other ways) and a value: open addressing over a power of two of slots, at most half of them
+// used; once it holds MaxCount texts it starts again empty.
 template <class V, std::size_t MaxCount>
 class TTextCache {
  public:
-  static std::uint64_t Hash(std::string_view text) {
+  static std::uint64_t Hash(std::string_view text, std::uint64_t tag = 0) {
     std::uint64_t h = 14695981039346656037ull;
     for (const char ch : text) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+    h ^= tag * 0x9E3779B97F4A7C15ull;
     return h ^ (h >> 29);
   }
   std::size_t Size() const { return Count_; }
-  const V* Find(std::string_view text) const {
+  const V* Find(std::string_view text, std::uint64_t tag = 0) const {
     if (Count_ == 0) return nullptr;
-    const std::uint64_t hash = Hash(text);
-    const std::size_t mask = Slots_.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
-      const TSlot& slot = Slots_[i];
-      if (!slot.Used) return nullptr;
-      if (slot.Hash == hash && slot.Text == text) return &slot.Value;
-    }
+    const std::size_t i = SlotOf(text, tag, Hash(text, tag));
+    return Slots_[i].Used ? &Slots_[i].Value : nullptr;
   }
-  // The text must not be in the cache yet.
-  void Insert(std::string_view text, V value) {
+  // The value of the text, a new one (V{}) when the text was not in the cache.
+  V& FindOrInsert(std::string_view text, std::uint64_t tag = 0) {
+    const std::uint64_t hash = Hash(text, tag);
+    if (Count_ > 0) {
+      const std::size_t i = SlotOf(text, tag, hash);
+      if (Slots_[i].Used) return Slots_[i].Value;
+    }
     if (Count_ >= MaxCount) Clear();
     if ((Count_ + 1) * 2 > Slots_.size()) {
       std::vector<TSlot> old(Slots_.empty() ? 64 : Slots_.size() * 2);
       old.swap(Slots_);
       for (TSlot& slot : old)
-        if (slot.Used) Slots_[FreeSlot(slot.Hash)] = std::move(slot);
+        if (slot.Used) Slots_[SlotOf({}, 0, slot.Hash, true)] = std::move(slot);
     }
-    const std::uint64_t hash = Hash(text);
-    TSlot& slot = Slots_[FreeSlot(hash)];
+    TSlot& slot = Slots_[SlotOf({}, 0, hash, true)];
     slot.Used = true;
     slot.Hash = hash;
+    slot.Tag = tag;
     slot.Text.assign(text);
-    slot.Value = std::move(value);
+    slot.Value = V{};
     ++Count_;
+    return slot.Value;
   }
+  void Insert(std::string_view text, V value, std::uint64_t tag = 0) { FindOrInsert(text, tag) = std::move(value); }
   void Clear() {
     if (Count_ > 0)
       for (TSlot& slot : Slots_) slot.Used = false;
@@ -104,14 +108,17 @@ class TTextCache {
  private:
   struct TSlot {
     std::uint64_t Hash = 0;
+    std::uint64_t Tag = 0;
     AnsiString Text;
     V Value{};
     bool Used = false;
   };
-  std::size_t FreeSlot(std::uint64_t hash) const {
+  // The slot of the text, or the free slot where its search ends (any free one: anyFree).
+  std::size_t SlotOf(std::string_view text, std::uint64_t tag, std::uint64_t hash, bool anyFree = false) const {
     const std::size_t mask = Slots_.size() - 1;
     std::size_t i = static_cast<std::size_t>(hash) & mask;
-    while (Slots_[i].Used) i = (i + 1) & mask;
+    for (; Slots_[i].Used; i = (i + 1) & mask)
+      if (!anyFree && Slots_[i].Hash == hash && Slots_[i].Tag == tag && Slots_[i].Text == text) break;
     return i;
   }
   std::vector<TSlot> Slots_;
@@ -210,27 +217,18 @@ class TSpellchecker {
   std::unique_ptr<TLexiconCollation> Collation_;
   std::unordered_set<AnsiString> KnownWords_;
   std::unordered_set<AnsiString> UnknownWords_;  // word, then language and options in six bytes
-  // The answers of plain questions (the word as asked, its language and the options), in an
-  // open-addressed table in front of the two sets above, so that a word met again is answered
-  // without being normalised and hashed twice; emptied with them. A misspelt answer holds only
-  // while no word has joined the known words since, since the known words are asked first.
+  // The answers of plain questions (the word as asked, tagged with its language and options),
+  // in front of the two sets above, so that a word met again is answered without being
+  // normalised and hashed twice; emptied with them. A misspelt answer holds only while no word
+  // has joined the known words since, since the known words are asked first.
   struct TAnswer {
-    std::uint64_t Hash = 0;
     std::uint32_t KnownCount = 0;  // KnownAdded_ when a misspelt answer was kept
-    std::int32_t Language = 0;
-    std::uint16_t Options = 0;
     std::uint8_t Result = 0;
     bool Ligatures = false;
-    bool Used = false;
-    AnsiString Word;
   };
-  std::vector<TAnswer> Answers_;
-  std::size_t AnswerCount_ = 0;
+  TTextCache<TAnswer, 32768> Answers_;
   std::uint32_t KnownAdded_ = 0;
-  const TAnswer* FindAnswer(std::string_view word, std::uint64_t hash, std::int32_t language,
-                            std::uint16_t options) const;
-  void RememberAnswer(std::string_view word, std::uint64_t hash, std::int32_t language, std::uint16_t options,
-                      int result, bool ligatures);
+  void RememberAnswer(std::string_view word, std::uint64_t tag, int result, bool ligatures);
   bool Apostrophes_[256] = {};
   std::map<AnsiString, std::pair<AnsiString, int>> DictionaryForms_;
   std::int32_t DictionaryFormsGeneration_ = 0;
