@@ -10,10 +10,7 @@ namespace {
 
 int Px(double twips, double scale) { return static_cast<int>(std::lround(twips / scale)); }
 
-TColorRef PageColor() {
-  if (TColorManager* colors = ColorManager()) return colors->ActivePalette().Colors[csPageBackground].Color();
-  return DefaultColorScheme().GetColor(csPageBackground);
-}
+TColorRef PageColor() { return ActiveSchemeColor(csPageBackground); }
 
 // Grey text lines one pixel high on every second row; every third line 6 pixels shorter.
 void DrawTextLines(platform::TCanvas& canvas, const TRect& block) {

@@ -137,6 +137,11 @@ TColorManager* ColorManager() {
   return managers ? managers->Colors.get() : nullptr;
 }
 
+TColorRef ActiveSchemeColor(int slot) {
+  if (TColorManager* colors = ColorManager()) return colors->ActivePalette().Colors[static_cast<std::size_t>(slot)].Color();
+  return DefaultColorScheme().GetColor(slot);
+}
+
 TColorManager& CreateColorManager() {
   TFormattingManagers& managers = FormattingManagersInEffect();
   managers.Colors = std::make_unique<TColorManager>();

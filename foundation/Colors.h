@@ -108,3 +108,5 @@ class TColorManager {
 TColorManager* ColorManager();
 TColorManager& CreateColorManager();
 void FreeColorManager();
+// The colour of a slot in the active palette; the default scheme's without a colour manager.
+TColorRef ActiveSchemeColor(int slot);

@@ -31,10 +31,7 @@ QColor Q(TColorRef c) {
   return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-TColorRef AutoTextColor() {
-  if (TColorManager* colors = ColorManager()) return colors->ActivePalette().Colors[csAutoText].Color();
-  return DefaultColorScheme().GetColor(csAutoText);
-}
+TColorRef AutoTextColor() { return ActiveSchemeColor(csAutoText); }
 
 bool SystemChooseColor(QWidget* parent, TColorRef& color) { return ChooseMoreColor(parent, color); }
 

@@ -72,18 +72,10 @@ void DrawCommandColorBar(QPainter& painter, const QRect& cell, TCommandId comman
   if (command != 704 && command != 705) return;
   auto* manager = dynamic_cast<TToolbarManager*>(ToolbarManagerSlot.Registered());
   if (manager == nullptr) return;
-  const TColorScheme& scheme = DefaultColorScheme();
-  const TColorRef page = scheme.Colors[2] >= 0 ? static_cast<TColorRef>(scheme.Colors[2]) : 0xFFFFFF;
-  const TColorRef text = scheme.Colors[0] >= 0 ? static_cast<TColorRef>(scheme.Colors[0]) : 0;
   // The bar under the 16-pixel picture, as on a small toolbar button.
   const int h = CellHeight;
-  TColorBar bar;
-  if (!ColorBarFor(command, TRect{cell.left() + (cell.width() - h) / 2, cell.top(), 0, cell.top() + h},
-                   manager->Host().BarColor(command), page, text, bar))
-    return;
-  const TColorRef c = bar.Color;
-  painter.fillRect(QRect(bar.Rect.left, bar.Rect.top, bar.Rect.Width(), bar.Rect.Height()),
-                   QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c)));
+  PaintCommandColorBar(painter, command, TRect{cell.left() + (cell.width() - h) / 2, cell.top(), 0, cell.top() + h},
+                       manager->Host().BarColor(command));
 }
 
 void DrawCommandListItem(QPainter& painter, const QListWidget& list, int index, const QRect& rect,

@@ -54,11 +54,6 @@ namespace {
 
 constexpr const char* kColumnBreak = "qvColumnBreak";
 
-TColorRef SchemeColor(int slot) {
-  if (TColorManager* colors = ColorManager()) return colors->ActivePalette().Colors[slot].Color();
-  return DefaultColorScheme().GetColor(slot);
-}
-
 QString EscapeAccelerators(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 // The clipboard formats of the Paste drop-down: identifier and caption.
@@ -498,7 +493,7 @@ QSize ListGalleryItemSize(TCommandId command) {
   return command == 9320 ? QSize(70, 50) : command == 9321 ? QSize(90, 120) : QSize(120, 200);
 }
 
-QColor QColorOfRef(TColorRef c) { return QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c)); }
+QColor QColorOfRef(TColorRef c) { return QColor(platform::QRgbOf(c)); }
 
 }  // namespace
 
@@ -537,13 +532,13 @@ void TDropDownMenus::FillListGalleryMenu(QMenu& menu, TCommandId command, QWidge
   draw.Draw = [pictures, current](QPainter& p, QAction& item, const QRect& rect, bool highlighted) {
     const std::size_t index = static_cast<std::size_t>(item.data().toInt() + 1);
     if (index >= pictures.size()) return;
-    p.fillRect(rect, QColorOfRef(SchemeColor(csPageBackground)));
+    p.fillRect(rect, QColorOfRef(ActiveSchemeColor(csPageBackground)));
     p.drawImage(rect.topLeft() + QPoint(3, 3), pictures[index]);
     p.setBrush(Qt::NoBrush);
     // The item's frame, and two inner frames marking the list at the caret.
     p.setPen(QColorOfRef(view::ApplySmartColor(highlighted ? platform::RGB(0, 0, 255) : platform::RGB(192, 192, 192))));
     p.drawRect(rect.adjusted(0, 0, -1, -1));
-    p.setPen(current[index] ? QColor(0, 255, 255) : QColorOfRef(SchemeColor(csPageBackground)));
+    p.setPen(current[index] ? QColor(0, 255, 255) : QColorOfRef(ActiveSchemeColor(csPageBackground)));
     p.drawRect(rect.adjusted(1, 1, -2, -2));
     p.drawRect(rect.adjusted(2, 2, -3, -3));
   };
@@ -788,13 +783,13 @@ void TDropDownMenus::ShowColorDropDown(TCommandId command, QWidget* button) {
   palette.SpecialValues[0] = AutomaticColor;
   switch (command) {
     case 704:
-      palette.SpecialSwatches[0] = SchemeColor(csPageBackground);
+      palette.SpecialSwatches[0] = ActiveSchemeColor(csPageBackground);
       palette.SpecialCaptions[0] = "(None)";
       palette.CurrentColor = brush ? static_cast<TColorRef>(brushFormat.Highlight)
                                    : static_cast<TColorRef>(o != nullptr ? o->Internal.HiliteCol : 0xFFFF);
       break;
     case 705:
-      palette.SpecialSwatches[0] = SchemeColor(csAutoText);
+      palette.SpecialSwatches[0] = ActiveSchemeColor(csAutoText);
       palette.SpecialCaptions[0] = "Auto";
       palette.CurrentColor = brush ? static_cast<TColorRef>(brushFormat.TextColor)
                                    : static_cast<TColorRef>(o != nullptr ? o->Internal.FontCol : 0xFF0000);
@@ -802,7 +797,7 @@ void TDropDownMenus::ShowColorDropDown(TCommandId command, QWidget* button) {
     default: {
       const std::int32_t text = doc != nullptr ? doc->SelCharFormat.TextColor : NotSet;
       palette.SpecialSwatches[0] =
-          text == NotSet || text == AutoColor ? SchemeColor(csAutoText) : static_cast<TColorRef>(text);
+          text == NotSet || text == AutoColor ? ActiveSchemeColor(csAutoText) : static_cast<TColorRef>(text);
       palette.SpecialCaptions[0] = "Auto";
       palette.CurrentColor = doc != nullptr ? static_cast<TColorRef>(doc->SelCharFormat.UnderlineColor) : NoColor;
       break;

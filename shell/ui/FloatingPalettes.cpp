@@ -28,6 +28,7 @@
 #include "shell/CommandManager.h"
 #include "shell/ui/MainForm.h"
 #include "shell/ui/ProgramParts.h"
+#include "shell/ui/ToolbarManager.h"
 #include "view/ui/DocForm.h"
 
 const std::array<TPaletteRow, 3> PaletteRows = {{
@@ -71,11 +72,8 @@ QIcon ToolbarManagerPicture(std::int32_t command) { return ToolbarManager().Comm
 void TPaletteButton::paintEvent(QPaintEvent* e) {
   QToolButton::paintEvent(e);
   if (!Mixed || isChecked()) return;
-  // The mixed look: the face half covered by a dotted veil.
   QPainter p(this);
-  p.fillRect(rect().adjusted(1, 1, -1, -1), QBrush(palette().color(QPalette::Button), Qt::Dense4Pattern));
-  p.setPen(palette().color(QPalette::Mid));
-  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  PaintMixedVeil(p, *this);
 }
 
 void TPaletteSeparator::paintEvent(QPaintEvent* /*e*/) {
@@ -202,7 +200,6 @@ void TFloatingToolbar::UpdateButtons() {
     if (!b->isCheckable()) continue;
     const std::uint8_t state = commands.GetCheckState(command);
     b->setChecked(state == 0);
-    b->setProperty("mixed", state == 2);
     if (auto* picture = qobject_cast<TPaletteButton*>(b); picture != nullptr && picture->Mixed != (state == 2)) {
       picture->Mixed = state == 2;
       picture->update();

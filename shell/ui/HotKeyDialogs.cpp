@@ -11,6 +11,7 @@
 #include "dialogs/FormatPalette.h"
 #include "dialogs/HotKeyDialog.h"
 #include "foundation/Colors.h"
+#include "platform/qt/QtCanvas.h"
 #include "foundation/Styles.h"
 #include "foundation/Constant.h"
 #include "foundation/Fonts.h"
@@ -84,14 +85,7 @@ class TCategoryDelegate final : public QStyledItemDelegate {
   QListWidget& list_;
 };
 
-QColor QColorOf(TColorRef c) {
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
-
-TColorRef SchemeColor(TColorSlot item) {
-  if (TColorManager* colors = ColorManager()) return colors->ActivePalette().Colors[item].Color();
-  return DefaultColorScheme().GetColor(item);
-}
+QColor QColorOf(TColorRef c) { return QColor(platform::QRgbOf(c)); }
 
 }  // namespace
 
@@ -123,7 +117,7 @@ void TParamRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const std::int64_t value = index.data(CommandItemRole).toLongLong();
     const bool automatic = static_cast<std::int32_t>(value) == AutoColorValue;
     // "Auto" shows the automatic text colour, "(None)" the page's background.
-    const TColorRef colour = automatic ? SchemeColor(Kind == 2 ? csAutoText : csPageBackground)
+    const TColorRef colour = automatic ? ActiveSchemeColor(Kind == 2 ? csAutoText : csPageBackground)
                                        : static_cast<TColorRef>(value & 0xFFFFFF);
     const QRect swatch(r.left() + 3, r.top() + 4, 22, r.height() - 8);
     painter->fillRect(swatch, QColor(192, 192, 192));

@@ -31,4 +31,3 @@ TPeriodicCallback::~TPeriodicCallback() {
     if (TMainForm* main = GetMainForm()) main->TickHandler = nullptr;
 }
 
-bool TPeriodicCallback::Registered() const { return current == this; }

@@ -13,9 +13,6 @@ class TPeriodicCallback {
   TPeriodicCallback(const TPeriodicCallback&) = delete;
   TPeriodicCallback& operator=(const TPeriodicCallback&) = delete;
 
-  // Whether this handler is the one the main window calls now.
-  bool Registered() const;
-
  private:
   std::function<void()> tick_;
   TPeriodicCallback* previous_ = nullptr;

@@ -25,27 +25,25 @@ constexpr TCommandId AutoCorrectPlace = 818;
 constexpr TCommandId LanguagesPlace = 820;
 constexpr TCommandId ClipboardCommands[] = {3420, 3340, 3360, 3200};
 
-QString Escaped(const AnsiString& text) {
+// The text with every "&" doubled, so that a menu shows it as itself.
+AnsiString AmpersandsDoubled(const AnsiString& text) {
   AnsiString out;
   for (char c : text) {
     if (c == '&') out += '&';
     out += c;
   }
-  return AnsiToQ(out);
+  return out;
 }
+
+QString Escaped(const AnsiString& text) { return AnsiToQ(AmpersandsDoubled(text)); }
 
 // A suggestion as the menu shows it: its bytes read in the code page of the word's language, so
 // that words of other scripts show as they are, "&" kept as itself.
 QString SuggestionCaption(const AnsiString& suggestion, std::int32_t language) {
-  AnsiString doubled;
-  for (char c : suggestion) {
-    if (c == '&') doubled += '&';
-    doubled += c;
-  }
   const int codePage = GetLanguageCodePage(language);
-  if (codePage == 0) return AnsiToQ(doubled);
+  if (codePage == 0) return Escaped(suggestion);
   WideString wide;
-  AnsiToWideInCodePage(doubled, codePage, wide);
+  AnsiToWideInCodePage(AmpersandsDoubled(suggestion), codePage, wide);
   return WideToQ(wide);
 }
 

@@ -699,29 +699,35 @@ void TToolbarManager::CloseOverflowForms() {
     if (f != nullptr && f->isVisible()) f->CloseUp();
 }
 
+void PaintCommandColorBar(QPainter& painter, TCommandId command, const TRect& pictureBox, std::uint32_t barColor) {
+  if (command != 704 && command != 705) return;
+  const TColorScheme& scheme = DefaultColorScheme();
+  const TColorRef page = scheme.Colors[2] >= 0 ? static_cast<TColorRef>(scheme.Colors[2]) : 0xFFFFFF;
+  const TColorRef text = scheme.Colors[0] >= 0 ? static_cast<TColorRef>(scheme.Colors[0]) : 0;
+  TColorBar bar;
+  if (!ColorBarFor(command, pictureBox, barColor, page, text, bar)) return;
+  const TColorRef c = bar.Color;
+  painter.fillRect(QRect(bar.Rect.left, bar.Rect.top, bar.Rect.Width(), bar.Rect.Height()),
+                   QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c)));
+}
+
+void PaintMixedVeil(QPainter& painter, const QWidget& button) {
+  painter.fillRect(button.rect().adjusted(1, 1, -1, -1), QBrush(button.palette().color(QPalette::Button), Qt::Dense4Pattern));
+  painter.setPen(button.palette().color(QPalette::Mid));
+  painter.drawRect(button.rect().adjusted(0, 0, -1, -1));
+}
+
 void TToolbarManager::ButtonPaint(TToolbarButton& button, QPainter& painter) {
   QRect r = button.rect();
   if (button.isDown() || button.isChecked()) r.translate(1, 1);
   const TCommandId tag = button.Tag;
   if (tag == 704 || tag == 705) {
-    TColorBar bar;
-    const TColorScheme& scheme = DefaultColorScheme();
-    const TColorRef page = scheme.Colors[2] >= 0 ? static_cast<TColorRef>(scheme.Colors[2]) : 0xFFFFFF;
-    const TColorRef text = scheme.Colors[0] >= 0 ? static_cast<TColorRef>(scheme.Colors[0]) : 0;
     const int h = std::min(r.height(), Settings.LargeButtons ? 44 : 22);
-    if (ColorBarFor(tag, TRect{r.left() + (r.width() - (button.menu() ? r.width() / 3 : 0) - h) / 2, r.top(), 0, r.top() + h},
-                    host_.BarColor(tag), page, text, bar)) {
-      const TColorRef c = bar.Color;
-      painter.fillRect(QRect(bar.Rect.left, bar.Rect.top, bar.Rect.Width(), bar.Rect.Height()),
-                       QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c)));
-    }
+    PaintCommandColorBar(painter, tag,
+                         TRect{r.left() + (r.width() - (button.menu() ? r.width() / 3 : 0) - h) / 2, r.top(), 0, r.top() + h},
+                         host_.BarColor(tag));
   }
-  if (button.Mixed) {
-    // The mixed look: the face half-covered by a dotted veil.
-    painter.fillRect(button.rect().adjusted(1, 1, -1, -1), QBrush(button.palette().color(QPalette::Button), Qt::Dense4Pattern));
-    painter.setPen(button.palette().color(QPalette::Mid));
-    painter.drawRect(button.rect().adjusted(0, 0, -1, -1));
-  }
+  if (button.Mixed) PaintMixedVeil(painter, button);
   if (host_.FormatBrushActive() && Contains(FormatBrushCommands(), tag)) {
     QColor c(0, 0, 255);
     if (tag == 702 || tag == 9000 || tag == 12000 || button.Mixed) c = QColor(0, 255, 255);

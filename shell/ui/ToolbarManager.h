@@ -60,6 +60,12 @@ class IToolbarHost {
   virtual std::uint32_t DoubleClickTime() = 0;
 };
 
+// The colour bar of the text and highlight colour commands (704, 705) painted over a picture
+// box (left, top and bottom used) in barColor, the colour the toolbars show for the command.
+void PaintCommandColorBar(QPainter& painter, TCommandId command, const TRect& pictureBox, std::uint32_t barColor);
+// The mixed look of a button: its face half covered by a dotted veil.
+void PaintMixedVeil(QPainter& painter, const QWidget& button);
+
 // One toolbar button: Tag is the command; the mixed look and the colour bars and brush frames
 // are painted over the button.
 class TToolbarButton : public QToolButton {

@@ -123,7 +123,6 @@ TRazarEdovControls AddRazarEdovControls(TStrLstEditForm& form, TSpellchecker& sp
   c.LengthLabel->setBuddy(c.Length);
   const int unitLeft = c.Length->geometry().right() + 1 + 21;
   c.LengthUnit = new QLabel(QStringLiteral("character(s)"), &form);
-  c.LengthUnit->setGeometry(unitLeft, c.Length->y() + (21 - 14) / 2, 60, 14);
   c.LengthUnit->resize(std::max(60, c.LengthUnit->sizeHint().width()), std::max(14, c.LengthUnit->sizeHint().height()));
   c.LengthUnit->move(unitLeft, c.Length->y() + (21 - c.LengthUnit->height()) / 2);
   c.Enable = BoldCheckBox(&form, "PowerTypeEnableBox", "E&nable Razar Edov");

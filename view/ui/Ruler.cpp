@@ -29,10 +29,7 @@
 
 namespace {
 
-TColorRef Slot(int slot) {
-  if (TColorManager* m = ColorManager()) return m->ActivePalette().Colors[static_cast<std::size_t>(slot)].Color();
-  return DefaultColorScheme().GetColor(slot);
-}
+TColorRef Slot(int slot) { return ActiveSchemeColor(slot); }
 
 QString Q(const AnsiString& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
