@@ -125,12 +125,7 @@ TSpellcheckForm::TSpellcheckForm(QWidget* parent) : TFormEx(parent) {
   connect(LexCmbBx, &QComboBox::currentIndexChanged, this, [this] { UpdateHints(); });
 }
 
-QString TSpellcheckForm::FromLanguage(const AnsiString& text) const {
-  if (codePage_ == 0) return AnsiToQ(text);
-  WideString wide;
-  AnsiToWideInCodePage(text, codePage_, wide);
-  return WideToQ(wide);
-}
+QString TSpellcheckForm::FromLanguage(const AnsiString& text) const { return AnsiToQInCodePage(text, codePage_); }
 
 AnsiString TSpellcheckForm::ToLanguage(const QString& text) const {
   AnsiString bytes;

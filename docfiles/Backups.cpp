@@ -15,6 +15,7 @@
 #include "docfiles/SaveCommands.h"
 #include "document/DocManagerServices.h"
 #include "document/Document.h"
+#include "document/OperationBodies.h"
 #include "foundation/DocumentFolders.h"
 #include "foundation/Files.h"
 #include "foundation/Folders.h"
@@ -487,8 +488,8 @@ TBackupCleanUp DeleteBackups(const AnsiString& folder, const std::vector<AnsiStr
     for (TBackupEntry& e : scan.Backups) RemoveCounted(e, result);
   } else {
     // One step of the progress per document.
-    IBackupProgress& progress = BackupProgressSlot.Get();
-    progress.Start(static_cast<std::int32_t>(documents->size()), "Deleting Backup Files...");
+    IOperationServices& progress = OperationServices();
+    progress.BeginProgress("Deleting Backup Files...", static_cast<std::int32_t>(documents->size()));
     std::vector<bool> done(scan.Backups.size(), false);
     for (std::size_t d = 0; d < documents->size(); ++d) {
       for (std::size_t i = 0; i < scan.Backups.size(); ++i)
@@ -496,9 +497,9 @@ TBackupCleanUp DeleteBackups(const AnsiString& folder, const std::vector<AnsiStr
           done[i] = true;
           RemoveCounted(scan.Backups[i], result);
         }
-      progress.Step(static_cast<std::int32_t>(d + 1));
+      progress.StepProgress();
     }
-    progress.End();
+    progress.EndProgress();
     for (std::size_t i = 0; i < scan.Backups.size(); ++i)
       if (!done[i]) ++result.Kept;
   }

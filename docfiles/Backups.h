@@ -54,20 +54,9 @@ struct TBackupCleanUp {
 // Keeps the newest limit backups of every document (documents compared ignoring case); a
 // negative limit keeps all.
 TBackupCleanUp TrimBackups(const AnsiString& folder, std::int32_t limit);
-// The progress of deleting the backups of chosen documents: started with the number of
-// documents and its message, a step after each document, ended; the program shows it in the
-// status bar.
-class IBackupProgress {
- public:
-  virtual ~IBackupProgress() = default;
-  virtual void Start(std::int32_t /*total*/, const AnsiString& /*message*/) {}
-  virtual void Step(std::int32_t /*done*/) {}
-  virtual void End() {}
-};
-inline platform::TServiceSlot<IBackupProgress> BackupProgressSlot{"backup deletion progress", platform::PlainService};
-
-// Removes the backups of the documents named (compared ignoring case; the progress advancing a
-// step per document), or every backup when documents is nullptr.
+// Removes the backups of the documents named (compared ignoring case; the operations' progress,
+// "Deleting Backup Files...", advancing a step per document), or every backup when documents
+// is nullptr.
 TBackupCleanUp DeleteBackups(const AnsiString& folder, const std::vector<AnsiString>* documents);
 // The documents that have backups in the folder, each once (ignoring case), sorted.
 std::vector<AnsiString> BackedUpDocuments(const AnsiString& folder);

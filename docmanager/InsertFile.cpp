@@ -14,6 +14,7 @@
 #include "foundation/Memory.h"
 #include "foundation/Options.h"
 #include "foundation/StrUtils.h"
+#include "platform/CodePage.h"
 #include "document/Operation.h"
 #include "document/OperationBodies.h"
 
@@ -91,8 +92,6 @@ std::int32_t CharsetOfFont(std::int32_t font) {
   return fonts->Font(font).Charset;
 }
 
-constexpr std::int32_t kSymbolCharset = 2;
-
 }  // namespace
 
 TCharFormat AdaptClipCharFormat(const TCharFormat& clip, const TCharFormat& typing, bool keepFonts) {
@@ -103,7 +102,7 @@ TCharFormat AdaptClipCharFormat(const TCharFormat& clip, const TCharFormat& typi
   out.Language = typing.Language;
   out.Font = clip.Font;
   const std::int32_t clipCharset = CharsetOfFont(clip.Font);
-  if (!keepFonts && clip.Font != NotSet && clipCharset != kSymbolCharset && clipCharset == CharsetOfFont(typing.Font))
+  if (!keepFonts && clip.Font != NotSet && clipCharset != platform::SYMBOL_CHARSET && clipCharset == CharsetOfFont(typing.Font))
     out.Font = typing.Font;
   return out;
 }

@@ -9,6 +9,13 @@ QString AnsiToQ(const AnsiString& text) {
   return WideToQ(w);
 }
 
+QString AnsiToQInCodePage(const AnsiString& text, int codePage) {
+  if (codePage == 0) return AnsiToQ(text);
+  WideString wide;
+  AnsiToWideInCodePage(text, codePage, wide);
+  return WideToQ(wide);
+}
+
 AnsiString QToAnsi(const QString& text) {
   AnsiString a;
   platform::WideToMultiByte(DefaultCodePage, QToWide(text), a);

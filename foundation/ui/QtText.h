@@ -7,6 +7,8 @@
 
 QString AnsiToQ(const AnsiString& text);
 AnsiString QToAnsi(const QString& text);
+// 8-bit text in a code page (0: the default one).
+QString AnsiToQInCodePage(const AnsiString& text, int codePage);
 inline QString WideToQ(const WideString& text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "dialogs/ChooseLayoutDialog.h"
-#include "docfiles/Backups.h"
 #include "docmanager/DocDisp.h"
 #include "docmanager/SendDocument.h"
 #include "docmanager/StartUp.h"
@@ -162,19 +161,6 @@ class TMainWindowFileDrop final : public QObject {
   }
 };
 
-// The progress of deleting backups, in the status bar.
-class TBackupStatusProgress final : public IBackupProgress {
- public:
-  void Start(std::int32_t total, const AnsiString& message) override {
-    if (StatusBarSlot.IsRegistered()) StatusBar().StartProgress(std::max(total, 1), message);
-  }
-  void Step(std::int32_t done) override {
-    if (StatusBarSlot.IsRegistered()) StatusBar().StepProgress(done);
-  }
-  void End() override {
-    if (StatusBarSlot.IsRegistered()) StatusBar().EndProgress(true);
-  }
-};
 
 }  // namespace
 
@@ -198,8 +184,6 @@ int RunProgram(platform::Application& app, TProgramSetup& setup) {
   platform::TScopedService<IMailServices> mailScope(MailServicesSlot, mail);
   TProgramOverusedWords overusedWords;
   platform::TScopedService<IOverusedWordsServices> overusedScope(OverusedWordsServicesSlot, overusedWords);
-  TBackupStatusProgress backupProgress;
-  platform::TScopedService<IBackupProgress> backupProgressScope(BackupProgressSlot, backupProgress);
 
   // The command line first: its switches choose the settings store (-lsi, -sfn, -dls, -lsr),
   // which the next step opens.

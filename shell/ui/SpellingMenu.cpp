@@ -40,11 +40,7 @@ QString Escaped(const AnsiString& text) { return AnsiToQ(AmpersandsDoubled(text)
 // A suggestion as the menu shows it: its bytes read in the code page of the word's language, so
 // that words of other scripts show as they are, "&" kept as itself.
 QString SuggestionCaption(const AnsiString& suggestion, std::int32_t language) {
-  const int codePage = GetLanguageCodePage(language);
-  if (codePage == 0) return Escaped(suggestion);
-  WideString wide;
-  AnsiToWideInCodePage(AmpersandsDoubled(suggestion), codePage, wide);
-  return WideToQ(wide);
+  return AnsiToQInCodePage(AmpersandsDoubled(suggestion), GetLanguageCodePage(language));
 }
 
 void ForEachItem(QMenu* menu, const std::function<void(QMenu*, QAction*)>& f) {

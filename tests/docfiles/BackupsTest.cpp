@@ -10,6 +10,7 @@
 #include "docfiles/SaveCommands.h"
 #include "document/Document.h"
 #include "foundation/Options.h"
+#include "tests/support/RecordingProgress.h"
 #include "platform/FileWrite.h"
 #include "resources/CommandIds.h"
 #include "tests/support/DocTestSupport.h"
@@ -375,15 +376,8 @@ TEST_F(BackupCleanUpTest, DeletingChosenDocumentsIgnoresLetterCase) {
   open.Names.push_back(openBackup);
   const std::vector<AnsiString> chosen{"letter.RTF", "Gone.rtf"};
   // The progress advances one step per document chosen.
-  struct TRecordedProgress : IBackupProgress {
-    void Start(std::int32_t total, const AnsiString& message) override {
-      Calls.push_back("Start " + std::to_string(total) + " " + message);
-    }
-    void Step(std::int32_t done) override { Calls.push_back("Step " + std::to_string(done)); }
-    void End() override { Calls.push_back("End"); }
-    std::vector<std::string> Calls;
-  } progress;
-  platform::TScopedService<IBackupProgress> progressScope(BackupProgressSlot, progress);
+  testsupport::TRecordingProgress<> progress;
+  platform::TScopedService<IOperationServices> progressScope(OperationServicesSlot, progress);
 
   const TBackupCleanUp done = DeleteBackups(folder, &chosen);
 
@@ -392,8 +386,10 @@ TEST_F(BackupCleanUpTest, DeletingChosenDocumentsIgnoresLetterCase) {
   EXPECT_TRUE(Exists(report));
   EXPECT_EQ(done.Removed, 1);
   EXPECT_EQ(done.Kept, 2);
-  EXPECT_EQ(progress.Calls,
-            (std::vector<std::string>{"Start 2 Deleting Backup Files...", "Step 1", "Step 2", "End"}));
+  EXPECT_EQ(progress.Begun, std::vector<AnsiString>{"Deleting Backup Files..."});
+  EXPECT_EQ(progress.Max, 2);
+  EXPECT_EQ(progress.Steps, 2);
+  EXPECT_EQ(progress.Ended, 1);
 }
 
 }  // namespace
