@@ -14,8 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/Locale.h"
 
-bool IsAnsiAlphaNumeric(std::uint8_t c) {
-  if (c < 128) return std::isalnum(c) != 0;
+bool IsAnsiHighAlphaNumeric(std::uint8_t c) {
   static int tableCodePage = 0;
   static std::array<std::uint8_t, 128> table{};
   if (tableCodePage != DefaultCodePage) {
@@ -500,6 +499,21 @@ bool TDoc::IsSentenceStart(const TDocPosition& position) {
   TDocPosition prev;
   GetPrevWordStart(at, prev);
   if (SamePosition(prev, at) || prev.Par < position.Par) return true;
+  // Most words follow a word of the same sentence: where the character before the blanks ends
+  // no sentence, only an empty word or an enumerator before them (or a note number) could still
+  // start one. Neither can be where the word before starts on a character that is no blank, no
+  // closing bracket or full stop stands between it and the blanks, and the blanks start with a
+  // word separator (the word ends there at the latest).
+  {
+    const std::uint8_t last = chars.At(o - 1);
+    const TCharTable& wordSeparators = CharTables().WordSeparators;
+    if (!IsSentenceEnd(last) && prev.Par == position.Par && prev.Offset < o && chars.At(0) != pcNoteNumber &&
+        !IsBlankChar(chars.At(prev.Offset)) && wordSeparators[chars.At(o)] != 0) {
+      bool enumeratorEnd = false;
+      for (std::int32_t i = prev.Offset; i < o && !enumeratorEnd; ++i) enumeratorEnd = IsEnumeratorEnd(chars.At(i));
+      if (!enumeratorEnd) return false;
+    }
+  }
   TCharTable separators = CharTables().WordSeparators;
   separators['-'] = 0;
   separators[pcNoBreakHyphen] = 0;

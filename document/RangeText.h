@@ -12,8 +12,11 @@
 #include "platform/Core.h"
 
 // Letters and digits of the ANSI code page: ASCII letters and digits, and the characters of
-// the code page that have a case.
-bool IsAnsiAlphaNumeric(std::uint8_t c);
+// the code page that have a case (IsAnsiHighAlphaNumeric: the test above ASCII).
+bool IsAnsiHighAlphaNumeric(std::uint8_t c);
+inline bool IsAnsiAlphaNumeric(std::uint8_t c) {
+  return c < 128 ? ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9') : IsAnsiHighAlphaNumeric(c);
+}
 
 // The file-name test: a known file extension (knownExtensions, sorted, compared without case;
 // nullptr: the AutoCorrect list of the options), or a drive at the front.

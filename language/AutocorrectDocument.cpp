@@ -17,6 +17,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
+#include "foundation/Url.h"
 #include "language/AutocorrectEngine.h"
 #include "language/AutocorrectOptions.h"
 
@@ -71,13 +72,12 @@ struct TDocumentRun {
   std::uint8_t At(std::int32_t par, std::int32_t offset) const {
     return static_cast<std::uint8_t>(Doc.Par(par)->PlainText.Data()[offset]);
   }
-  // Whether a paragraph, as its text was after a count of edits, holds a full stop: an address
-  // (FindUrlAt) and a file path (FindFilePathAt) both need one, so without it neither is
-  // looked for.
+  // Whether a paragraph, as its text was after a count of edits, holds a full stop: a file path
+  // (FindFilePathAt) needs one, so without it none is looked for.
   mutable std::int32_t DotPar = -1;
   mutable std::int64_t DotEdits = -1;
   mutable bool ParHasDot = true;
-  bool MayHoldLink(std::int32_t par) const {
+  bool MayHoldPath(std::int32_t par) const {
     if (DotPar != par || DotEdits != Edits) {
       const TPar& paragraph = *Doc.Par(par);
       DotPar = par;
@@ -87,9 +87,24 @@ struct TDocumentRun {
     }
     return ParHasDot;
   }
+  // Whether a paragraph, as its text was after a count of edits, can hold an address: it needs
+  // a full stop followed by a digit or two letters.
+  mutable std::int32_t UrlPar = -1;
+  mutable std::int64_t UrlEdits = -1;
+  mutable bool ParMayHoldUrl = true;
+  bool MayHoldUrl(std::int32_t par) const {
+    if (UrlPar != par || UrlEdits != Edits) {
+      const TPar& paragraph = *Doc.Par(par);
+      UrlPar = par;
+      UrlEdits = Edits;
+      ParMayHoldUrl = HasDomainLikeDot(std::string_view(reinterpret_cast<const char*>(paragraph.PlainText.Data()),
+                                                        static_cast<std::size_t>(std::max(paragraph.CharCount(), 0))));
+    }
+    return ParMayHoldUrl;
+  }
   // The end of the word (or address) at an offset.
   std::int32_t WordEnd(std::int32_t par, std::int32_t offset) {
-    if (MayHoldLink(par)) {
+    if (MayHoldUrl(par)) {
       TDocSpan url;
       TDocPosition p;
       MakePosition(par, offset, p);
@@ -331,7 +346,7 @@ struct TDocumentRun {
           set = RuleBit(arReplacementPairs);
         } else if (IsDelimiter(At(par, offset - 2))) {
           set = RuleBit(arReplacementPairs);
-          if (MayHoldLink(par)) {
+          if (MayHoldUrl(par)) {
             TDocSpan url;
             TDocPosition p;
             MakePosition(par, offset - 2, p);
@@ -362,7 +377,7 @@ struct TDocumentRun {
         if (offset < Length(par) - 1) {
           // A file path is looked for only at a delimiter (elsewhere it changes nothing).
           auto noPathHere = [&] {
-            if (!MayHoldLink(par)) return true;
+            if (!MayHoldPath(par)) return true;
             TDocPosition p;
             MakePosition(par, offset, p);
             TDocSpan path;

@@ -22,6 +22,7 @@
 #include "foundation/Fonts.h"
 #include "foundation/Options.h"
 #include "foundation/Units.h"
+#include "foundation/Url.h"
 #include "language/AutocorrectOptions.h"
 #include "language/LanguageToolServices.h"
 #include "language/Spellcheck.h"
@@ -107,10 +108,23 @@ struct TProbeMemo {
   };
   std::array<TUrl, 4> Urls{};
   std::size_t NextUrl = 0;
+  // Whether the paragraph can hold an address at all (kept over its positions): an address needs
+  // a full stop followed by a digit or two letters.
+  const TPar* UrlPar = nullptr;
+  bool UrlPossible = true;
 
   void Forget() {
     Doc = nullptr;
     Par = nullptr;
+    UrlPar = nullptr;
+  }
+  bool MayHoldUrl(const TPar& par) {
+    if (UrlPar != &par) {
+      UrlPar = &par;
+      UrlPossible = HasDomainLikeDot(std::string_view(reinterpret_cast<const char*>(par.PlainText.Data()),
+                                                      static_cast<std::size_t>(std::max(par.CharCount(), 0))));
+    }
+    return UrlPossible;
   }
   // The memo is for this position of the paragraph as its text is now.
   void For(const TDoc& doc, std::int32_t parIndex, const TPar& par, std::int32_t offset) {
@@ -190,7 +204,12 @@ struct TRun {
       for (const TProbeMemo::TUrl& u : memo->Urls)
         if (u.Offset == offset) return u.Span;
     TDocSpan url;
-    Doc.FindUrlAt(Pos(offset), url);
+    if (memo != nullptr && !memo->MayHoldUrl(*Par())) {
+      url.Start = Pos(offset);  // no address there
+      url.Length = 0;
+    } else {
+      Doc.FindUrlAt(Pos(offset), url);
+    }
     if (memo != nullptr) {
       TProbeMemo::TUrl& u = memo->Urls[memo->NextUrl++ % memo->Urls.size()];
       u.Offset = offset;
@@ -732,10 +751,12 @@ void RuleSentenceCapital(TRun& r) {
   if (text.empty() || !IsAnsiLetter(static_cast<std::uint8_t>(text[0]))) return;
   for (const char c : text)
     if (IsCapitalListChar(c)) return;
+  // Most words stand inside a sentence: that is asked first, the other conditions only of the
+  // words that start one.
+  if (!r.Doc.IsSentenceStart(word.Start)) return;
   if (r.InField(word.Start.Offset)) return;
   if (r.Doc.IsEnumeratorAt(word, text) || r.O.IsOtherException(text)) return;
-  if (r.UrlAt(word.Start.Offset).Length > 0) return;
-  if (!r.Doc.IsSentenceStart(word.Start) || r.SymbolFontAt(word.Start.Offset)) return;
+  if (r.UrlAt(word.Start.Offset).Length > 0 || r.SymbolFontAt(word.Start.Offset)) return;
   const std::int32_t first = FirstCharOf(r, word, 0);
   if (first < 0) return;
   AutocorrectReport().Word = text;

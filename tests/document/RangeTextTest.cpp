@@ -214,6 +214,22 @@ TEST_F(RangeTextTest, SentenceStartsAndSentences) {
   EXPECT_EQ(r.End.Offset, 28);
 }
 
+TEST_F(RangeTextTest, SentenceStartsAfterEnumeratorsAndOrdinaryWords) {
+  // Whether each text's last word starts a sentence, after the enumerator or word before it.
+  const std::pair<const char*, bool> cases[] = {
+      {"a) item", true},     {"iv) item", true},    {"2) item", true},         {"3. item", true},
+      {"(b) item", false},   {"end. item", true},   {"end.\" item", true},     {"xyz) item", false},
+      {"go on item", false}, {"go on  item", false}, {"end) item", false},     {"x-ray item", false},
+      {"i.e. item", false},  {"1.5 item", false},   {"say \"so\" item", false},
+  };
+  for (const auto& [text, start] : cases) {
+    const std::string t = text;
+    SetText({t});
+    const auto at = static_cast<std::int32_t>(t.rfind(' ') + 1);
+    EXPECT_EQ(Doc.IsSentenceStart(TDocPosition{0, at, 0, 0}), start) << text;
+  }
+}
+
 TEST_F(RangeTextTest, SentencesAfterABullet) {
   SetPars({C(ContentBuilder().Text("*").Special(pcTab).Text("Item one")),
            C(ContentBuilder().Tag(tcWideChar, 0xF0B7).Text(" Item two"))});
