@@ -306,8 +306,10 @@ void SortOrdinals(TAnsiLines& ordinals) {
 
 std::int32_t OrdinalEndingLength(const TAnsiLines& sortedOrdinals, const TAnsiLines& otherEx, std::int32_t language,
                                  const AnsiString& word) {
-  if (sortedOrdinals.empty()) return 0;
+  if (sortedOrdinals.empty() || word.empty()) return 0;
   const bool roman = language == 9 || language == 12;
+  // Only a word that starts with a digit (or a Roman numeral's letter) has a number to split off.
+  if (!(word[0] >= '0' && word[0] <= '9') && !(roman && RomanValue(word[0]) != 0)) return 0;
   AnsiString number, ending;
   bool isRoman = false;
   if (!SplitOrdinal(word, roman, number, isRoman, ending)) return 0;
