@@ -174,8 +174,7 @@ void UpdateFieldsAfterClip(TDoc& doc) {
   const TDocRange range{TDocPosition{first, 0, 0, 0}, TDocPosition{last, std::max(0, doc.Par(last)->CharCount() - 1), 0, 0}};
   TUpdateFieldsParams update;
   update.Range = &range;
-  for (int type = 0; type < 96; ++type)
-    if (UpdatableFieldTypes.Contains(type)) update.Types.set(static_cast<std::size_t>(type));
+  update.Types = UpdatableFieldTypeMask();
   doc.UndoNameOverride = unInsertClip;
   doc.ExecuteOperation(ocUpdateFields, &update);
   if (doc.Flag(dsOperationCommitted))

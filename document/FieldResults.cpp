@@ -656,9 +656,7 @@ void TFieldOperationServices::RestoreFieldTexts(TDoc& doc, TField* container, co
     auto* f = static_cast<TField*>(texts.GetObject(i));
     if (std::find(fields.begin(), fields.end(), f) != fields.end()) f->Result = texts.GetString(i);
   }
-  TFieldTypeMask types;
-  for (int t = 0; t < 96; ++t)
-    if (UpdatableFieldTypes.Contains(t)) types.set(static_cast<std::size_t>(t));
+  const TFieldTypeMask types = UpdatableFieldTypeMask();
   TFlagScope keep(doc, dsKeepStoredResults, true);
   doc.BeginOperation(nullptr);
   doc.PushPostActions();

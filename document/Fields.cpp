@@ -15,6 +15,13 @@
 const TFieldTypeSet UpdatableFieldTypes{10, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26,
                                         27, 28, 29, 31, 32, 33, 37, 65, 66, 69, 72};
 
+TFieldTypeMask UpdatableFieldTypeMask() {
+  TFieldTypeMask types;
+  for (int type = 0; type < 96; ++type)
+    if (UpdatableFieldTypes.Contains(type)) types.set(static_cast<std::size_t>(type));
+  return types;
+}
+
 TOwnedPtr<TField> MakeField(std::uint8_t kind) {
   auto field = MakeOwned(new TField);
   field->Kind = kind;
@@ -458,8 +465,7 @@ void TDoc::RefreshFields(const TCompoundFragment* fragment, const TDocRange* ran
   TUpdateFieldsParams params;
   params.Fragment = fragment;
   params.Range = range;
-  for (int type = 0; type < 96; ++type)
-    if (UpdatableFieldTypes.Contains(type)) params.Types.set(static_cast<std::size_t>(type));
+  params.Types = UpdatableFieldTypeMask();
   ExecuteOperation(ocUpdateFields, &params);
   // New results may have moved text to other pages.
   ReformatServices().CompletePagination(*this);

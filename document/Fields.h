@@ -8,6 +8,7 @@
 // binary search (TDoc::FindFieldSpan), and rebuilds the bookmark names when they changed.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -55,8 +56,10 @@ class TFieldTypeSet {
   std::uint32_t bits_[3] = {0, 0, 0};
 };
 
-// The types whose results the program computes itself.
+// The types whose results the program computes itself, as a set and as the mask an update of
+// fields takes.
 extern const TFieldTypeSet UpdatableFieldTypes;
+std::bitset<256> UpdatableFieldTypeMask();  // a TFieldTypeMask
 
 class TField {
  public:
