@@ -226,6 +226,15 @@ int InstallShippedClips(const AnsiString& folder) {
   return written;
 }
 
+bool ReadClipPicture(const AnsiString& fileName, std::size_t maxSize, TBitmap& bitmap) {
+  std::string bytes;
+  if (platform::ReadWholeFile(fileName, maxSize, bytes) != 0) return false;
+  const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+  TDocObject picture(nullptr);
+  return LoadPicture(picture, DetectPictureType(data.data(), data.size(), fileName), data) && picture.Image != nullptr &&
+         picture.Image->Render24(bitmap) && !bitmap.Empty();
+}
+
 void ThumbnailSize(std::int32_t width, std::int32_t height, std::int32_t largest, std::int32_t& outWidth,
                    std::int32_t& outHeight) {
   if (width <= largest && height <= largest) {
@@ -300,14 +309,8 @@ bool TInlinePreviewCache::GetPreview(const AnsiString& fileName, const TClipLibF
       return false;
     }
   } else {
-    std::string bytes;
-    if (platform::ReadWholeFile(fileName, MaxFileSize, bytes) != 0) return false;
-    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    TDocObject picture(nullptr);
     TBitmap full;
-    if (!LoadPicture(picture, DetectPictureType(data.data(), data.size(), fileName), data) || picture.Image == nullptr ||
-        !picture.Image->Render24(full) || full.Empty() || full.Width() > 0xFFFF || full.Height() > 0xFFFF)
-      return false;
+    if (!ReadClipPicture(fileName, MaxFileSize, full) || full.Width() > 0xFFFF || full.Height() > 0xFFFF) return false;
     const std::int32_t largest = folder.IsInSymbols() ? SymbolThumbnail : ThumbnailCell;
     std::int32_t w = 0, h = 0;
     ThumbnailSize(full.Width(), full.Height(), largest, w, h);

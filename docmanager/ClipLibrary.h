@@ -97,6 +97,9 @@ int InstallShippedClips(const AnsiString& folder);
 // largest, else it is scaled by max(width, height) / largest, each side rounded and at least 2.
 void ThumbnailSize(std::int32_t width, std::int32_t height, std::int32_t largest, std::int32_t& outWidth,
                    std::int32_t& outHeight);
+// A picture clip read at its own size into bitmap (24 bits); false when it is larger than
+// maxSize bytes or cannot be read.
+bool ReadClipPicture(const AnsiString& fileName, std::size_t maxSize, TBitmap& bitmap);
 inline constexpr std::int32_t ThumbnailCell = 40;
 inline constexpr std::int32_t SymbolThumbnail = 30;
 

@@ -27,7 +27,6 @@
 #include "foundation/Files.h"
 #include "foundation/Options.h"
 #include "pictures/Resample.h"
-#include "platform/AtomicFile.h"
 #include "platform/Clipboard.h"
 #include "resources/CommandIds.h"
 #include "shell/CommandManager.h"
@@ -420,16 +419,6 @@ bool LoadClipDocument(TDocPreviewer& previewer, const AnsiString& fileName, std:
   return true;
 }
 
-// A picture clip at its own size; false when it cannot be read.
-bool LoadClipPicture(const AnsiString& fileName, std::size_t maxSize, TBitmap& full) {
-  std::string bytes;
-  if (platform::ReadWholeFile(fileName, maxSize, bytes) != 0) return false;
-  const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-  TDocObject picture(nullptr);
-  return LoadPicture(picture, DetectPictureType(data.data(), data.size(), fileName), data) && picture.Image != nullptr &&
-         picture.Image->Render24(full) && !full.Empty();
-}
-
 // The first page of a document clip; false when it cannot be read.
 bool DrawClipFirstPage(const AnsiString& fileName, std::uint64_t maxSize, TBitmap& page) {
   TDocPreviewer previewer;
@@ -440,7 +429,7 @@ bool DrawClipFirstPage(const AnsiString& fileName, std::uint64_t maxSize, TBitma
 
 }  // namespace
 
-void TClipLibPanel::RefreshPreview() {
+void TClipLibPanel::RefreshPreview(TBitmap* loaded) {
   const TOptions* o = Options();
   const bool on = o == nullptr || o->ClipLib.Preview;
   if (!on) return;
@@ -453,7 +442,7 @@ void TClipLibPanel::RefreshPreview() {
   const QSize room = previewScroll_->viewport()->size().expandedTo(QSize(40, 40)) - QSize(2, 2);
   if (IsPictureName(previewedFile_)) {
     TBitmap full;
-    if (!LoadClipPicture(previewedFile_, ProgramPreviewCache().MaxFileSize, full)) return;
+    if (!ReadClipPicture(previewedFile_, ProgramPreviewCache().MaxFileSize, full)) return;
     if (full.Width() > room.width() || full.Height() > room.height()) {
       const double s = std::max(static_cast<double>(full.Width()) / room.width(), static_cast<double>(full.Height()) / room.height());
       TBitmap scaled(std::max(2, static_cast<int>(full.Width() / s)), std::max(2, static_cast<int>(full.Height() / s)), 24);
@@ -463,6 +452,7 @@ void TClipLibPanel::RefreshPreview() {
       previewImage_->setPixmap(QPixmap::fromImage(ToImage(full)));
     }
     previewShown_ = true;
+    if (loaded != nullptr) *loaded = full;
     return;
   }
   // A document clip of "Images" or "Symbols" shows its thumbnail.
@@ -486,24 +476,28 @@ void TClipLibPanel::RefreshPreview() {
     for (int x = 0; x < width; ++x) image.setPixel(x, y, 0xFF000000u | page.PixelColor(content.left + x, content.top + y));
   previewImage_->setPixmap(QPixmap::fromImage(image));
   previewShown_ = true;
+  if (loaded != nullptr) *loaded = page;
 }
 
 void TClipLibPanel::ShowFullPreview() {
-  // With the preview off it is rendered once as if it were on.
+  // With the preview off it is rendered once as if it were on. A clip read for the preview
+  // here is shown from what was read; a thumbnail or an earlier preview is read again.
+  TBitmap bitmap;
   if (TOptions* o = Opts(); o != nullptr && !o->ClipLib.Preview) {
     o->ClipLib.Preview = true;
-    RefreshPreview();
+    RefreshPreview(&bitmap);
     o->ClipLib.Preview = false;
   } else if (previewedFile_ != CurrentClip()) {
-    RefreshPreview();
+    RefreshPreview(&bitmap);
   }
   if (!previewShown_ || previewedFile_.empty()) return;
-  TBitmap bitmap;
-  if (IsPictureName(previewedFile_)) {
-    if (LoadClipPicture(previewedFile_, ProgramPreviewCache().MaxFileSize, bitmap)) ShowPicturePreview(bitmap, previewedFile_, true);
-  } else if (DrawClipFirstPage(previewedFile_, ProgramPreviewCache().MaxFileSize, bitmap)) {
-    ShowPicturePreview(bitmap, previewedFile_, false);
+  const bool picture = IsPictureName(previewedFile_);
+  if (bitmap.Empty()) {
+    const bool read = picture ? ReadClipPicture(previewedFile_, ProgramPreviewCache().MaxFileSize, bitmap)
+                              : DrawClipFirstPage(previewedFile_, ProgramPreviewCache().MaxFileSize, bitmap);
+    if (!read) return;
   }
+  ShowPicturePreview(bitmap, previewedFile_, picture);
 }
 
 void TClipLibPanel::DoLayout() {

@@ -99,7 +99,9 @@ class TClipLibPanel : public TSidePanelPage, public IClipLibraryServices {
   void FillClipList();
   void FolderSelected();
   void SelectionChanged();
-  void RefreshPreview();
+  // The preview of the current clip; loaded, when given, receives the clip's full-size picture
+  // or first page that was read for it (left empty for a thumbnail).
+  void RefreshPreview(TBitmap* loaded = nullptr);
   void ElideClipNames();
   void DoLayout();
   void BuildSomeThumbnails();

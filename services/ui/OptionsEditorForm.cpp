@@ -32,6 +32,7 @@
 #include "language/Spellcheck.h"
 #include "language/SpellcheckerEdit.h"
 #include "foundation/ui/StringEditors.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtShellDialogs.h"
 #include "services/ui/OptionSubDialogs.h"
 
@@ -39,8 +40,6 @@ const char* const OptionsPageNames[OptionsPageCount] = {"General", "View", "Edit
                                                         "Spellcheck"};
 
 namespace {
-
-QColor QColorOfRef(TColorRef c) { return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)); }
 
 QCheckBox* Check(QWidget* parent, const char* name, const char* caption, int x, int y, int w = 260) {
   auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
@@ -585,7 +584,7 @@ void TOptionsEditorForm::RefreshColors() {
 
   for (int slot = 0; slot < ColorSlotCount; ++slot) {
     QPixmap swatch(14, 14);
-    swatch.fill(QColorOfRef(EditedScheme.GetColor(slot)));
+    swatch.fill(QColor(platform::QRgbOf(EditedScheme.GetColor(slot))));
     QPainter painter(&swatch);
     painter.setPen(Qt::black);
     painter.drawRect(0, 0, 13, 13);

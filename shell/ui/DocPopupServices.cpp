@@ -15,7 +15,6 @@
 #include "foundation/Unicode.h"
 #include "language/Spellcheck.h"
 #include "language/WordCompletion.h"
-#include "platform/AtomicFile.h"
 #include "platform/Bitmap.h"
 #include "shell/ClipLibraryServices.h"
 #include "shell/Toolbars.h"
@@ -56,15 +55,6 @@ AnsiString CurrentClipFolder(TClipLibFolder& root) {
   if (o != nullptr && !o->ClipLib.RecentClip.empty())
     if (TClipLibFolder* folder = root.FindByPath(ExtractFilePath(o->ClipLib.RecentClip))) return folder->Path;
   return root.Path;
-}
-
-bool ReadPicture(const AnsiString& fileName, TBitmap& bitmap) {
-  std::string bytes;
-  if (platform::ReadWholeFile(fileName, 64u * 1024 * 1024, bytes) != 0) return false;
-  const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-  TDocObject picture(nullptr);
-  return LoadPicture(picture, DetectPictureType(data.data(), data.size(), fileName), data) &&
-         picture.Image != nullptr && picture.Image->Render24(bitmap) && !bitmap.Empty();
 }
 
 }  // namespace
@@ -129,7 +119,7 @@ void TDocPopupServices::PreviewClip(const AnsiString& clip) {
   TBitmap bitmap;
   if (PictureTypeOfExtension(clip) != pftNone) {
     // A picture that cannot be read shows nothing.
-    if (ReadPicture(clip, bitmap)) ShowPicturePreview(bitmap, clip, true);
+    if (ReadClipPicture(clip, ProgramPreviewCache().MaxFileSize, bitmap)) ShowPicturePreview(bitmap, clip, true);
     return;
   }
   TDocPreviewer previewer;

@@ -80,8 +80,6 @@ TColorRef SampleInk(std::int32_t color) {
   return view::ApplySmartColor(ink);
 }
 
-QColor QColorOf(TColorRef c) { return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)); }
-
 // The underline box: every item is its kind's sample.
 class TUnderlineDelegate : public QStyledItemDelegate {
  public:
@@ -617,7 +615,7 @@ void TToolbarBoxes::DrawComboBoxHint(QPainter& painter, TToolbarComboBox& box, i
     const int h = box.Tag == cbSize ? hint->height() : std::max(hint->height(), metrics.height() + 20);
     if (w != hint->width() || h != hint->height()) hint->resize(w, h);
   }
-  painter.setPen(QColorOf(color));
+  painter.setPen(QColor(platform::QRgbOf(color)));
   painter.setClipRect(area);
   painter.drawText(QRect(area.left(), area.top(), std::max(area.width(), metrics.horizontalAdvance(sample) + 20),
                          std::max(area.height(), metrics.height() + 20)),

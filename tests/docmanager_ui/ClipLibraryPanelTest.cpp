@@ -3,6 +3,7 @@
 // list, and the drag that starts only after a real move.
 #include <QTest>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -20,6 +21,7 @@
 #include "view/Line.h"
 #include "view/ui/DocWindows.h"
 #include "resources/CommandIds.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/ProcessTestSupport.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TestSupport.h"
@@ -167,6 +169,27 @@ TEST_F(ClipLibraryPanelTest, ThePreviewAreaNeedsRoomAndIsLeftOutForSymbols) {
   EXPECT_FALSE(area->isVisibleTo(&panel));
 }
 
+// The full preview with the side panel's preview off: the picture at its own size, not the
+// copy scaled down to the panel.
+TEST_F(ClipLibraryPanelTest, TheFullPreviewShowsAPictureAtItsOwnSizeWithThePreviewOff) {
+  std::ofstream(root + "/Zeta/big.bmp", std::ios::binary) << Bmp(400, 200);
+  Options()->ClipLib.Preview = false;
+  panel.show();
+  Refresh();
+  Select("Zeta");
+  const QList<QListWidgetItem*> items = panel.List()->findItems(QStringLiteral("big"), Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  panel.List()->setCurrentItem(items.front());
+  QSize shown;
+  testsupport::WhenModalShown<QDialog>([&](QDialog& dialog) {
+    shown = dialog.size();
+    dialog.reject();
+  });
+  panel.ShowFullPreview();
+  Options()->ClipLib.Preview = true;
+  EXPECT_EQ(shown, QSize(406, 206));  // the picture and the frame's 3 pixels each way
+}
+
 // A document clip outside "Images" and "Symbols" previews its first page, cropped to what the
 // page holds and no larger than the preview's room: on the project's fonts with layout.
 class ClipDocumentPreviewTest : public ::testing::Test {
@@ -212,6 +235,28 @@ TEST_F(ClipDocumentPreviewTest, ADocumentClipPreviewsItsFirstPage) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
   EXPECT_GT(ink, 20);
+}
+
+// The full preview of a document clip with the side panel's preview off shows the whole first
+// page, not the cropped panel picture.
+TEST_F(ClipDocumentPreviewTest, TheFullPreviewShowsTheWholeFirstPageWithThePreviewOff) {
+  Options()->ClipLib.Preview = false;
+  panel.show();
+  TSidePanelRefresh refresh;
+  panel.RefreshPage(refresh);
+  for (QTreeWidgetItem* item : panel.Tree()->findItems(QStringLiteral("Letters"), Qt::MatchExactly | Qt::MatchRecursive))
+    panel.Tree()->setCurrentItem(item);
+  QApplication::processEvents();
+  QSize page;
+  testsupport::WhenModalShown<QDialog>([&](QDialog& dialog) {
+    if (const auto* label = dialog.findChild<QLabel*>()) page = label->pixmap().size();
+    dialog.reject();
+  });
+  panel.ShowFullPreview();
+  Options()->ClipLib.Preview = true;
+  // A page and more (the panel's picture is cut to its room of 240 x 117).
+  EXPECT_GT(page.width(), 400);
+  EXPECT_GT(page.height(), 400);
 }
 
 TEST(ClipPreviewCrop, TheBlankBorderGoes) {
