@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -341,10 +342,12 @@ struct TRun {
 // ---- rule 0: replacement pairs
 
 // ASCII's letters and digits are its only alphanumeric characters.
-bool IsAlnumWide(char16_t c) {
-  if (c < 128) return (c >= u'0' && c <= u'9') || ((c | 32) >= u'a' && (c | 32) <= u'z');
-  return platform::IsAlphaNumericWide(c);
-}
+constexpr std::array<bool, 128> AsciiAlnum = [] {
+  std::array<bool, 128> t{};
+  for (int c = 0; c < 128; ++c) t[static_cast<std::size_t>(c)] = (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z');
+  return t;
+}();
+bool IsAlnumWide(char16_t c) { return c < 128 ? AsciiAlnum[c] : platform::IsAlphaNumericWide(c); }
 bool IsDigitWide(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 bool AllLower(const WideString& s, std::int32_t lang) {
@@ -619,14 +622,29 @@ struct TPairSearch {
   }
   // The bytes of Text[from, to); false where a character has none.
   bool SpanBytes(std::array<char, PairSpanLength>& bytes, std::size_t from, std::size_t to) const {
-    for (std::size_t k = to; k-- > from;)
-      if (!ByteOf(Normal(Text[k]), bytes[k])) return false;
+    for (std::size_t k = to; k-- > from;) {
+      const char16_t c = Text[k];
+      if (c < 128)
+        bytes[k] = c == u'`' ? '\'' : static_cast<char>(c);
+      else if (!ByteOf(Normal(c), bytes[k]))
+        return false;
+    }
     return true;
   }
   // Every character of Text[from, to) has a byte.
   bool HaveBytes(std::size_t from, std::size_t to) const {
+    // Most texts are all ASCII: that is found four characters at a time.
+    std::uint64_t units = 0;
+    std::size_t k = from;
+    for (; k + 4 <= to; k += 4) {
+      std::uint64_t four = 0;
+      std::memcpy(&four, Text.data() + k, sizeof four);
+      units |= four;
+    }
+    for (; k < to; ++k) units |= Text[k];
+    if ((units & 0xFF80FF80FF80FF80u) == 0) return true;
     char byte = 0;
-    for (std::size_t k = from; k < to; ++k)
+    for (k = from; k < to; ++k)
       if (Text[k] >= 128 && !ByteOf(Normal(Text[k]), byte)) return false;
     return true;
   }
@@ -687,7 +705,8 @@ struct TPairSearch {
             cutLengths &= lengths;
           }
         }
-        // Every longer suffix is longer than the keys that may hold its characters (and is
+        // Every longer suffix is longer than the keys that may hold its characters: the walk
+        // ends, once the text it has still to look at has bytes too (its suffixes would be
         // looked at as this one).
         if (AllShorter(wholeLengths, size) && (!dropsDelimiter || AllShorter(cutLengths, size - 1)) &&
             (size >= limit || HaveBytes(LastSuffixStart(limit), i)))
