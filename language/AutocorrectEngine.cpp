@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "document/Dispatcher.h"
 #include "document/Document.h"
@@ -359,10 +361,12 @@ struct TRun {
 // ---- rule 0: replacement pairs
 
 // ASCII's letters and digits are its only alphanumeric characters.
-bool IsAlnumWide(char16_t c) {
-  if (c < 128) return (c >= u'0' && c <= u'9') || ((c | 32) >= u'a' && (c | 32) <= u'z');
-  return platform::IsAlphaNumericWide(c);
-}
+constexpr std::array<bool, 128> AsciiAlnum = [] {
+  std::array<bool, 128> t{};
+  for (int c = 0; c < 128; ++c) t[static_cast<std::size_t>(c)] = (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z');
+  return t;
+}();
+bool IsAlnumWide(char16_t c) { return c < 128 ? AsciiAlnum[c] : platform::IsAlphaNumericWide(c); }
 bool IsDigitWide(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 bool AllLower(const WideString& s, std::int32_t lang) {
@@ -428,10 +432,13 @@ int CompareKeyOfLine(std::string_view line, std::string_view target) {
   }
 }
 
+// The pairs are looked for in the characters before the position, at most this many.
+constexpr std::int32_t PairSpanLength = 64;
+
 struct TPairSearch {
   explicit TPairSearch(TRun& run) : R(run) {}
   TRun& R;
-  WideString Text;           // the span
+  std::u16string_view Text;  // the span: the paragraph's text before the position
   std::int32_t SpanStart = 0;
   bool EndsWithOther = false;
   int CodePage = 1252;
@@ -534,12 +541,9 @@ struct TPairSearch {
     return (R.O.KeyLengthsByFirst[static_cast<unsigned char>(FoldListChar(first))] & length) != 0 &&
            (R.O.KeyLengthsByLast[static_cast<unsigned char>(FoldListChar(last))] & length) != 0;
   }
-  // Some line's key equals target ignoring case (what Search would find).
-  bool AnyKeyEquals(const AnsiString& target) const {
-    if (target.empty()) return false;
+  // Some line's key equals target ignoring case (what Search would find), by the sorted list.
+  bool Listed(std::string_view target) const {
     const auto c = static_cast<unsigned char>(FoldListChar(target[0]));
-    // No key of the length starts and ends with those letters: most suffixes stop here.
-    if (!MayBeKey(target[0], target.back(), target.size()) || !R.O.MayHaveKey(target)) return false;
     std::int32_t lo = R.O.FirstPairIndex[c], hi = R.O.LastPairIndex[c];
     if (lo == NotSet || hi == NotSet) return false;
     while (lo <= hi) {
@@ -553,9 +557,14 @@ struct TPairSearch {
     }
     return false;
   }
+  bool AnyKeyEquals(std::string_view target) const {
+    // No key of the length starts and ends with those letters: most texts stop here.
+    return !target.empty() && MayBeKey(target[0], target.back(), target.size()) && R.O.MayHaveKey(target) &&
+           Listed(target);
+  }
 
   // Every line whose key equals target ignoring case.
-  void Search(const AnsiString& target, const WideString& suffix) {
+  void Search(std::string_view target, const WideString& suffix) {
     if (target.empty()) return;
     const auto c = static_cast<unsigned char>(FoldListChar(target[0]));
     std::int32_t lo = R.O.FirstPairIndex[c], hi = R.O.LastPairIndex[c];
@@ -578,58 +587,169 @@ struct TPairSearch {
     }
   }
 
+  // The keys have the apostrophe-like quotes as plain apostrophes.
+  static char16_t Normal(char16_t c) { return c == u'`' || c == u'\u2018' || c == u'\u2019' ? u'\'' : c; }
+  // Bit n of a key-length set (63: 63 and more).
+  static bool HasLength(std::uint64_t lengths, std::size_t n) {
+    return ((lengths >> std::min<std::size_t>(n, 63)) & 1) != 0;
+  }
+  // No length of the set is n or more.
+  static bool AllShorter(std::uint64_t lengths, std::size_t n) {
+    return static_cast<std::size_t>(std::bit_width(lengths)) <= std::min<std::size_t>(n, 63);
+  }
+
+  // The Windows ANSI code pages give a text a byte for each of its characters, ASCII standing
+  // for itself, but for a surrogate pair (one byte for the two): where the span holds none, each
+  // suffix's ANSI text is the end of the span's bytes, each made once.
+  static bool OneBytePerChar(int codePage) {
+    if (codePage < 1250 || codePage > 1258) return false;
+    thread_local int known = 0;
+    thread_local bool answer = false;
+    if (known != codePage) {
+      WideString probe;
+      for (char16_t c = 0; c < 128; ++c) probe += c;
+      probe += u"\u00E9\u4E00";  // a letter of some of them and a character of none
+      AnsiString bytes;
+      platform::WideToMultiByte(codePage, probe, bytes, nullptr);
+      answer = bytes.size() == probe.size();
+      for (std::size_t k = 0; k < 128 && answer; ++k) answer = bytes[k] == static_cast<char>(k);
+      known = codePage;
+    }
+    return answer;
+  }
+  // The byte of a character (normalised) in the code page, false for a surrogate.
+  bool ByteOf(char16_t c, char& byte) const {
+    if (c < 128) {
+      byte = static_cast<char>(c);
+      return true;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) return false;
+    // The characters beyond ASCII are few in most texts: the last one is kept.
+    thread_local int lastCodePage = 0;
+    thread_local char16_t lastChar = 0;
+    thread_local char lastByte = 0;
+    if (lastCodePage != CodePage || lastChar != c) {
+      thread_local AnsiString converted;
+      platform::WideToMultiByte(CodePage, std::u16string_view(&c, 1), converted, nullptr);
+      if (converted.size() != 1) return false;
+      lastCodePage = CodePage;
+      lastChar = c;
+      lastByte = converted[0];
+    }
+    byte = lastByte;
+    return true;
+  }
+  // The bytes of Text[from, to); false where a character has none.
+  bool SpanBytes(std::array<char, PairSpanLength>& bytes, std::size_t from, std::size_t to) const {
+    for (std::size_t k = to; k-- > from;) {
+      const char16_t c = Text[k];
+      if (c < 128)
+        bytes[k] = c == u'`' ? '\'' : static_cast<char>(c);
+      else if (!ByteOf(Normal(c), bytes[k]))
+        return false;
+    }
+    return true;
+  }
+  // Every character of Text[from, to) has a byte.
+  bool HaveBytes(std::size_t from, std::size_t to) const {
+    // Most texts are all ASCII: that is found four characters at a time.
+    std::uint64_t units = 0;
+    std::size_t k = from;
+    for (; k + 4 <= to; k += 4) {
+      std::uint64_t four = 0;
+      std::memcpy(&four, Text.data() + k, sizeof four);
+      units |= four;
+    }
+    for (; k < to; ++k) units |= Text[k];
+    if ((units & 0xFF80FF80FF80FF80u) == 0) return true;
+    char byte = 0;
+    for (k = from; k < to; ++k)
+      if (Text[k] >= 128 && !ByteOf(Normal(Text[k]), byte)) return false;
+    return true;
+  }
+  // Where the last suffix the walk looks at starts (it is the first of limit characters or
+  // more): the start of the word part holding the limit-th character from the end.
+  std::size_t LastSuffixStart(std::size_t limit) const {
+    std::size_t j = Text.size() - limit;
+    if (IsAlnumWide(Text[j]))
+      while (j > 0 && IsAlnumWide(Text[j - 1]) && (!IsDigitWide(Text[j - 1]) || IsDigitWide(Text[j]))) --j;
+    return j;
+  }
+
   void Run() {
     TAutocorrectAt_Report& report = AutocorrectReport();
     report.PairIndex = -1;
     report.SuperscriptStart = -1;
     if (Text.empty()) return;
+    const std::size_t n = Text.size();
     EndsWithOther = !IsAlnumWide(Text.back());
-    const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(R.O.MaxReplaceLength) + 1, Text.size());
-    // The text with the apostrophe-like quotes as the keys have them: a suffix is its end from
-    // a word's start or a character that is no letter or digit.
-    // Buffers kept from call to call: the rule runs at every word of a document.
-    thread_local WideString normal;
-    normal.assign(Text);
-    for (char16_t& c : normal)
-      if (c == u'`' || c == u'\u2018' || c == u'\u2019') c = u'\'';
-    // Suffixes from after the last character beyond ASCII are their own ANSI text (in the
-    // Windows ANSI code pages): their first and last characters tell at once that no key can
-    // match them.
-    std::size_t asciiFrom = normal.size();
-    if (CodePage >= 1250 && CodePage <= 1258)
-      while (asciiFrom > 0 && normal[asciiFrom - 1] < 128) --asciiFrom;
+    const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(R.O.MaxReplaceLength) + 1, n);
+    // A suffix is the text's end from a word's start or a character that is no letter or digit;
+    // after a word, the suffixes are also tried without the delimiter typed after it.
+    const bool dropsDelimiter = EndsWithOther && n > 1 && IsAlnumWide(Normal(Text[n - 2]));
+    // The suffixes' ANSI texts are ends of the span's bytes (where the code page allows): their
+    // hashes are carried along from suffix to suffix, and so are the lengths a key holding all
+    // their characters may have, which end the walk once they are all shorter.
+    std::array<char, PairSpanLength> bytes;
+    bool byBytes = !R.O.KeyHashBits.empty() && OneBytePerChar(CodePage) && SpanBytes(bytes, n - 1, n) &&
+                   (!dropsDelimiter || SpanBytes(bytes, n - 2, n - 1));
+    std::uint32_t wholeHash = TAutocorrectLangOptions::KeyHashSeed, cutHash = wholeHash;
+    std::uint64_t wholeLengths = 0, cutLengths = 0;
+    auto lengthsBy = [this](const auto& table, char c) { return table[static_cast<unsigned char>(FoldListChar(c))]; };
+    if (byBytes) {
+      wholeLengths = lengthsBy(R.O.KeyLengthsByLast, bytes[n - 1]);
+      if (dropsDelimiter) cutLengths = lengthsBy(R.O.KeyLengthsByLast, bytes[n - 2]);
+    }
     thread_local WideString suffix;
     thread_local AnsiString target, shorter;
-    suffix.clear();
-    target.clear();
-    shorter.clear();
-    std::size_t i = Text.size();
-    std::size_t suffixSize = 0;  // suffix is only made for those that may be keys
+    std::size_t i = n;
+    std::size_t suffixSize = 0;
     while (suffixSize < limit && i > 0) {
+      const std::size_t before = i;
       const char16_t ch = Text[--i];
       if (IsAlnumWide(ch))
         while (i > 0 && IsAlnumWide(Text[i - 1]) && (!IsDigitWide(Text[i - 1]) || IsDigitWide(Text[i]))) --i;
-      const std::size_t size = normal.size() - i;
-      const bool withoutLast = EndsWithOther && size > 1 && IsAlnumWide(normal[normal.size() - 2]);
-      if (i >= asciiFrom) {
-        const auto first = static_cast<char>(normal[i]);
-        if (!MayBeKey(first, static_cast<char>(normal.back()), size) &&
-            !(withoutLast && MayBeKey(first, static_cast<char>(normal[normal.size() - 2]), size - 1))) {
-          suffixSize = size;
-          continue;
-        }
-        // Its ANSI text has the same hash: most are no key, found before they are converted.
-        const std::u16string_view ascii = std::u16string_view(normal).substr(i);
-        if (!R.O.MayHaveAsciiKey(ascii) && !(withoutLast && R.O.MayHaveAsciiKey(ascii.substr(0, ascii.size() - 1)))) {
-          suffixSize = size;
-          continue;
-        }
-      }
-      suffix.assign(normal, i, WideString::npos);
+      const std::size_t size = n - i;
       suffixSize = size;
-      // Most suffixes are no key: the exceptions are only looked through for those that are.
+      const bool withoutLast = dropsDelimiter && size > 1;
+      if (byBytes && !SpanBytes(bytes, i, before)) byBytes = false;
+      if (byBytes) {
+        const char* at = bytes.data();
+        for (std::size_t k = before; k-- > i;) {
+          const std::uint64_t lengths = lengthsBy(R.O.KeyLengthsByChar, at[k]);
+          wholeHash = TAutocorrectLangOptions::KeyHashFront(wholeHash, at[k]);
+          wholeLengths &= lengths;
+          if (k + 1 < n) {
+            cutHash = TAutocorrectLangOptions::KeyHashFront(cutHash, at[k]);
+            cutLengths &= lengths;
+          }
+        }
+        // Every longer suffix is longer than the keys that may hold its characters: the walk
+        // ends, once the text it has still to look at has bytes too (its suffixes would be
+        // looked at as this one).
+        if (AllShorter(wholeLengths, size) && (!dropsDelimiter || AllShorter(cutLengths, size - 1)) &&
+            (size >= limit || HaveBytes(LastSuffixStart(limit), i)))
+          break;
+        const std::string_view whole(at + i, size);
+        const bool wholeListed = HasLength(wholeLengths, size) && MayBeKey(whole[0], whole.back(), size) &&
+                                 R.O.MayHaveKeyHash(wholeHash) && Listed(whole);
+        const std::string_view cut = whole.substr(0, size - 1);
+        const bool cutListed = withoutLast && HasLength(cutLengths, size - 1) && MayBeKey(cut[0], cut.back(), size - 1) &&
+                               R.O.MayHaveKeyHash(cutHash) && Listed(cut);
+        if (!wholeListed && !cutListed) continue;
+        suffix.resize(size);
+        for (std::size_t k = 0; k < size; ++k) suffix[k] = Normal(Text[i + k]);
+        // Most suffixes are no key: the exceptions are only looked through for those that are.
+        if (OtherExEndsWith(suffix)) continue;
+        Search(whole, suffix);
+        if (withoutLast) Search(cut, suffix);
+        continue;
+      }
+      // Each suffix converted on its own.
+      suffix.resize(size);
+      for (std::size_t k = 0; k < size; ++k) suffix[k] = Normal(Text[i + k]);
       AnsiInto(suffix, target);
-      if (withoutLast) AnsiInto(std::u16string_view(suffix).substr(0, suffix.size() - 1), shorter);
+      if (withoutLast) AnsiInto(std::u16string_view(suffix).substr(0, size - 1), shorter);
       if (!AnyKeyEquals(target) && !(withoutLast && AnyKeyEquals(shorter))) continue;
       if (OtherExEndsWith(suffix)) continue;
       Search(target, suffix);
@@ -643,21 +763,20 @@ void RuleReplacementPairs(TRun& r) {
   TPar* par = r.Par();
   if (par == nullptr) return;
   const std::int32_t end = std::clamp(r.Position.Offset, 0, r.Length());
-  const std::int32_t start = std::max(0, end - 64);
+  const std::int32_t start = std::max(0, end - PairSpanLength);
   const WideString& wide = par->WideText();
   if (static_cast<std::int32_t>(wide.size()) < end) return;
   TPairSearch search(r);
-  // The span's buffer is kept from call to call (given back however the search ends).
-  thread_local WideString spanBuffer;
-  struct TLend {
-    WideString& Buffer;
-    WideString& Into;
-    TLend(WideString& buffer, WideString& into) : Buffer(buffer), Into(into) { Into.swap(Buffer); }
-    ~TLend() { Into.swap(Buffer); }
-  } lend(spanBuffer, search.Text);
-  search.Text.assign(wide, static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+  search.Text = std::u16string_view(wide).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
   search.SpanStart = start;
-  search.CodePage = r.O.CodePage();
+  // The code page of the language, asked once while the language stays.
+  thread_local std::int32_t codePageLanguage = -1;
+  thread_local int codePage = 0;
+  if (codePageLanguage != r.O.Language) {
+    codePage = r.O.CodePage();
+    codePageLanguage = r.O.Language;
+  }
+  search.CodePage = codePage;
   search.UnaccentedCapitals = r.O.Language == 12 && (r.O.Flags & 4) != 0 && r.O.LangFlagsCount() > 2;
   search.Run();
   TAutocorrectAt_Report& report = AutocorrectReport();

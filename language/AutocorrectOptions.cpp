@@ -144,27 +144,20 @@ namespace {
 
 constexpr std::size_t KeyHashBitCount = std::size_t{1} << 18;
 
-template <typename TChars>
-std::size_t FoldedKeyHash(const TChars& key) {
-  std::uint32_t h = 2166136261u;
-  for (const auto c : key) {
-    h ^= static_cast<unsigned char>(FoldListChar(static_cast<char>(c)));
-    h *= 16777619u;
-  }
-  return (h ^ (h >> 15)) & (KeyHashBitCount - 1);
+std::uint32_t KeyHash(std::string_view key) {
+  std::uint32_t h = TAutocorrectLangOptions::KeyHashSeed;
+  for (std::size_t i = key.size(); i-- > 0;) h = TAutocorrectLangOptions::KeyHashFront(h, key[i]);
+  return h;
 }
+std::size_t KeyHashBit(std::uint32_t h) { return (h ^ (h >> 15)) & (KeyHashBitCount - 1); }
 
 }  // namespace
 
-bool TAutocorrectLangOptions::MayHaveKey(std::string_view key) const {
-  if (KeyHashBits.empty()) return true;
-  const std::size_t bit = FoldedKeyHash(key);
-  return (KeyHashBits[bit / 64] & (std::uint64_t{1} << (bit % 64))) != 0;
-}
+bool TAutocorrectLangOptions::MayHaveKey(std::string_view key) const { return MayHaveKeyHash(KeyHash(key)); }
 
-bool TAutocorrectLangOptions::MayHaveAsciiKey(std::u16string_view key) const {
+bool TAutocorrectLangOptions::MayHaveKeyHash(std::uint32_t hash) const {
   if (KeyHashBits.empty()) return true;
-  const std::size_t bit = FoldedKeyHash(key);
+  const std::size_t bit = KeyHashBit(hash);
   return (KeyHashBits[bit / 64] & (std::uint64_t{1} << (bit % 64))) != 0;
 }
 
@@ -175,15 +168,17 @@ void TAutocorrectLangOptions::RebuildPairIndex() {
   MaxReplaceLength = 0;
   KeyLengthsByFirst.fill(0);
   KeyLengthsByLast.fill(0);
+  KeyLengthsByChar.fill(0);
   for (std::size_t i = RplcTxt.size(); i-- > 0;) {
     const std::string_view key = KeyOfLine(RplcTxt[i]);
     if (key.empty()) continue;
-    const std::size_t bit = FoldedKeyHash(key);
+    const std::size_t bit = KeyHashBit(KeyHash(key));
     KeyHashBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
     const auto c = static_cast<unsigned char>(FoldListChar(key[0]));
     const std::uint64_t length = std::uint64_t{1} << std::min<std::size_t>(key.size(), 63);
     KeyLengthsByFirst[c] |= length;
     KeyLengthsByLast[static_cast<unsigned char>(FoldListChar(key.back()))] |= length;
+    for (const char k : key) KeyLengthsByChar[static_cast<unsigned char>(FoldListChar(k))] |= length;
     if (LastPairIndex[c] == NotSet) LastPairIndex[c] = static_cast<std::int32_t>(i);
     FirstPairIndex[c] = static_cast<std::int32_t>(i);
     MaxReplaceLength = std::max(MaxReplaceLength, static_cast<std::int32_t>(key.size()));

@@ -50,13 +50,21 @@ class TAutocorrectLangOptions {
   // n characters starts (ends) with it.
   std::array<std::uint64_t, 256> KeyLengthsByFirst{};
   std::array<std::uint64_t, 256> KeyLengthsByLast{};
+  // The same for the case-folded characters anywhere in a key.
+  std::array<std::uint64_t, 256> KeyLengthsByChar{};
   // A bit for the hash of each case-folded key (empty before the index is built: every key may
-  // be there).
+  // be there, and the pair search converts and looks up every candidate text).
   std::vector<std::uint64_t> KeyHashBits;
   // Some key may equal key ignoring case (false: none does).
   bool MayHaveKey(std::string_view key) const;
-  // The same for text all in ASCII given in UTF-16 (each character its own byte).
-  bool MayHaveAsciiKey(std::u16string_view key) const;
+  // The key hash runs from a key's last character to its first, so that it is carried along
+  // while a text grows at its front: KeyHashFront(KeyHashFront(KeyHashSeed, "b"), "a") is the
+  // hash of "ab", and MayHaveKeyHash of it answers MayHaveKey("ab").
+  static constexpr std::uint32_t KeyHashSeed = 2166136261u;
+  static std::uint32_t KeyHashFront(std::uint32_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(FoldListChar(c))) * 16777619u;
+  }
+  bool MayHaveKeyHash(std::uint32_t hash) const;
   std::vector<std::pair<AnsiString, std::uint8_t>> RunAnswers;  // by key: 1 accept all, 2 reject all
   TAnsiLines Ordinals;
   bool OrdinalsFromSettings = false;

@@ -3,8 +3,10 @@
 // Spanish rules, and that one undo gives back what was typed.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "document/Fields.h"
 #include "document/Lists.h"
@@ -98,6 +100,117 @@ TEST_F(Autocorrect, ReplacementPairsFollowTheTypedCase) {
       {"teh", ' ', "The "},  // the sentence capital decided on the corrected word
   };
   for (const Case& c : cases) EXPECT_EQ(Typed(c.Typed, c.Delimiter), c.Result) << c.Typed;
+}
+
+// What the pair rule found at a position.
+struct PairFound {
+  bool MayChange = false;
+  std::int32_t Pair = -1, Start = 0, End = 0, SuperStart = -1, SuperEnd = -1;
+  WideString Replacement;
+  bool operator==(const PairFound&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const PairFound& f) {
+    return out << "pair " << f.Pair << " " << f.Start << ".." << f.End << " superscript " << f.SuperStart << ".."
+               << f.SuperEnd << " replacement of " << f.Replacement.size() << (f.MayChange ? " changes" : "");
+  }
+};
+// The pair search takes shortcuts (each suffix's ANSI text made once from the span's bytes,
+// hashes and key-length sets carried from suffix to suffix, the walk ended where no key can be
+// as long): at every position of a text full of the awkward characters it finds what looking
+// every suffix up in the list finds.
+TEST_F(Autocorrect, PairSearchFindsWhatLookingUpEverySuffixFinds) {
+  TAutocorrectLangOptions& o = manager.GetLangOptions(0x0409);
+  const std::pair<const char*, const char*> pairs[] = {
+      {"can't", "cannot"}, {"'tis", "it is"},       {"caf\xE9", "coffee shop"}, {"na\xEFve", "naive"},
+      {"4u", "for you"},   {"b4", "before"},        {"u?", "you?"},             {"a lot of", "many"},
+      {"(c)", "\xA9"},     {"x-ray", "X-ray"},      {"1st", "1^^st"},          {"nbsp", "no^s^break"},
+  };
+  for (const auto& [key, with] : pairs) o.SetPair(key, with);
+  // Text runs in the code page, and UTF-16 units of no code page (0 ends a run of units).
+  const std::vector<std::string> words = {
+      "can't", "can\x92t", "CAN\x91T", "can`t", "'tis", "\x92Tis", "caf\xE9", "CAF\xC9", "cafe", "na\xEFve",
+      "4u", "4U", "b4", "12ab", "ab12", "u", "U", "teh", "Teh", "TEH", "recieve", "a lot of", "A Lot Of",
+      "(c)", "(C)", "x-ray", "X-RAY", "1st", "nbsp", "monday", "adress", "thier", "alot",
+  };
+  const std::vector<std::string> gaps = {" ", " ", " ", ", ", ". ", "-", "\xA0", " \x97 ", "\x85", "?", "\x93", "\x94 "};
+  const std::vector<std::vector<char16_t>> units = {{0x0101}, {0x4E00}, {0xD83D, 0xDE00}, {0xD83D}, {0xDE00}};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>((seed >> 16) % n);
+  };
+  testsupport::ContentBuilder b;
+  b.Tag(cfLanguage, 0x0409);
+  std::int32_t length = 0;
+  while (length < 1000) {
+    if (next(9) == 0) {
+      for (const char16_t u : units[next(units.size())]) {
+        b.Tag(tcWideChar, u);
+        ++length;
+      }
+    } else {
+      const std::string& word = words[next(words.size())];
+      b.Text(word);
+      length += static_cast<std::int32_t>(word.size());
+    }
+    const std::string& gap = gaps[next(gaps.size())];
+    if (next(4) != 0) {
+      b.Text(gap);
+      length += static_cast<std::int32_t>(gap.size());
+    }
+  }
+  b.ParEnd();
+  doc = editingtest::NewDoc({""});
+  doc->Par(0)->SetContent(b.bytes);
+  ASSERT_EQ(doc->Par(0)->CharCount(), length + 1);
+
+  auto search = [&] {
+    std::vector<PairFound> all;
+    for (std::int32_t offset = 0; offset <= length; ++offset) {
+      TDocPosition at;
+      MakePosition(0, offset, at);
+      PairFound f;
+      f.MayChange = AutoCorrectRuleMayChange(*doc, manager, at, arReplacementPairs);
+      const TAutocorrectAt_Report& r = AutocorrectReport();
+      f.Pair = r.PairIndex;
+      if (f.Pair >= 0) {
+        f.Start = r.ReplaceStart, f.End = r.ReplaceEnd, f.Replacement = r.Replacement;
+        f.SuperStart = r.SuperscriptStart, f.SuperEnd = r.SuperscriptEnd;
+      }
+      all.push_back(f);
+    }
+    return all;
+  };
+  // Without the filters every suffix is converted and looked up in the list.
+  auto everySuffix = [&] {
+    const auto hashBits = o.KeyHashBits;
+    const auto byFirst = o.KeyLengthsByFirst, byLast = o.KeyLengthsByLast, byChar = o.KeyLengthsByChar;
+    o.KeyHashBits.clear();
+    o.KeyLengthsByFirst.fill(~std::uint64_t{0});
+    o.KeyLengthsByLast.fill(~std::uint64_t{0});
+    o.KeyLengthsByChar.fill(~std::uint64_t{0});
+    std::vector<PairFound> all = search();
+    o.KeyHashBits = hashBits;
+    o.KeyLengthsByFirst = byFirst, o.KeyLengthsByLast = byLast, o.KeyLengthsByChar = byChar;
+    return all;
+  };
+  // Once as the lists are, once with a key longer than the span (every suffix up to the span's
+  // start is then tried).
+  for (const bool longKey : {false, true}) {
+    if (longKey) o.SetPair("the very long key that is longer than the span the search looks at", "x");
+    const std::vector<PairFound> quick = search(), full = everySuffix();
+    ASSERT_EQ(quick.size(), full.size());
+    std::set<std::string> keys;
+    for (std::size_t k = 0; k < quick.size(); ++k) {
+      EXPECT_EQ(quick[k], full[k]) << "at " << k << (longKey ? " with the long key" : "");
+      if (quick[k].Pair >= 0) {
+        TReplaceText_Pair pair;
+        o.GetPair(quick[k].Pair, pair);
+        keys.insert(pair.Replace);
+      }
+    }
+    for (const auto& [key, with] : pairs) EXPECT_TRUE(keys.count(key) != 0) << key;
+    EXPECT_TRUE(keys.count("teh") != 0 && keys.count("thier") != 0);
+  }
 }
 
 TEST_F(Autocorrect, OneUndoGivesBackWhatWasTyped) {
