@@ -17,6 +17,25 @@ struct TSmartSpacingSets {
 // the flags of 148, with style 3 the guillemets 171 and 187 exchange theirs.
 TSmartSpacingSets AdjustedSeparatorSets(const TSpacingOptions& options);
 
+// The same sets read where they are kept, without a copy: each character's entry is looked up
+// where the quote style moved it.
+struct TSeparatorSetsView {
+  const std::array<std::uint8_t, 256>& SepL;
+  const std::array<std::uint8_t, 256>& SepR;
+  std::uint8_t Quotes = 0;
+
+  std::uint8_t Entry(std::uint8_t c) const {
+    if (Quotes == 2) return c == 147 ? 148 : c;
+    if (Quotes == 3) return c == 171 ? 187 : (c == 187 ? 171 : c);
+    return c;
+  }
+  bool Left(std::uint8_t c) const { return SepL[Entry(c)] != 0; }
+  bool Right(std::uint8_t c) const { return SepR[Entry(c)] != 0; }
+};
+inline TSeparatorSetsView SeparatorSetsOf(const TSpacingOptions& options) {
+  return {options.SepL, options.SepR, options.Quotes};
+}
+
 // The space, the no-break space and the fixed spaces (codes 12, 19-21) of a paragraph's plain
 // text.
 bool IsSpacingBlank(std::uint8_t c);
@@ -38,6 +57,14 @@ class ISpacingText {
 
 // The user locale's time separator as a byte; 0 when it is none.
 std::uint8_t SpacingTimeSeparator();
+
+class TDoc;
+class TPar;
+// TDoc::GetSmartSpacingContext for paragraph par (number parIndex of doc, nullptr: none) with the
+// sets as they are kept and the time separator asked once by the caller.
+void GetSmartSpacingContext(TDoc& doc, std::int32_t parIndex, const TPar* par, std::int32_t offset,
+                            const TSeparatorSetsView& sets, std::uint8_t timeSeparator,
+                            std::array<std::uint8_t, 5>& out);
 
 // What smart spacing does at a position: one space put in there, or ordinary spaces taken out
 // before and after it; nothing when all are zero.

@@ -17,6 +17,7 @@
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
 #include "document/Pictures.h"
+#include "document/SmartSpacing.h"
 #include "foundation/CharClasses.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
@@ -145,16 +146,17 @@ struct TRun {
   std::int32_t Flags;
   const TAutocorrectOptions& Switches;
   bool ApostropheDelimits = true;
-  mutable bool HasSpacing = false;
+  mutable std::int16_t TimeSeparator = -1;  // asked once a call
   mutable TPar* ProbedPar = nullptr;  // a probing call edits nothing: its paragraph stays
 
-  // The smart-spacing options of the language (the rules read them without changing them),
-  // made once a call.
-  const TSpacingOptions& Spacing() const {
-    thread_local TSpacingOptions spacing;
-    if (!HasSpacing) spacing = O.SpacingOptions();
-    HasSpacing = true;
-    return spacing;
+  // The smart-spacing context at an offset, with the language's separator sets read where the
+  // options keep them (the rules do not change them).
+  std::array<std::uint8_t, 5> SpacingContext(std::int32_t offset) const {
+    if (TimeSeparator < 0) TimeSeparator = SpacingTimeSeparator();
+    std::array<std::uint8_t, 5> context{};
+    GetSmartSpacingContext(Doc, Position.Par, Par(), offset, TSeparatorSetsView{O.SepL, O.SepR, O.Quotes},
+                           static_cast<std::uint8_t>(TimeSeparator), context);
+    return context;
   }
   TPar* Par() const {
     if ((Flags & aeProbe) == 0) return Doc.Par(Position.Par);
@@ -751,8 +753,7 @@ bool QuoteIsClosing(TRun& r, std::int32_t offset) {
   const std::uint8_t q = r.At(offset);
   const std::uint8_t before = offset > 0 ? r.At(offset - 1) : 0;
   if (r.O.Language == 12 && offset > 0 && IsApostrophe(before) && before != 0x60) return false;
-  std::array<std::uint8_t, 5> context{};
-  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &r.Spacing());
+  const std::array<std::uint8_t, 5> context = r.SpacingContext(offset);
   if (context[0] == 2 || context[0] == 3) return true;
   if (offset > 0 && before == q) return true;
   if (q == '\'') {
@@ -848,11 +849,7 @@ void RuleQuotes(TRun& r) {
 
 // ---- rules 5 to 7: smart space management
 
-std::array<std::uint8_t, 5> Context(TRun& r, std::int32_t offset) {
-  std::array<std::uint8_t, 5> context{};
-  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &r.Spacing());
-  return context;
-}
+std::array<std::uint8_t, 5> Context(TRun& r, std::int32_t offset) { return r.SpacingContext(offset); }
 
 void RuleRemoveSpaces(TRun& r) {
   if (!r.Switches.RmvSpcs) return;
