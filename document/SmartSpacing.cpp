@@ -55,8 +55,6 @@ TSmartSpacingSets AdjustedSeparatorSets(const TSpacingOptions& options) {
   return sets;
 }
 
-bool IsSpacingBlank(std::uint8_t c) { return c == ' ' || c == 12 || (c >= 19 && c <= 21); }
-
 std::uint8_t SpacingTimeSeparator() {
   const WideChar c = platform::TimeSeparator();
   return c > 32 && c < 128 ? static_cast<std::uint8_t>(c) : 0;

@@ -38,7 +38,15 @@ inline TSeparatorSetsView SeparatorSetsOf(const TSpacingOptions& options) {
 
 // The space, the no-break space and the fixed spaces (codes 12, 19-21) of a paragraph's plain
 // text.
-bool IsSpacingBlank(std::uint8_t c);
+inline bool IsSpacingBlank(std::uint8_t c) { return c == ' ' || c == 12 || (c >= 19 && c <= 21); }
+
+// Smart spacing classes c as a word character (3) before and at every position it stands at,
+// whatever is around it: it is no blank, no quote mark that becomes a curly one, not the time
+// separator (0: none) and in neither set.
+inline bool IsWordSpacingChar(const TSeparatorSetsView& sets, std::uint8_t c, std::uint8_t timeSeparator) {
+  return !IsSpacingBlank(c) && c != 34 && c != 39 && c != 145 && c != 146 && (timeSeparator == 0 || c != timeSeparator) &&
+         !sets.Left(c) && !sets.Right(c);
+}
 
 // The characters smart spacing classifies: a paragraph's text before its mark, or a text with
 // edits not made yet (the join of line breaks decides every joint before it changes the

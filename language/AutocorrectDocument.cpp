@@ -110,8 +110,9 @@ struct TDocumentRun {
   }
   // The quote and space rules find nothing to do at the offset: what they look at first is not
   // there (a straight quote, or an apostrophe before the word, for quotes; blanks around the
-  // offset to remove; a punctuation mark before it to space; a space before it to harden). No
-  // operation is run for them then.
+  // offset to remove; a punctuation mark before it to space; a space before it to harden), or,
+  // for the blanks to remove and the space to harden, the rule's own test says so. No operation
+  // is run for them then.
   // The first straight or opening single quote of a paragraph, as the text was after a count
   // of edits.
   mutable std::int32_t ApostrophePar = -1, FirstApostrophe = 0;
@@ -136,12 +137,18 @@ struct TDocumentRun {
       }
       case arRemoveSpaces: {
         const std::uint8_t at = RuleChar(p, pos);
-        if (at >= 2 && at <= 8) return pos == 0 || !(blank(before) || before == pcTab || before == 16);
-        return (pos == 0 || !blank(before)) && !(pos < p.CharCount() - 1 && blank(at));
+        if (at >= 2 && at <= 8) {
+          if (pos == 0 || !(blank(before) || before == pcTab || before == 16)) return true;
+        } else if ((pos == 0 || !blank(before)) && !(pos < p.CharCount() - 1 && blank(at))) {
+          return true;
+        }
+        // Blanks there: most often the one space between two words, which stays.
+        return AutoCorrectSpaceRuleIdle(Doc, Manager, Position(par, offset), rule);
       }
       case arAddSpaces:
         return pos <= 0 || before == '\'' || before < 32 || blank(before) || !IsWordSeparator(before);
-      case arNoBreakSpaces: return pos <= 0 || before != ' ';
+      case arNoBreakSpaces:
+        return pos <= 0 || before != ' ' || AutoCorrectSpaceRuleIdle(Doc, Manager, Position(par, offset), rule);
       default: return false;
     }
   }

@@ -149,15 +149,20 @@ struct TRun {
   mutable std::int16_t TimeSeparator = -1;  // asked once a call
   mutable TPar* ProbedPar = nullptr;  // a probing call edits nothing: its paragraph stays
 
-  // The smart-spacing context at an offset, with the language's separator sets read where the
-  // options keep them (the rules do not change them).
-  std::array<std::uint8_t, 5> SpacingContext(std::int32_t offset) const {
+  // The language's separator sets, read where the options keep them (the rules do not change
+  // them).
+  TSeparatorSetsView SpacingSets() const { return {O.SepL, O.SepR, O.Quotes}; }
+  std::uint8_t SpacingTimeSep() const {
     if (TimeSeparator < 0) TimeSeparator = SpacingTimeSeparator();
+    return static_cast<std::uint8_t>(TimeSeparator);
+  }
+  // The smart-spacing context at an offset.
+  std::array<std::uint8_t, 5> SpacingContext(std::int32_t offset) const {
     std::array<std::uint8_t, 5> context{};
-    GetSmartSpacingContext(Doc, Position.Par, Par(), offset, TSeparatorSetsView{O.SepL, O.SepR, O.Quotes},
-                           static_cast<std::uint8_t>(TimeSeparator), context);
+    GetSmartSpacingContext(Doc, Position.Par, Par(), offset, SpacingSets(), SpacingTimeSep(), context);
     return context;
   }
+  bool WordSpacingChar(std::uint8_t c) const { return IsWordSpacingChar(SpacingSets(), c, SpacingTimeSep()); }
   TPar* Par() const {
     if ((Flags & aeProbe) == 0) return Doc.Par(Position.Par);
     if (ProbedPar == nullptr) ProbedPar = Doc.Par(Position.Par);
@@ -851,31 +856,49 @@ void RuleQuotes(TRun& r) {
 
 std::array<std::uint8_t, 5> Context(TRun& r, std::int32_t offset) { return r.SpacingContext(offset); }
 
-void RuleRemoveSpaces(TRun& r) {
-  if (!r.Switches.RmvSpcs) return;
-  const std::int32_t length = r.Length();
+// The blanks the space-removing rule takes out around the position: start..end, nothing when
+// end <= start.
+std::pair<std::int32_t, std::int32_t> SpareBlanks(TRun& r) {
+  const TPar* par = r.Par();
+  const std::int32_t length = par != nullptr ? par->CharCount() : 0;
+  const std::uint8_t* text = par != nullptr ? par->PlainText.Data() : nullptr;
+  auto at = [&](std::int32_t o) -> std::uint8_t { return o >= 0 && o < length ? text[o] : 0; };
   const std::int32_t pos = std::clamp(r.Position.Offset, 0, length);
   std::int32_t start = pos, end = pos;
   bool whole = false;
-  if (IsBreakCode(r.At(pos))) {
-    while (start > 0 && (IsBlank(r.At(start - 1)) || r.At(start - 1) == pcTab || r.At(start - 1) == 16)) --start;
+  if (IsBreakCode(at(pos))) {
+    while (start > 0 && (IsBlank(at(start - 1)) || at(start - 1) == pcTab || at(start - 1) == 16)) --start;
     whole = true;
   } else {
-    while (start > 0 && IsBlank(r.At(start - 1))) --start;
-    while (end < length - 1 && IsBlank(r.At(end))) ++end;
-    whole = IsBreakCode(r.At(end));
+    while (start > 0 && IsBlank(at(start - 1))) --start;
+    while (end < length - 1 && IsBlank(at(end))) ++end;
+    whole = IsBreakCode(at(end));
   }
   if (!whole) {
-    const std::uint8_t before = start > 0 ? r.At(start - 1) : 0;
+    const std::uint8_t before = start > 0 ? at(start - 1) : 0;
     if (r.O.TwoSentSpcs && end - start >= 2 && (before == '.' || before == '!' || before == '?')) start += 2;
     if (end > start) {
-      if (Context(r, start)[0] <= 1) {
+      // Smart spacing classifies the text before the paragraph mark: a word character on either
+      // side of the blanks there needs no look at the rest (most often one space between two
+      // words, which stays).
+      const std::int32_t classified = std::max(length - 1, 0);
+      const std::uint8_t left =
+          start >= 1 && start <= classified && r.WordSpacingChar(text[start - 1]) ? 3 : Context(r, start)[0];
+      if (left <= 1) {
         // after a blank, a break, the paragraph start or a SepL character: all of it goes
-      } else if (const std::uint8_t right = Context(r, end)[1]; right == 1 || right == 3) {
+      } else if (const std::uint8_t right =
+                     end < classified && r.WordSpacingChar(text[end]) ? 3 : Context(r, end)[1];
+                 right == 1 || right == 3) {
         ++start;
       }
     }
   }
+  return {start, end};
+}
+
+void RuleRemoveSpaces(TRun& r) {
+  if (!r.Switches.RmvSpcs) return;
+  const auto [start, end] = SpareBlanks(r);
   if (end <= start || r.StopsHere()) return;
   r.Before(start, end);
   r.Doc.DeleteRanges(nullptr, r.Pos(start), r.Pos(end), ieNoStoryCleanUp);  // blanks only
@@ -946,10 +969,10 @@ void RuleAddSpaces(TRun& r) {
   AutocorrectReport().SpaceAfter = after;
 }
 
-void RuleNoBreakSpaces(TRun& r) {
-  if (!r.Switches.RmvSpcs || !r.O.NonbrSpcs) return;
+// The space before the position is to become a no-break space.
+bool SpaceToHarden(TRun& r) {
   const std::int32_t space = r.Position.Offset - 1;
-  if (space < 0 || r.At(space) != ' ') return;
+  if (space < 0 || r.At(space) != ' ') return false;
   const std::uint8_t after = r.At(space + 1);
   bool harden = (space > 0 && IsOpeningChar(r.O, r.At(space - 1))) || IsClosingChar(r.O, after);
   if (!harden && IsDelimiter(after, true) && space + 1 < r.Length() - 1) {
@@ -958,12 +981,39 @@ void RuleNoBreakSpaces(TRun& r) {
     harden = left[0] != 0 && right[1] != 0 && right[4] != 0 && !IsOpeningChar(r.O, after) &&
              ((after != '"' && after != '\'') || QuoteIsClosing(r, space + 1));
   }
-  if (!harden) return;
+  return harden;
+}
+
+void RuleNoBreakSpaces(TRun& r) {
+  if (!r.Switches.RmvSpcs || !r.O.NonbrSpcs || !SpaceToHarden(r)) return;
+  const std::int32_t space = r.Position.Offset - 1;
   TFlagScope keepLanguage(r.Doc, dsKeepTypingLanguage, true);
   r.Before(space, space + 1);
   r.ReplaceWide(space, space + 1, WideString(1, NoBreakSpace));
   r.After(space, space + 1);
 }
+
+}  // namespace
+
+bool AutoCorrectSpaceRuleIdle(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position, int rule) {
+  if (rule != arRemoveSpaces && rule != arNoBreakSpaces) return false;
+  if (AutocorrectRuleAnswers()[rule] == 2) return true;
+  const TOptions* options = Options();
+  static const TAutocorrectOptions defaultSwitches;
+  const TAutocorrectOptions& switches = options != nullptr ? options->Autocorrect : defaultSwitches;
+  if (!switches.RmvSpcs) return true;
+  // The run a probing call makes (what these rules look at does not depend on addresses being
+  // taken as words).
+  const std::int32_t language = AutocorrectLanguageAt(doc, position);
+  TAutocorrectLangOptions& o = manager.GetLangOptions(language);
+  TDocPosition at = position;
+  TRun run{doc, manager, o, at, language & 0xFFFF, aeRuleByRule | aeProbe, switches};
+  if (rule == arNoBreakSpaces) return !o.NonbrSpcs || !SpaceToHarden(run);
+  const auto [start, end] = SpareBlanks(run);
+  return end <= start;
+}
+
+namespace {
 
 // ---- rules 8 and 9: ordinals and fractions
 
