@@ -110,9 +110,8 @@ struct TDocumentRun {
   }
   // The quote and space rules find nothing to do at the offset: what they look at first is not
   // there (a straight quote, or an apostrophe before the word, for quotes; blanks around the
-  // offset to remove; a punctuation mark before it to space; a space before it to harden), or,
-  // for the blanks to remove and the space to harden, the rule's own test says so. No operation
-  // is run for them then.
+  // offset to remove; a punctuation mark before it to space; a space before it to harden), or
+  // the space rule's own test says so. No operation is run for them then.
   // The first straight or opening single quote of a paragraph, as the text was after a count
   // of edits.
   mutable std::int32_t ApostrophePar = -1, FirstApostrophe = 0;
@@ -146,7 +145,8 @@ struct TDocumentRun {
         return AutoCorrectSpaceRuleIdle(Doc, Manager, Position(par, offset), rule);
       }
       case arAddSpaces:
-        return pos <= 0 || before == '\'' || before < 32 || blank(before) || !IsWordSeparator(before);
+        return pos <= 0 || before == '\'' || before < 32 || blank(before) || !IsWordSeparator(before) ||
+               AutoCorrectSpaceRuleIdle(Doc, Manager, Position(par, offset), rule);
       case arNoBreakSpaces:
         return pos <= 0 || before != ' ' || AutoCorrectSpaceRuleIdle(Doc, Manager, Position(par, offset), rule);
       default: return false;

@@ -907,12 +907,43 @@ void RuleRemoveSpaces(TRun& r) {
   AutocorrectReport().SpacesEnd = end;
 }
 
+// Where the space-adding rule puts a space around the punctuation mark ch before pos, by the
+// classes of the characters there (first: the context at the mark).
+struct TMissingSpaces {
+  bool Before = false, After = false;
+  std::array<std::uint8_t, 5> First{};
+};
+TMissingSpaces MissingSpaces(TRun& r, std::int32_t pos, std::uint8_t ch) {
+  TMissingSpaces spaces;
+  const auto& first = spaces.First = Context(r, pos - 1);
+  bool before = (first[0] == 2 || first[0] == 3) && (first[1] == 1 || first[1] == 3);
+  if (before && ch == '(') {
+    AnsiString inside;
+    for (std::int32_t o = pos; o < r.Length() && r.At(o) != ')' && inside.size() < 3; ++o)
+      inside += FoldListChar(static_cast<char>(r.At(o)));
+    const bool closed = r.At(pos + static_cast<std::int32_t>(inside.size())) == ')';
+    const std::int32_t lang = r.O.Language;
+    if (closed && ((lang == 9 && (inside == "s" || inside == "es")) || (lang == 12 && (inside == "e" || inside == "s"))))
+      before = false;
+  }
+  const auto second = Context(r, pos);
+  spaces.Before = before;
+  spaces.After = !IsDelimiter(r.At(pos), true) && (second[0] == 2 || second[0] == 3) && (second[1] == 1 || second[1] == 3);
+  return spaces;
+}
+
+// The space-adding rule looks no further at pos: no punctuation mark before it.
+bool NoMarkToSpace(TRun& r, std::int32_t pos, std::uint8_t& ch) {
+  if (pos <= 0) return true;
+  ch = r.At(pos - 1);
+  return !IsDelimiter(ch, false) || ch == '\'' || IsBlank(ch) || ch < 32;
+}
+
 void RuleAddSpaces(TRun& r) {
   if (!r.Switches.RmvSpcs) return;
   const std::int32_t pos = r.Position.Offset;
-  if (pos <= 0) return;
-  const std::uint8_t ch = r.At(pos - 1);
-  if (!IsDelimiter(ch, false) || ch == '\'' || IsBlank(ch) || ch < 32) return;
+  std::uint8_t ch = 0;
+  if (NoMarkToSpace(r, pos, ch)) return;
   const std::uint8_t prev = pos >= 2 ? r.At(pos - 2) : 0;
   const std::uint8_t next = r.At(pos);
   // The locale's separator is asked for only between digits (it is slow to get).
@@ -938,19 +969,9 @@ void RuleAddSpaces(TRun& r) {
       break;
   }
   AutocorrectReport().Word = text;
-  const auto first = Context(r, pos - 1);
-  bool before = (first[0] == 2 || first[0] == 3) && (first[1] == 1 || first[1] == 3);
-  if (before && ch == '(') {
-    AnsiString inside;
-    for (std::int32_t o = pos; o < r.Length() && r.At(o) != ')' && inside.size() < 3; ++o)
-      inside += FoldListChar(static_cast<char>(r.At(o)));
-    const bool closed = r.At(pos + static_cast<std::int32_t>(inside.size())) == ')';
-    const std::int32_t lang = r.O.Language;
-    if (closed && ((lang == 9 && (inside == "s" || inside == "es")) || (lang == 12 && (inside == "e" || inside == "s"))))
-      before = false;
-  }
-  const auto second = Context(r, pos);
-  const bool after = !IsDelimiter(next, true) && (second[0] == 2 || second[0] == 3) && (second[1] == 1 || second[1] == 3);
+  const TMissingSpaces spaces = MissingSpaces(r, pos, ch);
+  const bool before = spaces.Before, after = spaces.After;
+  const auto& first = spaces.First;
   if (!before && !after) return;
   TFlagScope keepLanguage(r.Doc, dsKeepTypingLanguage, true);
   TFlagScope noOvertype(r.Doc, dsNoOvertype, true);
@@ -996,7 +1017,7 @@ void RuleNoBreakSpaces(TRun& r) {
 }  // namespace
 
 bool AutoCorrectSpaceRuleIdle(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position, int rule) {
-  if (rule != arRemoveSpaces && rule != arNoBreakSpaces) return false;
+  if (rule != arRemoveSpaces && rule != arAddSpaces && rule != arNoBreakSpaces) return false;
   if (AutocorrectRuleAnswers()[rule] == 2) return true;
   const TOptions* options = Options();
   static const TAutocorrectOptions defaultSwitches;
@@ -1009,6 +1030,13 @@ bool AutoCorrectSpaceRuleIdle(TDoc& doc, TAutocorrectManager& manager, const TDo
   TDocPosition at = position;
   TRun run{doc, manager, o, at, language & 0xFFFF, aeRuleByRule | aeProbe, switches};
   if (rule == arNoBreakSpaces) return !o.NonbrSpcs || !SpaceToHarden(run);
+  if (rule == arAddSpaces) {
+    // Only the classes: where they want a space, the words around may still keep it out.
+    std::uint8_t ch = 0;
+    if (NoMarkToSpace(run, position.Offset, ch)) return true;
+    const TMissingSpaces spaces = MissingSpaces(run, position.Offset, ch);
+    return !spaces.Before && !spaces.After;
+  }
   const auto [start, end] = SpareBlanks(run);
   return end <= start;
 }

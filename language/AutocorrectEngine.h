@@ -102,8 +102,9 @@ bool AutoCorrectRuleMayChange(TDoc& doc, TAutocorrectManager& manager, const TDo
 // tried as AutoCorrectRuleMayChange does; -1 none (the report is then as the last one left it).
 int AutoCorrectFirstRuleThatMayChange(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position,
                                       std::uint16_t rules);
-// The space-removing or the no-break-space rule would change nothing at position: the rule's own
-// test, without the rest of AutoCorrectFirstRuleThatMayChange. False for the other rules.
+// The space-removing, space-adding or no-break-space rule would change nothing at position: the
+// rule's own test, without the rest of AutoCorrectFirstRuleThatMayChange (for adding, only that
+// of the characters' classes: false may still be nothing to do). False for the other rules.
 bool AutoCorrectSpaceRuleIdle(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position, int rule);
 // The report as a new one, its strings' buffers kept.
 void ClearAutocorrectReport(TAutocorrectAt_Report& report);

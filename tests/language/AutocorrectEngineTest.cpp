@@ -231,9 +231,10 @@ TEST_F(Autocorrect, SpacingRulesAtAPosition) {
   EXPECT_EQ(Text(), "Say e.g.") << "a word the spellchecker knows";
 }
 
-// A whole-document run leaves out the space-removing and no-break-space rules where their own
-// test says they would change nothing: it must agree with the rule's operation at every offset,
-// for every quote style and with the options changed in place.
+// A whole-document run leaves out the space rules where their own test says they would change
+// nothing: it must agree with the rule's operation at every offset, for every quote style and
+// with the options changed in place (the space-adding test looks only at the classes, so it may
+// leave to the operation what the words around decide).
 TEST_F(Autocorrect, SpaceRulesIdleWhereTheirOperationChangesNothing) {
   const char alphabet[] = "ab1:.,!?\"'\x91\x92\x93\x94\xAB\xBB\x84()[;/    \x0c\x13\x09\x07\x0f";
   std::mt19937 random(11);
@@ -279,7 +280,7 @@ TEST_F(Autocorrect, SpaceRulesIdleWhereTheirOperationChangesNothing) {
     int changed = 0;
     for (std::int32_t par = 0; par < doc->ParCount(); ++par)
       for (std::int32_t offset = 0; offset <= doc->Par(par)->CharCount(); ++offset)
-        for (const int rule : {arRemoveSpaces, arNoBreakSpaces}) {
+        for (const int rule : {arRemoveSpaces, arAddSpaces, arNoBreakSpaces}) {
           TAutoCorrectAtParams params;
           MakePosition(par, offset, params.Position);
           params.Mode = static_cast<std::uint8_t>(rule);
@@ -287,7 +288,12 @@ TEST_F(Autocorrect, SpaceRulesIdleWhereTheirOperationChangesNothing) {
           const std::int32_t serial = doc->GetLastOperationSerial();
           doc->ExecuteOperation(ocAutoCorrectAt, &params);
           const bool changes = doc->GetLastOperationSerial() != serial;
-          EXPECT_EQ(idle, !changes) << v.What << ": rule " << rule << " at " << offset << " of \"" << texts[static_cast<std::size_t>(par)] << "\"";
+          const std::string where = std::string(v.What) + ": rule " + std::to_string(rule) + " at " +
+                                    std::to_string(offset) + " of \"" + texts[static_cast<std::size_t>(par)] + "\"";
+          if (rule == arAddSpaces)
+            EXPECT_FALSE(idle && changes) << where;
+          else
+            EXPECT_EQ(idle, !changes) << where;
           if (!changes) continue;
           ++changed;
           doc->Undo(false);
@@ -304,7 +310,7 @@ TEST_F(Autocorrect, SpaceRulesIdleWhereTheirOperationChangesNothing) {
   EXPECT_FALSE(AutoCorrectSpaceRuleIdle(*doc, manager, at, arRemoveSpaces));
   english.SepR[','] = 0;
   EXPECT_TRUE(AutoCorrectSpaceRuleIdle(*doc, manager, at, arRemoveSpaces));
-  EXPECT_FALSE(AutoCorrectSpaceRuleIdle(*doc, manager, at, arAddSpaces)) << "only the two rules have the test";
+  EXPECT_FALSE(AutoCorrectSpaceRuleIdle(*doc, manager, at, arQuotes)) << "only the space rules have the test";
 }
 
 TEST_F(Autocorrect, SpanRunsTheChosenRulesWithoutTyping) {
