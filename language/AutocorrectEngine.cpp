@@ -162,7 +162,6 @@ struct TRun {
     GetSmartSpacingContext(Doc, Position.Par, Par(), offset, SpacingSets(), SpacingTimeSep(), context);
     return context;
   }
-  bool WordSpacingChar(std::uint8_t c) const { return IsWordSpacingChar(SpacingSets(), c, SpacingTimeSep()); }
   TPar* Par() const {
     if ((Flags & aeProbe) == 0) return Doc.Par(Position.Par);
     if (ProbedPar == nullptr) ProbedPar = Doc.Par(Position.Par);
@@ -856,13 +855,24 @@ void RuleQuotes(TRun& r) {
 
 std::array<std::uint8_t, 5> Context(TRun& r, std::int32_t offset) { return r.SpacingContext(offset); }
 
+// The paragraph's characters as TRun::At reads them (0 outside), while the rule edits nothing.
+struct TParChars {
+  const std::uint8_t* Text = nullptr;
+  std::int32_t Length = 0;
+  explicit TParChars(const TRun& r) {
+    if (const TPar* par = r.Par()) {
+      Text = par->PlainText.Data();
+      Length = par->CharCount();
+    }
+  }
+  std::uint8_t operator()(std::int32_t o) const { return o >= 0 && o < Length ? Text[o] : 0; }
+};
+
 // The blanks the space-removing rule takes out around the position: start..end, nothing when
 // end <= start.
 std::pair<std::int32_t, std::int32_t> SpareBlanks(TRun& r) {
-  const TPar* par = r.Par();
-  const std::int32_t length = par != nullptr ? par->CharCount() : 0;
-  const std::uint8_t* text = par != nullptr ? par->PlainText.Data() : nullptr;
-  auto at = [&](std::int32_t o) -> std::uint8_t { return o >= 0 && o < length ? text[o] : 0; };
+  const TParChars at(r);
+  const std::int32_t length = at.Length;
   const std::int32_t pos = std::clamp(r.Position.Offset, 0, length);
   std::int32_t start = pos, end = pos;
   bool whole = false;
@@ -880,14 +890,16 @@ std::pair<std::int32_t, std::int32_t> SpareBlanks(TRun& r) {
     if (end > start) {
       // Smart spacing classifies the text before the paragraph mark: a word character on either
       // side of the blanks there needs no look at the rest (most often one space between two
-      // words, which stays).
+      // words, which stays). Next to a blank no character is the time separator, which stands
+      // between digits.
       const std::int32_t classified = std::max(length - 1, 0);
+      const TSeparatorSetsView sets = r.SpacingSets();
       const std::uint8_t left =
-          start >= 1 && start <= classified && r.WordSpacingChar(text[start - 1]) ? 3 : Context(r, start)[0];
+          start >= 1 && start <= classified && IsWordSpacingChar(sets, at.Text[start - 1], 0) ? 3 : Context(r, start)[0];
       if (left <= 1) {
         // after a blank, a break, the paragraph start or a SepL character: all of it goes
       } else if (const std::uint8_t right =
-                     end < classified && r.WordSpacingChar(text[end]) ? 3 : Context(r, end)[1];
+                     end < classified && IsWordSpacingChar(sets, at.Text[end], 0) ? 3 : Context(r, end)[1];
                  right == 1 || right == 3) {
         ++start;
       }
@@ -992,11 +1004,12 @@ void RuleAddSpaces(TRun& r) {
 
 // The space before the position is to become a no-break space.
 bool SpaceToHarden(TRun& r) {
+  const TParChars at(r);
   const std::int32_t space = r.Position.Offset - 1;
-  if (space < 0 || r.At(space) != ' ') return false;
-  const std::uint8_t after = r.At(space + 1);
-  bool harden = (space > 0 && IsOpeningChar(r.O, r.At(space - 1))) || IsClosingChar(r.O, after);
-  if (!harden && IsDelimiter(after, true) && space + 1 < r.Length() - 1) {
+  if (space < 0 || at(space) != ' ') return false;
+  const std::uint8_t after = at(space + 1);
+  bool harden = (space > 0 && IsOpeningChar(r.O, at(space - 1))) || IsClosingChar(r.O, after);
+  if (!harden && IsDelimiter(after, true) && space + 1 < at.Length - 1) {
     const auto left = Context(r, space);
     const auto right = Context(r, space + 1);
     harden = left[0] != 0 && right[1] != 0 && right[4] != 0 && !IsOpeningChar(r.O, after) &&
@@ -1016,29 +1029,41 @@ void RuleNoBreakSpaces(TRun& r) {
 
 }  // namespace
 
-bool AutoCorrectSpaceRuleIdle(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position, int rule) {
-  if (rule != arRemoveSpaces && rule != arAddSpaces && rule != arNoBreakSpaces) return false;
-  if (AutocorrectRuleAnswers()[rule] == 2) return true;
+std::uint16_t AutoCorrectIdleSpaceRules(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position,
+                                        std::uint16_t rules) {
+  rules &= RuleBit(arRemoveSpaces) | RuleBit(arAddSpaces) | RuleBit(arNoBreakSpaces);
+  std::uint16_t idle = 0;
+  const std::uint8_t* answers = AutocorrectRuleAnswers();
+  for (const int rule : {arRemoveSpaces, arAddSpaces, arNoBreakSpaces})
+    if ((rules & RuleBit(rule)) != 0 && answers[rule] == 2) idle |= RuleBit(rule);
+  if ((rules & ~idle) == 0) return idle;
   const TOptions* options = Options();
   static const TAutocorrectOptions defaultSwitches;
   const TAutocorrectOptions& switches = options != nullptr ? options->Autocorrect : defaultSwitches;
-  if (!switches.RmvSpcs) return true;
+  if (!switches.RmvSpcs) return rules;
   // The run a probing call makes (what these rules look at does not depend on addresses being
   // taken as words).
   const std::int32_t language = AutocorrectLanguageAt(doc, position);
   TAutocorrectLangOptions& o = manager.GetLangOptions(language);
   TDocPosition at = position;
   TRun run{doc, manager, o, at, language & 0xFFFF, aeRuleByRule | aeProbe, switches};
-  if (rule == arNoBreakSpaces) return !o.NonbrSpcs || !SpaceToHarden(run);
-  if (rule == arAddSpaces) {
+  const auto tried = [&](int rule) { return (rules & ~idle & RuleBit(rule)) != 0; };
+  if (tried(arRemoveSpaces)) {
+    const auto [start, end] = SpareBlanks(run);
+    if (end <= start) idle |= RuleBit(arRemoveSpaces);
+  }
+  if (tried(arAddSpaces)) {
     // Only the classes: where they want a space, the words around may still keep it out.
     std::uint8_t ch = 0;
-    if (NoMarkToSpace(run, position.Offset, ch)) return true;
-    const TMissingSpaces spaces = MissingSpaces(run, position.Offset, ch);
-    return !spaces.Before && !spaces.After;
+    bool none = NoMarkToSpace(run, position.Offset, ch);
+    if (!none) {
+      const TMissingSpaces spaces = MissingSpaces(run, position.Offset, ch);
+      none = !spaces.Before && !spaces.After;
+    }
+    if (none) idle |= RuleBit(arAddSpaces);
   }
-  const auto [start, end] = SpareBlanks(run);
-  return end <= start;
+  if (tried(arNoBreakSpaces) && (!o.NonbrSpcs || !SpaceToHarden(run))) idle |= RuleBit(arNoBreakSpaces);
+  return idle;
 }
 
 namespace {

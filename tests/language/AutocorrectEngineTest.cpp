@@ -284,7 +284,7 @@ TEST_F(Autocorrect, SpaceRulesIdleWhereTheirOperationChangesNothing) {
           TAutoCorrectAtParams params;
           MakePosition(par, offset, params.Position);
           params.Mode = static_cast<std::uint8_t>(rule);
-          const bool idle = AutoCorrectSpaceRuleIdle(*doc, manager, params.Position, rule);
+          const bool idle = AutoCorrectIdleSpaceRules(*doc, manager, params.Position, RuleBit(rule)) != 0;
           const std::int32_t serial = doc->GetLastOperationSerial();
           doc->ExecuteOperation(ocAutoCorrectAt, &params);
           const bool changes = doc->GetLastOperationSerial() != serial;
@@ -307,10 +307,11 @@ TEST_F(Autocorrect, SpaceRulesIdleWhereTheirOperationChangesNothing) {
   english.SepR[','] = 1;
   TDocPosition at;
   MakePosition(0, 4, at);
-  EXPECT_FALSE(AutoCorrectSpaceRuleIdle(*doc, manager, at, arRemoveSpaces));
+  const std::uint16_t rules = RuleBit(arQuotes) | RuleBit(arRemoveSpaces) | RuleBit(arNoBreakSpaces);
+  EXPECT_EQ(AutoCorrectIdleSpaceRules(*doc, manager, at, rules), RuleBit(arNoBreakSpaces));
   english.SepR[','] = 0;
-  EXPECT_TRUE(AutoCorrectSpaceRuleIdle(*doc, manager, at, arRemoveSpaces));
-  EXPECT_FALSE(AutoCorrectSpaceRuleIdle(*doc, manager, at, arQuotes)) << "only the space rules have the test";
+  EXPECT_EQ(AutoCorrectIdleSpaceRules(*doc, manager, at, rules), RuleBit(arRemoveSpaces))
+      << "the space stays and becomes a no-break one; the quotes rule has no test here";
 }
 
 TEST_F(Autocorrect, SpanRunsTheChosenRulesWithoutTyping) {
