@@ -1045,6 +1045,23 @@ std::uint16_t AutoCorrectIdleSpaceRules(TDoc& doc, TAutocorrectManager& manager,
   // taken as words).
   const std::int32_t language = AutocorrectLanguageAt(doc, position);
   TAutocorrectLangOptions& o = manager.GetLangOptions(language);
+  // One ordinary space between two word characters, the most common offset: it stays, and stays
+  // ordinary (what SpareBlanks and SpaceToHarden find there, without their walks; next to a
+  // blank no character is the time separator).
+  if (const TPar* par = doc.Par(position.Par)) {
+    const std::int32_t pos = position.Offset;
+    const std::uint8_t* text = par->PlainText.Data();
+    if (pos >= 2 && pos < par->CharCount() - 1 && text[pos - 1] == ' ') {
+      const std::uint8_t left = text[pos - 2], right = text[pos];
+      const TSeparatorSetsView sets{o.SepL, o.SepR, o.Quotes};
+      if (IsWordSpacingChar(sets, left, 0) && IsWordSpacingChar(sets, right, 0) && !IsBreakCode(right)) {
+        idle |= rules & RuleBit(arRemoveSpaces);
+        if (!IsOpeningChar(o, left) && !IsClosingChar(o, right) && !IsDelimiter(right, true))
+          idle |= rules & RuleBit(arNoBreakSpaces);
+        if ((rules & ~idle) == 0) return idle;
+      }
+    }
+  }
   TDocPosition at = position;
   TRun run{doc, manager, o, at, language & 0xFFFF, aeRuleByRule | aeProbe, switches};
   const auto tried = [&](int rule) { return (rules & ~idle & RuleBit(rule)) != 0; };
