@@ -55,8 +55,6 @@ TSmartSpacingSets AdjustedSeparatorSets(const TSpacingOptions& options) {
   return sets;
 }
 
-bool IsSpacingBlank(std::uint8_t c) { return c == ' ' || c == 12 || (c >= 19 && c <= 21); }
-
 std::uint8_t SpacingTimeSeparator() {
   const WideChar c = platform::TimeSeparator();
   return c > 32 && c < 128 ? static_cast<std::uint8_t>(c) : 0;
@@ -72,10 +70,8 @@ bool IsQuoteMarkBefore(std::uint8_t c, std::uint8_t style) {
 }
 
 // The character at index i as smart spacing sees it: straight and single quotes become the
-// curly double quotes they stand for. Sets: TSmartSpacingSets, or the options themselves where
-// their quote style adjusts nothing.
-template <class Sets>
-std::uint8_t MappedChar(const ISpacingText& text, std::int32_t i, const Sets& sets) {
+// curly double quotes they stand for.
+std::uint8_t MappedChar(const ISpacingText& text, std::int32_t i, const TSeparatorSetsView& sets) {
   const std::uint8_t c = text.At(i);
   if (c == 145) return 147;
   if (c == 146) return 148;
@@ -83,7 +79,7 @@ std::uint8_t MappedChar(const ISpacingText& text, std::int32_t i, const Sets& se
   if (i == 0) return 147;
   const std::uint8_t before = text.At(i - 1);
   if (IsSpacingBlank(before)) return 147;
-  if (sets.SepL[before] != 0 && !IsQuoteMarkBefore(before, sets.Quotes)) return 147;
+  if (sets.Left(before) && !IsQuoteMarkBefore(before, sets.Quotes)) return 147;
   return 148;
 }
 
@@ -93,9 +89,8 @@ bool IsTimeSeparatorAt(const ISpacingText& text, std::int32_t i, std::uint8_t se
          IsDigit(text.At(i + 1));
 }
 
-template <class Sets>
-void Classify(const ISpacingText& text, std::int32_t offset, const Sets& sets, std::uint8_t timeSeparator,
-              std::array<std::uint8_t, 5>& out) {
+void Classify(const ISpacingText& text, std::int32_t offset, const TSeparatorSetsView& sets,
+              std::uint8_t timeSeparator, std::array<std::uint8_t, 5>& out) {
   offset = std::clamp(offset, 0, text.Length());
   // Before the position.
   if (offset == 0) {
@@ -108,7 +103,7 @@ void Classify(const ISpacingText& text, std::int32_t offset, const Sets& sets, s
       out[0] = 1;
     } else {
       const std::uint8_t m = MappedChar(text, i, sets);
-      out[0] = sets.SepL[m] != 0 ? 1 : (sets.SepR[m] != 0 ? 2 : 3);
+      out[0] = sets.Left(m) ? 1 : (sets.Right(m) ? 2 : 3);
       // "/" or "#" inside an address wants no space taken out or put in after it.
       if (out[0] == 1 && text.LinkCovers(i, offset)) out[0] = 3;
     }
@@ -127,9 +122,9 @@ void Classify(const ISpacingText& text, std::int32_t offset, const Sets& sets, s
   else if (IsTimeSeparatorAt(text, offset, timeSeparator))
     out[1] = 2;
   else
-    out[1] = sets.SepR[m] != 0 ? 2 : (sets.SepL[m] != 0 ? 1 : 3);
-  out[2] = sets.SepL[m] != 0 ? 1 : 0;
-  out[3] = sets.SepR[m] != 0 ? 1 : 0;
+    out[1] = sets.Right(m) ? 2 : (sets.Left(m) ? 1 : 3);
+  out[2] = sets.Left(m) ? 1 : 0;
+  out[3] = sets.Right(m) ? 1 : 0;
   out[4] = out[2] == 0 && out[3] == 0 ? 1 : 0;
 }
 
@@ -157,24 +152,28 @@ void TDoc::GetSmartSpacingContext(std::int32_t parIndex, std::int32_t offset, st
   out = {1, 2, 0, 1, 0};
   TPar* par = Par(parIndex);
   if (par == nullptr) return;
-  const TParSpacingText text(*this, parIndex, *par);
   TSpacingOptions own;
   if (options == nullptr) {
-    own = SpacingOptionsSource().SpacingOptions(GetLanguageAt(parIndex, std::clamp(offset, 0, text.Length())));
+    own = SpacingOptionsSource().SpacingOptions(
+        GetLanguageAt(parIndex, std::clamp(offset, 0, std::max(par->CharCount() - 1, 0))));
     options = &own;
   }
-  // Only quote styles 2 and 3 adjust the sets: the others classify with the options' own.
-  if (options->Quotes == 2 || options->Quotes == 3)
-    Classify(text, offset, AdjustedSeparatorSets(*options), SpacingTimeSeparator(), out);
-  else
-    Classify(text, offset, *options, SpacingTimeSeparator(), out);
+  ::GetSmartSpacingContext(*this, parIndex, par, offset, SeparatorSetsOf(*options), SpacingTimeSeparator(), out);
+}
+
+void GetSmartSpacingContext(TDoc& doc, std::int32_t parIndex, const TPar* par, std::int32_t offset,
+                            const TSeparatorSetsView& sets, std::uint8_t timeSeparator,
+                            std::array<std::uint8_t, 5>& out) {
+  out = {1, 2, 0, 1, 0};
+  if (par == nullptr) return;
+  Classify(TParSpacingText(doc, parIndex, *par), offset, sets, timeSeparator, out);
 }
 
 TSmartSpacingDecision DecideSmartSpacing(const ISpacingText& text, std::int32_t position,
                                          const TSpacingOptions& options, std::uint8_t timeSeparator) {
   TSmartSpacingDecision decision;
   const std::int32_t p = std::clamp(position, 0, text.Length());
-  const TSmartSpacingSets sets = AdjustedSeparatorSets(options);
+  const TSeparatorSetsView sets = SeparatorSetsOf(options);
   std::array<std::uint8_t, 5> context{};
   Classify(text, p, sets, timeSeparator, context);
   const auto wantsSpaceBefore = [](std::uint8_t c) { return c == 2 || c == 3; };

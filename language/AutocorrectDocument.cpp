@@ -125,19 +125,39 @@ struct TDocumentRun {
   }
   // The quote and space rules find nothing to do at the offset: what they look at first is not
   // there (a straight quote, or an apostrophe before the word, for quotes; blanks around the
-  // offset to remove; a punctuation mark before it to space; a space before it to harden). No
-  // operation is run for them then.
+  // offset to remove; a punctuation mark before it to space; a space before it to harden), or
+  // the space rules' own tests say so. No operation is run for them then.
   // The first straight or opening single quote of a paragraph, as the text was after a count
   // of edits.
   mutable std::int32_t ApostrophePar = -1, FirstApostrophe = 0;
   mutable std::int64_t ApostropheEdits = -1;
+  // What the space rules' tests said at an offset, as the text was after a count of edits (the
+  // rules at an offset are asked one after the other).
+  mutable std::int32_t IdlePar = -1, IdleOffset = -1;
+  mutable std::int64_t IdleEdits = -1;
+  mutable std::uint16_t IdleRules = 0;
+  static bool SpaceBlank(std::uint8_t c) { return c == ' ' || c == pcNoBreakSpace || (c >= 19 && c <= 21); }
+  // A space rule has nothing to look at (pos: the offset within the paragraph).
+  bool NothingToSpace(int rule, const TPar& p, std::int32_t pos) const {
+    const std::uint8_t before = RuleChar(p, pos - 1);
+    switch (rule) {
+      case arRemoveSpaces: {
+        const std::uint8_t at = RuleChar(p, pos);
+        if (at >= 2 && at <= 8) return pos == 0 || !(SpaceBlank(before) || before == pcTab || before == 16);
+        return (pos == 0 || !SpaceBlank(before)) && !(pos < p.CharCount() - 1 && SpaceBlank(at));
+      }
+      case arAddSpaces:
+        return pos <= 0 || before == '\'' || before < 32 || SpaceBlank(before) || !IsWordSeparator(before);
+      case arNoBreakSpaces: return pos <= 0 || before != ' ';
+      default: return false;
+    }
+  }
   bool SpaceRuleIdle(int rule, std::int32_t par, std::int32_t offset) const {
     const TPar& p = *Doc.Par(par);
     const std::int32_t pos = std::clamp(offset, 0, p.CharCount());
-    const std::uint8_t before = RuleChar(p, pos - 1);
-    auto blank = [](std::uint8_t c) { return c == ' ' || c == pcNoBreakSpace || (c >= 19 && c <= 21); };
     switch (rule) {
       case arQuotes: {
+        const std::uint8_t before = RuleChar(p, pos - 1);
         if (pos > 0 && (before == '"' || before == '\'')) return false;
         if (ApostrophePar != par || ApostropheEdits != Edits) {
           const auto* text = reinterpret_cast<const std::uint8_t*>(p.PlainText.Data());
@@ -149,14 +169,23 @@ struct TDocumentRun {
         }
         return FirstApostrophe >= pos;
       }
-      case arRemoveSpaces: {
-        const std::uint8_t at = RuleChar(p, pos);
-        if (at >= 2 && at <= 8) return pos == 0 || !(blank(before) || before == pcTab || before == 16);
-        return (pos == 0 || !blank(before)) && !(pos < p.CharCount() - 1 && blank(at));
-      }
+      case arRemoveSpaces:
       case arAddSpaces:
-        return pos <= 0 || before == '\'' || before < 32 || blank(before) || !IsWordSeparator(before);
-      case arNoBreakSpaces: return pos <= 0 || before != ' ';
+      case arNoBreakSpaces: {
+        if (NothingToSpace(rule, p, pos)) return true;
+        // Most often the one space between two words, which stays: the rules' tests, asked once
+        // for the offset.
+        if (IdlePar != par || IdleOffset != offset || IdleEdits != Edits) {
+          std::uint16_t asked = 0;
+          for (const int r : {arRemoveSpaces, arAddSpaces, arNoBreakSpaces})
+            if (!NothingToSpace(r, p, pos)) asked |= RuleBit(r);
+          IdleRules = AutoCorrectIdleSpaceRules(Doc, Manager, Position(par, offset), asked);
+          IdlePar = par;
+          IdleOffset = offset;
+          IdleEdits = Edits;
+        }
+        return (IdleRules & RuleBit(rule)) != 0;
+      }
       default: return false;
     }
   }

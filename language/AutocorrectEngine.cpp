@@ -19,6 +19,7 @@
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
 #include "document/Pictures.h"
+#include "document/SmartSpacing.h"
 #include "foundation/CharClasses.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
@@ -161,16 +162,21 @@ struct TRun {
   std::int32_t Flags;
   const TAutocorrectOptions& Switches;
   bool ApostropheDelimits = true;
-  mutable bool HasSpacing = false;
+  mutable std::int16_t TimeSeparator = -1;  // asked once a call
   mutable TPar* ProbedPar = nullptr;  // a probing call edits nothing: its paragraph stays
 
-  // The smart-spacing options of the language (the rules read them without changing them),
-  // made once a call.
-  const TSpacingOptions& Spacing() const {
-    thread_local TSpacingOptions spacing;
-    if (!HasSpacing) spacing = O.SpacingOptions();
-    HasSpacing = true;
-    return spacing;
+  // The language's separator sets, read where the options keep them (the rules do not change
+  // them).
+  TSeparatorSetsView SpacingSets() const { return {O.SepL, O.SepR, O.Quotes}; }
+  std::uint8_t SpacingTimeSep() const {
+    if (TimeSeparator < 0) TimeSeparator = SpacingTimeSeparator();
+    return static_cast<std::uint8_t>(TimeSeparator);
+  }
+  // The smart-spacing context at an offset.
+  std::array<std::uint8_t, 5> SpacingContext(std::int32_t offset) const {
+    std::array<std::uint8_t, 5> context{};
+    GetSmartSpacingContext(Doc, Position.Par, Par(), offset, SpacingSets(), SpacingTimeSep(), context);
+    return context;
   }
   TPar* Par() const {
     if ((Flags & aeProbe) == 0) return Doc.Par(Position.Par);
@@ -891,8 +897,7 @@ bool QuoteIsClosing(TRun& r, std::int32_t offset) {
   const std::uint8_t q = r.At(offset);
   const std::uint8_t before = offset > 0 ? r.At(offset - 1) : 0;
   if (r.O.Language == 12 && offset > 0 && IsApostrophe(before) && before != 0x60) return false;
-  std::array<std::uint8_t, 5> context{};
-  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &r.Spacing());
+  const std::array<std::uint8_t, 5> context = r.SpacingContext(offset);
   if (context[0] == 2 || context[0] == 3) return true;
   if (offset > 0 && before == q) return true;
   if (q == '\'') {
@@ -988,37 +993,64 @@ void RuleQuotes(TRun& r) {
 
 // ---- rules 5 to 7: smart space management
 
-std::array<std::uint8_t, 5> Context(TRun& r, std::int32_t offset) {
-  std::array<std::uint8_t, 5> context{};
-  r.Doc.GetSmartSpacingContext(r.Position.Par, offset, context, &r.Spacing());
-  return context;
-}
+std::array<std::uint8_t, 5> Context(TRun& r, std::int32_t offset) { return r.SpacingContext(offset); }
 
-void RuleRemoveSpaces(TRun& r) {
-  if (!r.Switches.RmvSpcs) return;
-  const std::int32_t length = r.Length();
+// The paragraph's characters as TRun::At reads them (0 outside), while the rule edits nothing.
+struct TParChars {
+  const std::uint8_t* Text = nullptr;
+  std::int32_t Length = 0;
+  explicit TParChars(const TRun& r) {
+    if (const TPar* par = r.Par()) {
+      Text = par->PlainText.Data();
+      Length = par->CharCount();
+    }
+  }
+  std::uint8_t operator()(std::int32_t o) const { return o >= 0 && o < Length ? Text[o] : 0; }
+};
+
+// The blanks the space-removing rule takes out around the position: start..end, nothing when
+// end <= start.
+std::pair<std::int32_t, std::int32_t> SpareBlanks(TRun& r) {
+  const TParChars at(r);
+  const std::int32_t length = at.Length;
   const std::int32_t pos = std::clamp(r.Position.Offset, 0, length);
   std::int32_t start = pos, end = pos;
   bool whole = false;
-  if (IsBreakCode(r.At(pos))) {
-    while (start > 0 && (IsBlank(r.At(start - 1)) || r.At(start - 1) == pcTab || r.At(start - 1) == 16)) --start;
+  if (IsBreakCode(at(pos))) {
+    while (start > 0 && (IsBlank(at(start - 1)) || at(start - 1) == pcTab || at(start - 1) == 16)) --start;
     whole = true;
   } else {
-    while (start > 0 && IsBlank(r.At(start - 1))) --start;
-    while (end < length - 1 && IsBlank(r.At(end))) ++end;
-    whole = IsBreakCode(r.At(end));
+    while (start > 0 && IsBlank(at(start - 1))) --start;
+    while (end < length - 1 && IsBlank(at(end))) ++end;
+    whole = IsBreakCode(at(end));
   }
   if (!whole) {
-    const std::uint8_t before = start > 0 ? r.At(start - 1) : 0;
+    const std::uint8_t before = start > 0 ? at(start - 1) : 0;
     if (r.O.TwoSentSpcs && end - start >= 2 && (before == '.' || before == '!' || before == '?')) start += 2;
     if (end > start) {
-      if (Context(r, start)[0] <= 1) {
+      // Smart spacing classifies the text before the paragraph mark: a word character on either
+      // side of the blanks there needs no look at the rest (most often one space between two
+      // words, which stays). Next to a blank no character is the time separator, which stands
+      // between digits.
+      const std::int32_t classified = std::max(length - 1, 0);
+      const TSeparatorSetsView sets = r.SpacingSets();
+      const std::uint8_t left =
+          start >= 1 && start <= classified && IsWordSpacingChar(sets, at.Text[start - 1], 0) ? 3 : Context(r, start)[0];
+      if (left <= 1) {
         // after a blank, a break, the paragraph start or a SepL character: all of it goes
-      } else if (const std::uint8_t right = Context(r, end)[1]; right == 1 || right == 3) {
+      } else if (const std::uint8_t right =
+                     end < classified && IsWordSpacingChar(sets, at.Text[end], 0) ? 3 : Context(r, end)[1];
+                 right == 1 || right == 3) {
         ++start;
       }
     }
   }
+  return {start, end};
+}
+
+void RuleRemoveSpaces(TRun& r) {
+  if (!r.Switches.RmvSpcs) return;
+  const auto [start, end] = SpareBlanks(r);
   if (end <= start || r.StopsHere()) return;
   r.Before(start, end);
   r.Doc.DeleteRanges(nullptr, r.Pos(start), r.Pos(end), ieNoStoryCleanUp);  // blanks only
@@ -1027,12 +1059,43 @@ void RuleRemoveSpaces(TRun& r) {
   AutocorrectReport().SpacesEnd = end;
 }
 
+// Where the space-adding rule puts a space around the punctuation mark ch before pos, by the
+// classes of the characters there (first: the context at the mark).
+struct TMissingSpaces {
+  bool Before = false, After = false;
+  std::array<std::uint8_t, 5> First{};
+};
+TMissingSpaces MissingSpaces(TRun& r, std::int32_t pos, std::uint8_t ch) {
+  TMissingSpaces spaces;
+  const auto& first = spaces.First = Context(r, pos - 1);
+  bool before = (first[0] == 2 || first[0] == 3) && (first[1] == 1 || first[1] == 3);
+  if (before && ch == '(') {
+    AnsiString inside;
+    for (std::int32_t o = pos; o < r.Length() && r.At(o) != ')' && inside.size() < 3; ++o)
+      inside += FoldListChar(static_cast<char>(r.At(o)));
+    const bool closed = r.At(pos + static_cast<std::int32_t>(inside.size())) == ')';
+    const std::int32_t lang = r.O.Language;
+    if (closed && ((lang == 9 && (inside == "s" || inside == "es")) || (lang == 12 && (inside == "e" || inside == "s"))))
+      before = false;
+  }
+  const auto second = Context(r, pos);
+  spaces.Before = before;
+  spaces.After = !IsDelimiter(r.At(pos), true) && (second[0] == 2 || second[0] == 3) && (second[1] == 1 || second[1] == 3);
+  return spaces;
+}
+
+// The space-adding rule looks no further at pos: no punctuation mark before it.
+bool NoMarkToSpace(TRun& r, std::int32_t pos, std::uint8_t& ch) {
+  if (pos <= 0) return true;
+  ch = r.At(pos - 1);
+  return !IsDelimiter(ch, false) || ch == '\'' || IsBlank(ch) || ch < 32;
+}
+
 void RuleAddSpaces(TRun& r) {
   if (!r.Switches.RmvSpcs) return;
   const std::int32_t pos = r.Position.Offset;
-  if (pos <= 0) return;
-  const std::uint8_t ch = r.At(pos - 1);
-  if (!IsDelimiter(ch, false) || ch == '\'' || IsBlank(ch) || ch < 32) return;
+  std::uint8_t ch = 0;
+  if (NoMarkToSpace(r, pos, ch)) return;
   const std::uint8_t prev = pos >= 2 ? r.At(pos - 2) : 0;
   const std::uint8_t next = r.At(pos);
   // The locale's separator is asked for only between digits (it is slow to get).
@@ -1058,19 +1121,9 @@ void RuleAddSpaces(TRun& r) {
       break;
   }
   AutocorrectReport().Word = text;
-  const auto first = Context(r, pos - 1);
-  bool before = (first[0] == 2 || first[0] == 3) && (first[1] == 1 || first[1] == 3);
-  if (before && ch == '(') {
-    AnsiString inside;
-    for (std::int32_t o = pos; o < r.Length() && r.At(o) != ')' && inside.size() < 3; ++o)
-      inside += FoldListChar(static_cast<char>(r.At(o)));
-    const bool closed = r.At(pos + static_cast<std::int32_t>(inside.size())) == ')';
-    const std::int32_t lang = r.O.Language;
-    if (closed && ((lang == 9 && (inside == "s" || inside == "es")) || (lang == 12 && (inside == "e" || inside == "s"))))
-      before = false;
-  }
-  const auto second = Context(r, pos);
-  const bool after = !IsDelimiter(next, true) && (second[0] == 2 || second[0] == 3) && (second[1] == 1 || second[1] == 3);
+  const TMissingSpaces spaces = MissingSpaces(r, pos, ch);
+  const bool before = spaces.Before, after = spaces.After;
+  const auto& first = spaces.First;
   if (!before && !after) return;
   TFlagScope keepLanguage(r.Doc, dsKeepTypingLanguage, true);
   TFlagScope noOvertype(r.Doc, dsNoOvertype, true);
@@ -1089,24 +1142,88 @@ void RuleAddSpaces(TRun& r) {
   AutocorrectReport().SpaceAfter = after;
 }
 
-void RuleNoBreakSpaces(TRun& r) {
-  if (!r.Switches.RmvSpcs || !r.O.NonbrSpcs) return;
+// The space before the position is to become a no-break space.
+bool SpaceToHarden(TRun& r) {
+  const TParChars at(r);
   const std::int32_t space = r.Position.Offset - 1;
-  if (space < 0 || r.At(space) != ' ') return;
-  const std::uint8_t after = r.At(space + 1);
-  bool harden = (space > 0 && IsOpeningChar(r.O, r.At(space - 1))) || IsClosingChar(r.O, after);
-  if (!harden && IsDelimiter(after, true) && space + 1 < r.Length() - 1) {
+  if (space < 0 || at(space) != ' ') return false;
+  const std::uint8_t after = at(space + 1);
+  bool harden = (space > 0 && IsOpeningChar(r.O, at(space - 1))) || IsClosingChar(r.O, after);
+  if (!harden && IsDelimiter(after, true) && space + 1 < at.Length - 1) {
     const auto left = Context(r, space);
     const auto right = Context(r, space + 1);
     harden = left[0] != 0 && right[1] != 0 && right[4] != 0 && !IsOpeningChar(r.O, after) &&
              ((after != '"' && after != '\'') || QuoteIsClosing(r, space + 1));
   }
-  if (!harden) return;
+  return harden;
+}
+
+void RuleNoBreakSpaces(TRun& r) {
+  if (!r.Switches.RmvSpcs || !r.O.NonbrSpcs || !SpaceToHarden(r)) return;
+  const std::int32_t space = r.Position.Offset - 1;
   TFlagScope keepLanguage(r.Doc, dsKeepTypingLanguage, true);
   r.Before(space, space + 1);
   r.ReplaceWide(space, space + 1, WideString(1, NoBreakSpace));
   r.After(space, space + 1);
 }
+
+}  // namespace
+
+std::uint16_t AutoCorrectIdleSpaceRules(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position,
+                                        std::uint16_t rules) {
+  rules &= RuleBit(arRemoveSpaces) | RuleBit(arAddSpaces) | RuleBit(arNoBreakSpaces);
+  std::uint16_t idle = 0;
+  const std::uint8_t* answers = AutocorrectRuleAnswers();
+  for (const int rule : {arRemoveSpaces, arAddSpaces, arNoBreakSpaces})
+    if ((rules & RuleBit(rule)) != 0 && answers[rule] == 2) idle |= RuleBit(rule);
+  if ((rules & ~idle) == 0) return idle;
+  const TOptions* options = Options();
+  static const TAutocorrectOptions defaultSwitches;
+  const TAutocorrectOptions& switches = options != nullptr ? options->Autocorrect : defaultSwitches;
+  if (!switches.RmvSpcs) return rules;
+  // The run a probing call makes (what these rules look at does not depend on addresses being
+  // taken as words).
+  const std::int32_t language = AutocorrectLanguageAt(doc, position);
+  TAutocorrectLangOptions& o = manager.GetLangOptions(language);
+  // One ordinary space between two word characters, the most common offset: it stays, and stays
+  // ordinary (what SpareBlanks and SpaceToHarden find there, without their walks; next to a
+  // blank no character is the time separator).
+  if (const TPar* par = doc.Par(position.Par)) {
+    const std::int32_t pos = position.Offset;
+    const std::uint8_t* text = par->PlainText.Data();
+    if (pos >= 2 && pos < par->CharCount() - 1 && text[pos - 1] == ' ') {
+      const std::uint8_t left = text[pos - 2], right = text[pos];
+      const TSeparatorSetsView sets{o.SepL, o.SepR, o.Quotes};
+      if (IsWordSpacingChar(sets, left, 0) && IsWordSpacingChar(sets, right, 0) && !IsBreakCode(right)) {
+        idle |= rules & RuleBit(arRemoveSpaces);
+        if (!IsOpeningChar(o, left) && !IsClosingChar(o, right) && !IsDelimiter(right, true))
+          idle |= rules & RuleBit(arNoBreakSpaces);
+        if ((rules & ~idle) == 0) return idle;
+      }
+    }
+  }
+  TDocPosition at = position;
+  TRun run{doc, manager, o, at, language & 0xFFFF, aeRuleByRule | aeProbe, switches};
+  const auto tried = [&](int rule) { return (rules & ~idle & RuleBit(rule)) != 0; };
+  if (tried(arRemoveSpaces)) {
+    const auto [start, end] = SpareBlanks(run);
+    if (end <= start) idle |= RuleBit(arRemoveSpaces);
+  }
+  if (tried(arAddSpaces)) {
+    // Only the classes: where they want a space, the words around may still keep it out.
+    std::uint8_t ch = 0;
+    bool none = NoMarkToSpace(run, position.Offset, ch);
+    if (!none) {
+      const TMissingSpaces spaces = MissingSpaces(run, position.Offset, ch);
+      none = !spaces.Before && !spaces.After;
+    }
+    if (none) idle |= RuleBit(arAddSpaces);
+  }
+  if (tried(arNoBreakSpaces) && (!o.NonbrSpcs || !SpaceToHarden(run))) idle |= RuleBit(arNoBreakSpaces);
+  return idle;
+}
+
+namespace {
 
 // ---- rules 8 and 9: ordinals and fractions
 

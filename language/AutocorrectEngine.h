@@ -102,6 +102,12 @@ bool AutoCorrectRuleMayChange(TDoc& doc, TAutocorrectManager& manager, const TDo
 // tried as AutoCorrectRuleMayChange does; -1 none (the report is then as the last one left it).
 int AutoCorrectFirstRuleThatMayChange(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position,
                                       std::uint16_t rules);
+// Of the space-removing, space-adding and no-break-space rules in rules, those that would change
+// nothing at position: the rules' own tests, without the rest of
+// AutoCorrectFirstRuleThatMayChange (for adding, only that of the characters' classes: a rule
+// left out of the answer may still have nothing to do). The other rules are never in it.
+std::uint16_t AutoCorrectIdleSpaceRules(TDoc& doc, TAutocorrectManager& manager, const TDocPosition& position,
+                                        std::uint16_t rules);
 // The report as a new one, its strings' buffers kept.
 void ClearAutocorrectReport(TAutocorrectAt_Report& report);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "document/EditingSeams.h"
 #include "document/LanguageServices.h"
 #include "document/Fields.h"
+#include "document/SmartSpacing.h"
 #include "foundation/Content.h"
 #include "platform/Locale.h"
 #include "platform/ServiceSlot.h"
@@ -122,6 +124,76 @@ TEST_F(SmartSpacing, FrenchSetsAndTheCanadianException) {
   const TSpacingOptions canada = DefaultSpacingOptions(0x040C);
   EXPECT_EQ(canada.SepR[':'], 1);
   EXPECT_EQ(canada.SepL[0xAB], 1);
+}
+
+// The sets of English and French and sets made at random (entries of letters and quotes too),
+// in every quote style.
+std::vector<TSpacingOptions> SpacingOptionsToCompare() {
+  std::vector<TSpacingOptions> out;
+  std::mt19937 random(5);
+  for (const std::int32_t language : {0x0409, 0x040C, 0}) {
+    TSpacingOptions o = DefaultSpacingOptions(language != 0 ? language : 0x0409);
+    if (language == 0)
+      for (int c = 0; c < 256; ++c) {
+        o.SepL[static_cast<std::size_t>(c)] = random() % 3 == 0 ? 1 : 0;
+        o.SepR[static_cast<std::size_t>(c)] = random() % 3 == 0 ? 1 : 0;
+      }
+    for (std::uint8_t quotes = 0; quotes <= 3; ++quotes) {
+      o.Quotes = quotes;
+      out.push_back(o);
+    }
+  }
+  return out;
+}
+
+TEST_F(SmartSpacing, SetsReadInPlaceAnswerAsTheAdjustedCopies) {
+  for (const TSpacingOptions& o : SpacingOptionsToCompare()) {
+    const TSmartSpacingSets copy = AdjustedSeparatorSets(o);
+    const TSeparatorSetsView view = SeparatorSetsOf(o);
+    for (int c = 0; c < 256; ++c) {
+      const auto ch = static_cast<std::uint8_t>(c);
+      EXPECT_EQ(view.Left(ch), copy.SepL[ch] != 0) << "style " << int(o.Quotes) << " char " << c;
+      EXPECT_EQ(view.Right(ch), copy.SepR[ch] != 0) << "style " << int(o.Quotes) << " char " << c;
+    }
+  }
+}
+
+// A character taken for a word character on its own is classed so by the whole classification
+// before and at it, between any neighbours (blanks, quotes, digits around the time separator,
+// brackets, an address).
+TEST_F(SmartSpacing, WordCharactersNeedNoLookAround) {
+  std::string chars;
+  for (const int c : {9, 12, 14, 15, 19, 20, 21}) chars += static_cast<char>(c);
+  for (int c = 32; c < 256; ++c) chars += static_cast<char>(c);
+  const std::string neighbours[] = {"", "a", "1", "\x0c", ":", "'", "\x93", "(", "http://a.b/"};
+  Strings texts;
+  std::vector<std::int32_t> index;  // of the character in each text
+  for (const char c : chars)
+    for (const std::string& before : neighbours)
+      for (const std::string& after : neighbours) {
+        texts.push_back(before + c + after + "x");
+        index.push_back(static_cast<std::int32_t>(before.size()));
+      }
+  auto doc = NewDocWithSpecials(texts);
+  int checked = 0;
+  for (const std::uint8_t timeSeparator : {std::uint8_t{':'}, std::uint8_t{0}})
+    for (const TSpacingOptions& o : SpacingOptionsToCompare()) {
+      const TSeparatorSetsView sets = SeparatorSetsOf(o);
+      for (std::int32_t par = 0; par < doc->ParCount(); ++par) {
+        const std::int32_t i = index[static_cast<std::size_t>(par)];
+        const auto c = static_cast<std::uint8_t>(texts[static_cast<std::size_t>(par)][static_cast<std::size_t>(i)]);
+        if (!IsWordSpacingChar(sets, c, timeSeparator)) continue;
+        Context before{}, at{};
+        GetSmartSpacingContext(*doc, par, doc->Par(par), i + 1, sets, timeSeparator, before);
+        GetSmartSpacingContext(*doc, par, doc->Par(par), i, sets, timeSeparator, at);
+        const std::string what = "char " + std::to_string(c) + " in \"" + texts[static_cast<std::size_t>(par)] +
+                                 "\" style " + std::to_string(o.Quotes);
+        EXPECT_EQ(before[0], 3) << what;
+        EXPECT_EQ(at[1], 3) << what;
+        ++checked;
+      }
+    }
+  EXPECT_GT(checked, 10000);
 }
 
 // Text inserted with smart spacing at a position.

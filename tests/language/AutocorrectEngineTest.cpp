@@ -3,7 +3,9 @@
 // Spanish rules, and that one undo gives back what was typed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -340,6 +342,89 @@ TEST_F(Autocorrect, SpacingRulesAtAPosition) {
   params.Mode = arAddSpaces;
   doc->ExecuteOperation(ocAutoCorrectAt, &params);
   EXPECT_EQ(Text(), "Say e.g.") << "a word the spellchecker knows";
+}
+
+// A whole-document run leaves out the space rules where their own test says they would change
+// nothing: it must agree with the rule's operation at every offset, for every quote style and
+// with the options changed in place (the space-adding test looks only at the classes, so it may
+// leave to the operation what the words around decide).
+TEST_F(Autocorrect, SpaceRulesIdleWhereTheirOperationChangesNothing) {
+  const char alphabet[] = "ab1:.,!?\"'\x91\x92\x93\x94\xAB\xBB\x84()[;/    \x0c\x13\x09\x07\x0f";
+  std::mt19937 random(11);
+  std::vector<std::string> texts = {"One   two", "End.  Next", "End.   Next", "a , b", "( a )", "\xAB a \xBB",
+                                    "12 : 30", "at 12:30 now", "see http://a.b/ c", "x \"y\" z", "x ' y"};
+  for (int n = 0; n < 60; ++n) {
+    std::string t;
+    for (int i = 0; i < 14; ++i) t += alphabet[random() % (sizeof alphabet - 1)];
+    texts.push_back(t);
+  }
+  struct Variant {
+    const char* What;
+    int Language;
+    std::function<void(TAutocorrectLangOptions&)> Change;
+  } variants[] = {
+      {"English", 0x0409, [](TAutocorrectLangOptions&) {}},
+      {"German quotes", 0x0407, [](TAutocorrectLangOptions&) {}},
+      {"French", 0x040C, [](TAutocorrectLangOptions&) {}},
+      {"guillemets reversed, one space after a sentence, sets changed", 0x0409,
+       [](TAutocorrectLangOptions& o) {
+         o.Quotes = 3;
+         o.TwoSentSpcs = false;
+         o.SepR[','] = 0;
+         o.SepL['1'] = 1;
+       }},
+      {"no no-break spaces", 0x040C, [](TAutocorrectLangOptions& o) { o.NonbrSpcs = false; }},
+  };
+  for (const Variant& v : variants) {
+    v.Change(manager.GetLangOptions(v.Language));
+    doc = editingtest::NewDoc({""});
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      testsupport::ContentBuilder b;
+      b.Tag(cfLanguage, v.Language);
+      for (const char ch : texts[i]) {
+        if (static_cast<std::uint8_t>(ch) < 32)
+          b.Special(static_cast<std::uint8_t>(ch));
+        else
+          b.Text(std::string(1, ch));
+      }
+      b.ParEnd();
+      (i == 0 ? doc->Par(0) : doc->AppendNewPar(stMain))->SetContent(b.bytes);
+    }
+    int changed = 0;
+    for (std::int32_t par = 0; par < doc->ParCount(); ++par)
+      for (std::int32_t offset = 0; offset <= doc->Par(par)->CharCount(); ++offset)
+        for (const int rule : {arRemoveSpaces, arAddSpaces, arNoBreakSpaces}) {
+          TAutoCorrectAtParams params;
+          MakePosition(par, offset, params.Position);
+          params.Mode = static_cast<std::uint8_t>(rule);
+          const bool idle = AutoCorrectIdleSpaceRules(*doc, manager, params.Position, RuleBit(rule)) != 0;
+          const std::int32_t serial = doc->GetLastOperationSerial();
+          doc->ExecuteOperation(ocAutoCorrectAt, &params);
+          const bool changes = doc->GetLastOperationSerial() != serial;
+          const std::string where = std::string(v.What) + ": rule " + std::to_string(rule) + " at " +
+                                    std::to_string(offset) + " of \"" + texts[static_cast<std::size_t>(par)] + "\"";
+          if (rule == arAddSpaces)
+            EXPECT_FALSE(idle && changes) << where;
+          else
+            EXPECT_EQ(idle, !changes) << where;
+          if (!changes) continue;
+          ++changed;
+          doc->Undo(false);
+          doc->ClearRedoHistory();
+        }
+    EXPECT_GT(changed, 50) << v.What;
+  }
+  // The rules read the options as they are now.
+  Start("One , two");
+  TAutocorrectLangOptions& english = manager.GetLangOptions(0x0409);
+  english.SepR[','] = 1;
+  TDocPosition at;
+  MakePosition(0, 4, at);
+  const std::uint16_t rules = RuleBit(arQuotes) | RuleBit(arRemoveSpaces) | RuleBit(arNoBreakSpaces);
+  EXPECT_EQ(AutoCorrectIdleSpaceRules(*doc, manager, at, rules), RuleBit(arNoBreakSpaces));
+  english.SepR[','] = 0;
+  EXPECT_EQ(AutoCorrectIdleSpaceRules(*doc, manager, at, rules), RuleBit(arRemoveSpaces))
+      << "the space stays and becomes a no-break one; the quotes rule has no test here";
 }
 
 TEST_F(Autocorrect, SpanRunsTheChosenRulesWithoutTyping) {
