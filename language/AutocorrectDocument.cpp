@@ -394,7 +394,11 @@ struct TDocumentRun {
           for (int rule = from; rule <= 14; ++rule)
             if ((set & RuleBit(rule)) != 0 && !(pass == 2 && SpaceRuleIdle(rule, par, offset)))
               tried |= RuleBit(rule);
-          if (tried == 0) break;
+          if (tried == 0) {
+            // The rules left out as idle here would have left the caret at the offset.
+            if ((set & static_cast<std::uint16_t>(~(RuleBit(from) - 1))) != 0) PassOver(par, offset);
+            break;
+          }
           const int rule = AutoCorrectFirstRuleThatMayChange(Doc, Manager, Position(par, offset), tried);
           if (rule < 0 || (tried & (RuleBit(rule) - 1)) != 0) PassOver(par, offset);
           if (rule < 0) break;

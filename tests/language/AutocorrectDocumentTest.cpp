@@ -321,4 +321,20 @@ TEST_F(AutocorrectDocument, RulesTriedWithoutAnOperationChangeNothingWhereTheySa
   EXPECT_EQ(Texts()[0], "teh cat sat . it is 'so' , right ?");
 }
 
+
+TEST_F(AutocorrectDocument, TheCaretEndsWhereTheLastRuleLookedWithOrWithoutAutomaticLists) {
+  for (const bool lists : {true, false}) {
+    root.Options().Autocorrect.AutoLists = lists;
+    Start({"One  two three", "Four five six"});
+    editingtest::Caret(*doc, 1, 0);
+    AutoCorrectDocument(*doc, manager, true);
+    EXPECT_EQ(Texts()[0], "One two three");
+    // From the caret's paragraph to the end, then the first one, to its last offset (after the
+    // blank taken out, the rules looked on to the end).
+    EXPECT_EQ(doc->Caret.Par, 0) << lists;
+    EXPECT_EQ(doc->Caret.Offset, doc->Par(0)->CharCount() - 1) << lists;
+  }
+  root.Options().Autocorrect.AutoLists = true;
+}
+
 }  // namespace
