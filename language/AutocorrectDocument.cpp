@@ -72,36 +72,31 @@ struct TDocumentRun {
   std::uint8_t At(std::int32_t par, std::int32_t offset) const {
     return static_cast<std::uint8_t>(Doc.Par(par)->PlainText.Data()[offset]);
   }
-  // Whether a paragraph, as its text was after a count of edits, holds a full stop: a file path
-  // (FindFilePathAt) needs one, so without it none is looked for.
-  mutable std::int32_t DotPar = -1;
-  mutable std::int64_t DotEdits = -1;
-  mutable bool ParHasDot = true;
+  // What a test says of a paragraph's plain text, kept while the paragraph and the count of
+  // edits stay.
+  struct TParFact {
+    std::int32_t Par = -1;
+    std::int64_t Edits = -1;
+    bool Value = true;
+  };
+  template <class Test>
+  bool ParFact(TParFact& fact, std::int32_t par, Test test) const {
+    if (fact.Par != par || fact.Edits != Edits) {
+      const TPar& paragraph = *Doc.Par(par);
+      fact.Par = par;
+      fact.Edits = Edits;
+      fact.Value = test(std::string_view(reinterpret_cast<const char*>(paragraph.PlainText.Data()),
+                                         static_cast<std::size_t>(std::max(paragraph.CharCount(), 0))));
+    }
+    return fact.Value;
+  }
+  // A file path (FindFilePathAt) needs a full stop; an address (FindUrlAt) a full stop followed
+  // by a digit or two letters: where the paragraph has none, none is looked for.
+  mutable TParFact HasFullStop{}, HasDomainDot{};
   bool MayHoldPath(std::int32_t par) const {
-    if (DotPar != par || DotEdits != Edits) {
-      const TPar& paragraph = *Doc.Par(par);
-      DotPar = par;
-      DotEdits = Edits;
-      ParHasDot = paragraph.CharCount() > 0 &&
-                  std::memchr(paragraph.PlainText.Data(), '.', static_cast<std::size_t>(paragraph.CharCount())) != nullptr;
-    }
-    return ParHasDot;
+    return ParFact(HasFullStop, par, [](std::string_view text) { return text.find('.') != std::string_view::npos; });
   }
-  // Whether a paragraph, as its text was after a count of edits, can hold an address: it needs
-  // a full stop followed by a digit or two letters.
-  mutable std::int32_t UrlPar = -1;
-  mutable std::int64_t UrlEdits = -1;
-  mutable bool ParMayHoldUrl = true;
-  bool MayHoldUrl(std::int32_t par) const {
-    if (UrlPar != par || UrlEdits != Edits) {
-      const TPar& paragraph = *Doc.Par(par);
-      UrlPar = par;
-      UrlEdits = Edits;
-      ParMayHoldUrl = HasDomainLikeDot(std::string_view(reinterpret_cast<const char*>(paragraph.PlainText.Data()),
-                                                        static_cast<std::size_t>(std::max(paragraph.CharCount(), 0))));
-    }
-    return ParMayHoldUrl;
-  }
+  bool MayHoldUrl(std::int32_t par) const { return ParFact(HasDomainDot, par, HasDomainLikeDot); }
   // The end of the word (or address) at an offset.
   std::int32_t WordEnd(std::int32_t par, std::int32_t offset) {
     if (MayHoldUrl(par)) {

@@ -213,15 +213,20 @@ class ClipDocumentPreviewTest : public ::testing::Test {
   testsupport::TempDir dir;
   std::string root = dir.File("Clip Library");
   TClipLibPanel panel{nullptr};
-};
 
-TEST_F(ClipDocumentPreviewTest, ADocumentClipPreviewsItsFirstPage) {
+  // The panel shown on the folder of the document clip.
+  void ShowLetters() {
   panel.show();
   TSidePanelRefresh refresh;
   panel.RefreshPage(refresh);
   for (QTreeWidgetItem* item : panel.Tree()->findItems(QStringLiteral("Letters"), Qt::MatchExactly | Qt::MatchRecursive))
     panel.Tree()->setCurrentItem(item);
   QApplication::processEvents();
+  }
+};
+
+TEST_F(ClipDocumentPreviewTest, ADocumentClipPreviewsItsFirstPage) {
+  ShowLetters();
   ASSERT_TRUE(panel.PreviewArea()->isVisibleTo(&panel));
   EXPECT_TRUE(panel.PreviewShown());
   const QPixmap shown = panel.PreviewImage()->pixmap();
@@ -241,12 +246,7 @@ TEST_F(ClipDocumentPreviewTest, ADocumentClipPreviewsItsFirstPage) {
 // page, not the cropped panel picture.
 TEST_F(ClipDocumentPreviewTest, TheFullPreviewShowsTheWholeFirstPageWithThePreviewOff) {
   Options()->ClipLib.Preview = false;
-  panel.show();
-  TSidePanelRefresh refresh;
-  panel.RefreshPage(refresh);
-  for (QTreeWidgetItem* item : panel.Tree()->findItems(QStringLiteral("Letters"), Qt::MatchExactly | Qt::MatchRecursive))
-    panel.Tree()->setCurrentItem(item);
-  QApplication::processEvents();
+  ShowLetters();
   QSize page;
   testsupport::WhenModalShown<QDialog>([&](QDialog& dialog) {
     if (const auto* label = dialog.findChild<QLabel*>()) page = label->pixmap().size();
