@@ -701,7 +701,7 @@ struct TPairSearch {
                    (!dropsDelimiter || SpanBytes(bytes, n - 2, n - 1));
     std::uint32_t wholeHash = TAutocorrectLangOptions::KeyHashSeed, cutHash = wholeHash;
     std::uint64_t wholeLengths = 0, cutLengths = 0;
-    auto lengthsBy = [this](const auto& table, char c) { return table[static_cast<unsigned char>(FoldListChar(c))]; };
+    auto lengthsBy = [](const auto& table, char c) { return table[static_cast<unsigned char>(FoldListChar(c))]; };
     if (byBytes) {
       wholeLengths = lengthsBy(R.O.KeyLengthsByLast, bytes[n - 1]);
       if (dropsDelimiter) cutLengths = lengthsBy(R.O.KeyLengthsByLast, bytes[n - 2]);
