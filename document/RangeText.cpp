@@ -388,6 +388,15 @@ void TDoc::FindUrlAt(const TDocPosition& position, TDocSpan& out) {
   }
 }
 
+namespace {
+std::string_view PlainView(const TPar& par) {
+  return {reinterpret_cast<const char*>(par.PlainText.Data()), static_cast<std::size_t>(std::max(par.CharCount(), 0))};
+}
+}  // namespace
+
+bool MayHoldUrl(const TPar& par) { return HasDomainLikeDot(PlainView(par)); }
+bool MayHoldFilePath(const TPar& par) { return PlainView(par).find('.') != std::string_view::npos; }
+
 void TDoc::FindFilePathAt(const TDocPosition& position, TDocSpan& out) {
   static const TCharTable* cached = nullptr;
   static TCharTable separators{};

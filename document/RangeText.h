@@ -18,6 +18,12 @@ inline bool IsAnsiAlphaNumeric(std::uint8_t c) {
   return c < 128 ? ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9') : IsAnsiHighAlphaNumeric(c);
 }
 
+class TPar;
+// Whether TDoc::FindUrlAt can find an address in the paragraph (it needs a full stop followed
+// by a digit or two letters), and TDoc::FindFilePathAt a file path (it needs a full stop).
+bool MayHoldUrl(const TPar& par);
+bool MayHoldFilePath(const TPar& par);
+
 // The file-name test: a known file extension (knownExtensions, sorted, compared without case;
 // nullptr: the AutoCorrect list of the options), or a drive at the front.
 bool LooksLikeFilePath(const AnsiString& text, const std::vector<AnsiString>* knownExtensions = nullptr);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "document/Caret.h"
@@ -13,11 +12,12 @@
 #include "document/Operation.h"
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
+#include "document/RangeText.h"
+#include "document/SmartSpacing.h"
 #include "foundation/CharClasses.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Options.h"
 #include "foundation/Unicode.h"
-#include "foundation/Url.h"
 #include "language/AutocorrectEngine.h"
 #include "language/AutocorrectOptions.h"
 
@@ -72,31 +72,25 @@ struct TDocumentRun {
   std::uint8_t At(std::int32_t par, std::int32_t offset) const {
     return static_cast<std::uint8_t>(Doc.Par(par)->PlainText.Data()[offset]);
   }
-  // What a test says of a paragraph's plain text, kept while the paragraph and the count of
-  // edits stay.
+  // What a test says of a paragraph's text, kept while the paragraph and the count of edits
+  // stay.
   struct TParFact {
     std::int32_t Par = -1;
     std::int64_t Edits = -1;
     bool Value = true;
   };
-  template <class Test>
-  bool ParFact(TParFact& fact, std::int32_t par, Test test) const {
+  bool ParFact(TParFact& fact, std::int32_t par, bool (*test)(const TPar&)) const {
     if (fact.Par != par || fact.Edits != Edits) {
-      const TPar& paragraph = *Doc.Par(par);
       fact.Par = par;
       fact.Edits = Edits;
-      fact.Value = test(std::string_view(reinterpret_cast<const char*>(paragraph.PlainText.Data()),
-                                         static_cast<std::size_t>(std::max(paragraph.CharCount(), 0))));
+      fact.Value = test(*Doc.Par(par));
     }
     return fact.Value;
   }
-  // A file path (FindFilePathAt) needs a full stop; an address (FindUrlAt) a full stop followed
-  // by a digit or two letters: where the paragraph has none, none is looked for.
-  mutable TParFact HasFullStop{}, HasDomainDot{};
-  bool MayHoldPath(std::int32_t par) const {
-    return ParFact(HasFullStop, par, [](std::string_view text) { return text.find('.') != std::string_view::npos; });
-  }
-  bool MayHoldUrl(std::int32_t par) const { return ParFact(HasDomainDot, par, HasDomainLikeDot); }
+  // Where a paragraph can hold no file path or no address, none is looked for.
+  mutable TParFact PathFact{}, UrlFact{};
+  bool MayHoldPath(std::int32_t par) const { return ParFact(PathFact, par, MayHoldFilePath); }
+  bool MayHoldUrl(std::int32_t par) const { return ParFact(UrlFact, par, ::MayHoldUrl); }
   // The end of the word (or address) at an offset.
   std::int32_t WordEnd(std::int32_t par, std::int32_t offset) {
     if (MayHoldUrl(par)) {
@@ -131,18 +125,17 @@ struct TDocumentRun {
   mutable std::int32_t IdlePar = -1, IdleOffset = -1;
   mutable std::int64_t IdleEdits = -1;
   mutable std::uint16_t IdleRules = 0;
-  static bool SpaceBlank(std::uint8_t c) { return c == ' ' || c == pcNoBreakSpace || (c >= 19 && c <= 21); }
   // A space rule has nothing to look at (pos: the offset within the paragraph).
   bool NothingToSpace(int rule, const TPar& p, std::int32_t pos) const {
     const std::uint8_t before = RuleChar(p, pos - 1);
     switch (rule) {
       case arRemoveSpaces: {
         const std::uint8_t at = RuleChar(p, pos);
-        if (at >= 2 && at <= 8) return pos == 0 || !(SpaceBlank(before) || before == pcTab || before == 16);
-        return (pos == 0 || !SpaceBlank(before)) && !(pos < p.CharCount() - 1 && SpaceBlank(at));
+        if (at >= 2 && at <= 8) return pos == 0 || !(IsSpacingBlank(before) || before == pcTab || before == 16);
+        return (pos == 0 || !IsSpacingBlank(before)) && !(pos < p.CharCount() - 1 && IsSpacingBlank(at));
       }
       case arAddSpaces:
-        return pos <= 0 || before == '\'' || before < 32 || SpaceBlank(before) || !IsWordSeparator(before);
+        return pos <= 0 || before == '\'' || before < 32 || IsSpacingBlank(before) || !IsWordSeparator(before);
       case arNoBreakSpaces: return pos <= 0 || before != ' ';
       default: return false;
     }

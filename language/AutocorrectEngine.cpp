@@ -19,13 +19,13 @@
 #include "document/OperationBodies.h"
 #include "document/Paragraph.h"
 #include "document/Pictures.h"
+#include "document/RangeText.h"
 #include "document/SmartSpacing.h"
 #include "foundation/CharClasses.h"
 #include "foundation/Content.h"
 #include "foundation/Fonts.h"
 #include "foundation/Options.h"
 #include "foundation/Units.h"
-#include "foundation/Url.h"
 #include "language/AutocorrectOptions.h"
 #include "language/LanguageToolServices.h"
 #include "language/Spellcheck.h"
@@ -56,6 +56,17 @@ bool IsAnsiDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
 // The word-delimiter table, with the apostrophe's own entry chosen by the caller (the rules
 // take it as a delimiter or as a letter).
+// The AutoCorrect switches of the options, only read (a copy would copy the file extensions on
+// every call).
+const TAutocorrectOptions& RuleSwitches() {
+  static const TAutocorrectOptions defaultSwitches;
+  const TOptions* options = Options();
+  return options != nullptr ? options->Autocorrect : defaultSwitches;
+}
+
+// The language's smart-spacing separator sets, read where its options keep them.
+TSeparatorSetsView SpacingSetsOf(const TAutocorrectLangOptions& o) { return {o.SepL, o.SepR, o.Quotes}; }
+
 bool IsDelimiter(std::uint8_t c, bool apostropheDelimits) {
   if (c == '\'') return apostropheDelimits;
   if (c < 32) return c != pcWideChar;
@@ -124,8 +135,7 @@ struct TProbeMemo {
   bool MayHoldUrl(const TPar& par) {
     if (UrlPar != &par) {
       UrlPar = &par;
-      UrlPossible = HasDomainLikeDot(std::string_view(reinterpret_cast<const char*>(par.PlainText.Data()),
-                                                      static_cast<std::size_t>(std::max(par.CharCount(), 0))));
+      UrlPossible = ::MayHoldUrl(par);
     }
     return UrlPossible;
   }
@@ -167,7 +177,7 @@ struct TRun {
 
   // The language's separator sets, read where the options keep them (the rules do not change
   // them).
-  TSeparatorSetsView SpacingSets() const { return {O.SepL, O.SepR, O.Quotes}; }
+  TSeparatorSetsView SpacingSets() const { return SpacingSetsOf(O); }
   std::uint8_t SpacingTimeSep() const {
     if (TimeSeparator < 0) TimeSeparator = SpacingTimeSeparator();
     return static_cast<std::uint8_t>(TimeSeparator);
@@ -367,12 +377,9 @@ struct TRun {
 // ---- rule 0: replacement pairs
 
 // ASCII's letters and digits are its only alphanumeric characters.
-constexpr std::array<bool, 128> AsciiAlnum = [] {
-  std::array<bool, 128> t{};
-  for (int c = 0; c < 128; ++c) t[static_cast<std::size_t>(c)] = (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z');
-  return t;
-}();
-bool IsAlnumWide(char16_t c) { return c < 128 ? AsciiAlnum[c] : platform::IsAlphaNumericWide(c); }
+bool IsAlnumWide(char16_t c) {
+  return c < 128 ? IsAnsiAlphaNumeric(static_cast<std::uint8_t>(c)) : platform::IsAlphaNumericWide(c);
+}
 bool IsDigitWide(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 bool AllLower(const WideString& s, std::int32_t lang) {
@@ -1177,9 +1184,7 @@ std::uint16_t AutoCorrectIdleSpaceRules(TDoc& doc, TAutocorrectManager& manager,
   for (const int rule : {arRemoveSpaces, arAddSpaces, arNoBreakSpaces})
     if ((rules & RuleBit(rule)) != 0 && answers[rule] == 2) idle |= RuleBit(rule);
   if ((rules & ~idle) == 0) return idle;
-  const TOptions* options = Options();
-  static const TAutocorrectOptions defaultSwitches;
-  const TAutocorrectOptions& switches = options != nullptr ? options->Autocorrect : defaultSwitches;
+  const TAutocorrectOptions& switches = RuleSwitches();
   if (!switches.RmvSpcs) return rules;
   // The run a probing call makes (what these rules look at does not depend on addresses being
   // taken as words).
@@ -1193,7 +1198,7 @@ std::uint16_t AutoCorrectIdleSpaceRules(TDoc& doc, TAutocorrectManager& manager,
     const std::uint8_t* text = par->PlainText.Data();
     if (pos >= 2 && pos < par->CharCount() - 1 && text[pos - 1] == ' ') {
       const std::uint8_t left = text[pos - 2], right = text[pos];
-      const TSeparatorSetsView sets{o.SepL, o.SepR, o.Quotes};
+      const TSeparatorSetsView sets = SpacingSetsOf(o);
       if (IsWordSpacingChar(sets, left, 0) && IsWordSpacingChar(sets, right, 0) && !IsBreakCode(right)) {
         idle |= rules & RuleBit(arRemoveSpaces);
         if (!IsOpeningChar(o, left) && !IsClosingChar(o, right) && !IsDelimiter(right, true))
@@ -1653,9 +1658,7 @@ void IAutocorrectSurroundings::SwitchCapsLockOff() { platform::KeyboardDesktop()
 void AutoCorrectAt(TDoc& doc, TAutocorrectManager& manager, TDocPosition& position, std::uint16_t rules,
                    std::int32_t languageId, std::int32_t engineFlags) {
   TOptions* options = Options();
-  // The switches are only read (a copy would copy the file extensions on every call).
-  static const TAutocorrectOptions defaultSwitches;
-  const TAutocorrectOptions& switches = options != nullptr ? options->Autocorrect : defaultSwitches;
+  const TAutocorrectOptions& switches = RuleSwitches();
   // Addresses are words for the rules (put back however the call ends: a probe ends early).
   struct TUrlsAsWords {
     TOptions* Options;

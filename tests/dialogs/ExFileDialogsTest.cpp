@@ -195,6 +195,12 @@ TEST_F(ExFileDialogsTest, TheHistoryIsEditedInItsOwnDialog) {
 class FilePreviewTest : public ExFileDialogsTest {
  protected:
   void TearDown() override { Options()->Internal.OpenDlgPreview = 1; }
+  // The panel in readable mode showing the file at once; false when the load did not end.
+  static bool ShowReadable(TFilePreviewPanel& panel, const std::string& file) {
+    panel.SetMode(pmReadable);
+    panel.ShowFileNow(file);
+    return panel.WaitUntilLoaded();
+  }
   std::string Rtf(const std::string& name, const std::string& body) {
     const std::string file = dir.File(name);
     testsupport::WriteFile(file, "{\\rtf1\\ansi " + body + "}");
@@ -212,9 +218,7 @@ TEST_F(FilePreviewTest, TheModesShowTheTextThePropertiesOrNothing) {
       Rtf("doc.rtf", "{\\info{\\title Quarterly}{\\author Ann}}First paragraph.\\par Second one.\\par");
   TFilePreviewPanel panel(nullptr, false);
   panel.resize(300, 400);
-  panel.SetMode(pmReadable);
-  panel.ShowFileNow(file);
-  ASSERT_TRUE(panel.WaitUntilLoaded());
+  ASSERT_TRUE(ShowReadable(panel, file));
   ASSERT_TRUE(panel.Valid);
   EXPECT_EQ(Texts(panel).mid(0, 2), (QStringList{"First paragraph.", "Second one."}));
   EXPECT_TRUE(panel.NoneLabel->isHidden());
@@ -275,9 +279,7 @@ TEST_F(FilePreviewTest, ALockedDocumentIsPreviewed) {
   ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
   TFilePreviewPanel panel(nullptr, false);
   panel.resize(260, 330);
-  panel.SetMode(pmReadable);
-  panel.ShowFileNow(file);
-  ASSERT_TRUE(panel.WaitUntilLoaded());
+  ASSERT_TRUE(ShowReadable(panel, file));
   EXPECT_TRUE(panel.Valid);
   EXPECT_EQ(Texts(panel).value(0), "Locked text.");
   ::close(fd);
@@ -492,9 +494,7 @@ TEST_F(FilePreviewTest, APlainTextFileIsLoadedWithACopyOfItsTemplate) {
   TScopedLoadHook hook([&](const AnsiString&) { ++loads; });
   TFilePreviewPanel panel(nullptr, false);
   panel.resize(300, 400);
-  panel.SetMode(pmReadable);
-  panel.ShowFileNow(file);
-  ASSERT_TRUE(panel.WaitUntilLoaded());
+  ASSERT_TRUE(ShowReadable(panel, file));
   ASSERT_TRUE(panel.Valid);
   EXPECT_EQ(Texts(panel).mid(0, 2), (QStringList{"Plain line one", "Plain line two"}));
   EXPECT_EQ(services.Asked, 1);
@@ -621,9 +621,7 @@ TEST_F(FilePreviewTest, TheFullPreviewShowsTheDocumentsPagesAndScrollsByKey) {
   const std::string file = Rtf("pages.rtf", "One.\\page Two.\\page Three.\\par");
   TFilePreviewPanel panel(nullptr, false);
   panel.resize(300, 400);
-  panel.SetMode(pmReadable);
-  panel.ShowFileNow(file);
-  ASSERT_TRUE(panel.WaitUntilLoaded());
+  ASSERT_TRUE(ShowReadable(panel, file));
   ASSERT_TRUE(panel.Valid);
   EXPECT_FALSE(panel.PreviewButton->isHidden());
 
